@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+// Writes the whole file through a temporary file in the same folder and a
+// rename, so a crash leaves either the old or the new contents. The file
+// gets the given mode before any byte is written.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         mode_t mode = 0644);
+
+// The whole file, or no value when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Free-text console lines: "label ===== value". Every line passes through
+// redactSecrets() first, so a password, a session key or an app token never
+// reaches the console. AGENT_LOG=0 in the environment silences the log.
+void log(std::string_view label, std::string_view value);
+void log(std::string_view line);
+
+// Where lines go (standard error when unset); tests capture them here.
+void setLogSink(std::function<void(const std::string&)> sink);
+
+// Marks a value as secret: from now on it is masked wherever it shows up in
+// a log line. The session key, the app token and the password register here.
+void registerSecret(const std::string& value);
+void forgetSecrets();
+
+// Masks the values of secret members ("password", "key", "appToken", ... in
+// any letter case) in JSON-looking text and every registered secret value.
+std::string redactSecrets(std::string_view text);
+// The same for a JSON value: a copy with secret members masked.
+nlohmann::json redactJson(const nlohmann::json& value);
+bool isSecretMemberName(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "secure_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+#include "app_paths.h"
+#include "atomic_file.h"
+
+namespace platform {
+
+struct SecureStore::Items {
+  nlohmann::json values = nlohmann::json::object();
+};
+
+namespace {
+std::mutex gStandardMutex;
+std::unique_ptr<SecureStore> gStandard;
+}  // namespace
+
+SecureStore::SecureStore(std::filesystem::path file)
+    : file_(std::move(file)), items_(std::make_shared<Items>()) {
+  if (auto text = readFile(file_)) {
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_object()) items_->values = std::move(json);
+  }
+}
+
+SecureStore& SecureStore::standard() {
+  std::lock_guard lock(gStandardMutex);
+  if (!gStandard)
+    gStandard = std::make_unique<SecureStore>(AppPaths::shared().dataDir() / "secure-store.json");
+  return *gStandard;
+}
+
+void SecureStore::resetStandard() {
+  std::lock_guard lock(gStandardMutex);
+  gStandard.reset();
+}
+
+std::optional<std::string> SecureStore::item(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = items_->values.find(name);
+  if (it == items_->values.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool SecureStore::setItem(const std::string& name, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  items_->values[name] = value;
+  return save();
+}
+
+bool SecureStore::removeItem(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (items_->values.erase(name) == 0) return true;
+  return save();
+}
+
+bool SecureStore::save() { return writeFileAtomically(file_, items_->values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 0600); }
+
+}  // namespace platform

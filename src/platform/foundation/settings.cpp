@@ -1,0 +1,110 @@
+#include "settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "atomic_file.h"
+
+namespace platform {
+
+namespace {
+
+// The values the original build compiled in, kept as defaults.
+const std::map<std::string, std::string>& defaults() {
+  static const std::map<std::string, std::string> values = {
+      {setting::kServerBaseUrl, "http://127.0.0.1:18600"},
+      {setting::kEnvelopeKeyText, "582039174658203917465820391746"},
+      {setting::kEnvelopeIv, "93857261"},
+      {setting::kRequestTimeout, "30"},
+      {setting::kAttachmentUserToken, "XVQ"},
+      {setting::kStoreLookupUrl, "http://127.0.0.1:18600/lookup"},
+      {setting::kStorePageHost, "store.local"},
+      {setting::kStoreAppId, "1000000001"},
+      {setting::kWebPortalBaseUrl, "http://127.0.0.1:18600/portal"},
+      {setting::kShareAppKey, "b3e1f9a0c7d5"},
+      {setting::kWeiboAppKey, "8026159342"},
+      {setting::kWeiboAppSecret, "7e1a55c0b94f2d86a3e07c19fb6240ad"},
+      {setting::kWeiboRedirectUrl, "http://127.0.0.1:18600/share/callback"},
+      {setting::kWechatAppId, "wxc41f0a96d2b738e5"},
+      {setting::kWechatAppSecret, "e08b3c6f17a94d25b6c0e8f31a7d5942"},
+      {setting::kAnalyticsAppKey, "9ad4e1b0c6f38257e4a0d9c1"},
+      {setting::kAnalyticsChannel, "http://127.0.0.1:18600/channel/agentapp"},
+      {setting::kBundleVersion, "7"},
+      {setting::kShortVersion, "1.0.7"},
+      {setting::kScreenWidth, "320"},
+      {setting::kScreenHeight, "568"},
+      {setting::kScreenScale, "2"},
+      {setting::kSystemVersion, "8.0"},
+  };
+  return values;
+}
+
+}  // namespace
+
+Settings& Settings::shared() {
+  static Settings settings;
+  return settings;
+}
+
+std::string Settings::environmentName(const std::string& key) {
+  std::string name = "AGENT_";
+  for (char c : key) {
+    if (std::isupper(static_cast<unsigned char>(c))) name += '_';
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+void Settings::load(const std::filesystem::path& dataDir) {
+  std::map<std::string, std::string> values;
+  if (auto text = readFile(dataDir / "settings.json")) {
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_object()) {
+      for (auto& [key, value] : json.items()) {
+        if (value.is_string()) values[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean()) values[key] = value.dump();
+      }
+    }
+  }
+  std::lock_guard lock(mutex_);
+  fileValues_ = std::move(values);
+  overrides_.clear();
+}
+
+void Settings::set(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  overrides_[key] = value;
+}
+
+void Settings::clearOverrides() {
+  std::lock_guard lock(mutex_);
+  overrides_.clear();
+}
+
+std::string Settings::text(const std::string& key) const {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = overrides_.find(key); it != overrides_.end()) return it->second;
+  }
+  if (const char* env = std::getenv(environmentName(key).c_str())) return env;
+  std::lock_guard lock(mutex_);
+  if (auto it = fileValues_.find(key); it != fileValues_.end()) return it->second;
+  if (auto it = defaults().find(key); it != defaults().end()) return it->second;
+  return {};
+}
+
+double Settings::number(const std::string& key, double fallback) const {
+  const std::string value = text(key);
+  char* end = nullptr;
+  double d = std::strtod(value.c_str(), &end);
+  return (end && end != value.c_str()) ? d : fallback;
+}
+
+bool Settings::flag(const std::string& key) const {
+  const std::string value = text(key);
+  return value == "1" || value == "true" || value == "yes" || value == "YES";
+}
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+#include "platform/foundation/run_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/background.h"
+#include "support/test_env.h"
+
+using platform::RunLoop;
+
+TEST(RunLoop, DelayedTasksRunInDueOrderUnderTheVirtualClock) {
+  auto& loop = RunLoop::main();
+  const double start = loop.now();
+  std::vector<std::string> ran;
+  std::vector<double> at;
+  loop.postAfter(5.0, [&] { ran.push_back("5.0"); at.push_back(loop.now() - start); });
+  loop.postAfter(1.5, [&] { ran.push_back("1.5"); at.push_back(loop.now() - start); });
+  loop.post([&] { ran.push_back("now"); });
+  loop.postAfter(1.5, [&] { ran.push_back("1.5b"); });  // same due time: posting order
+
+  loop.runFor(1.0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"now"}));
+  loop.runFor(10.0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"now", "1.5", "1.5b", "5.0"}));
+  EXPECT_DOUBLE_EQ(at[0], 1.5);
+  EXPECT_DOUBLE_EQ(at[1], 5.0);
+  EXPECT_DOUBLE_EQ(loop.now() - start, 11.0);
+}
+
+TEST(RunLoop, CancelledTaskNeverRuns) {
+  auto& loop = RunLoop::main();
+  bool ran = false;
+  auto handle = loop.postAfter(2.0, [&] { ran = true; });
+  EXPECT_TRUE(handle.isValid());
+  handle.cancel();
+  EXPECT_FALSE(handle.isValid());
+  loop.runFor(5.0);
+  EXPECT_FALSE(ran);
+}
+
+TEST(RunLoop, RepeatingTimerCountsDownAndStopsWhenCancelled) {
+  auto& loop = RunLoop::main();
+  int remaining = 180;
+  std::vector<int> seen;
+  platform::TimerHandle timer;
+  timer = loop.every(1.0, [&] {
+    seen.push_back(--remaining);
+    if (remaining == 0) timer.cancel();
+  });
+  loop.runFor(0.5);
+  EXPECT_TRUE(seen.empty());
+  loop.runFor(2.0);
+  EXPECT_EQ(seen, (std::vector<int>{179, 178}));
+  loop.runFor(500.0);
+  EXPECT_EQ(remaining, 0);
+  EXPECT_EQ(seen.size(), 180u);
+  EXPECT_FALSE(timer.isValid());
+}
+
+TEST(RunLoop, TaskPostedFromAnotherThreadRunsOnTheMainLoop) {
+  auto& loop = RunLoop::main();
+  ASSERT_TRUE(loop.isMainThread());
+  std::atomic<bool> onMain{false};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    EXPECT_FALSE(loop.isMainThread());
+    loop.post([&] {
+      onMain = loop.isMainThread();
+      done = true;
+    });
+  });
+  worker.join();
+  EXPECT_FALSE(done);  // nothing runs until the loop is driven
+  EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 5.0));
+  EXPECT_TRUE(onMain);
+}
+
+TEST(RunLoop, BackgroundWorkHandsItsResultToTheMainLoop) {
+  auto& loop = RunLoop::main();
+  std::optional<int> result;
+  bool onMain = false;
+  platform::runInBackground<int>([] { return 42; },
+                                 [&](int r) {
+                                   result = r;
+                                   onMain = RunLoop::main().isMainThread();
+                                 });
+  ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }, 5.0));
+  EXPECT_EQ(*result, 42);
+  EXPECT_TRUE(onMain);
+}
+
+TEST(RunLoop, RealClockRunsTimersInRealTime) {
+  auto& loop = RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  bool ran = false;
+  loop.postAfter(0.05, [&] {
+    ran = true;
+    loop.quit();
+  });
+  loop.run();
+  EXPECT_TRUE(ran);
+}
+
+TEST(RunLoop, ResetDropsPendingTasks) {
+  auto& loop = RunLoop::main();
+  bool ran = false;
+  auto h = loop.postAfter(1.0, [&] { ran = true; });
+  loop.reset(std::make_shared<platform::VirtualClock>());
+  loop.runFor(5.0);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(h.isValid());
+}
