@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace service {
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+std::string base64Encode(std::string_view bytes);
+// Strict decoding: the length must be a multiple of 4 with the padding in
+// place; any other character, a blank or a line break gives no value.
+std::optional<std::string> base64Decode(std::string_view text);
+
+// The Base64 text the application writes for binary body values: full
+// 3-byte groups first, with a blank after every 60 characters (also after
+// the last group), then the padded remainder without a blank.
+std::string base64Encoding(std::string_view data);
+
+}  // namespace service

@@ -1,0 +1,52 @@
+#include "service/codec/security_string.h"
+
+#include "platform/foundation/settings.h"
+#include "platform/foundation/text_encoding.h"
+#include "service/codec/envelope_des.h"
+#include "service/codec/gzip.h"
+#include "service/codec/md5.h"
+
+namespace service {
+
+namespace {
+
+std::string keyOrFixed(std::string_view key) {
+  return key.empty() ? SecurityString::fixedKeyText() : std::string(key);
+}
+
+}  // namespace
+
+std::string SecurityString::fixedKeyText() {
+  return platform::Settings::shared().text(platform::setting::kEnvelopeKeyText);
+}
+
+std::optional<std::string> SecurityString::compressAndEncryption_3DES(std::string_view jsonText,
+                                                                      std::string_view key) {
+  auto gb = platform::utf8ToGb18030(jsonText);
+  if (!gb) return std::nullopt;
+  auto packed = gzipCompress(*gb);
+  if (!packed) return std::nullopt;
+  return EnvelopeDES::TripleDES(platform::latin1ToUtf8(*packed), EnvelopeDES::kEncrypt,
+                                keyOrFixed(key));
+}
+
+std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_view result,
+                                                                   std::string_view key) {
+  auto text = EnvelopeDES::TripleDES(result, EnvelopeDES::kDecrypt, keyOrFixed(key));
+  if (!text) return std::nullopt;
+  auto packed = platform::utf8ToLatin1(*text);
+  if (!packed) return std::nullopt;
+  auto gb = inflateAuto(*packed);
+  if (!gb) return std::nullopt;
+  return platform::gb18030ToUtf8(*gb);
+}
+
+std::string SecurityString::encryptin_MD5(std::string_view envelopeText,
+                                          std::string_view appToken) {
+  std::string joined;
+  joined.reserve(envelopeText.size() + 2 * appToken.size());
+  joined.append(appToken).append(envelopeText).append(appToken);
+  return md5Hex(joined, false);
+}
+
+}  // namespace service
