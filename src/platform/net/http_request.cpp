@@ -1,0 +1,162 @@
+#include "platform/net/http_request.h"
+
+#include <cctype>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/network_thread.h"
+
+namespace platform {
+
+namespace {
+
+// Runs a copy of the callback, so that it may replace or clear itself.
+template <class F, class... Args>
+void callIfSet(const F& callback, Args&&... args) {
+  if (!callback) return;
+  F copy = callback;
+  copy(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequest> HttpRequest::get(std::string url) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url = std::move(url);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body,
+                                               std::string contentType) {
+  auto request = get(std::move(url));
+  request->method = "POST";
+  request->body = std::move(body);
+  request->contentType = std::move(contentType);
+  request->timeout = Settings::shared().number(setting::kRequestTimeout, 30.0);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::formPost(
+    std::string url, const std::vector<std::pair<std::string, std::string>>& values) {
+  return post(std::move(url), formUrlEncode(values),
+              "application/x-www-form-urlencoded; charset=utf-8");
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::download(std::string url,
+                                                   std::filesystem::path destination,
+                                                   std::filesystem::path temporaryFile,
+                                                   bool allowResume) {
+  auto request = get(std::move(url));
+  request->downloadDestination = std::move(destination);
+  request->temporaryFile = std::move(temporaryFile);
+  request->allowResume = allowResume;
+  return request;
+}
+
+void HttpRequest::clearCallbacks() {
+  onResponseHeaders = nullptr;
+  onData = nullptr;
+  onProgress = nullptr;
+  onFinished = nullptr;
+  onFailed = nullptr;
+}
+
+void HttpRequest::startAsynchronous() {
+  HttpQueue::shared().add(shared_from_this());
+}
+
+HttpResult HttpRequest::startSynchronous() {
+  auto self = shared_from_this();
+  if (submitted_.exchange(true)) return {HttpError::kConnection, "already started", {}};
+  HttpResult result = NetworkThread::shared().runSynchronously(self);
+  if (RunLoop::main().isMainThread()) {
+    deliverResult(result);
+  } else {
+    RunLoop::main().post([self, result]() mutable { self->deliverResult(std::move(result)); });
+  }
+  return result;
+}
+
+void HttpRequest::cancel() {
+  if (RunLoop::main().isMainThread()) {
+    cancelOnMainThread(true);
+    return;
+  }
+  RunLoop::main().post([self = shared_from_this()] { self->cancelOnMainThread(true); });
+}
+
+void HttpRequest::clearCallbacksAndCancel() {
+  if (RunLoop::main().isMainThread()) {
+    cancelOnMainThread(false);
+    return;
+  }
+  RunLoop::main().post([self = shared_from_this()] { self->cancelOnMainThread(false); });
+}
+
+void HttpRequest::cancelOnMainThread(bool withCallback) {
+  if (ended_) return;
+  ended_ = true;
+  error_ = HttpError::kCancelled;
+  errorMessage_ = "cancelled";
+  if (!withCallback) clearCallbacks();
+  if (submitted_) NetworkThread::shared().cancel(shared_from_this());
+  callIfSet(onFailed, *this);
+  clearCallbacks();
+}
+
+void HttpRequest::deliverHeaders(HttpResponse headersOnly, int64_t partialSize) {
+  if (ended_) return;
+  response_ = std::move(headersOnly);
+  partialDownloadSize_ = partialSize;
+  callIfSet(onResponseHeaders, *this);
+}
+
+void HttpRequest::deliverData(const std::string& chunk) {
+  if (ended_) return;
+  callIfSet(onData, *this, std::string_view(chunk));
+}
+
+void HttpRequest::deliverProgress(double progress) {
+  if (ended_) return;
+  callIfSet(onProgress, *this, progress);
+}
+
+void HttpRequest::deliverResult(HttpResult result) {
+  if (ended_) return;
+  ended_ = true;
+  error_ = result.error;
+  errorMessage_ = std::move(result.errorMessage);
+  response_ = std::move(result.response);
+  callIfSet(error_ == HttpError::kNone ? onFinished : onFailed, *this);
+  clearCallbacks();  // releases what the callbacks hold
+}
+
+double HttpRequest::averageBandwidthUsedPerSecond() {
+  return NetworkThread::shared().meter().average();
+}
+
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values) {
+  auto escape = [](const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+    return out;
+  };
+  std::string out;
+  for (const auto& [name, value] : values) {
+    if (!out.empty()) out += '&';
+    out += escape(name) + "=" + escape(value);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/net/http_response.h"
+
+namespace platform {
+
+class HttpQueue;
+class NetworkThread;
+struct QueueState;
+
+enum class HttpError {
+  kNone,
+  kTimedOut,    // no data moved for longer than the time-out
+  kConnection,  // could not connect, connection dropped, bad address ...
+  kCancelled,   // cancel() or a queue's cancelAll()
+  kFile,        // a download's temporary or destination file could not be written
+};
+
+struct HttpResult {
+  HttpError error = HttpError::kNone;
+  std::string errorMessage;
+  HttpResponse response;
+  bool ok() const { return error == HttpError::kNone; }
+};
+
+// One HTTP transfer. Configure the public members, set the callbacks, then
+// start it on a queue (asynchronous) or with startSynchronous(). The transfer
+// runs on the network thread; every callback runs on the main run loop, in
+// order: onResponseHeaders, onData / onProgress, then exactly one of
+// onFinished and onFailed, after which the callbacks are released. The HTTP
+// status is reported, never judged: any complete answer is "finished".
+//
+// Time-out: the request fails with kTimedOut when no data has moved (in
+// either direction) for longer than `timeout` seconds, real time. While a
+// body has not got past the first write into the upload buffer, the limit is
+// one and a half times `timeout`.
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+ public:
+  // Default time-out of the client, in seconds.
+  static constexpr double kDefaultTimeout = 10.0;
+
+  // A GET of the address.
+  static std::shared_ptr<HttpRequest> get(std::string url);
+  // A POST of the body; without a content type the request carries none.
+  // Time-out: the setting requestTimeout (30 s unless set).
+  static std::shared_ptr<HttpRequest> post(std::string url, std::string body,
+                                           std::string contentType = {});
+  // A POST of form values, "application/x-www-form-urlencoded; charset=utf-8".
+  static std::shared_ptr<HttpRequest> formPost(
+      std::string url, const std::vector<std::pair<std::string, std::string>>& values);
+  // A GET whose body goes to `temporaryFile` and, once complete, is moved to
+  // `destination` (replacing it). With allowResume, an existing temporary
+  // file is continued by asking only for the bytes beyond it (Range); an
+  // answer that ignores the range starts the file again.
+  static std::shared_ptr<HttpRequest> download(std::string url, std::filesystem::path destination,
+                                               std::filesystem::path temporaryFile,
+                                               bool allowResume = true);
+
+  // Configuration, read when the request starts.
+  std::string url;
+  std::string method = "GET";
+  std::string body;
+  std::string contentType;  // "" sends no Content-Type header
+  std::vector<std::pair<std::string, std::string>> headers;
+  double timeout = kDefaultTimeout;
+  std::filesystem::path downloadDestination;  // empty: the body stays in memory
+  std::filesystem::path temporaryFile;
+  bool allowResume = false;
+
+  // Members that belong to the caller and travel with the request.
+  int tag = 0;
+  std::string serviceCode;
+  nlohmann::json userInfo;
+
+  // Callbacks (main run loop). The request is passed in; its response()
+  // holds the status and headers from onResponseHeaders on.
+  std::function<void(HttpRequest&)> onResponseHeaders;
+  std::function<void(HttpRequest&, std::string_view chunk)> onData;
+  // Downloads: received / expected bytes, counting a resumed part; NaN when
+  // the length is unknown.
+  std::function<void(HttpRequest&, double progress)> onProgress;
+  std::function<void(HttpRequest&)> onFinished;
+  std::function<void(HttpRequest&)> onFailed;
+  void clearCallbacks();
+
+  // Starts on the shared queue (at most 4 running at once).
+  void startAsynchronous();
+  // Blocks the calling thread until the request has finished or failed and
+  // returns the outcome. onFinished / onFailed run on the main run loop:
+  // at once when called on the main thread, posted otherwise. The
+  // intermediate callbacks are not called.
+  HttpResult startSynchronous();
+
+  // Stops the request: onFailed runs at once with kCancelled (on the main
+  // thread; called elsewhere, the cancel is posted there) and nothing is
+  // reported afterwards. Does nothing once the request has reported its end.
+  void cancel();
+  // The same without any callback.
+  void clearCallbacksAndCancel();
+
+  // State as seen on the main thread.
+  const HttpResponse& response() const { return response_; }
+  HttpError error() const { return error_; }
+  const std::string& errorMessage() const { return errorMessage_; }
+  bool isFinished() const { return ended_ && error_ == HttpError::kNone; }
+  bool hasEnded() const { return ended_; }
+  bool isCancelled() const { return error_ == HttpError::kCancelled; }
+  // Bytes that a resumed download already had before this transfer.
+  int64_t partialDownloadSize() const { return partialDownloadSize_; }
+
+  // Average bytes per second moved by all transfers over the last seconds.
+  static double averageBandwidthUsedPerSecond();
+
+  HttpRequest() = default;
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+ private:
+  friend class HttpQueue;
+  friend class NetworkThread;
+  friend class Transfer;
+
+  // Delivery on the main thread.
+  void deliverHeaders(HttpResponse headersOnly, int64_t partialSize);
+  void deliverData(const std::string& chunk);
+  void deliverProgress(double progress);
+  void deliverResult(HttpResult result);
+  void cancelOnMainThread(bool withCallback);
+
+  HttpResponse response_;
+  HttpError error_ = HttpError::kNone;
+  std::string errorMessage_;
+  bool ended_ = false;
+  int64_t partialDownloadSize_ = 0;
+  std::atomic<bool> submitted_{false};
+  std::weak_ptr<QueueState> queue_;  // guarded by the network thread's lock
+};
+
+// "application/x-www-form-urlencoded" text of the values (UTF-8, percent
+// escapes for everything but unreserved characters).
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values);
+
+}  // namespace platform

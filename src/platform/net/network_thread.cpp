@@ -1,0 +1,263 @@
+#include "platform/net/network_thread.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/net/transfer.h"
+
+namespace platform {
+
+namespace {
+
+CURLM* multiOf(void* m) {
+  return static_cast<CURLM*>(m);
+}
+
+template <class List>
+bool eraseRequest(List& list, const std::shared_ptr<HttpRequest>& request) {
+  auto it = std::find(list.begin(), list.end(), request);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+void SyncWaiter::signal(HttpResult r) {
+  {
+    std::lock_guard lock(mutex);
+    if (finished) return;
+    result = std::move(r);
+    finished = true;
+  }
+  done.notify_all();
+}
+
+HttpResult SyncWaiter::wait() {
+  std::unique_lock lock(mutex);
+  done.wait(lock, [this] { return finished; });
+  return std::move(result);
+}
+
+NetworkThread& NetworkThread::shared() {
+  // The main run loop must outlive the thread that posts to it.
+  RunLoop::main();
+  static NetworkThread engine;
+  return engine;
+}
+
+NetworkThread::NetworkThread() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { run(); });
+}
+
+NetworkThread::~NetworkThread() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake();
+  if (thread_.joinable()) thread_.join();
+  for (auto& [handle, transfer] : transfers_) {
+    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "shut down", {}});
+  }
+  transfers_.clear();
+  for (auto& start : toStart_) {
+    if (start.waiter) start.waiter->signal({HttpError::kCancelled, "shut down", {}});
+  }
+  curl_multi_cleanup(multiOf(multi_));
+  curl_global_cleanup();
+}
+
+void NetworkThread::wake() {
+  curl_multi_wakeup(multiOf(multi_));
+}
+
+void NetworkThread::enqueue(std::shared_ptr<HttpRequest> request,
+                            std::shared_ptr<QueueState> queue) {
+  {
+    std::lock_guard lock(mutex_);
+    request->queue_ = queue;
+    queue->waiting.push_back(std::move(request));
+    fillLocked(queue);
+  }
+  wake();
+}
+
+void NetworkThread::fillLocked(const std::shared_ptr<QueueState>& queue) {
+  while (static_cast<int>(queue->running.size()) < queue->maxConcurrent &&
+         !queue->waiting.empty()) {
+    auto request = std::move(queue->waiting.front());
+    queue->waiting.pop_front();
+    queue->running.push_back(request);
+    toStart_.push_back({std::move(request), queue, nullptr});
+  }
+}
+
+HttpResult NetworkThread::runSynchronously(std::shared_ptr<HttpRequest> request) {
+  auto waiter = std::make_shared<SyncWaiter>();
+  {
+    std::lock_guard lock(mutex_);
+    if (stop_) return {HttpError::kCancelled, "shut down", {}};
+    toStart_.push_back({std::move(request), nullptr, waiter});
+  }
+  wake();
+  return waiter->wait();
+}
+
+void NetworkThread::cancel(const std::shared_ptr<HttpRequest>& request) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto queue = request->queue_.lock(); queue && eraseRequest(queue->waiting, request)) {
+      request->queue_.reset();
+      return;
+    }
+    for (auto it = toStart_.begin(); it != toStart_.end(); ++it) {
+      if (it->request != request) continue;
+      if (it->waiter) it->waiter->signal({HttpError::kCancelled, "cancelled", {}});
+      if (it->queue) {
+        eraseRequest(it->queue->running, request);
+        request->queue_.reset();
+        auto queue = it->queue;
+        toStart_.erase(it);
+        fillLocked(queue);
+      } else {
+        toStart_.erase(it);
+      }
+      return;
+    }
+    toCancel_.push_back(request);
+  }
+  wake();
+}
+
+std::vector<std::shared_ptr<HttpRequest>> NetworkThread::requestsOf(const QueueState& queue) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<HttpRequest>> all(queue.running.begin(), queue.running.end());
+  all.insert(all.end(), queue.waiting.begin(), queue.waiting.end());
+  return all;
+}
+
+int NetworkThread::runningOf(const QueueState& queue) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(queue.running.size());
+}
+
+int NetworkThread::waitingOf(const QueueState& queue) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(queue.waiting.size());
+}
+
+void NetworkThread::run() {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) return;
+    }
+    cancelPending();
+    startPending();
+    int running = 0;
+    curl_multi_perform(multiOf(multi_), &running);
+    collectDone();
+    expireIdle();
+    long wait = -1;
+    curl_multi_timeout(multiOf(multi_), &wait);
+    // Wake often enough to notice idle transfers; sleep long when there are none.
+    const long cap = transfers_.empty() ? 1000 : 20;
+    if (wait < 0 || wait > cap) wait = cap;
+    curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait), nullptr);
+  }
+}
+
+void NetworkThread::startPending() {
+  std::vector<Start> starts;
+  {
+    std::lock_guard lock(mutex_);
+    starts.swap(toStart_);
+  }
+  for (auto& start : starts) {
+    auto transfer = std::make_unique<Transfer>(start.request, start.queue, start.waiter, meter_);
+    if (auto failed = transfer->prepare()) {
+      end(std::move(transfer), std::move(*failed));
+      continue;
+    }
+    curl_multi_add_handle(multiOf(multi_), transfer->handle());
+    void* key = transfer->handle();
+    transfers_.emplace(key, std::move(transfer));
+  }
+}
+
+void NetworkThread::cancelPending() {
+  std::vector<std::shared_ptr<HttpRequest>> cancels;
+  {
+    std::lock_guard lock(mutex_);
+    cancels.swap(toCancel_);
+  }
+  for (const auto& request : cancels) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                           [&](const auto& entry) { return entry.second->request() == request; });
+    if (it == transfers_.end()) continue;  // ended meanwhile
+    auto transfer = std::move(it->second);
+    transfers_.erase(it);
+    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "cancelled", {}});
+    // The request has reported its cancellation itself: only free the slot.
+    releaseSlot(*transfer);
+  }
+}
+
+void NetworkThread::releaseSlot(const Transfer& transfer) {
+  auto queue = transfer.queue();
+  if (!queue) return;
+  std::lock_guard lock(mutex_);
+  eraseRequest(queue->running, transfer.request());
+  transfer.request()->queue_.reset();
+  fillLocked(queue);
+}
+
+void NetworkThread::collectDone() {
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multiOf(multi_), &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = transfers_.find(msg->easy_handle);
+    if (it == transfers_.end()) continue;
+    const CURLcode code = msg->data.result;
+    auto transfer = std::move(it->second);
+    transfers_.erase(it);
+    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    auto result = transfer->complete(code);
+    end(std::move(transfer), std::move(result));
+  }
+}
+
+void NetworkThread::expireIdle() {
+  const auto now = Transfer::Clock::now();
+  for (auto it = transfers_.begin(); it != transfers_.end();) {
+    if (!it->second->idleTooLong(now)) {
+      ++it;
+      continue;
+    }
+    auto transfer = std::move(it->second);
+    it = transfers_.erase(it);
+    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    auto result = transfer->abandon(HttpError::kTimedOut, "timed out");
+    end(std::move(transfer), std::move(result));
+  }
+}
+
+void NetworkThread::end(std::unique_ptr<Transfer> transfer, HttpResult result) {
+  if (transfer->waiter()) {
+    transfer->waiter()->signal(std::move(result));
+  } else {
+    RunLoop::main().post([request = transfer->request(), result = std::move(result)]() mutable {
+      request->deliverResult(std::move(result));
+    });
+  }
+  releaseSlot(*transfer);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+// The engine behind HttpRequest and HttpQueue: one thread that drives every
+// transfer through a libcurl multi handle. Internal to platform_net.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/net/bandwidth_meter.h"
+#include "platform/net/http_request.h"
+
+namespace platform {
+
+class Transfer;
+
+struct QueueState {
+  explicit QueueState(int max) : maxConcurrent(max < 1 ? 1 : max) {}
+  int maxConcurrent;
+  std::deque<std::shared_ptr<HttpRequest>> waiting;
+  std::vector<std::shared_ptr<HttpRequest>> running;
+};
+
+// Where a synchronous request's outcome goes instead of the main run loop.
+struct SyncWaiter {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  HttpResult result;
+  void signal(HttpResult r);
+  HttpResult wait();
+};
+
+class NetworkThread {
+ public:
+  static NetworkThread& shared();
+  ~NetworkThread();
+
+  void enqueue(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueState> queue);
+  HttpResult runSynchronously(std::shared_ptr<HttpRequest> request);
+  // Drops the request wherever it is, reporting nothing (a synchronous
+  // caller is released with kCancelled).
+  void cancel(const std::shared_ptr<HttpRequest>& request);
+
+  std::vector<std::shared_ptr<HttpRequest>> requestsOf(const QueueState& queue) const;
+  int runningOf(const QueueState& queue) const;
+  int waitingOf(const QueueState& queue) const;
+
+  BandwidthMeter& meter() { return meter_; }
+
+ private:
+  struct Start {
+    std::shared_ptr<HttpRequest> request;
+    std::shared_ptr<QueueState> queue;
+    std::shared_ptr<SyncWaiter> waiter;
+  };
+
+  NetworkThread();
+  void run();
+  void wake();
+  // Under mutex_: moves waiting requests of the queue into toStart_ while
+  // there is room.
+  void fillLocked(const std::shared_ptr<QueueState>& queue);
+  void startPending();
+  void cancelPending();
+  void collectDone();
+  void expireIdle();
+  void end(std::unique_ptr<Transfer> transfer, HttpResult result);
+  void releaseSlot(const Transfer& transfer);
+
+  mutable std::mutex mutex_;
+  std::vector<Start> toStart_;
+  std::vector<std::shared_ptr<HttpRequest>> toCancel_;
+  bool stop_ = false;
+
+  // Network thread only.
+  void* multi_ = nullptr;
+  std::map<void*, std::unique_ptr<Transfer>> transfers_;
+
+  BandwidthMeter meter_;
+  std::thread thread_;
+};
+
+}  // namespace platform

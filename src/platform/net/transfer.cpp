@@ -1,0 +1,271 @@
+#include "platform/net/transfer.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/net/bandwidth_meter.h"
+#include "platform/net/network_thread.h"
+
+namespace platform {
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+std::string_view trimLine(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
+    s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueState> queue,
+                   std::shared_ptr<SyncWaiter> waiter, BandwidthMeter& meter)
+    : request_(std::move(request)),
+      queue_(std::move(queue)),
+      waiter_(std::move(waiter)),
+      meter_(meter),
+      url_(request_->url),
+      method_(request_->method),
+      body_(request_->body),
+      timeout_(request_->timeout > 0 ? request_->timeout : HttpRequest::kDefaultTimeout),
+      destination_(request_->downloadDestination),
+      temporary_(request_->temporaryFile),
+      wantsData_(static_cast<bool>(request_->onData)),
+      wantsProgress_(static_cast<bool>(request_->onProgress)),
+      wantsHeaders_(static_cast<bool>(request_->onResponseHeaders)) {
+  if (isDownload() && temporary_.empty()) temporary_ = destination_.string() + ".part";
+}
+
+Transfer::~Transfer() {
+  closeFile();
+  if (easy_) curl_easy_cleanup(easy_);
+  if (headerList_) curl_slist_free_all(headerList_);
+}
+
+std::optional<HttpResult> Transfer::prepare() {
+  easy_ = curl_easy_init();
+  if (!easy_) return HttpResult{HttpError::kConnection, "could not create a transfer", {}};
+  auto* h = easy_;
+  curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText_);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+
+  auto addHeader = [this](const std::string& line) {
+    headerList_ = curl_slist_append(headerList_, line.c_str());
+  };
+  const bool hasBody = method_ != "GET" && method_ != "HEAD";
+  if (hasBody) {
+    if (method_ == "POST") {
+      curl_easy_setopt(h, CURLOPT_POST, 1L);
+    } else {
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
+      curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    }
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::onRead);
+    curl_easy_setopt(h, CURLOPT_READDATA, this);
+    curl_easy_setopt(h, method_ == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
+                     static_cast<curl_off_t>(body_.size()));
+    addHeader("Expect:");
+    addHeader("Transfer-Encoding:");
+    addHeader("Content-Type:" +
+              (request_->contentType.empty() ? std::string() : " " + request_->contentType));
+  } else if (method_ == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  }
+  for (const auto& [name, value] : request_->headers) addHeader(name + ": " + value);
+
+  if (isDownload()) {
+    std::error_code ec;
+    if (request_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
+      const auto size = std::filesystem::file_size(temporary_, ec);
+      if (!ec && size > 0) resumeOffset_ = static_cast<int64_t>(size);
+    }
+    if (resumeOffset_ > 0) addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
+  }
+  if (headerList_) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
+  lastActivity_ = Clock::now();
+  return std::nullopt;
+}
+
+bool Transfer::idleTooLong(Clock::time_point now) const {
+  // A body still inside the first write of the upload buffer gets half as
+  // long again: the server may be reading it all before it answers.
+  const bool pastFirstWrite = body_.empty() || (firstWrite_ >= 0 && uploaded_ > firstWrite_);
+  const double limit = pastFirstWrite ? timeout_ : timeout_ * 1.5;
+  return std::chrono::duration<double>(now - lastActivity_).count() > limit;
+}
+
+void Transfer::post(std::function<void(HttpRequest&)> event) {
+  if (waiter_) return;
+  RunLoop::main().post([request = request_, event = std::move(event)] { event(*request); });
+}
+
+size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  const size_t n = size * count;
+  t->lastActivity_ = Clock::now();
+  const std::string_view line = trimLine(std::string_view(data, n));
+  if (line.rfind("HTTP/", 0) == 0) {
+    t->response_.headers.clear();
+    t->response_.status = 0;
+    const size_t space = line.find(' ');
+    if (space != std::string_view::npos)
+      t->response_.status =
+          std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+    return n;
+  }
+  if (line.empty()) return t->headerBlockEnded() ? n : 0;
+  const size_t colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    t->response_.headers.emplace_back(std::string(trimLine(line.substr(0, colon))),
+                                      std::string(trimLine(line.substr(colon + 1))));
+  }
+  return n;
+}
+
+bool Transfer::headerBlockEnded() {
+  const long status = response_.status;
+  if (status >= 100 && status < 200) return true;  // an interim answer
+  if (status >= 300 && status < 400 && response_.header("Location")) return true;  // followed
+  if (headersSeen_) return true;                                                   // trailers
+  headersSeen_ = true;
+  if (isDownload()) {
+    if (resumeOffset_ > 0 && status == 416) {
+      rangeRefused_ = true;
+      return false;
+    }
+    if (!openFile()) return false;
+  }
+  if (wantsHeaders_ || isDownload()) {
+    HttpResponse snapshot{status, response_.headers, {}};
+    post([snapshot = std::move(snapshot), partial = appendedTo_](HttpRequest& r) mutable {
+      r.deliverHeaders(std::move(snapshot), partial);
+    });
+  }
+  return true;
+}
+
+bool Transfer::openFile() {
+  // Continue the partial file only when the server sent the range asked for.
+  const bool append = resumeOffset_ > 0 && response_.status == 206;
+  appendedTo_ = append ? resumeOffset_ : 0;
+  std::error_code ec;
+  if (temporary_.has_parent_path())
+    std::filesystem::create_directories(temporary_.parent_path(), ec);
+  file_ = std::fopen(temporary_.c_str(), append ? "ab" : "wb");
+  if (!file_) fileFailed_ = true;
+  return file_ != nullptr;
+}
+
+void Transfer::closeFile() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  const size_t n = size * count;
+  t->lastActivity_ = Clock::now();
+  t->meter_.add(n);
+  if (t->isDownload()) {
+    if (!t->headersSeen_ && !t->headerBlockEnded()) return 0;
+    if (!t->file_ || std::fwrite(data, 1, n, t->file_) != n) {
+      t->fileFailed_ = true;
+      return 0;
+    }
+    return n;
+  }
+  t->response_.body.append(data, n);
+  if (t->wantsData_) {
+    t->post([chunk = std::string(data, n)](HttpRequest& r) { r.deliverData(chunk); });
+  }
+  return n;
+}
+
+size_t Transfer::onRead(char* buffer, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  const size_t room = size * count;
+  const size_t n = std::min(room, t->body_.size() - t->readOffset_);
+  std::copy_n(t->body_.data() + t->readOffset_, n, buffer);
+  t->readOffset_ += n;
+  if (t->firstWrite_ < 0) t->firstWrite_ = static_cast<int64_t>(n);
+  t->lastActivity_ = Clock::now();
+  return n;
+}
+
+int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t,
+                         curl_off_t ulNow) {
+  auto* t = static_cast<Transfer*>(self);
+  const auto now = Clock::now();
+  if (ulNow != t->uploaded_) {
+    if (ulNow > t->uploaded_) t->meter_.add(static_cast<uint64_t>(ulNow - t->uploaded_), now);
+    t->uploaded_ = ulNow;
+    t->lastActivity_ = now;
+  }
+  if (dlNow == t->downloaded_) return 0;
+  t->downloaded_ = dlNow;
+  t->lastActivity_ = now;
+  if (!t->isDownload() || !t->wantsProgress_) return 0;
+  const bool complete = dlTotal > 0 && dlNow >= dlTotal;
+  if (!complete && now - t->lastProgressPost_ < kProgressInterval) return 0;
+  t->lastProgressPost_ = now;
+  const double progress = dlTotal > 0 ? static_cast<double>(t->appendedTo_ + dlNow) /
+                                            static_cast<double>(t->appendedTo_ + dlTotal)
+                                      : std::numeric_limits<double>::quiet_NaN();
+  t->post([progress](HttpRequest& r) { r.deliverProgress(progress); });
+  return 0;
+}
+
+HttpResult Transfer::abandon(HttpError error, std::string message) {
+  closeFile();
+  HttpResult result{error, std::move(message), response_};
+  return result;
+}
+
+HttpResult Transfer::complete(CURLcode code) {
+  closeFile();
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (status) response_.status = status;
+  std::error_code ec;
+  if (rangeRefused_) {
+    // The partial file no longer fits what the server has: start afresh next time.
+    std::filesystem::remove(temporary_, ec);
+    return abandon(HttpError::kConnection, "the server refused the range of the partial file");
+  }
+  if (fileFailed_) return abandon(HttpError::kFile, "could not write " + temporary_.string());
+  if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
+  if (code != CURLE_OK) {
+    return abandon(HttpError::kConnection,
+                   errorText_[0] ? std::string(errorText_) : curl_easy_strerror(code));
+  }
+  if (isDownload()) {
+    if (!headersSeen_ && !openFile()) return abandon(HttpError::kFile, "could not write file");
+    closeFile();
+    if (destination_.has_parent_path())
+      std::filesystem::create_directories(destination_.parent_path(), ec);
+    std::filesystem::rename(temporary_, destination_, ec);
+    if (ec) return abandon(HttpError::kFile, "could not move the download: " + ec.message());
+  }
+  return HttpResult{HttpError::kNone, {}, std::move(response_)};
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+
+// One running transfer on the network thread: the curl handle, its
+// callbacks, the download file and the inactivity clock. Internal to
+// platform_net.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/net/http_request.h"
+
+namespace platform {
+
+class BandwidthMeter;
+struct QueueState;
+struct SyncWaiter;
+
+class Transfer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueState> queue,
+           std::shared_ptr<SyncWaiter> waiter, BandwidthMeter& meter);
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Sets the handle up; on failure returns the result to report.
+  std::optional<HttpResult> prepare();
+  CURL* handle() const { return easy_; }
+  bool idleTooLong(Clock::time_point now) const;
+  // The outcome once curl has finished with the handle.
+  HttpResult complete(CURLcode code);
+  // The outcome of a transfer stopped by the thread (time-out).
+  HttpResult abandon(HttpError error, std::string message);
+
+  const std::shared_ptr<HttpRequest>& request() const { return request_; }
+  const std::shared_ptr<QueueState>& queue() const { return queue_; }
+  const std::shared_ptr<SyncWaiter>& waiter() const { return waiter_; }
+
+ private:
+  static size_t onHeader(char* data, size_t size, size_t count, void* self);
+  static size_t onWrite(char* data, size_t size, size_t count, void* self);
+  static size_t onRead(char* buffer, size_t size, size_t count, void* self);
+  static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                        curl_off_t ulNow);
+
+  bool isDownload() const { return !destination_.empty(); }
+  bool headerBlockEnded();
+  bool openFile();
+  void closeFile();
+  // Posts to the request on the main run loop (asynchronous requests only).
+  void post(std::function<void(HttpRequest&)> event);
+
+  std::shared_ptr<HttpRequest> request_;
+  std::shared_ptr<QueueState> queue_;
+  std::shared_ptr<SyncWaiter> waiter_;
+  BandwidthMeter& meter_;
+
+  // Copied from the request when it starts.
+  std::string url_;
+  std::string method_;
+  std::string body_;
+  double timeout_;
+  std::filesystem::path destination_;
+  std::filesystem::path temporary_;
+  bool wantsData_;
+  bool wantsProgress_;
+  bool wantsHeaders_;
+
+  CURL* easy_ = nullptr;
+  curl_slist* headerList_ = nullptr;
+  char errorText_[CURL_ERROR_SIZE] = {};
+  HttpResponse response_;
+
+  size_t readOffset_ = 0;
+  int64_t firstWrite_ = -1;
+  curl_off_t uploaded_ = 0;
+  curl_off_t downloaded_ = 0;
+  Clock::time_point lastActivity_;
+  Clock::time_point lastProgressPost_;
+
+  std::FILE* file_ = nullptr;
+  int64_t resumeOffset_ = 0;  // bytes asked to skip
+  int64_t appendedTo_ = 0;    // bytes kept because the server honoured the range
+  bool headersSeen_ = false;
+  bool fileFailed_ = false;
+  bool rangeRefused_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// File downloads: temporary file, resume with Range, progress, bandwidth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "local_server.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/http_request.h"
+#include "support/test_env.h"
+
+namespace platform {
+namespace {
+
+std::string fileBytes() {
+  std::string bytes(300 * 1024, '\0');
+  uint32_t x = 12345;
+  for (auto& c : bytes) {
+    x = x * 1103515245 + 12345;
+    c = static_cast<char>(x >> 16);
+  }
+  return bytes;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& r = server_.routes();
+    r.Get("/file", [this](const httplib::Request& req, httplib::Response& res) {
+      lastRange_ = req.get_header_value("Range");
+      res.set_content(content_, "application/octet-stream");
+    });
+    r.Get("/whole", [this](const httplib::Request& req, httplib::Response& res) {
+      lastRange_ = req.get_header_value("Range");
+      const_cast<httplib::Request&>(req).ranges.clear();  // a server that ignores ranges
+      res.set_content(content_, "application/octet-stream");
+    });
+    server_.start();
+    dir_ = testenv::freshDir("downloads");
+  }
+
+  // Starts the download on its own queue and runs until it ends.
+  std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress) {
+    auto request =
+        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf");
+    bool ended = false;
+    request->onProgress = [progress](HttpRequest&, double p) {
+      if (progress) progress->push_back(p);
+    };
+    request->onResponseHeaders = [this](HttpRequest& r) {
+      headerLength_ = r.response().contentLength();
+      partial_ = r.partialDownloadSize();
+    };
+    request->onFinished = [&](HttpRequest&) { ended = true; };
+    request->onFailed = [&](HttpRequest&) { ended = true; };
+    queue_.add(request);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 10));
+    return request;
+  }
+
+  nettest::LocalServer server_;
+  HttpQueue queue_{5};
+  const std::string content_ = fileBytes();
+  std::string lastRange_;
+  int64_t headerLength_ = -2;
+  int64_t partial_ = -2;
+  std::filesystem::path dir_;
+};
+
+TEST_F(DownloadTest, CompleteFileArrivesThroughTheTemporaryFile) {
+  std::vector<double> progress;
+  auto request = download("/file", &progress);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+  EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()));
+  EXPECT_EQ(lastRange_, "");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  EXPECT_GT(HttpRequest::averageBandwidthUsedPerSecond(), 0);
+}
+
+TEST_F(DownloadTest, PartialFileIsResumedWithARange) {
+  std::filesystem::create_directories(dir_ / "temp");
+  writeAll(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000));
+  std::vector<double> progress;
+  auto request = download("/file", &progress);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(lastRange_, "bytes=100000-");
+  EXPECT_EQ(request->response().status, 206);
+  EXPECT_EQ(partial_, 100000);
+  EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()) - 100000);
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_GT(progress.front(), 100000.0 / content_.size() - 1e-9);
+  EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
+  std::filesystem::create_directories(dir_ / "temp");
+  writeAll(dir_ / "temp" / "1_a.pdf", "stale bytes that are not the file");
+  auto request = download("/whole", nullptr);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_FALSE(lastRange_.empty());
+  EXPECT_EQ(partial_, 0);
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+}
+
+TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
+  std::filesystem::create_directories(dir_ / "temp");
+  writeAll(dir_ / "temp" / "1_a.pdf", content_ + "more than the whole file");
+  auto request = download("/file", nullptr);
+  EXPECT_EQ(request->error(), HttpError::kConnection);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+}
+
+TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
+  writeAll(dir_ / "blocker", "a file where a folder should be");
+  auto request = HttpRequest::download(server_.url("/file"), dir_ / "out", dir_ / "blocker" / "x");
+  bool ended = false;
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  queue_.add(request);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 10));
+  EXPECT_EQ(request->error(), HttpError::kFile);
+}
+
+TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
+  auto request = HttpRequest::get(server_.url("/file"));
+  std::vector<std::string> events;
+  size_t received = 0;
+  request->onResponseHeaders = [&](HttpRequest& r) {
+    events.push_back("headers " + std::to_string(r.response().contentLength()));
+  };
+  request->onData = [&](HttpRequest&, std::string_view chunk) {
+    if (events.back() != "data") events.push_back("data");
+    received += chunk.size();
+  };
+  request->onFinished = [&](HttpRequest&) { events.push_back("finished"); };
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10));
+  EXPECT_EQ(events, (std::vector<std::string>{"headers " + std::to_string(content_.size()), "data",
+                                              "finished"}));
+  EXPECT_EQ(received, content_.size());
+  EXPECT_EQ(request->response().body, content_);
+}
+
+}  // namespace
+}  // namespace platform

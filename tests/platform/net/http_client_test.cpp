@@ -1,0 +1,313 @@
+// The HTTP client against a loopback server: callbacks on the main run loop,
+// bodies and character sets, the queue's limit, time-outs, synchronous sends
+// and cancelling.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "local_server.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/http_request.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Requests to /hold wait until the test opens the gate; the server counts
+// how many wait at once.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool open = false;
+  int inside = 0;
+  int most = 0;
+
+  void pass() {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++inside);
+    cv.wait_for(lock, std::chrono::seconds(5), [&] { return open; });
+    --inside;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    open = true;
+    cv.notify_all();
+  }
+  int waiting() {
+    std::lock_guard lock(mutex);
+    return inside;
+  }
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& r = server_.routes();
+    r.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      nlohmann::json seen = {{"body", req.body},
+                             {"hasContentType", req.has_header("Content-Type")},
+                             {"contentType", req.get_header_value("Content-Type")}};
+      res.set_content(seen.dump(), "application/json;charset=UTF-8");
+    });
+    r.Get("/gb", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("\xc4\xe3\xba\xc3", "text/plain; charset=\"GB18030\"");  // 你好
+    });
+    r.Get("/latin", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("caf\xe9", "text/plain");
+    });
+    r.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      res.set_content("late", "text/plain");
+    });
+    r.Post("/stall", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      res.set_content("late", "text/plain");
+    });
+    r.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+      gate_.pass();
+      res.set_content("done", "text/plain");
+    });
+    r.Get("/status", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("<html>error</html>", "text/html");
+    });
+    server_.start();
+  }
+  void TearDown() override {
+    gate_.release();
+    server_.stop();
+  }
+
+  nettest::LocalServer server_;
+  Gate gate_;
+};
+
+TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMainThread) {
+  const std::string body = "{\"header\":{},\"body\":null}\xe4\xb8\xad";
+  auto request = HttpRequest::post(server_.url("/echo"), body);
+  request->tag = 881;
+  request->serviceCode = "5001";
+  bool finished = false;
+  bool onMain = false;
+  request->onFinished = [&](HttpRequest& r) {
+    finished = true;
+    onMain = RunLoop::main().isMainThread();
+    EXPECT_EQ(r.tag, 881);
+    EXPECT_EQ(r.serviceCode, "5001");
+  };
+  request->onFailed = [&](HttpRequest& r) { ADD_FAILURE() << r.errorMessage(); };
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 5));
+  EXPECT_TRUE(onMain);
+  const auto seen = nlohmann::json::parse(*request->response().text());
+  EXPECT_EQ(seen["body"], body);
+  EXPECT_FALSE(seen["hasContentType"].get<bool>());
+  EXPECT_EQ(request->response().status, 200);
+  EXPECT_EQ(request->response().charset(), "UTF-8");
+  EXPECT_FALSE(static_cast<bool>(request->onFinished)) << "callbacks are released after the end";
+}
+
+TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
+  auto form = HttpRequest::formPost(server_.url("/echo"), {{"id", "10 01&x"}, {"名", "v"}});
+  auto gb = HttpRequest::get(server_.url("/gb"));
+  auto latin = HttpRequest::get(server_.url("/latin"));
+  int ended = 0;
+  for (auto* r : {&form, &gb, &latin}) {
+    (*r)->onFinished = [&](HttpRequest&) { ++ended; };
+    (*r)->startAsynchronous();
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended == 3; }, 5));
+  const auto seen = nlohmann::json::parse(*form->response().text());
+  EXPECT_EQ(seen["body"], "id=10%2001%26x&%E5%90%8D=v");
+  EXPECT_EQ(seen["contentType"], "application/x-www-form-urlencoded; charset=utf-8");
+  EXPECT_EQ(gb->response().text(), "你好");
+  EXPECT_EQ(latin->response().text(), "café");
+}
+
+TEST_F(HttpClientTest, StatusIsReportedNotJudged) {
+  auto request = HttpRequest::get(server_.url("/status"));
+  bool finished = false;
+  request->onFinished = [&](HttpRequest&) { finished = true; };
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 5));
+  EXPECT_EQ(request->response().status, 500);
+  EXPECT_EQ(request->response().body, "<html>error</html>");
+}
+
+TEST_F(HttpClientTest, SharedQueueRunsAtMostFourAtOnce) {
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  int finished = 0;
+  for (int i = 0; i < 6; ++i) {
+    auto r = HttpRequest::get(server_.url("/hold"));
+    r->onFinished = [&](HttpRequest&) { ++finished; };
+    r->startAsynchronous();
+    requests.push_back(r);
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 4; }, 5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(gate_.waiting(), 4);
+  EXPECT_EQ(HttpQueue::shared().runningCount(), 4);
+  EXPECT_EQ(HttpQueue::shared().waitingCount(), 2);
+  gate_.release();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == 6; }, 5));
+  EXPECT_EQ(gate_.most, 4);
+}
+
+TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
+  HttpQueue queue(2);
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i) {
+    auto r = HttpRequest::get(server_.url("/hold"));
+    r->onFinished = [&order, i](HttpRequest&) { order.push_back(i); };
+    queue.add(r);
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 2; }, 5));
+  EXPECT_EQ(queue.waitingCount(), 1);
+  gate_.release();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 5));
+  EXPECT_EQ(order.back(), 2);
+}
+
+TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite) {
+  auto get = HttpRequest::get(server_.url("/stall"));
+  get->timeout = 0.4;
+  auto post = HttpRequest::post(server_.url("/stall"), "small body");
+  post->timeout = 0.4;
+  double getFailedAfter = 0, postFailedAfter = 0;
+  const auto start = Clock::now();
+  get->onFailed = [&](HttpRequest&) { getFailedAfter = secondsSince(start); };
+  post->onFailed = [&](HttpRequest&) { postFailedAfter = secondsSince(start); };
+  get->startAsynchronous();
+  post->startAsynchronous();
+  ASSERT_TRUE(
+      RunLoop::main().runUntil([&] { return getFailedAfter > 0 && postFailedAfter > 0; }, 5));
+  EXPECT_EQ(get->error(), HttpError::kTimedOut);
+  EXPECT_EQ(post->error(), HttpError::kTimedOut);
+  EXPECT_GE(getFailedAfter, 0.4);
+  EXPECT_LT(getFailedAfter, 0.58);
+  EXPECT_GE(postFailedAfter, 0.6);
+  EXPECT_LT(postFailedAfter, 0.95);
+}
+
+TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {
+  Settings::shared().set(setting::kRequestTimeout, "0.25");
+  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "")->timeout, 0.25);
+  Settings::shared().clearOverrides();
+  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "")->timeout, 30.0);
+  EXPECT_DOUBLE_EQ(HttpRequest::get("http://x/")->timeout, HttpRequest::kDefaultTimeout);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionFails) {
+  nettest::LocalServer closed;
+  closed.start();
+  const std::string url = closed.url("/echo");
+  closed.stop();
+  auto request = HttpRequest::post(url, "x");
+  bool failed = false;
+  request->onFailed = [&](HttpRequest&) { failed = true; };
+  request->onFinished = [&](HttpRequest&) { ADD_FAILURE() << "finished"; };
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return failed; }, 5));
+  EXPECT_EQ(request->error(), HttpError::kConnection);
+}
+
+TEST_F(HttpClientTest, SynchronousOnTheMainThreadCallsBackBeforeReturning) {
+  auto request = HttpRequest::post(server_.url("/echo"), "sync");
+  bool finished = false;
+  request->onFinished = [&](HttpRequest&) { finished = true; };
+  const HttpResult result = request->startSynchronous();
+  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(nlohmann::json::parse(result.response.body)["body"], "sync");
+  EXPECT_EQ(request->startSynchronous().error, HttpError::kConnection) << "a request runs once";
+}
+
+TEST_F(HttpClientTest, SynchronousOnAnotherThreadPostsItsCallbacksToTheMainThread) {
+  auto request = HttpRequest::get(server_.url("/stall"));
+  request->timeout = 0.2;
+  std::atomic<bool> returned{false};
+  HttpError seen = HttpError::kNone;
+  bool failedOnMain = false;
+  request->onFailed = [&](HttpRequest& r) {
+    failedOnMain = RunLoop::main().isMainThread();
+    seen = r.error();
+  };
+  std::thread worker([&] {
+    const auto result = request->startSynchronous();
+    EXPECT_EQ(result.error, HttpError::kTimedOut);
+    returned = true;
+  });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return returned && seen != HttpError::kNone; }, 5));
+  worker.join();
+  EXPECT_TRUE(failedOnMain);
+  EXPECT_EQ(seen, HttpError::kTimedOut);
+}
+
+TEST_F(HttpClientTest, CancelReportsOnceAndClearedCallbacksReportNothing) {
+  auto reported = HttpRequest::get(server_.url("/hold"));
+  auto silent = HttpRequest::get(server_.url("/hold"));
+  int failures = 0, finishes = 0;
+  for (auto* r : {&reported, &silent}) {
+    (*r)->onFailed = [&](HttpRequest& req) {
+      ++failures;
+      EXPECT_TRUE(req.isCancelled());
+    };
+    (*r)->onFinished = [&](HttpRequest&) { ++finishes; };
+    (*r)->startAsynchronous();
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 2; }, 5));
+  reported->cancel();
+  silent->clearCallbacksAndCancel();
+  EXPECT_EQ(failures, 1);
+  gate_.release();
+  RunLoop::main().runUntil([&] { return HttpQueue::shared().runningCount() == 0; }, 5);
+  RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(finishes, 0);
+}
+
+TEST_F(HttpClientTest, CancelAllEmptiesAQueueIncludingWaitingRequests) {
+  HttpQueue queue(1);
+  int reports = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto r = HttpRequest::get(server_.url("/hold"));
+    r->onFailed = [&](HttpRequest&) { ++reports; };
+    r->onFinished = [&](HttpRequest&) { ++reports; };
+    queue.add(r);
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 1; }, 5));
+  queue.cancelAll(true);
+  EXPECT_EQ(queue.waitingCount(), 0);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return queue.runningCount() == 0; }, 5));
+  gate_.release();
+  RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(reports, 0);
+}
+
+TEST(HttpResponseText, CharsetOfContentType) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"application/json;charset=UTF-8", "UTF-8"},
+      {"text/html; Charset=\"gb18030\"", "gb18030"},
+      {"text/plain; format=flowed; charset=iso-8859-1", "iso-8859-1"},
+      {"text/plain", ""},
+      {"", ""},
+  };
+  for (const auto& [type, charset] : cases) EXPECT_EQ(charsetOfContentType(type), charset) << type;
+  HttpResponse bad{200, {{"Content-Type", "text/plain; charset=utf-8"}}, "\xff"};
+  EXPECT_FALSE(bad.text().has_value());
+  EXPECT_EQ(bad.contentLength(), -1);
+}
+
+}  // namespace
+}  // namespace platform

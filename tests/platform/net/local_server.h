@@ -1,0 +1,47 @@
+#pragma once
+
+// An HTTP server on a free loopback port for the client's tests.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace nettest {
+
+class LocalServer {
+ public:
+  // One request per connection, so that stopping does not wait for idle
+  // keep-alive connections.
+  LocalServer() : server_(std::make_unique<httplib::Server>()) {
+    server_->set_keep_alive_max_count(1);
+  }
+  ~LocalServer() { stop(); }
+
+  httplib::Server& routes() { return *server_; }
+
+  void start() {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 2000 && !server_->is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void stop() {
+    if (!thread_.joinable()) return;
+    server_->stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int port() const { return port_; }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace nettest
