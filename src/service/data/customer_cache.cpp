@@ -1,0 +1,135 @@
+// The customer cache of DataBaseSharedInstance.
+#include <sqlite3.h>
+
+#include <string_view>
+#include <system_error>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/log.h"
+#include "service/data/data_base_shared_instance.h"
+#include "service/data/sqlite_database.h"
+
+namespace {
+
+// The table of a flag; the names are fixed, never taken from outside.
+std::optional<std::string_view> tableFor(int flag) {
+  if (flag == DataBaseSharedInstance::kOldCustomers) return "oldCustomersForm";
+  if (flag == DataBaseSharedInstance::kProspectiveCustomers) return "prospectivesForm";
+  return std::nullopt;
+}
+
+std::string_view textOrEmpty(const std::optional<std::string>& text) {
+  return text ? std::string_view(*text) : std::string_view();
+}
+
+}  // namespace
+
+DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
+  // Made once, under the lock of the static's initialisation.
+  static DataBaseSharedInstance store;
+  return store;
+}
+
+std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
+  auto documents = platform::AppPaths::shared().documentsDir();
+  std::error_code ec;
+  std::filesystem::create_directories(documents, ec);
+  auto file = documents / "mydataBase.sqlite3";
+  bool existed = std::filesystem::exists(file, ec);
+  auto db = SqliteDatabase::open(file, true);
+  if (!db) return nullptr;
+  if (!existed) platform::log("create sqlitefile success");
+  for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
+    bool created = db->execute("create table if not exists " + std::string(table) +
+                               "(customerId long,name text,gender text,certiType text,"
+                               "certiCode text,birthday text)");
+    if (!existed) {
+      platform::log("create " + std::string(table) + (created ? " success..." : " fail....."));
+    }
+  }
+  return db;
+}
+
+void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
+  auto table = tableFor(flag);
+  if (!table) return;
+  auto db = openDataBase();
+  bool ok = db && db->execute("delete from " + std::string(*table));
+  platform::log(ok ? "delete CustomersForm success......" : "delete CustomersForm fail........");
+}
+
+bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
+                                        const ModelList<Old_Prospective_CuModel>& list, int flag,
+                                        bool stopAtFailure) {
+  auto table = tableFor(flag);
+  if (!table) return false;
+  auto insert = db.prepare("insert into " + std::string(*table) +
+                           " (customerId,name,gender,certiType,certiCode,birthday)"
+                           " values(?,?,?,?,?,?)");
+  if (!insert) {
+    platform::log("insert CustomersForm fail error:" + std::to_string(db.errorCode()) + "...");
+    return false;
+  }
+  bool all = true;
+  for (const auto& customer : list) {
+    if (!customer) continue;
+    insert->reset();
+    insert->bindInt64(1, customer->customerId);
+    insert->bindText(2, textOrEmpty(customer->name));
+    insert->bindText(3, textOrEmpty(customer->gender));
+    insert->bindText(4, textOrEmpty(customer->certiType));
+    insert->bindText(5, textOrEmpty(customer->certiCode));
+    insert->bindText(6, textOrEmpty(customer->birthday));
+    if (insert->step() != SQLITE_DONE) {
+      platform::log("CustomersForm finish woring ______________");
+      all = false;
+      if (stopAtFailure) return false;
+    }
+  }
+  return all;
+}
+
+void DataBaseSharedInstance::addNewContent(const ModelList<Old_Prospective_CuModel>& list,
+                                           int flag) {
+  if (!tableFor(flag)) return;
+  auto db = openDataBase();
+  if (!db) return;
+  // One transaction for the whole list: one write to the file, not one a row.
+  bool inTransaction = db->execute("begin");
+  insertRows(*db, list, flag, false);
+  if (inTransaction) db->execute("commit");
+}
+
+bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuModel>& list,
+                                            int flag) {
+  auto table = tableFor(flag);
+  if (!table) return false;
+  auto db = openDataBase();
+  if (!db || !db->execute("begin immediate")) return false;
+  bool ok = db->execute("delete from " + std::string(*table)) && insertRows(*db, list, flag, true);
+  if (ok && db->execute("commit")) return true;
+  db->execute("rollback");
+  platform::log("replace CustomersForm failed, the cached list is kept");
+  return false;
+}
+
+ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseIndex(int flag) {
+  ModelList<Old_Prospective_CuModel> customers;
+  auto table = tableFor(flag);
+  if (!table) return customers;
+  auto db = openDataBase();
+  if (!db) return customers;
+  auto select = db->prepare("select *from " + std::string(*table));
+  if (!select) return customers;
+  while (select->step() == SQLITE_ROW) {
+    auto customer = Old_Prospective_CuModel::model();
+    customer->customerId = select->columnInt64(0);
+    customer->name = select->columnText(1);
+    customer->gender = select->columnText(2);
+    customer->certiType = select->columnText(3);
+    customer->certiCode = select->columnText(4);
+    customer->birthday = select->columnText(5);
+    customers.push_back(std::move(customer));
+  }
+  return customers;
+}

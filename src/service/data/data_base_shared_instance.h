@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/data/customer_models.h"
+#include "service/data/reference_models.h"
+
+class SqliteDatabase;
+
+template <class T>
+using ModelList = std::vector<std::shared_ptr<T>>;
+
+// The application's local data: the cache of the two customer lists in
+// "Documents/mydataBase.sqlite3", and the readers of the read-only reference
+// databases "dorv.db" and "dorv_top_job.db". One object for the process;
+// used on the main thread.
+class DataBaseSharedInstance {
+ public:
+  // Flags of the two cached lists.
+  static constexpr int kOldCustomers = 112;          // oldCustomersForm
+  static constexpr int kProspectiveCustomers = 113;  // prospectivesForm
+
+  static DataBaseSharedInstance& sharedInstance();
+
+  // Customer cache. Any other flag does nothing (reads give an empty list).
+  // Only customerId, name, gender, certiType, certiCode and birthday travel;
+  // a text without value is stored as "" and reads back as "".
+
+  // Deletes every row of the flag's table.
+  void clearFormAllInfoWith(int flag);
+  // Appends one row per record, in list order; a row that fails is logged
+  // and the others are still written.
+  void addNewContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
+  // Replaces the whole list in one transaction: when any row fails, the
+  // table keeps the list it held before. False on failure.
+  bool replaceContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
+  // One new record per row, in table order; empty for an unreadable table.
+  ModelList<Old_Prospective_CuModel> getContentDataBaseIndex(int flag);
+
+  // Reference databases: the copy under Documents is preferred over the
+  // resource; no value when neither file exists; a table that cannot be
+  // read gives an empty list.
+
+  // Every occupation of T_TOP_JOB ("dorv_top_job.db").
+  std::optional<ModelList<JobModel>> getAllKindsJob();
+  // Loads the whole area tree KX_T_NEW_AREA ("dorv.db") into areaArr.
+  void allArenInformation();
+  // The areas whose parent is parentId, or the provinces (level "1") for no
+  // value, in table order; loads the tree first when it is not held yet.
+  std::optional<ModelList<AddressModel>> getAllAreaWithParentId(
+      const std::optional<std::string>& parentId);
+  std::optional<ModelList<AccountTypeModel>> getAllAccountTypeModels();
+  std::optional<ModelList<BankAccountModel>> getAllBankAccountModels();
+  // Every bank payment area of KX_T_PAY_AREA, read anew on each call.
+  std::optional<ModelList<AreaModel>> getAllAreaModels();
+  // The payment areas whose parent is parentId, or those of class "1".
+  std::optional<ModelList<AreaModel>> getAllBankAreaWithParentId(
+      const std::optional<std::string>& parentId);
+  // The first payment area with that id; none for no value or "".
+  std::shared_ptr<AreaModel> getBankAreaWithId(const std::optional<std::string>& areaId);
+
+  // The area tree once loaded (no value before).
+  const std::optional<ModelList<AddressModel>>& areaArr() const { return areaArr_; }
+  void setAreaArr(std::optional<ModelList<AddressModel>> areas) { areaArr_ = std::move(areas); }
+
+ private:
+  DataBaseSharedInstance() = default;
+  // Opens the cache file (made when missing, with both tables).
+  std::unique_ptr<SqliteDatabase> openDataBase();
+  bool insertRows(SqliteDatabase& db, const ModelList<Old_Prospective_CuModel>& list, int flag,
+                  bool stopAtFailure);
+
+  std::optional<ModelList<AddressModel>> areaArr_;
+};

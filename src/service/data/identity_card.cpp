@@ -1,0 +1,44 @@
+#include "service/data/identity_card.h"
+
+#include <ctime>
+
+#include "platform/foundation/run_loop.h"
+#include "service/data/identity_text.h"
+#include "service/data/verification_code.h"
+
+namespace identity_card {
+
+bool validateIDCardNumber(const std::optional<std::string>& text) {
+  return text && VerificationCode().chk18PaperId(*text);
+}
+
+int currentYear() {
+  std::time_t now = static_cast<std::time_t>(platform::RunLoop::main().now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+std::optional<std::string> ageStrFromIdentityCard(const std::optional<std::string>& text) {
+  return ageStrFromIdentityCard(text, currentYear());
+}
+
+std::optional<std::string> ageStrFromIdentityCard(const std::optional<std::string>& text,
+                                                  int year) {
+  if (!text || text->empty()) return std::nullopt;
+  // Thirteen leading digits are thirteen ASCII bytes, so bytes count here.
+  if (text->size() <= 13 || !identity_text::allDigits(std::string_view(*text).substr(0, 13)))
+    return std::string();
+  auto born = identity_text::leadingDigits(std::string_view(*text).substr(6, 4));
+  if (born > year) return std::string();
+  return std::to_string(year - born);
+}
+
+std::optional<std::string> sexStrFromIdentityCard(const std::optional<std::string>& text) {
+  if (!text || identity_text::utf16Length(*text) < 17) return std::nullopt;
+  char32_t c = identity_text::characterAtUnit(*text, 16);
+  if (c < '0' || c > '9') return std::nullopt;
+  return (c - '0') % 2 == 1 ? "男" : "女";
+}
+
+}  // namespace identity_card

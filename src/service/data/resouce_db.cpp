@@ -1,0 +1,37 @@
+#include "service/data/resouce_db.h"
+
+#include <system_error>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/log.h"
+#include "service/data/resource_files.h"
+#include "service/data/sqlite_database.h"
+
+namespace {
+
+constexpr const char* kFileName = "resouce.sqlite";
+
+// Copies the shipped database under Documents when it is not there yet.
+void copyFromResourcesWhenMissing(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return;
+  auto shipped = bundledResource(kFileName);
+  if (!shipped) {
+    platform::log("resouce database missing from the resources");
+    return;
+  }
+  auto bytes = platform::readFile(*shipped);
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!bytes || !platform::writeFileAtomically(file, *bytes)) {
+    platform::log("copy resouce database failed", file.string());
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDatabase> ResouceDB::dbOpen() {
+  auto file = platform::AppPaths::shared().documentsDir() / kFileName;
+  copyFromResourcesWhenMissing(file);
+  return SqliteDatabase::open(file, false);
+}

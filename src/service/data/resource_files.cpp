@@ -1,0 +1,29 @@
+#include "service/data/resource_files.h"
+
+#include <system_error>
+
+#include "platform/foundation/app_paths.h"
+
+namespace {
+
+std::optional<std::filesystem::path> existing(std::filesystem::path file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return file;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> bundledResource(std::string_view name) {
+  if (auto file = existing(platform::AppPaths::shared().resourcesDir() / name)) return file;
+#ifdef AGENT_GENERATED_RESOURCES_DIR
+  if (auto file = existing(std::filesystem::path(AGENT_GENERATED_RESOURCES_DIR) / name))
+    return file;
+#endif
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> referenceDatabase(std::string_view name) {
+  if (auto copy = existing(platform::AppPaths::shared().documentsDir() / name)) return copy;
+  return bundledResource(name);
+}

@@ -1,0 +1,96 @@
+#include "service/data/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include "platform/foundation/log.h"
+
+SqliteStatement::~SqliteStatement() {
+  sqlite3_finalize(statement_);
+}
+
+bool SqliteStatement::bindText(int index, std::string_view text) {
+  return sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindInt64(int index, int64_t value) {
+  return sqlite3_bind_int64(statement_, index, value) == SQLITE_OK;
+}
+
+int SqliteStatement::step() {
+  return sqlite3_step(statement_);
+}
+
+void SqliteStatement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+int SqliteStatement::columnCount() const {
+  return sqlite3_column_count(statement_);
+}
+
+std::string SqliteStatement::columnText(int index) const {
+  if (index < 0 || index >= columnCount()) return {};
+  const unsigned char* text = sqlite3_column_text(statement_, index);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement_, index)));
+}
+
+int64_t SqliteStatement::columnInt64(int index) const {
+  return sqlite3_column_int64(statement_, index);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
+                                                              int flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    platform::log("sqlite open failed", file.string() + ": " + sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file,
+                                                     bool create) {
+  return openWithFlags(file, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const std::filesystem::path& file) {
+  return openWithFlags(file, SQLITE_OPEN_READONLY);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  sqlite3_close(db_);
+}
+
+bool SqliteDatabase::execute(std::string_view sql) {
+  char* error = nullptr;
+  int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    platform::log("sqlite statement failed", std::string(sql) + ": " + (error ? error : ""));
+  }
+  sqlite3_free(error);
+  return rc == SQLITE_OK;
+}
+
+std::unique_ptr<SqliteStatement> SqliteDatabase::prepare(std::string_view sql) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+  if (rc != SQLITE_OK || !statement) {
+    platform::log("sqlite prepare failed", std::string(sql) + ": " + sqlite3_errmsg(db_));
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return std::make_unique<SqliteStatement>(statement);
+}
+
+int SqliteDatabase::errorCode() const {
+  return sqlite3_errcode(db_);
+}
+std::string SqliteDatabase::errorMessage() const {
+  return sqlite3_errmsg(db_);
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/foundation/app_paths.h"
+#include "service/data/data_base_shared_instance.h"
+
+namespace {
+
+constexpr int kOld = DataBaseSharedInstance::kOldCustomers;
+constexpr int kProspective = DataBaseSharedInstance::kProspectiveCustomers;
+
+std::shared_ptr<Old_Prospective_CuModel> customer(int64_t id, std::optional<std::string> name) {
+  auto c = Old_Prospective_CuModel::model();
+  c->customerId = id;
+  c->name = std::move(name);
+  c->gender = "F";
+  c->certiType = "1";
+  c->certiCode = "310104198510160082";
+  c->birthday = "1985-10-16";
+  c->phone = "13800000000";
+  return c;
+}
+
+std::vector<std::string> names(const ModelList<Old_Prospective_CuModel>& list) {
+  std::vector<std::string> out;
+  for (const auto& c : list) out.push_back(c->name.value_or("(none)"));
+  return out;
+}
+
+// Runs a statement on the cache file directly, as something outside the store.
+void runOnCacheFile(const std::string& sql) {
+  auto file = platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+class CustomerCache : public ::testing::Test {
+ protected:
+  DataBaseSharedInstance& store = DataBaseSharedInstance::sharedInstance();
+};
+
+}  // namespace
+
+TEST_F(CustomerCache, RoundTripKeepsSixFieldsAndStoresNoNameAsEmpty) {
+  store.addNewContent({customer(9007199254740993LL, std::nullopt), customer(2, "李四")}, kOld);
+
+  auto restored = store.getContentDataBaseIndex(kOld);
+  ASSERT_EQ(restored.size(), 2u);
+  EXPECT_EQ(restored[0]->customerId, 9007199254740993LL);
+  EXPECT_EQ(restored[0]->name, "");  // stored as the empty text
+  EXPECT_EQ(restored[1]->name, "李四");
+  EXPECT_EQ(restored[1]->gender, "F");
+  EXPECT_EQ(restored[1]->certiType, "1");
+  EXPECT_EQ(restored[1]->certiCode, "310104198510160082");
+  EXPECT_EQ(restored[1]->birthday, "1985-10-16");
+  EXPECT_FALSE(restored[1]->phone);  // only the six columns travel
+  EXPECT_TRUE(
+      std::filesystem::exists(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3"));
+}
+
+TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
+  store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
+  store.addNewContent({customer(3, "王五")}, kProspective);
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), (std::vector<std::string>{"张三", "张三"}));
+
+  store.clearFormAllInfoWith(kOld);
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kProspective)), std::vector<std::string>{"王五"});
+
+  // Any other flag touches no table.
+  store.addNewContent({customer(4, "赵六")}, 114);
+  store.clearFormAllInfoWith(114);
+  EXPECT_TRUE(store.getContentDataBaseIndex(114).empty());
+  EXPECT_EQ(store.getContentDataBaseIndex(kProspective).size(), 1u);
+}
+
+TEST_F(CustomerCache, ReplaceSwapsTheWholeList) {
+  store.addNewContent({customer(1, "张三"), customer(2, "李四")}, kProspective);
+  ASSERT_TRUE(
+      store.replaceContent({customer(5, "钱七"), customer(6, "O'Brien & 孙八")}, kProspective));
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kProspective)),
+            (std::vector<std::string>{"钱七", "O'Brien & 孙八"}));
+  EXPECT_FALSE(store.replaceContent({customer(7, "周九")}, 114));
+}
+
+TEST_F(CustomerCache, FailedReplaceLeavesTheOldList) {
+  store.replaceContent({customer(1, "张三"), customer(2, "李四")}, kOld);
+  // The file refuses one of the new rows halfway through the list.
+  runOnCacheFile(
+      "create trigger refuse before insert on oldCustomersForm when new.name = 'refused' "
+      "begin select raise(abort, 'refused'); end");
+
+  EXPECT_FALSE(store.replaceContent(
+      {customer(5, "钱七"), customer(6, "refused"), customer(7, "周九")}, kOld));
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), (std::vector<std::string>{"张三", "李四"}));
+
+  // Adding keeps the rows that could be written.
+  store.addNewContent({customer(8, "吴十"), customer(6, "refused"), customer(9, "郑一")}, kOld);
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)),
+            (std::vector<std::string>{"张三", "李四", "吴十", "郑一"}));
+}
