@@ -21,9 +21,11 @@ std::optional<Number> Number::fromText(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
-  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+  bool plus = text.front() == '+';
+  std::string_view digits = plus ? text.substr(1) : text;
   const char* end = digits.data() + digits.size();
-  if (digits.empty() || digits.front() == '+') return std::nullopt;
+  if (digits.empty() || digits.front() == '+' || (plus && digits.front() == '-'))
+    return std::nullopt;
   if (digits.front() != '-') {
     uint64_t u = 0;
     auto r = std::from_chars(digits.data(), end, u);

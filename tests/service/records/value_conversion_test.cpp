@@ -91,6 +91,10 @@ TEST(ValueConversionEdges, LeadingIntegerAndTruth) {
   EXPECT_TRUE(record_values::textTruth("true"));
   EXPECT_FALSE(record_values::textTruth("000"));
   EXPECT_FALSE(record_values::textTruth("no"));
+  EXPECT_EQ(Number::fromText(" +5 ")->int64Value(), 5);
+  EXPECT_FALSE(Number::fromText("+-5"));
+  EXPECT_FALSE(Number::fromText("5 apples"));
+  EXPECT_EQ(Number::fromText("18446744073709551615")->decimalText(), "18446744073709551615");
   EXPECT_EQ(record_values::clampToInt64(1e300), INT64_MAX);
   EXPECT_EQ(record_values::clampToInt64(-1e300), INT64_MIN);
 }
