@@ -1,0 +1,194 @@
+// agentsim end to end: the built executable on a free port, spoken to
+// through the HTTP client and the envelope codec.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
+#include "sim_exchange.h"
+#include "tools/agentsim/agentsim_process.h"
+
+namespace simtest {
+namespace {
+
+const nlohmann::json kDevice = {
+    {"clientType", "03"},    {"factoryOwner", "apple"}, {"simOperator", "中国移动"},
+    {"screenHeight", "568"}, {"screenWidth", "320"},    {"sysVersion", "8.0"},
+    {"deviceNo", "D-0001"},  {"screenSize", "4.0"},     {"phoneModel", "iPhone"}};
+
+class AgentSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim_ = testenv::AgentSim::start();
+    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
+  }
+
+  // "0000": the app token and session key.
+  Session authenticate() {
+    auto x = exchange(sim_->mainUrl(), "0000", kDevice);
+    EXPECT_TRUE(x.answer.has_value());
+    if (!x.answer) return {};
+    EXPECT_EQ((*x.envelope)["header"]["auth"], 0);
+    return {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
+  }
+
+  nlohmann::json signIn(const Session& session, const std::string& user, const std::string& pw) {
+    auto x = exchange(sim_->mainUrl(), "5001",
+                      {{"userName", user}, {"password", pw}, {"deviceKey", session.key}}, session);
+    EXPECT_TRUE(x.answer.has_value());
+    return x.answer.value_or(nullptr);
+  }
+
+  std::unique_ptr<testenv::AgentSim> sim_;
+};
+
+TEST_F(AgentSimTest, AppAuthenticationThenSignInAnswersTheAgent) {
+  const Session session = authenticate();
+  EXPECT_FALSE(session.appToken.empty());
+  EXPECT_GE(session.key.size(), 24u);
+
+  auto x = exchange(sim_->mainUrl(), "5001",
+                    {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", session.key}},
+                    session);
+  ASSERT_TRUE(x.answer.has_value());
+  EXPECT_EQ((*x.envelope)["header"]["auth"], 1);
+  EXPECT_EQ((*x.envelope)["header"]["serviceCode"], "5001");
+  const auto& answer = *x.answer;
+  EXPECT_EQ(answer["code"], 200);
+  ASSERT_TRUE(answer["agentVO"]["agentId"].is_number_integer());
+  EXPECT_EQ(answer["agentVO"]["agentId"], 1024);
+  EXPECT_EQ(answer["agentVO"]["agentCode"], "A0001");
+  EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");
+  EXPECT_EQ(answer["showModule"], "01_02_03_04_05_06_07_08_09_10");
+  // Without the session key the answer does not decode.
+  EXPECT_FALSE(service::SecurityString::DecryptionAndDecompress(
+                   (*x.envelope)["body"]["result"].get<std::string>(), "")
+                   .has_value());
+}
+
+TEST_F(AgentSimTest, WrongDigestIsRefusedBeforeAnythingIsDecoded) {
+  const Session session = authenticate();
+  auto x = exchange(sim_->mainUrl(), "5001", {{"userName", "agent01"}, {"password", "123456"}},
+                    session, {.digest = std::string(32, '0')});
+  ASSERT_TRUE(x.envelope.has_value());
+  EXPECT_FALSE(x.envelope->contains("body"));
+  EXPECT_EQ((*x.envelope)["header"]["message"], "数字签名错误");
+  const auto log = sim_->requests();
+  ASSERT_TRUE(log.is_array());
+  EXPECT_EQ(log.back()["refused"], "数字签名错误");
+  EXPECT_FALSE(log.back().contains("body"));
+}
+
+TEST_F(AgentSimTest, WrongPasswordOrUnknownAgentIsRefusedWithAMessage) {
+  const Session session = authenticate();
+  for (const auto& [user, pw] :
+       {std::pair{"agent01", "654321"}, std::pair{"nobody", "123456"}, std::pair{"agent01", ""}}) {
+    const auto answer = signIn(session, user, pw);
+    EXPECT_EQ(answer["code"], 201) << user;
+    EXPECT_EQ(answer["message"], "密码错误,请重新输入");
+    EXPECT_FALSE(answer.contains("agentVO"));
+  }
+}
+
+TEST_F(AgentSimTest, AgentIdBeyond32BitsAndAnAgentWithoutModuleList) {
+  const Session session = authenticate();
+  const auto second = signIn(session, "agent02", "654321");
+  EXPECT_EQ(second["agentVO"]["agentId"].get<int64_t>(), 4300000000123);
+  const auto third = signIn(session, "agent03", "111111");
+  EXPECT_EQ(third["code"], 200);
+  EXPECT_FALSE(third.contains("showModule"));
+}
+
+TEST_F(AgentSimTest, TokensAndKeysSurviveARestart) {
+  const Session session = authenticate();
+  const auto dir = sim_->dataDir();
+  sim_->stop();
+  sim_ = testenv::AgentSim::start({}, dir);
+  ASSERT_TRUE(sim_);
+  EXPECT_EQ(signIn(session, "agent01", "123456")["code"], 200);
+  // A token the server never issued is refused.
+  auto x = exchange(sim_->mainUrl(), "5065", {}, {"f00", session.key});
+  ASSERT_TRUE(x.envelope.has_value());
+  EXPECT_FALSE(x.envelope->contains("body"));
+}
+
+TEST_F(AgentSimTest, ServicesOfTheSignedInAgent) {
+  const Session session = authenticate();
+  ASSERT_EQ(signIn(session, "agent01", "123456")["code"], 200);
+  const nlohmann::json agent = {{"userId", "1024"}, {"password", "123456"}};
+
+  auto unread = exchange(sim_->mainUrl(), "5065", agent, session);
+  ASSERT_TRUE(unread.answer.has_value());
+  EXPECT_EQ((*unread.answer)["agentMessageCount"], 3);
+
+  auto figures = exchange(sim_->mainUrl(), "5091", agent, session);
+  ASSERT_TRUE(figures.answer.has_value());
+  EXPECT_EQ((*figures.answer)["monthPrem"], 125000);
+  EXPECT_EQ((*figures.answer)["monthFYC"], 38000);
+  EXPECT_EQ((*figures.answer)["teamTotalPrem"], 960000);
+  EXPECT_EQ((*figures.answer)["headPictureId"], 7);
+
+  auto wrong = exchange(sim_->mainUrl(), "5091", {{"userId", "1024"}, {"password", "x"}}, session);
+  EXPECT_EQ((*wrong.answer)["code"], 201);
+
+  auto device = exchange(sim_->mainUrl(), "9998", {{"deviceToken2", "apns-token-1"}}, session);
+  EXPECT_EQ((*device.answer)["code"], 200);
+  auto emptyDevice = exchange(sim_->mainUrl(), "9998", nlohmann::json::object(), session);
+  EXPECT_EQ((*emptyDevice.answer)["code"], 200);
+
+  auto out =
+      exchange(sim_->mainUrl(), "5023",
+               {{"deviceKey", session.key}, {"userId", "1024"}, {"password", "123456"}}, session);
+  EXPECT_EQ((*out.answer)["code"], 200);
+
+  auto unknown = exchange(sim_->mainUrl(), "5999", {}, session);
+  EXPECT_EQ((*unknown.answer)["code"], 201);
+}
+
+TEST_F(AgentSimTest, EveryRequestIsLoggedWithSecretsMasked) {
+  const Session session = authenticate();
+  signIn(session, "agent01", "123456");
+  const auto log = sim_->requests();
+  ASSERT_TRUE(log.is_array());
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0]["serviceCode"], "0000");
+  EXPECT_EQ(log[0]["body"]["deviceNo"], "D-0001");
+  EXPECT_EQ(log[1]["serviceCode"], "5001");
+  EXPECT_EQ(log[1]["body"]["userName"], "agent01");
+  EXPECT_NE(log[1]["body"]["password"], "123456");
+  EXPECT_NE(log[1]["body"]["deviceKey"], session.key);
+  EXPECT_NE(log[1]["header"]["appToken"], session.appToken);
+  EXPECT_EQ(log.dump().find("123456"), std::string::npos);
+  EXPECT_TRUE(sim_->clearRequests());
+  EXPECT_TRUE(sim_->requests().empty());
+}
+
+std::string runTool(const std::string& args, int& status) {
+  std::string out;
+  FILE* pipe =
+      popen((testenv::AgentSim::executable().string() + " " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  status = pclose(pipe);
+  return out;
+}
+
+TEST(AgentSimCommandLine, HelpTellsHowToStartWhereTheDatabaseIsAndHowToSwitchFaults) {
+  int status = -1;
+  const std::string help = runTool("--help", status);
+  EXPECT_EQ(status, 0);
+  for (const char* words : {"--port", "--data-dir", "agentsim.sqlite", "listening on 127.0.0.1:",
+                            "/_sim/fault", "--fault", "stall", "drop", "AGENTSIM_FAULTS", "5001"}) {
+    EXPECT_NE(help.find(words), std::string::npos) << words;
+  }
+  const std::string bad = runTool("--port nine", status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(bad.find("bad port"), std::string::npos);
+  runTool("--fault 5001=explode", status);
+  EXPECT_NE(status, 0);
+}
+
+}  // namespace
+}  // namespace simtest

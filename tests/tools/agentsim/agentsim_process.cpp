@@ -1,0 +1,133 @@
+#include "tools/agentsim/agentsim_process.h"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/test_env.h"
+
+extern char** environ;
+
+namespace testenv {
+
+namespace {
+
+// Reads up to the first line break, waiting at most seconds.
+std::string readFirstLine(int fd, double seconds) {
+  std::string line;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char c = 0;
+    const ssize_t n = read(fd, &c, 1);
+    if (n <= 0) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path AgentSim::executable() {
+  return AGENTSIM_EXECUTABLE;
+}
+
+std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
+                                          std::filesystem::path dataDir) {
+  std::unique_ptr<AgentSim> sim(new AgentSim());
+  sim->dataDir_ = dataDir.empty() ? freshDir("agentsim") : std::move(dataDir);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return nullptr;
+
+  std::vector<std::string> argv = {executable().string(), "--port", "0", "--data-dir",
+                                   sim->dataDir_.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargs;
+  for (auto& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  const int rc = posix_spawn(&sim->pid_, cargs[0], &actions, nullptr, cargs.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  sim->output_ = pipeFds[0];
+  if (rc != 0) {
+    sim->pid_ = -1;
+    return nullptr;
+  }
+  const std::string line = readFirstLine(sim->output_, 10.0);
+  const std::string prefix = "listening on 127.0.0.1:";
+  if (line.rfind(prefix, 0) != 0) return nullptr;  // the destructor stops it
+  sim->port_ = std::atoi(line.c_str() + prefix.size());
+  if (sim->port_ <= 0) return nullptr;
+  return sim;
+}
+
+AgentSim::~AgentSim() {
+  stop();
+}
+
+void AgentSim::stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+      ended = waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+  if (output_ >= 0) close(output_);
+  output_ = -1;
+}
+
+std::string AgentSim::baseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string AgentSim::mainUrl() const {
+  return baseUrl() + "/vek/main?digest=";
+}
+
+bool AgentSim::setFault(const nlohmann::json& spec) {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Post("/_sim/fault", spec.dump(), "application/json");
+  return res && res->status == 200;
+}
+
+bool AgentSim::clearFaults() {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Delete("/_sim/fault");
+  return res && res->status == 200;
+}
+
+nlohmann::json AgentSim::requests() {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Get("/_sim/requests");
+  if (!res || res->status != 200) return nullptr;
+  return nlohmann::json::parse(res->body, nullptr, false);
+}
+
+bool AgentSim::clearRequests() {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Delete("/_sim/requests");
+  return res && res->status == 200;
+}
+
+}  // namespace testenv

@@ -1,0 +1,60 @@
+#pragma once
+
+// Starts the built agentsim executable for a test and stops it at the end.
+//
+//   auto sim = testenv::AgentSim::start();          // free port, fresh data folder
+//   ASSERT_TRUE(sim) << "agentsim did not start";
+//   sim->mainUrl();                                 // "http://127.0.0.1:PORT/vek/main?digest="
+//   sim->setFault({{"serviceCode", "5001"}, {"fault", "stall"}, {"seconds", 5}});
+//
+// Link the CMake target agentsim_launcher (it makes the test depend on the
+// agentsim executable and tells it where that is).
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+class AgentSim {
+ public:
+  // Starts "agentsim --port 0 --data-dir DIR ARGS..." and reads its first
+  // line for the port; an empty dataDir means a fresh folder. No value when
+  // it did not start within a few seconds.
+  static std::unique_ptr<AgentSim> start(const std::vector<std::string>& args = {},
+                                         std::filesystem::path dataDir = {});
+  ~AgentSim();
+  AgentSim(const AgentSim&) = delete;
+  AgentSim& operator=(const AgentSim&) = delete;
+
+  // Stops the process (SIGTERM, then SIGKILL) and waits for it.
+  void stop();
+
+  int port() const { return port_; }
+  std::string baseUrl() const;  // "http://127.0.0.1:PORT"
+  std::string mainUrl() const;  // baseUrl() + "/vek/main?digest="
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // The control endpoints (blocking); false or null when they fail.
+  bool setFault(const nlohmann::json& spec);
+  bool clearFaults();
+  nlohmann::json requests();
+  bool clearRequests();
+
+  // The path of the agentsim executable this build made.
+  static std::filesystem::path executable();
+
+ private:
+  AgentSim() = default;
+
+  pid_t pid_ = -1;
+  int output_ = -1;
+  int port_ = 0;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace testenv

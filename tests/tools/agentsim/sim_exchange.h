@@ -1,0 +1,36 @@
+#pragma once
+
+// One service request to agentsim through the HTTP client and the codec, as
+// the application sends it.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/net/http_request.h"
+
+namespace simtest {
+
+struct Session {
+  std::string appToken;
+  std::string key;
+};
+
+struct Exchange {
+  std::shared_ptr<platform::HttpRequest> request;
+  std::optional<nlohmann::json> envelope;  // the answer text parsed as JSON
+  std::optional<nlohmann::json> answer;    // the decoded "result"
+  bool ended = false;
+};
+
+struct ExchangeOptions {
+  double timeout = 5;
+  std::string digest{};  // overrides the computed digest when not empty
+};
+
+Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
+                  const nlohmann::json& body, const Session& session = {},
+                  const ExchangeOptions& options = {});
+
+}  // namespace simtest

@@ -1,0 +1,70 @@
+#include "app_tokens.h"
+
+#include <ctime>
+
+#include "secrets.h"
+
+namespace agentsim {
+
+namespace {
+int64_t now() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+}  // namespace
+
+std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo) {
+  IssuedToken issued{randomText(32, "0123456789abcdef"), randomText(32)};
+  if (issued.appToken.empty() || issued.key.size() < 24) return std::nullopt;
+  if (!db.execute("INSERT INTO app_tokens (app_token, session_key, device_no, issued_at)"
+                  " VALUES (?,?,?,?)",
+                  {issued.appToken, issued.key, deviceNo, now()}))
+    return std::nullopt;
+  return issued;
+}
+
+std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken) {
+  auto row = db.queryRow("SELECT session_key FROM app_tokens WHERE app_token = ?", {appToken});
+  if (!row) return std::nullopt;
+  return textOf((*row)[0]);
+}
+
+bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
+                       const std::string& deviceToken) {
+  return db.execute(
+      "INSERT INTO device_tokens (app_token, device_token, recorded_at) VALUES (?,?,?)"
+      " ON CONFLICT(app_token) DO UPDATE SET device_token = excluded.device_token,"
+      " recorded_at = excluded.recorded_at",
+      {appToken, deviceToken, now()});
+}
+
+std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& appToken) {
+  auto row = db.queryRow("SELECT device_token FROM device_tokens WHERE app_token = ?", {appToken});
+  if (!row) return std::nullopt;
+  return textOf((*row)[0]);
+}
+
+bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId) {
+  return db.execute(
+      "INSERT INTO sign_ins (app_token, agent_id, signed_in_at) VALUES (?,?,?)"
+      " ON CONFLICT(app_token) DO UPDATE SET agent_id = excluded.agent_id,"
+      " signed_in_at = excluded.signed_in_at",
+      {appToken, agentId, now()});
+}
+
+bool recordSignOut(SimDatabase& db, const std::string& appToken) {
+  return db.execute("DELETE FROM sign_ins WHERE app_token = ?", {appToken});
+}
+
+bool seedAppTokens(SimDatabase& db) {
+  return db.execute(
+             "CREATE TABLE app_tokens (app_token TEXT PRIMARY KEY,"
+             " session_key TEXT NOT NULL, device_no TEXT, issued_at INTEGER)") &&
+         db.execute(
+             "CREATE TABLE device_tokens (app_token TEXT PRIMARY KEY,"
+             " device_token TEXT NOT NULL, recorded_at INTEGER)") &&
+         db.execute(
+             "CREATE TABLE sign_ins (app_token TEXT PRIMARY KEY,"
+             " agent_id INTEGER NOT NULL, signed_in_at INTEGER)");
+}
+
+}  // namespace agentsim

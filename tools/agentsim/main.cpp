@@ -1,0 +1,64 @@
+// agentsim: the local agent server. See --help.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "sim_database.h"
+#include "sim_options.h"
+#include "sim_server.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = agentsim::parseOptions(argc, argv, error);
+  if (!options) {
+    std::cerr << "agentsim: " << error << "\n(agentsim --help tells the arguments)\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << agentsim::helpText();
+    return 0;
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(options->dataDir, ec);
+  auto db = agentsim::SimDatabase::open(agentsim::databaseFile(options->dataDir));
+  if (!db) {
+    std::cerr << "agentsim: cannot open " << agentsim::databaseFile(options->dataDir) << "\n";
+    return 1;
+  }
+
+  agentsim::FaultBoard faults;
+  for (const auto& [code, fault] : options->faults) faults.set(code, fault);
+
+  // SIGINT and SIGTERM stop the server from a thread of their own.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  agentsim::SimServer server(*db, faults);
+  const int port = server.bind(options->port);
+  if (port < 0) {
+    std::cerr << "agentsim: cannot listen on 127.0.0.1:" << options->port << "\n";
+    return 1;
+  }
+  std::cout << "listening on 127.0.0.1:" << port << std::endl;
+
+  std::thread([&server, stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    // Idle keep-alive connections would hold the stop for seconds: the
+    // database is consistent after every statement, so leave shortly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::_Exit(0);
+  }).detach();
+  server.listen();
+  return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace agentsim {
+
+// What the application sent: one line per request in the log (standard
+// error) and the most recent entries for GET /_sim/requests. Secrets are
+// masked before anything is kept.
+class RequestLog {
+ public:
+  void add(const std::string& serviceCode, const nlohmann::json& header,
+           const nlohmann::json& body);
+  // A request refused before its body was read.
+  void addRefusal(const std::string& serviceCode, const std::string& reason);
+  nlohmann::json entries() const;
+  void clear();
+
+ private:
+  void keep(nlohmann::json entry);
+
+  mutable std::mutex mutex_;
+  std::deque<nlohmann::json> entries_;
+};
+
+}  // namespace agentsim

@@ -1,0 +1,24 @@
+#include "services/services.h"
+
+namespace agentsim {
+
+const std::vector<ServiceEntry>& serviceTable() {
+  static const std::vector<ServiceEntry> table = {
+      {"0000", "app authentication: issues an app token and a session key", appAuthenticate},
+      {"5001", "sign-in with user name and password", signIn},
+      {"5023", "sign-out", signOut},
+      {"5065", "unread message count", unreadCount},
+      {"5091", "the user header's month figures", headerFigures},
+      {"9998", "records the device's push token", registerDeviceToken},
+  };
+  return table;
+}
+
+const ServiceEntry* findService(std::string_view code) {
+  for (const auto& entry : serviceTable()) {
+    if (code == entry.code) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace agentsim

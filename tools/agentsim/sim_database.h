@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace agentsim {
+
+// A value bound to or read from a statement.
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+// The demo database: one SQLite connection used by every request thread in
+// turn. Every statement binds its values; none is built from request text.
+class SimDatabase {
+ public:
+  // Opens (creating when missing) the file and applies the seed steps that
+  // it has not had yet. No value when the file cannot be opened.
+  static std::unique_ptr<SimDatabase> open(const std::filesystem::path& file);
+  ~SimDatabase();
+
+  // Runs one statement; false on failure.
+  bool execute(const std::string& sql, const std::vector<SqlValue>& values = {});
+  // Runs a query; no value on failure.
+  std::optional<std::vector<SqlRow>> query(const std::string& sql,
+                                           const std::vector<SqlValue>& values = {});
+  // The first row of a query, if any.
+  std::optional<SqlRow> queryRow(const std::string& sql, const std::vector<SqlValue>& values = {});
+  // Runs work inside one transaction, committed when it returns true.
+  bool transaction(const std::function<bool()>& work);
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  SimDatabase() = default;
+  bool applySeedSteps();
+  std::optional<std::vector<SqlRow>> run(const std::string& sql,
+                                         const std::vector<SqlValue>& values);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  std::recursive_mutex mutex_;
+};
+
+std::string textOf(const SqlValue& value);
+int64_t integerOf(const SqlValue& value);
+bool isNull(const SqlValue& value);
+
+// One step that creates and fills tables; each runs once per database, in
+// the order of seedSteps(). Later services add their own steps at the end.
+struct SeedStep {
+  const char* name;
+  std::function<bool(SimDatabase&)> apply;
+};
+const std::vector<SeedStep>& seedSteps();
+
+}  // namespace agentsim

@@ -1,0 +1,75 @@
+#include "sim_envelope.h"
+
+#include "app_tokens.h"
+#include "service/codec/envelope.h"
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
+
+namespace agentsim {
+
+ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
+                                     SimDatabase& db) {
+  ReceivedEnvelope out;
+  auto envelope = service::parseJson(rawBody);
+  if (!envelope || !envelope->is_object()) {
+    out.refusal = "请求不是JSON";
+    return out;
+  }
+  const auto& header = service::member(*envelope, "header");
+  out.serviceCode = service::textValue(service::member(header, "serviceCode"));
+  const std::string appToken = service::textValue(service::member(header, "appToken"));
+  if (service::SecurityString::encryptin_MD5(rawBody, appToken) != digest) {
+    out.refusal = "数字签名错误";
+    return out;
+  }
+  const bool fixed = out.serviceCode == "0000" || out.serviceCode == "0048" || appToken.empty();
+  if (fixed) {
+    out.key = service::SecurityString::fixedKeyText();
+  } else {
+    auto key = sessionKeyOf(db, appToken);
+    if (!key) {
+      out.refusal = "程序认证失败,请重新认证";
+      return out;
+    }
+    out.key = *key;
+    out.sessionKey = true;
+  }
+  nlohmann::json body = nlohmann::json::object();
+  const auto& param = service::member(service::member(*envelope, "body"), "param");
+  if (!param.is_null()) {
+    auto text = param.is_string() ? service::SecurityString::DecryptionAndDecompress(
+                                        param.get<std::string>(), out.key)
+                                  : std::nullopt;
+    auto decoded = text ? service::parseJson(*text) : std::nullopt;
+    if (!decoded || !decoded->is_object()) {
+      out.refusal = "请求内容无法解析";
+      return out;
+    }
+    body = std::move(*decoded);
+  }
+  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body)};
+  return out;
+}
+
+std::string answerEnvelope(const std::string& serviceCode, const nlohmann::json& answer,
+                           const std::string& key, bool sessionKey) {
+  auto result =
+      service::SecurityString::compressAndEncryption_3DES(service::compactJson(answer), key);
+  if (!result) return headerOnlyEnvelope(serviceCode, "应答加密失败");
+  return service::compactJson(
+      {{"header", {{"auth", sessionKey ? 1 : 0}, {"serviceCode", serviceCode}}},
+       {"body", {{"result", *result}}}});
+}
+
+std::string headerOnlyEnvelope(const std::string& serviceCode, const std::string& message) {
+  return service::compactJson(
+      {{"header", {{"auth", 0}, {"serviceCode", serviceCode}, {"message", message}}}});
+}
+
+std::string undecodableEnvelope(const std::string& serviceCode, bool sessionKey) {
+  return service::compactJson(
+      {{"header", {{"auth", sessionKey ? 1 : 0}, {"serviceCode", serviceCode}}},
+       {"body", {{"result", "this is not an enciphered answer"}}}});
+}
+
+}  // namespace agentsim

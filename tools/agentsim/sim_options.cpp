@@ -1,0 +1,124 @@
+#include "sim_options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "services/services.h"
+
+namespace agentsim {
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* dir = std::getenv("AGENT_DATA_DIR"); dir && *dir)
+    return std::filesystem::path(dir) / "agentsim";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "agentapp" / "agentsim";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".local/share/agentapp/agentsim";
+}
+
+bool addFault(SimOptions& options, const std::string& text, std::string& error) {
+  auto fault = faultFromSwitch(text);
+  if (!fault) {
+    error = "bad fault switch: " + text;
+    return false;
+  }
+  options.faults.push_back(std::move(*fault));
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path databaseFile(const std::filesystem::path& dataDir) {
+  return dataDir / "agentsim.sqlite";
+}
+
+std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::string& error) {
+  SimOptions options;
+  options.dataDir = defaultDataDir();
+  if (const char* env = std::getenv("AGENTSIM_FAULTS"); env && *env) {
+    std::stringstream list(env);
+    for (std::string item; std::getline(list, item, ',');) {
+      if (!item.empty() && !addFault(options, item, error)) return std::nullopt;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const std::string& name) -> std::optional<std::string> {
+      if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+      if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+      return std::nullopt;
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (auto port = value("--port")) {
+      char* end = nullptr;
+      const long n = std::strtol(port->c_str(), &end, 10);
+      if (port->empty() || *end || n < 0 || n > 65535) {
+        error = "bad port: " + *port;
+        return std::nullopt;
+      }
+      options.port = static_cast<int>(n);
+    } else if (auto dir = value("--data-dir")) {
+      options.dataDir = *dir;
+    } else if (auto fault = value("--fault")) {
+      if (!addFault(options, *fault, error)) return std::nullopt;
+    } else {
+      error = "unknown argument: " + arg;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string helpText() {
+  std::ostringstream out;
+  out << "agentsim: the local stand-in for the agent server.\n"
+         "\n"
+         "Usage: agentsim [--port N] [--data-dir DIR] [--fault CODE=KIND[:ARG]]...\n"
+         "\n"
+         "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
+         "                    line printed is \"listening on 127.0.0.1:PORT\".\n"
+         "  --data-dir DIR    folder of the demo database DIR/agentsim.sqlite, created and seeded\n"
+         "                    on first start (default $AGENT_DATA_DIR/agentsim, else\n"
+         "                    ~/.local/share/agentapp/agentsim). Issued app tokens and session\n"
+         "                    keys are kept there, so they survive a restart.\n"
+         "  --fault SPEC      switches a fault on from the start (repeatable); also\n"
+         "                    AGENTSIM_FAULTS=SPEC,SPEC in the environment.\n"
+         "\n"
+         "Endpoints: POST /vek/main?digest=HEX (the enciphered envelope),\n"
+         "  GET /vek/servlet/getPictureServlet?pictureId=ID,\n"
+         "  GET /vek/servlet/getSmspPictureServlet?pictureId=ID&pictureType=big|small,\n"
+         "  GET /vek/servlet/getAttachment?userId=..&userToken=..&attachmentId=ID&... (Range: "
+         "206).\n"
+         "\n"
+         "Faults, per service code (CODE \"*\" for every code):\n"
+         "  refuse[:MESSAGE]   answer code 201 with the message\n"
+         "  code[:N]           answer code N (default 500)\n"
+         "  nobody[:MESSAGE]   an envelope without \"body\", the message in the header\n"
+         "  html               an HTML error page instead of the envelope\n"
+         "  garbage            a \"result\" that does not decode\n"
+         "  stall[:SECONDS]    wait (default 60 s) before answering\n"
+         "  drop               close the connection without a complete answer\n"
+         "  Example: agentsim --port 0 --fault 5001=stall:5 --fault 5065=code:500\n"
+         "\n"
+         "Control while running (same port):\n"
+         "  POST   /_sim/fault     {\"serviceCode\":\"5001\",\"fault\":\"stall\",\"seconds\":5,\n"
+         "                         \"message\":\"..\",\"code\":500,\"times\":1}  "
+         "(\"fault\":\"none\" clears;\n"
+         "                         \"times\": how many answers it spoils, 0 = until cleared)\n"
+         "  DELETE /_sim/fault     clears every fault;  GET /_sim/faults lists them\n"
+         "  GET    /_sim/requests  the requests received (decoded bodies, secrets masked);\n"
+         "  DELETE /_sim/requests  forgets them. Every request is also logged to standard error\n"
+         "                         (AGENT_LOG=0 silences it).\n"
+         "\n"
+         "Demo agents: agent01 / 123456 (agentId 1024), agent02 / 654321 (agentId 4300000000123),\n"
+         "agent03 / 111111 (no module list).\n"
+         "\n"
+         "Service codes:\n";
+  for (const auto& entry : serviceTable()) out << "  " << entry.code << "  " << entry.what << "\n";
+  return out.str();
+}
+
+}  // namespace agentsim

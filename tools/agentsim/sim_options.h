@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "faults.h"
+
+namespace agentsim {
+
+struct SimOptions {
+  int port = 18600;
+  std::filesystem::path dataDir;
+  std::vector<std::pair<std::string, Fault>> faults;
+  bool help = false;
+};
+
+// Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value
+// and the reason in error.
+std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::string& error);
+std::string helpText();
+
+// The database file inside the data folder.
+std::filesystem::path databaseFile(const std::filesystem::path& dataDir);
+
+}  // namespace agentsim

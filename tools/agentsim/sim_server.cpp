@@ -1,0 +1,145 @@
+#include "sim_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "service/codec/json_values.h"
+#include "servlets.h"
+#include "sim_envelope.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr const char* kJson = "application/json;charset=UTF-8";
+
+const char* kHtmlPage =
+    "<html><head><title>500 Internal Server Error</title></head>"
+    "<body><h1>Internal Server Error</h1></body></html>";
+
+// Sends the headers of a long answer and then closes the connection.
+void dropConnection(httplib::Response& res) {
+  res.set_content_provider(1024, "application/json",
+                           [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+}  // namespace
+
+SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
+    : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
+  addMainEndpoint();
+  addControlEndpoints();
+  addServlets(*http_, db_);
+}
+
+SimServer::~SimServer() {
+  stop();
+}
+
+int SimServer::bind(int port) {
+  if (port == 0) return http_->bind_to_any_port("127.0.0.1");
+  return http_->bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool SimServer::listen() {
+  return http_->listen_after_bind();
+}
+
+void SimServer::stop() {
+  stopping_ = true;
+  http_->stop();
+}
+
+void SimServer::stall(double seconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!stopping_ && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void SimServer::addMainEndpoint() {
+  http_->Post("/vek/main", [this](const httplib::Request& req, httplib::Response& res) {
+    auto received = readRequestEnvelope(req.body, req.get_param_value("digest"), db_);
+    if (!received.call) {
+      log_.addRefusal(received.serviceCode, received.refusal);
+      res.status = 400;
+      res.set_content(headerOnlyEnvelope(received.serviceCode, received.refusal), kJson);
+      return;
+    }
+    const auto& call = *received.call;
+    log_.add(call.serviceCode, call.header, call.body);
+
+    const auto fault = faults_.take(call.serviceCode);
+    if (fault && fault->kind == FaultKind::kStall) stall(fault->seconds);
+    if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
+    if (fault && fault->kind == FaultKind::kHtml) {
+      res.status = 500;
+      res.set_content(kHtmlPage, "text/html; charset=utf-8");
+      return;
+    }
+    if (fault && fault->kind == FaultKind::kNoBody) {
+      const std::string message = fault->message.empty() ? "系统繁忙,请稍候再试" : fault->message;
+      res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
+      return;
+    }
+    if (fault && fault->kind == FaultKind::kGarbage) {
+      res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
+      return;
+    }
+
+    nlohmann::json answer;
+    if (fault && fault->kind == FaultKind::kRefuse) {
+      answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
+    } else if (fault && fault->kind == FaultKind::kCode) {
+      answer = {{"code", fault->code},
+                {"message", fault->message.empty() ? "系统异常" : fault->message}};
+    } else if (const auto* service = findService(call.serviceCode)) {
+      answer = service->handler(db_, call);
+    } else {
+      answer = refused("暂不支持的服务代码" + call.serviceCode);
+    }
+    res.set_content(answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey),
+                    kJson);
+  });
+}
+
+void SimServer::addControlEndpoints() {
+  // POST {"serviceCode":"5001","fault":"stall","seconds":5}; "fault":"none" switches it off.
+  http_->Post("/_sim/fault", [this](const httplib::Request& req, httplib::Response& res) {
+    auto spec = service::parseJson(req.body).value_or(nlohmann::json());
+    const std::string code = service::textValue(service::member(spec, "serviceCode"));
+    const std::string name = service::textValue(service::member(spec, "fault"));
+    if (code.empty()) {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"serviceCode missing\"}", kJson);
+      return;
+    }
+    if (name == "none") {
+      faults_.clear(code);
+    } else if (auto fault = faultFromJson(spec)) {
+      faults_.set(code, *fault);
+    } else {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"unknown fault\"}", kJson);
+      return;
+    }
+    res.set_content("{\"ok\":true}", kJson);
+  });
+  http_->Delete("/_sim/fault", [this](const httplib::Request&, httplib::Response& res) {
+    faults_.clearAll();
+    res.set_content("{\"ok\":true}", kJson);
+  });
+  http_->Get("/_sim/faults", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(service::compactJson(faults_.describe()), kJson);
+  });
+  http_->Get("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(service::compactJson(log_.entries()), kJson);
+  });
+  http_->Delete("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
+    log_.clear();
+    res.set_content("{\"ok\":true}", kJson);
+  });
+}
+
+}  // namespace agentsim

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "faults.h"
+#include "request_log.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace agentsim {
+
+class SimDatabase;
+
+// The local agent server on 127.0.0.1: POST /vek/main?digest=, the picture
+// and attachment servlets, and the control endpoints under /_sim/.
+class SimServer {
+ public:
+  SimServer(SimDatabase& db, FaultBoard& faults);
+  ~SimServer();
+
+  // Binds 127.0.0.1:port (0: a free port); the bound port, or -1.
+  int bind(int port);
+  // Serves until stop().
+  bool listen();
+  void stop();
+
+  RequestLog& requestLog() { return log_; }
+
+ private:
+  void addMainEndpoint();
+  void addControlEndpoints();
+  // Waits up to seconds, less when the server stops.
+  void stall(double seconds) const;
+
+  SimDatabase& db_;
+  FaultBoard& faults_;
+  RequestLog log_;
+  std::unique_ptr<httplib::Server> http_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace agentsim
