@@ -1,0 +1,262 @@
+#include "platform/ui/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/alert_window.h"
+#include "platform/ui/touch_session.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+
+extern char** environ;
+
+namespace platform::ui {
+
+namespace {
+
+std::string schemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string scheme;
+  for (size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    scheme += static_cast<char>(std::tolower(c));
+  }
+  return scheme;
+}
+
+// Hands a URL to the desktop's opener as one argument, without a shell.
+bool openWithDesktop(const std::string& url) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  pid_t pid = 0;
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+constexpr double kMultiTapInterval = 0.35;
+constexpr double kMultiTapDistance = 20;
+
+}  // namespace
+
+Application& Application::shared() {
+  // Never destroyed: views it holds may outlive other static objects.
+  static Application* app = new Application;
+  return *app;
+}
+
+Application::Application() : opener_(openWithDesktop) {}
+
+Application::~Application() = default;
+
+void Application::reset() {
+  touches_.clear();
+  if (alertWindow_) alertWindow_->dismissAll();
+  alertWindow_.reset();
+  windows_.clear();
+  keyWindow_.reset();
+  delegate_.reset();
+  state_ = ApplicationState::Inactive;
+  badge_ = 0;
+  openedURLs_.clear();
+  opener_ = openWithDesktop;
+  notificationTypes_ = kRemoteNotificationTypeNone;
+  statusBarHidden_ = false;
+  statusBarStyle_ = StatusBarStyle::Default;
+  networkActivity_ = false;
+  ignoring_ = 0;
+  lastTapTime_ = -1e9;
+  lastTapCount_ = 0;
+  if (auto current = Responder::currentFirstResponder()) current->resignFirstResponder();
+}
+
+void Application::post(const char* name) {
+  NotificationCenter::defaultCenter().post(name);
+}
+
+// ---- Life cycle
+
+bool Application::launch(const LaunchOptions& options) {
+  auto delegate = delegate_;
+  bool ok = true;
+  if (delegate) ok = delegate->didFinishLaunchingWithOptions(*this, options);
+  becomeActive();
+  return ok;
+}
+
+void Application::becomeActive() {
+  if (state_ == ApplicationState::Active) return;
+  state_ = ApplicationState::Active;
+  if (auto d = delegate_) d->applicationDidBecomeActive(*this);
+  post(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::resignActive() {
+  if (state_ != ApplicationState::Active) return;
+  if (auto d = delegate_) d->applicationWillResignActive(*this);
+  post(kApplicationWillResignActiveNotification);
+  state_ = ApplicationState::Inactive;
+}
+
+void Application::enterBackground() {
+  if (state_ == ApplicationState::Background) return;
+  resignActive();
+  state_ = ApplicationState::Background;
+  if (auto d = delegate_) d->applicationDidEnterBackground(*this);
+  post(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+  if (state_ != ApplicationState::Background) return;
+  if (auto d = delegate_) d->applicationWillEnterForeground(*this);
+  post(kApplicationWillEnterForegroundNotification);
+  state_ = ApplicationState::Inactive;
+  becomeActive();
+}
+
+void Application::terminate() {
+  if (auto d = delegate_) d->applicationWillTerminate(*this);
+}
+
+bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication) {
+  auto d = delegate_;
+  return d && d->openURL(*this, url, sourceApplication);
+}
+
+// ---- URLs
+
+bool Application::canOpenURL(const std::string& url) const {
+  const std::string scheme = schemeOf(url);
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+bool Application::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  if (!canOpenURL(url) || !opener_) return false;
+  return opener_(url);
+}
+
+// ---- Windows
+
+void Application::registerWindow(const std::shared_ptr<Window>& window) {
+  if (!window) return;
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                [&](const std::weak_ptr<Window>& w) {
+                                  auto s = w.lock();
+                                  return !s || s == window;
+                                }),
+                 windows_.end());
+  windows_.push_back(window);
+}
+
+void Application::makeKeyWindow(const std::shared_ptr<Window>& window) {
+  registerWindow(window);
+  keyWindow_ = window;
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> out;
+  for (auto& w : windows_)
+    if (auto s = w.lock(); s && !s->isHidden()) out.push_back(s);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a->windowLevel() < b->windowLevel();
+  });
+  return out;
+}
+
+AlertWindow& Application::alertWindow() {
+  if (!alertWindow_) {
+    alertWindow_ = std::make_shared<AlertWindow>();
+    registerWindow(alertWindow_);
+  }
+  return *alertWindow_;
+}
+
+void Application::layoutIfNeeded() {
+  for (auto& w : windows()) w->layoutIfNeeded();
+}
+
+// ---- Touches
+
+std::shared_ptr<View> Application::hitTest(Point screenPoint) {
+  auto all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Window& w = **it;
+    const Point local = w.transformToSuperview().inverted().apply(screenPoint);
+    if (auto hit = w.hitTest(local)) return hit;
+  }
+  return nullptr;
+}
+
+bool Application::touchDown(Point screenPoint, int finger) {
+  if (ignoring_ > 0) return false;
+  touchCancel(finger);
+  layoutIfNeeded();
+  auto hit = hitTest(screenPoint);
+  if (!hit) return false;
+  auto window = hit->window();
+  const double now = RunLoop::main().now();
+  const bool repeat = now - lastTapTime_ <= kMultiTapInterval &&
+                      std::hypot(screenPoint.x - lastTapPoint_.x,
+                                 screenPoint.y - lastTapPoint_.y) <= kMultiTapDistance;
+  Touch touch;
+  touch.id = finger;
+  touch.phase = TouchPhase::Began;
+  touch.locationInWindow = window->transformToSuperview().inverted().apply(screenPoint);
+  touch.previousLocationInWindow = touch.locationInWindow;
+  touch.tapCount = repeat ? lastTapCount_ + 1 : 1;
+  touch.timestamp = now;
+  touch.view = hit;
+  touch.window = window;
+  auto session = std::make_unique<TouchSession>(window, hit, touch);
+  TouchSession* raw = session.get();
+  touches_[finger] = std::move(session);
+  raw->began();
+  return true;
+}
+
+void Application::touchMove(Point screenPoint, int finger) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return;
+  auto window = it->second->touch().window.lock();
+  if (!window) return touchCancel(finger);
+  it->second->moved(window->transformToSuperview().inverted().apply(screenPoint),
+                    RunLoop::main().now());
+}
+
+void Application::touchUp(Point screenPoint, int finger) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return;
+  std::unique_ptr<TouchSession> session = std::move(it->second);
+  touches_.erase(it);
+  auto window = session->touch().window.lock();
+  if (!window) return session->cancelled(RunLoop::main().now());
+  const double now = RunLoop::main().now();
+  session->ended(window->transformToSuperview().inverted().apply(screenPoint), now);
+  lastTapTime_ = now;
+  lastTapPoint_ = screenPoint;
+  lastTapCount_ = session->touch().tapCount;
+}
+
+void Application::touchCancel(int finger) {
+  auto it = touches_.find(finger);
+  if (it == touches_.end()) return;
+  std::unique_ptr<TouchSession> session = std::move(it->second);
+  touches_.erase(it);
+  session->cancelled(RunLoop::main().now());
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,198 @@
+#include "platform/ui/image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/screen.h"
+
+namespace platform::ui {
+
+namespace {
+
+std::shared_ptr<cairo_surface_t> wrap(cairo_surface_t* s) {
+  if (!s) return nullptr;
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+}
+
+// Decoded PNG files come in several formats; drawing wants ARGB32.
+std::shared_ptr<cairo_surface_t> toArgb(std::shared_ptr<cairo_surface_t> s) {
+  if (!s || cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_ARGB32) return s;
+  const int w = cairo_image_surface_get_width(s.get());
+  const int h = cairo_image_surface_get_height(s.get());
+  auto out = wrap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (!out) return nullptr;
+  cairo_t* cr = cairo_create(out.get());
+  cairo_set_source_surface(cr, s.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return out;
+}
+
+struct ReadState {
+  std::string_view bytes;
+  size_t pos = 0;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
+  auto* st = static_cast<ReadState*>(closure);
+  if (st->bytes.size() - st->pos < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, st->bytes.data() + st->pos, length);
+  st->pos += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+Image::Image(std::shared_ptr<cairo_surface_t> surface, double scale, std::string name)
+    : surface_(std::move(surface)), scale_(scale > 0 ? scale : 1), name_(std::move(name)) {
+  pixelWidth_ = cairo_image_surface_get_width(surface_.get());
+  pixelHeight_ = cairo_image_surface_get_height(surface_.get());
+}
+
+std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale) {
+  ReadState st{bytes};
+  auto s = toArgb(wrap(cairo_image_surface_create_from_png_stream(readChunk, &st)));
+  if (!s) return nullptr;
+  return std::make_shared<Image>(std::move(s), scale, "");
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto image = fromPngData(bytes, scale);
+  if (image) image->name_ = path.filename().string();
+  return image;
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+  if (name.empty()) return nullptr;
+  std::filesystem::path given(name);
+  std::string ext = given.extension().string();
+  std::string base = name.substr(0, name.size() - ext.size());
+  if (ext.empty()) ext = ".png";
+
+  // Candidates by preference: the screen's scale down to 2, then the plain
+  // name; a name that already carries "@Nx" is taken at that scale.
+  std::vector<std::pair<std::string, double>> candidates;
+  double explicitScale = 0;
+  for (int s = 3; s >= 2; --s)
+    if (endsWith(base, "@" + std::to_string(s) + "x")) explicitScale = s;
+  if (explicitScale > 0) {
+    candidates.emplace_back(base + ext, explicitScale);
+  } else {
+    const int screenScale = static_cast<int>(Screen::main().scale());
+    for (int s = std::min(screenScale, 3); s >= 2; --s)
+      candidates.emplace_back(base + "@" + std::to_string(s) + "x" + ext, s);
+    candidates.emplace_back(base + ext, 1.0);
+  }
+  const auto resources = AppPaths::shared().resourcesDir();
+  for (const auto& folder : {resources / "images", resources}) {
+    for (const auto& [file, scale] : candidates) {
+      auto path = joinInside(folder, file);
+      if (!path || !std::filesystem::is_regular_file(*path)) continue;
+      if (auto image = fromFile(*path, scale)) {
+        image->name_ = name;
+        return image;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Image> Image::draw(Size size, double scale,
+                                   const std::function<void(GraphicsContext&)>& drawFn) {
+  if (scale <= 0) scale = 1;
+  const int w = std::max(0, static_cast<int>(std::ceil(size.width * scale - 1e-6)));
+  const int h = std::max(0, static_cast<int>(std::ceil(size.height * scale - 1e-6)));
+  auto surface = wrap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (!surface) return nullptr;
+  cairo_t* cr = cairo_create(surface.get());
+  cairo_scale(cr, scale, scale);
+  {
+    GraphicsContext ctx(cr);
+    if (drawFn) drawFn(ctx);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface.get());
+  return std::make_shared<Image>(std::move(surface), scale, "");
+}
+
+std::shared_ptr<Image> Image::stretchable(int leftCapWidth, int topCapHeight) const {
+  auto copy = std::make_shared<Image>(*this);
+  const Size s = size();
+  copy->leftCap_ = std::max(0, leftCapWidth);
+  copy->topCap_ = std::max(0, topCapHeight);
+  EdgeInsets caps;
+  if (leftCapWidth > 0) {
+    caps.left = leftCapWidth;
+    caps.right = std::max(0.0, s.width - leftCapWidth - 1);
+  }
+  if (topCapHeight > 0) {
+    caps.top = topCapHeight;
+    caps.bottom = std::max(0.0, s.height - topCapHeight - 1);
+  }
+  copy->caps_ = caps;
+  copy->stretchable_ = leftCapWidth > 0 || topCapHeight > 0;
+  return copy;
+}
+
+std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {
+  auto copy = std::make_shared<Image>(*this);
+  copy->caps_ = caps;
+  copy->leftCap_ = static_cast<int>(caps.left);
+  copy->topCap_ = static_cast<int>(caps.top);
+  copy->stretchable_ = true;
+  return copy;
+}
+
+Color Image::pixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return Color::clearColor();
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
+  uint32_t px;
+  std::memcpy(&px, data + y * stride + x * 4, 4);
+  const double a = ((px >> 24) & 0xff) / 255.0;
+  if (a == 0) return Color::clearColor();
+  auto channel = [&](int shift) { return ((px >> shift) & 0xff) / 255.0 / a; };
+  return {std::min(1.0, channel(16)), std::min(1.0, channel(8)), std::min(1.0, channel(0)), a};
+}
+
+std::vector<uint8_t> Image::pngData() const {
+  std::vector<uint8_t> out;
+  if (cairo_surface_write_to_png_stream(surface_.get(), writeChunk, &out) != CAIRO_STATUS_SUCCESS)
+    out.clear();
+  return out;
+}
+
+bool Image::writePng(const std::filesystem::path& path) const {
+  const auto bytes = pngData();
+  if (bytes.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,253 @@
+#include "platform/ui/testing/test_driver.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/alert_window.h"
+
+namespace platform::ui {
+
+namespace {
+
+bool shown(const View& v) {
+  return !v.isHidden() && v.alpha() >= 0.01;
+}
+
+// Visible windows, front first.
+std::vector<WindowPtr> frontToBack() {
+  auto windows = Application::shared().windows();
+  return {windows.rbegin(), windows.rend()};
+}
+
+void walk(const ViewPtr& view, const std::function<bool(const ViewPtr&)>& visit) {
+  if (!shown(*view)) return;
+  if (!visit(view)) return;
+  for (auto& sub : std::vector<ViewPtr>(view->subviews())) walk(sub, visit);
+}
+
+// The front-most screen whose view lies inside view (other than owner).
+std::shared_ptr<ViewController> frontScreenIn(const View& view, const ViewController* owner) {
+  const auto& subs = view.subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    const View& sub = **it;
+    if (!shown(sub)) continue;
+    if (auto c = sub.viewController(); c && c.get() != owner) return c;
+    if (auto c = frontScreenIn(sub, owner)) return c;
+  }
+  return nullptr;
+}
+
+void dumpInto(std::ostringstream& out, const View& view, int depth) {
+  out << std::string(static_cast<size_t>(depth) * 2, ' ') << TestDriver::describe(view) << '\n';
+  for (auto& sub : view.subviews()) dumpInto(out, *sub, depth + 1);
+}
+
+}  // namespace
+
+void resetUiForTest() {
+  Application::shared().reset();
+  View::setAnimationsEnabled(true);
+}
+
+// ---- Finding
+
+std::vector<ViewPtr> TestDriver::findAll(const std::function<bool(const View&)>& predicate) const {
+  std::vector<ViewPtr> out;
+  Application::shared().layoutIfNeeded();
+  for (auto& window : frontToBack()) {
+    walk(window, [&](const ViewPtr& v) {
+      if (predicate(*v)) out.push_back(v);
+      return true;
+    });
+  }
+  return out;
+}
+
+ViewPtr TestDriver::findFirst(const std::function<bool(const View&)>& predicate) const {
+  auto all = findAll(predicate);
+  return all.empty() ? nullptr : all.front();
+}
+
+ViewPtr TestDriver::findByText(std::string_view text) const {
+  return findFirst([&](const View& v) { return v.displayedText() == text; });
+}
+
+ViewPtr TestDriver::findByTextContaining(std::string_view part) const {
+  return findFirst([&](const View& v) {
+    const std::string t = v.displayedText();
+    return !t.empty() && t.find(part) != std::string::npos;
+  });
+}
+
+ViewPtr TestDriver::findByTag(int64_t tag) const {
+  return findFirst([&](const View& v) { return v.tag() == tag; });
+}
+
+ViewPtr TestDriver::findByOutlet(std::string_view name) const {
+  if (auto v = findFirst([&](const View& v) { return v.outletName() == name; })) return v;
+  return findFirst([&](const View& v) { return v.restorationIdentifier() == name; });
+}
+
+// ---- Acting
+
+bool TestDriver::tapAt(Point screenPoint) {
+  auto& app = Application::shared();
+  const bool landed = app.touchDown(screenPoint);
+  app.touchUp(screenPoint);
+  RunLoop::main().runFor(0);
+  return landed;
+}
+
+bool TestDriver::tap(const ViewPtr& view) {
+  auto& app = Application::shared();
+  app.layoutIfNeeded();
+  if (!view || !view->isVisibleOnScreen()) return false;
+  Window* window = view->windowPtr();
+  Rect r = view->convertRect(view->bounds(), nullptr).intersection(window->bounds());
+  if (r.isEmpty()) return false;
+  const Point inWindow = r.center();
+  const Point onScreen = window->transformToSuperview().apply(inWindow);
+  auto hit = app.hitTest(onScreen);
+  const bool onTarget = hit && (hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
+  tapAt(onScreen);
+  return onTarget;
+}
+
+bool TestDriver::tapText(std::string_view text) {
+  return tap(findByText(text));
+}
+
+bool TestDriver::tapAlertButton(std::string_view title) {
+  auto& app = Application::shared();
+  if (!app.hasAlertWindow()) return false;
+  auto panel = std::dynamic_pointer_cast<ButtonPanel>(app.alertWindow().frontPanel());
+  if (!panel) return false;
+  for (int i = 0; i < panel->numberOfButtons(); ++i)
+    if (panel->buttonTitleAtIndex(i) == title) return tap(panel->buttonAtIndex(i));
+  return false;
+}
+
+void TestDriver::wait(double seconds) {
+  RunLoop::main().runFor(seconds);
+}
+
+// ---- Reading
+
+std::vector<std::string> TestDriver::visibleTexts() const {
+  std::vector<std::string> out;
+  Application::shared().layoutIfNeeded();
+  auto windows = Application::shared().windows();
+  for (auto& window : windows) {
+    walk(window, [&](const ViewPtr& v) {
+      const std::string t = v->displayedText();
+      if (!t.empty()) out.push_back(t);
+      // A control's own labels repeat what it shows.
+      return !(dynamic_cast<Control*>(v.get()) && !t.empty());
+    });
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<AlertView>> TestDriver::alerts() const {
+  std::vector<std::shared_ptr<AlertView>> out;
+  auto& app = Application::shared();
+  if (!app.hasAlertWindow()) return out;
+  for (auto& panel : app.alertWindow().panels())
+    if (auto alert = std::dynamic_pointer_cast<AlertView>(panel)) out.push_back(alert);
+  return out;
+}
+
+std::shared_ptr<AlertView> TestDriver::frontAlert() const {
+  auto& app = Application::shared();
+  if (!app.hasAlertWindow()) return nullptr;
+  return std::dynamic_pointer_cast<AlertView>(app.alertWindow().frontPanel());
+}
+
+std::shared_ptr<ActionSheet> TestDriver::frontActionSheet() const {
+  auto& app = Application::shared();
+  if (!app.hasAlertWindow()) return nullptr;
+  return std::dynamic_pointer_cast<ActionSheet>(app.alertWindow().frontPanel());
+}
+
+std::shared_ptr<ViewController> TestDriver::topScreen() const {
+  Application::shared().layoutIfNeeded();
+  WindowPtr window = Application::shared().keyWindow();
+  if (!window || window->isHidden()) {
+    for (auto& w : frontToBack())
+      if (w->rootViewController()) {
+        window = w;
+        break;
+      }
+  }
+  if (!window) return nullptr;
+  auto current = window->rootViewController();
+  for (int guard = 0; current && guard < 64; ++guard) {
+    if (auto presented = current->presentedViewController()) {
+      current = presented;
+      continue;
+    }
+    if (auto* nav = dynamic_cast<NavigationController*>(current.get())) {
+      if (auto top = nav->topViewController()) {
+        current = top;
+        continue;
+      }
+    }
+    if (!current->isViewLoaded()) break;
+    auto inFront = frontScreenIn(*current->viewIfLoaded(), current.get());
+    if (!inFront) break;
+    current = inFront;
+  }
+  return current;
+}
+
+std::string TestDriver::topScreenTitle() const {
+  auto screen = topScreen();
+  if (!screen) return {};
+  if (!screen->title().empty()) return screen->title();
+  return screen->navigationItem()->title();
+}
+
+std::string TestDriver::describe(const View& v) {
+  std::ostringstream out;
+  out << v.className() << ' ' << toString(v.frame());
+  if (v.tag() != 0) out << " tag=" << v.tag();
+  const std::string text = v.displayedText();
+  if (!text.empty()) out << " \"" << text << '"';
+  if (!v.outletName().empty()) out << " outlet=" << v.outletName();
+  if (!v.restorationIdentifier().empty()) out << " id=" << v.restorationIdentifier();
+  if (auto* image = dynamic_cast<const ImageView*>(&v); image && image->currentImage())
+    out << " image="
+        << (image->currentImage()->name().empty() ? "(drawn)" : image->currentImage()->name());
+  if (auto* control = dynamic_cast<const Control*>(&v)) {
+    if (!control->isEnabled()) out << " disabled";
+    if (control->isSelected()) out << " selected";
+  }
+  if (v.isHidden()) out << " hidden";
+  if (v.alpha() < 1) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " alpha=%.2f", v.alpha());
+    out << buf;
+  }
+  if (!v.isUserInteractionEnabled()) out << " no-touch";
+  if (auto c = v.viewController()) {
+    out << " screen=" << readableTypeName(typeid(*c));
+    if (!c->title().empty()) out << " (" << c->title() << ')';
+  }
+  return out.str();
+}
+
+std::string TestDriver::dumpTree(const View& root) {
+  std::ostringstream out;
+  dumpInto(out, root, 0);
+  return out.str();
+}
+
+std::string TestDriver::dump() const {
+  Application::shared().layoutIfNeeded();
+  std::ostringstream out;
+  for (auto& w : Application::shared().windows()) out << dumpTree(*w);
+  return out.str();
+}
+
+}  // namespace platform::ui

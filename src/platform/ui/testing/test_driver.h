@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace platform::ui {
+
+// Puts the user interface back to its starting state for a test case: the
+// application object forgets its windows, delegate, alerts and touches, and
+// animations are enabled. UI test fixtures call it in SetUp().
+void resetUiForTest();
+
+// Drives the application's visible windows the way a person would: finds
+// what is on screen, taps it through hit-testing, reads the texts, alerts
+// and the top screen's title, and dumps the view tree for a failing test's
+// message. Finders look at visible views only (not hidden, not transparent,
+// in a visible window), front window first, each window's tree in order.
+class TestDriver {
+ public:
+  // ---- Finding (null when nothing matches)
+  ViewPtr findByText(std::string_view text) const;
+  ViewPtr findByTextContaining(std::string_view part) const;
+  ViewPtr findByTag(int64_t tag) const;
+  // By outlet name, or else by restoration identifier.
+  ViewPtr findByOutlet(std::string_view name) const;
+  std::vector<ViewPtr> findAll(const std::function<bool(const View&)>& predicate) const;
+  ViewPtr findFirst(const std::function<bool(const View&)>& predicate) const;
+  template <class T>
+  std::shared_ptr<T> find(const std::function<bool(const T&)>& predicate = {}) const {
+    return std::dynamic_pointer_cast<T>(findFirst([&](const View& v) {
+      auto* t = dynamic_cast<const T*>(&v);
+      return t && (!predicate || predicate(*t));
+    }));
+  }
+  template <class T>
+  std::vector<std::shared_ptr<T>> findAllOf() const {
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& v : findAll([](const View& v) { return dynamic_cast<const T*>(&v) != nullptr; }))
+      out.push_back(std::dynamic_pointer_cast<T>(v));
+    return out;
+  }
+
+  // ---- Acting. A tap puts a finger down and lifts it at the middle of the
+  // view's visible part, delivered through hit-testing as a real touch, then
+  // runs what is due on the run loop. True when the finger landed on the
+  // view, inside it, or on a view that holds it (a label in a button);
+  // false when something else lies on top there or the view is not on
+  // screen (the touch still goes to whatever is there).
+  bool tap(const ViewPtr& view);
+  bool tapAt(Point screenPoint);
+  bool tapText(std::string_view text);
+  // Taps the button of that title on the front alert or action sheet.
+  bool tapAlertButton(std::string_view title);
+  // Moves the run loop's virtual clock forward (animations end, delays run).
+  void wait(double seconds);
+  // Long enough for any transition or animation of the kit to end.
+  void settle() { wait(1.0); }
+
+  // ---- Reading
+  // The texts on screen (labels, button titles) in drawing order.
+  std::vector<std::string> visibleTexts() const;
+  bool isShowingText(std::string_view text) const { return findByText(text) != nullptr; }
+  // Alerts up, the front one last.
+  std::vector<std::shared_ptr<AlertView>> alerts() const;
+  std::shared_ptr<AlertView> frontAlert() const;
+  std::shared_ptr<ActionSheet> frontActionSheet() const;
+  // The screen a person looks at: presented screens over their presenters,
+  // the top of navigation stacks, and screens whose views lie in front.
+  std::shared_ptr<ViewController> topScreen() const;
+  std::string topScreenTitle() const;
+
+  // The visible windows' trees, indented, one view a line.
+  std::string dump() const;
+  static std::string dumpTree(const View& root);
+  static std::string describe(const View& view);
+};
+
+}  // namespace platform::ui

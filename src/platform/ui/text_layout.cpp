@@ -1,0 +1,206 @@
+#include "platform/ui/text_layout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace platform::ui {
+
+namespace {
+
+// Pango objects are not thread-safe; text is laid out on the main thread as a
+// rule, and this lock keeps a stray caller from corrupting the shared context.
+std::recursive_mutex& textMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+// One font map and context for the process, at 72 dots per inch (a point is
+// a pixel at scale 1) and without hinting, so that widths do not depend on
+// the drawing scale or on the machine's font settings.
+PangoContext* sharedContext() {
+  static PangoContext* context = [] {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);  // the context holds it
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+    return ctx;
+  }();
+  return context;
+}
+
+struct FontDescription {
+  explicit FontDescription(const Font& font) : desc(pango_font_description_new()) {
+    pango_font_description_set_family(desc, kTextFamily);
+    pango_font_description_set_absolute_size(desc, std::max(font.pointSize(), 0.0) * PANGO_SCALE);
+    pango_font_description_set_weight(desc,
+                                      font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  }
+  ~FontDescription() { pango_font_description_free(desc); }
+  FontDescription(const FontDescription&) = delete;
+  FontDescription& operator=(const FontDescription&) = delete;
+  PangoFontDescription* desc;
+};
+
+double ceilPoints(double v) {
+  return std::ceil(v - 1e-6);
+}
+
+}  // namespace
+
+Font Font::named(const std::string& name, double size) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool bold = lower.find("bold") != std::string::npos ||
+                    lower.find("heavy") != std::string::npos ||
+                    lower.find("black") != std::string::npos;
+  return Font(name, size, bold);
+}
+
+namespace {
+struct Metrics {
+  double ascent;
+  double descent;
+};
+
+Metrics fontMetrics(const Font& font) {
+  std::lock_guard lock(textMutex());
+  FontDescription fd(font);
+  PangoFontMetrics* m = pango_context_get_metrics(sharedContext(), fd.desc, nullptr);
+  Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
+              pango_font_metrics_get_descent(m) / double(PANGO_SCALE)};
+  pango_font_metrics_unref(m);
+  return out;
+}
+}  // namespace
+
+double Font::lineHeight() const {
+  const auto m = fontMetrics(*this);
+  return m.ascent + m.descent;
+}
+double Font::ascender() const {
+  return fontMetrics(*this).ascent;
+}
+double Font::descender() const {
+  return fontMetrics(*this).descent;
+}
+
+struct TextLayout::Impl {
+  PangoLayout* layout = nullptr;
+  int visibleLines = 0;  // lines drawn and measured; the rest is cut off
+  double width = 0;      // layout box width, 0 when unbounded
+  ~Impl() {
+    if (layout) g_object_unref(layout);
+  }
+};
+
+TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth, int lines,
+                       LineBreakMode mode, TextAlignment alignment)
+    : impl_(std::make_unique<Impl>()) {
+  std::lock_guard lock(textMutex());
+  PangoLayout* layout = pango_layout_new(sharedContext());
+  impl_->layout = layout;
+  FontDescription fd(font);
+  pango_layout_set_font_description(layout, fd.desc);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                     : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                         : PANGO_ALIGN_LEFT);
+  const bool bounded = maxWidth > 0;
+  if (bounded) {
+    impl_->width = maxWidth;
+    pango_layout_set_width(layout, static_cast<int>(std::floor(maxWidth * PANGO_SCALE)));
+    pango_layout_set_wrap(layout,
+                          mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+  }
+  const bool truncating = mode == LineBreakMode::TruncateHead ||
+                          mode == LineBreakMode::TruncateTail ||
+                          mode == LineBreakMode::TruncateMiddle;
+  if (bounded && truncating && lines > 0) {
+    pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START
+                                       : mode == LineBreakMode::TruncateMiddle
+                                           ? PANGO_ELLIPSIZE_MIDDLE
+                                           : PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(layout, -lines);
+  }
+  const int total = pango_layout_get_line_count(layout);
+  impl_->visibleLines = lines > 0 ? std::min(total, lines) : total;
+}
+
+TextLayout::~TextLayout() {
+  std::lock_guard lock(textMutex());
+  impl_.reset();
+}
+
+int TextLayout::lineCount() const {
+  return impl_->visibleLines;
+}
+
+Size TextLayout::size() const {
+  std::lock_guard lock(textMutex());
+  PangoLayout* layout = impl_->layout;
+  if (pango_layout_get_character_count(layout) == 0) return {0, 0};
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  double width = 0, height = 0;
+  int index = 0;
+  do {
+    if (index++ >= impl_->visibleLines) break;
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    width = std::max(width, logical.width / double(PANGO_SCALE));
+    height = (logical.y + logical.height) / double(PANGO_SCALE);
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return {width, height};
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
+  std::lock_guard lock(textMutex());
+  const Size box = size();
+  cairo_save(cr);
+  // Lines past the limit are cut off (the truncating modes have already
+  // ellipsised the last visible one).
+  const double clipWidth = impl_->width > 0 ? impl_->width : box.width;
+  cairo_rectangle(cr, origin.x - 1, origin.y, clipWidth + 2, box.height + 1);
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_move_to(cr, origin.x, origin.y);
+  pango_cairo_show_layout(cr, impl_->layout);
+  cairo_restore(cr);
+}
+
+Size measureText(std::string_view text, const Font& font, double maxWidth, int lines,
+                 LineBreakMode mode) {
+  if (text.empty()) return {0, 0};
+  TextLayout layout(text, font, maxWidth, lines, mode, TextAlignment::Left);
+  const Size s = layout.size();
+  return {ceilPoints(s.width), ceilPoints(s.height)};
+}
+
+}  // namespace platform::ui
+
+// Fontconfig and GLib keep process-wide caches that they never free; without
+// this the leak checker of sanitised builds reports them at exit.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLATFORM_UI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLATFORM_UI_ASAN 1
+#endif
+#endif
+#ifdef PLATFORM_UI_ASAN
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform::ui {
+
+enum class TextAlignment { Left, Center, Right };
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// The size text takes in font, in whole points rounded up: laid out within
+// maxWidth (0 or less: no limit, one line per paragraph), at most `lines`
+// lines (0: no limit), breaking and truncating as mode says. The empty text
+// measures (0, 0). Every label, button and screen measures through here, and
+// drawing lays text out the same way, so tests compute expected geometry with
+// it instead of writing pixel widths down.
+Size measureText(std::string_view text, const Font& font, double maxWidth = 0, int lines = 0,
+                 LineBreakMode mode = LineBreakMode::WordWrap);
+
+// One laid-out block of text, for drawing (GraphicsContext::drawText).
+class TextLayout {
+ public:
+  TextLayout(std::string_view text, const Font& font, double maxWidth, int lines,
+             LineBreakMode mode, TextAlignment alignment);
+  ~TextLayout();
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  // Exact size in points (not rounded); lines beyond the limit left out.
+  Size size() const;
+  int lineCount() const;
+  // Draws with the top-left of the layout box at origin (the box is maxWidth
+  // wide when a width was given, so alignment works inside it).
+  void draw(cairo_t* cr, Point origin, const Color& color) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+// The user-interface stand-in in one include.
+
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/activity_indicator_view.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/color.h"
+#include "platform/ui/control.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"

@@ -1,0 +1,274 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/animation.h"
+#include "platform/ui/color.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/responder.h"
+
+namespace platform::ui {
+
+class GestureRecognizer;
+class GraphicsContext;
+class ViewController;
+class Window;
+struct AnimationGroup;
+
+enum AutoresizingMask : unsigned {
+  kAutoresizingNone = 0,
+  kAutoresizingFlexibleLeftMargin = 1u << 0,
+  kAutoresizingFlexibleWidth = 1u << 1,
+  kAutoresizingFlexibleRightMargin = 1u << 2,
+  kAutoresizingFlexibleTopMargin = 1u << 3,
+  kAutoresizingFlexibleHeight = 1u << 4,
+  kAutoresizingFlexibleBottomMargin = 1u << 5,
+};
+inline AutoresizingMask operator|(AutoresizingMask a, AutoresizingMask b) {
+  return static_cast<AutoresizingMask>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+enum class ContentMode {
+  ScaleToFill,
+  ScaleAspectFit,
+  ScaleAspectFill,
+  Redraw,
+  Center,
+  Top,
+  Bottom,
+  Left,
+  Right,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+};
+
+// Where content of `content` size lies in `bounds` under mode.
+Rect contentRect(ContentMode mode, Size content, const Rect& bounds);
+
+// A class's readable name without this library's namespace ("Label",
+// "LoginViewController"), for dumps and messages.
+std::string readableTypeName(const std::type_info& type);
+
+using ViewPtr = std::shared_ptr<View>;
+
+// A rectangle of the screen and the base of every widget. Views form a tree:
+// a view owns its subviews (shared pointers, in back-to-front order) and
+// knows its superview without owning it. frame, bounds and center stay
+// consistent: the frame is the bounds' size placed around the center in the
+// superview, through the transform.
+//
+// Subclasses draw in draw(), lay out their subviews in layoutSubviews(),
+// answer hitTest()/pointInside(), take touches in touchesBegan() and its
+// siblings, and report the text a person reads on them in displayedText().
+class View : public Responder {
+ public:
+  View();
+  explicit View(const Rect& frame);
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // ---- Geometry
+  Rect frame() const;
+  virtual void setFrame(const Rect& frame);
+  Rect bounds() const { return bounds_; }
+  virtual void setBounds(const Rect& bounds);
+  Point center() const { return center_; }
+  void setCenter(Point center);
+  const Transform& transform() const { return transform_; }
+  void setTransform(const Transform& transform);
+
+  // ---- The tree
+  ViewPtr superview() const;
+  View* superviewPtr() const { return superview_; }
+  const std::vector<ViewPtr>& subviews() const { return subviews_; }
+  // Adds view in front of the others; a view that has another superview is
+  // taken from it first, one that is already a subview moves to the front.
+  void addSubview(const ViewPtr& view);
+  void insertSubview(const ViewPtr& view, size_t index);
+  void insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling);
+  void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
+  void bringSubviewToFront(const ViewPtr& view);
+  void sendSubviewToBack(const ViewPtr& view);
+  void exchangeSubviews(size_t first, size_t second);
+  void removeFromSuperview();
+  bool isDescendantOf(const View* view) const;  // true for the view itself
+  std::shared_ptr<Window> window() const;
+  Window* windowPtr() const;
+  // The view itself when it carries tag, else the first match depth-first
+  // through the subviews in their order; null when none does.
+  ViewPtr viewWithTag(int64_t tag);
+
+  virtual void willMoveToSuperview(View* /*newSuperview*/) {}
+  virtual void didMoveToSuperview() {}
+  virtual void willMoveToWindow(Window* /*newWindow*/) {}
+  virtual void didMoveToWindow() {}
+  virtual void didAddSubview(View* /*subview*/) {}
+  virtual void willRemoveSubview(View* /*subview*/) {}
+
+  // ---- Appearance
+  int64_t tag() const { return tag_; }
+  void setTag(int64_t tag) { tag_ = tag; }
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha);
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
+  bool clipsToBounds() const { return layer_.masksToBounds(); }
+  void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  const Color& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(const Color& color);
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+  // Hidden, fully transparent or outside a window anywhere up the tree.
+  bool isVisibleOnScreen() const;
+
+  // ---- Layout
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+  // Lays out the subviews; runs in the layout pass after setNeedsLayout (and
+  // after a change of the bounds' size), before drawing and touch handling.
+  virtual void layoutSubviews() {}
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // Runs the pending layout of this view and of its subtree now.
+  void layoutIfNeeded();
+  virtual Size sizeThatFits(Size size) const;
+  void sizeToFit();
+
+  // ---- Drawing
+  // Draws the view's own content in its bounds' coordinates, after the
+  // background and before the subviews (the renderer calls it).
+  virtual void draw(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  bool needsDisplay() const { return needsDisplay_; }
+  void clearNeedsDisplay() { needsDisplay_ = false; }
+
+  // ---- Touches
+  // The deepest visible, interactive view under point (in this view's
+  // bounds' coordinates): hidden views, views of alpha below 0.01 and views
+  // that do not take touches are skipped together with their subtrees.
+  virtual ViewPtr hitTest(Point point);
+  virtual bool pointInside(Point point) const;
+  Responder* nextResponder() const override;
+
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return recognizers_;
+  }
+  // Asked before one of this view's recognizers begins.
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
+
+  // ---- Coordinates. A null view stands for the window of this view.
+  Point convertPoint(Point point, const View* toView) const;
+  Point convertPointFrom(Point point, const View* fromView) const;
+  Rect convertRect(const Rect& rect, const View* toView) const;
+  Rect convertRectFrom(const Rect& rect, const View* fromView) const;
+  // Maps this view's bounds' coordinates into its superview's.
+  Transform transformToSuperview() const;
+
+  // ---- Names for tests and for screens laid out from interface files.
+  const std::string& outletName() const { return outletName_; }
+  void setOutletName(std::string name) { outletName_ = std::move(name); }
+  const std::string& restorationIdentifier() const { return restorationIdentifier_; }
+  void setRestorationIdentifier(std::string id) { restorationIdentifier_ = std::move(id); }
+  // The text a person reads on this view itself (a label's text, a button's
+  // title); empty for views that show none.
+  virtual std::string displayedText() const { return {}; }
+  // The class name, for dumps ("Label", "LoginViewController::Panel").
+  std::string className() const;
+
+  // The screen whose view this is, if any.
+  std::shared_ptr<ViewController> viewController() const;
+  ViewController* viewControllerPtr() const { return controller_; }
+
+  // ---- Animations. The model value changes at once; the completion runs
+  // when the duration has passed on the main run loop's clock, or early
+  // with finished = false when a later animation takes over one of the
+  // properties (or removeAllAnimations is called). With no property
+  // animated, or a duration of 0, the completion runs at the next turn of
+  // the run loop with finished = true.
+  static void animate(double duration, const std::function<void()>& animations,
+                      AnimationCompletion completion = {});
+  static void animate(double duration, double delay, AnimationOptions options,
+                      const std::function<void()>& animations, AnimationCompletion completion = {});
+  static void beginAnimations(const std::string& name = {});
+  static void setAnimationDuration(double seconds);  // 0.2 unless set
+  static void setAnimationDelay(double seconds);
+  static void setAnimationCurve(AnimationCurve curve);
+  static void setAnimationRepeatCount(double count);
+  static void setAnimationDidStop(AnimationDidStop callback);
+  static void commitAnimations();
+  static void performWithoutAnimation(const std::function<void()>& changes);
+  static void setAnimationsEnabled(bool enabled);
+  static bool areAnimationsEnabled();
+  bool isAnimating(AnimatableProperty property) const;
+  bool hasAnimations() const { return !animations_.empty(); }
+  void removeAllAnimations();
+
+ protected:
+  // Records a change of an animatable property (subclasses with animatable
+  // state of their own call it too).
+  void noteAnimatableChange(AnimatableProperty property);
+
+ private:
+  friend class ViewController;
+  friend struct AnimationGroup;
+  friend class AnimationEngine;
+
+  void boundsSizeChanged(Size oldSize);
+  void autoresize(Size oldSize, Size newSize);
+  void attach(const ViewPtr& view, size_t index);
+  static void notifyWillMoveToWindow(View* view, Window* newWindow);
+  static void notifyDidMoveToWindow(View* view);
+  Transform transformToAbsolute() const;
+  View* root() const;
+
+  Point center_;
+  Rect bounds_;
+  Transform transform_;
+  View* superview_ = nullptr;             // not owned: cleared when it goes away
+  ViewController* controller_ = nullptr;  // not owned: the screen whose view this is
+  std::vector<ViewPtr> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::map<AnimatableProperty, std::shared_ptr<AnimationGroup>> animations_;
+  int64_t tag_ = 0;
+  bool hidden_ = false;
+  double alpha_ = 1;
+  bool opaque_ = true;
+  bool userInteractionEnabled_ = true;
+  Color backgroundColor_ = Color::clearColor();
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
+  Layer layer_;
+  unsigned autoresizingMask_ = kAutoresizingNone;
+  bool autoresizesSubviews_ = true;
+  bool needsLayout_ = true;
+  bool needsDisplay_ = true;
+  std::string outletName_;
+  std::string restorationIdentifier_;
+};
+
+// Makes a view (or any View subclass) held by a shared pointer.
+template <class T, class... Args>
+std::shared_ptr<T> make(Args&&... args) {
+  return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/responder.h"
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+class NavigationController;
+class NavigationItem;
+class Window;
+
+enum RectEdge : unsigned {
+  kRectEdgeNone = 0,
+  kRectEdgeTop = 1u << 0,
+  kRectEdgeLeft = 1u << 1,
+  kRectEdgeBottom = 1u << 2,
+  kRectEdgeRight = 1u << 3,
+  kRectEdgeAll = 0xFu,
+};
+
+// A screen: it owns a view, made on first access (loadView, then
+// viewDidLoad), and is told when that view appears on and disappears from
+// the screen. A screen's view appears when it enters a window and
+// disappears when it leaves one; containers (navigation stacks, modal
+// presentation) tell it so around their animated transitions, with the
+// animated flag, the did- callbacks once the transition has ended.
+class ViewController : public Responder {
+ public:
+  ViewController();
+  ~ViewController() override;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // ---- The view
+  std::shared_ptr<View> view();
+  View* viewIfLoaded() const { return view_.get(); }
+  bool isViewLoaded() const { return view_ != nullptr; }
+  void setView(std::shared_ptr<View> view);
+  // Makes the view; the default is a plain white view as large as the
+  // screen (below the status bar before 7.0).
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool /*animated*/) {}
+  virtual void viewDidAppear(bool /*animated*/) {}
+  virtual void viewWillDisappear(bool /*animated*/) {}
+  virtual void viewDidDisappear(bool /*animated*/) {}
+  // Around the layout of the view's subviews.
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
+  virtual void didReceiveMemoryWarning() {}
+  virtual bool shouldAutorotate() const { return true; }
+  // Between viewWillAppear and viewWillDisappear.
+  bool isViewAppeared() const { return appearance_ == Appearance::Appeared; }
+
+  // ---- Title and bars
+  const std::string& title() const { return title_; }
+  // Also the navigation item's title.
+  void setTitle(std::string title);
+  std::shared_ptr<NavigationItem> navigationItem();
+  unsigned edgesForExtendedLayout() const { return edges_; }
+  void setEdgesForExtendedLayout(unsigned edges) { edges_ = edges; }
+  bool extendedLayoutIncludesOpaqueBars() const { return includesOpaqueBars_; }
+  void setExtendedLayoutIncludesOpaqueBars(bool on) { includesOpaqueBars_ = on; }
+  bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
+  void setAutomaticallyAdjustsScrollViewInsets(bool on) { adjustsInsets_ = on; }
+  bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
+  void setHidesBottomBarWhenPushed(bool on) { hidesBottomBar_ = on; }
+
+  // ---- Containment
+  std::shared_ptr<ViewController> parentViewController() const;
+  ViewController* parentPtr() const { return parent_; }
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const {
+    return children_;
+  }
+  void addChildViewController(const std::shared_ptr<ViewController>& child);
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+  virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
+  // The nearest navigation stack up the parents.
+  std::shared_ptr<NavigationController> navigationController() const;
+
+  // ---- Modal presentation: the screen's view covers the window, rising
+  // from the bottom when animated; the completion runs when it is up (or,
+  // for dismissal, gone). Dismissing a presented screen asks its presenter.
+  static constexpr double kModalTransitionDuration = 0.35;
+  virtual void presentViewController(const std::shared_ptr<ViewController>& controller,
+                                     bool animated, std::function<void()> completion = {});
+  virtual void dismissViewController(bool animated, std::function<void()> completion = {});
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const;
+
+  // ---- Appearance as containers report it. Between begin and end the
+  // view's moves in and out of windows report nothing by themselves.
+  void beginAppearanceTransition(bool appearing, bool animated);
+  void endAppearanceTransition();
+
+  Responder* nextResponder() const override;
+
+ protected:
+  // Containers keep their children in this list.
+  std::vector<std::shared_ptr<ViewController>> children_;
+
+ private:
+  friend class View;
+  enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+  void viewWillMoveToWindow(Window* window);
+  void viewDidMoveToWindow();
+  void finishDismissal(const std::shared_ptr<ViewController>& presented,
+                       const std::function<void()>& completion);
+
+  std::shared_ptr<View> view_;
+  std::string title_;
+  std::shared_ptr<NavigationItem> navigationItem_;
+  unsigned edges_ = kRectEdgeAll;
+  bool includesOpaqueBars_ = false;
+  bool adjustsInsets_ = true;
+  bool hidesBottomBar_ = false;
+  ViewController* parent_ = nullptr;      // not owned; cleared when it goes away
+  ViewController* presenting_ = nullptr;  // not owned; the presenter owns this screen
+  std::shared_ptr<ViewController> presented_;
+  Appearance appearance_ = Appearance::Disappeared;
+  bool transitionAnimated_ = false;
+  int managedTransitions_ = 0;  // containers reporting appearance themselves
+  friend class NavigationController;
+};
+
+using ViewControllerPtr = std::shared_ptr<ViewController>;
+
+}  // namespace platform::ui

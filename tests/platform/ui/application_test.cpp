@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/testing/ui_test.h"
+
+namespace platform::ui {
+namespace {
+
+class LifeCycleLog : public ApplicationDelegate {
+ public:
+  bool didFinishLaunchingWithOptions(Application& app, const LaunchOptions& options) override {
+    events.push_back(std::string("launch") + (options.count(kLaunchOptionsURL) ? " url" : "") +
+                     (app.applicationState() == ApplicationState::Inactive ? " inactive" : ""));
+    return true;
+  }
+  void applicationDidBecomeActive(Application&) override { events.push_back("active"); }
+  void applicationWillResignActive(Application&) override { events.push_back("resign"); }
+  void applicationDidEnterBackground(Application&) override { events.push_back("background"); }
+  void applicationWillEnterForeground(Application&) override { events.push_back("foreground"); }
+  bool openURL(Application&, const std::string& url, const std::string&) override {
+    events.push_back("open " + url);
+    return url.rfind("wx", 0) == 0;
+  }
+  std::vector<std::string> events;
+};
+
+class ApplicationTest : public UiTest {};
+
+TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
+  auto& app = Application::shared();
+  auto log = std::make_shared<LifeCycleLog>();
+  app.setDelegate(log);
+  int activations = 0;
+  NotificationCenter::defaultCenter().addObserver(this, kApplicationDidBecomeActiveNotification,
+                                                  [&](const Notification&) { ++activations; });
+
+  app.launch({{kLaunchOptionsURL, std::string("wx://x")}});
+  EXPECT_EQ(app.applicationState(), ApplicationState::Active);
+  app.enterBackground();
+  EXPECT_EQ(app.applicationState(), ApplicationState::Background);
+  app.enterBackground();  // already there: nothing more
+  app.enterForeground();
+  EXPECT_EQ(log->events, (std::vector<std::string>{"launch url inactive", "active", "resign",
+                                                   "background", "foreground", "active"}));
+  EXPECT_EQ(activations, 2);
+  EXPECT_TRUE(app.handleOpenURL("wx123://pay"));
+  EXPECT_FALSE(app.handleOpenURL("other://x"));
+
+  app.setApplicationState(ApplicationState::Background);  // tests set it quietly
+  EXPECT_EQ(log->events.size(), 8u);
+  app.setApplicationIconBadgeNumber(3);
+  EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+  app.registerForRemoteNotificationTypes(kRemoteNotificationTypeBadge |
+                                         kRemoteNotificationTypeAlert);
+  EXPECT_EQ(app.registeredRemoteNotificationTypes(), 5u);
+}
+
+TEST_F(ApplicationTest, OpenURLRecordsEveryRequestAndHandsOnlyWebAndMailOut) {
+  auto& app = Application::shared();
+  std::vector<std::string> handedOut;
+  app.setURLOpener([&](const std::string& url) {
+    handedOut.push_back(url);
+    return true;
+  });
+  struct Case {
+    std::string url;
+    bool handled;
+  };
+  const Case cases[] = {
+      {"http://example.com/a?b=c", true},
+      {"HTTPS://example.com", true},
+      {"mailto:a@example.com", true},
+      {"tel:10086", false},
+      {"sms:10086", false},
+      {"itms-apps://x", false},
+      {"javascript:alert(1)", false},
+      {"no scheme", false},
+      {"", false},
+  };
+  std::vector<std::string> expectedOut, all;
+  for (const auto& c : cases) {
+    EXPECT_EQ(app.openURL(c.url), c.handled) << c.url;
+    EXPECT_EQ(app.canOpenURL(c.url), c.handled) << c.url;
+    all.push_back(c.url);
+    if (c.handled) expectedOut.push_back(c.url);
+  }
+  EXPECT_EQ(app.openedURLs(), all);
+  EXPECT_EQ(handedOut, expectedOut);
+}
+
+TEST_F(ApplicationTest, ScreenAndSystemComeFromSettings) {
+  EXPECT_EQ(Screen::main().bounds(), (Rect{0, 0, 320, 568}));
+  EXPECT_EQ(Screen::main().scale(), 2);
+  EXPECT_EQ(Screen::main().applicationFrame(), (Rect{0, 20, 320, 548}));
+  Application::shared().setStatusBarHidden(true);
+  EXPECT_EQ(Screen::main().applicationFrame(), (Rect{0, 0, 320, 568}));
+  EXPECT_EQ(Device::current().systemVersion(), "8.0");
+
+  Settings::shared().set(setting::kScreenHeight, "480");
+  Settings::shared().set(setting::kSystemVersion, "7.1.2");
+  EXPECT_EQ(Screen::main().bounds().height(), 480);
+  EXPECT_DOUBLE_EQ(Device::current().systemVersionNumber(), 7.1);
+  EXPECT_EQ(Device::current().systemMajorVersion(), 7);
+  EXPECT_TRUE(Device::current().hasFlatBars());
+  Settings::shared().set(setting::kSystemVersion, "6.1");
+  EXPECT_FALSE(Device::current().hasFlatBars());
+  EXPECT_EQ(std::make_shared<Window>()->frame(), (Rect{0, 0, 320, 480}));
+}
+
+TEST_F(ApplicationTest, VisibleWindowsAreOrderedByLevel) {
+  auto& app = Application::shared();
+  auto high = std::make_shared<Window>();
+  high->setWindowLevel(kWindowLevelStatusBar);
+  high->makeKeyAndVisible();
+  auto normal = std::make_shared<Window>();
+  normal->makeKeyAndVisible();
+  auto never = std::make_shared<Window>();
+  EXPECT_EQ(app.windows(), (std::vector<WindowPtr>{normal, high}));
+  EXPECT_EQ(app.keyWindow(), normal);
+  EXPECT_TRUE(normal->isKeyWindow());
+  high.reset();  // the application does not keep windows alive
+  EXPECT_EQ(app.windows(), (std::vector<WindowPtr>{normal}));
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/testing/ui_test.h"
+#include "support/test_env.h"
+
+namespace platform::ui {
+namespace {
+
+class TextImageTest : public UiTest {
+ protected:
+  // A w x h picture in one colour with a one-pixel border of another.
+  static std::shared_ptr<Image> framedPicture(double w, double h, double scale) {
+    return Image::draw({w, h}, scale, [&](GraphicsContext& g) {
+      g.fillRect({0, 0, w, h}, Color::redColor());
+      g.fillRect({1, 1, w - 2, h - 2}, Color::blueColor());
+    });
+  }
+};
+
+TEST_F(TextImageTest, MeasurementIsStableAndFollowsWidthLinesAndWeight) {
+  const Font f = Font::systemFont(15);
+  const Size one = measureText("客户管理", f);
+  EXPECT_GT(one.width, 30);
+  EXPECT_GT(one.height, 10);
+  EXPECT_EQ(measureText("客户管理", f), one);  // the same answer every time
+  EXPECT_EQ(one.width, std::ceil(one.width));  // whole points
+  EXPECT_EQ(measureText("", f), (Size{0, 0}));
+
+  const Size eight = measureText("客户管理客户管理", f);
+  EXPECT_NEAR(eight.width, 2 * one.width, 2);
+  EXPECT_EQ(eight.height, one.height);
+  EXPECT_GE(measureText("客户管理", Font::boldSystemFont(15)).width, one.width);
+  EXPECT_GT(measureText("客户管理", Font::systemFont(30)).width, one.width);
+  EXPECT_GT(measureText("Agent 代理人", f).width, measureText("Agent", f).width);
+
+  // Wrapping at half the width gives two lines; a line limit cuts them.
+  const Size wrapped = measureText("客户管理客户管理", f, one.width + 1);
+  EXPECT_LE(wrapped.width, one.width + 1);
+  EXPECT_NEAR(wrapped.height, 2 * one.height, 2);
+  EXPECT_EQ(measureText("客户管理客户管理", f, one.width + 1, 1), one);
+  const Size truncated =
+      measureText("客户管理客户管理", f, one.width + 1, 1, LineBreakMode::TruncateTail);
+  EXPECT_LE(truncated.width, one.width + 1);
+  EXPECT_EQ(truncated.height, one.height);
+
+  // Labels size themselves through the same measurement.
+  Label label;
+  label.setFont(f);
+  label.setText("客户管理");
+  label.sizeToFit();
+  EXPECT_EQ(label.bounds().size, one);
+  EXPECT_GT(f.lineHeight(), 15);
+  EXPECT_EQ(Font::named("Helvetica-Bold", 12).isBold(), true);
+  EXPECT_EQ(Font::named("STHeitiSC-Light", 12).isBold(), false);
+}
+
+TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
+  const auto resources = testenv::freshDir("resources");
+  std::filesystem::create_directories(resources / "images");
+  AppPaths::shared().setResourcesDir(resources);
+  ASSERT_TRUE(framedPicture(20, 10, 1)->writePng(resources / "images" / "icon.png"));
+  ASSERT_TRUE(
+      framedPicture(20, 10, 1)->writePng(resources / "images" / "icon@2x.png"));  // 10 x 5 pt
+  ASSERT_TRUE(framedPicture(8, 8, 1)->writePng(resources / "plain.png"));
+
+  auto twice = Image::named("icon.png");
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->scale(), 2);
+  EXPECT_EQ(twice->size(), (Size{10, 5}));
+  EXPECT_EQ(twice->name(), "icon.png");
+  EXPECT_EQ(Image::named("icon")->scale(), 2);  // ".png" is implied
+  EXPECT_EQ(Image::named("icon@2x.png")->size(), (Size{10, 5}));
+  EXPECT_EQ(Image::named("plain")->size(), (Size{8, 8}));  // found in the resources folder itself
+
+  // An image view made with a picture takes its size; without one it is empty.
+  ImageView view(Image::named("icon"));
+  EXPECT_EQ(view.frame(), (Rect{0, 0, 10, 5}));
+  EXPECT_EQ(ImageView(Image::named("missing")).frame(), (Rect{}));
+
+  Settings::shared().set(setting::kScreenScale, "1");
+  EXPECT_EQ(Image::named("icon.png")->size(), (Size{20, 10}));
+
+  EXPECT_EQ(Image::named("missing.png"), nullptr);
+  EXPECT_EQ(Image::named(""), nullptr);
+  EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
+  std::ofstream(resources / "broken.png") << "not a picture";
+  EXPECT_EQ(Image::named("broken.png"), nullptr);
+}
+
+TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
+  auto picture = framedPicture(10, 10, 1)->stretchable(4, 4);
+  EXPECT_TRUE(picture->isStretchable());
+  EXPECT_EQ(picture->capInsets(), (EdgeInsets{4, 4, 5, 5}));
+  auto drawn = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*picture, {0, 0, 100, 30});
+  });
+  // The one-pixel red border stays one pixel wide all round.
+  EXPECT_EQ(drawn->pixelAt(0, 0), Color::redColor());
+  EXPECT_EQ(drawn->pixelAt(99, 29), Color::redColor());
+  EXPECT_EQ(drawn->pixelAt(50, 0), Color::redColor());
+  EXPECT_EQ(drawn->pixelAt(2, 15), Color::blueColor());
+  EXPECT_EQ(drawn->pixelAt(50, 15), Color::blueColor());
+  EXPECT_EQ(drawn->pixelAt(97, 27), Color::blueColor());
+
+  // Unstretched, the same picture is scaled as a whole: the border thickens.
+  auto scaled = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*framedPicture(10, 10, 1), {0, 0, 100, 30});
+  });
+  EXPECT_EQ(scaled->pixelAt(2, 15), Color::redColor());
+
+  // Pictures drawn at scale 2 have twice the pixels.
+  auto retina = framedPicture(10, 5, 2);
+  EXPECT_EQ(retina->pixelWidth(), 20);
+  EXPECT_EQ(retina->size(), (Size{10, 5}));
+  const auto png = retina->pngData();
+  auto round = Image::fromPngData(std::string(png.begin(), png.end()), 2);
+  ASSERT_TRUE(round);
+  EXPECT_EQ(round->size(), (Size{10, 5}));
+  EXPECT_EQ(Image::fromPngData("junk"), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::ui
