@@ -204,10 +204,11 @@ std::pair<Rect, Rect> Button::slots(const Rect& content) const {
 }
 
 namespace {
-// Places an element of `size` in slot (after its insets) by the alignment.
+// Places an element of `size` in the middle of slot (after its insets; an
+// inset slot narrower than the element moves it by half the insets) by the
+// vertical alignment.
 Rect place(Size size, const Rect& slot, ContentVerticalAlignment v) {
-  const double w = std::min(size.width, std::max(0.0, slot.width()));
-  double h = std::min(size.height, std::max(0.0, slot.height()));
+  double h = size.height;
   double y = slot.y() + (slot.height() - h) / 2;
   if (v == ContentVerticalAlignment::Top) y = slot.y();
   if (v == ContentVerticalAlignment::Bottom) y = slot.maxY() - h;
@@ -215,14 +216,21 @@ Rect place(Size size, const Rect& slot, ContentVerticalAlignment v) {
     y = slot.y();
     h = slot.height();
   }
-  return {slot.x() + (slot.width() - w) / 2, y, w, h};
+  return {slot.x() + (slot.width() - size.width) / 2, y, size.width, h};
+}
+
+// No element is larger than the content rectangle.
+Size within(Size size, const Rect& content) {
+  return {std::min(size.width, std::max(0.0, content.width())),
+          std::min(size.height, std::max(0.0, content.height()))};
 }
 }  // namespace
 
 Rect Button::titleRectForContentRect(const Rect& content) const {
   if (currentTitle().empty()) return {};
   const Rect slot = insetRect(slots(content).second, titleInsets_);
-  Size size = titleSize();
+  Size size = within(titleSize(), content);
+  size.width = std::min(size.width, std::max(0.0, content.width() - imageSize().width));
   if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill) size.width = slot.width();
   return place(size, slot, contentVerticalAlignment());
 }
@@ -230,7 +238,7 @@ Rect Button::titleRectForContentRect(const Rect& content) const {
 Rect Button::imageRectForContentRect(const Rect& content) const {
   if (!currentImage()) return {};
   const Rect slot = insetRect(slots(content).first, imageInsets_);
-  return place(imageSize(), slot, contentVerticalAlignment());
+  return place(within(imageSize(), content), slot, contentVerticalAlignment());
 }
 
 void Button::layoutSubviews() {

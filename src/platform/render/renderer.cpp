@@ -1,0 +1,110 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+namespace platform::render {
+
+using ui::Color;
+using ui::GraphicsContext;
+using ui::Rect;
+using ui::View;
+
+namespace {
+
+// A soft shadow under the bounds' shape: rings of falling opacity stand in
+// for the blur.
+void drawShadow(GraphicsContext& context, const View& view) {
+  const ui::Layer& layer = view.layer();
+  if (layer.shadowOpacity() <= 0 || layer.shadowColor().isClear()) return;
+  const Rect shape =
+      view.bounds().offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
+  const double blur = std::max(0.0, layer.shadowRadius());
+  const int steps = std::clamp(static_cast<int>(std::ceil(blur)), 1, 8);
+  const Color base = layer.shadowColor();
+  const double alpha = base.alpha * layer.shadowOpacity() / steps;
+  for (int i = 0; i < steps; ++i) {
+    const double spread = blur * (1.0 - static_cast<double>(i) / steps);
+    context.fillRoundedRect(shape.insetBy(-spread, -spread), layer.cornerRadius() + spread,
+                            base.withAlpha(alpha));
+  }
+}
+
+// The view's content in its own bounds' coordinates.
+void drawContent(GraphicsContext& context, View& view) {
+  const Rect bounds = view.bounds();
+  const ui::Layer& layer = view.layer();
+  const double radius = layer.cornerRadius();
+  drawShadow(context, view);
+  context.fillRoundedRect(bounds, radius, view.backgroundColor());
+  context.save();
+  if (layer.masksToBounds()) context.clipRounded(bounds, radius);
+  context.save();
+  view.draw(context, bounds);
+  context.restore();
+  view.clearNeedsDisplay();
+  for (auto& sub : std::vector<ui::ViewPtr>(view.subviews())) drawTree(context, *sub);
+  context.restore();
+  const double width = layer.borderWidth();
+  if (width > 0)
+    context.strokeRoundedRect(bounds.insetBy(width / 2, width / 2),
+                              std::max(0.0, radius - width / 2), layer.borderColor(), width);
+}
+
+double effectiveScale(double scale) {
+  return scale > 0 ? scale : ui::Screen::main().scale();
+}
+
+}  // namespace
+
+void drawTree(GraphicsContext& context, View& view) {
+  if (view.isHidden() || view.alpha() < 0.01) return;
+  context.save();
+  context.concat(view.transformToSuperview());
+  const bool group = view.alpha() < 1;
+  if (group) context.beginTransparencyGroup();
+  drawContent(context, view);
+  if (group) context.endTransparencyGroup(view.alpha());
+  context.restore();
+}
+
+std::shared_ptr<ui::Image> snapshot(View& view, double scale) {
+  ui::Application::shared().layoutIfNeeded();
+  view.layoutIfNeeded();
+  const Rect bounds = view.bounds();
+  return ui::Image::draw(bounds.size, effectiveScale(scale), [&](GraphicsContext& context) {
+    context.translate(-bounds.x(), -bounds.y());
+    drawContent(context, view);
+  });
+}
+
+std::shared_ptr<ui::Image> snapshotScreen(double scale) {
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  const Rect screen = ui::Screen::main().bounds();
+  return ui::Image::draw(screen.size, effectiveScale(scale), [&](GraphicsContext& context) {
+    context.fillRect(screen, Color::blackColor());
+    for (auto& window : app.windows()) drawTree(context, *window);
+  });
+}
+
+std::vector<uint8_t> snapshotPng(View& view, double scale) {
+  auto image = snapshot(view, scale);
+  return image ? image->pngData() : std::vector<uint8_t>{};
+}
+
+bool writeSnapshot(View& view, const std::filesystem::path& path, double scale) {
+  auto image = snapshot(view, scale);
+  return image && image->writePng(path);
+}
+
+bool writeScreenSnapshot(const std::filesystem::path& path, double scale) {
+  auto image = snapshotScreen(scale);
+  return image && image->writePng(path);
+}
+
+}  // namespace platform::render

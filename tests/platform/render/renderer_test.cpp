@@ -1,0 +1,116 @@
+#include "platform/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/testing/ui_test.h"
+
+namespace platform::ui {
+namespace {
+
+class RendererTest : public UiTest {
+ protected:
+  std::shared_ptr<View> canvas = std::make_shared<View>(Rect{0, 0, 100, 100});
+  std::shared_ptr<Image> draw() { return render::snapshot(*canvas, 1); }
+};
+
+TEST_F(RendererTest, BackgroundsCornersBordersAndSize) {
+  canvas->setBackgroundColor(Color::blueColor());
+  canvas->layer().setCornerRadius(20);
+  canvas->layer().setBorderWidth(2);
+  canvas->layer().setBorderColor(Color::redColor());
+  auto image = render::snapshot(*canvas, 2);
+  EXPECT_EQ(image->pixelWidth(), 200);
+  EXPECT_EQ(image->pixelHeight(), 200);
+  EXPECT_EQ(image->pixelAt(100, 100), Color::blueColor());
+  EXPECT_EQ(image->pixelAt(1, 1), Color::clearColor());  // outside the rounded corner
+  EXPECT_EQ(image->pixelAt(100, 1), Color::redColor());  // the border over the edge
+  EXPECT_EQ(image->pixelAt(1, 100), Color::redColor());
+}
+
+TEST_F(RendererTest, SubviewsAreClippedHiddenFadedAndTransformed) {
+  auto clipper = std::make_shared<View>(Rect{0, 0, 50, 50});
+  auto inside = std::make_shared<View>(Rect{25, 25, 50, 50});
+  inside->setBackgroundColor(Color::redColor());
+  clipper->addSubview(inside);
+  canvas->addSubview(clipper);
+  EXPECT_EQ(draw()->pixelAt(60, 60), Color::redColor());  // sticks out
+  clipper->setClipsToBounds(true);
+  EXPECT_EQ(draw()->pixelAt(60, 60), Color::clearColor());
+  EXPECT_EQ(draw()->pixelAt(40, 40), Color::redColor());
+
+  inside->setHidden(true);
+  EXPECT_EQ(draw()->pixelAt(40, 40), Color::clearColor());
+  inside->setHidden(false);
+  inside->setAlpha(0.5);
+  EXPECT_NEAR(draw()->pixelAt(40, 40).alpha, 0.5, 0.01);
+  inside->setAlpha(1);
+
+  auto grown = std::make_shared<View>(Rect{70, 70, 10, 10});
+  grown->setBackgroundColor(Color::greenColor());
+  grown->setTransform(Transform::scale(2, 2));  // now 65 to 85
+  canvas->addSubview(grown);
+  EXPECT_EQ(draw()->pixelAt(66, 66), Color::greenColor());
+  EXPECT_EQ(draw()->pixelAt(84, 84), Color::greenColor());
+}
+
+TEST_F(RendererTest, ShadowsDarkenAroundAView) {
+  canvas->setBackgroundColor(Color::whiteColor());
+  auto card = std::make_shared<View>(Rect{30, 30, 40, 40});
+  card->setBackgroundColor(Color::whiteColor());
+  canvas->addSubview(card);
+  EXPECT_EQ(draw()->pixelAt(50, 72), Color::whiteColor());
+  card->layer().setShadowOpacity(0.5);
+  card->layer().setShadowOffset({0, 3});
+  EXPECT_LT(draw()->pixelAt(50, 72).red, 0.95);
+  EXPECT_EQ(draw()->pixelAt(50, 50), Color::whiteColor());
+}
+
+TEST_F(RendererTest, TextAndPicturesLandWhereTheirViewsSayTheyAre) {
+  canvas->setFrame({0, 0, 300, 100});
+  canvas->setBackgroundColor(Color::whiteColor());
+  auto label = std::make_shared<Label>(Rect{10, 10, 200, 30});
+  label->setText("中文 Latin");
+  canvas->addSubview(label);
+  auto image = render::snapshot(*canvas, 2);
+  const Size text = measureText("中文 Latin", label->font());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image->pixelHeight(); ++y)
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+      if (image->pixelAt(x, y).red > 0.5) continue;
+      const Point p{x / 2.0, y / 2.0};
+      const bool inText = p.x >= 10 && p.x <= 10 + text.width && p.y >= 10 && p.y <= 40;
+      (inText ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+
+  auto picture = std::make_shared<ImageView>(Rect{250, 50, 40, 40});
+  picture->setImage(Image::draw({4, 4}, 1, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 4, 4}, Color::redColor());
+  }));
+  picture->setContentMode(ContentMode::Center);  // drawn at its own 4 x 4 size
+  canvas->addSubview(picture);
+  auto withPicture = render::snapshot(*canvas, 1);
+  EXPECT_EQ(withPicture->pixelAt(270, 70), Color::redColor());
+  EXPECT_EQ(withPicture->pixelAt(260, 60), Color::whiteColor());
+}
+
+TEST_F(RendererTest, TheScreenShowsAlertsAboveTheWindowAndBlackWhenEmpty) {
+  auto empty = render::snapshotScreen(1);
+  EXPECT_EQ(empty->pixelAt(160, 284), Color::blackColor());
+
+  auto screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  screen->view()->setBackgroundColor(Color::greenColor());
+  EXPECT_EQ(render::snapshotScreen(1)->pixelAt(5, 5), Color::greenColor());
+  auto alert = std::make_shared<AlertView>("标题", "内容");
+  alert->addButtonWithTitle("确定");
+  alert->show();
+  auto image = render::snapshotScreen(1);
+  const Point middle = alert->convertPoint({AlertView::kWidth / 2, 3}, nullptr);
+  EXPECT_GT(image->pixelAt(static_cast<int>(middle.x), static_cast<int>(middle.y)).red, 0.9);
+  EXPECT_LT(image->pixelAt(5, 5).green, 0.7);  // dimmed behind the alert
+}
+
+}  // namespace
+}  // namespace platform::ui
