@@ -1,0 +1,122 @@
+#include "service/download/attachment_download_view.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/foundation/log.h"
+#include "platform/net/http_request.h"
+#include "service/data/resouce.h"
+#include "service/download/attachment_download_texts.h"
+#include "service/download/attachment_files.h"
+#include "service/download/net_work_queue.h"
+
+namespace {
+
+bool isSuccess(long status) {
+  return status >= 200 && status < 300;
+}
+
+void removeFile(const std::optional<std::filesystem::path>& path) {
+  std::error_code ec;
+  if (path) std::filesystem::remove(*path, ec);
+}
+
+}  // namespace
+
+std::shared_ptr<AttachmentDownloadView> AttachmentDownloadView::create() {
+  return std::shared_ptr<AttachmentDownloadView>(new AttachmentDownloadView());
+}
+
+AttachmentDownloadView::AttachmentDownloadView() : netWork_(NetWorkQueue::sharedInstance()) {}
+
+void AttachmentDownloadView::dropRequest() {
+  if (!downloadRequest_) return;
+  downloadRequest_->clearCallbacksAndCancel();
+  netWork_.removeRequest(downloadRequest_);
+  downloadRequest_.reset();
+}
+
+bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resouce,
+                                                  AttachmentRow indexPath) {
+  dropRequest();
+  ressouces_ = std::move(resouce);
+  downloadIndex_ = indexPath;
+  if (!ressouces_) return false;
+  const auto partial = attachmentPartialFilePath(*ressouces_);
+  const auto arrival = attachmentArrivalFilePath(*ressouces_);
+  if (!partial || !arrival || !attachmentFilePath(*ressouces_)) {
+    platform::log("failed:", "no file name for attachment " + ressouces_->resouceID);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(partial->parent_path(), ec);
+
+  auto request = platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival,
+                                                 *partial, /*allowResume=*/true);
+  request->userInfo = {{"type", "zipfile"}};
+  // The callbacks keep the driver until the transfer has ended; the client
+  // releases them then.
+  auto self = shared_from_this();
+  request->onResponseHeaders = [self](platform::HttpRequest& r) {
+    self->requestDidReceiveResponseHeaders(r);
+  };
+  request->onProgress = [self](platform::HttpRequest&, double progress) {
+    self->setProgress(static_cast<float>(progress));
+  };
+  request->onFinished = [self](platform::HttpRequest& r) { self->requestFinished(r); };
+  request->onFailed = [self](platform::HttpRequest& r) { self->requestFailed(r); };
+  downloadRequest_ = request;
+  netWork_.addRequest(std::move(request));
+  return true;
+}
+
+void AttachmentDownloadView::setProgress(float progress) {
+  progressValue_ = progress;
+  AttachmentProgressTexts texts;
+  texts.row = downloadIndex_;
+  texts.progress = attachmentBarProgress(progress);
+  texts.percentage = attachmentPercentageText(progress);
+  texts.speed = attachmentCurrentSpeedText();
+  netWork_.tellProgress(*this, texts);
+}
+
+void AttachmentDownloadView::requestDidReceiveResponseHeaders(platform::HttpRequest& request) {
+  // The size is taken once, from the first answer that carries the file (an
+  // error page's length is not the file's). A resumed answer carries only
+  // the rest of the file: the part already held counts too.
+  const auto& response = request.response();
+  if (!ressouces_ || ressouces_->isFirst != "0" || !isSuccess(response.status)) return;
+  int64_t size = std::max<int64_t>(response.contentLength(), 0);
+  if (size > 0 && response.status == 206) size += request.partialDownloadSize();
+  ressouces_->resouceNumber = attachmentSizeRecordText(size);
+  ressouces_->isFirst = "1";
+  Resouce::updateResouce(*ressouces_);
+  netWork_.tellSizeKnown(*this, downloadIndex_, attachmentSizeText(static_cast<double>(size)));
+}
+
+void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
+  if (!ressouces_) return;
+  const auto arrival = attachmentArrivalFilePath(*ressouces_);
+  const long status = request.response().status;
+  if (!isSuccess(status)) {
+    removeFile(arrival);
+    platform::log("failed:", "HTTP status " + std::to_string(status) + " for attachment " +
+                                 ressouces_->resouceID);
+    return;
+  }
+  const auto finished = attachmentFilePath(*ressouces_);
+  std::error_code ec;
+  if (finished && arrival) std::filesystem::rename(*arrival, *finished, ec);
+  if (!finished || !arrival || ec) {
+    removeFile(arrival);
+    platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
+    return;
+  }
+  if (auto d = delegate()) d->downloadDoneByResouce(ressouces_);
+}
+
+void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
+  platform::log("failed:", request.errorMessage());
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+
+#include "service/download/attachment_download_observer.h"
+
+namespace platform {
+class HttpRequest;
+}
+class NetWorkQueue;
+class Resouce;
+
+// The download manager, told when a download is complete. Not owned.
+class AttachmentDownloadViewDelegate {
+ public:
+  virtual ~AttachmentDownloadViewDelegate() = default;
+  // The file is complete under its finished path; the manager marks the
+  // record downloaded and moves its row.
+  virtual void downloadDoneByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
+};
+
+// Drives the download of one attachment for one row of the download
+// manager: builds the address from the record, hands a resumable file
+// download to the shared queue, reports the row's texts to the queue's
+// observers, records the file's size from the first answer, and tells its
+// delegate when the file is complete.
+//
+// The finished file and the partial file lie where attachment_files.h says.
+// Only an answer with a success status becomes the finished file; any other
+// answer is a failure and leaves no file behind. Every successful finish is
+// reported, whether or not the row is on screen. A failure is only logged:
+// the record stays unfinished and its partial file stays for a later resume.
+//
+// The driver lives at least until its transfer has ended. Main thread only.
+class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDownloadView> {
+ public:
+  // Takes the shared download queue.
+  static std::shared_ptr<AttachmentDownloadView> create();
+
+  NetWorkQueue& netWork() const { return netWork_; }
+  // The record being downloaded; the driver writes its size into it.
+  const std::shared_ptr<Resouce>& ressouces() const { return ressouces_; }
+  const std::shared_ptr<platform::HttpRequest>& downloadRequest() const { return downloadRequest_; }
+  // The last progress reported (0.0 to 1.0; not a number when unknown).
+  float progressValue() const { return progressValue_; }
+  AttachmentRow downloadIndex() const { return downloadIndex_; }
+  std::shared_ptr<AttachmentDownloadViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<AttachmentDownloadViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+
+  // Starts, or resumes from its partial file, the download of the record
+  // for that row. A transfer this driver still runs is dropped first. False
+  // when nothing started (no record, or an id and name that make no file name).
+  bool startDownloadResouce(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath);
+  // The row has moved; later reports name the new one.
+  void updateIndex(AttachmentRow indexPath) { downloadIndex_ = indexPath; }
+
+  // The transfer's reports (main thread).
+  void setProgress(float progress);
+  void requestDidReceiveResponseHeaders(platform::HttpRequest& request);
+  void requestFinished(platform::HttpRequest& request);
+  void requestFailed(platform::HttpRequest& request);
+
+ private:
+  AttachmentDownloadView();
+  void dropRequest();
+
+  NetWorkQueue& netWork_;
+  std::shared_ptr<Resouce> ressouces_;
+  std::shared_ptr<platform::HttpRequest> downloadRequest_;
+  float progressValue_ = 0;
+  AttachmentRow downloadIndex_;
+  std::weak_ptr<AttachmentDownloadViewDelegate> delegate_;
+};

@@ -1,0 +1,50 @@
+#include "service/download/attachment_files.h"
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_request.h"
+#include "service/data/resouce.h"
+#include "service/request/server_address.h"
+#include "service/session/shared_instance.h"
+
+namespace {
+
+std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
+                                            const Resouce& record) {
+  return platform::joinInside(folder, record.resouceID + "_" + record.resouceName);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> attachmentFilePath(const Resouce& record) {
+  return fileIn(platform::AppPaths::shared().documentsDir(), record);
+}
+
+std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& record) {
+  return fileIn(platform::AppPaths::shared().documentsTempDir(), record);
+}
+
+std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record) {
+  // "arrived" holds no "_", so no partial file "<id>_<name>" can take its name.
+  return fileIn(platform::AppPaths::shared().documentsTempDir() / "arrived", record);
+}
+
+std::string attachmentServletUrl(const std::string& userId, const std::string& attachmentId,
+                                 const std::string& attachmentName,
+                                 const std::string& attachmentType,
+                                 const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::pair<std::string, std::string>> values = {
+      {"userId", userId},
+      {"userToken", platform::Settings::shared().text(platform::setting::kAttachmentUserToken)},
+      {"attachmentId", attachmentId},
+      {"attachmentName", attachmentName},
+      {"attachmentType", attachmentType},
+  };
+  values.insert(values.end(), extra.begin(), extra.end());
+  return agentServerUrl("vek/servlet/getAttachment?") + platform::formUrlEncode(values);
+}
+
+std::string attachmentDownloadUrl(const Resouce& record) {
+  return attachmentServletUrl(SharedInstance::sharedInstance().userId().value_or(""),
+                              record.resouceID, record.resouceName, record.resouceType);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Resouce;
+
+// Where an attachment's files lie and the address it is fetched from. The
+// server's id and name make one file name, "<id>_<name>", that cannot leave
+// its folder (separators and dot steps are neutralised). Whatever opens,
+// lists or deletes an attachment file takes its path from here, so that the
+// download and its readers agree on the name. No value when the id and name
+// make no file name at all.
+
+// The finished file: "Documents/<id>_<name>".
+std::optional<std::filesystem::path> attachmentFilePath(const Resouce& record);
+// The partial file while downloading: "Documents/temp/<id>_<name>"; a later
+// download of the same attachment continues it.
+std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& record);
+// Where a complete answer waits until it is known to be the file (a success
+// status) and is moved to the finished file: "Documents/temp/arrived/<id>_<name>".
+std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record);
+
+// The attachment servlet of the agent server:
+// "<base>/vek/servlet/getAttachment?userId=…&userToken=…&attachmentId=…
+// &attachmentName=…&attachmentType=…" followed by the extra pairs, every
+// value percent-encoded as UTF-8. The user token is the setting
+// attachmentUserToken.
+std::string attachmentServletUrl(
+    const std::string& userId, const std::string& attachmentId, const std::string& attachmentName,
+    const std::string& attachmentType,
+    const std::vector<std::pair<std::string, std::string>>& extra = {});
+// The download address of a record for the signed-in agent.
+std::string attachmentDownloadUrl(const Resouce& record);
