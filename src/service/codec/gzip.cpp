@@ -30,9 +30,20 @@ std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput)
   if (bytes.size() > UINT_MAX / 2) return std::nullopt;
   z_stream zs{};
   if (inflateInit2(&zs, 47) != Z_OK) return std::nullopt;
-  // Starts at one and a half times the input and grows by half the input.
+  // Starts at one and a half times the input, or at the length a gzip
+  // trailer announces, and grows by at least half the input (by half of what
+  // it has, for large answers).
   const size_t half = bytes.size() / 2 + 1;
-  std::string out(bytes.size() + half, '\0');
+  size_t initial = bytes.size() + half;
+  if (bytes.size() > 18 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
+      static_cast<unsigned char>(bytes[1]) == 0x8b) {
+    const auto* tail = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - 4);
+    const size_t announced =
+        size_t{tail[0]} | size_t{tail[1]} << 8 | size_t{tail[2]} << 16 | size_t{tail[3]} << 24;
+    // Deflate shrinks by at most about 1032 to 1: a larger claim is not believed.
+    initial = std::max(initial, std::min(announced + 1, bytes.size() * 1032));
+  }
+  std::string out(std::max<size_t>(std::min(initial, maxOutput), 1), '\0');
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   zs.avail_in = static_cast<uInt>(bytes.size());
   int rc = Z_OK;
@@ -42,7 +53,7 @@ std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput)
         rc = Z_MEM_ERROR;
         break;
       }
-      out.resize(std::min(out.size() + half, maxOutput));
+      out.resize(std::min(out.size() + std::max(half, out.size() / 2), maxOutput));
     }
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + zs.total_out);
     zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - zs.total_out, UINT_MAX));

@@ -3,6 +3,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text_encoding.h"
 #include "service/codec/envelope_des.h"
+#include "service/codec/gb18030.h"
 #include "service/codec/gzip.h"
 #include "service/codec/md5.h"
 
@@ -22,7 +23,7 @@ std::string SecurityString::fixedKeyText() {
 
 std::optional<std::string> SecurityString::compressAndEncryption_3DES(std::string_view jsonText,
                                                                       std::string_view key) {
-  auto gb = platform::utf8ToGb18030(jsonText);
+  auto gb = envelopeToGb18030(jsonText);
   if (!gb) return std::nullopt;
   auto packed = gzipCompress(*gb);
   if (!packed) return std::nullopt;
@@ -38,7 +39,7 @@ std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_v
   if (!packed) return std::nullopt;
   auto gb = inflateAuto(*packed);
   if (!gb) return std::nullopt;
-  return platform::gb18030ToUtf8(*gb);
+  return envelopeFromGb18030(*gb);
 }
 
 std::string SecurityString::encryptin_MD5(std::string_view envelopeText,

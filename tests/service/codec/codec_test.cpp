@@ -2,8 +2,10 @@
 // JSON readers.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/text_encoding.h"
 #include "service/codec/base64.h"
 #include "service/codec/envelope_des.h"
+#include "service/codec/gb18030.h"
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
 #include "service/codec/md5.h"
@@ -112,6 +114,27 @@ TEST(TripleDes, TextRoutineRoundTripsUtf8AndRefusesOtherPlainBytes) {
   auto raw = tripleDesCbc("\xff\xfe\x80", kKey, kIv, true);
   ASSERT_TRUE(raw.has_value());
   EXPECT_FALSE(EnvelopeDES::TripleDES(base64Encode(*raw), EnvelopeDES::kDecrypt, kKey).has_value());
+}
+
+TEST(Gb18030, SameAsThePlatformConversionsOnMixedText) {
+  for (const std::string text : {"", "ascii only {\"a\":1}", "中文abc李四", "a\u0080b\u00ff",
+                                 "😀 emoji 𠀀", "末尾中", "中\x01文\x01", "张三,李四,王五"}) {
+    auto gb = envelopeToGb18030(text);
+    ASSERT_TRUE(gb.has_value()) << text;
+    EXPECT_EQ(gb, platform::utf8ToGb18030(text)) << text;
+    EXPECT_EQ(envelopeFromGb18030(*gb), text);
+  }
+}
+
+TEST(Gb18030, InvalidInputGivesNothing) {
+  for (const std::string bytes :
+       {"\x81", "a\x80", "\xff", "\x81\x30", "\x81\x30\x81", "\x81\x20", "ok\xd6"}) {
+    EXPECT_FALSE(envelopeFromGb18030(bytes).has_value()) << bytes;
+    EXPECT_FALSE(platform::gb18030ToUtf8(bytes).has_value()) << bytes;
+  }
+  for (const std::string utf8 : {"\xc3", "a\xed\xa0\x80", "\xff\xfe"}) {
+    EXPECT_FALSE(envelopeToGb18030(utf8).has_value()) << utf8;
+  }
 }
 
 TEST(Md5, UpperAndLowerCase) {

@@ -1,0 +1,137 @@
+#include "service/codec/gb18030.h"
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/text_encoding.h"
+
+namespace service {
+
+namespace {
+
+struct ConverterClose {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterClose>;
+
+Converter strictConverter(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter conv(ucnv_open(name, &status));
+  if (U_FAILURE(status)) return nullptr;
+  ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return nullptr;
+  return conv;
+}
+
+struct Converters {
+  Converter gb = strictConverter("GB18030");
+  Converter utf8 = strictConverter("UTF-8");
+  std::u16string units;
+};
+
+Converters& converters() {
+  thread_local Converters c;
+  return c;
+}
+
+// Converts one run completely, appending to out; false on invalid input.
+bool convertRun(UConverter* from, UConverter* to, std::u16string& units, std::string_view run,
+                std::string& out) {
+  if (!from || !to) return false;
+  ucnv_resetToUnicode(from);
+  ucnv_resetFromUnicode(to);
+  units.resize(run.size() * 2 + 2);
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucnv_toUChars(from, units.data(), static_cast<int32_t>(units.size()),
+                                  run.data(), static_cast<int32_t>(run.size()), &status);
+  if (U_FAILURE(status)) return false;
+  const size_t start = out.size();
+  out.resize(start + static_cast<size_t>(n) * 4 + 4);
+  status = U_ZERO_ERROR;
+  const int32_t m = ucnv_fromUChars(
+      to, out.data() + start, static_cast<int32_t>(out.size() - start), units.data(), n, &status);
+  if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return false;
+  out.resize(start + static_cast<size_t>(m));
+  return true;
+}
+
+// The text as ASCII runs (copied) and other runs (converted). All other runs
+// go through ICU in one call, joined by a control character that both
+// encodings keep as one byte and never use inside a multi-byte character.
+constexpr char kJoint = '\x01';
+
+template <class NextRunEnd>
+std::optional<std::string> convertMixed(std::string_view in, UConverter* from, UConverter* to,
+                                        std::u16string& units, NextRunEnd runEnd) {
+  if (in.find(kJoint) != std::string_view::npos) {
+    std::string whole;
+    if (!convertRun(from, to, units, in, whole)) return std::nullopt;
+    return whole;
+  }
+  struct Run {
+    size_t begin, end;
+    bool ascii;
+  };
+  std::vector<Run> runs;
+  std::string joined;
+  for (size_t i = 0; i < in.size();) {
+    const bool ascii = static_cast<unsigned char>(in[i]) < 0x80;
+    size_t end = i;
+    if (ascii) {
+      while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
+    } else {
+      end = runEnd(in, i);
+      if (!joined.empty()) joined += kJoint;
+      joined.append(in.substr(i, end - i));
+    }
+    runs.push_back({i, end, ascii});
+    i = end;
+  }
+  std::string converted;
+  if (!joined.empty() && !convertRun(from, to, units, joined, converted)) return std::nullopt;
+  std::string out;
+  out.reserve(in.size() + converted.size());
+  size_t next = 0;
+  for (const auto& run : runs) {
+    if (run.ascii) {
+      out.append(in.substr(run.begin, run.end - run.begin));
+      continue;
+    }
+    if (next > converted.size()) return std::nullopt;
+    size_t joint = converted.find(kJoint, next);
+    if (joint == std::string::npos) joint = converted.size();
+    out.append(converted, next, joint - next);
+    next = joint + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> envelopeToGb18030(std::string_view utf8) {
+  if (!platform::isValidUtf8(utf8)) return std::nullopt;
+  auto& c = converters();
+  // Every byte of a multi-byte UTF-8 character is 0x80 or above.
+  return convertMixed(utf8, c.utf8.get(), c.gb.get(), c.units, [](std::string_view s, size_t i) {
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
+    return i;
+  });
+}
+
+std::optional<std::string> envelopeFromGb18030(std::string_view bytes) {
+  auto& c = converters();
+  // Whole multi-byte characters: a lead byte, then one trail byte (which may
+  // look like ASCII) or, when a digit follows the lead, three more bytes.
+  return convertMixed(bytes, c.gb.get(), c.utf8.get(), c.units, [](std::string_view s, size_t i) {
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) {
+      const bool fourBytes = i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9';
+      i = std::min(s.size(), i + (fourBytes ? 4 : 2));
+    }
+    return i;
+  });
+}
+
+}  // namespace service
