@@ -22,7 +22,7 @@ HttpQueue::~HttpQueue() {
 }
 
 void HttpQueue::add(std::shared_ptr<HttpRequest> request) {
-  if (!request || request->submitted_.exchange(true)) return;
+  if (!request || !request->freeze()) return;
   NetworkThread::shared().enqueue(std::move(request), state_);
 }
 

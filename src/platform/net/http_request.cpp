@@ -6,6 +6,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/transfer_config.h"
 
 namespace platform {
 
@@ -68,7 +69,7 @@ void HttpRequest::startAsynchronous() {
 
 HttpResult HttpRequest::startSynchronous() {
   auto self = shared_from_this();
-  if (submitted_.exchange(true)) return {HttpError::kConnection, "already started", {}};
+  if (!freeze()) return {HttpError::kConnection, "already started", {}};
   HttpResult result = NetworkThread::shared().runSynchronously(self);
   if (RunLoop::main().isMainThread()) {
     deliverResult(result);
@@ -76,6 +77,27 @@ HttpResult HttpRequest::startSynchronous() {
     RunLoop::main().post([self, result]() mutable { self->deliverResult(std::move(result)); });
   }
   return result;
+}
+
+bool HttpRequest::freeze() {
+  if (submitted_.exchange(true)) return false;
+  auto config = std::make_shared<TransferConfig>();
+  config->url = url;
+  config->method = method;
+  config->body = body;
+  config->contentType = contentType;
+  config->headers = headers;
+  config->timeout = timeout > 0 ? timeout : kDefaultTimeout;
+  config->destination = downloadDestination;
+  config->temporary = temporaryFile;
+  if (!config->destination.empty() && config->temporary.empty())
+    config->temporary = config->destination.string() + ".part";
+  config->allowResume = allowResume;
+  config->wantsHeaders = static_cast<bool>(onResponseHeaders);
+  config->wantsData = static_cast<bool>(onData);
+  config->wantsProgress = static_cast<bool>(onProgress);
+  config_ = std::move(config);
+  return true;
 }
 
 void HttpRequest::cancel() {

@@ -18,6 +18,7 @@ namespace platform {
 class HttpQueue;
 class NetworkThread;
 struct QueueState;
+struct TransferConfig;
 
 enum class HttpError {
   kNone,
@@ -137,6 +138,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void deliverProgress(double progress);
   void deliverResult(HttpResult result);
   void cancelOnMainThread(bool withCallback);
+  // Copies the configuration for the network thread, once; false when the
+  // request was started before.
+  bool freeze();
 
   HttpResponse response_;
   HttpError error_ = HttpError::kNone;
@@ -144,7 +148,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool ended_ = false;
   int64_t partialDownloadSize_ = 0;
   std::atomic<bool> submitted_{false};
-  std::weak_ptr<QueueState> queue_;  // guarded by the network thread's lock
+  std::shared_ptr<const TransferConfig> config_;  // written once, before submission
+  std::weak_ptr<QueueState> queue_;               // guarded by the network thread's lock
 };
 
 // "application/x-www-form-urlencoded" text of the values (UTF-8, percent

@@ -30,17 +30,10 @@ Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueSt
       queue_(std::move(queue)),
       waiter_(std::move(waiter)),
       meter_(meter),
-      url_(request_->url),
-      method_(request_->method),
-      body_(request_->body),
-      timeout_(request_->timeout > 0 ? request_->timeout : HttpRequest::kDefaultTimeout),
-      destination_(request_->downloadDestination),
-      temporary_(request_->temporaryFile),
-      wantsData_(static_cast<bool>(request_->onData)),
-      wantsProgress_(static_cast<bool>(request_->onProgress)),
-      wantsHeaders_(static_cast<bool>(request_->onResponseHeaders)) {
-  if (isDownload() && temporary_.empty()) temporary_ = destination_.string() + ".part";
-}
+      config_(request_->config_),
+      body_(config_->body),
+      destination_(config_->destination),
+      temporary_(config_->temporary) {}
 
 Transfer::~Transfer() {
   closeFile();
@@ -52,7 +45,7 @@ std::optional<HttpResult> Transfer::prepare() {
   easy_ = curl_easy_init();
   if (!easy_) return HttpResult{HttpError::kConnection, "could not create a transfer", {}};
   auto* h = easy_;
-  curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(h, CURLOPT_URL, config_->url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -71,30 +64,31 @@ std::optional<HttpResult> Transfer::prepare() {
   auto addHeader = [this](const std::string& line) {
     headerList_ = curl_slist_append(headerList_, line.c_str());
   };
-  const bool hasBody = method_ != "GET" && method_ != "HEAD";
+  const std::string& method = config_->method;
+  const bool hasBody = method != "GET" && method != "HEAD";
   if (hasBody) {
-    if (method_ == "POST") {
+    if (method == "POST") {
       curl_easy_setopt(h, CURLOPT_POST, 1L);
     } else {
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
       curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     }
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::onRead);
     curl_easy_setopt(h, CURLOPT_READDATA, this);
-    curl_easy_setopt(h, method_ == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
+    curl_easy_setopt(h, method == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
                      static_cast<curl_off_t>(body_.size()));
     addHeader("Expect:");
     addHeader("Transfer-Encoding:");
     addHeader("Content-Type:" +
-              (request_->contentType.empty() ? std::string() : " " + request_->contentType));
-  } else if (method_ == "HEAD") {
+              (config_->contentType.empty() ? std::string() : " " + config_->contentType));
+  } else if (method == "HEAD") {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   }
-  for (const auto& [name, value] : request_->headers) addHeader(name + ": " + value);
+  for (const auto& [name, value] : config_->headers) addHeader(name + ": " + value);
 
   if (isDownload()) {
     std::error_code ec;
-    if (request_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
+    if (config_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
       const auto size = std::filesystem::file_size(temporary_, ec);
       if (!ec && size > 0) resumeOffset_ = static_cast<int64_t>(size);
     }
@@ -109,7 +103,7 @@ bool Transfer::idleTooLong(Clock::time_point now) const {
   // A body still inside the first write of the upload buffer gets half as
   // long again: the server may be reading it all before it answers.
   const bool pastFirstWrite = body_.empty() || (firstWrite_ >= 0 && uploaded_ > firstWrite_);
-  const double limit = pastFirstWrite ? timeout_ : timeout_ * 1.5;
+  const double limit = pastFirstWrite ? config_->timeout : config_->timeout * 1.5;
   return std::chrono::duration<double>(now - lastActivity_).count() > limit;
 }
 
@@ -154,7 +148,7 @@ bool Transfer::headerBlockEnded() {
     }
     if (!openFile()) return false;
   }
-  if (wantsHeaders_ || isDownload()) {
+  if (config_->wantsHeaders || isDownload()) {
     HttpResponse snapshot{status, response_.headers, {}};
     post([snapshot = std::move(snapshot), partial = appendedTo_](HttpRequest& r) mutable {
       r.deliverHeaders(std::move(snapshot), partial);
@@ -194,7 +188,7 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
     return n;
   }
   t->response_.body.append(data, n);
-  if (t->wantsData_) {
+  if (t->config_->wantsData) {
     t->post([chunk = std::string(data, n)](HttpRequest& r) { r.deliverData(chunk); });
   }
   return n;
@@ -223,7 +217,7 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
   if (dlNow == t->downloaded_) return 0;
   t->downloaded_ = dlNow;
   t->lastActivity_ = now;
-  if (!t->isDownload() || !t->wantsProgress_) return 0;
+  if (!t->isDownload() || !t->config_->wantsProgress) return 0;
   const bool complete = dlTotal > 0 && dlNow >= dlTotal;
   if (!complete && now - t->lastProgressPost_ < kProgressInterval) return 0;
   t->lastProgressPost_ = now;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/net/http_request.h"
+#include "platform/net/transfer_config.h"
 
 namespace platform {
 
@@ -62,16 +63,11 @@ class Transfer {
   std::shared_ptr<SyncWaiter> waiter_;
   BandwidthMeter& meter_;
 
-  // Copied from the request when it starts.
-  std::string url_;
-  std::string method_;
-  std::string body_;
-  double timeout_;
-  std::filesystem::path destination_;
-  std::filesystem::path temporary_;
-  bool wantsData_;
-  bool wantsProgress_;
-  bool wantsHeaders_;
+  std::shared_ptr<const TransferConfig> config_;
+  // Shorthands into config_.
+  const std::string& body_;
+  const std::filesystem::path& destination_;
+  const std::filesystem::path& temporary_;
 
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;
