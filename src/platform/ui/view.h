@@ -265,10 +265,4 @@ class View : public Responder {
   std::string restorationIdentifier_;
 };
 
-// Makes a view (or any View subclass) held by a shared pointer.
-template <class T, class... Args>
-std::shared_ptr<T> make(Args&&... args) {
-  return std::make_shared<T>(std::forward<Args>(args)...);
-}
-
 }  // namespace platform::ui
