@@ -1,0 +1,136 @@
+// App authentication, device-token registration and the automatic sign-in.
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "service/codec/json_values.h"
+#include "service/records/login_records.h"
+#include "service/request/main_thread.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/sign_in_host.h"
+#include "service/request/sign_in_session.h"
+#include "service/session/device_param.h"
+#include "service/session/shared_instance.h"
+
+namespace {
+
+bool isPresentText(const std::optional<std::string>& text) {
+  return text && !text->empty();
+}
+
+bool hasStoredCredentials() {
+  auto& session = SharedInstance::sharedInstance();
+  return isPresentText(session.getAppUserName()) && isPresentText(session.getAppPassWord());
+}
+
+void postOnMain(const char* name) {
+  onMainThread([name] { platform::NotificationCenter::defaultCenter().post(name); });
+}
+
+}  // namespace
+
+void NetWorkSharedInstance::requestdeviceToken() {
+  auto token = SharedInstance::sharedInstance().getDeviceToken();
+  nlohmann::json body = nullptr;
+  if (token) body = {{"deviceToken2", *token}};
+  networkWithRequestUrlStr(
+      mainRequestUrl(), "9998", false, false, body,
+      [](const nlohmann::json& result, bool ok) {
+        platform::log("9998 answer", (ok ? "ok " : "refused ") + service::compactJson(result));
+      },
+      [](const std::string& message, bool) { platform::log("9998 failed", message); });
+}
+
+void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success,
+                                                                        FailBlock) {
+  auto& session = SharedInstance::sharedInstance();
+  if (auto stored = session.getStoredAppToken(); isPresentText(stored)) {
+    session.setAuthSuccess(true);
+    session.setAppToken(*stored);
+    session.setKey(session.getStoredKey().value_or(""));
+    const bool autoland = session.getAutologin();
+    requestdeviceToken();  // synchronous on this thread
+    if (autoland && hasStoredCredentials()) autoLanUser();
+    onMainThread([success] {
+      if (success) success(nullptr, true);
+    });
+    postOnMain("GetAppToken_Success");
+    return;
+  }
+
+  nlohmann::json body = DeviceParam().getAppleParams();
+  body["clientType"] = "03";
+  body["factoryOwner"] = "apple";
+  auto self = shared_from_this();
+  networkWithRequestUrlStr(
+      mainRequestUrl(), "0000", false, false, body,
+      [self, success](const nlohmann::json& result, bool ok) {
+        auto& session = SharedInstance::sharedInstance();
+        if (!ok) {
+          session.setAuthSuccess(false);
+          // Its own alert: the layer's one-alert rule does not apply.
+          auto alert = std::make_shared<platform::ui::AlertView>(
+              "", service::textValue(result), std::weak_ptr<platform::ui::AlertViewDelegate>(),
+              "确定");
+          alert->show();
+          return;
+        }
+        const std::string token = service::textValue(service::member(result, "appToken"));
+        const std::string key = service::textValue(service::member(result, "key"));
+        session.setAppToken(token);
+        session.setKey(key);
+        session.setAuthSuccess(true);
+        session.setStoredAppToken(token);
+        session.setStoredKey(key);
+        platform::NotificationCenter::defaultCenter().post("GetAppToken_Success");
+        // The synchronous registration runs off the main thread so the
+        // interface keeps going; the rest follows on the main thread, in order.
+        platform::runInBackground([self, success, result] {
+          self->requestdeviceToken();
+          platform::RunLoop::main().post([self, success, result] {
+            if (SharedInstance::sharedInstance().getAutologin() && hasStoredCredentials())
+              self->autoLanUser();
+            if (success) success(result, true);
+          });
+        });
+      },
+      [](const std::string& message, bool) {
+        SharedInstance::sharedInstance().setAuthSuccess(false);
+        platform::log("0000 failed", message);
+      });
+}
+
+void NetWorkSharedInstance::autoLanUser() {
+  auto& session = SharedInstance::sharedInstance();
+  auto userName = session.getAppUserName();
+  auto password = session.getAppPassWord();
+  if (!isPresentText(userName) || !isPresentText(password)) return;
+  nlohmann::json body = {{"userName", *userName}, {"password", *password}};
+  if (auto token = session.getDeviceToken(); isPresentText(token)) body["deviceToken2"] = *token;
+  auto self = shared_from_this();
+  networkWithRequestUrlStr(
+      mainRequestUrl(), "5001", false, false, body,
+      [self](const nlohmann::json& result, bool ok) {
+        if (!ok) {
+          platform::log("automatic sign-in refused", service::textValue(result));
+          return;
+        }
+        auto stored = SharedInstance::sharedInstance().getAppPassWord().value_or("");
+        auto record = fillSessionFromSignIn(result, stored);
+        platform::RunLoop::main().postAfter(1.0, [self, record] { self->mainThread(record); });
+      },
+      [](const std::string& message, bool) { platform::log("automatic sign-in failed", message); });
+}
+
+void NetWorkSharedInstance::mainThread(std::shared_ptr<LoginResponseVO> record) {
+  SharedInstance::sharedInstance().setAlreadyLanded(true);
+  if (auto host =
+          std::dynamic_pointer_cast<SignInHost>(platform::ui::Application::shared().delegate())) {
+    host->setAgentObj(record ? record->agentVO : nullptr);
+    host->removeSignInView();
+  }
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+}

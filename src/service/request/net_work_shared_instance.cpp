@@ -1,0 +1,317 @@
+#include "service/request/net_work_shared_instance.h"
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_encoding.h"
+#include "platform/net/http_request.h"
+#include "platform/net/reachability.h"
+#include "service/codec/envelope.h"
+#include "service/codec/json_values.h"
+#include "service/request/main_thread.h"
+#include "service/session/device_param.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+namespace {
+
+constexpr const char* kNoNetwork = "无网络信号";
+constexpr const char* kNoAppToken = "程序认证失败,无法进行网络请求!";
+constexpr const char* kNeedSignIn = "需要登录";
+constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
+
+std::mutex gCreationMutex;
+std::shared_ptr<NetWorkSharedInstance> gShared;
+
+bool isPresentText(const std::optional<std::string>& text) {
+  return text && !text->empty();
+}
+
+void showCurrentOverlay() {
+  onMainThread([] {
+    if (auto tip = SharedInstance::sharedInstance().netTip()) tip->show(true);
+  });
+}
+
+}  // namespace
+
+// One request on its way: its code, mode and the callbacks held until its
+// answer or failure has been handled.
+struct NetWorkSharedInstance::Call {
+  std::string serviceCode;
+  int tag = kTagPlain;
+  SuccessBlock success;
+  FailBlock fail;
+  CompletionBlock completion;
+  std::shared_ptr<platform::HttpRequest> request;
+  bool silent() const { return tag == kTagSilent; }
+};
+
+std::shared_ptr<NetWorkSharedInstance> NetWorkSharedInstance::shared() {
+  std::lock_guard lock(gCreationMutex);
+  if (!gShared) gShared = std::make_shared<NetWorkSharedInstance>();
+  return gShared;
+}
+
+NetWorkSharedInstance& NetWorkSharedInstance::sharedInstance() {
+  return *shared();
+}
+
+void NetWorkSharedInstance::resetForTesting() {
+  std::lock_guard lock(gCreationMutex);
+  gShared = std::make_shared<NetWorkSharedInstance>();
+}
+
+void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
+                                                     const std::string& serviceCode,
+                                                     bool needUserId, bool needPassword,
+                                                     nlohmann::json body, SuccessBlock success,
+                                                     FailBlock fail) {
+  auto& session = SharedInstance::sharedInstance();
+  if (!platform::Reachability::shared().isReachable(url)) {
+    showAlertInfo(kNoNetwork);
+    hideCurrentOverlay();
+    return;
+  }
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
+    hideCurrentOverlay();
+    return;
+  }
+  if (!body.is_object()) body = nlohmann::json::object();
+  if (!body.contains("factoryOwner") && session.appToken().empty() &&
+      !isPresentText(session.getStoredAppToken())) {
+    showAlertInfo(kNoAppToken);
+    hideCurrentOverlay();
+    return;
+  }
+  if (needUserId && !session.alreadyLanded()) {
+    // Sending would carry the previous agent's credentials after a sign-out.
+    showAlertInfo(kNeedSignIn);
+    hideCurrentOverlay();
+    return;
+  }
+  nlohmann::json extraHeader = nlohmann::json::object();
+  if (serviceCode == "9998") {
+    if (auto token = session.getDeviceToken(); isPresentText(token))
+      extraHeader["deviceToken"] = *token;
+  }
+  if (needUserId) {
+    auto userId = session.userId();
+    if (!isPresentText(userId)) {
+      platform::log("userId 为空。。。。。。。。");
+      hideCurrentOverlay();
+      return;
+    }
+    body["userId"] = *userId;
+  }
+  if (needPassword) {
+    auto password = session.password();
+    if (!isPresentText(password)) {
+      platform::log("password 为空。。。。。。。。");
+      hideCurrentOverlay();
+      return;
+    }
+    body["password"] = *password;
+  }
+  service::encodeBinaryMembers(body);
+
+  auto call = std::make_shared<Call>();
+  call->serviceCode = serviceCode;
+  call->tag = kTagPlain;
+  call->success = std::move(success);
+  call->fail = std::move(fail);
+
+  service::RequestEnvelopeParts parts;
+  parts.serviceCode = serviceCode;
+  parts.appToken = session.appToken();
+  parts.sessionKey = session.key();
+  parts.body = std::move(body);
+  parts.extraHeader = std::move(extraHeader);
+  auto envelope = service::buildRequestEnvelope(parts);
+  if (!envelope) {
+    platform::log("envelope", "could not encipher the request " + serviceCode);
+    hideCurrentOverlay();
+    onMainThread([call] {
+      if (call->fail) call->fail(kNetworkTrouble, false);
+    });
+    return;
+  }
+  platform::log("request " + serviceCode, service::compactJson(platform::redactJson(parts.body)));
+  call->request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
+  call->request->tag = call->tag;
+  call->request->serviceCode = serviceCode;
+  showCurrentOverlay();
+  send(call);
+}
+
+void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
+                                                     const std::string& serviceCode,
+                                                     bool needUserId, bool needPassword,
+                                                     nlohmann::json body, SuccessBlock success,
+                                                     FailBlock fail, CompletionBlock completion) {
+  auto& session = SharedInstance::sharedInstance();
+  const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
+                      body["Active"] == "Active";
+  if (!platform::Reachability::shared().isReachable(url)) {
+    if (silent) return;
+    showAlertInfo(kNoNetwork);
+    hideCurrentOverlay();
+    return;
+  }
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
+    hideCurrentOverlay();
+    return;
+  }
+  if (!body.is_object()) body = nlohmann::json::object();
+  if (!body.contains("factoryOwner") && !isPresentText(session.getStoredAppToken())) {
+    if (silent) return;
+    hideCurrentOverlay();
+    showAlertInfo(kNoAppToken);
+    return;
+  }
+  if (needUserId && !session.alreadyLanded()) {
+    hideCurrentOverlay();
+    if (!silent) showAlertInfo(kNeedSignIn);
+    return;
+  }
+  nlohmann::json extraHeader = {{"deviceNo", DeviceParam::deviceIdentifier()}, {"appType", "02"}};
+  if (needUserId) {
+    auto userId = session.userId();
+    if (!isPresentText(userId)) {
+      hideCurrentOverlay();
+      return;
+    }
+    body["userId"] = *userId;
+  }
+  if (needPassword) {
+    auto password = session.password();
+    if (!isPresentText(password)) {
+      hideCurrentOverlay();
+      return;
+    }
+    body["password"] = *password;
+  }
+
+  auto call = std::make_shared<Call>();
+  call->serviceCode = serviceCode;
+  call->tag = silent ? kTagSilent : kTagCompletion;
+  call->success = std::move(success);
+  call->fail = std::move(fail);
+  call->completion = std::move(completion);
+
+  service::RequestEnvelopeParts parts;
+  parts.serviceCode = serviceCode;
+  parts.appToken = session.appToken();
+  parts.sessionKey = session.key();
+  parts.body = std::move(body);
+  parts.extraHeader = std::move(extraHeader);
+  auto envelope = service::buildRequestEnvelope(parts);
+  if (!envelope) {
+    platform::log("envelope", "could not encipher the request " + serviceCode);
+    onMainThread([this, call] { requestFailed(call); });
+    return;
+  }
+  platform::log("request " + serviceCode, service::compactJson(platform::redactJson(parts.body)));
+  call->request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
+  call->request->tag = call->tag;
+  call->request->serviceCode = serviceCode;
+  send(call);
+}
+
+void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
+  {
+    std::lock_guard lock(mutex_);
+    requestArray_.push_back(call);
+  }
+  auto self = shared_from_this();
+  call->request->onFinished = [self, call](platform::HttpRequest& request) {
+    self->requestFinished(call, request);
+  };
+  call->request->onFailed = [self, call](platform::HttpRequest&) { self->requestFailed(call); };
+  if (call->serviceCode == "9998" && call->tag == kTagPlain)
+    call->request->startSynchronous();
+  else
+    call->request->startAsynchronous();
+}
+
+void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
+  if (call->request) call->request->clearCallbacks();
+  call->success = nullptr;
+  call->fail = nullptr;
+  call->completion = nullptr;
+  std::lock_guard lock(mutex_);
+  std::erase(requestArray_, call);
+}
+
+size_t NetWorkSharedInstance::pendingRequestCount() const {
+  std::lock_guard lock(mutex_);
+  return requestArray_.size();
+}
+
+void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
+                                            platform::HttpRequest& request) {
+  const auto& response = request.response();
+  auto text = platform::toUtf8(response.body, response.charset());
+  auto answer = text ? service::parseJson(*text) : std::nullopt;
+  if (!answer || !answer->is_object()) {
+    platform::log("answer " + call->serviceCode, "not JSON");
+    if (!call->silent()) showAlertInfo(kNetworkTrouble);
+  } else {
+    const nlohmann::json& header = service::member(*answer, "header");
+    if (!answer->contains("body")) {
+      if (!call->silent() && call->success)
+        call->success(service::member(header, "message"), false);
+    } else {
+      const nlohmann::json& result = service::member((*answer)["body"], "result");
+      auto decoded = service::decodeAnswerResult(result, service::member(header, "auth"),
+                                                 SharedInstance::sharedInstance().key());
+      if (!decoded || !decoded->is_object()) {
+        platform::log("answer " + call->serviceCode, "undecodable result");
+      } else {
+        platform::log("answer " + call->serviceCode,
+                      service::compactJson(platform::redactJson(*decoded)));
+        const int64_t code = service::integerValue(service::member(*decoded, "code"));
+        if (code == 200) {
+          if (call->success) call->success(*decoded, true);
+        } else if (code == 201) {
+          if (service::textValue(service::member(header, "serviceCode")) == "5086") {
+            if (call->success) call->success(*decoded, false);
+          } else if (!call->silent() && call->success) {
+            call->success(service::member(*decoded, "message"), false);
+          }
+        }
+      }
+    }
+  }
+  if (call->tag == kTagCompletion && call->completion) call->completion();
+  hideCurrentOverlay();
+  forget(call);
+}
+
+void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
+  platform::log("request failed " + call->serviceCode,
+                call->request ? call->request->errorMessage() : std::string("not sent"));
+  hideCurrentOverlay();
+  if (call->completion) call->completion();
+  if (call->fail) call->fail(kNetworkTrouble, false);
+  forget(call);
+}
+
+void NetWorkSharedInstance::showAlertInfo(const std::string& message) {
+  auto self = shared_from_this();
+  onMainThread([self, message] {
+    if (self->netTipAlert_) return;  // one alert of the layer at a time
+    self->netTipAlert_ = std::make_shared<platform::ui::AlertView>(
+        "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(self), "确定");
+    self->netTipAlert_->show();
+  });
+}
+
+std::shared_ptr<platform::ui::AlertView> NetWorkSharedInstance::netTipAlert() const {
+  return netTipAlert_;
+}
+
+void NetWorkSharedInstance::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (index == 0 && netTipAlert_.get() == &alert) netTipAlert_.reset();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/ui/alert_view.h"
+
+namespace platform {
+class HttpRequest;
+}
+namespace platform::ui {
+class ImageView;
+class Image;
+}  // namespace platform::ui
+class LoginResponseVO;
+
+// (result, ok): the decoded answer and true for code 200; the server's
+// message (a JSON text) and false for a refusal; for "5086" the whole answer
+// and false.
+using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
+// ("网络异常请稍候重试", false) after a transport failure or time-out.
+using FailBlock = std::function<void(const std::string& message, bool ok)>;
+using CompletionBlock = std::function<void()>;
+
+// The one road to the agent server. Every operation is named by a service
+// code; the layer checks that the request may go, completes the body, builds
+// and signs the envelope, posts it and calls back on the main thread. It shows
+// and hides the session's loading overlay and at most one alert of its own.
+class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
+                              public std::enable_shared_from_this<NetWorkSharedInstance> {
+ public:
+  static constexpr int kTagPlain = 0;
+  static constexpr int kTagCompletion = 881;
+  static constexpr int kTagSilent = 800;
+
+  static NetWorkSharedInstance& sharedInstance();
+  static std::shared_ptr<NetWorkSharedInstance> shared();
+  // A fresh layer (tests only).
+  static void resetForTesting();
+
+  // The plain operation. A null body stands for an empty one. "9998" is sent
+  // synchronously on the calling thread.
+  void networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
+                                bool needUserId, bool needPassword, nlohmann::json body,
+                                SuccessBlock success, FailBlock fail);
+  // The operation with completion; a body holding "Active": "Active" is silent.
+  void networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
+                                bool needUserId, bool needPassword, nlohmann::json body,
+                                SuccessBlock success, FailBlock fail, CompletionBlock completion);
+
+  // Shows the layer's alert unless one of its alerts is already on screen.
+  void showAlertInfo(const std::string& message);
+  std::shared_ptr<platform::ui::AlertView> netTipAlert() const;
+  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+
+  // Picture helpers: the placeholder at once, the server's picture when it
+  // has arrived.
+  void fetchPictureImageView(const std::shared_ptr<platform::ui::ImageView>& view,
+                             const std::shared_ptr<platform::ui::Image>& placeholder,
+                             const std::optional<std::string>& pictureId, int pictureType);
+  void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
+                           const std::shared_ptr<platform::ui::Image>& placeholder,
+                           const std::optional<std::string>& pictureId);
+
+  // App authentication, device token and automatic sign-in.
+  void requestdeviceToken();
+  void appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success, FailBlock fail);
+  void autoLanUser();
+  void mainThread(std::shared_ptr<LoginResponseVO> record);
+
+  // Requests started and not yet handled.
+  size_t pendingRequestCount() const;
+
+ private:
+  struct Call;
+  void send(std::shared_ptr<Call> call);
+  void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
+  void requestFailed(const std::shared_ptr<Call>& call);
+  void forget(const std::shared_ptr<Call>& call);
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Call>> requestArray_;
+  std::shared_ptr<platform::ui::AlertView> netTipAlert_;  // main thread
+};

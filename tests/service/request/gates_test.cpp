@@ -1,0 +1,137 @@
+// What stops a request before it is sent, and the layer's one alert.
+#include "platform/net/reachability.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+#include "request_fixture.h"
+#include "service/request/server_address.h"
+#include "service/session/net_activity.h"
+
+namespace requesttest {
+namespace {
+
+using Gates = RequestTest;
+
+struct Calls {
+  int success = 0, fail = 0, completion = 0;
+  SuccessBlock onSuccess() {
+    return [this](const nlohmann::json&, bool) { ++success; };
+  }
+  FailBlock onFail() {
+    return [this](const std::string&, bool) { ++fail; };
+  }
+  CompletionBlock onComplete() {
+    return [this] { ++completion; };
+  }
+  int total() const { return success + fail + completion; }
+};
+
+TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
+  authenticate();
+  platform::Reachability::shared().setSimulatedOffline(true);
+  Calls calls;
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  EXPECT_TRUE(overlay->superview() != nullptr);
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  platform::RunLoop::main().runFor(1.0);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_EQ(overlay->superview(), nullptr);  // hidden and off the window
+  EXPECT_TRUE(receivedCodes().empty());
+
+  // Once its button is tapped, the layer may show its next message.
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_TRUE(alertMessages().empty());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+}
+
+TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_TRUE(receivedCodes().empty());
+
+  // "factoryOwner" lets the request through without any token.
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "0000", false, false,
+                                   {{"factoryOwner", "apple"}, {"clientType", "03"}},
+                                   calls.onSuccess(), calls.onFail());
+  ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+  EXPECT_EQ(receivedCodes(), std::vector<std::string>{"0000"});
+}
+
+TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
+  authenticate();
+  // A previous agent's identity is still in the session after sign-out.
+  session().setUserId("1024");
+  session().setPassword("123456");
+  session().setAlreadyLanded(false);
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
+                                   calls.onFail());
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
+TEST_F(Gates, SignedInRequestsCarryUserIdAndPassword) {
+  authenticate();
+  session().setAlreadyLanded(true);
+  session().setUserId("4300000000123");
+  session().setPassword("654321");
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
+                                   calls.onFail(), calls.onComplete());
+  ASSERT_TRUE(waitFor([&] { return calls.completion == 1; }));
+  auto requests = sim->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["body"]["userId"], "4300000000123");
+  EXPECT_TRUE(requests[0]["body"].contains("password"));
+  EXPECT_EQ(requests[0]["header"]["appType"], "02");
+  EXPECT_TRUE(requests[0]["header"].contains("deviceNo"));
+
+  // An empty password stops the request without a call.
+  session().setPassword("");
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
+                                   calls.onFail());
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(sim->requests().size(), 1u);
+}
+
+TEST_F(Gates, OverlayIsHiddenAfterTheCallbacks) {
+  authenticate();
+  std::shared_ptr<NetActivity> second;
+  bool done = false;
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto first = session().netTip();
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5065", false, false, nullptr,
+      [&](const nlohmann::json&, bool) {
+        // The callback stores the overlay of its next request ...
+        second = NetActivity::initWithText("加载中,请稍候");
+        session().setNetTip(second);
+        done = true;
+      },
+      [](const std::string&, bool) {});
+  EXPECT_TRUE(first->isShowing());
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  // ... and sees it hidden right after it returns.
+  EXPECT_FALSE(first->isShowing());
+  EXPECT_FALSE(second->isShowing());
+  platform::RunLoop::main().runFor(0.5);  // the fade
+  EXPECT_EQ(second->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace requesttest
