@@ -63,11 +63,14 @@ bool convertRun(UConverter* from, UConverter* to, std::u16string& units, std::st
 // encodings keep as one byte and never use inside a multi-byte character.
 constexpr char kJoint = '\x01';
 
+// checkUtf8: the input must be valid UTF-8 (ASCII always is, so the other
+// runs are checked).
 template <class NextRunEnd>
 std::optional<std::string> convertMixed(std::string_view in, UConverter* from, UConverter* to,
-                                        std::u16string& units, NextRunEnd runEnd) {
+                                        std::u16string& units, bool checkUtf8, NextRunEnd runEnd) {
   if (in.find(kJoint) != std::string_view::npos) {
     std::string whole;
+    if (checkUtf8 && !platform::isValidUtf8(in)) return std::nullopt;
     if (!convertRun(from, to, units, in, whole)) return std::nullopt;
     return whole;
   }
@@ -90,6 +93,7 @@ std::optional<std::string> convertMixed(std::string_view in, UConverter* from, U
     runs.push_back({i, end, ascii});
     i = end;
   }
+  if (checkUtf8 && !platform::isValidUtf8(joined)) return std::nullopt;
   std::string converted;
   if (!joined.empty() && !convertRun(from, to, units, joined, converted)) return std::nullopt;
   std::string out;
@@ -112,26 +116,27 @@ std::optional<std::string> convertMixed(std::string_view in, UConverter* from, U
 }  // namespace
 
 std::optional<std::string> envelopeToGb18030(std::string_view utf8) {
-  if (!platform::isValidUtf8(utf8)) return std::nullopt;
   auto& c = converters();
   // Every byte of a multi-byte UTF-8 character is 0x80 or above.
-  return convertMixed(utf8, c.utf8.get(), c.gb.get(), c.units, [](std::string_view s, size_t i) {
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
-    return i;
-  });
+  return convertMixed(utf8, c.utf8.get(), c.gb.get(), c.units, true,
+                      [](std::string_view s, size_t i) {
+                        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
+                        return i;
+                      });
 }
 
 std::optional<std::string> envelopeFromGb18030(std::string_view bytes) {
   auto& c = converters();
   // Whole multi-byte characters: a lead byte, then one trail byte (which may
   // look like ASCII) or, when a digit follows the lead, three more bytes.
-  return convertMixed(bytes, c.gb.get(), c.utf8.get(), c.units, [](std::string_view s, size_t i) {
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) {
-      const bool fourBytes = i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9';
-      i = std::min(s.size(), i + (fourBytes ? 4 : 2));
-    }
-    return i;
-  });
+  return convertMixed(
+      bytes, c.gb.get(), c.utf8.get(), c.units, false, [](std::string_view s, size_t i) {
+        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) {
+          const bool fourBytes = i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9';
+          i = std::min(s.size(), i + (fourBytes ? 4 : 2));
+        }
+        return i;
+      });
 }
 
 }  // namespace service

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text_encoding.h"
+#include "service/codec/base64.h"
 #include "service/codec/envelope_des.h"
 #include "service/codec/gb18030.h"
 #include "service/codec/gzip.h"
@@ -33,7 +34,11 @@ std::optional<std::string> SecurityString::compressAndEncryption_3DES(std::strin
 
 std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_view result,
                                                                    std::string_view key) {
-  auto text = EnvelopeDES::TripleDES(result, EnvelopeDES::kDecrypt, keyOrFixed(key));
+  // The deciphered bytes read as UTF-8 text, then that text in Latin-1: one
+  // pass, which also refuses bytes that are not UTF-8.
+  auto cipher = base64Decode(result);
+  if (!cipher) return std::nullopt;
+  auto text = tripleDesCbc(*cipher, keyOrFixed(key), EnvelopeDES::ivText(), false);
   if (!text) return std::nullopt;
   auto packed = platform::utf8ToLatin1(*text);
   if (!packed) return std::nullopt;
