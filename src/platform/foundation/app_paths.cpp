@@ -20,14 +20,21 @@ void AppPaths::configure(int argc, const char* const* argv) {
   if (const char* env = std::getenv("AGENT_RESOURCES_DIR"); env && *env) resourcesDir_ = env;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--data-dir" && i + 1 < argc) dataDir_ = argv[++i];
-    else if (arg.starts_with("--data-dir=")) dataDir_ = std::string(arg.substr(11));
-    else if (arg == "--resources-dir" && i + 1 < argc) resourcesDir_ = argv[++i];
+    if (arg == "--data-dir" && i + 1 < argc)
+      dataDir_ = argv[++i];
+    else if (arg.starts_with("--data-dir="))
+      dataDir_ = std::string(arg.substr(11));
+    else if (arg == "--resources-dir" && i + 1 < argc)
+      resourcesDir_ = argv[++i];
   }
 }
 
-void AppPaths::setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
-void AppPaths::setResourcesDir(std::filesystem::path dir) { resourcesDir_ = std::move(dir); }
+void AppPaths::setDataDir(std::filesystem::path dir) {
+  dataDir_ = std::move(dir);
+}
+void AppPaths::setResourcesDir(std::filesystem::path dir) {
+  resourcesDir_ = std::move(dir);
+}
 
 std::filesystem::path AppPaths::dataDir() const {
   if (!dataDir_.empty()) return dataDir_;
@@ -38,8 +45,12 @@ std::filesystem::path AppPaths::dataDir() const {
   return std::filesystem::path(home && *home ? home : "/tmp") / ".local/share/agentapp";
 }
 
-std::filesystem::path AppPaths::documentsDir() const { return dataDir() / "Documents"; }
-std::filesystem::path AppPaths::documentsTempDir() const { return documentsDir() / "temp"; }
+std::filesystem::path AppPaths::documentsDir() const {
+  return dataDir() / "Documents";
+}
+std::filesystem::path AppPaths::documentsTempDir() const {
+  return documentsDir() / "temp";
+}
 
 std::filesystem::path AppPaths::resourcesDir() const {
   if (!resourcesDir_.empty()) return resourcesDir_;

@@ -19,8 +19,10 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
   size_t written = 0;
   while (ok && written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) ok = false;
-    else written += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      written += static_cast<size_t>(n);
   }
   ok = ok && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

@@ -10,7 +10,9 @@
 namespace platform {
 
 // Runs work on a detached thread.
-inline void runInBackground(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+inline void runInBackground(std::function<void()> work) {
+  std::thread(std::move(work)).detach();
+}
 
 // Runs work on a detached thread and hands its result to done on the main
 // run loop.

@@ -53,15 +53,16 @@ void NotificationCenter::post(const std::string& name, std::any object, UserInfo
       if (e.name == name) targets.emplace_back(e.id, e.callback);
   }
   const Notification note{name, std::move(object), std::move(userInfo)};
-  for (auto& [id, callback] : targets) {
+  for (auto& target : targets) {
+    const ObserverId id = target.first;
     // An observer removed by an earlier one in this round is not called.
     bool stillThere;
     {
       std::lock_guard lock(mutex_);
       stillThere = std::any_of(entries_.begin(), entries_.end(),
-                               [&](const Entry& e) { return e.id == id; });
+                               [id](const Entry& e) { return e.id == id; });
     }
-    if (stillThere) (*callback)(note);
+    if (stillThere) (*target.second)(note);
   }
 }
 

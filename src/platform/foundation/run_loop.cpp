@@ -9,14 +9,17 @@ void TimerHandle::cancel() {
   if (state_) state_->cancelled = true;
 }
 
-bool TimerHandle::isValid() const { return state_ && !state_->cancelled && !state_->done; }
+bool TimerHandle::isValid() const {
+  return state_ && !state_->cancelled && !state_->done;
+}
 
 RunLoop& RunLoop::main() {
   static RunLoop loop;
   return loop;
 }
 
-RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()), mainThread_(std::this_thread::get_id()) {}
+RunLoop::RunLoop()
+    : clock_(std::make_shared<SystemClock>()), mainThread_(std::this_thread::get_id()) {}
 
 void RunLoop::reset(std::shared_ptr<Clock> clock) {
   std::multimap<Key, Entry> old;
@@ -37,15 +40,17 @@ std::shared_ptr<Clock> RunLoop::sharedClock() const {
   return clock_;
 }
 
-void RunLoop::post(Task task) { schedule(now(), 0, std::move(task)); }
+void RunLoop::post(Task task) {
+  schedule(sharedClock()->now(), 0, std::move(task));
+}
 
 TimerHandle RunLoop::postAfter(double seconds, Task task) {
-  return schedule(now() + (seconds > 0 ? seconds : 0), 0, std::move(task));
+  return schedule(sharedClock()->now() + (seconds > 0 ? seconds : 0), 0, std::move(task));
 }
 
 TimerHandle RunLoop::every(double interval, Task task) {
   if (interval <= 0) interval = 1e-3;
-  return schedule(now() + interval, interval, std::move(task));
+  return schedule(sharedClock()->now() + interval, interval, std::move(task));
 }
 
 TimerHandle RunLoop::schedule(double due, double interval, Task task) {
@@ -90,7 +95,8 @@ bool RunLoop::runOne(double limit) {
     auto task = entry.task;
     {
       std::lock_guard lock(mutex_);
-      queue_.emplace(Key{due + entry.interval, seq_++}, Entry{entry.task, entry.state, entry.interval});
+      queue_.emplace(Key{due + entry.interval, seq_++},
+                     Entry{entry.task, entry.state, entry.interval});
     }
     task();
   } else {
@@ -128,8 +134,8 @@ void RunLoop::runFor(double seconds) {
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(
-                                                   duration<double>(realTimeoutSeconds));
+  const auto deadline = steady_clock::now() +
+                        duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
   const bool isVirtual = sharedClock()->isVirtual();
   for (;;) {
     runPending();
@@ -141,8 +147,8 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
       const double due = queue_.begin()->first.first;
       if (due <= clock_->now()) continue;
       if (!isVirtual) {
-        auto at = steady_clock::now() + duration_cast<steady_clock::duration>(
-                                            duration<double>(due - clock_->now()));
+        auto at = steady_clock::now() +
+                  duration_cast<steady_clock::duration>(duration<double>(due - clock_->now()));
         if (at < waitUntil) waitUntil = at;
       }
     }

@@ -49,9 +49,8 @@ class RunLoop {
   // call it before each case.
   void reset(std::shared_ptr<Clock> clock);
 
-  const Clock& clock() const { return *clock_; }
   std::shared_ptr<Clock> sharedClock() const;
-  double now() const { return clock_->now(); }
+  double now() const { return sharedClock()->now(); }
 
   void post(Task task);
   TimerHandle postAfter(double seconds, Task task);

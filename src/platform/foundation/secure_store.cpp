@@ -1,8 +1,7 @@
 #include "secure_store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app_paths.h"
 #include "atomic_file.h"
@@ -57,6 +56,9 @@ bool SecureStore::removeItem(const std::string& name) {
   return save();
 }
 
-bool SecureStore::save() { return writeFileAtomically(file_, items_->values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 0600); }
+bool SecureStore::save() {
+  return writeFileAtomically(
+      file_, items_->values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 0600);
+}
 
 }  // namespace platform

@@ -1,9 +1,8 @@
 #include "settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "atomic_file.h"
 
@@ -63,8 +62,10 @@ void Settings::load(const std::filesystem::path& dataDir) {
     auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_object()) {
       for (auto& [key, value] : json.items()) {
-        if (value.is_string()) values[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean()) values[key] = value.dump();
+        if (value.is_string())
+          values[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean())
+          values[key] = value.dump();
       }
     }
   }

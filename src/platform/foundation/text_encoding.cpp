@@ -8,18 +8,13 @@
 
 namespace platform {
 
-namespace {
+void IcuConverterClose::operator()(UConverter* converter) const {
+  ucnv_close(converter);
+}
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// A converter that stops at the first invalid or unmappable sequence instead
-// of substituting.
-Converter strictConverter(const char* name) {
+IcuConverter openStrictConverter(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
-  Converter conv(ucnv_open(name, &status));
+  IcuConverter conv(ucnv_open(name, &status));
   if (U_FAILURE(status)) return nullptr;
   ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -27,12 +22,13 @@ Converter strictConverter(const char* name) {
   return conv;
 }
 
-// ucnv_convert substitutes by default; go through UTF-16 with stopping
-// callbacks so invalid input is reported.
+namespace {
+
+// Through UTF-16 with stopping callbacks, so invalid input is reported.
 std::optional<std::string> convertStrict(const char* to, const char* from, std::string_view bytes) {
   if (bytes.empty()) return std::string();
-  Converter source = strictConverter(from);
-  Converter target = strictConverter(to);
+  IcuConverter source = openStrictConverter(from);
+  IcuConverter target = openStrictConverter(to);
   if (!source || !target) return std::nullopt;
   std::u16string units(bytes.size() + 1, u'\0');
   UErrorCode status = U_ZERO_ERROR;
@@ -54,8 +50,8 @@ std::optional<std::string> convertStrict(const char* to, const char* from, std::
     out.resize(static_cast<size_t>(m) + 1);
     status = U_ZERO_ERROR;
     ucnv_resetFromUnicode(target.get());
-    m = ucnv_fromUChars(target.get(), out.data(), static_cast<int32_t>(out.size()), units.data(),
-                        n, &status);
+    m = ucnv_fromUChars(target.get(), out.data(), static_cast<int32_t>(out.size()), units.data(), n,
+                        &status);
   }
   if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return std::nullopt;
   out.resize(static_cast<size_t>(m));

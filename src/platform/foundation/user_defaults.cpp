@@ -16,8 +16,10 @@ std::unique_ptr<UserDefaults> gStandard;
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
   if (auto text = readFile(file_)) {
     auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_object()) values_ = std::move(json);
-    else log("UserDefaults", "unreadable file, starting empty: " + file_.string());
+    if (json.is_object())
+      values_ = std::move(json);
+    else
+      log("UserDefaults", "unreadable file, starting empty: " + file_.string());
   }
 }
 
@@ -82,10 +84,18 @@ bool UserDefaults::hasKey(const std::string& key) const {
   return values_.contains(key);
 }
 
-void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, value); }
-void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, value); }
-void UserDefaults::setInteger(const std::string& key, long long value) { setObject(key, value); }
-void UserDefaults::setDouble(const std::string& key, double value) { setObject(key, value); }
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+  setObject(key, value);
+}
+void UserDefaults::setBool(const std::string& key, bool value) {
+  setObject(key, value);
+}
+void UserDefaults::setInteger(const std::string& key, long long value) {
+  setObject(key, value);
+}
+void UserDefaults::setDouble(const std::string& key, double value) {
+  setObject(key, value);
+}
 
 void UserDefaults::setObject(const std::string& key, nlohmann::json value) {
   std::lock_guard lock(mutex_);

@@ -11,24 +11,11 @@ namespace service {
 
 namespace {
 
-struct ConverterClose {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterClose>;
-
-Converter strictConverter(const char* name) {
-  UErrorCode status = U_ZERO_ERROR;
-  Converter conv(ucnv_open(name, &status));
-  if (U_FAILURE(status)) return nullptr;
-  ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) return nullptr;
-  return conv;
-}
+using platform::IcuConverter;
 
 struct Converters {
-  Converter gb = strictConverter("GB18030");
-  Converter utf8 = strictConverter("UTF-8");
+  IcuConverter gb = platform::openStrictConverter("GB18030");
+  IcuConverter utf8 = platform::openStrictConverter("UTF-8");
   std::u16string units;
 };
 
