@@ -32,6 +32,22 @@ struct DemoAgent {
   const char* password;
 };
 
+template <size_t N>
+bool insertAgents(SimDatabase& db, const DemoAgent (&demo)[N]) {
+  for (const auto& [a, password] : demo) {
+    const std::string salt = randomText(16);
+    const SqlValue modules = a.showModule ? SqlValue(*a.showModule) : SqlValue(nullptr);
+    if (!db.execute(
+            "INSERT INTO agents (agent_id, user_name, password_salt, password_hash,"
+            " agent_code, real_name, show_module, unread_count, month_prem, month_fyc,"
+            " team_total_prem, head_picture_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            {a.agentId, a.userName, salt, passwordHash(salt, password), a.agentCode, a.realName,
+             modules, a.unreadCount, a.monthPrem, a.monthFYC, a.teamTotalPrem, a.headPictureId}))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Agent> findAgentByUserName(SimDatabase& db, const std::string& userName) {
@@ -69,18 +85,15 @@ bool seedAgents(SimDatabase& db) {
       // No module list in the answer: every gated item shows.
       {{3001, "agent03", "A0003", "王小明", std::nullopt, 12, 0, 0, 0, 9}, "111111"},
   };
-  for (const auto& [a, password] : demo) {
-    const std::string salt = randomText(16);
-    const SqlValue modules = a.showModule ? SqlValue(*a.showModule) : SqlValue(nullptr);
-    if (!db.execute(
-            "INSERT INTO agents (agent_id, user_name, password_salt, password_hash,"
-            " agent_code, real_name, show_module, unread_count, month_prem, month_fyc,"
-            " team_total_prem, head_picture_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-            {a.agentId, a.userName, salt, passwordHash(salt, password), a.agentCode, a.realName,
-             modules, a.unreadCount, a.monthPrem, a.monthFYC, a.teamTotalPrem, a.headPictureId}))
-      return false;
-  }
-  return true;
+  return insertAgents(db, demo);
+}
+
+bool seedAgentWithoutModules(SimDatabase& db) {
+  // An empty module list: every gated item is hidden.
+  const DemoAgent demo[] = {
+      {{5002, "agent04", "A0004", "赵六", std::string(), 0, 0, 0, 0, 10}, "222222"},
+  };
+  return insertAgents(db, demo);
 }
 
 }  // namespace agentsim

@@ -28,5 +28,6 @@ bool passwordMatches(SimDatabase& db, int64_t agentId, const std::string& passwo
 
 // Seed step: the "agents" table and the demo agents.
 bool seedAgents(SimDatabase& db);
+bool seedAgentWithoutModules(SimDatabase& db);
 
 }  // namespace agentsim

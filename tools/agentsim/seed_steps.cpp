@@ -12,6 +12,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"agents", seedAgents},
       {"app_tokens", seedAppTokens},
       {"attachments", seedAttachments},
+      {"agent_without_modules", seedAgentWithoutModules},
   };
   return steps;
 }

@@ -114,7 +114,7 @@ std::string helpText() {
          "                         (AGENT_LOG=0 silences it).\n"
          "\n"
          "Demo agents: agent01 / 123456 (agentId 1024), agent02 / 654321 (agentId 4300000000123),\n"
-         "agent03 / 111111 (no module list).\n"
+         "agent03 / 111111 (no module list), agent04 / 222222 (an empty module list).\n"
          "\n"
          "Service codes:\n";
   for (const auto& entry : serviceTable()) out << "  " << entry.code << "  " << entry.what << "\n";

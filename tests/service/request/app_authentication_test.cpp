@@ -140,5 +140,39 @@ TEST_F(AppAuthentication, RefusedAuthenticationAlertsAndStoresNothing) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"设备未授权"});
 }
 
+TEST_F(AppAuthentication, ModuleListFollowsTheSignInAnswer) {
+  struct Case {
+    const char* user;
+    const char* password;
+    bool customersShown, commissionShown;
+    std::optional<std::vector<std::string>> list;
+  } cases[] = {
+      {"agent02", "654321", true, false, std::vector<std::string>{"01", "03", "05"}},
+      {"agent03", "111111", true, true, std::nullopt},                    // no "showModule"
+      {"agent04", "222222", false, false, std::vector<std::string>{""}},  // ""
+  };
+  authenticate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    session().setAlreadyLanded(false);
+    session().setAppUserName(c.user);
+    session().setAppPassWord(c.password);
+    layer().autoLanUser();
+    ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }));
+    auto modules = session().showModule();
+    ASSERT_TRUE(modules);
+    EXPECT_EQ(modules->modulArr(), c.list);
+    EXPECT_EQ(modules->canShow("我的客户"), c.customersShown);
+    EXPECT_EQ(modules->canShow("佣金管理"), c.commissionShown);
+  }
+  // A refused automatic sign-in changes nothing and shows nothing.
+  session().setAlreadyLanded(false);
+  session().setAppPassWord("wrong");
+  layer().autoLanUser();
+  ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }));
+  EXPECT_FALSE(session().alreadyLanded());
+  EXPECT_TRUE(alertMessages().empty());
+}
+
 }  // namespace
 }  // namespace requesttest
