@@ -32,6 +32,31 @@ void showCurrentOverlay() {
   });
 }
 
+// Adds the signed-in agent's user id and password when asked; false (with
+// the overlay hidden) when one is asked for and missing.
+bool addCredentials(nlohmann::json& body, bool needUserId, bool needPassword) {
+  auto& session = SharedInstance::sharedInstance();
+  if (needUserId) {
+    auto userId = session.userId();
+    if (!isPresentText(userId)) {
+      platform::log("userId 为空。。。。。。。。");
+      hideCurrentOverlay();
+      return false;
+    }
+    body["userId"] = *userId;
+  }
+  if (needPassword) {
+    auto password = session.password();
+    if (!isPresentText(password)) {
+      platform::log("password 为空。。。。。。。。");
+      hideCurrentOverlay();
+      return false;
+    }
+    body["password"] = *password;
+  }
+  return true;
+}
+
 }  // namespace
 
 // One request on its way: its code, mode and the callbacks held until its
@@ -95,24 +120,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
     if (auto token = session.getDeviceToken(); isPresentText(token))
       extraHeader["deviceToken"] = *token;
   }
-  if (needUserId) {
-    auto userId = session.userId();
-    if (!isPresentText(userId)) {
-      platform::log("userId 为空。。。。。。。。");
-      hideCurrentOverlay();
-      return;
-    }
-    body["userId"] = *userId;
-  }
-  if (needPassword) {
-    auto password = session.password();
-    if (!isPresentText(password)) {
-      platform::log("password 为空。。。。。。。。");
-      hideCurrentOverlay();
-      return;
-    }
-    body["password"] = *password;
-  }
+  if (!addCredentials(body, needUserId, needPassword)) return;
   service::encodeBinaryMembers(body);
 
   auto call = std::make_shared<Call>();
@@ -121,25 +129,10 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   call->success = std::move(success);
   call->fail = std::move(fail);
 
-  service::RequestEnvelopeParts parts;
-  parts.serviceCode = serviceCode;
-  parts.appToken = session.appToken();
-  parts.sessionKey = session.key();
-  parts.body = std::move(body);
-  parts.extraHeader = std::move(extraHeader);
-  auto envelope = service::buildRequestEnvelope(parts);
-  if (!envelope) {
-    platform::log("envelope", "could not encipher the request " + serviceCode);
-    hideCurrentOverlay();
-    onMainThread([call] {
-      if (call->fail) call->fail(kNetworkTrouble, false);
-    });
+  if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
+    onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
     return;
   }
-  platform::log("request " + serviceCode, service::compactJson(platform::redactJson(parts.body)));
-  call->request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
-  call->request->tag = call->tag;
-  call->request->serviceCode = serviceCode;
   showCurrentOverlay();
   send(call);
 }
@@ -176,22 +169,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
     return;
   }
   nlohmann::json extraHeader = {{"deviceNo", DeviceParam::deviceIdentifier()}, {"appType", "02"}};
-  if (needUserId) {
-    auto userId = session.userId();
-    if (!isPresentText(userId)) {
-      hideCurrentOverlay();
-      return;
-    }
-    body["userId"] = *userId;
-  }
-  if (needPassword) {
-    auto password = session.password();
-    if (!isPresentText(password)) {
-      hideCurrentOverlay();
-      return;
-    }
-    body["password"] = *password;
-  }
+  if (!addCredentials(body, needUserId, needPassword)) return;
 
   auto call = std::make_shared<Call>();
   call->serviceCode = serviceCode;
@@ -200,23 +178,33 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   call->fail = std::move(fail);
   call->completion = std::move(completion);
 
+  if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
+    onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
+    return;
+  }
+  send(call);
+}
+
+bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, nlohmann::json body,
+                                           nlohmann::json extraHeader) {
+  auto& session = SharedInstance::sharedInstance();
   service::RequestEnvelopeParts parts;
-  parts.serviceCode = serviceCode;
+  parts.serviceCode = call.serviceCode;
   parts.appToken = session.appToken();
   parts.sessionKey = session.key();
   parts.body = std::move(body);
   parts.extraHeader = std::move(extraHeader);
   auto envelope = service::buildRequestEnvelope(parts);
   if (!envelope) {
-    platform::log("envelope", "could not encipher the request " + serviceCode);
-    onMainThread([this, call] { requestFailed(call); });
-    return;
+    platform::log("envelope", "could not encipher the request " + call.serviceCode);
+    return false;
   }
-  platform::log("request " + serviceCode, service::compactJson(platform::redactJson(parts.body)));
-  call->request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
-  call->request->tag = call->tag;
-  call->request->serviceCode = serviceCode;
-  send(call);
+  platform::log("request " + call.serviceCode,
+                service::compactJson(platform::redactJson(parts.body)));
+  call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
+  call.request->tag = call.tag;
+  call.request->serviceCode = call.serviceCode;
+  return true;
 }
 
 void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {

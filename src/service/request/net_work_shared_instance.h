@@ -77,6 +77,9 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
 
  private:
   struct Call;
+  // Builds the signed envelope and the HTTP request of the call.
+  bool prepareRequest(Call& call, const std::string& url, nlohmann::json body,
+                      nlohmann::json extraHeader);
   void send(std::shared_ptr<Call> call);
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
   void requestFailed(const std::shared_ptr<Call>& call);
