@@ -62,13 +62,16 @@ double effectiveScale(double scale) {
 }  // namespace
 
 void drawTree(GraphicsContext& context, View& view) {
-  if (view.isHidden() || view.alpha() < 0.01) return;
+  const double alpha = view.alpha() * view.layer().presentationOpacity();
+  if (view.isHidden() || alpha < 0.01) return;
   context.save();
   context.concat(view.transformToSuperview());
-  const bool group = view.alpha() < 1;
+  // Named layer animations (a spinning picture) turn and scale the drawing.
+  context.concat(view.layer().presentationTransform(view.bounds()));
+  const bool group = alpha < 1;
   if (group) context.beginTransparencyGroup();
   drawContent(context, view);
-  if (group) context.endTransparencyGroup(view.alpha());
+  if (group) context.endTransparencyGroup(alpha);
   context.restore();
 }
 

@@ -28,7 +28,14 @@ enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 // The view properties an animation can carry. Setting one of them inside an
 // animation block starts an animation of it; a later animation of the same
 // property of the same view takes over and ends the earlier one early.
-enum class AnimatableProperty { Position, Bounds, Opacity, Transform, BackgroundColor };
+enum class AnimatableProperty {
+  Position,
+  Bounds,
+  Opacity,
+  Transform,
+  BackgroundColor,
+  ContentInset,  // of a scroll view
+};
 
 // Completion of a block animation: finished is false when the animation was
 // cut short (taken over by a later one, or removed).

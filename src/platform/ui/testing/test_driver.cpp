@@ -1,7 +1,11 @@
 #include "platform/ui/testing/test_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_window.h"
@@ -9,6 +13,9 @@
 namespace platform::ui {
 
 namespace {
+
+// The finger the drags use, apart from the taps' finger 0.
+constexpr int kDragFinger = 1;
 
 bool shown(const View& v) {
   return !v.isHidden() && v.alpha() >= 0.01;
@@ -99,15 +106,23 @@ bool TestDriver::tapAt(Point screenPoint) {
   return landed;
 }
 
-bool TestDriver::tap(const ViewPtr& view) {
-  auto& app = Application::shared();
-  app.layoutIfNeeded();
-  if (!view || !view->isVisibleOnScreen()) return false;
+namespace {
+// The screen point at the middle of the view's visible part, if it shows.
+std::optional<Point> visibleMiddle(const ViewPtr& view) {
+  Application::shared().layoutIfNeeded();
+  if (!view || !view->isVisibleOnScreen()) return std::nullopt;
   Window* window = view->windowPtr();
   Rect r = view->convertRect(view->bounds(), nullptr).intersection(window->bounds());
-  if (r.isEmpty()) return false;
-  const Point inWindow = r.center();
-  const Point onScreen = window->transformToSuperview().apply(inWindow);
+  if (r.isEmpty()) return std::nullopt;
+  return window->transformToSuperview().apply(r.center());
+}
+}  // namespace
+
+bool TestDriver::tap(const ViewPtr& view) {
+  auto& app = Application::shared();
+  const auto middle = visibleMiddle(view);
+  if (!middle) return false;
+  const Point onScreen = *middle;
   auto hit = app.hitTest(onScreen);
   const bool onTarget = hit && (hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
   tapAt(onScreen);
@@ -126,6 +141,81 @@ bool TestDriver::tapAlertButton(std::string_view title) {
   for (int i = 0; i < panel->numberOfButtons(); ++i)
     if (panel->buttonTitleAtIndex(i) == title) return tap(panel->buttonAtIndex(i));
   return false;
+}
+
+// ---- Dragging
+
+TestDriver::Drag::Drag(Drag&& other) noexcept : at_(other.at_), down_(other.down_) {
+  other.down_ = false;
+}
+
+TestDriver::Drag& TestDriver::Drag::operator=(Drag&& other) noexcept {
+  if (this != &other) {
+    if (down_) Application::shared().touchCancel(kDragFinger);
+    at_ = other.at_;
+    down_ = std::exchange(other.down_, false);
+  }
+  return *this;
+}
+
+TestDriver::Drag::~Drag() {
+  if (down_) Application::shared().touchCancel(kDragFinger);
+}
+
+void TestDriver::Drag::moveTo(Point target) {
+  moveBy(target.x - at_.x, target.y - at_.y);
+}
+
+void TestDriver::Drag::moveBy(double dx, double dy) {
+  if (!down_) return;
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / kDragStep)));
+  const Point from = at_;
+  for (int i = 1; i <= steps; ++i) {
+    at_ = {from.x + dx * i / steps, from.y + dy * i / steps};
+    Application::shared().touchMove(at_, kDragFinger);
+    RunLoop::main().runFor(0);
+  }
+}
+
+void TestDriver::Drag::release() {
+  if (!down_) return;
+  down_ = false;
+  Application::shared().touchUp(at_, kDragFinger);
+  RunLoop::main().runFor(0);
+}
+
+TestDriver::Drag TestDriver::beginDragAt(Point screenPoint) {
+  Drag drag;
+  drag.at_ = screenPoint;
+  drag.down_ = Application::shared().touchDown(screenPoint, kDragFinger);
+  RunLoop::main().runFor(0);
+  return drag;
+}
+
+TestDriver::Drag TestDriver::beginDrag(const ViewPtr& view) {
+  const auto middle = visibleMiddle(view);
+  if (!middle) return {};
+  return beginDragAt(*middle);
+}
+
+void TestDriver::drag(const ViewPtr& view, double dx, double dy) {
+  Drag d = beginDrag(view);
+  d.moveBy(dx, dy);
+  d.release();
+}
+
+void TestDriver::pinch(const std::shared_ptr<ScrollView>& scrollView, double scale) {
+  if (!scrollView) return;
+  const Rect b = scrollView->bounds();
+  scrollView->beginPinch(b.center());
+  // The fingers spread (or close) in a few steps, as a hand would.
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    scrollView->pinch(1 + (scale - 1) * i / kSteps);
+    RunLoop::main().runFor(0);
+  }
+  scrollView->endPinch();
+  RunLoop::main().runFor(0);
 }
 
 void TestDriver::wait(double seconds) {

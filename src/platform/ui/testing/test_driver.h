@@ -56,6 +56,41 @@ class TestDriver {
   bool tapText(std::string_view text);
   // Taps the button of that title on the front alert or action sheet.
   bool tapAlertButton(std::string_view title);
+
+  // A finger held on the screen: moved in steps of at most kDragStep points
+  // (each delivered as a touch move, with what falls due on the run loop run
+  // after it), then lifted by release(). A drag that is neither released
+  // nor moved on is cancelled when it goes away.
+  static constexpr double kDragStep = 10;
+  class Drag {
+   public:
+    Drag() = default;
+    Drag(Drag&& other) noexcept;
+    Drag& operator=(Drag&& other) noexcept;
+    ~Drag();
+    // False when the finger landed on nothing.
+    bool isDown() const { return down_; }
+    Point location() const { return at_; }
+    void moveBy(double dx, double dy);
+    void moveTo(Point screenPoint);
+    void release();
+
+   private:
+    friend class TestDriver;
+    Point at_;
+    bool down_ = false;
+  };
+  // Puts a finger down in the middle of the view's visible part.
+  Drag beginDrag(const ViewPtr& view);
+  Drag beginDragAt(Point screenPoint);
+  // Down, moved by (dx, dy), up: a scroll view under the finger moves its
+  // content with it, so its offset changes by (-dx, -dy) (a drag of 10
+  // points or less does not scroll). Runs what falls due, not the settling
+  // afterwards (wait() or settle() for that).
+  void drag(const ViewPtr& view, double dx, double dy);
+  // A two-finger pinch on a scroll view, spreading the fingers to `scale`
+  // times their distance (below 1 pinches in), about its visible middle.
+  void pinch(const std::shared_ptr<ScrollView>& scrollView, double scale);
   // Moves the run loop's virtual clock forward (animations end, delays run).
   void wait(double seconds);
   // Long enough for any transition or animation of the kit to end.
