@@ -1,5 +1,8 @@
 #include "attachments.h"
 
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/atomic_file.h"
+
 namespace agentsim {
 
 std::optional<Attachment> findAttachment(SimDatabase& db, const std::string& attachmentId) {
@@ -23,6 +26,37 @@ std::string attachmentBytes(const Attachment& attachment) {
   const std::string head = attachment.name.ends_with(".pdf") ? "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n" : "";
   bytes.replace(0, std::min(head.size(), bytes.size()), head.substr(0, bytes.size()));
   return bytes;
+}
+
+std::filesystem::path attachmentFolder(const SimDatabase& db) {
+  return db.file().parent_path() / "attachments";
+}
+
+std::optional<std::string> attachmentContent(SimDatabase& db, const std::string& attachmentId) {
+  if (auto file = platform::joinInside(attachmentFolder(db), attachmentId)) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*file, ec)) return platform::readFile(*file);
+  }
+  if (auto attachment = findAttachment(db, attachmentId)) return attachmentBytes(*attachment);
+  return std::nullopt;
+}
+
+bool seedAttachmentFiles(SimDatabase& db) {
+  if (!db.execute("INSERT INTO attachments (attachment_id, name, type, size) VALUES (?,?,?,?)",
+                  {std::string("2001"), std::string("问题件通知书.pdf"), std::string("02"),
+                   int64_t{48 * 1024}}))
+    return false;
+  auto rows = db.query("SELECT attachment_id FROM attachments");
+  if (!rows) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(attachmentFolder(db), ec);
+  for (const auto& row : *rows) {
+    auto attachment = findAttachment(db, textOf(row[0]));
+    auto file = platform::joinInside(attachmentFolder(db), textOf(row[0]));
+    if (!attachment || !file || !platform::writeFileAtomically(*file, attachmentBytes(*attachment)))
+      return false;
+  }
+  return true;
 }
 
 bool seedAttachments(SimDatabase& db) {

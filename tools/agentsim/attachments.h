@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,17 @@ std::optional<Attachment> findAttachment(SimDatabase& db, const std::string& att
 // The attachment's bytes: made from its id, the same at every request.
 std::string attachmentBytes(const Attachment& attachment);
 
+// The folder of attachment files: "attachments" in the data folder. The file
+// named by an attachment id holds that attachment's bytes.
+std::filesystem::path attachmentFolder(const SimDatabase& db);
+// What the servlet sends for an id: the file of that name in the folder,
+// else the bytes of the demo table's row; no value when neither exists.
+std::optional<std::string> attachmentContent(SimDatabase& db, const std::string& attachmentId);
+
 // Seed step: the "attachments" table with a few demo files.
 bool seedAttachments(SimDatabase& db);
+// Seed step: a problem-case document in the table, and every attachment of
+// the table written as a file into the attachment folder.
+bool seedAttachmentFiles(SimDatabase& db);
 
 }  // namespace agentsim

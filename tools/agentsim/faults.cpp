@@ -1,6 +1,8 @@
 #include "faults.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "service/codec/json_values.h"
 
@@ -12,7 +14,8 @@ const std::pair<const char*, FaultKind> kNames[] = {
     {"refuse", FaultKind::kRefuse},   {"code", FaultKind::kCode},
     {"nobody", FaultKind::kNoBody},   {"html", FaultKind::kHtml},
     {"garbage", FaultKind::kGarbage}, {"stall", FaultKind::kStall},
-    {"drop", FaultKind::kDrop},
+    {"drop", FaultKind::kDrop},       {"text", FaultKind::kText},
+    {"slow", FaultKind::kSlow},       {"nolength", FaultKind::kNoLength},
 };
 
 std::optional<FaultKind> kindNamed(std::string_view name) {
@@ -67,7 +70,7 @@ std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view te
   fault.kind = *kind;
   if (colon != std::string_view::npos) {
     const std::string arg(rest.substr(colon + 1));
-    if (fault.kind == FaultKind::kStall)
+    if (fault.kind == FaultKind::kStall || fault.kind == FaultKind::kSlow)
       fault.seconds = std::strtod(arg.c_str(), nullptr);
     else if (fault.kind == FaultKind::kCode)
       fault.code = std::atoi(arg.c_str());
@@ -75,6 +78,12 @@ std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view te
       fault.message = arg;
   }
   return std::make_pair(code, fault);
+}
+
+void waitUnlessStopping(double seconds, const std::atomic<bool>& stopping) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!stopping && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 void FaultBoard::set(const std::string& serviceCode, const Fault& fault) {
@@ -92,10 +101,10 @@ void FaultBoard::clearAll() {
   faults_.clear();
 }
 
-std::optional<Fault> FaultBoard::take(const std::string& serviceCode) {
+std::optional<Fault> FaultBoard::take(const std::string& serviceCode, bool wildcard) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(serviceCode);
-  if (it == faults_.end()) it = faults_.find("*");
+  if (it == faults_.end() && wildcard) it = faults_.find("*");
   if (it == faults_.end()) return std::nullopt;
   Fault fault = it->second;
   if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,20 @@ enum class FaultKind {
   kGarbage,  // "garbage": a "result" that does not decode
   kStall,    // "stall":   waits (60 s unless given) before answering normally
   kDrop,     // "drop":    closes the connection without a complete answer
+  // Faults of the attachment servlet (key "getAttachment"); the main
+  // endpoint answers normally under them.
+  kText,      // "text":     a plain-text answer (200) instead of the file
+  kSlow,      // "slow":     the file in pieces spread over the seconds (60 unless given)
+  kNoLength,  // "nolength": the file without Content-Length (chunked)
 };
+
+// The error page of the "html" fault.
+inline constexpr const char* kErrorPageHtml =
+    "<html><head><title>500 Internal Server Error</title></head>"
+    "<body><h1>Internal Server Error</h1></body></html>";
+
+// Waits up to seconds, less when stopping turns true.
+void waitUnlessStopping(double seconds, const std::atomic<bool>& stopping);
 
 struct Fault {
   FaultKind kind = FaultKind::kRefuse;
@@ -32,9 +46,9 @@ struct Fault {
 // {"fault": "stall", "seconds": 5, "message": ..., "code": 503, "times": 1}.
 std::optional<Fault> faultFromJson(const nlohmann::json& spec);
 nlohmann::json faultToJson(const Fault& fault);
-// The command-line form CODE=KIND[:ARG], ARG being the seconds of a stall,
-// the code of "code" and the message of "refuse" and "nobody"; CODE "*"
-// stands for every service code.
+// The command-line form CODE=KIND[:ARG], ARG being the seconds of a stall
+// or a slow answer, the code of "code" and the message of "refuse",
+// "nobody" and "text"; CODE "*" stands for every service code.
 std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view text);
 
 // The faults switched on, by service code ("*" for all). Thread-safe.
@@ -43,8 +57,9 @@ class FaultBoard {
   void set(const std::string& serviceCode, const Fault& fault);
   void clear(const std::string& serviceCode);
   void clearAll();
-  // The fault to apply to one answer of the code, counting it down.
-  std::optional<Fault> take(const std::string& serviceCode);
+  // The fault to apply to one answer of the code, counting it down; the
+  // wildcard "*" counts unless told otherwise (the servlets have no code).
+  std::optional<Fault> take(const std::string& serviceCode, bool wildcard = true);
   nlohmann::json describe() const;
 
  private:

@@ -17,6 +17,13 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
       {{"serviceCode", serviceCode}, {"header", platform::redactJson(header)}, {"body", safeBody}});
 }
 
+void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
+                                const std::string& range) {
+  const auto safeQuery = platform::redactJson(query);
+  platform::log("agentsim " + servlet, service::compactJson(safeQuery) + " " + range);
+  keep({{"servlet", servlet}, {"query", safeQuery}, {"range", range}});
+}
+
 void RequestLog::addRefusal(const std::string& serviceCode, const std::string& reason) {
   platform::log("agentsim " + serviceCode, "refused: " + reason);
   keep({{"serviceCode", serviceCode}, {"refused", reason}});

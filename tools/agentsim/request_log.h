@@ -14,6 +14,9 @@ class RequestLog {
  public:
   void add(const std::string& serviceCode, const nlohmann::json& header,
            const nlohmann::json& body);
+  // A request of a servlet: its query values and the Range it asked for.
+  void addServletCall(const std::string& servlet, const nlohmann::json& query,
+                      const std::string& range);
   // A request refused before its body was read.
   void addRefusal(const std::string& serviceCode, const std::string& reason);
   nlohmann::json entries() const;

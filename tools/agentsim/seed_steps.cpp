@@ -13,6 +13,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"app_tokens", seedAppTokens},
       {"attachments", seedAttachments},
       {"agent_without_modules", seedAgentWithoutModules},
+      {"attachment_files", seedAttachmentFiles},
   };
   return steps;
 }

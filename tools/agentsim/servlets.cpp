@@ -2,9 +2,15 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "attachments.h"
+#include "faults.h"
 #include "platform/foundation/log.h"
 #include "png_writer.h"
+#include "request_log.h"
+#include "sim_database.h"
 
 namespace agentsim {
 
@@ -26,9 +32,55 @@ void sendPicture(httplib::Response& res, const std::string& pictureId, int size)
   res.set_content(solidPng(size, size, colourOf(pictureId)), "image/png");
 }
 
+constexpr const char* kAttachmentServlet = "getAttachment";
+constexpr const char* kBinary = "application/octet-stream";
+
+// The attachment's bytes under a fault of the servlet, or as they are.
+void sendAttachment(httplib::Response& res, std::string bytes, const std::optional<Fault>& fault,
+                    const std::atomic<bool>& stopping) {
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  const size_t size = shared->size();
+  const FaultKind kind = fault ? fault->kind : FaultKind::kRefuse;
+  if (fault && kind == FaultKind::kSlow) {
+    // Twenty pieces with a pause after each; a Range asks for a part.
+    const size_t piece = std::max<size_t>(1, size / 20);
+    const double pause = fault->seconds / 20;
+    res.set_content_provider(
+        size, kBinary,
+        [shared, piece, pause, &stopping](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (stopping) return false;
+          const size_t n = std::min(piece, length);
+          if (!sink.write(shared->data() + offset, n)) return false;
+          waitUnlessStopping(pause, stopping);
+          return true;
+        });
+  } else if (fault && kind == FaultKind::kNoLength) {
+    res.set_chunked_content_provider(kBinary, [shared](size_t offset, httplib::DataSink& sink) {
+      if (offset >= shared->size()) {
+        sink.done();
+        return true;
+      }
+      return sink.write(shared->data() + offset,
+                        std::min<size_t>(16 * 1024, shared->size() - offset));
+    });
+  } else if (fault && kind == FaultKind::kDrop) {
+    // Half of what was asked, then the connection closes.
+    auto sent = std::make_shared<bool>(false);
+    res.set_content_provider(size, kBinary,
+                             [shared, sent](size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (*sent) return false;
+                               *sent = true;
+                               return sink.write(shared->data() + offset, length / 2);
+                             });
+  } else {
+    // The library answers a Range header with 206 and the asked part.
+    res.set_content(*shared, kBinary);
+  }
+}
+
 }  // namespace
 
-void addServlets(httplib::Server& server, SimDatabase& db) {
+void addServlets(httplib::Server& server, const ServletContext& context) {
   server.Get("/vek/servlet/getPictureServlet",
              [](const httplib::Request& req, httplib::Response& res) {
                platform::log("agentsim picture", req.get_param_value("pictureId"));
@@ -39,18 +91,32 @@ void addServlets(httplib::Server& server, SimDatabase& db) {
                const bool big = req.get_param_value("pictureType") == "big";
                sendPicture(res, req.get_param_value("pictureId"), big ? 320 : 80);
              });
-  server.Get("/vek/servlet/getAttachment", [&db](const httplib::Request& req,
-                                                 httplib::Response& res) {
-    const std::string id = req.get_param_value("attachmentId");
-    platform::log("agentsim attachment", id + " " + req.get_header_value("Range"));
-    auto attachment = findAttachment(db, id);
-    if (!attachment) {
+  server.Get("/vek/servlet/getAttachment", [context](const httplib::Request& req,
+                                                     httplib::Response& res) {
+    nlohmann::json query = nlohmann::json::object();
+    for (const auto& [name, value] : req.params) query[name] = value;
+    context.log.addServletCall(kAttachmentServlet, query, req.get_header_value("Range"));
+
+    const auto fault = context.faults.take(kAttachmentServlet, /*wildcard=*/false);
+    if (fault && fault->kind == FaultKind::kStall)
+      waitUnlessStopping(fault->seconds, context.stopping);
+    if (fault && (fault->kind == FaultKind::kHtml || fault->kind == FaultKind::kCode)) {
+      res.status = fault->kind == FaultKind::kCode ? fault->code : 500;
+      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+      return;
+    }
+    if (fault && fault->kind == FaultKind::kText) {
+      res.set_content(fault->message.empty() ? "附件不存在" : fault->message,
+                      "text/plain; charset=utf-8");
+      return;
+    }
+    auto bytes = attachmentContent(context.db, req.get_param_value("attachmentId"));
+    if (!bytes) {
       res.status = 404;
       res.set_content("<html><body>no such attachment</body></html>", "text/html; charset=utf-8");
       return;
     }
-    // The library answers a Range header with 206 and the asked part.
-    res.set_content(attachmentBytes(*attachment), "application/octet-stream");
+    sendAttachment(res, std::move(*bytes), fault, context.stopping);
   });
 }
 

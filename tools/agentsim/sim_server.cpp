@@ -2,9 +2,6 @@
 
 #include <httplib.h>
 
-#include <chrono>
-#include <thread>
-
 #include "service/codec/json_values.h"
 #include "servlets.h"
 #include "sim_envelope.h"
@@ -14,10 +11,6 @@ namespace agentsim {
 namespace {
 
 constexpr const char* kJson = "application/json;charset=UTF-8";
-
-const char* kHtmlPage =
-    "<html><head><title>500 Internal Server Error</title></head>"
-    "<body><h1>Internal Server Error</h1></body></html>";
 
 // Sends the headers of a long answer and then closes the connection.
 void dropConnection(httplib::Response& res) {
@@ -31,7 +24,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
     : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
   addMainEndpoint();
   addControlEndpoints();
-  addServlets(*http_, db_);
+  addServlets(*http_, {db_, faults_, log_, stopping_});
 }
 
 SimServer::~SimServer() {
@@ -53,9 +46,7 @@ void SimServer::stop() {
 }
 
 void SimServer::stall(double seconds) const {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!stopping_ && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitUnlessStopping(seconds, stopping_);
 }
 
 void SimServer::addMainEndpoint() {
@@ -75,7 +66,7 @@ void SimServer::addMainEndpoint() {
     if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
     if (fault && fault->kind == FaultKind::kHtml) {
       res.status = 500;
-      res.set_content(kHtmlPage, "text/html; charset=utf-8");
+      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
       return;
     }
     if (fault && fault->kind == FaultKind::kNoBody) {

@@ -1,6 +1,7 @@
 // agentsim's picture and attachment servlets.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +17,9 @@ namespace {
 using platform::HttpRequest;
 using platform::RunLoop;
 
-std::shared_ptr<HttpRequest> fetch(const std::string& url) {
+std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {}) {
   auto request = HttpRequest::get(url);
+  if (!range.empty()) request->headers.emplace_back("Range", range);
   request->startAsynchronous();
   RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
   return request;
@@ -79,6 +81,86 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
 
   auto missing = fetch(sim_->baseUrl() + "/vek/servlet/getAttachment?attachmentId=999");
   EXPECT_EQ(missing->response().status, 404);
+}
+
+TEST_F(AgentSimServlets, AttachmentsAndDocumentsComeFromTheDataFolder) {
+  const auto folder = sim_->dataDir() / "attachments";
+  // The demo files are there from the first start, the document among them.
+  EXPECT_EQ(std::filesystem::file_size(folder / "1001"), 256u * 1024);
+  auto document =
+      fetch(sim_->baseUrl() +
+            "/vek/servlet/getAttachment?attachmentId=2001&attachmentType=02&onloadType=1");
+  ASSERT_TRUE(document->isFinished());
+  EXPECT_EQ(document->response().body, readAll(folder / "2001"));
+  EXPECT_EQ(document->response().body.substr(0, 5), "%PDF-");
+
+  // A file dropped into the folder is served, by parts too; a name that
+  // would leave the folder stays in it.
+  std::ofstream(folder / "77", std::ios::binary) << "0123456789abcdefghij";
+  const std::string url = sim_->baseUrl() + "/vek/servlet/getAttachment?attachmentId=77";
+  EXPECT_EQ(fetch(url)->response().body, "0123456789abcdefghij");
+  auto part = fetch(url, "bytes=10-");
+  EXPECT_EQ(part->response().status, 206);
+  EXPECT_EQ(part->response().body, "abcdefghij");
+  EXPECT_EQ(fetch(sim_->baseUrl() + "/vek/servlet/getAttachment?attachmentId=..%2Fagentsim.sqlite")
+                ->response()
+                .status,
+            404);
+
+  // Each call is in the request log with its decoded query and range.
+  bool found = false;
+  for (const auto& entry : sim_->requests()) {
+    if (entry.value("servlet", "") == "getAttachment" && entry.value("range", "") == "bytes=10-")
+      found = entry["query"]["attachmentId"] == "77";
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(AgentSimServlets, AttachmentFaults) {
+  const std::string url = sim_->baseUrl() + "/vek/servlet/getAttachment?attachmentId=1003";
+  const std::string bytes = fetch(url)->response().body;
+  ASSERT_EQ(bytes.size(), 64u * 1024);
+  auto setFault = [&](nlohmann::json spec) {
+    spec["serviceCode"] = "getAttachment";
+    ASSERT_TRUE(sim_->setFault(spec));
+  };
+
+  setFault({{"fault", "html"}, {"times", 1}});
+  auto page = fetch(url);
+  EXPECT_EQ(page->response().status, 500);
+  EXPECT_EQ(page->response().contentType(), "text/html; charset=utf-8");
+  EXPECT_EQ(fetch(url)->response().body, bytes);  // spoiled one answer only
+
+  setFault({{"fault", "code"}, {"code", 404}});
+  EXPECT_EQ(fetch(url)->response().status, 404);
+
+  setFault({{"fault", "text"}, {"message", "附件已删除"}});
+  auto text = fetch(url);
+  EXPECT_EQ(text->response().status, 200);
+  EXPECT_EQ(text->response().body, "附件已删除");
+
+  setFault({{"fault", "nolength"}});
+  auto unsized = fetch(url);
+  EXPECT_EQ(unsized->response().contentLength(), -1);
+  EXPECT_EQ(unsized->response().body, bytes);
+
+  setFault({{"fault", "slow"}, {"seconds", 1}});
+  const auto began = std::chrono::steady_clock::now();
+  auto slow = fetch(url);
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(800));
+  EXPECT_EQ(slow->response().body, bytes);
+  auto slowPart = fetch(url, "bytes=1000-");
+  EXPECT_EQ(slowPart->response().status, 206);
+  EXPECT_EQ(slowPart->response().body, bytes.substr(1000));
+
+  setFault({{"fault", "drop"}});
+  auto dropped = fetch(url);
+  EXPECT_EQ(dropped->error(), platform::HttpError::kConnection);
+
+  // The wildcard of the service codes does not reach the servlet.
+  ASSERT_TRUE(sim_->clearFaults());
+  ASSERT_TRUE(sim_->setFault({{"serviceCode", "*"}, {"fault", "html"}}));
+  EXPECT_EQ(fetch(url)->response().body, bytes);
 }
 
 }  // namespace
