@@ -1,0 +1,84 @@
+#include "kit/public_option_button_controller.h"
+
+#include <string>
+
+#include "kit/kit_geometry.h"
+#include "kit/option_tile.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+
+using platform::ui::Button;
+using platform::ui::Color;
+using platform::ui::EdgeInsets;
+using platform::ui::Image;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::View;
+
+namespace {
+
+// The picture's left inset on the screen widths the design knows.
+double imageLeftInset(double screenWidth) {
+  if (screenWidth == 375) return 21;
+  if (screenWidth == 414) return 33.4;
+  return 17;
+}
+
+}  // namespace
+
+void publicOptionButtonController::initButArrayObj(const std::vector<OptionModuleClass>& records) {
+  if (row_ <= 0 || records.empty()) return;
+  const double screenWidth = platform::ui::Screen::main().bounds().width();
+  const double w = cellWidth(screenWidth, row_);
+  auto tileBack = Image::named("wl_item_bg");
+  if (tileBack) tileBack = tileBack->stretchable(1, 5);
+  auto badgeImage = Image::named("gengxin");
+  if (badgeImage) badgeImage = badgeImage->stretchable(7, 7);
+  std::weak_ptr<publicOptionButtonController> weakSelf = sharedAs<publicOptionButtonController>();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int64_t t = static_cast<int64_t>(i) + 1;
+    const double column = static_cast<double>(i % 3);
+    const double line = static_cast<double>(i / 3);
+    auto tile = makeOptionButton(records[i], t, 14, Rect(w * column, line * 125, w + 1, 126));
+    tile->setImageEdgeInsets(EdgeInsets{-20, imageLeftInset(screenWidth), 0, 0});
+    tile->setTitleEdgeInsets(EdgeInsets{0, -60, -60, 0});
+
+    auto badge = std::make_shared<ImageView>(Rect(w * column + 60, line * 125 + 20, 34, 20));
+    badge->setImage(badgeImage);
+    badge->setTag(t + kBadgeTagOffset);
+    addSubview(badge);
+    auto count = std::make_shared<Label>(Rect(2, 1, 26, 18));
+    count->setTag(t + kBadgeLabelTagOffset);
+    count->setBackgroundColor(Color::clearColor());
+    count->setFont(platform::ui::Font::systemFont(12));
+    count->setTextColor(Color::whiteColor());
+    count->setTextAlignment(platform::ui::TextAlignment::Center);
+    count->setText("99+");
+    badge->addSubview(count);
+    badge->setHidden(true);
+
+    tile->setBackgroundImage(tileBack, platform::ui::kControlStateNormal);
+    tile->addAction(
+        platform::ui::kControlEventTouchUpInside,
+        [weakSelf](platform::ui::Control& control) {
+          if (auto self = weakSelf.lock()) self->OnclickOption(control);
+        },
+        this);
+    addSubview(tile);
+    addSubview(badge);  // back in front of its tile
+    platform::log("publicOptionButtonController tile",
+                  std::to_string(t) + " " + platform::ui::toString(tile->frame()));
+  }
+}
+
+void publicOptionButtonController::OnclickOption(const View& button) {
+  int64_t option = button.tag();
+  if (option > kBadgeTagOffset) option -= kBadgeTagOffset;
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  View::animate(kDelegateAnimationDuration, [&] { delegate->OnclickOptionBarTag(option); });
+}
