@@ -1,0 +1,144 @@
+// Attachment and document downloads against the local agent server.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/testing/ui_test.h"
+#include "service/data/resouce.h"
+#include "service/download/attachment_download_view.h"
+#include "service/download/attachment_files.h"
+#include "service/download/document_previewer.h"
+#include "service/download/mb_down_file.h"
+#include "service/download/net_work_queue.h"
+#include "service/session/shared_instance.h"
+#include "tools/agentsim/agentsim_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DoneCounter : AttachmentDownloadViewDelegate {
+  void downloadDoneByResouce(const std::shared_ptr<Resouce>&) override { ++done; }
+  int done = 0;
+};
+
+class DownloadsAgainstAgentSim : public platform::ui::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    sim_ = testenv::AgentSim::start();
+    ASSERT_TRUE(sim_);
+    platform::Settings::shared().set(platform::setting::kServerBaseUrl, sim_->baseUrl());
+    SharedInstance::resetForTesting();
+    SharedInstance::sharedInstance().setUserId("1024");
+  }
+  void TearDown() override {
+    NetWorkQueue::sharedInstance().cancelAllRequests();
+    DocumentPreviewer::setShared(nullptr);
+    SharedInstance::resetForTesting();
+    UiTest::TearDown();
+  }
+
+  // The servlet calls the server has seen.
+  std::vector<nlohmann::json> servletCalls() {
+    std::vector<nlohmann::json> calls;
+    for (const auto& entry : sim_->requests())
+      if (entry.value("servlet", "") == "getAttachment") calls.push_back(entry);
+    return calls;
+  }
+
+  std::shared_ptr<AttachmentDownloadView> download(const std::shared_ptr<Resouce>& record) {
+    auto view = AttachmentDownloadView::create();
+    view->setDelegate(delegate_);
+    EXPECT_TRUE(view->startDownloadResouce(record, {}));
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return view->downloadRequest()->hasEnded(); }, 10));
+    return view;
+  }
+
+  std::unique_ptr<testenv::AgentSim> sim_;
+  std::shared_ptr<DoneCounter> delegate_ = std::make_shared<DoneCounter>();
+};
+
+TEST_F(DownloadsAgainstAgentSim, InterruptedAttachmentIsResumedWithARange) {
+  auto record = std::make_shared<Resouce>();
+  record->resouceID = "1001";
+  record->resouceName = "产品 'a'&b.pdf";
+  record->resouceType = "01";
+  record->resouceStatus = record->resouceDown = record->isFirst = "0";
+  ASSERT_TRUE(Resouce::addResouce(*record));
+  const auto expected = platform::readFile(sim_->dataDir() / "attachments" / "1001");
+  ASSERT_TRUE(expected);
+
+  // The connection closes half-way: a failure, the half kept for later.
+  ASSERT_TRUE(sim_->setFault({{"serviceCode", "getAttachment"}, {"fault", "drop"}, {"times", 1}}));
+  download(record);
+  EXPECT_EQ(delegate_->done, 0);
+  EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+  EXPECT_EQ(fs::file_size(*attachmentPartialFilePath(*record)), expected->size() / 2);
+  EXPECT_EQ(record->resouceNumber, "262144.000000");  // from the first answer's headers
+
+  auto resumed = download(record);
+  EXPECT_EQ(resumed->downloadRequest()->response().status, 206);
+  EXPECT_EQ(delegate_->done, 1);
+  EXPECT_EQ(platform::readFile(*attachmentFilePath(*record)), expected);
+  EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
+
+  const auto calls = servletCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0]["range"], "");
+  EXPECT_EQ(calls[1]["range"], "bytes=" + std::to_string(expected->size() / 2) + "-");
+  EXPECT_EQ(calls[1]["query"]["attachmentName"], "产品 'a'&b.pdf");
+  EXPECT_EQ(calls[1]["query"]["userId"], "1024");
+}
+
+TEST_F(DownloadsAgainstAgentSim, ErrorPageOfTheServerIsNotSaved) {
+  auto record = std::make_shared<Resouce>();
+  record->resouceID = "1003";
+  record->resouceName = "保险条款.doc";
+  record->isFirst = "0";
+  ASSERT_TRUE(sim_->setFault({{"serviceCode", "getAttachment"}, {"fault", "html"}}));
+  download(record);
+  EXPECT_EQ(delegate_->done, 0);
+  EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+  EXPECT_EQ(record->isFirst, "0");
+}
+
+TEST_F(DownloadsAgainstAgentSim, DocumentIsPreviewedTheSecondTimeWithoutARequest) {
+  auto previewer = std::make_shared<RecordingDocumentPreviewer>();
+  DocumentPreviewer::setShared(previewer);
+  auto screen = std::make_shared<platform::ui::ViewController>();
+  showWindow(screen);
+  const std::string url =
+      attachmentServletUrl("1024", "2001", "问题件通知书.pdf", "02", {{"onloadType", "1"}});
+  auto open = [&](const std::string& name) {
+    auto file = MBDownFile::create();
+    file->setDelegate(screen);
+    file->setSourceName(name);
+    file->isUrl(url);
+  };
+
+  // A text answer is no document: nothing kept.
+  ASSERT_TRUE(sim_->setFault({{"serviceCode", "getAttachment"},
+                              {"fault", "text"},
+                              {"message", "无此文件"},
+                              {"times", 1}}));
+  open("N0001.pdf");
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !driver.alerts().empty(); }, 10));
+  EXPECT_EQ(driver.frontAlert()->message(), "没有请求到内容");
+  driver.tapAlertButton("确定");
+  EXPECT_FALSE(fs::exists(MBDownFile::dataFilePath() / "N0001.pdf"));
+
+  open("N0001.pdf");
+  ASSERT_TRUE(
+      platform::RunLoop::main().runUntil([&] { return previewer->requests().size() == 1; }, 10));
+  EXPECT_EQ(platform::readFile(MBDownFile::dataFilePath() / "N0001.pdf"),
+            platform::readFile(sim_->dataDir() / "attachments" / "2001"));
+  open("N0001.pdf");
+  EXPECT_EQ(previewer->requests().size(), 2u);
+  EXPECT_EQ(servletCalls().size(), 2u);  // the text, the document; nothing for the second preview
+}
+
+}  // namespace
