@@ -1,0 +1,204 @@
+#include "kit/click_image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string_view>
+
+#include "platform/foundation/log.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+
+using platform::ui::Application;
+using platform::ui::Color;
+using platform::ui::GestureRecognizer;
+using platform::ui::Image;
+using platform::ui::ImageView;
+using platform::ui::ProgressOverlay;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::TapGestureRecognizer;
+using platform::ui::View;
+
+namespace {
+
+// The viewer opened last; closing removes whatever root this is.
+std::weak_ptr<View>& viewerRoot() {
+  static std::weak_ptr<View> root;
+  return root;
+}
+
+// The integer at the start of the text, as the platform's text reading
+// gives it: blanks skipped, an optional sign, digits; 0 when none, clamped
+// to the 32-bit range.
+int leadingInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) break;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+ClickImage::~ClickImage() {
+  if (connection_) connection_->clearCallbacksAndCancel();
+}
+
+std::shared_ptr<View> ClickImage::currentViewerRoot() {
+  return viewerRoot().lock();
+}
+
+std::string ClickImage::bigPictureUrl(const std::optional<std::string>& imageId) {
+  return agentServerUrl("vek/servlet/getSmspPictureServlet?pictureId=") +
+         std::to_string(leadingInt(imageId.value_or(""))) + "&pictureType=big";
+}
+
+void ClickImage::canClickIt(bool on) {
+  if (!on) return;
+  platform::log("self.imageId", imageId_.value_or("(null)"));
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
+  tap->addTarget([weakSelf](GestureRecognizer&) {
+    if (auto self = weakSelf.lock()) self->showImage(self);
+  });
+  addGestureRecognizer(tap);
+  setUserInteractionEnabled(true);
+}
+
+void ClickImage::showImage(const std::shared_ptr<ImageView>& thumbnail) {
+  auto window = Application::shared().keyWindow();
+  if (!thumbnail || !window) {
+    platform::log("exception", "no thumbnail or key window for the picture viewer");
+    return;
+  }
+  const auto placeholder = thumbnail->image();
+  window_ = window;
+  thumbnail_ = thumbnail;
+  const Rect screen = Screen::main().bounds();
+
+  auto root = std::make_shared<View>(Rect(0, 0, screen.width(), screen.height()));
+  root->setBackgroundColor(Color{0, 0, 0, 0});
+  platform::log("goBackgroundView.frame", platform::ui::toString(root->frame()));
+
+  auto scroll = BrowseScroll::make(Rect(0, 20, screen.width(), screen.height() - 20));
+  scroll->setBouncesZoom(false);
+  scroll->setMinimumZoomScale(1.0);
+  scroll->setMaximumZoomScale(3.0);
+  scroll->setUserInteractionEnabled(true);
+  scroll->setTag(kScrollTag);
+  scrollObj_ = scroll;
+
+  const auto thumbSize = thumbnail->bounds().size;
+  auto picture = std::make_shared<ImageView>(Rect(0, 0, thumbSize.width, thumbSize.height));
+  picture->setCenter(scroll->center());
+  picture->setImage(placeholder);
+  picture->setTag(kPictureTag);
+  picture->setClipsToBounds(true);
+  picture->setUserInteractionEnabled(true);
+  scroll->addSubview(picture);
+  scroll->addGroundImageObj(picture);
+  scroll->setClipsToBounds(true);
+
+  loadView(scroll, bigPictureUrl(imageId_));
+  NetWorkSharedInstance::sharedInstance().fetchPictureImageView(
+      picture, placeholder, std::to_string(leadingInt(imageId_.value_or(""))), 1);
+
+  root->addSubview(scroll);
+  window->addSubview(root);
+  viewerRoot() = root;
+  platform::log("goBackgroundView", "on the window");
+
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
+  tap->addTarget([weakSelf](GestureRecognizer&) {
+    if (auto self = weakSelf.lock()) self->hideImage();
+  });
+  root->addGestureRecognizer(tap);
+  thumbnail->setAlpha(0);
+}
+
+void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std::string& url) {
+  scroll->setUserInteractionEnabled(false);
+  platform::log("urlobj", url);
+  if (connection_) connection_->clearCallbacksAndCancel();
+  connection_ = platform::HttpRequest::get(url);
+  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
+  connection_->onResponseHeaders = [weakSelf](platform::HttpRequest&) {
+    if (auto self = weakSelf.lock()) self->dataBuffer_.clear();
+  };
+  connection_->onData = [weakSelf](platform::HttpRequest&, std::string_view chunk) {
+    if (auto self = weakSelf.lock()) self->dataBuffer_.append(chunk);
+  };
+  connection_->onFinished = [weakSelf](platform::HttpRequest& request) {
+    if (auto self = weakSelf.lock()) self->loadFinished(request);
+  };
+  connection_->onFailed = [weakSelf](platform::HttpRequest&) {
+    if (auto self = weakSelf.lock()) self->loadFailed();
+  };
+  connection_->startAsynchronous();
+
+  HUDObj_ = ProgressOverlay::showOn(scroll, true);
+  HUDObj_->setMode(platform::ui::ProgressOverlayMode::Indeterminate);
+  const auto middle = scroll->center();
+  HUDObj_->setCenter({middle.x, middle.y + 20});
+  platform::log("HUDObj", "shown");
+}
+
+void ClickImage::loadFinished(platform::HttpRequest&) {
+  connection_.reset();
+  // An answer that is no picture (an error page, say) is a failed load: the
+  // enlarged thumbnail stays.
+  auto big = Image::fromPngData(dataBuffer_);
+  if (!big) {
+    loadFailed();
+    return;
+  }
+  if (HUDObj_) HUDObj_->hide(true, kOverlayHideDelay);
+  if (!scrollObj_) return;
+  scrollObj_->setUserInteractionEnabled(true);
+  auto picture = std::dynamic_pointer_cast<ImageView>(scrollObj_->viewWithTag(kPictureTag));
+  if (!picture) return;
+  picture->setImage(big);
+  const Rect screen = Screen::main().bounds();
+  const auto size = big->size();
+  picture->setFrame(
+      Rect(0, 0, std::min(size.width, screen.width()), std::min(size.height, screen.height())));
+  picture->setCenter(scrollObj_->center());
+}
+
+void ClickImage::loadFailed() {
+  connection_.reset();
+  if (scrollObj_) scrollObj_->setUserInteractionEnabled(true);
+  if (!HUDObj_) return;
+  HUDObj_->setLabelText(kFailureText);
+  HUDObj_->show(true);
+  HUDObj_->hide(true, kOverlayHideDelay);
+}
+
+void ClickImage::hideImage() {
+  // Closing drops the big picture's load: nothing would show its result.
+  if (connection_) connection_->clearCallbacksAndCancel();
+  connection_.reset();
+  auto root = viewerRoot().lock();
+  auto thumbnail = thumbnail_.lock();
+  View::animate(
+      0, [] {},
+      [root, thumbnail](bool) {
+        if (thumbnail) thumbnail->setAlpha(1);
+        if (root) root->removeFromSuperview();
+      });
+}
