@@ -1,10 +1,9 @@
 #include "kit/click_image.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <string_view>
 
+#include "kit/text_values.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
@@ -31,25 +30,6 @@ namespace {
 std::weak_ptr<View>& viewerRoot() {
   static std::weak_ptr<View> root;
   return root;
-}
-
-// The integer at the start of the text, as the platform's text reading
-// gives it: blanks skipped, an optional sign, digits; 0 when none, clamped
-// to the 32-bit range.
-int leadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
 }
 
 }  // namespace
