@@ -159,12 +159,17 @@ bool Transfer::headerBlockEnded() {
 
 bool Transfer::openFile() {
   // Continue the partial file only when the server sent the range asked for.
-  const bool append = resumeOffset_ > 0 && response_.status == 206;
+  const long status = response_.status;
+  const bool append = resumeOffset_ > 0 && status == 206;
   appendedTo_ = append ? resumeOffset_ : 0;
+  // An error answer to a resume goes beside the partial file, which stays
+  // for the next attempt.
+  const bool keepPartial = resumeOffset_ > 0 && (status < 200 || status >= 300);
+  writing_ = keepPartial ? std::filesystem::path(temporary_.string() + ".answer") : temporary_;
   std::error_code ec;
   if (temporary_.has_parent_path())
     std::filesystem::create_directories(temporary_.parent_path(), ec);
-  file_ = std::fopen(temporary_.c_str(), append ? "ab" : "wb");
+  file_ = std::fopen(writing_.c_str(), append ? "ab" : "wb");
   if (!file_) fileFailed_ = true;
   return file_ != nullptr;
 }
@@ -245,7 +250,9 @@ HttpResult Transfer::complete(CURLcode code) {
     std::filesystem::remove(temporary_, ec);
     return abandon(HttpError::kConnection, "the server refused the range of the partial file");
   }
-  if (fileFailed_) return abandon(HttpError::kFile, "could not write " + temporary_.string());
+  const bool sideFile = !writing_.empty() && writing_ != temporary_;
+  if (sideFile && (fileFailed_ || code != CURLE_OK)) std::filesystem::remove(writing_, ec);
+  if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
   if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
   if (code != CURLE_OK) {
     return abandon(HttpError::kConnection,
@@ -256,7 +263,7 @@ HttpResult Transfer::complete(CURLcode code) {
     closeFile();
     if (destination_.has_parent_path())
       std::filesystem::create_directories(destination_.parent_path(), ec);
-    std::filesystem::rename(temporary_, destination_, ec);
+    std::filesystem::rename(writing_, destination_, ec);
     if (ec) return abandon(HttpError::kFile, "could not move the download: " + ec.message());
   }
   return HttpResult{HttpError::kNone, {}, std::move(response_)};

@@ -68,6 +68,9 @@ class Transfer {
   const std::string& body_;
   const std::filesystem::path& destination_;
   const std::filesystem::path& temporary_;
+  // The file the answer is written to: the temporary file, or a file beside
+  // it when an error answer to a resume must not overwrite the partial file.
+  std::filesystem::path writing_;
 
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;

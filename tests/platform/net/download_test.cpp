@@ -48,6 +48,12 @@ class DownloadTest : public ::testing::Test {
       const_cast<httplib::Request&>(req).ranges.clear();  // a server that ignores ranges
       res.set_content(content_, "application/octet-stream");
     });
+    r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
+      lastRange_ = req.get_header_value("Range");
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.status = 404;
+      res.set_content("<html>not found</html>", "text/html");
+    });
     server_.start();
     dir_ = testenv::freshDir("downloads");
   }
@@ -117,6 +123,24 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
   EXPECT_FALSE(lastRange_.empty());
   EXPECT_EQ(partial_, 0);
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+}
+
+TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
+  std::filesystem::create_directories(dir_ / "temp");
+  writeAll(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000));
+  auto request = download("/missing", nullptr);
+  // The answer is reported as it came (the status is not judged here) ...
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 404);
+  EXPECT_EQ(lastRange_, "bytes=100000-");
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "<html>not found</html>");
+  // ... and the partial bytes wait for the next attempt.
+  EXPECT_EQ(readAll(dir_ / "temp" / "1_a.pdf"), content_.substr(0, 100000));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+  auto again = download("/file", nullptr);
+  ASSERT_TRUE(again->isFinished());
+  EXPECT_EQ(again->response().status, 206);
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
