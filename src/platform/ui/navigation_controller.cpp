@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -103,8 +104,38 @@ void NavigationController::layoutContent() {
   bar_->setFrame({b.x(), b.y() + barTop, b.width(), NavigationBar::kHeight});
   bar_->setBackgroundExtension(barTop);
   if (pendingFinish_) return;  // the sliding views keep their frames
-  if (auto top = topViewController(); top && top->isViewLoaded())
+  if (auto top = topViewController(); top && top->isViewLoaded()) {
     top->viewIfLoaded()->setFrame(contentFrameFor(*top));
+    adjustScrollViewInsets(*top);
+  }
+}
+
+void NavigationController::adjustScrollViewInsets(ViewController& controller) {
+  // From 7.0 on, a screen whose view reaches under the bar has its scroll
+  // view (the view itself, or its first subview) inset by the part the bar
+  // covers, unless it opts out. The change is added to the insets the
+  // screen set itself, and a list resting at its top stays there.
+  if (!Device::current().hasFlatBars() || !controller.automaticallyAdjustsScrollViewInsets())
+    return;
+  View* view = controller.viewIfLoaded();
+  if (!view) return;
+  auto* scroll = dynamic_cast<ScrollView*>(view);
+  if (!scroll && !view->subviews().empty())
+    scroll = dynamic_cast<ScrollView*>(view->subviews().front().get());
+  if (!scroll) return;
+  const double barBottom = barHidden_ || !bar_ ? 0 : bar_->frame().maxY();
+  const double wanted = std::max(0.0, barBottom - contentFrameFor(controller).y());
+  const double delta = wanted - controller.insetAdjustment_;
+  if (delta == 0) return;
+  controller.insetAdjustment_ = wanted;
+  EdgeInsets inset = scroll->contentInset();
+  const bool atTop = scroll->contentOffset().y == -inset.top;
+  inset.top += delta;
+  scroll->setContentInset(inset);
+  EdgeInsets indicators = scroll->scrollIndicatorInsets();
+  indicators.top += delta;
+  scroll->setScrollIndicatorInsets(indicators);
+  if (atTop) scroll->setContentOffset({scroll->contentOffset().x, -inset.top});
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
@@ -155,6 +186,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     const Rect target = contentFrameFor(*to);
     View::performWithoutAnimation([&] {
       toView->setFrame(animated && forward ? target.offsetBy(target.width(), 0) : target);
+      adjustScrollViewInsets(*to);
     });
     if (forward || !fromView)
       container->insertSubviewBelow(toView, bar_);

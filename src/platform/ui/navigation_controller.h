@@ -71,6 +71,7 @@ class NavigationController : public ViewController {
   void finishPendingTransition();
   void updateBar();
   void layoutContent();
+  void adjustScrollViewInsets(ViewController& controller);
   std::vector<std::shared_ptr<ViewController>> popTo(size_t keep, bool animated);
 
   std::shared_ptr<NavigationBar> bar_;

@@ -24,6 +24,8 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"

@@ -66,6 +66,8 @@ class ViewController : public Responder {
   void setEdgesForExtendedLayout(unsigned edges) { edges_ = edges; }
   bool extendedLayoutIncludesOpaqueBars() const { return includesOpaqueBars_; }
   void setExtendedLayoutIncludesOpaqueBars(bool on) { includesOpaqueBars_ = on; }
+  // From 7.0 on, a navigation stack insets the scroll view that is this
+  // screen's view (or its first subview) by the part its bar covers.
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool on) { adjustsInsets_ = on; }
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
@@ -119,6 +121,7 @@ class ViewController : public Responder {
   unsigned edges_ = kRectEdgeAll;
   bool includesOpaqueBars_ = false;
   bool adjustsInsets_ = true;
+  double insetAdjustment_ = 0;  // what the navigation stack added to its scroll view
   bool hidesBottomBar_ = false;
   ViewController* parent_ = nullptr;      // not owned; cleared when it goes away
   ViewController* presenting_ = nullptr;  // not owned; the presenter owns this screen

@@ -2,53 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
-
-#include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
+#include "snapshot_helpers.h"
 
 namespace platform::ui {
 namespace {
-
-// Writes a picture into the test's data folder, and also into the folder
-// named by AGENT_SNAPSHOT_DIR when set, for a person to look at.
-std::filesystem::path keep(const Image& image, const std::string& name) {
-  const auto path = AppPaths::shared().dataDir() / name;
-  EXPECT_TRUE(image.writePng(path));
-  if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
-    std::filesystem::create_directories(dir);
-    image.writePng(std::filesystem::path(dir) / name);
-  }
-  return path;
-}
-
-size_t distinctColours(const Image& image) {
-  std::set<std::string> seen;
-  for (int y = 0; y < image.pixelHeight(); y += 3)
-    for (int x = 0; x < image.pixelWidth(); x += 3) seen.insert(image.pixelAt(x, y).hex());
-  return seen.size();
-}
-
-double brightness(const Color& c) {
-  return (c.red + c.green + c.blue) / 3;
-}
-
-// Pixels darker than `limit` inside rect (in points) of a screen picture.
-int darkPixels(const Image& image, const Rect& rect, double limit = 0.5) {
-  const double s = image.scale();
-  int count = 0;
-  for (int y = static_cast<int>(rect.minY() * s); y < static_cast<int>(rect.maxY() * s); ++y)
-    for (int x = static_cast<int>(rect.minX() * s); x < static_cast<int>(rect.maxX() * s); ++x)
-      if (brightness(image.pixelAt(x, y)) < limit) ++count;
-  return count;
-}
-
-Color pixelAtPoint(const Image& image, Point p) {
-  return image.pixelAt(static_cast<int>(p.x * image.scale()),
-                       static_cast<int>(p.y * image.scale()));
-}
 
 class SampleScreenTest : public UiTest {};
 

@@ -305,6 +305,24 @@ TEST_F(ScrollViewTest, IndicatorsShowWhileTheContentMoves) {
             0u);
 }
 
+TEST_F(ScrollViewTest, ANavigationStackInsetsAScreensScrollViewByItsBar) {
+  for (bool adjusts : {true, false}) {
+    auto page = std::make_shared<ViewController>();
+    page->setAutomaticallyAdjustsScrollViewInsets(adjusts);
+    auto list = std::make_shared<ScrollView>(page->view()->bounds());
+    list->setContentSize({320, 2000});
+    list->setContentInset({0, 0, 10, 0});
+    page->view()->addSubview(list);
+    auto nav = std::make_shared<NavigationController>(page);
+    showWindow(nav);
+    EXPECT_EQ(list->contentInset().top, adjusts ? 64 : 0);
+    EXPECT_EQ(list->contentInset().bottom, 10) << "the screen's own insets stay";
+    EXPECT_EQ(list->contentOffset().y, adjusts ? -64 : 0) << "resting at the top";
+    Application::shared().layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().top, adjusts ? 64 : 0) << "added once";
+  }
+}
+
 class LayerAnimationTest : public UiTest {};
 
 TEST_F(LayerAnimationTest, ASpinnerTurnsWithoutEndUntilRemoved) {
