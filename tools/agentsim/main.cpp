@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   agentsim::SimServer server(*db, faults);
+  server.storeVersion().set(options->storeVersion);
   const int port = server.bind(options->port);
   if (port < 0) {
     std::cerr << "agentsim: cannot listen on 127.0.0.1:" << options->port << "\n";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/foundation/settings.h"
 #include "services/services.h"
 
 namespace agentsim {
@@ -37,6 +38,7 @@ std::filesystem::path databaseFile(const std::filesystem::path& dataDir) {
 std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::string& error) {
   SimOptions options;
   options.dataDir = defaultDataDir();
+  options.storeVersion = platform::Settings::shared().text(platform::setting::kShortVersion);
   if (const char* env = std::getenv("AGENTSIM_FAULTS"); env && *env) {
     std::stringstream list(env);
     for (std::string item; std::getline(list, item, ',');) {
@@ -62,6 +64,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       options.port = static_cast<int>(n);
     } else if (auto dir = value("--data-dir")) {
       options.dataDir = *dir;
+    } else if (auto version = value("--store-version")) {
+      options.storeVersion = *version;
     } else if (auto fault = value("--fault")) {
       if (!addFault(options, *fault, error)) return std::nullopt;
     } else {
@@ -76,7 +80,8 @@ std::string helpText() {
   std::ostringstream out;
   out << "agentsim: the local stand-in for the agent server.\n"
          "\n"
-         "Usage: agentsim [--port N] [--data-dir DIR] [--fault CODE=KIND[:ARG]]...\n"
+         "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V] [--fault "
+         "CODE=KIND[:ARG]]...\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
          "                    line printed is \"listening on 127.0.0.1:PORT\".\n"
@@ -84,6 +89,8 @@ std::string helpText() {
          "                    on first start (default $AGENT_DATA_DIR/agentsim, else\n"
          "                    ~/.local/share/agentapp/agentsim). Issued app tokens and session\n"
          "                    keys are kept there, so they survive a restart.\n"
+         "  --store-version V the version the store lookup reports (default: the\n"
+         "                    application's own, so no upgrade tip; \"\" reports none).\n"
          "  --fault SPEC      switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=SPEC,SPEC in the environment.\n"
          "\n"
@@ -95,6 +102,7 @@ std::string helpText() {
          "      the file DIR/attachments/ID (attachments and problem-case documents alike; the\n"
          "      demo ones are written there on first start: 1001-1003, document 2001), else the\n"
          "      demo table's bytes, else 404.\n"
+         "  POST /lookup (form \"id\"): the store's version lookup.\n"
          "\n"
          "Faults, per service code (CODE \"*\" for every code):\n"
          "  refuse[:MESSAGE]   answer code 201 with the message\n"
@@ -121,6 +129,8 @@ std::string helpText() {
          "  DELETE /_sim/fault     clears every fault;  GET /_sim/faults lists them\n"
          "  GET    /_sim/requests  the requests received (decoded bodies, secrets masked; servlet\n"
          "                         calls as {\"servlet\",\"query\",\"range\"});\n"
+         "  POST   /_sim/store     {\"version\":\"2.0.0\"}: what the store lookup reports\n"
+         "                         (\"\" reports no version).\n"
          "  DELETE /_sim/requests  forgets them. Every request is also logged to standard error\n"
          "                         (AGENT_LOG=0 silences it).\n"
          "\n"

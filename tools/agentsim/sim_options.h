@@ -15,6 +15,8 @@ struct SimOptions {
   std::filesystem::path dataDir;
   std::vector<std::pair<std::string, Fault>> faults;
   bool help = false;
+  // What the store lookup reports: the application's own version unless set.
+  std::string storeVersion;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

@@ -5,6 +5,7 @@
 #include "service/codec/json_values.h"
 #include "servlets.h"
 #include "sim_envelope.h"
+#include "store_lookup.h"
 
 namespace agentsim {
 
@@ -25,6 +26,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
+  addStoreLookup(*http_, storeVersion_);
 }
 
 SimServer::~SimServer() {

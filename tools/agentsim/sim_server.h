@@ -6,6 +6,7 @@
 
 #include "faults.h"
 #include "request_log.h"
+#include "store_lookup.h"
 
 namespace httplib {
 class Server;
@@ -29,6 +30,8 @@ class SimServer {
   void stop();
 
   RequestLog& requestLog() { return log_; }
+  // The version the store lookup reports.
+  StoreVersion& storeVersion() { return storeVersion_; }
 
  private:
   void addMainEndpoint();
@@ -39,6 +42,7 @@ class SimServer {
   SimDatabase& db_;
   FaultBoard& faults_;
   RequestLog log_;
+  StoreVersion storeVersion_;
   std::unique_ptr<httplib::Server> http_;
   std::atomic<bool> stopping_{false};
 };

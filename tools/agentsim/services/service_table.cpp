@@ -7,6 +7,7 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"0000", "app authentication: issues an app token and a session key", appAuthenticate},
       {"5001", "sign-in with user name and password", signIn},
       {"5023", "sign-out", signOut},
+      {"5041", "the message a remote notification names", pushedMessage},
       {"5065", "unread message count", unreadCount},
       {"5091", "the user header's month figures", headerFigures},
       {"9998", "records the device's push token", registerDeviceToken},

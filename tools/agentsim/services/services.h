@@ -54,5 +54,6 @@ nlohmann::json signIn(SimDatabase& db, const ServiceCall& call);               /
 nlohmann::json signOut(SimDatabase& db, const ServiceCall& call);              // "5023"
 nlohmann::json unreadCount(SimDatabase& db, const ServiceCall& call);          // "5065"
 nlohmann::json headerFigures(SimDatabase& db, const ServiceCall& call);        // "5091"
+nlohmann::json pushedMessage(SimDatabase& db, const ServiceCall& call);        // "5041"
 
 }  // namespace agentsim
