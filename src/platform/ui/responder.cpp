@@ -10,6 +10,8 @@ std::weak_ptr<Responder>& firstResponderSlot() {
   static std::weak_ptr<Responder> slot;
   return slot;
 }
+
+int forcedResignations = 0;
 }  // namespace
 
 Point Touch::locationInView(const View* v) const {
@@ -65,6 +67,18 @@ bool Responder::isFirstResponder() const {
 
 std::shared_ptr<Responder> Responder::currentFirstResponder() {
   return firstResponderSlot().lock();
+}
+
+bool Responder::isResignationForced() {
+  return forcedResignations > 0;
+}
+
+Responder::ForcedResignation::ForcedResignation() {
+  ++forcedResignations;
+}
+
+Responder::ForcedResignation::~ForcedResignation() {
+  --forcedResignations;
 }
 
 }  // namespace platform::ui

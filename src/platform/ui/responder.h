@@ -55,6 +55,16 @@ class Responder : public std::enable_shared_from_this<Responder> {
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
   static std::shared_ptr<Responder> currentFirstResponder();
+  // True while a forced end of editing (View::endEditing(true)) resigns the
+  // first responder: text inputs then end without asking their delegates.
+  static bool isResignationForced();
+  class ForcedResignation {
+   public:
+    ForcedResignation();
+    ~ForcedResignation();
+    ForcedResignation(const ForcedResignation&) = delete;
+    ForcedResignation& operator=(const ForcedResignation&) = delete;
+  };
 
   // This object as a shared pointer of class T (for handing out weak links
   // to delegates and targets); null while it is being constructed or when it

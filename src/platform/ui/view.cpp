@@ -380,6 +380,17 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
   recognizers_.erase(it);
 }
 
+// ---- Text editing
+
+bool View::endEditing(bool force) {
+  auto current = Responder::currentFirstResponder();
+  auto* view = dynamic_cast<View*>(current.get());
+  if (!view || !view->isDescendantOf(this)) return true;
+  if (!force) return current->resignFirstResponder();
+  ForcedResignation forced;
+  return current->resignFirstResponder();
+}
+
 // ---- Coordinates
 
 Transform View::transformToSuperview() const {

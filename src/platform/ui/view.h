@@ -176,6 +176,12 @@ class View : public Responder {
   // Asked before one of this view's recognizers begins.
   virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
 
+  // ---- Text editing
+  // Ends the editing of the first responder when it lies in this view's
+  // tree (the view itself included); with force, without asking its
+  // delegate. True when nothing in the tree is editing any more.
+  bool endEditing(bool force);
+
   // ---- Coordinates. A null view stands for the window of this view.
   Point convertPoint(Point point, const View* toView) const;
   Point convertPointFrom(Point point, const View* fromView) const;

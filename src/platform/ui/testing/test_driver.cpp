@@ -54,6 +54,7 @@ void dumpInto(std::ostringstream& out, const View& view, int depth) {
 
 void resetUiForTest() {
   Application::shared().reset();
+  Keyboard::shared().reset();
   View::setAnimationsEnabled(true);
 }
 
@@ -216,6 +217,45 @@ void TestDriver::pinch(const std::shared_ptr<ScrollView>& scrollView, double sca
   }
   scrollView->endPinch();
   RunLoop::main().runFor(0);
+}
+
+// ---- Typing
+
+bool TestDriver::typeText(std::string_view text) {
+  if (!Keyboard::shared().currentInput()) return false;
+  for (const std::string& character : splitCharacters(text)) {
+    if (!Keyboard::shared().type(character)) return false;
+    RunLoop::main().runFor(0);
+  }
+  return true;
+}
+
+bool TestDriver::typeInto(const ViewPtr& input, std::string_view text) {
+  if (!input) return false;
+  tap(input);
+  if (!input->isFirstResponder()) return false;
+  return typeText(text);
+}
+
+bool TestDriver::pressReturn() {
+  const bool typed = Keyboard::shared().type("\n");
+  RunLoop::main().runFor(0);
+  return typed;
+}
+
+bool TestDriver::deleteBackward(int times) {
+  for (int i = 0; i < times; ++i) {
+    if (!Keyboard::shared().deleteBackward()) return false;
+    RunLoop::main().runFor(0);
+  }
+  return true;
+}
+
+bool TestDriver::tapKey(std::string_view title) {
+  auto& keyboard = Keyboard::shared();
+  if (!keyboard.isVisible()) return false;
+  auto key = keyboard.view()->keyWithTitle(std::string(title));
+  return key && tap(key);
 }
 
 void TestDriver::wait(double seconds) {

@@ -91,6 +91,22 @@ class TestDriver {
   // A two-finger pinch on a scroll view, spreading the fingers to `scale`
   // times their distance (below 1 pinches in), about its visible middle.
   void pinch(const std::shared_ptr<ScrollView>& scrollView, double scale);
+  // ---- Typing, as a person types on the keyboard: character by character
+  // into the first responder, each through its delegate's should-change.
+  // False when no text input is the first responder.
+  bool typeText(std::string_view text);
+  // Taps the field (or text view) first, so that it becomes the first
+  // responder the way a person's tap makes it; false when it did not.
+  bool typeInto(const ViewPtr& input, std::string_view text);
+  // The return key (a text field's should-return; a new line in a text
+  // view).
+  bool pressReturn();
+  bool deleteBackward(int times = 1);
+  // Taps a key of the on-screen keyboard by its title ("5", "q", "Done",
+  // KeyboardView::kDeleteKey); false when the keyboard is not up or has no
+  // such key.
+  bool tapKey(std::string_view title);
+
   // Moves the run loop's virtual clock forward (animations end, delays run).
   void wait(double seconds);
   // Long enough for any transition or animation of the kit to end.

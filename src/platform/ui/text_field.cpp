@@ -1,0 +1,412 @@
+#include "platform/ui/text_field.h"
+
+#include <algorithm>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/keyboard.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr double kClearButtonSide = 19;
+constexpr double kClearButtonMargin = 5;
+const Color kCaret = Color::rgb(0, 122, 255);
+
+double paddingFor(TextBorderStyle style) {
+  switch (style) {
+    case TextBorderStyle::RoundedRect:
+      return 7;
+    case TextBorderStyle::None:
+      return 0;
+    default:
+      return 2;
+  }
+}
+
+// The clear button's picture: a grey disc with a white cross.
+ImagePtr clearImage() {
+  static ImagePtr image =
+      Image::draw({kClearButtonSide, kClearButtonSide}, 2, [](GraphicsContext& c) {
+        const Rect r{0, 0, kClearButtonSide, kClearButtonSide};
+        c.fillEllipse(r.insetBy(1, 1), Color::rgb(180, 180, 186));
+        const double a = 6, b = kClearButtonSide - 6;
+        c.strokeLine({a, a}, {b, b}, Color::whiteColor(), 1.5);
+        c.strokeLine({a, b}, {b, a}, Color::whiteColor(), 1.5);
+      });
+  return image;
+}
+
+}  // namespace
+
+TextField::TextField() : TextField(Rect{}) {}
+
+TextField::TextField(const Rect& frame) : Control(frame) {}
+
+TextField::~TextField() {
+  if (!editing_) return;
+  Keyboard::shared().inputWentAway();
+}
+
+// ---- Properties
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  changed();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+  placeholder_ = std::move(placeholder);
+  setNeedsDisplay();
+}
+
+Color TextField::placeholderColor() const {
+  return placeholderColor_.value_or(Color::withWhite(0.7));
+}
+
+void TextField::setPlaceholderColor(std::optional<Color> color) {
+  placeholderColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+  font_ = font;
+  setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+  borderStyle_ = style;
+  changed();
+}
+
+void TextField::setBackground(ImagePtr image) {
+  background_ = std::move(image);
+  setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+  secure_ = secure;
+  setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+  clearButtonMode_ = mode;
+  changed();
+}
+
+void TextField::setLeftView(ViewPtr view) {
+  if (leftView_) leftView_->removeFromSuperview();
+  leftView_ = std::move(view);
+  if (leftView_) addSubview(leftView_);
+  changed();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+  leftViewMode_ = mode;
+  changed();
+}
+
+void TextField::setRightView(ViewPtr view) {
+  if (rightView_) rightView_->removeFromSuperview();
+  rightView_ = std::move(view);
+  if (rightView_) addSubview(rightView_);
+  changed();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+  rightViewMode_ = mode;
+  changed();
+}
+
+std::shared_ptr<Button> TextField::clearButton() const {
+  return clearButton_ && !clearButton_->isHidden() ? clearButton_ : nullptr;
+}
+
+void TextField::changed() {
+  setNeedsDisplay();
+  setNeedsLayout();
+}
+
+bool TextField::shows(TextFieldViewMode mode) const {
+  switch (mode) {
+    case TextFieldViewMode::Always:
+      return true;
+    case TextFieldViewMode::WhileEditing:
+      return editing_;
+    case TextFieldViewMode::UnlessEditing:
+      return !editing_;
+    case TextFieldViewMode::Never:
+      break;
+  }
+  return false;
+}
+
+std::string TextField::shownText() const {
+  if (!secure_) return text_;
+  std::string bullets;
+  for (size_t i = 0, n = utf16Length(text_); i < n; ++i) bullets += "•";
+  return bullets;
+}
+
+std::string TextField::displayedText() const {
+  return text_.empty() ? placeholder_ : shownText();
+}
+
+// ---- Geometry
+
+Rect TextField::borderRectForBounds(const Rect& bounds) const {
+  return bounds;
+}
+
+Rect TextField::leftViewRectForBounds(const Rect& bounds) const {
+  if (!leftView_) return {};
+  const Size s = leftView_->frame().size;
+  return {bounds.x(), bounds.y() + (bounds.height() - s.height) / 2, s.width, s.height};
+}
+
+Rect TextField::rightViewRectForBounds(const Rect& bounds) const {
+  if (!rightView_) return {};
+  const Size s = rightView_->frame().size;
+  return {bounds.maxX() - s.width, bounds.y() + (bounds.height() - s.height) / 2, s.width,
+          s.height};
+}
+
+Rect TextField::clearButtonRectForBounds(const Rect& bounds) const {
+  return {bounds.maxX() - kClearButtonMargin - kClearButtonSide,
+          bounds.y() + (bounds.height() - kClearButtonSide) / 2, kClearButtonSide,
+          kClearButtonSide};
+}
+
+Rect TextField::textRectForBounds(const Rect& bounds) const {
+  const double padding = paddingFor(borderStyle_);
+  double left = bounds.x() + padding;
+  double right = bounds.maxX() - padding;
+  if (leftView_ && shows(leftViewMode_))
+    left = std::max(left, leftViewRectForBounds(bounds).maxX());
+  if (rightView_ && shows(rightViewMode_))
+    right = std::min(right, rightViewRectForBounds(bounds).minX());
+  else if (!text_.empty() && shows(clearButtonMode_))
+    right = std::min(right, clearButtonRectForBounds(bounds).minX());
+  return {left, bounds.y(), std::max(0.0, right - left), bounds.height()};
+}
+
+Rect TextField::placeholderRectForBounds(const Rect& bounds) const {
+  return textRectForBounds(bounds);
+}
+
+Rect TextField::editingRectForBounds(const Rect& bounds) const {
+  return textRectForBounds(bounds);
+}
+
+Rect TextField::lineRect(const Rect& rect) const {
+  const double h = std::min(rect.height(), measureText("Ag", font_).height);
+  switch (contentVerticalAlignment()) {
+    case ContentVerticalAlignment::Top:
+      return {rect.x(), rect.y(), rect.width(), h};
+    case ContentVerticalAlignment::Bottom:
+      return {rect.x(), rect.maxY() - h, rect.width(), h};
+    case ContentVerticalAlignment::Fill:
+      return rect;
+    case ContentVerticalAlignment::Center:
+      break;
+  }
+  return {rect.x(), rect.y() + (rect.height() - h) / 2, rect.width(), h};
+}
+
+// ---- Drawing
+
+void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+  const Rect line = lineRect(rect);
+  TextStyle style;
+  style.font = font_;
+  style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
+  style.alignment = alignment_;
+  style.lines = 1;
+  // While editing the end of a long text stays in sight.
+  style.lineBreakMode = editing_ ? LineBreakMode::TruncateHead : LineBreakMode::TruncateTail;
+  context.save();
+  context.clip(rect);
+  const std::string shown = shownText();
+  context.drawText(shown, line, style);
+  if (editing_) {
+    const double width = std::min(line.width(), measureText(shown, font_).width);
+    double x = line.x() + width;
+    if (alignment_ == TextAlignment::Center) x = line.midX() + width / 2;
+    if (alignment_ == TextAlignment::Right) x = line.maxX();
+    context.fillRect({std::min(x, line.maxX() - 2), line.y(), 2, line.height()}, kCaret);
+  }
+  context.restore();
+}
+
+void TextField::drawPlaceholderInRect(GraphicsContext& context, const Rect& rect) {
+  TextStyle style;
+  style.font = font_;
+  style.color = placeholderColor();
+  style.alignment = alignment_;
+  style.lines = 1;
+  style.lineBreakMode = LineBreakMode::TruncateTail;
+  context.save();
+  context.clip(rect);
+  context.drawText(placeholder_, lineRect(rect), style);
+  context.restore();
+}
+
+void TextField::draw(GraphicsContext& context, const Rect&) {
+  const Rect b = bounds();
+  const Rect border = borderRectForBounds(b);
+  switch (borderStyle_) {
+    case TextBorderStyle::RoundedRect:
+      context.fillRoundedRect(border, 5, Color::whiteColor());
+      context.strokeRoundedRect(border.insetBy(0.5, 0.5), 5, Color::withWhite(0.8), 1);
+      break;
+    case TextBorderStyle::Line:
+      context.strokeRect(border.insetBy(0.5, 0.5), Color::blackColor(), 1);
+      break;
+    case TextBorderStyle::Bezel:
+      context.fillRect(border, Color::whiteColor());
+      context.strokeRect(border.insetBy(0.5, 0.5), Color::withWhite(0.4), 1);
+      break;
+    case TextBorderStyle::None:
+      if (background_) context.drawImage(*background_, border);
+      break;
+  }
+  const bool placeholderShows = text_.empty() && !placeholder_.empty();
+  if (placeholderShows) drawPlaceholderInRect(context, placeholderRectForBounds(b));
+  // The text, or the caret alone in an empty field being edited.
+  if (!placeholderShows || editing_)
+    drawTextInRect(context, editing_ ? editingRectForBounds(b) : textRectForBounds(b));
+}
+
+void TextField::layoutSubviews() {
+  const Rect b = bounds();
+  if (leftView_) {
+    leftView_->setHidden(!shows(leftViewMode_));
+    leftView_->setFrame(leftViewRectForBounds(b));
+  }
+  if (rightView_) {
+    rightView_->setHidden(!shows(rightViewMode_));
+    rightView_->setFrame(rightViewRectForBounds(b));
+  }
+  const bool clearShows =
+      !text_.empty() && shows(clearButtonMode_) && !(rightView_ && shows(rightViewMode_));
+  if (clearShows && !clearButton_) {
+    clearButton_ = std::make_shared<Button>();
+    clearButton_->setImage(clearImage());
+    std::weak_ptr<Responder> weak = weak_from_this();
+    clearButton_->addAction(kControlEventTouchUpInside, [weak](Control&) {
+      if (auto self = std::static_pointer_cast<TextField>(weak.lock())) self->clearTapped();
+    });
+    addSubview(clearButton_);
+  }
+  if (clearButton_) {
+    clearButton_->setHidden(!clearShows);
+    clearButton_->setFrame(clearButtonRectForBounds(b));
+  }
+}
+
+// ---- Editing
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto keep = sharedAs<TextField>();
+  if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  {
+    Keyboard::HandOver handOver;  // the field that was editing ends without hiding the keys
+    if (!Control::becomeFirstResponder()) return false;
+  }
+  editing_ = true;
+  if (clearsOnBeginEditing_) text_.clear();
+  changed();
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(kControlEventEditingDidBegin);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
+  if (isFirstResponder()) Keyboard::shared().inputDidBegin(*this);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  auto keep = sharedAs<TextField>();
+  if (!Responder::isResignationForced())
+    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  if (!Control::resignFirstResponder()) return false;
+  editing_ = false;
+  changed();
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(kControlEventEditingDidEnd);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, this);
+  Keyboard::shared().inputDidEnd(*this);
+  return true;
+}
+
+void TextField::insertText(const std::string& text) {
+  if (!editing_) return;
+  if (text == "\n") return pressReturn();
+  auto keep = sharedAs<TextField>();
+  const TextRange range{utf16Length(text_), 0};
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return;
+  text_ = replacingRange(text_, range, text);
+  changed();
+  sendActionsForControlEvents(kControlEventEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+}
+
+void TextField::deleteBackward() {
+  if (!editing_ || text_.empty()) return;
+  auto keep = sharedAs<TextField>();
+  const TextRange range = lastCharacterRange(text_);
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, "")) return;
+  text_ = replacingRange(text_, range, "");
+  changed();
+  sendActionsForControlEvents(kControlEventEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+}
+
+void TextField::pressReturn() {
+  auto keep = sharedAs<TextField>();
+  if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return;
+  const bool endsOnExit = actionCount(kControlEventEditingDidEndOnExit) > 0;
+  sendActionsForControlEvents(kControlEventEditingDidEndOnExit);
+  if (endsOnExit) resignFirstResponder();
+}
+
+void TextField::clearTapped() {
+  auto keep = sharedAs<TextField>();
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
+  if (!editing_ && !becomeFirstResponder()) return;
+  text_.clear();
+  changed();
+  sendActionsForControlEvents(kControlEventEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+}
+
+void TextField::touchesEnded(const TouchList& touches, const Event& event) {
+  const bool tracked = isTracking();
+  Control::touchesEnded(touches, event);
+  if (tracked && isEnabled() && !touches.empty() &&
+      bounds().contains(touches.front().locationInView(this)))
+    becomeFirstResponder();
+}
+
+void TextField::willMoveToWindow(Window* newWindow) {
+  // A field that leaves the screen stops editing.
+  if (!newWindow && isFirstResponder()) {
+    ForcedResignation forced;
+    resignFirstResponder();
+  }
+}
+
+}  // namespace platform::ui

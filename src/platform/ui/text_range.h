@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+// A stretch of a text counted in UTF-16 code units, as the platform tells
+// text delegates about edits: a Latin or Chinese character counts one, a
+// character beyond the basic plane (most emoji) two. Texts themselves are
+// UTF-8.
+struct TextRange {
+  size_t location = 0;
+  size_t length = 0;
+  bool operator==(const TextRange&) const = default;
+};
+
+// The text's length in UTF-16 code units (a byte that is not UTF-8 counts
+// one).
+size_t utf16Length(std::string_view text);
+// The text with range replaced; a range reaching past the end is cut at it.
+std::string replacingRange(std::string_view text, TextRange range, std::string_view replacement);
+// The range of the last character, empty for the empty text.
+TextRange lastCharacterRange(std::string_view text);
+// The characters of a text one by one, as a keyboard types them.
+std::vector<std::string> splitCharacters(std::string_view text);
+
+}  // namespace platform::ui

@@ -1,0 +1,148 @@
+#include "platform/ui/text_view.h"
+
+#include <algorithm>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/keyboard.h"
+
+namespace platform::ui {
+
+TextView::TextView() : TextView(Rect{}) {}
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
+  setBackgroundColor(Color::whiteColor());
+  setAlwaysBounceVertical(false);
+}
+
+TextView::~TextView() {
+  if (!editing_) return;
+  Keyboard::shared().inputWentAway();
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+  textDelegate_ = delegate;
+  ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate));
+}
+
+void TextView::setText(std::string text) {
+  text_ = std::move(text);
+  updateContentSize();
+  setNeedsDisplay();
+}
+
+void TextView::setFont(const Font& font) {
+  font_ = font;
+  updateContentSize();
+  setNeedsDisplay();
+}
+
+void TextView::setTextColor(const Color& color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void TextView::setEditable(bool editable) {
+  editable_ = editable;
+  if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& inset) {
+  containerInset_ = inset;
+  updateContentSize();
+  setNeedsDisplay();
+}
+
+void TextView::updateContentSize() {
+  const double width =
+      std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right);
+  const Size text = measureText(text_.empty() ? "A" : text_, font_, width);
+  setContentSize({bounds().width(), text.height + containerInset_.top + containerInset_.bottom});
+}
+
+void TextView::layoutSubviews() {
+  if (contentSize().width != bounds().width()) updateContentSize();
+  ScrollView::layoutSubviews();
+}
+
+void TextView::draw(GraphicsContext& context, const Rect&) {
+  const double width =
+      std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right);
+  TextStyle style;
+  style.font = font_;
+  style.color = textColor_;
+  style.alignment = alignment_;
+  const Rect box{containerInset_.left, containerInset_.top, width, contentSize().height};
+  context.drawText(text_, box, style);
+}
+
+// ---- Editing
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto keep = sharedAs<TextView>();
+  if (auto d = textDelegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+  {
+    Keyboard::HandOver handOver;
+    if (!ScrollView::becomeFirstResponder()) return false;
+  }
+  editing_ = true;
+  if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
+  NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
+  if (isFirstResponder()) Keyboard::shared().inputDidBegin(*this);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  auto keep = sharedAs<TextView>();
+  if (!Responder::isResignationForced())
+    if (auto d = textDelegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+  if (!ScrollView::resignFirstResponder()) return false;
+  editing_ = false;
+  if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
+  NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
+  Keyboard::shared().inputDidEnd(*this);
+  return true;
+}
+
+void TextView::replace(TextRange range, const std::string& replacement) {
+  if (!editing_) return;
+  auto keep = sharedAs<TextView>();
+  if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return;
+  text_ = replacingRange(text_, range, replacement);
+  updateContentSize();
+  setNeedsDisplay();
+  if (auto d = textDelegate()) d->textViewDidChange(*this);
+  NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+}
+
+void TextView::insertText(const std::string& text) {
+  replace({utf16Length(text_), 0}, text);
+}
+
+void TextView::deleteBackward() {
+  if (!text_.empty()) replace(lastCharacterRange(text_), "");
+}
+
+void TextView::touchesBegan(const TouchList&, const Event&) {}
+
+void TextView::touchesEnded(const TouchList&, const Event&) {
+  // A tap (a drag would have scrolled and cancelled the touch) starts editing.
+  if (editable_) becomeFirstResponder();
+}
+
+void TextView::willMoveToWindow(Window* newWindow) {
+  if (!newWindow && isFirstResponder()) {
+    ForcedResignation forced;
+    resignFirstResponder();
+  }
+}
+
+}  // namespace platform::ui

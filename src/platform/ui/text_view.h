@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/text_range.h"
+
+namespace platform::ui {
+
+class TextView;
+
+// Posted on the default notification centre with the view (TextView*) as
+// the object.
+inline constexpr const char* kTextViewTextDidBeginEditingNotification =
+    "TextViewTextDidBeginEditing";
+inline constexpr const char* kTextViewTextDidChangeNotification = "TextViewTextDidChange";
+inline constexpr const char* kTextViewTextDidEndEditingNotification = "TextViewTextDidEndEditing";
+
+// What a text view asks and tells; every operation is optional. It is also
+// the view's scroll delegate.
+class TextViewDelegate : public ScrollViewDelegate {
+ public:
+  virtual bool textViewShouldBeginEditing(TextView& /*view*/) { return true; }
+  virtual void textViewDidBeginEditing(TextView& /*view*/) {}
+  virtual bool textViewShouldEndEditing(TextView& /*view*/) { return true; }
+  virtual void textViewDidEndEditing(TextView& /*view*/) {}
+  // Asked before every typed change, the return key's "\n" included.
+  virtual bool shouldChangeTextInRange(TextView& /*view*/, TextRange /*range*/,
+                                       const std::string& /*replacement*/) {
+    return true;
+  }
+  virtual void textViewDidChange(TextView& /*view*/) {}
+};
+
+// A multi-line text entry that scrolls: the text wraps at its width inside
+// textContainerInset, and the content size follows the text's height. A tap
+// makes an editable one the first responder; typing goes through the
+// delegate's should-change, then did-change.
+class TextView : public ScrollView, public TextInput {
+ public:
+  TextView();
+  explicit TextView(const Rect& frame);
+  ~TextView() override;
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  const Font& font() const { return font_; }
+  void setFont(const Font& font);
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(const Color& color);
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment);
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable);
+  EdgeInsets textContainerInset() const { return containerInset_; }
+  void setTextContainerInset(const EdgeInsets& inset);
+  KeyboardType keyboardType() const override { return keyboardType_; }
+  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  ReturnKeyType returnKeyType() const override { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+
+  std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
+  // Also the scroll delegate.
+  void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
+  bool isEditing() const { return editing_; }
+
+  void insertText(const std::string& text) override;
+  void deleteBackward() override;
+  bool hasText() const override { return !text_.empty(); }
+
+  bool canBecomeFirstResponder() const override { return editable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+
+  void layoutSubviews() override;
+  void draw(GraphicsContext& context, const Rect& rect) override;
+  void touchesBegan(const TouchList& touches, const Event& event) override;
+  void touchesEnded(const TouchList& touches, const Event& event) override;
+  void willMoveToWindow(Window* newWindow) override;
+  std::string displayedText() const override { return text_; }
+
+ private:
+  void replace(TextRange range, const std::string& replacement);
+  void updateContentSize();
+
+  std::string text_;
+  Font font_ = Font::systemFont(12);
+  Color textColor_ = Color::blackColor();
+  TextAlignment alignment_ = TextAlignment::Left;
+  bool editable_ = true;
+  EdgeInsets containerInset_{8, 5, 8, 5};
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  std::weak_ptr<TextViewDelegate> textDelegate_;
+  bool editing_ = false;
+};
+
+using TextViewPtr = std::shared_ptr<TextView>;
+
+}  // namespace platform::ui
