@@ -1,0 +1,260 @@
+// Draws the shell's pictures into a folder, at 1 and 2 pixels per point:
+// the tab-bar icons and marker, the unread mark, the home and manage tiles,
+// the bar buttons, the no-data picture and the version tip's parts.
+//
+//   shell_pictures DIR
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
+
+namespace {
+
+using platform::ui::Color;
+using platform::ui::GraphicsContext;
+using platform::ui::Point;
+using platform::ui::Rect;
+using platform::ui::Size;
+
+Color hex(unsigned rgb, double alpha = 1) {
+  return Color::rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
+}
+
+const Color kWhite = Color::whiteColor();
+const Color kOrange = hex(0xf37c12);
+const Color kFaded = hex(0xffffff, 0.55);
+
+void fillPolygon(GraphicsContext& g, const std::vector<Point>& points, const Color& color) {
+  cairo_t* cr = g.cairo();
+  cairo_new_path(cr);
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0)
+      cairo_move_to(cr, points[i].x, points[i].y);
+    else
+      cairo_line_to(cr, points[i].x, points[i].y);
+  }
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_fill(cr);
+}
+
+void text(GraphicsContext& g, const std::string& s, const Rect& rect, double size,
+          const Color& color, bool bold = false) {
+  platform::ui::TextStyle style;
+  style.font =
+      bold ? platform::ui::Font::boldSystemFont(size) : platform::ui::Font::systemFont(size);
+  style.color = color;
+  style.alignment = platform::ui::TextAlignment::Center;
+  style.lines = 1;
+  g.drawText(s, rect, style);
+}
+
+// ---- Glyphs, drawn in a square of side s at (x, y).
+using Glyph = std::function<void(GraphicsContext&, double x, double y, double s, const Color&)>;
+
+void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.fillEllipse({x + s * 0.32, y + s * 0.08, s * 0.36, s * 0.36}, c);
+  g.fillRoundedRect({x + s * 0.16, y + s * 0.5, s * 0.68, s * 0.42}, s * 0.2, c);
+}
+
+void house(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  fillPolygon(
+      g, {{x + s * 0.5, y + s * 0.06}, {x + s * 0.96, y + s * 0.48}, {x + s * 0.04, y + s * 0.48}},
+      c);
+  g.fillRect({x + s * 0.18, y + s * 0.46, s * 0.64, s * 0.46}, c);
+}
+
+void document(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.strokeRoundedRect({x + s * 0.2, y + s * 0.08, s * 0.6, s * 0.84}, s * 0.06, c, s * 0.08);
+  for (int i = 0; i < 3; ++i)
+    g.strokeLine({x + s * 0.32, y + s * (0.32 + 0.18 * i)},
+                 {x + s * 0.68, y + s * (0.32 + 0.18 * i)}, c, s * 0.07);
+}
+
+void chat(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.fillRoundedRect({x + s * 0.06, y + s * 0.12, s * 0.88, s * 0.6}, s * 0.16, c);
+  fillPolygon(
+      g, {{x + s * 0.26, y + s * 0.66}, {x + s * 0.2, y + s * 0.92}, {x + s * 0.48, y + s * 0.68}},
+      c);
+}
+
+void heart(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.fillEllipse({x + s * 0.1, y + s * 0.14, s * 0.44, s * 0.44}, c);
+  g.fillEllipse({x + s * 0.46, y + s * 0.14, s * 0.44, s * 0.44}, c);
+  fillPolygon(
+      g, {{x + s * 0.12, y + s * 0.46}, {x + s * 0.88, y + s * 0.46}, {x + s * 0.5, y + s * 0.92}},
+      c);
+}
+
+void grid(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      g.fillRoundedRect({x + s * (0.1 + 0.44 * i), y + s * (0.1 + 0.44 * j), s * 0.36, s * 0.36},
+                        s * 0.06, c);
+}
+
+void bolt(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  fillPolygon(g,
+              {{x + s * 0.58, y + s * 0.04},
+               {x + s * 0.2, y + s * 0.56},
+               {x + s * 0.48, y + s * 0.56},
+               {x + s * 0.4, y + s * 0.96},
+               {x + s * 0.8, y + s * 0.42},
+               {x + s * 0.52, y + s * 0.42}},
+              c);
+}
+
+void clipboard(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.strokeRoundedRect({x + s * 0.18, y + s * 0.14, s * 0.64, s * 0.8}, s * 0.06, c, s * 0.08);
+  g.fillRoundedRect({x + s * 0.34, y + s * 0.06, s * 0.32, s * 0.16}, s * 0.04, c);
+  g.strokePolyline(
+      {{x + s * 0.32, y + s * 0.56}, {x + s * 0.46, y + s * 0.7}, {x + s * 0.7, y + s * 0.42}}, c,
+      s * 0.08);
+}
+
+void calculator(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.strokeRoundedRect({x + s * 0.2, y + s * 0.06, s * 0.6, s * 0.88}, s * 0.08, c, s * 0.07);
+  g.fillRect({x + s * 0.3, y + s * 0.16, s * 0.4, s * 0.16}, c);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      g.fillEllipse({x + s * (0.29 + 0.15 * i), y + s * (0.42 + 0.15 * j), s * 0.1, s * 0.1}, c);
+}
+
+void coin(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.strokeArc({x + s * 0.5, y + s * 0.5}, s * 0.4, 0, 2 * std::numbers::pi, c, s * 0.08);
+  text(g, "¥", {x, y + s * 0.18, s, s * 0.7}, s * 0.5, c, true);
+}
+
+void team(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  person(g, x - s * 0.18, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
+  person(g, x + s * 0.36, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
+  person(g, x + s * 0.12, y + s * 0.02, s * 0.76, c);
+}
+
+void book(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  fillPolygon(g,
+              {{x + s * 0.06, y + s * 0.2},
+               {x + s * 0.46, y + s * 0.28},
+               {x + s * 0.46, y + s * 0.9},
+               {x + s * 0.06, y + s * 0.82}},
+              c);
+  fillPolygon(g,
+              {{x + s * 0.94, y + s * 0.2},
+               {x + s * 0.54, y + s * 0.28},
+               {x + s * 0.54, y + s * 0.9},
+               {x + s * 0.94, y + s * 0.82}},
+              c);
+}
+
+// ---- Writing
+
+bool write(const std::string& dir, const std::string& name, Size size,
+           const std::function<void(GraphicsContext&)>& draw) {
+  for (double scale : {1.0, 2.0}) {
+    auto image = platform::ui::Image::draw(size, scale, draw);
+    const std::string file = dir + "/" + name + (scale == 2 ? "@2x.png" : ".png");
+    if (!image || !image->writePng(file)) {
+      std::cerr << "could not write " << file << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// A tab-bar icon: a glyph over its caption, white when selected.
+bool tabIcon(const std::string& dir, const std::string& name, const std::string& caption,
+             const Glyph& glyph, bool selected, bool unreadMark = false) {
+  return write(dir, name, {80, 44}, [&](GraphicsContext& g) {
+    const Color c = selected ? kWhite : kFaded;
+    glyph(g, 29, 5, 22, c);
+    text(g, caption, {0, 28, 80, 14}, 11, c);
+    if (unreadMark) {
+      g.fillEllipse({46, 3, 10, 10}, hex(0xe02020));
+      g.strokeArc({51, 8}, 5, 0, 2 * std::numbers::pi, kWhite, 1);
+    }
+  });
+}
+
+// A module tile: a rounded square of colour with a white glyph.
+bool tile(const std::string& dir, const std::string& name, unsigned colour, const Glyph& glyph) {
+  return write(dir, name, {58, 58}, [&](GraphicsContext& g) {
+    g.fillRoundedRect({1, 1, 56, 56}, 12, hex(colour));
+    glyph(g, 14, 13, 30, kWhite);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: shell_pictures DIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+  struct Tab {
+    const char* word;
+    const char* caption;
+    Glyph glyph;
+  };
+  const Tab tabs[] = {{"sale", "首页", house},
+                      {"service", "服务", heart},
+                      {"control", "管理", grid},
+                      {"news", "消息", chat}};
+  for (const auto& tab : tabs) {
+    const std::string base = std::string("homePage_") + tab.word;
+    ok &= tabIcon(dir, base + "Pass", tab.caption, tab.glyph, true);
+    ok &= tabIcon(dir, base + "Unpass", tab.caption, tab.glyph, false);
+  }
+  ok &= tabIcon(dir, "redPointNew", "消息", chat, false, true);
+  ok &= write(dir, "sanjiao", {12, 6}, [](GraphicsContext& g) {
+    fillPolygon(g, {{0, 0}, {12, 0}, {6, 6}}, kWhite);
+  });
+
+  ok &= tile(dir, "homePage_3", 0x4a90d9, person);
+  ok &= tile(dir, "homePage_4pas", 0x34b08c, document);
+  ok &= tile(dir, "homePage_5", 0x8d6fd1, calculator);
+  ok &= tile(dir, "homePage_6", 0xf5a623, bolt);
+  ok &= tile(dir, "homePage_7pass", 0xe8615a, clipboard);
+  ok &= tile(dir, "homePage_8", 0x3fb6d3, grid);
+  ok &= tile(dir, "control_1", 0xf37c12, coin);
+  ok &= tile(dir, "control_2", 0x4a90d9, team);
+  ok &= tile(dir, "control_3", 0x34b08c, book);
+
+  ok &= write(dir, "rightMore", {44, 44}, [](GraphicsContext& g) {
+    for (int i = 0; i < 3; ++i) g.fillEllipse({7 + 11.0 * i, 18, 8, 8}, kOrange);
+  });
+  for (const char* name : {"custom_title_back_ios7", "custom_title_back"}) {
+    ok &= write(dir, name, {13, 22}, [](GraphicsContext& g) {
+      g.strokePolyline({{11, 2}, {2, 11}, {11, 20}}, kOrange, 2.5);
+    });
+  }
+  ok &= write(dir, "newnodata", {100, 100}, [](GraphicsContext& g) {
+    const Color grey = hex(0xc8c8c0);
+    g.strokeRoundedRect({18, 30, 64, 48}, 6, grey, 3);
+    g.strokeLine({18, 48}, {82, 48}, grey, 3);
+    text(g, "暂无数据", {0, 82, 100, 16}, 12, hex(0x9a9f92));
+  });
+
+  ok &= write(dir, "tipSwitchOff", {16, 16}, [](GraphicsContext& g) {
+    g.strokeRoundedRect({1.5, 1.5, 13, 13}, 3, hex(0xcccccc), 1.5);
+  });
+  ok &= write(dir, "tipSwitchOn", {16, 16}, [](GraphicsContext& g) {
+    g.fillRoundedRect({1, 1, 14, 14}, 3, hex(0xfc8320));
+    g.strokePolyline({{4, 8}, {7, 11}, {12, 5}}, kWhite, 2);
+  });
+  ok &= write(dir, "tipButtonOrange", {20, 20}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xfc8320));
+  });
+  ok &= write(dir, "tipButtonGrey", {20, 20}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xb4b4ae));
+  });
+  return ok ? 0 : 1;
+}
