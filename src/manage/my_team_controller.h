@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/ui_navigation_extends.h"
+
+// The team list, opened by the manage tile "我的团队".
+// For now it only titles itself when its view loads.
+class MyTeamController : public UINavigationExtends {
+ public:
+  void viewDidLoad() override;
+};

@@ -1,0 +1,6 @@
+#include "premium/deposit_premium_list_view_controller.h"
+
+void DepositPremiumListViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("闪购");
+}

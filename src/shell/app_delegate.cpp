@@ -1,0 +1,103 @@
+#include "shell/app_delegate.h"
+
+#include "account/login_view_controller.h"
+#include "account/top_user_info_view.h"
+#include "kit/tip_view.h"
+#include "manage/download_view_controller.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/screen.h"
+#include "service/records/login_records.h"
+#include "service/session/shared_instance.h"
+#include "shell/environment_marker.h"
+#include "shell/sdk_services.h"
+#include "shell/tabbar_view_controller.h"
+
+namespace {
+
+constexpr unsigned kNotificationTypes = platform::ui::kRemoteNotificationTypeBadge |
+                                        platform::ui::kRemoteNotificationTypeSound |
+                                        platform::ui::kRemoteNotificationTypeAlert;
+
+// Where the shared toast shows its one-line confirmations: centred, a
+// quarter of the screen above the bottom.
+platform::ui::Rect toastFrame(const platform::ui::Rect& screen) {
+  const double width = 200;
+  return {(screen.width() - width) / 2, screen.height() * 0.75, width, TipView::kHeight};
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+  return std::dynamic_pointer_cast<AppDelegate>(platform::ui::Application::shared().delegate());
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& app,
+                                                const platform::ui::LaunchOptions& options) {
+  const auto screen = platform::ui::Screen::main().bounds();
+  window_ = std::make_shared<platform::ui::Window>(screen);
+  logObj_ = std::make_shared<LoginViewController>();
+  topDescView_ = TopUserInfoView::init();
+  sdk_services::registerForRemoteNotifications(app, kNotificationTypes);
+  sdk_services::registerSharing();
+  window_->makeKeyAndVisible();
+
+  alertTip_ = TipView::make(toastFrame(screen));
+  window_->addSubview(alertTip_);
+  alertTip_->setHidden(true);
+
+  auto& session = SharedInstance::sharedInstance();
+  session.getCurrentAppVersion();
+  session.setAppstoreVersion(0);
+  platform::log("build", session.getCurrentBuild() + " (" + session.currentVersion() + ")");
+  checkEnvironmentMarker();
+  platform::log("window", platform::ui::toString(window_->frame()));
+  platform::log("home", platform::AppPaths::shared().dataDir().string());
+  platform::log("documents", platform::AppPaths::shared().documentsDir().string());
+
+  createTabrObj();
+  window_->addSubview(logObj_->view());
+  window_->bringSubviewToFront(logObj_->view());
+  DownloadViewController::sharedInstance();
+  sdk_services::startAnalytics();
+
+  if (!options.empty()) {
+    notifiInfo_ = nullptr;
+    if (auto it = options.find(platform::ui::kLaunchOptionsRemoteNotification);
+        it != options.end()) {
+      if (const auto* payload = std::any_cast<nlohmann::json>(&it->second)) notifiInfo_ = *payload;
+    }
+    if (notifiInfo_.is_object() && !notifiInfo_.empty()) {
+      std::weak_ptr<AppDelegate> weak = weak_from_this();
+      nlohmann::json payload = notifiInfo_;
+      platform::RunLoop::main().postAfter(kLaunchNotificationDelay, [weak, payload] {
+        if (auto self = weak.lock()) self->showRemoteNotificationController(payload);
+      });
+    }
+  }
+  return true;
+}
+
+void AppDelegate::createTabrObj() {
+  if (viewObj_) viewObj_->stopObservingLoginSuccess();
+  viewObj_ = std::make_shared<tabbarViewController>();
+  if (!window_) return;
+  window_->setRootViewController(viewObj_);
+  window_->makeKeyAndVisible();
+}
+
+void AppDelegate::setAgentObj(std::shared_ptr<AgentVO> agent) {
+  agentObj_ = std::move(agent);
+}
+
+void AppDelegate::removeSignInView() {
+  if (logObj_ && logObj_->isViewLoaded()) logObj_->view()->removeFromSuperview();
+}
+
+bool AppDelegate::openURL(platform::ui::Application&, const std::string& url,
+                          const std::string& sourceApplication) {
+  sdk_services::handleSharingURL(url, sourceApplication);
+  return true;
+}

@@ -1,0 +1,55 @@
+// Becoming active (the silent re-sign-in, the badge) and the return to the
+// foreground (abandoning unfinished downloads).
+#include "manage/knowledge_download_view_controller.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "service/data/resouce.h"
+#include "service/download/net_work_queue.h"
+#include "service/records/login_records.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/sign_in_session.h"
+#include "service/session/shared_instance.h"
+#include "shell/app_delegate.h"
+
+namespace {
+bool isPresentText(const std::optional<std::string>& text) {
+  return text && !text->empty();
+}
+}  // namespace
+
+void AppDelegate::applicationDidBecomeActive(platform::ui::Application& app) {
+  silentSignInAgain();
+  if (app.applicationIconBadgeNumber() >= 1) app.setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::silentSignInAgain() {
+  auto& session = SharedInstance::sharedInstance();
+  const auto userName = session.getAppUserName();
+  const auto password = session.getAppPassWord();
+  if (!session.alreadyLanded() || !isPresentText(userName) || !isPresentText(password)) return;
+  nlohmann::json body = {{"userName", *userName},
+                         {"password", *password},
+                         {"deviceKey", session.key()},
+                         {"Active", "Active"}};
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), "5001", false, false, std::move(body),
+      [weak](const nlohmann::json& result, bool ok) {
+        if (!ok) return;
+        // The agent code is kept as the server sends it, as every sign-in does.
+        const auto stored = SharedInstance::sharedInstance().getAppPassWord().value_or("");
+        auto record = fillSessionFromSignIn(result, stored);
+        platform::NotificationCenter::defaultCenter().post("Login_Success");
+        if (auto self = weak.lock()) self->setAgentObj(record ? record->agentVO : nullptr);
+      },
+      [](const std::string&, bool) {}, [] {});
+}
+
+void AppDelegate::applicationWillEnterForeground(platform::ui::Application&) {
+  if (!Resouce::deleteAllResouce()) platform::log("foreground", "download records not deleted");
+  NetWorkQueue::sharedInstance().cancelAllRequests();
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->requestArr().clear();
+  manager->reloadLeftTable();
+}

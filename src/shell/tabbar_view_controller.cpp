@@ -1,0 +1,122 @@
+#include "shell/tabbar_view_controller.h"
+
+#include "account/personals_home_view_controller.h"
+#include "account/top_user_info_view.h"
+#include "messages/virelan_pen_view_controller.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/session/shared_instance.h"
+#include "shell/app_delegate.h"
+#include "shell/home_view_controller.h"
+#include "shell/manage_view_controller.h"
+#include "shell/navigation_controller.h"
+
+tabbarViewController::~tabbarViewController() {
+  stopObservingLoginSuccess();
+}
+
+void tabbarViewController::stopObservingLoginSuccess() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this, "Login_Success");
+}
+
+void tabbarViewController::viewDidLoad() {
+  platform::ui::ViewController::viewDidLoad();
+  auto& app = platform::ui::Application::shared();
+  app.setStatusBarHidden(false);
+  std::weak_ptr<tabbarViewController> weak = sharedAs<tabbarViewController>();
+  platform::NotificationCenter::defaultCenter().addObserver(this, "Login_Success",
+                                                            [weak](const platform::Notification&) {
+                                                              if (auto self = weak.lock())
+                                                                self->userHasLand();
+                                                            });
+  const double system = platform::ui::Device::current().systemVersionNumber();
+  if (system >= 7.0) setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
+  const bool sixSeries = system >= 6.0 && system < 7.0;
+  app.setStatusBarStyle(sixSeries ? platform::ui::StatusBarStyle::LightContent
+                                  : platform::ui::StatusBarStyle::Default);
+
+  const auto& screen = platform::ui::Screen::main();
+  const double height = sixSeries ? screen.applicationFrame().height() : screen.bounds().height();
+  tabbar_ = tabbarView::initWithFrame(platform::ui::Rect(
+      0, height - tabbarView::kHeight, screen.bounds().width(), tabbarView::kHeight));
+  tabbar_->setDelegate(sharedAs<tabbarViewController>());
+  view()->addSubview(tabbar_);
+  arrayViewcontrollers_ = getViewcontrollers();
+  touchBtnAtIndex(0);
+}
+
+std::vector<TabEntry> tabbarViewController::getViewcontrollers() {
+  std::vector<std::shared_ptr<NavigationController>> stacks = {
+      std::make_shared<RotateNavigationController>(std::make_shared<HomeViewController>()),
+      std::make_shared<NavigationController>(std::make_shared<PersonalSHomeViewController>()),
+      std::make_shared<NavigationController>(std::make_shared<ManageViewController>()),
+      std::make_shared<NavigationController>(std::make_shared<VirelanPenViewController>()),
+  };
+  std::vector<TabEntry> entries;
+  for (auto& stack : stacks) {
+    stack->setDelegate(stack);
+    entries.push_back({stack});
+  }
+  return entries;
+}
+
+std::shared_ptr<platform::ui::NavigationController> tabbarViewController::currentStack() const {
+  if (selection_ < 0 || static_cast<size_t>(selection_) >= arrayViewcontrollers_.size())
+    return nullptr;
+  return arrayViewcontrollers_[selection_].viewController;
+}
+
+void tabbarViewController::setTabbarHidden(bool hidden) {
+  if (tabbar_) tabbar_->setHidden(hidden);
+}
+
+void tabbarViewController::touchBtnAtIndex(long index) {
+  if (index < 0 || static_cast<size_t>(index) >= arrayViewcontrollers_.size()) return;
+  auto root = view();
+  if (auto shown = root->viewWithTag(kShownStackTag); shown && shown != root)
+    shown->removeFromSuperview();
+  auto stack = arrayViewcontrollers_[index].viewController;
+  selection_ = index;
+  auto stackView = stack->view();
+  stackView->setTag(kShownStackTag);
+  stackView->setFrame(platform::ui::Rect(0, 0, root->frame().width(), root->frame().height()));
+  stackView->setBackgroundColor(platform::ui::Color::whiteColor());
+  root->insertSubviewBelow(stackView, tabbar_);
+
+  auto app = AppDelegate::shared();
+  std::shared_ptr<platform::ui::View> header = app ? app->topDescView() : nullptr;
+  if (!header) header = TopUserInfoView::init();
+  if (!stack->viewControllers().empty()) {
+    auto rootView = stack->viewControllers().front()->view();
+    rootView->addSubview(header);
+    rootView->bringSubviewToFront(header);
+  }
+  if (SharedInstance::sharedInstance().alreadyLanded() && index != kMessagesTab)
+    getTotalNewsNumber();
+}
+
+void tabbarViewController::userHasLand() {
+  getTotalNewsNumber();
+}
+
+void tabbarViewController::getTotalNewsNumber() {
+  std::weak_ptr<tabbarViewController> weak = sharedAs<tabbarViewController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), "5065", true, true, nullptr,
+      [weak](const nlohmann::json& result, bool ok) {
+        if (!ok) {
+          platform::log("5065 refused", service::textValue(result));
+          return;
+        }
+        const int64_t count = service::integerValue(service::member(result, "agentMessageCount"));
+        auto self = weak.lock();
+        if (count != 0 && self && self->tabbar_)
+          self->tabbar_->changeImageObjIndex(4, platform::ui::Image::named(kUnreadMark));
+      },
+      [](const std::string& message, bool) { platform::log("5065 failed", message); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view_controller.h"
+
+// The base of the screens pushed on the navigation stacks. Its viewDidLoad,
+// which subclasses run first, turns off the content under the bars (7.0 and
+// later), adds the hidden empty-data label and no-data picture, puts the
+// back button on the left of the bar and paints the background "#f2f2f2".
+class UINavigationExtends : public platform::ui::ViewController {
+ public:
+  static constexpr const char* kEmptyDataText = "未能获取到相关数据";
+  static constexpr int64_t kEmptyLabelTag = 9999;
+  static constexpr double kNoDataSide = 100;
+
+  void viewDidLoad() override;
+  // Does nothing, and does not pass the call on.
+  void viewDidAppear(bool animated) override;
+  // Pops this screen, animated. Screens that go elsewhere override it.
+  virtual void backController(platform::ui::Control& sender);
+
+  bool FirstLoad() const { return firstLoad_; }
+  void setFirstLoad(bool value) { firstLoad_ = value; }
+  const std::shared_ptr<platform::ui::Label>& emptyLabel() const { return emptyLabel_; }
+  // Screens show it when an answer has no rows (and may hide it again).
+  const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
+
+ private:
+  bool firstLoad_ = false;
+  std::shared_ptr<platform::ui::Label> emptyLabel_;
+  std::shared_ptr<platform::ui::ImageView> noDataView_;
+};
