@@ -1,0 +1,88 @@
+#include "app/app_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/script_runner.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "shell/app_delegate.h"
+
+namespace {
+
+std::optional<std::string> readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+int runApplication(const AppOptions& options, int argc, const char* const* argv) {
+  std::shared_ptr<ScriptRunner> runner;
+  if (options.script) {
+    auto text = readText(*options.script);
+    if (!text) {
+      std::cerr << "agentapp: cannot read " << options.script->string() << "\n";
+      return 2;
+    }
+    std::string error;
+    auto commands = parseScript(*text, error);
+    if (!commands) {
+      std::cerr << "agentapp: " << options.script->string() << ": " << error << "\n";
+      return 2;
+    }
+    runner = std::make_shared<ScriptRunner>(std::move(*commands), options.snapshotDir);
+  }
+
+  auto& paths = platform::AppPaths::shared();
+  paths.configure(argc, argv);
+  if (options.dataDir) paths.setDataDir(*options.dataDir);
+  paths.ensureFolders();
+  platform::Settings::shared().load(paths.dataDir());
+  if (options.server)
+    platform::Settings::shared().set(platform::setting::kServerBaseUrl, *options.server);
+
+  auto& loop = platform::RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  auto& app = platform::ui::Application::shared();
+  app.setDelegate(std::make_shared<AppDelegate>());
+  app.launch();
+  std::cout << "agentapp: running headless, data in " << paths.dataDir().string() << std::endl;
+
+  int status = 0;
+  if (options.snapshot) {
+    const auto file = *options.snapshot;
+    loop.postAfter(AppOptions::kSnapshotDelay, [file] {
+      if (platform::render::writeScreenSnapshot(file))
+        std::cout << "agentapp: snapshot " << file.string() << std::endl;
+      else
+        std::cerr << "agentapp: could not write " << file.string() << "\n";
+    });
+  }
+  if (runner) {
+    runner->start([&loop, &status, runner](bool ok, const std::string& message) {
+      for (const auto& file : runner->snapshots())
+        std::cout << "agentapp: snapshot " << file.string() << std::endl;
+      if (!ok) {
+        std::cerr << "agentapp: script failed: " << message << "\n";
+        status = 1;
+      }
+      loop.quit();
+    });
+  }
+  if (options.quitAfter)
+    loop.postAfter(*options.quitAfter, [&loop] { loop.quit(); });
+  else if (!runner)
+    loop.postAfter(AppOptions::kHeadlessSeconds, [&loop] { loop.quit(); });
+  loop.run();
+  app.terminate();
+  return status;
+}

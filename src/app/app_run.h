@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/app_options.h"
+
+// Starts the application as the command line asks and runs it until it
+// ends; the process's exit status. The data folder and settings are
+// configured, the real clock installed, the application delegate created
+// and the application launched; then the main run loop runs headless (a
+// window host takes over when one is available and a display exists).
+int runApplication(const AppOptions& options, int argc, const char* const* argv);

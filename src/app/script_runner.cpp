@@ -1,0 +1,191 @@
+#include "app/script_runner.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "service/codec/json_values.h"
+
+namespace {
+
+struct Verb {
+  std::string_view name;
+  bool needsArgument;
+};
+constexpr std::array<Verb, 13> kVerbs = {{{"tap", true},
+                                          {"tap-tag", true},
+                                          {"tap-outlet", true},
+                                          {"alert", true},
+                                          {"type", true},
+                                          {"return", false},
+                                          {"wait", true},
+                                          {"expect", true},
+                                          {"absent", true},
+                                          {"snapshot", true},
+                                          {"state", true},
+                                          {"notify", true},
+                                          {"quit", false}}};
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string unquote(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    text = text.substr(1, text.size() - 2);
+  return std::string(text);
+}
+
+std::optional<double> secondsOf(const std::string& text) {
+  char* end = nullptr;
+  const double n = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end || !(n >= 0)) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string& error) {
+  std::vector<ScriptCommand> commands;
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    const size_t space = line.find_first_of(" \t");
+    ScriptCommand command;
+    command.line = number;
+    command.verb = std::string(line.substr(0, space));
+    if (space != std::string_view::npos) command.argument = unquote(trim(line.substr(space)));
+    const Verb* verb = nullptr;
+    for (const auto& v : kVerbs)
+      if (v.name == command.verb) verb = &v;
+    if (!verb) {
+      error = "line " + std::to_string(number) + ": unknown command \"" + command.verb + "\"";
+      return std::nullopt;
+    }
+    if (verb->needsArgument && command.argument.empty()) {
+      error = "line " + std::to_string(number) + ": \"" + command.verb + "\" needs an argument";
+      return std::nullopt;
+    }
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::filesystem::path snapshotDir)
+    : commands_(std::move(commands)), snapshotDir_(std::move(snapshotDir)) {}
+
+void ScriptRunner::start(Done done) {
+  done_ = std::move(done);
+  scheduleNext(0);
+}
+
+void ScriptRunner::scheduleNext(double seconds) {
+  std::weak_ptr<ScriptRunner> weak = weak_from_this();
+  platform::RunLoop::main().postAfter(seconds, [weak] {
+    if (auto self = weak.lock()) self->runNext();
+  });
+}
+
+void ScriptRunner::runNext() {
+  if (finished_) return;
+  while (next_ < commands_.size()) {
+    const ScriptCommand& command = commands_[next_++];
+    platform::log("script", "line " + std::to_string(command.line) + ": " + command.verb + " " +
+                                command.argument);
+    if (command.verb == "quit") return finish(true, "quit");
+    waiting_ = false;
+    if (auto failure = execute(command)) {
+      return finish(false, "line " + std::to_string(command.line) + ": " + command.verb + " " +
+                               command.argument + ": " + *failure);
+    }
+    if (waiting_) return;
+  }
+  finish(true, "end of script");
+}
+
+void ScriptRunner::finish(bool ok, const std::string& message) {
+  if (finished_) return;
+  finished_ = true;
+  if (done_) done_(ok, message);
+}
+
+void ScriptRunner::poll(const ScriptCommand& command, bool present, double deadline) {
+  auto& loop = platform::RunLoop::main();
+  if (driver_.isShowingText(command.argument) == present) return scheduleNext(0);
+  if (loop.now() >= deadline) {
+    return finish(false, "line " + std::to_string(command.line) + ": " + command.verb + " " +
+                             command.argument +
+                             (present ? ": not on screen" : ": still on screen"));
+  }
+  std::weak_ptr<ScriptRunner> weak = weak_from_this();
+  ScriptCommand copy = command;
+  loop.postAfter(kPollInterval, [weak, copy, present, deadline] {
+    if (auto self = weak.lock(); self && !self->finished_) self->poll(copy, present, deadline);
+  });
+}
+
+std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
+  auto& app = platform::ui::Application::shared();
+  const std::string& arg = command.argument;
+  if (command.verb == "tap") {
+    if (!driver_.findByText(arg)) return "nothing shows this text";
+    driver_.tapText(arg);
+  } else if (command.verb == "tap-tag") {
+    auto view = driver_.findByTag(service::integerValue(nlohmann::json(arg)));
+    if (!view) return "no view carries this tag";
+    driver_.tap(view);
+  } else if (command.verb == "tap-outlet") {
+    auto view = driver_.findByOutlet(arg);
+    if (!view) return "no view has this outlet name";
+    driver_.tap(view);
+  } else if (command.verb == "alert") {
+    if (!driver_.tapAlertButton(arg)) return "no alert shows this button";
+  } else if (command.verb == "type" || command.verb == "return") {
+    return "text input is not available yet";
+  } else if (command.verb == "wait") {
+    const auto seconds = secondsOf(arg);
+    if (!seconds) return "not a number of seconds";
+    waiting_ = true;
+    scheduleNext(*seconds);
+  } else if (command.verb == "expect" || command.verb == "absent") {
+    waiting_ = true;
+    poll(command, command.verb == "expect", platform::RunLoop::main().now() + kExpectTimeout);
+  } else if (command.verb == "snapshot") {
+    auto file = platform::joinInside(snapshotDir_, arg + ".png");
+    if (!file) return "not a file name";
+    std::error_code ec;
+    std::filesystem::create_directories(snapshotDir_, ec);
+    if (!platform::render::writeScreenSnapshot(*file)) return "could not write " + file->string();
+    snapshots_.push_back(*file);
+    platform::log("snapshot", file->string());
+  } else if (command.verb == "state") {
+    if (arg == "active")
+      app.becomeActive();
+    else if (arg == "inactive")
+      app.resignActive();
+    else if (arg == "background")
+      app.enterBackground();
+    else if (arg == "foreground")
+      app.enterForeground();
+    else
+      return "not a state (active, inactive, background, foreground)";
+  } else if (command.verb == "notify") {
+    auto payload = service::parseJson(arg);
+    if (!payload || !payload->is_object()) return "not a JSON object";
+    auto delegate = app.delegate();
+    if (!delegate) return "no application delegate";
+    delegate->didReceiveRemoteNotification(app, *payload);
+  }
+  return std::nullopt;
+}
