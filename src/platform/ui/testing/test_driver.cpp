@@ -258,6 +258,29 @@ bool TestDriver::tapKey(std::string_view title) {
   return key && tap(key);
 }
 
+// ---- Pickers
+
+void TestDriver::pickDate(const std::shared_ptr<DatePicker>& picker, int year, int month, int day) {
+  if (!picker) return;
+  picker->turnWheel(DatePickerWheel::Year, year);
+  picker->turnWheel(DatePickerWheel::Month, month);
+  picker->turnWheel(DatePickerWheel::Day, day);
+  RunLoop::main().runFor(0);
+}
+
+void TestDriver::pickTime(const std::shared_ptr<DatePicker>& picker, int hour, int minute) {
+  if (!picker) return;
+  picker->turnWheel(DatePickerWheel::Hour, hour);
+  picker->turnWheel(DatePickerWheel::Minute, minute);
+  RunLoop::main().runFor(0);
+}
+
+void TestDriver::pickRow(const std::shared_ptr<PickerView>& picker, int component, int row) {
+  if (!picker) return;
+  picker->turnWheel(component, row);
+  RunLoop::main().runFor(0);
+}
+
 void TestDriver::wait(double seconds) {
   RunLoop::main().runFor(seconds);
 }

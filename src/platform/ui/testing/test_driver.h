@@ -107,6 +107,12 @@ class TestDriver {
   // such key.
   bool tapKey(std::string_view title);
 
+  // ---- Pickers, turned wheel by wheel as a person turns them (each wheel
+  // that moves sends its own value-changed event or delegate call).
+  void pickDate(const std::shared_ptr<DatePicker>& picker, int year, int month, int day);
+  void pickTime(const std::shared_ptr<DatePicker>& picker, int hour, int minute);
+  void pickRow(const std::shared_ptr<PickerView>& picker, int component, int row);
+
   // Moves the run loop's virtual clock forward (animations end, delays run).
   void wait(double seconds);
   // Long enough for any transition or animation of the kit to end.
