@@ -75,4 +75,15 @@ class HostScreen : public platform::ui::ViewController {
   void viewDidLoad() override { view()->setBackgroundColor(platform::ui::Color::whiteColor()); }
 };
 
+// An application delegate whose window is the test's window (where the kit
+// lays its pop-ups).
+class WindowDelegate : public platform::ui::ApplicationDelegate {
+ public:
+  explicit WindowDelegate(platform::ui::WindowPtr window) : window_(std::move(window)) {}
+  std::shared_ptr<platform::ui::Window> window() const override { return window_; }
+
+ private:
+  platform::ui::WindowPtr window_;
+};
+
 }  // namespace kittest

@@ -1,0 +1,87 @@
+#include "kit/qr_date_picker.h"
+
+#include <cstdio>
+
+#include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+using platform::ui::Color;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::View;
+
+Rect QRDatePicker::restFrame() const {
+  const Rect screen = Screen::main().bounds();
+  return Rect((screen.width() - kWidth) / 2, screen.height(), kWidth, kHeight);
+}
+
+std::shared_ptr<QRDatePicker> QRDatePicker::pickerckerMaxDate(double maxDate, double minDate) {
+  auto picker = std::make_shared<QRDatePicker>(Rect{});
+  picker->setFrame(picker->restFrame());
+  picker->setDatePickerMode(platform::ui::DatePickerMode::Date);
+  picker->setMinimumDate(minDate);
+  picker->setMaximumDate(maxDate);
+  picker->setTimeZone("");
+  picker->setLocale("zh-Hant");
+  std::weak_ptr<QRDatePicker> weak = picker;
+  picker->addAction(
+      platform::ui::kControlEventValueChanged,
+      [weak](platform::ui::Control&) {
+        if (auto self = weak.lock()) self->pickerValueChanged();
+      },
+      picker.get());
+  return picker;
+}
+
+void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
+  std::shared_ptr<platform::ui::Window> window;
+  if (auto app = platform::ui::Application::shared().delegate()) window = app->window();
+  if (!window) return;
+  // A layer left from an earlier showing goes first, so that no dimmed
+  // layer stays on the window without its picker.
+  if (auto old = dimLayer_.lock()) old->removeFromSuperview();
+
+  const Rect screen = Screen::main().bounds();
+  auto dim = std::make_shared<View>(Rect(0, 0, screen.width(), screen.height()));
+  dim->setBackgroundColor(Color::blackColor().withAlpha(0.4));
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+  std::weak_ptr<QRDatePicker> weak = sharedAs<QRDatePicker>();
+  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
+    if (auto self = weak.lock()) self->QRDatepicker_Hidden();
+  });
+  dim->addGestureRecognizer(tap);
+  dimLayer_ = dim;
+
+  setBackgroundColor(Color::whiteColor());
+  layer().setCornerRadius(8);
+  setClipsToBounds(true);
+  setAlpha(0.8);
+
+  window->addSubview(dim);
+  window->bringSubviewToFront(dim);
+  auto self = sharedAs<View>();
+  dim->addSubview(self);
+  dim->bringSubviewToFront(self);
+  setFrame(restFrame());
+  const Rect shown((screen.width() - kWidth) / 2, screen.height() - distance, kWidth, kHeight);
+  View::animate(kSlideDuration, 0, platform::ui::kAnimationOptionNone, [&] { setFrame(shown); });
+}
+
+void QRDatePicker::QRDatepicker_Hidden() {
+  if (!superviewPtr()) return;
+  auto keep = sharedAs<QRDatePicker>();
+  if (auto dim = dimLayer_.lock()) dim->removeFromSuperview();
+  removeFromSuperview();
+  dimLayer_.reset();
+  removeAllAnimations();
+  setFrame(restFrame());
+}
+
+void QRDatePicker::pickerValueChanged() {
+  const auto day = civilDate();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  if (auto delegate = delegate_.lock()) delegate->QRDatepickerDidSelected(text);
+}

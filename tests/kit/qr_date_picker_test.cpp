@@ -1,0 +1,98 @@
+#include "kit/qr_date_picker.h"
+
+#include <gtest/gtest.h>
+
+#include "kit_test_support.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace platform::ui;
+
+struct DayRecorder : QRDatePickerDelegate {
+  std::vector<std::string> days;
+  void QRDatepickerDidSelected(const std::string& date) override { days.push_back(date); }
+};
+
+class QRDatePickerTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    testenv::clock().set(kittest::utcSeconds(2015, 6, 15, 4));
+    showWindow(screen);
+    Application::shared().setDelegate(std::make_shared<kittest::WindowDelegate>(window_));
+    const double now = testenv::clock().now();
+    picker = QRDatePicker::pickerckerMaxDate(now + 315360000.0, now - 3153600000.0);
+    picker->setDelegate(recorder);
+  }
+  std::shared_ptr<kittest::HostScreen> screen = std::make_shared<kittest::HostScreen>();
+  std::shared_ptr<DayRecorder> recorder = std::make_shared<DayRecorder>();
+  std::shared_ptr<QRDatePicker> picker;
+};
+
+TEST_F(QRDatePickerTest, ItRestsBelowTheScreenAndSlidesUpOverADimmedLayer) {
+  EXPECT_EQ(picker->frame(), (Rect{35, 568, 250, 180}));
+  EXPECT_EQ(picker->datePickerMode(), DatePickerMode::Date);
+  EXPECT_EQ(picker->locale(), "zh-Hant");
+  EXPECT_FALSE(picker->superview());
+
+  picker->QRDatepicker_ShowFromBottom(216);
+  auto dim = picker->dimLayer();
+  ASSERT_TRUE(dim);
+  EXPECT_EQ(dim->superview(), window_);
+  EXPECT_EQ(window_->subviews().back(), dim);
+  EXPECT_EQ(dim->frame(), (Rect{0, 0, 320, 568}));
+  EXPECT_EQ(dim->backgroundColor(), Color::blackColor().withAlpha(0.4));
+  EXPECT_EQ(picker->superview(), dim);
+  EXPECT_EQ(picker->frame(), (Rect{35, 352, 250, 180}));
+  EXPECT_TRUE(picker->isAnimating(AnimatableProperty::Position));
+  EXPECT_EQ(picker->alpha(), 0.8);
+  EXPECT_EQ(picker->layer().cornerRadius(), 8);
+  driver.wait(0.79);
+  EXPECT_TRUE(picker->isAnimating(AnimatableProperty::Position));
+  driver.wait(0.02);
+  EXPECT_FALSE(picker->isAnimating(AnimatableProperty::Position));
+
+  // A tap on the dimmed layer puts it away and reports nothing.
+  driver.tapAt({160, 100});
+  EXPECT_FALSE(picker->superview());
+  EXPECT_FALSE(dim->superview());
+  EXPECT_EQ(picker->frame(), (Rect{35, 568, 250, 180}));
+  EXPECT_TRUE(recorder->days.empty());
+  picker->QRDatepicker_Hidden();  // not shown: nothing happens
+  EXPECT_FALSE(picker->superview());
+
+  // Shown again: a new layer, a new slide from below.
+  picker->QRDatepicker_ShowFromBottom(300);
+  ASSERT_TRUE(picker->dimLayer());
+  EXPECT_NE(picker->dimLayer(), dim);
+  EXPECT_EQ(picker->frame(), (Rect{35, 268, 250, 180}));
+  EXPECT_TRUE(picker->isAnimating(AnimatableProperty::Position));
+}
+
+TEST_F(QRDatePickerTest, EveryTurnReportsTheDayWithItsCalendarYear) {
+  picker->QRDatepicker_ShowFromBottom(216);
+  driver.settle();
+  driver.pickDate(picker, 2014, 12, 29);  // three wheels turned: three reports
+  ASSERT_EQ(recorder->days.size(), 3u);
+  EXPECT_EQ(recorder->days.back(), "2014-12-29");
+  driver.pickDate(picker, 2016, 1, 3);
+  EXPECT_EQ(recorder->days.back(), "2016-01-03");
+  const size_t before = recorder->days.size();
+  driver.pickDate(picker, 2016, 1, 4);  // one wheel: one report
+  EXPECT_EQ(recorder->days.size(), before + 1);
+  EXPECT_EQ(recorder->days.back(), "2016-01-04");
+  picker->QRDatepicker_Hidden();
+  EXPECT_EQ(recorder->days.size(), before + 1);
+}
+
+TEST_F(QRDatePickerTest, TheDelegateIsNotKeptAlive) {
+  std::weak_ptr<DayRecorder> weak = recorder;
+  recorder.reset();
+  EXPECT_TRUE(weak.expired());
+  picker->QRDatepicker_ShowFromBottom(216);
+  driver.pickDate(picker, 2015, 7, 1);  // reports to nobody, safely
+  EXPECT_FALSE(picker->delegate());
+}
+
+}  // namespace
