@@ -1,0 +1,236 @@
+#include "kit/calendar_date_picker_view_controller.h"
+
+#include "kit/calendar_counting.h"
+#include "kit/color_process.h"
+#include "kit/date_calculate.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Button;
+using platform::ui::Color;
+using platform::ui::Control;
+using platform::ui::Font;
+using platform::ui::Rect;
+using platform::ui::TextField;
+
+namespace {
+
+// The panel's layout, in points.
+constexpr double kPanelWidth = 300;
+constexpr double kPanelHeight = 250;
+constexpr double kRowTop = 24;
+constexpr double kRowPitch = 50;
+constexpr double kRowHeight = 36;
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+std::shared_ptr<Button> makeButton(const Rect& frame, const std::string& title,
+                                   const Color& background) {
+  auto button = std::make_shared<Button>(frame);
+  button->setTitle(title);
+  button->setTitleColor(Color::whiteColor());
+  button->setBackgroundColor(background);
+  button->layer().setCornerRadius(5);
+  button->titleLabel()->setFont(Font::systemFont(17));
+  return button;
+}
+
+}  // namespace
+
+void CalendarDatePickerViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  view()->setBackgroundColor(Color::clearColor());
+  if (platform::ui::Device::current().hasFlatBars())
+    setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
+  setTitle(kTitle);
+
+  const auto today = split(DateCalculate::currentDateString(), '-');
+
+  auto& session = SharedInstance::sharedInstance();
+  recordCurrentController_ = session.currentInputController();
+  session.setCurrentInputController(nullptr);
+
+  buildPanel();
+  for (const auto& field : {yearField_, monthField_, dayField_}) {
+    field->setKeyboardType(platform::ui::KeyboardType::NumberPad);
+    field->setDelegate(sharedAs<CalendarDatePickerViewController>());
+  }
+  if (today.size() == 3 && !today[0].empty() && !today[1].empty() && !today[2].empty()) {
+    yearField_->setText(today[0]);
+    monthField_->setText(today[1]);
+    dayField_->setText(today[2]);
+  }
+
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+  std::weak_ptr<CalendarDatePickerViewController> weak =
+      sharedAs<CalendarDatePickerViewController>();
+  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
+    if (auto self = weak.lock()) self->hidden();
+  });
+  view()->addGestureRecognizer(tap);
+}
+
+void CalendarDatePickerViewController::buildPanel() {
+  baseView_ = std::make_shared<platform::ui::View>(Rect(0, 0, kPanelWidth, kPanelHeight));
+  baseView_->setBackgroundColor(Color::whiteColor());
+  lightRedView_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, kPanelWidth, 4));
+  lightRedView_->setBackgroundColor(Color_Process::colorWithHexString("#fbd9c8"));
+  baseView_->addSubview(lightRedView_);
+
+  using namespace CalendarCounting;
+  yearField_ = addRow(0, "年", kYearAdd, kYearSub);
+  monthField_ = addRow(1, "月", kMonthAdd, kMonthSub);
+  dayField_ = addRow(2, "日", kDayAdd, kDaySub);
+
+  std::weak_ptr<CalendarDatePickerViewController> weak =
+      sharedAs<CalendarDatePickerViewController>();
+  const double buttonsTop = kRowTop + 3 * kRowPitch + 10;
+  confirmBut_ = makeButton(Rect(20, buttonsTop, 120, 40), "确定",
+                           Color_Process::colorWithHexString("#fc8320"));
+  confirmBut_->addAction(
+      platform::ui::kControlEventTouchUpInside,
+      [weak](Control&) {
+        if (auto self = weak.lock()) self->dismissButtonPressed();
+      },
+      this);
+  baseView_->addSubview(confirmBut_);
+  longValideBut_ = makeButton(Rect(160, buttonsTop, 120, 40), kLongTermText,
+                              Color_Process::colorWithHexString("#9a9f92"));
+  longValideBut_->addAction(
+      platform::ui::kControlEventTouchUpInside,
+      [weak](Control&) {
+        if (auto self = weak.lock()) self->longValideButPressed();
+      },
+      this);
+  longValideBut_->setHidden(true);
+  baseView_->addSubview(longValideBut_);
+  view()->addSubview(baseView_);
+}
+
+std::shared_ptr<TextField> CalendarDatePickerViewController::addRow(int index,
+                                                                    const std::string& caption,
+                                                                    int addTag, int subTag) {
+  const double top = kRowTop + index * kRowPitch;
+  const Color orange = Color_Process::colorWithHexString("#fc8320");
+  std::weak_ptr<CalendarDatePickerViewController> weak =
+      sharedAs<CalendarDatePickerViewController>();
+  auto counting = [weak](Control& sender) {
+    if (auto self = weak.lock()) self->onBtn(sender);
+  };
+
+  auto sub = makeButton(Rect(20, top, 44, kRowHeight), "-", orange);
+  sub->setTag(subTag);
+  sub->addAction(platform::ui::kControlEventTouchUpInside, counting, this);
+  baseView_->addSubview(sub);
+
+  auto field = std::make_shared<TextField>(Rect(74, top, 110, kRowHeight));
+  field->setBorderStyle(platform::ui::TextBorderStyle::Line);
+  field->setTextAlignment(platform::ui::TextAlignment::Center);
+  field->setFont(Font::systemFont(18));
+  field->setTextColor(Color_Process::colorWithHexString("#282f24"));
+  baseView_->addSubview(field);
+
+  auto add = makeButton(Rect(194, top, 44, kRowHeight), "+", orange);
+  add->setTag(addTag);
+  add->addAction(platform::ui::kControlEventTouchUpInside, counting, this);
+  baseView_->addSubview(add);
+
+  auto label = std::make_shared<platform::ui::Label>(Rect(248, top, 32, kRowHeight));
+  label->setText(caption);
+  label->setFont(Font::systemFont(17));
+  label->setTextColor(Color_Process::colorWithHexString("#897e72"));
+  baseView_->addSubview(label);
+  return field;
+}
+
+void CalendarDatePickerViewController::viewWillAppear(bool animated) {
+  UINavigationExtends::viewWillAppear(animated);
+  const double width = platform::ui::Screen::main().bounds().width();
+  baseView_->setCenter({width / 2, baseView_->frame().height() / 2});
+}
+
+void CalendarDatePickerViewController::onBtn(Control& sender) {
+  const auto counted = CalendarCounting::count(static_cast<int>(sender.tag()), yearField_->text(),
+                                               monthField_->text(), dayField_->text());
+  if (!counted) return;
+  switch (counted->field) {
+    case CalendarCounting::Field::Year:
+      yearField_->setText(counted->text);
+      break;
+    case CalendarCounting::Field::Month:
+      monthField_->setText(counted->text);
+      break;
+    case CalendarCounting::Field::Day:
+      dayField_->setText(counted->text);
+      break;
+  }
+}
+
+void CalendarDatePickerViewController::restoreInputController() {
+  SharedInstance::sharedInstance().setCurrentInputController(recordCurrentController_);
+}
+
+void CalendarDatePickerViewController::report(const std::string& text) {
+  auto keep = sharedAs<CalendarDatePickerViewController>();
+  restoreInputController();
+  if (auto delegate = delegate_.lock()) delegate->selectCalendarDate(text);
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void CalendarDatePickerViewController::dismissButtonPressed() {
+  if (!CalendarCounting::isValid(yearField_->text(), monthField_->text(), dayField_->text())) {
+    auto alert = std::make_shared<platform::ui::AlertView>(
+        "", kInvalidDateText, std::weak_ptr<platform::ui::AlertViewDelegate>{},
+        std::string("确定"));
+    alert->show();
+    return;
+  }
+  report(CalendarCounting::resultText(yearField_->text(), monthField_->text(), dayField_->text()));
+}
+
+void CalendarDatePickerViewController::longValideButPressed() {
+  report(kLongTermText);
+}
+
+void CalendarDatePickerViewController::endEditing() {
+  if (currentField_ && currentField_->isEditing()) currentField_->resignFirstResponder();
+}
+
+void CalendarDatePickerViewController::hidden() {
+  endEditing();
+}
+
+bool CalendarDatePickerViewController::textFieldShouldBeginEditing(TextField& field) {
+  currentField_ = field.sharedAs<TextField>();
+  return true;
+}
+
+bool CalendarDatePickerViewController::textFieldShouldReturn(TextField&) {
+  endEditing();
+  return true;
+}
+
+bool CalendarDatePickerViewController::shouldChangeCharactersInRange(
+    TextField&, platform::ui::TextRange, const std::string& replacement) {
+  if (!currentField_) return false;
+  const size_t length = CalendarCounting::textLength(currentField_->text());
+  if (currentField_ == yearField_)
+    return CalendarCounting::acceptsChange(CalendarCounting::Field::Year, length, replacement);
+  if (currentField_ == monthField_ || currentField_ == dayField_)
+    return CalendarCounting::acceptsChange(CalendarCounting::Field::Month, length, replacement);
+  return false;
+}
