@@ -20,7 +20,18 @@ class Font {
   const std::string& name() const { return name_; }
   double pointSize() const { return size_; }
   bool isBold() const { return bold_; }
-  Font withSize(double size) const { return Font(name_, size, bold_); }
+  Font withSize(double size) const {
+    Font f = *this;
+    f.size_ = size;
+    return f;
+  }
+  // The same face slanted (web pages ask for it; the kit never does).
+  Font withItalic(bool italic) const {
+    Font f = *this;
+    f.italic_ = italic;
+    return f;
+  }
+  bool isItalic() const { return italic_; }
 
   // The height of one line, ascender and descender (positive), in points.
   double lineHeight() const;
@@ -35,6 +46,7 @@ class Font {
   std::string name_;
   double size_ = 17;
   bool bold_ = false;
+  bool italic_ = false;
 };
 
 }  // namespace platform::ui

@@ -46,6 +46,7 @@ struct FontDescription {
     pango_font_description_set_absolute_size(desc, std::max(font.pointSize(), 0.0) * PANGO_SCALE);
     pango_font_description_set_weight(desc,
                                       font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    if (font.isItalic()) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
   }
   ~FontDescription() { pango_font_description_free(desc); }
   FontDescription(const FontDescription&) = delete;

@@ -60,6 +60,14 @@ std::string readableTypeName(const std::type_info& type);
 
 using ViewPtr = std::shared_ptr<View>;
 
+enum AccessibilityTraits : unsigned {
+  kAccessibilityTraitNone = 0,
+  kAccessibilityTraitButton = 1u << 0,
+  kAccessibilityTraitLink = 1u << 1,
+  kAccessibilityTraitImage = 1u << 2,
+  kAccessibilityTraitStaticText = 1u << 3,
+};
+
 // A rectangle of the screen and the base of every widget. Views form a tree:
 // a view owns its subviews (shared pointers, in back-to-front order) and
 // knows its superview without owning it. frame, bounds and center stay
@@ -195,6 +203,10 @@ class View : public Responder {
   void setOutletName(std::string name) { outletName_ = std::move(name); }
   const std::string& restorationIdentifier() const { return restorationIdentifier_; }
   void setRestorationIdentifier(std::string id) { restorationIdentifier_ = std::move(id); }
+  // What the view is to a person using assistive technology; the test driver
+  // finds links by it.
+  unsigned accessibilityTraits() const { return accessibilityTraits_; }
+  void setAccessibilityTraits(unsigned traits) { accessibilityTraits_ = traits; }
   // The text a person reads on this view itself (a label's text, a button's
   // title); empty for views that show none.
   virtual std::string displayedText() const { return {}; }
@@ -269,6 +281,7 @@ class View : public Responder {
   bool needsDisplay_ = true;
   std::string outletName_;
   std::string restorationIdentifier_;
+  unsigned accessibilityTraits_ = kAccessibilityTraitNone;
 };
 
 }  // namespace platform::ui

@@ -134,6 +134,20 @@ bool TestDriver::tapText(std::string_view text) {
   return tap(findByText(text));
 }
 
+bool TestDriver::tapLink(std::string_view text) {
+  return tap(findFirst([&](const View& v) {
+    return (v.accessibilityTraits() & kAccessibilityTraitLink) && v.displayedText() == text;
+  }));
+}
+
+std::vector<std::string> TestDriver::visibleLinks() const {
+  std::vector<std::string> out;
+  for (auto& v : findAll(
+           [](const View& v) { return (v.accessibilityTraits() & kAccessibilityTraitLink) != 0; }))
+    out.push_back(v->displayedText());
+  return out;
+}
+
 bool TestDriver::tapAlertButton(std::string_view title) {
   auto& app = Application::shared();
   if (!app.hasAlertWindow()) return false;

@@ -54,6 +54,11 @@ class TestDriver {
   bool tap(const ViewPtr& view);
   bool tapAt(Point screenPoint);
   bool tapText(std::string_view text);
+  // Taps the link (a view with the link trait, such as a link of a page in
+  // a web view) that shows the text.
+  bool tapLink(std::string_view text);
+  // The texts of the links on screen, in order.
+  std::vector<std::string> visibleLinks() const;
   // Taps the button of that title on the front alert or action sheet.
   bool tapAlertButton(std::string_view title);
 

@@ -1,0 +1,560 @@
+#include "platform/ui/web/html_document.h"
+
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/web/default_style_sheet.h"
+
+namespace platform::ui {
+
+namespace {
+
+// CSS pixels per point: a page's pixel is one point on the screen.
+constexpr double kPointsPerCssPoint = 96.0 / 72.0;
+constexpr int kDefaultFontSize = 16;
+
+litehtml::context& sharedContext() {
+  static litehtml::context* context = [] {
+    auto* c = new litehtml::context;  // lives as long as the process
+    c->load_master_stylesheet(defaultStyleSheet());
+    return c;
+  }();
+  return *context;
+}
+
+Color colorOf(const litehtml::web_color& c) {
+  return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
+}
+
+Rect rectOf(const litehtml::position& p) {
+  return {static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.width),
+          static_cast<double>(p.height)};
+}
+
+GraphicsContext& contextOf(litehtml::uint_ptr hdc) {
+  return *reinterpret_cast<GraphicsContext*>(hdc);
+}
+
+std::string collapseSpaces(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The five parts of a URI reference (RFC 3986, appendix B).
+struct UriParts {
+  std::optional<std::string> scheme, authority, query, fragment;
+  std::string path;
+};
+
+UriParts splitUri(const std::string& s) {
+  UriParts p;
+  size_t i = 0;
+  const size_t colon = s.find(':');
+  const size_t stop = s.find_first_of("/?#");
+  if (colon != std::string::npos && colon > 0 && (stop == std::string::npos || colon < stop)) {
+    p.scheme = s.substr(0, colon);
+    i = colon + 1;
+  }
+  if (s.compare(i, 2, "//") == 0) {
+    const size_t end = s.find_first_of("/?#", i + 2);
+    p.authority = s.substr(i + 2, end == std::string::npos ? std::string::npos : end - i - 2);
+    i = end == std::string::npos ? s.size() : end;
+  }
+  const size_t pathEnd = s.find_first_of("?#", i);
+  p.path = s.substr(i, pathEnd == std::string::npos ? std::string::npos : pathEnd - i);
+  i = pathEnd == std::string::npos ? s.size() : pathEnd;
+  if (i < s.size() && s[i] == '?') {
+    const size_t end = s.find('#', i);
+    p.query = s.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+    i = end == std::string::npos ? s.size() : end;
+  }
+  if (i < s.size() && s[i] == '#') p.fragment = s.substr(i + 1);
+  return p;
+}
+
+std::string removeDotSegments(std::string in) {
+  std::string out;
+  while (!in.empty()) {
+    if (in.rfind("../", 0) == 0) {
+      in.erase(0, 3);
+    } else if (in.rfind("./", 0) == 0) {
+      in.erase(0, 2);
+    } else if (in.rfind("/./", 0) == 0) {
+      in.erase(0, 2);
+    } else if (in == "/.") {
+      in = "/";
+    } else if (in.rfind("/../", 0) == 0 || in == "/..") {
+      in = in == "/.." ? "/" : in.substr(3);
+      const size_t cut = out.rfind('/');
+      out.erase(cut == std::string::npos ? 0 : cut);
+    } else if (in == "." || in == "..") {
+      in.clear();
+    } else {
+      const size_t next = in.find('/', in[0] == '/' ? 1 : 0);
+      out += in.substr(0, next);
+      in.erase(0, next == std::string::npos ? in.size() : next);
+    }
+  }
+  return out;
+}
+
+std::string joinUri(const UriParts& p) {
+  std::string out;
+  if (p.scheme) out += *p.scheme + ":";
+  if (p.authority) out += "//" + *p.authority;
+  out += p.path;
+  if (p.query) out += "?" + *p.query;
+  if (p.fragment) out += "#" + *p.fragment;
+  return out;
+}
+
+}  // namespace
+
+std::string resolveUrl(const std::string& base, const std::string& reference) {
+  if (base.empty()) return reference;
+  const UriParts b = splitUri(base);
+  const UriParts r = splitUri(reference);
+  UriParts t;
+  if (r.scheme) {
+    t = r;
+    t.path = removeDotSegments(r.path);
+  } else {
+    t.scheme = b.scheme;
+    if (r.authority) {
+      t.authority = r.authority;
+      t.path = removeDotSegments(r.path);
+      t.query = r.query;
+    } else {
+      t.authority = b.authority;
+      if (r.path.empty()) {
+        t.path = b.path;
+        t.query = r.query ? r.query : b.query;
+      } else {
+        if (r.path[0] == '/') {
+          t.path = removeDotSegments(r.path);
+        } else {
+          std::string merged;
+          if (b.authority && b.path.empty())
+            merged = "/" + r.path;
+          else
+            merged = b.path.substr(0, b.path.rfind('/') + 1) + r.path;
+          t.path = removeDotSegments(merged);
+        }
+        t.query = r.query;
+      }
+    }
+    t.fragment = r.fragment;
+  }
+  return joinUri(t);
+}
+
+// The page's window on the platform: fonts and text through Pango, shapes
+// and pictures through the drawing context, resources from the owner.
+class HtmlDocument::Container : public litehtml::document_container {
+ public:
+  Container(std::string baseUrl, HtmlResources& resources)
+      : baseUrl_(std::move(baseUrl)), resources_(resources) {}
+
+  struct FontEntry {
+    Font font = Font::systemFont(kDefaultFontSize);
+    unsigned decoration = 0;
+    int ascent = 0;
+  };
+
+  std::string baseUrl_;
+  std::string title_;
+  Size viewport_{320, 480};
+  HtmlResources& resources_;
+  std::vector<std::unique_ptr<FontEntry>> fonts_;
+  std::vector<litehtml::position> clips_;
+
+  std::string absolute(const char* src, const char* base) const {
+    const std::string from = base && *base ? resolveUrl(baseUrl_, base) : baseUrl_;
+    return resolveUrl(from, src ? src : "");
+  }
+
+  // Runs draw with the page's clip rectangles applied.
+  template <class F>
+  void clipped(GraphicsContext& gc, F&& draw) {
+    gc.save();
+    for (const auto& clip : clips_) gc.clip(rectOf(clip));
+    draw();
+    gc.restore();
+  }
+
+  litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+    auto entry = std::make_unique<FontEntry>();
+    const double points = std::max(1, size);
+    entry->font = (weight >= 600 ? Font::boldSystemFont(points) : Font::systemFont(points))
+                      .withItalic(italic == litehtml::fontStyleItalic);
+    entry->decoration = decoration;
+    entry->ascent = static_cast<int>(std::ceil(entry->font.ascender()));
+    if (fm) {
+      fm->ascent = entry->ascent;
+      fm->descent = static_cast<int>(std::ceil(entry->font.descender()));
+      fm->height = fm->ascent + fm->descent;
+      fm->x_height = static_cast<int>(std::lround(entry->ascent * 0.52));
+      fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
+    }
+    fonts_.push_back(std::move(entry));
+    return reinterpret_cast<litehtml::uint_ptr>(fonts_.back().get());
+  }
+
+  void delete_font(litehtml::uint_ptr) override {}  // fonts live as long as the page
+
+  int text_width(const char* text, litehtml::uint_ptr font) override {
+    if (!text || !*text || !font) return 0;
+    const auto* entry = reinterpret_cast<const FontEntry*>(font);
+    TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
+    return static_cast<int>(std::lround(layout.size().width));
+  }
+
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    if (!text || !font) return;
+    auto& gc = contextOf(hdc);
+    const auto* entry = reinterpret_cast<const FontEntry*>(font);
+    const Color c = colorOf(color);
+    clipped(gc, [&] {
+      TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
+      layout.draw(gc.cairo(), {static_cast<double>(pos.x), static_cast<double>(pos.y)}, c);
+      const double width = layout.size().width;
+      const double baseline = pos.y + entry->ascent;
+      if (entry->decoration & litehtml::font_decoration_underline)
+        gc.strokeLine({double(pos.x), baseline + 1.5}, {pos.x + width, baseline + 1.5}, c, 1);
+      if (entry->decoration & litehtml::font_decoration_linethrough) {
+        const double y = baseline - entry->ascent * 0.3;
+        gc.strokeLine({double(pos.x), y}, {pos.x + width, y}, c, 1);
+      }
+      if (entry->decoration & litehtml::font_decoration_overline)
+        gc.strokeLine({double(pos.x), pos.y + 0.5}, {pos.x + width, pos.y + 0.5}, c, 1);
+    });
+  }
+
+  int pt_to_px(int pt) const override {
+    return static_cast<int>(std::lround(pt * kPointsPerCssPoint));
+  }
+  int get_default_font_size() const override { return kDefaultFontSize; }
+  const char* get_default_font_name() const override { return "sans-serif"; }
+
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto& gc = contextOf(hdc);
+    const Rect box = rectOf(marker.pos);
+    const Color c = colorOf(marker.color);
+    clipped(gc, [&] {
+      if (!marker.image.empty()) {
+        if (auto picture = resources_.image(absolute(marker.image.c_str(), marker.baseurl)))
+          gc.drawImage(*picture, box);
+        return;
+      }
+      switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+          gc.strokeArc(box.center(), box.width() / 2 - 0.5, 0, 2 * M_PI, c, 1);
+          break;
+        case litehtml::list_style_type_disc:
+          gc.fillEllipse(box, c);
+          break;
+        case litehtml::list_style_type_square:
+          gc.fillRect(box, c);
+          break;
+        case litehtml::list_style_type_none:
+          break;
+        default: {
+          // Numbered lists: the number and a dot before the item.
+          TextStyle style;
+          style.color = c;
+          style.alignment = TextAlignment::Right;
+          const auto* entry = reinterpret_cast<const FontEntry*>(marker.font);
+          style.font = entry ? entry->font : Font::systemFont(kDefaultFontSize);
+          const std::string number = std::to_string(std::max(1, marker.index)) + ".";
+          const double h = style.font.lineHeight();
+          gc.drawText(number, {box.maxX() - 60, box.midY() - h / 2, 60 - 2, h + 2}, style);
+          break;
+        }
+      }
+    });
+  }
+
+  void load_image(const char* src, const char* baseurl, bool) override {
+    resources_.image(absolute(src, baseurl));
+  }
+
+  void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+    sz.width = sz.height = 0;
+    if (auto picture = resources_.image(absolute(src, baseurl))) {
+      sz.width = static_cast<int>(std::lround(picture->size().width));
+      sz.height = static_cast<int>(std::lround(picture->size().height));
+    }
+  }
+
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    auto& gc = contextOf(hdc);
+    const Rect clip = rectOf(bg.clip_box);
+    clipped(gc, [&] {
+      if (bg.color.alpha > 0)
+        gc.fillRoundedRect(clip, bg.border_radius.top_left_x, colorOf(bg.color));
+      if (bg.image.empty()) return;
+      auto picture = resources_.image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
+      if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+      gc.save();
+      gc.clip(clip);
+      const double w = bg.image_size.width, h = bg.image_size.height;
+      const double x0 = bg.position_x, y0 = bg.position_y;
+      const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                           bg.repeat == litehtml::background_repeat_repeat_x;
+      const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                           bg.repeat == litehtml::background_repeat_repeat_y;
+      const double startX = repeatX ? x0 - std::ceil((x0 - clip.minX()) / w) * w : x0;
+      const double startY = repeatY ? y0 - std::ceil((y0 - clip.minY()) / h) * h : y0;
+      for (double y = startY; y < (repeatY ? clip.maxY() : startY + 1); y += h)
+        for (double x = startX; x < (repeatX ? clip.maxX() : startX + 1); x += w)
+          gc.drawImage(*picture, {x, y, w, h});
+      gc.restore();
+    });
+  }
+
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& drawPos, bool) override {
+    auto& gc = contextOf(hdc);
+    const Rect b = rectOf(drawPos);
+    auto shows = [](const litehtml::border& side) {
+      return side.width > 0 && side.style != litehtml::border_style_none &&
+             side.style != litehtml::border_style_hidden;
+    };
+    clipped(gc, [&] {
+      const double radius = borders.radius.top_left_x;
+      if (radius > 0 && shows(borders.top) && borders.top.width == borders.left.width &&
+          borders.top.width == borders.right.width && borders.top.width == borders.bottom.width) {
+        const double w = borders.top.width;
+        gc.strokeRoundedRect(b.insetBy(w / 2, w / 2), radius, colorOf(borders.top.color), w);
+        return;
+      }
+      if (shows(borders.top))
+        gc.fillRect({b.x(), b.y(), b.width(), double(borders.top.width)},
+                    colorOf(borders.top.color));
+      if (shows(borders.bottom))
+        gc.fillRect(
+            {b.x(), b.maxY() - borders.bottom.width, b.width(), double(borders.bottom.width)},
+            colorOf(borders.bottom.color));
+      if (shows(borders.left))
+        gc.fillRect({b.x(), b.y(), double(borders.left.width), b.height()},
+                    colorOf(borders.left.color));
+      if (shows(borders.right))
+        gc.fillRect(
+            {b.maxX() - borders.right.width, b.y(), double(borders.right.width), b.height()},
+            colorOf(borders.right.color));
+    });
+  }
+
+  void set_caption(const char* caption) override { title_ = caption ? caption : ""; }
+  void set_base_url(const char* base) override {
+    if (base && *base) baseUrl_ = resolveUrl(baseUrl_, base);
+  }
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
+  void set_cursor(const char*) override {}
+
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+    bool start = true;
+    for (char& c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (tt == litehtml::text_transform_uppercase) c = static_cast<char>(std::toupper(u));
+      if (tt == litehtml::text_transform_lowercase) c = static_cast<char>(std::tolower(u));
+      if (tt == litehtml::text_transform_capitalize && start)
+        c = static_cast<char>(std::toupper(u));
+      start = std::isspace(u) != 0;
+    }
+  }
+
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                  litehtml::tstring& baseurl) override {
+    const std::string full = absolute(url.c_str(), baseurl.c_str());
+    text = resources_.styleSheet(full).value_or("");
+    baseurl = full;
+  }
+
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX,
+                bool validY) override {
+    litehtml::position clip = pos;
+    if (!validX) {
+      clip.x = -1000000;
+      clip.width = 2000000;
+    }
+    if (!validY) {
+      clip.y = -1000000;
+      clip.height = 2000000;
+    }
+    clips_.push_back(clip);
+  }
+  void del_clip() override {
+    if (!clips_.empty()) clips_.pop_back();
+  }
+
+  void get_client_rect(litehtml::position& client) const override {
+    client = litehtml::position(0, 0, static_cast<int>(viewport_.width),
+                                static_cast<int>(viewport_.height));
+  }
+
+  std::shared_ptr<litehtml::element> create_element(
+      const char*, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+
+  void get_media_features(litehtml::media_features& media) const override {
+    const Rect screen = Screen::main().bounds();
+    media.type = litehtml::media_type_screen;
+    media.width = static_cast<int>(viewport_.width);
+    media.height = static_cast<int>(viewport_.height);
+    media.device_width = static_cast<int>(screen.width());
+    media.device_height = static_cast<int>(screen.height());
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+  }
+
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "zh";
+    culture = "zh-CN";
+  }
+};
+
+struct HtmlDocument::Parsed {
+  litehtml::document::ptr document;
+  Size size;
+};
+
+HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources)
+    : container_(std::make_unique<Container>(std::move(baseUrl), resources)),
+      parsed_(std::make_unique<Parsed>()) {
+  const std::string text(html);
+  parsed_->document =
+      litehtml::document::createFromUTF8(text.c_str(), container_.get(), &sharedContext());
+}
+
+HtmlDocument::~HtmlDocument() {
+  // The page's elements refer to the container: they go first.
+  parsed_.reset();
+}
+
+Size HtmlDocument::layout(Size viewport) {
+  container_->viewport_ = viewport;
+  if (!parsed_->document) return {};
+  const int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
+  parsed_->document->media_changed();
+  parsed_->document->render(width);
+  parsed_->size = {std::max<double>(parsed_->document->width(), viewport.width),
+                   static_cast<double>(parsed_->document->height())};
+  return parsed_->size;
+}
+
+Size HtmlDocument::size() const {
+  return parsed_->size;
+}
+
+void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
+  if (!parsed_->document) return;
+  const Rect c = clip.integral();
+  litehtml::position area(static_cast<int>(c.x()), static_cast<int>(c.y()),
+                          static_cast<int>(c.width()), static_cast<int>(c.height()));
+  container_->clips_.clear();
+  parsed_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
+}
+
+std::string HtmlDocument::title() const {
+  return container_->title_;
+}
+
+std::string HtmlDocument::baseUrl() const {
+  return container_->baseUrl_;
+}
+
+std::string HtmlDocument::resolve(const std::string& reference) const {
+  return resolveUrl(container_->baseUrl_, reference);
+}
+
+namespace {
+
+using ElementPtr = litehtml::element::ptr;
+
+template <class F>
+void walk(const ElementPtr& element, const F& visit) {
+  if (!element) return;
+  if (!visit(element)) return;
+  for (size_t i = 0; i < element->get_children_count(); ++i)
+    walk(element->get_child(static_cast<int>(i)), visit);
+}
+
+bool isTag(const ElementPtr& element, const char* tag) {
+  const char* name = element->get_tagName();
+  return name && litehtml::t_strcasecmp(name, tag) == 0;
+}
+
+// Where an element's laid-out content lies: its own box, or (for an inline
+// element, which has none of its own) the boxes of what it holds.
+Rect placementOf(const ElementPtr& element) {
+  const litehtml::position own = element->get_placement();
+  if (own.width > 0 && own.height > 0) return rectOf(own);
+  Rect all;
+  for (size_t i = 0; i < element->get_children_count(); ++i) {
+    const Rect child = placementOf(element->get_child(static_cast<int>(i)));
+    if (!child.isEmpty()) all = all.unionWith(child);
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string HtmlDocument::textContent() const {
+  if (!parsed_->document) return {};
+  ElementPtr body;
+  walk(parsed_->document->root(), [&](const ElementPtr& e) {
+    if (body) return false;
+    if (isTag(e, "body")) body = e;
+    return !body;
+  });
+  litehtml::tstring text;
+  if (body) body->get_text(text);
+  return collapseSpaces(text);
+}
+
+std::vector<HtmlDocument::Link> HtmlDocument::links() const {
+  std::vector<Link> out;
+  if (!parsed_->document) return out;
+  walk(parsed_->document->root(), [&](const ElementPtr& e) {
+    if (isTag(e, "head")) return false;
+    if (!isTag(e, "a")) return true;
+    const char* href = e->get_attr("href");
+    if (!href) return true;
+    litehtml::tstring text;
+    e->get_text(text);
+    out.push_back({resolve(href), collapseSpaces(text), placementOf(e)});
+    return false;
+  });
+  return out;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/image.h"
+
+namespace platform::ui {
+
+class GraphicsContext;
+
+// Where a page's style sheets and pictures come from. The page asks while
+// it is read, laid out and drawn; what has not arrived answers nothing (and
+// the one asked is expected to fetch it and lay the page out again when it
+// comes).
+class HtmlResources {
+ public:
+  virtual ~HtmlResources() = default;
+  virtual std::optional<std::string> styleSheet(const std::string& url) = 0;
+  virtual ImagePtr image(const std::string& url) = 0;
+};
+
+// One HTML page: read (HTML5 parsing, CSS 2 with parts of CSS 3), laid out
+// for a width and drawn through the drawing context, one pixel of the page
+// to a point. Scripts do not run and form fields are not drawn.
+class HtmlDocument {
+ public:
+  struct Link {
+    std::string url;   // absolute
+    std::string text;  // what the link shows
+    Rect frame;        // where it lies on the page
+  };
+
+  // baseUrl resolves the page's relative addresses (a <base> element in the
+  // page overrides it).
+  HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources);
+  ~HtmlDocument();
+  HtmlDocument(const HtmlDocument&) = delete;
+  HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+  // Lays the page out in a viewport of that size; the page's size (at least
+  // as wide as the viewport when the content is narrower).
+  Size layout(Size viewport);
+  Size size() const;
+  void draw(GraphicsContext& context, const Rect& clip);
+
+  std::string title() const;
+  std::string baseUrl() const;
+  // The text of the body, as a person reads it.
+  std::string textContent() const;
+  // The links (<a href>) in document order, as laid out last.
+  std::vector<Link> links() const;
+  // A reference of the page made absolute.
+  std::string resolve(const std::string& reference) const;
+
+ private:
+  class Container;
+  std::unique_ptr<Container> container_;
+  struct Parsed;
+  std::unique_ptr<Parsed> parsed_;
+};
+
+// `reference` made absolute against `base` (RFC 3986).
+std::string resolveUrl(const std::string& base, const std::string& reference);
+
+}  // namespace platform::ui

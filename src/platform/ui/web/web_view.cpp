@@ -1,0 +1,464 @@
+#include "platform/ui/web/web_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/http_queue.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/application.h"
+#include "platform/ui/graphics_context.h"
+
+namespace platform::ui {
+
+namespace {
+
+// Pages and their resources travel on a queue of their own, beside the
+// request layer's.
+HttpQueue& webQueue() {
+  static HttpQueue* queue = new HttpQueue(6);  // lives as long as the process
+  return *queue;
+}
+
+std::string schemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string scheme;
+  for (size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    scheme += static_cast<char>(std::tolower(c));
+  }
+  return scheme;
+}
+
+std::string withoutFragment(const std::string& url) {
+  return url.substr(0, url.find('#'));
+}
+
+// The path of a file: URL ("file:///a/b" and "file:/a/b"), with %-escapes
+// decoded.
+std::string filePath(const std::string& url) {
+  std::string rest = withoutFragment(url).substr(5);
+  if (rest.rfind("//", 0) == 0) {
+    const auto slash = rest.find('/', 2);
+    rest = slash == std::string::npos ? "/" : rest.substr(slash);
+  }
+  rest = rest.substr(0, rest.find('?'));
+  std::string out;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() &&
+        std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+      out += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string contentTypeOfFile(const std::string& path) {
+  const auto dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "png") return "image/png";
+  if (ext == "txt") return "text/plain";
+  if (ext == "css") return "text/css";
+  return "text/html";
+}
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+WebError errorOf(const HttpRequest& request, const std::string& url) {
+  switch (request.error()) {
+    case HttpError::kTimedOut:
+      return {WebError::kTimedOut, "The request timed out.", url};
+    case HttpError::kCancelled:
+      return {WebError::kCancelled, "cancelled", url};
+    default:
+      return {WebError::kCannotConnectToHost, "Could not connect to the server.", url};
+  }
+}
+
+}  // namespace
+
+// The page itself, as large as its layout.
+class WebView::PageView : public View {
+ public:
+  explicit PageView(WebView* owner) : owner_(owner) { setUserInteractionEnabled(true); }
+  void draw(GraphicsContext& context, const Rect&) override {
+    if (owner_ && owner_->page_) owner_->page_->draw(context, bounds());
+  }
+  WebView* owner_;  // the web view owns this view; cleared when it goes
+};
+
+// One link of the page: a tap follows it.
+class WebView::LinkView : public View {
+ public:
+  LinkView(std::weak_ptr<WebView> owner, HtmlDocument::Link link)
+      : View(link.frame), owner_(std::move(owner)), link_(std::move(link)) {
+    setAccessibilityTraits(kAccessibilityTraitLink);
+  }
+  const std::string& url() const { return link_.url; }
+  std::string displayedText() const override { return link_.text; }
+  void touchesBegan(const TouchList&, const Event&) override { pressed_ = true; }
+  void touchesCancelled(const TouchList&, const Event&) override { pressed_ = false; }
+  void touchesEnded(const TouchList& touches, const Event&) override {
+    if (!std::exchange(pressed_, false) || touches.empty()) return;
+    if (!bounds().contains(touches.front().locationInView(this))) return;
+    if (auto owner = owner_.lock()) owner->followLink(link_.url);
+  }
+
+ private:
+  std::weak_ptr<WebView> owner_;
+  HtmlDocument::Link link_;
+  bool pressed_ = false;
+};
+
+// The page's style sheets and pictures: what has arrived, and a fetch for
+// what has not.
+class WebView::Resources : public HtmlResources {
+ public:
+  explicit Resources(WebView* owner) : owner_(owner) {}
+  std::optional<std::string> styleSheet(const std::string& url) override {
+    auto it = owner_->styleSheets_.find(url);
+    if (it != owner_->styleSheets_.end()) return it->second;
+    owner_->fetch(url, Kind::StyleSheet, 30);
+    return std::nullopt;
+  }
+  ImagePtr image(const std::string& url) override {
+    auto it = owner_->images_.find(url);
+    if (it != owner_->images_.end()) return it->second;
+    owner_->fetch(url, Kind::Image, 30);
+    return nullptr;
+  }
+
+ private:
+  WebView* owner_;  // the web view owns this object
+};
+
+WebView::WebView() : WebView(Rect{}) {}
+
+WebView::WebView(const Rect& frame) : View(frame) {
+  setBackgroundColor(Color::whiteColor());
+  scroll_ = std::make_shared<ScrollView>(bounds());
+  scroll_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  pageView_ = std::make_shared<PageView>(this);
+  scroll_->addSubview(pageView_);
+  addSubview(scroll_);
+  resources_ = std::make_shared<Resources>(this);
+}
+
+WebView::~WebView() {
+  pageView_->owner_ = nullptr;
+  cancelRequests();
+  page_.reset();
+}
+
+// ---- Loading
+
+void WebView::loadRequest(const URLRequest& request) {
+  navigate({request, std::nullopt}, WebViewNavigationType::Other, -1);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+  navigate({{baseUrl.empty() ? "about:blank" : baseUrl}, html}, WebViewNavigationType::Other, -1);
+}
+
+void WebView::reload() {
+  if (current_ >= 0) navigate(history_[current_], WebViewNavigationType::Reload, current_);
+}
+
+void WebView::goBack() {
+  if (!canGoBack()) return;
+  navigate(history_[current_ - 1], WebViewNavigationType::BackForward, current_ - 1);
+}
+
+void WebView::goForward() {
+  if (!canGoForward()) return;
+  navigate(history_[current_ + 1], WebViewNavigationType::BackForward, current_ + 1);
+}
+
+void WebView::followLink(const std::string& url) {
+  // A link within the page shown moves nothing.
+  if (current_ >= 0 && url.find('#') != std::string::npos &&
+      withoutFragment(url) == withoutFragment(history_[current_].request.url))
+    return;
+  navigate({{url}, std::nullopt}, WebViewNavigationType::LinkClicked, -1);
+}
+
+void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex) {
+  auto keep = sharedAs<WebView>();
+  if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, entry.request, type)) return;
+  const std::string scheme = schemeOf(entry.request.url);
+  if (!entry.html && (scheme == "mailto" || scheme == "tel" || scheme == "sms")) {
+    Application::shared().openURL(entry.request.url);
+    return;
+  }
+  // A load under way is given up, as the platform reports it.
+  if (loading_) failLoad({WebError::kCancelled, "cancelled", url()});
+  if (historyIndex < 0) {
+    history_.resize(static_cast<size_t>(current_ + 1));
+    history_.push_back(entry);
+    current_ = static_cast<int>(history_.size()) - 1;
+  } else if (historyIndex < static_cast<int>(history_.size())) {
+    current_ = historyIndex;
+  }
+  startEntry(entry);
+}
+
+void WebView::startEntry(const Entry& entry) {
+  cancelRequests();
+  const uint64_t generation = ++generation_;
+  loading_ = true;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  auto later = [weak, generation](std::function<void(WebView&)> step) {
+    RunLoop::main().post([weak, generation, step] {
+      auto self = weak.lock();
+      if (self && self->generation_ == generation && self->loading_) step(*self);
+    });
+  };
+  // The start is told at the next turn of the run loop, as on the platform.
+  later([](WebView& self) {
+    if (auto d = self.delegate()) d->webViewDidStartLoad(self);
+  });
+  const std::string url = entry.request.url;
+  const std::string scheme = schemeOf(url);
+  if (entry.html) {
+    later([html = *entry.html, url](WebView& self) {
+      self.show(html, url == "about:blank" ? "" : url);
+    });
+  } else if (scheme == "http" || scheme == "https") {
+    fetch(url, Kind::Page, entry.request.timeout);
+  } else if (scheme == "file") {
+    later([url](WebView& self) {
+      const std::string path = filePath(url);
+      auto body = readFile(path);
+      if (!body)
+        self.failLoad({WebError::kFileDoesNotExist, "The requested file does not exist.", url});
+      else
+        self.pageArrived(*body, contentTypeOfFile(path));
+    });
+  } else if (scheme == "about") {
+    later([url](WebView& self) { self.show("", url); });
+  } else {
+    later([url, scheme](WebView& self) {
+      self.failLoad(
+          {scheme.empty() ? WebError::kBadURL : WebError::kUnsupportedURL, "unsupported URL", url});
+    });
+  }
+}
+
+void WebView::fetch(const std::string& url, Kind kind, double timeout) {
+  if (kind != Kind::Page) {
+    if (pending_.count(url) || failed_.count(url) || !loading_) return;
+    pending_.insert(url);
+  }
+  const uint64_t generation = generation_;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  if (schemeOf(url) == "file") {
+    RunLoop::main().post([weak, generation, url, kind] {
+      auto self = weak.lock();
+      if (!self || self->generation_ != generation) return;
+      auto body = readFile(filePath(url));
+      self->resourceArrived(url, kind, body ? &*body : nullptr);
+    });
+    return;
+  }
+  const std::string scheme = schemeOf(url);
+  if (scheme != "http" && scheme != "https") {
+    RunLoop::main().post([weak, generation, url, kind] {
+      auto self = weak.lock();
+      if (self && self->generation_ == generation) self->resourceArrived(url, kind, nullptr);
+    });
+    return;
+  }
+  auto request = HttpRequest::get(url);
+  request->timeout = timeout;
+  request->onFinished = [weak, generation, url, kind](HttpRequest& r) {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    if (kind != Kind::Page) return self->resourceArrived(url, kind, &r.response().body);
+    const std::string type = r.response().contentType();
+    self->pageArrived(r.response().text().value_or(r.response().body), type);
+  };
+  request->onFailed = [weak, generation, url, kind](HttpRequest& r) {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    if (kind != Kind::Page) return self->resourceArrived(url, kind, nullptr);
+    self->failLoad(errorOf(r, url));
+  };
+  requests_.push_back(request);
+  webQueue().add(request);
+}
+
+void WebView::pageArrived(const std::string& body, const std::string& contentType) {
+  const std::string base = url();
+  std::string type;
+  for (char c : contentType.substr(0, contentType.find(';')))
+    type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (type.rfind("image/", 0) == 0) {
+    images_[base] = Image::fromPngData(body);
+    if (!images_[base]) failed_.insert(base);
+    return show(
+        "<html><body style=\"margin:0\"><img src=\"" + escapeHtml(base) + "\"></body></html>",
+        base);
+  }
+  if (type == "text/plain")
+    return show("<html><body><pre>" + escapeHtml(body) + "</pre></body></html>", base);
+  show(body, base);
+}
+
+void WebView::show(std::string html, std::string baseUrl) {
+  pageHtml_ = std::move(html);
+  pageBase_ = std::move(baseUrl);
+  page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
+  relayout();
+  finishIfDone();
+}
+
+void WebView::resourceArrived(const std::string& url, Kind kind, const std::string* body) {
+  pending_.erase(url);
+  if (!body) {
+    failed_.insert(url);
+  } else if (kind == Kind::StyleSheet) {
+    styleSheets_[url] = *body;
+    // Style sheets are read with the page: it is read again with it.
+    if (page_) page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
+  } else {
+    auto picture = Image::fromPngData(*body);
+    if (picture)
+      images_[url] = picture;
+    else
+      failed_.insert(url);
+  }
+  relayout();
+  finishIfDone();
+}
+
+void WebView::finishIfDone() {
+  if (!loading_ || !page_ || !pending_.empty()) return;
+  loading_ = false;
+  requests_.clear();
+  auto keep = sharedAs<WebView>();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::failLoad(WebError error) {
+  if (!loading_) return;
+  auto keep = sharedAs<WebView>();
+  loading_ = false;
+  cancelRequests();
+  if (auto d = delegate()) d->didFailLoadWithError(*this, error);
+}
+
+void WebView::stopLoading() {
+  cancelRequests();
+  loading_ = false;
+  ++generation_;
+}
+
+void WebView::cancelRequests() {
+  auto running = std::exchange(requests_, {});
+  for (auto& request : running) request->clearCallbacksAndCancel();
+  pending_.clear();
+}
+
+// ---- Layout
+
+void WebView::setScalesPageToFit(bool scales) {
+  scalesPageToFit_ = scales;
+  relayout();
+}
+
+void WebView::relayout() {
+  if (!page_) return;
+  const Size viewport = bounds().size;
+  laidOutWidth_ = viewport.width;
+  const Size size = page_->layout(viewport);
+  const double scale = scalesPageToFit_ && size.width > viewport.width && size.width > 0
+                           ? viewport.width / size.width
+                           : 1;
+  pageView_->setTransform(Transform::identity());
+  pageView_->setBounds({0, 0, size.width, size.height});
+  pageView_->setTransform(Transform::scale(scale, scale));
+  pageView_->setCenter({size.width * scale / 2, size.height * scale / 2});
+  pageView_->setNeedsDisplay();
+  scroll_->setContentSize({size.width * scale, size.height * scale});
+  placeLinks();
+}
+
+void WebView::placeLinks() {
+  for (auto& link : links_) link->removeFromSuperview();
+  links_.clear();
+  if (!page_) return;
+  for (auto& link : page_->links()) {
+    if (link.frame.isEmpty()) continue;
+    auto view = std::make_shared<LinkView>(sharedAs<WebView>(), link);
+    links_.push_back(view);
+    pageView_->addSubview(view);
+  }
+}
+
+void WebView::layoutSubviews() {
+  scroll_->setFrame(bounds());
+  if (page_ && laidOutWidth_ != bounds().width()) relayout();
+}
+
+// ---- Questions
+
+std::string WebView::url() const {
+  return current_ >= 0 ? history_[current_].request.url : std::string{};
+}
+
+std::string WebView::title() const {
+  return page_ ? page_->title() : std::string{};
+}
+
+std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
+  std::string s = script;
+  while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';'))
+    s.pop_back();
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
+  const Size size = page_ ? page_->size() : Size{};
+  if (s == "document.body.scrollHeight" || s == "document.documentElement.scrollHeight")
+    return std::to_string(static_cast<long>(size.height));
+  if (s == "document.body.scrollWidth" || s == "document.documentElement.scrollWidth")
+    return std::to_string(static_cast<long>(size.width));
+  if (s == "document.title") return title();
+  if (s == "document.body.innerText" || s == "document.documentElement.innerText")
+    return page_ ? page_->textContent() : std::string{};
+  if (s == "window.location.href" || s == "document.URL" || s == "location.href") return url();
+  return {};
+}
+
+}  // namespace platform::ui

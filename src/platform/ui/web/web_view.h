@@ -1,0 +1,166 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/web/html_document.h"
+
+namespace platform {
+class HttpRequest;
+}
+
+namespace platform::ui {
+
+class WebView;
+
+// What a web view is asked to load.
+struct URLRequest {
+  std::string url;
+  double timeout = 60;  // seconds without data before the load fails
+};
+
+enum class WebViewNavigationType {
+  LinkClicked,
+  FormSubmitted,
+  BackForward,
+  Reload,
+  FormResubmitted,
+  Other,
+};
+
+// Why a load failed, numbered as the platform numbers URL errors.
+struct WebError {
+  static constexpr int kCancelled = -999;
+  static constexpr int kBadURL = -1000;
+  static constexpr int kTimedOut = -1001;
+  static constexpr int kUnsupportedURL = -1002;
+  static constexpr int kCannotConnectToHost = -1004;
+  static constexpr int kFileDoesNotExist = -1100;
+  int code = 0;
+  std::string message;
+  std::string url;
+};
+
+// What a web view asks and tells; every operation is optional. A delegate
+// that refuses a request keeps the view from loading it (screens refuse
+// their own application schemes this way).
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual bool shouldStartLoadWithRequest(WebView& /*view*/, const URLRequest& /*request*/,
+                                          WebViewNavigationType /*type*/) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& /*view*/) {}
+  virtual void webViewDidFinishLoad(WebView& /*view*/) {}
+  virtual void didFailLoadWithError(WebView& /*view*/, const WebError& /*error*/) {}
+};
+
+// Shows web pages. http and https pages come through the HTTP client (the
+// answer's status is not judged: an error page is a page), file: pages
+// from the disk, and HTML handed over as a string. A page is read and laid
+// out by HtmlDocument at the view's width and drawn by it; its style sheets
+// and pictures load after it and lay it out again when they come. The page
+// lies in the view's scroll view; each of its links is a view with the link
+// trait, so that a tap (a person's, or the test driver's tapLink) follows
+// it. Loads are announced to the delegate: should-start (which may refuse),
+// did-start, then did-finish once the page and the resources it asked for
+// have arrived, or did-fail. mailto:, tel: and sms: addresses go to the
+// application's URL opening; other schemes fail as unsupported.
+class WebView : public View {
+ public:
+  WebView();
+  explicit WebView(const Rect& frame);
+  ~WebView() override;
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  void loadRequest(const URLRequest& request);
+  void loadURL(const std::string& url) { loadRequest({url}); }
+  // baseUrl resolves the page's relative addresses ("" leaves them as they
+  // are).
+  void loadHTMLString(const std::string& html, const std::string& baseUrl = {});
+  void reload();
+  // Stops the running load (and its resources) without telling the delegate.
+  void stopLoading();
+  bool canGoBack() const { return current_ > 0; }
+  bool canGoForward() const { return current_ + 1 < static_cast<int>(history_.size()); }
+  void goBack();
+  void goForward();
+  bool isLoading() const { return loading_; }
+  // The address of the page shown (or loading).
+  std::string url() const;
+  std::string title() const;
+
+  // Wider pages are scaled down to the view's width (the content keeps its
+  // layout); otherwise they scroll sideways.
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales);
+  const std::shared_ptr<ScrollView>& scrollView() const { return scroll_; }
+  // The page shown (null before the first page has arrived).
+  const HtmlDocument* document() const { return page_.get(); }
+  // Scripts do not run; a few questions about the page are answered:
+  // "document.body.scrollHeight", "document.body.scrollWidth",
+  // "document.title", "document.body.innerText" and "window.location.href"
+  // (a trailing ";" allowed). Anything else answers "".
+  std::string stringByEvaluatingJavaScript(const std::string& script);
+
+  // Follows a link of the page as a tap on it does.
+  void followLink(const std::string& url);
+
+  void layoutSubviews() override;
+
+ private:
+  class PageView;
+  class LinkView;
+  class Resources;
+  struct Entry {
+    URLRequest request;
+    std::optional<std::string> html;  // a page handed over as a string
+  };
+  enum class Kind { Page, StyleSheet, Image };
+
+  // historyIndex: where the entry is in the history (-1: a new entry after
+  // the current one, dropping the forward ones).
+  void navigate(Entry entry, WebViewNavigationType type, int historyIndex);
+  void startEntry(const Entry& entry);
+  void fetch(const std::string& url, Kind kind, double timeout);
+  void pageArrived(const std::string& body, const std::string& contentType);
+  void resourceArrived(const std::string& url, Kind kind, const std::string* body);
+  void show(std::string html, std::string baseUrl);
+  void relayout();
+  void placeLinks();
+  void failLoad(WebError error);
+  void finishIfDone();
+  void cancelRequests();
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> scroll_;
+  std::shared_ptr<PageView> pageView_;
+  std::vector<std::shared_ptr<LinkView>> links_;
+  std::shared_ptr<Resources> resources_;
+  std::unique_ptr<HtmlDocument> page_;
+  std::string pageHtml_;
+  std::string pageBase_;
+  std::vector<Entry> history_;
+  int current_ = -1;
+  bool loading_ = false;
+  bool scalesPageToFit_ = false;
+  uint64_t generation_ = 0;  // of the load running
+  std::vector<std::shared_ptr<HttpRequest>> requests_;
+  std::set<std::string> pending_;  // resources asked for and not yet arrived
+  std::map<std::string, std::string> styleSheets_;
+  std::map<std::string, ImagePtr> images_;
+  std::set<std::string> failed_;
+  double laidOutWidth_ = -1;
+};
+
+using WebViewPtr = std::shared_ptr<WebView>;
+
+}  // namespace platform::ui

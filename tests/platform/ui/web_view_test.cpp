@@ -1,0 +1,246 @@
+#include "platform/ui/web/web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/net/local_server.h"
+#include "platform/ui/testing/ui_test.h"
+#include "support/test_env.h"
+
+namespace platform::ui {
+namespace {
+
+const char* kIndex = R"(<html><head><title>示例页面 Sample</title>
+<link rel="stylesheet" href="style.css"></head>
+<body><h1>标题 Heading</h1>
+<p>第一段 First paragraph with <b>bold</b> text.</p>
+<p><a href="second.html">下一页 Next</a> and <a href="app://close">关闭 Close</a></p>
+<img src="logo.png" width="40" height="40">
+<ul><li>one</li><li>two</li></ul></body></html>)";
+
+const char* kSecond = R"(<html><head><title>Second</title></head>
+<body><p>第二页 Second page</p><a href="/index.html">back home</a></body></html>)";
+
+std::string logoPng() {
+  auto image = Image::draw({20, 20}, 1, [](GraphicsContext& c) {
+    c.fillRect({0, 0, 20, 20}, Color::rgb(0, 160, 0));
+  });
+  const auto bytes = image->pngData();
+  return {bytes.begin(), bytes.end()};
+}
+
+// Serves a small site: two pages, a style sheet and a picture.
+class Site {
+ public:
+  Site() {
+    auto& r = server.routes();
+    r.Get("/index.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(kIndex, "text/html; charset=utf-8");
+    });
+    r.Get("/second.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(kSecond, "text/html; charset=utf-8");
+    });
+    r.Get("/style.css", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("body { background-color: #f2f2f2; } h1 { color: #fc8320; }", "text/css");
+    });
+    r.Get("/logo.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(logoPng(), "image/png");
+    });
+    r.Get("/gbk.html", [](const httplib::Request&, httplib::Response& res) {
+      // "中文" in GB18030.
+      res.set_content(std::string("<p>\xd6\xd0\xce\xc4</p>"), "text/html; charset=GB18030");
+    });
+    server.start();
+  }
+  std::string url(const std::string& path) const { return server.url(path); }
+
+  nettest::LocalServer server;
+};
+
+// Records the delegate calls and refuses the application's own scheme.
+class PageLog : public WebViewDelegate {
+ public:
+  bool shouldStartLoadWithRequest(WebView&, const URLRequest& request,
+                                  WebViewNavigationType type) override {
+    asked.emplace_back(request.url, type);
+    if (request.url.rfind("app:", 0) == 0) {
+      log += "refused ";
+      return false;
+    }
+    return true;
+  }
+  void webViewDidStartLoad(WebView&) override { log += "start "; }
+  void webViewDidFinishLoad(WebView&) override {
+    log += "finish ";
+    ++finished;
+  }
+  void didFailLoadWithError(WebView&, const WebError& error) override {
+    log += "fail(" + std::to_string(error.code) + ") ";
+    ++failed;
+  }
+
+  std::string log;
+  std::vector<std::pair<std::string, WebViewNavigationType>> asked;
+  int finished = 0;
+  int failed = 0;
+};
+
+class WebViewTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = std::make_shared<ViewController>();
+    showWindow(screen);
+    web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+    log = std::make_shared<PageLog>();
+    web->setDelegate(log);
+    screen->view()->addSubview(web);
+  }
+
+  // Runs the loop until the load has ended (or a few seconds have passed).
+  bool waitForLoad() {
+    const int before = log->finished + log->failed;
+    return RunLoop::main().runUntil(
+        [&] { return log->finished + log->failed > before && !web->isLoading(); }, 5.0);
+  }
+
+  Site site;
+  std::shared_ptr<ViewController> screen;
+  std::shared_ptr<WebView> web;
+  std::shared_ptr<PageLog> log;
+};
+
+TEST_F(WebViewTest, APageLoadsWithItsStyleSheetAndPictureAndShowsItsLinks) {
+  web->loadURL(site.url("/index.html"));
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_EQ(log->log, "") << "the start is told at the next turn of the run loop";
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  EXPECT_EQ(web->title(), "示例页面 Sample");
+  EXPECT_EQ(web->url(), site.url("/index.html"));
+  ASSERT_NE(web->document(), nullptr);
+  EXPECT_NE(web->document()->textContent().find("第一段 First paragraph with bold text."),
+            std::string::npos);
+  EXPECT_EQ(driver.visibleLinks(), (std::vector<std::string>{"下一页 Next", "关闭 Close"}));
+  const long height = std::stol(web->stringByEvaluatingJavaScript("document.body.scrollHeight;"));
+  EXPECT_GT(height, 150);
+  EXPECT_EQ(web->scrollView()->contentSize().height, height);
+  EXPECT_EQ(web->stringByEvaluatingJavaScript("alert(1)"), "") << "scripts do not run";
+
+  // The picture arrived and has its size in the page.
+  auto pictureLaidOut = web->document()->size().height;
+  EXPECT_GT(pictureLaidOut, 40);
+}
+
+TEST_F(WebViewTest, ARefusedNavigationLoadsNothingAndALinkLoadsTheNextPage) {
+  web->loadURL(site.url("/index.html"));
+  ASSERT_TRUE(waitForLoad());
+  log->log.clear();
+
+  ASSERT_TRUE(driver.tapLink("关闭 Close"));
+  EXPECT_EQ(log->log, "refused ");
+  EXPECT_EQ(log->asked.back(),
+            (std::pair{std::string("app://close"), WebViewNavigationType::LinkClicked}));
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(web->url(), site.url("/index.html"));
+
+  log->log.clear();
+  ASSERT_TRUE(driver.tapLink("下一页 Next"));
+  EXPECT_EQ(log->asked.back().first, site.url("/second.html")) << "resolved against the page";
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  EXPECT_EQ(web->title(), "Second");
+  EXPECT_TRUE(web->canGoBack());
+  EXPECT_FALSE(web->canGoForward());
+
+  web->goBack();
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->asked.back().second, WebViewNavigationType::BackForward);
+  EXPECT_EQ(web->title(), "示例页面 Sample");
+  EXPECT_TRUE(web->canGoForward());
+  web->reload();
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->asked.back().second, WebViewNavigationType::Reload);
+  EXPECT_TRUE(web->canGoForward()) << "a reload keeps the history";
+}
+
+TEST_F(WebViewTest, FailuresAndOtherSchemes) {
+  // Nothing listens on the port any more.
+  const std::string gone = site.url("/index.html");
+  site.server.stop();
+  web->loadURL(gone);
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start fail(-1004) ");
+
+  log->log.clear();
+  web->loadURL("gopher://example/");
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start fail(-1002) ");
+
+  log->log.clear();
+  web->loadURL("file:///no/such/file.html");
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start fail(-1100) ");
+
+  Application::shared().setURLOpener([](const std::string&) { return true; });
+  log->log.clear();
+  web->loadURL("tel:10086");
+  EXPECT_EQ(Application::shared().openedURLs().back(), "tel:10086");
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(log->log, "");
+
+  // A new load gives up the one under way.
+  web->loadHTMLString("<p>one</p>");
+  web->loadHTMLString("<p>two</p>");
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "fail(-999) start finish ");
+  EXPECT_EQ(web->document()->textContent(), "two");
+}
+
+TEST_F(WebViewTest, HtmlStringsFilesAndCharacterSets) {
+  web->loadHTMLString(R"(<p>Hello <a href="page.html">relative</a></p>)",
+                      "http://example.com/dir/");
+  ASSERT_TRUE(waitForLoad());
+  ASSERT_EQ(web->document()->links().size(), 1u);
+  EXPECT_EQ(web->document()->links()[0].url, "http://example.com/dir/page.html");
+
+  const auto dir = testenv::freshDir("pages");
+  {
+    std::ofstream out(dir / "local.html");
+    out << "<html><head><title>Local</title></head><body>本地 local</body></html>";
+  }
+  web->loadURL("file://" + (dir / "local.html").string());
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(web->title(), "Local");
+  EXPECT_EQ(web->document()->textContent(), "本地 local");
+
+  web->loadURL(site.url("/gbk.html"));
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(web->document()->textContent(), "中文") << "read in the answer's character set";
+}
+
+TEST(HtmlDocumentTest, AddressesResolveAsOnTheWeb) {
+  struct Case {
+    const char* base;
+    const char* reference;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"http://h/a/b.html", "c.html", "http://h/a/c.html"},
+      {"http://h/a/b.html", "../c.html", "http://h/c.html"},
+      {"http://h/a/b.html", "/x/y", "http://h/x/y"},
+      {"http://h/a/b.html", "?q=1", "http://h/a/b.html?q=1"},
+      {"http://h/a/b.html", "https://other/z", "https://other/z"},
+      {"http://h/a/", "app://close", "app://close"},
+      {"http://h/a/b/c", "./d/./e/../f", "http://h/a/b/d/f"},
+      {"http://h/a/b.html", "#top", "http://h/a/b.html#top"},
+      {"http://h", "x.html", "http://h/x.html"},
+      {"file:///data/docs/a.html", "img/p.png", "file:///data/docs/img/p.png"},
+      {"", "plain.html", "plain.html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolveUrl(c.base, c.reference), c.expected) << c.reference;
+}
+
+}  // namespace
+}  // namespace platform::ui
