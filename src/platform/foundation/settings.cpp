@@ -36,6 +36,18 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kScreenHeight, "568"},
       {setting::kScreenScale, "2"},
       {setting::kSystemVersion, "8.0"},
+      // No camera on this machine; the photo album is a folder ("" is
+      // "<data folder>/Album"); contacts may be read; texts and mails can be
+      // sent; push registration succeeds; WeChat is there and shares succeed
+      // ("fail" or "cancel" otherwise).
+      {setting::kCameraAvailable, "0"},
+      {setting::kPhotoAlbumDir, ""},
+      {setting::kAddressBookAccess, "granted"},
+      {setting::kCanSendText, "1"},
+      {setting::kCanSendMail, "1"},
+      {setting::kPushAvailable, "1"},
+      {setting::kWechatInstalled, "1"},
+      {setting::kShareOutcome, "success"},
   };
   return values;
 }

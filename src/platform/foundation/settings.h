@@ -59,6 +59,15 @@ inline constexpr const char* kScreenWidth = "screenWidth";
 inline constexpr const char* kScreenHeight = "screenHeight";
 inline constexpr const char* kScreenScale = "screenScale";
 inline constexpr const char* kSystemVersion = "systemVersion";
+// Device stand-ins: what this machine has and how the outside answers.
+inline constexpr const char* kCameraAvailable = "cameraAvailable";
+inline constexpr const char* kPhotoAlbumDir = "photoAlbumDir";
+inline constexpr const char* kAddressBookAccess = "addressBookAccess";
+inline constexpr const char* kCanSendText = "canSendText";
+inline constexpr const char* kCanSendMail = "canSendMail";
+inline constexpr const char* kPushAvailable = "pushAvailable";
+inline constexpr const char* kWechatInstalled = "wechatInstalled";
+inline constexpr const char* kShareOutcome = "shareOutcome";
 }  // namespace setting
 
 }  // namespace platform
