@@ -1,0 +1,124 @@
+#include "kit/drag_pull_view.h"
+
+#include <algorithm>
+
+#include "platform/ui/font.h"
+
+using platform::ui::ActivityIndicatorStyle;
+using platform::ui::ActivityIndicatorView;
+using platform::ui::Color;
+using platform::ui::EdgeInsets;
+using platform::ui::Font;
+using platform::ui::Image;
+using platform::ui::ImagePtr;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::ScrollView;
+using platform::ui::Transform;
+using platform::ui::View;
+
+Color DragPullView::defaultBackgroundColor() {
+  return Color::rgb(226, 231, 237);
+}
+
+Color DragPullView::defaultTextColor() {
+  return Color::rgb(87, 108, 137);
+}
+
+void DragPullView::buildCommon(const Rect& statusFrame, const Rect& arrowFrame,
+                               const Rect& spinnerFrame) {
+  statusLabel_ = std::make_shared<Label>(statusFrame);
+  statusLabel_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth);
+  statusLabel_->setFont(Font::boldSystemFont(13));
+  statusLabel_->setShadowOffset({0, 1});
+  statusLabel_->setBackgroundColor(Color::clearColor());
+  statusLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+  addSubview(statusLabel_);
+
+  arrowImage_ = std::make_shared<ImageView>(arrowFrame);
+  arrowImage_->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+  addSubview(arrowImage_);
+
+  activityView_ =
+      std::make_shared<ActivityIndicatorView>(spinnerFrame, ActivityIndicatorStyle::Gray);
+  addSubview(activityView_);
+}
+
+void DragPullView::applyTextColor(Label& label, const Color& color) {
+  label.setTextColor(color);
+  label.setShadowColor(color.withAlpha(0.1));
+}
+
+void DragPullView::setBackgroundColor(const std::optional<Color>& background,
+                                      const std::optional<Color>& textColor,
+                                      const ImagePtr& arrow) {
+  View::setBackgroundColor(background.value_or(defaultBackgroundColor()));
+  if (statusLabel_) applyTextColor(*statusLabel_, textColor.value_or(defaultTextColor()));
+  if (arrowImage_) arrowImage_->setImage(arrow ? arrow : Image::named(kDefaultArrowName));
+}
+
+void DragPullView::turnArrow(const Transform& to, bool animated) {
+  if (!arrowImage_) return;
+  auto arrow = arrowImage_;
+  if (animated)
+    View::animate(kArrowTurnDuration, [&] { arrow->setTransform(to); });
+  else
+    View::performWithoutAnimation([&] { arrow->setTransform(to); });
+}
+
+void DragPullView::setState(int state) {
+  applyState(state);
+  state_ = state;
+}
+
+void DragPullView::setOpenInset(ScrollView& scrollView, double value) {
+  EdgeInsets insets = scrollView.contentInset();
+  setEdgeInset(insets, value);
+  scrollView.setContentInset(insets);
+}
+
+void DragPullView::dragRefreshScrollViewDidScroll(ScrollView& scrollView) {
+  const double pulled = pulledDistance(scrollView);
+  if (state_ == kLoading) {
+    double open = std::min(std::max(pulled, 0.0), kLoadingInset);
+    if (open != 0) open += insetExtra(scrollView);
+    setOpenInset(scrollView, open);
+    return;
+  }
+  if (!scrollView.isDragging()) return;
+  if (state_ == kPulling && pulled > 0 && pulled < kTriggerDistance && !isLoading_)
+    setState(kNormal);
+  else if (state_ == kNormal && pulled > kTriggerDistance && !isLoading_)
+    setState(kPulling);
+  if (edgeInset(scrollView.contentInset()) != 0) setOpenInset(scrollView, 0);
+}
+
+void DragPullView::dragRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
+  if (pulledDistance(scrollView) < kTriggerDistance || isLoading_) return;
+  tellTrigger();
+  startAnimatingWithScrollView(scrollView);
+}
+
+void DragPullView::startAnimatingWithScrollView(ScrollView& scrollView) {
+  isLoading_ = true;
+  setState(kLoading);
+  const double open = insetExtra(scrollView) + kLoadingInset;
+  std::weak_ptr<ScrollView> weakScroll = scrollView.sharedAs<ScrollView>();
+  std::weak_ptr<DragPullView> weakSelf = sharedAs<DragPullView>();
+  View::animate(
+      kOpenDuration, [&] { setOpenInset(scrollView, open); },
+      [weakScroll, weakSelf](bool) {
+        auto scroll = weakScroll.lock();
+        auto self = weakSelf.lock();
+        if (!scroll || !self || self->pulledDistance(*scroll) != 0) return;
+        const auto offset = scroll->contentOffset();
+        scroll->setContentOffset({offset.x, offset.y + self->scrollOnDistance()}, true);
+      });
+}
+
+void DragPullView::dragRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
+  isLoading_ = false;
+  View::animate(kCloseDuration, [&] { setOpenInset(scrollView, 0); });
+  setState(kNormal);
+}

@@ -1,0 +1,150 @@
+#include "kit/drag_refresh_list_controller.h"
+
+#include <numbers>
+
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+
+using platform::ui::ActivityIndicatorStyle;
+using platform::ui::ActivityIndicatorView;
+using platform::ui::Color;
+using platform::ui::EdgeInsets;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::ScrollView;
+using platform::ui::Transform;
+using platform::ui::View;
+
+void DragRefreshListController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  setupStrings();
+  const Rect screen = platform::ui::Screen::main().bounds();
+  noDataView_ = std::make_shared<ImageView>(Rect(0, 0, 100, 100));
+  noDataView_->setImage(platform::ui::Image::named(kNoDataImageName));
+  noDataView_->setCenter({screen.width() / 2, (screen.height() - 64) / 2});
+  view()->addSubview(noDataView_);
+  noDataView_->setHidden(true);
+}
+
+void DragRefreshListController::setupStrings() {
+  textPull_ = "上拉刷新...";
+  textRelease_ = "释放开始刷新...";
+  textLoading_ = "正在加载...";
+  textNoMore_ = "没有更多内容了...";
+  hasMore_ = true;
+}
+
+void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNumber,
+                                                                 float cellHeigh) {
+  const float y = static_cast<float>(cellNumber) * cellHeigh + 10;
+  const double width = platform::ui::Screen::main().bounds().width();
+  const Rect frame(0, y, width, kFooterHeight);
+  if (refreshFooterView_) {
+    refreshFooterView_->setFrame(frame);
+  } else {
+    refreshFooterView_ = std::make_shared<View>(frame);
+    refreshFooterView_->setBackgroundColor(Color::clearColor());
+  }
+  if (!refreshLabel_) {
+    refreshLabel_ = std::make_shared<Label>(Rect(0, 0, width, kFooterHeight));
+    refreshLabel_->setBackgroundColor(Color::clearColor());
+    refreshLabel_->setFont(platform::ui::Font::boldSystemFont(12));
+    refreshLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+  }
+  if (!refreshArrow_) {
+    refreshArrow_ = std::make_shared<ImageView>(platform::ui::Image::named(kArrowName));
+    refreshArrow_->setFrame({61, 3, 27, 44});
+  }
+  if (!refreshSpinner_) {
+    refreshSpinner_ =
+        std::make_shared<ActivityIndicatorView>(Rect(65, 15, 20, 20), ActivityIndicatorStyle::Gray);
+    refreshSpinner_->setHidesWhenStopped(true);
+  }
+  refreshFooterView_->addSubview(refreshLabel_);
+  refreshFooterView_->addSubview(refreshArrow_);
+  refreshFooterView_->addSubview(refreshSpinner_);
+  if (hasMore_) {
+    refreshArrow_->setHidden(false);
+    refreshLabel_->setText("");
+  } else {
+    refreshLabel_->setText(textNoMore_);
+    refreshArrow_->setHidden(true);
+  }
+  if (auto table = myTable()) table->addSubview(refreshFooterView_);
+}
+
+double DragRefreshListController::pullDistance(const ScrollView& scrollView) {
+  return scrollView.contentSize().height -
+         (scrollView.contentOffset().y + scrollView.bounds().height() -
+          scrollView.contentInset().bottom);
+}
+
+void DragRefreshListController::scrollViewWillBeginDragging(ScrollView&) {
+  if (!isLoading_) isDragging_ = true;
+}
+
+void DragRefreshListController::scrollViewDidScroll(ScrollView& scrollView) {
+  if (isLoading_ && scrollView.contentOffset().y > 0) {
+    scrollView.setContentInset({0, 0, kFooterHeight, 0});
+    return;
+  }
+  if (hasMore_) {
+    const double d = pullDistance(scrollView);
+    if (!isDragging_ || d > 0 || !refreshArrow_ || !refreshLabel_) return;
+    View::beginAnimations();
+    refreshArrow_->setHidden(false);
+    if (d <= -kReleaseDistance) {
+      refreshLabel_->setText(textRelease_);
+      refreshArrow_->setTransform(Transform::rotation(std::numbers::pi));
+    } else {
+      refreshLabel_->setText(textPull_);
+      refreshArrow_->setTransform(Transform::rotation(2 * std::numbers::pi));
+    }
+    View::commitAnimations();
+    return;
+  }
+  if (refreshLabel_) refreshLabel_->setText(textNoMore_);
+  if (refreshArrow_) refreshArrow_->setHidden(true);
+}
+
+void DragRefreshListController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+  if (isLoading_ || !hasMore_) return;
+  isDragging_ = false;
+  if (pullDistance(scrollView) <= -kReleaseDistance && scrollView.contentOffset().y > 0)
+    startLoading();
+}
+
+void DragRefreshListController::startLoading() {
+  isLoading_ = true;
+  auto table = myTable();
+  View::animate(kAnimationDuration, [&] {
+    if (table) table->setContentInset({kFooterHeight, 0, 0, 0});
+    if (refreshLabel_) refreshLabel_->setText(textLoading_);
+    if (refreshArrow_) refreshArrow_->setHidden(true);
+    if (refreshSpinner_) refreshSpinner_->startAnimating();
+  });
+  refresh();
+}
+
+void DragRefreshListController::stopLoading() {
+  isLoading_ = false;
+  auto table = myTable();
+  std::weak_ptr<DragRefreshListController> weakSelf = sharedAs<DragRefreshListController>();
+  View::animate(
+      kAnimationDuration,
+      [&] {
+        if (table) table->setContentInset(EdgeInsets{});
+        if (refreshArrow_) refreshArrow_->setTransform(Transform::rotation(2 * std::numbers::pi));
+      },
+      [weakSelf](bool) {
+        if (auto self = weakSelf.lock()) self->stopLoadingComplete();
+      });
+}
+
+void DragRefreshListController::stopLoadingComplete() {
+  if (refreshLabel_) refreshLabel_->setText(textPull_);
+  if (refreshArrow_) refreshArrow_->setHidden(false);
+  if (refreshSpinner_) refreshSpinner_->stopAnimating();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/activity_indicator_view.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+
+// The base screen of lists that page by pulling the list up. The subclass
+// creates its table, makes itself the table's data source and delegate
+// (so the scroll handlers below run for it), hands it over with
+// setMyTable and overrides refresh() to ask for its next page. After each
+// answer it calls stopLoading(), appends the rows, reloads and calls
+// addPullToRefreshFooterCellNumber(rows, row height); when nothing more can
+// come, setHasMore(false); for an empty list it shows noDataView().
+//
+// A release with the list pulled 50 points or more beyond its end (the
+// content offset above 0) starts loading: "正在加载..." with a spinner in
+// the 50-point footer under the rows, then refresh(). While loading, drags
+// start nothing more; with hasMore off the footer reads "没有更多内容了...".
+// The pull distance is
+//   d = content height - (offset y + bounds height - bottom inset)
+// (0 when the rows end at the bottom edge, negative while pulled beyond).
+class DragRefreshListController : public platform::ui::ViewController,
+                                  public platform::ui::TableViewDataSource,
+                                  public platform::ui::TableViewDelegate {
+ public:
+  static constexpr double kFooterHeight = 50;
+  static constexpr double kReleaseDistance = 50;
+  static constexpr double kAnimationDuration = 0.3;
+  static constexpr const char* kArrowName = "blueArrow.png";
+  static constexpr const char* kNoDataImageName = "newnodata.png";
+
+  // The base's set-up (setupStrings), then the hidden 100 x 100 no-data
+  // picture centred at (screen width / 2, (screen height - 64) / 2).
+  void viewDidLoad() override;
+  // The four texts and hasMore on.
+  void setupStrings();
+  // Places the footer (made on the first call) at (0, rows x height + 10,
+  // screen width, 50) inside myTable, in single precision as the rows are
+  // counted; with hasMore the arrow shows and the label is empty, else the
+  // label reads textNoMore and the arrow is hidden.
+  void addPullToRefreshFooterCellNumber(int64_t cellNumber, float cellHeigh);
+
+  void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
+
+  // Enters the loading state and calls refresh().
+  void startLoading();
+  // Leaves it: insets back to zero in 0.3 s, after which the footer reads
+  // textPull again with its arrow. Safe when nothing is loading.
+  void stopLoading();
+  // Asks for the next page; nothing in the base.
+  virtual void refresh() {}
+
+  // The subclass's table (the base only reaches it through these).
+  virtual std::shared_ptr<platform::ui::TableView> myTable() const { return myTable_; }
+  virtual void setMyTable(std::shared_ptr<platform::ui::TableView> table) {
+    myTable_ = std::move(table);
+  }
+
+  bool hasMore() const { return hasMore_; }
+  // Only stores the flag: the footer shows it at the next placement or scroll.
+  void setHasMore(bool hasMore) { hasMore_ = hasMore; }
+  bool isLoading() const { return isLoading_; }
+  bool isDragging() const { return isDragging_; }
+
+  const std::string& textPull() const { return textPull_; }
+  void setTextPull(std::string text) { textPull_ = std::move(text); }
+  const std::string& textRelease() const { return textRelease_; }
+  void setTextRelease(std::string text) { textRelease_ = std::move(text); }
+  const std::string& textLoading() const { return textLoading_; }
+  void setTextLoading(std::string text) { textLoading_ = std::move(text); }
+  const std::string& textNoMore() const { return textNoMore_; }
+  void setTextNoMore(std::string text) { textNoMore_ = std::move(text); }
+
+  const platform::ui::ViewPtr& refreshFooterView() const { return refreshFooterView_; }
+  const std::shared_ptr<platform::ui::Label>& refreshLabel() const { return refreshLabel_; }
+  const std::shared_ptr<platform::ui::ImageView>& refreshArrow() const { return refreshArrow_; }
+  const std::shared_ptr<platform::ui::ActivityIndicatorView>& refreshSpinner() const {
+    return refreshSpinner_;
+  }
+  const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
+
+  // The pull distance d of a scroll view (see above).
+  static double pullDistance(const platform::ui::ScrollView& scrollView);
+
+ private:
+  void stopLoadingComplete();
+
+  platform::ui::ViewPtr refreshFooterView_;
+  std::shared_ptr<platform::ui::Label> refreshLabel_;
+  std::shared_ptr<platform::ui::ImageView> refreshArrow_;
+  std::shared_ptr<platform::ui::ActivityIndicatorView> refreshSpinner_;
+  bool isDragging_ = false;
+  bool isLoading_ = false;
+  std::string textPull_;
+  std::string textRelease_;
+  std::string textLoading_;
+  bool hasMore_ = false;
+  std::string textNoMore_;
+  std::shared_ptr<platform::ui::ImageView> noDataView_;
+  std::shared_ptr<platform::ui::TableView> myTable_;
+};

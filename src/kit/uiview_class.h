@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "kit/alert_object.h"
+#include "kit/kvo_view.h"
+#include "kit/table_view_class.h"
+#include "platform/foundation/observable.h"
+#include "platform/ui/table_view.h"
+
+class UIViewClass;
+
+// What a paged list container asks of its screen. Sections, rows, cells and
+// selection are always forwarded; the header view, header height and row
+// height only when the screen answers (no value: it does not, and the
+// container's default holds).
+class TableObjDelegate {
+ public:
+  virtual ~TableObjDelegate() = default;
+  virtual int numberOfSectionsInTableView(platform::ui::TableView& table) = 0;
+  virtual int numberOfRowsInSection(platform::ui::TableView& table, int section) = 0;
+  virtual platform::ui::TableViewCellPtr cellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) = 0;
+  virtual void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                       const platform::ui::IndexPath& path) = 0;
+  // No value: not answered. A value holding no view: answered with none.
+  virtual std::optional<platform::ui::ViewPtr> viewForHeaderInSection(
+      platform::ui::TableView& /*table*/, int /*section*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<double> heightForHeaderInSection(platform::ui::TableView& /*table*/,
+                                                         int /*section*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& /*table*/,
+                                                        const platform::ui::IndexPath& /*path*/) {
+    return std::nullopt;
+  }
+  // Asks for the page the container's pageNo names (page 1 first; each
+  // load-more raises it by one before asking).
+  virtual void HttpRequest(UIViewClass& container) = 0;
+};
+
+// A screen that serves several containers from one set of answers takes the
+// container along: its containers ask it these three questions instead of
+// the plain ones (which they never ask it). Implementing this interface is
+// what picks the variants.
+class tableSectionClassDelegate : public TableObjDelegate {
+ public:
+  virtual int numberOfSectionsInTableViewWithViewClassObj(platform::ui::TableView& table,
+                                                          UIViewClass& container) = 0;
+  virtual int numberOfRowsInSectionClassObj(platform::ui::TableView& table, int section,
+                                            UIViewClass& container) = 0;
+  virtual platform::ui::TableViewCellPtr cellForRowAtIndexPathClassObj(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path,
+      UIViewClass& container) = 0;
+
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return 0; }
+  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 0; }
+  platform::ui::TableViewCellPtr cellForRowAtIndexPath(platform::ui::TableView&,
+                                                       const platform::ui::IndexPath&) override {
+    return nullptr;
+  }
+};
+
+// The paged list container: a table with a pull-up load-more footer whose
+// questions go to the screen (its delegate), the accumulated rows, the page
+// number (1 at first, raised by one before each load-more request), and an
+// empty-state view that takes the table's place while the list is empty.
+//
+// The calling order of a list screen:
+//   auto list = UIViewClass::make(frame);
+//   list->setPageSize(...);                                  // optional
+//   list->addTableClass(list->bounds(), style);              // then style tableClass()->tableObj()
+//   list->addObjAlertobjView(AlertObject::showlabelContext("没有此类信息"));
+//   list->setDelegate(screen); view->addSubview(list);
+//   screen->HttpRequest(*list);                              // page 1
+// In HttpRequest: put pageNo into the body as "pageNo" (the overlay only
+// while oneRequest()); on an answer append its rows to ObjectArray(), set
+// the page size, apply one footer rule, reload tableClass()->tableObj();
+// after every answer or failure call setIsShow (any value).
+class UIViewClass : public KVOView,
+                    public ReqeustTableDelegate,
+                    public platform::ui::TableViewDataSource,
+                    public platform::ui::TableViewDelegate {
+ public:
+  static constexpr double kDefaultRowHeight = 70;
+  static constexpr double kDefaultHeaderHeight = 10;
+  static constexpr double kFooterHeight = 0.1;
+  static constexpr const char* kNoDataImageName = "newnodata.png";
+  // The text look's colour.
+  static platform::ui::Color emptyTextColor() { return platform::ui::Color::rgb(128, 132, 118); }
+
+  // initWithFrame: page 1, oneRequest on, a clear background.
+  static std::shared_ptr<UIViewClass> make(const platform::ui::Rect& frame);
+
+  // Makes the table holder with that frame and style, the container as the
+  // table's delegate and data source, and adds it; a further call replaces
+  // tableClass (the earlier one stays a subview).
+  std::shared_ptr<TableViewClass> addTableClass(
+      const platform::ui::Rect& frame,
+      platform::ui::TableViewStyle style = platform::ui::TableViewStyle::Grouped);
+  // Builds the empty-state view from the description and puts it behind
+  // everything else in the container (a description of neither look builds
+  // none).
+  void addObjAlertobjView(const std::shared_ptr<AlertObject>& description);
+
+  // ---- Footer rules, applied by the screen after each answer (counts are
+  // of ObjectArray with the answer's rows added). When the rule holds the
+  // load-more footer goes for good: no later load-more for this container.
+  // The page size is above the total, or the rows have reached the total.
+  void isRemove(int64_t total);
+  // No rows at all, or exactly `total` rows (`page` is not looked at).
+  void isRemoveloadMoreView(const nlohmann::json& page, int64_t total);
+  // 9 rows or fewer.
+  void isRemoveloadMoreViewCancelDelegate();
+  // Always (lists that are not paged).
+  void removeloadMoreViewcancelDelegate();
+  // Whether the load-more footer is still there.
+  bool hasLoadMoreFooter() const;
+
+  // Every assignment, whatever the value, is the screen's signal that an
+  // answer (or a failure) has been handled: the table shows while there are
+  // rows and the empty-state view while there are none, and oneRequest
+  // turns off.
+  bool isShow() const { return isShow_.get(); }
+  void setIsShow(bool value) { isShow_.set(value); }
+
+  // ---- ReqeustTableDelegate
+  // Asks the screen for the page pageNo names; nothing without a screen.
+  void HttpRequest() override;
+  int64_t pageNo() const override { return pageNo_; }
+  void setPageNo(int64_t pageNo) override { pageNo_ = pageNo; }
+
+  std::shared_ptr<TableObjDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TableObjDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::shared_ptr<TableViewClass>& tableClass() const { return tableClass_; }
+  const std::shared_ptr<AlertObject>& Alertobj() const { return alertobj_; }
+  void setAlertobj(std::shared_ptr<AlertObject> obj) { alertobj_ = std::move(obj); }
+  // An extra view shown while the list has rows and hidden while it is
+  // empty.
+  const platform::ui::ViewPtr& addViewClass() const { return addViewClass_; }
+  void setAddViewClass(platform::ui::ViewPtr view) { addViewClass_ = std::move(view); }
+  const platform::ui::ViewPtr& showView() const { return showView_; }
+
+  // ---- The table's questions
+  int numberOfSectionsInTableView(platform::ui::TableView& table) override;
+  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
+  platform::ui::TableViewCellPtr cellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+  std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
+                                                const platform::ui::IndexPath& path) override;
+  std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
+                                                 int section) override;
+  std::optional<double> heightForFooterInSection(platform::ui::TableView& table,
+                                                 int section) override;
+  platform::ui::ViewPtr viewForHeaderInSection(platform::ui::TableView& table,
+                                               int section) override;
+  void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                               const platform::ui::IndexPath& path) override;
+
+  explicit UIViewClass(const platform::ui::Rect& frame);
+  ~UIViewClass() override;
+
+ private:
+  void initalizeObj();
+  void removeLoadMoreFooter();
+  // The swap on every isShow assignment.
+  void isShowChanged();
+  platform::ui::ViewPtr buildEmptyState(const AlertObject& description) const;
+  std::shared_ptr<tableSectionClassDelegate> variantDelegate() const;
+
+  platform::Observable<bool> isShow_;
+  platform::Observable<bool>::ObserverId isShowObserver_ = 0;
+  std::weak_ptr<TableObjDelegate> delegate_;
+  std::shared_ptr<AlertObject> alertobj_;
+  std::shared_ptr<TableViewClass> tableClass_;
+  int64_t pageNo_ = 1;
+  platform::ui::ViewPtr addViewClass_;
+  platform::ui::ViewPtr showView_;
+};
