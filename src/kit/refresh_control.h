@@ -137,8 +137,8 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
   void didDisengageRefreshDirection(int direction);
   void engageRefreshDirection(int direction);
   void didEngageRefreshDirection(int direction);
-  void startRefreshingDirection(int direction, bool animation);
-  void finishRefreshingDirection(int direction, bool animation);
+  void startRefreshingDirectionAnimated(int direction, bool animation);
+  void finishRefreshingDirection1(int direction, bool animation);
   RefreshViewDelegate* stateView(int direction) const;
 
   bool topEnabled_ = false;
