@@ -1,0 +1,196 @@
+#include "kit/refresh_control.h"
+
+#include <algorithm>
+
+#include "platform/foundation/run_loop.h"
+
+using platform::ui::EdgeInsets;
+using platform::ui::Rect;
+using platform::ui::ScrollView;
+using platform::ui::ScrollViewProperty;
+using platform::ui::View;
+using platform::ui::ViewPtr;
+
+RefreshControl::RefreshControl(std::shared_ptr<ScrollView> scrollView)
+    : scrollView_(std::move(scrollView)),
+      topFactory_(defaultTopFactory()),
+      bottomFactory_(defaultBottomFactory()) {}
+
+std::shared_ptr<RefreshControl> RefreshControl::make(
+    std::shared_ptr<ScrollView> scrollView, std::weak_ptr<RefreshControlDelegate> delegate) {
+  if (!scrollView) return nullptr;
+  std::shared_ptr<RefreshControl> control(new RefreshControl(std::move(scrollView)));
+  control->delegate_ = std::move(delegate);
+  // The scroll view is kept by the control, which stops observing when it
+  // goes: the observer never outlives either.
+  RefreshControl* self = control.get();
+  control->observer_ = control->scrollView_->addObserver(
+      [self](ScrollView&, ScrollViewProperty property, bool prior) {
+        if (property == ScrollViewProperty::ContentOffset ||
+            (property == ScrollViewProperty::ContentSize && !prior))
+          self->observe(property);
+      },
+      true);
+  return control;
+}
+
+RefreshControl::~RefreshControl() {
+  scrollView_->removeObserver(observer_);
+}
+
+RefreshControl::ViewFactory RefreshControl::defaultTopFactory() {
+  return factoryFor<RefreshTopView>();
+}
+
+RefreshControl::ViewFactory RefreshControl::defaultBottomFactory() {
+  return factoryFor<RefreshBottomView>();
+}
+
+void RefreshControl::observe(ScrollViewProperty property) {
+  if (property == ScrollViewProperty::ContentSize) {
+    if (topEnabled_) initTopView();
+    if (bottomEnabled_) initBottonView();
+    return;
+  }
+  if (refreshingDirection_ == kRefreshingNone) drogForChange();
+}
+
+void RefreshControl::drogForChange() {
+  const ScrollView& s = *scrollView_;
+  const double y = s.contentOffset().y;
+  const bool released = s.isDecelerating() && !s.isDragging();
+  if (topEnabled_ && y < 0) {
+    if (y < -enableInsetTop_) {
+      if (autoRefreshTop_ || released)
+        engageRefreshDirection(kDirectionTop);
+      else
+        canEngageRefreshDirection(kDirectionTop);
+    } else {
+      didDisengageRefreshDirection(kDirectionTop);
+    }
+  }
+  if (bottomEnabled_ && y > 0) {
+    const double threshold = s.contentSize().height + enableInsetBottom_ - s.bounds().height();
+    if (y > threshold) {
+      if (autoRefreshBottom_ || released)
+        engageRefreshDirection(kDirectionBottom);
+      else
+        canEngageRefreshDirection(kDirectionBottom);
+    } else {
+      didDisengageRefreshDirection(kDirectionBottom);
+    }
+  }
+}
+
+RefreshViewDelegate* RefreshControl::stateView(int direction) const {
+  const ViewPtr& view = direction == kDirectionTop      ? topView_
+                        : direction == kDirectionBottom ? bottomView_
+                                                        : nullptr;
+  return dynamic_cast<RefreshViewDelegate*>(view.get());
+}
+
+void RefreshControl::canEngageRefreshDirection(int direction) {
+  if (auto* view = stateView(direction)) view->canEngageRefresh();
+}
+
+void RefreshControl::didDisengageRefreshDirection(int direction) {
+  if (auto* view = stateView(direction)) view->didDisengageRefresh();
+}
+
+void RefreshControl::engageRefreshDirection(int direction) {
+  EdgeInsets insets;
+  if (direction == kDirectionTop) {
+    refreshingDirection_ = kRefreshingTop;
+    insets.top = std::max<double>(enableInsetTop_, kMinimumOpenInset);
+  } else if (direction == kDirectionBottom) {
+    refreshingDirection_ = kRefreshingBottom;
+    insets.bottom = std::max<double>(enableInsetBottom_, kMinimumOpenInset);
+  }
+  scrollView_->setContentInset(insets);
+  didEngageRefreshDirection(direction);
+}
+
+void RefreshControl::didEngageRefreshDirection(int direction) {
+  if (auto* view = stateView(direction)) view->startRefreshing();
+  if (auto d = delegate()) d->refreshControlDidEngageRefreshDirection(*this, direction);
+}
+
+void RefreshControl::startRefreshingDirection(int direction) {
+  startRefreshingDirectionAnimated(direction, true);
+}
+
+void RefreshControl::startRefreshingDirectionAnimated(int direction, bool) {
+  const ScrollView& s = *scrollView_;
+  const double a = std::max<double>(enableInsetTop_, kMinimumOpenInset);
+  const double b = std::max<double>(enableInsetBottom_, kMinimumOpenInset);
+  const double h = std::max(s.contentSize().height, s.frame().height());
+  double y = 0;
+  if (direction == kDirectionTop) y = -a;
+  if (direction == kDirectionBottom) y = b + h - s.bounds().height();
+  scrollView_->setContentOffset({0, y}, true);
+  std::weak_ptr<RefreshControl> weakSelf = weak_from_this();
+  platform::RunLoop::main().postAfter(kAnimationDuration, [weakSelf, direction] {
+    if (auto self = weakSelf.lock()) self->engageRefreshDirection(direction);
+  });
+}
+
+void RefreshControl::finishRefreshingDirection(int direction) {
+  finishRefreshingDirection1(direction, true);
+}
+
+void RefreshControl::finishRefreshingDirection1(int direction, bool) {
+  auto scroll = scrollView_;
+  View::animate(kAnimationDuration, [&] { scroll->setContentInset(EdgeInsets{}); });
+  refreshingDirection_ = kRefreshingNone;
+  if (auto* view = stateView(direction)) view->finishRefreshing();
+}
+
+void RefreshControl::setTopEnabled(bool enabled) {
+  topEnabled_ = enabled;
+  if (!enabled) {
+    if (topView_) topView_->removeFromSuperview();
+    topView_.reset();
+  } else if (!topView_) {
+    initTopView();
+  }
+}
+
+void RefreshControl::setBottomEnabled(bool enabled) {
+  bottomEnabled_ = enabled;
+  if (!enabled) {
+    if (bottomView_) bottomView_->removeFromSuperview();
+    bottomView_.reset();
+  } else if (!bottomView_) {
+    initBottonView();
+  }
+}
+
+void RefreshControl::initTopView() {
+  const ScrollView& s = *scrollView_;
+  if (s.frame().isEmpty()) return;
+  const double h = enableInsetTop_ + kMinimumOpenInset;
+  const Rect frame(0, -h, s.frame().width(), h);
+  const bool made = !topView_;
+  if (made) topView_ = topFactory_(frame);
+  if (!topView_) return;
+  topView_->setFrame(frame);
+  topView_->setCenter({s.center().x - 10, topView_->center().y});
+  if (made)
+    scrollView_->addSubview(topView_);
+  else if (auto* view = stateView(kDirectionTop))
+    view->resetLayoutSubViews();
+}
+
+void RefreshControl::initBottonView() {
+  const ScrollView& s = *scrollView_;
+  const Rect frame(0, std::max(s.bounds().height(), s.contentSize().height), s.bounds().width(),
+                   enableInsetBottom_ + kMinimumOpenInset);
+  const bool made = !bottomView_;
+  if (made) bottomView_ = bottomFactory_(frame);
+  if (!bottomView_) return;
+  bottomView_->setFrame(frame);
+  if (made)
+    scrollView_->addSubview(bottomView_);
+  else if (auto* view = stateView(kDirectionBottom))
+    view->resetLayoutSubViews();
+}
