@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/device/person.h"
+
+namespace platform::device {
+
+enum class AddressBookAuthorization { NotDetermined, Restricted, Denied, Authorized };
+
+// The device's contacts: the people of "contacts.vcf" in the data folder,
+// read afresh at every call. Access is asked for once per process; the
+// setting addressBookAccess answers the question ("granted", "denied" or
+// "restricted"), as a person would answer the platform's prompt.
+class AddressBook {
+ public:
+  static std::filesystem::path contactsFile();
+  static AddressBookAuthorization authorizationStatus();
+  // The answer comes on the main run loop (at once when it was given
+  // before, in this process).
+  static void requestAccess(std::function<void(bool granted)> done);
+  // The people, in the order of the file; none without access (or before
+  // access was asked for) or without the file.
+  static std::vector<Person> allPeople();
+  // Forgets the answer (tests).
+  static void reset();
+};
+
+}  // namespace platform::device

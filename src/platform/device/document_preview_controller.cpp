@@ -1,0 +1,177 @@
+#include "platform/device/document_preview_controller.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/device/pdf_document.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/web/web_view.h"
+
+namespace platform::device {
+
+namespace {
+
+std::string extensionOf(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace
+
+// The pages of a PDF, one under the other; a page is drawn when it first
+// comes near the visible part.
+class DocumentPreviewController::Pages : public ui::ScrollView {
+ public:
+  Pages(const ui::Rect& frame, const PdfDocument& pdf) : ScrollView(frame), pdf_(pdf) {
+    setBackgroundColor(ui::Color::rgb(0xcc, 0xcc, 0xcc));
+    setAlwaysBounceVertical(true);
+  }
+
+  int rendered() const {
+    return static_cast<int>(std::count_if(pages_.begin(), pages_.end(),
+                                          [](const auto& p) { return p->image() != nullptr; }));
+  }
+
+  void layoutSubviews() override {
+    const ui::Rect b = bounds();
+    const double width = b.width() - 2 * kPageGap;
+    if (width <= 0) return ScrollView::layoutSubviews();
+    if (static_cast<int>(pages_.size()) != pdf_.pageCount() || laidOutWidth_ != width) {
+      for (auto& page : pages_) page->removeFromSuperview();
+      pages_.clear();
+      double y = kPageGap;
+      for (int i = 0; i < pdf_.pageCount(); ++i) {
+        const ui::Size size = pdf_.pageSize(i);
+        const double height = size.width > 0 ? size.height * width / size.width : width;
+        auto page = std::make_shared<ui::ImageView>(ui::Rect{kPageGap, y, width, height});
+        page->setBackgroundColor(ui::Color::whiteColor());
+        pages_.push_back(page);
+        addSubview(page);
+        y += height + kPageGap;
+      }
+      laidOutWidth_ = width;
+      setContentSize({b.width(), y});
+    }
+    // What is in sight, and a screen beyond it, gets drawn.
+    const ui::Rect near{b.x(), b.y() - b.height(), b.width(), b.height() * 3};
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      auto& page = pages_[i];
+      if (page->image() || !page->frame().intersects(near)) continue;
+      page->setImage(pdf_.renderPage(static_cast<int>(i), width, ui::Screen::main().scale()));
+    }
+    ScrollView::layoutSubviews();
+  }
+
+ private:
+  const PdfDocument& pdf_;  // the preview owns the document and this view
+  std::vector<std::shared_ptr<ui::ImageView>> pages_;
+  double laidOutWidth_ = -1;
+};
+
+bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
+  const std::string ext = extensionOf(file);
+  if (ext == ".pdf") return PdfDocument::open(file) != nullptr;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  return ext == ".png" || ext == ".txt" || ext == ".html" || ext == ".htm";
+}
+
+std::shared_ptr<DocumentPreviewController> DocumentPreviewController::present(
+    const std::filesystem::path& file, const std::string& title,
+    const std::shared_ptr<ui::ViewController>& from, bool animated) {
+  if (!from) return nullptr;
+  auto preview = std::make_shared<DocumentPreviewController>(file, title);
+  auto stack = std::make_shared<ui::NavigationController>(preview);
+  std::weak_ptr<ui::NavigationController> weak = stack;
+  preview->navigationItem()->setLeftBarButtonItem(
+      std::make_shared<ui::BarButtonItem>(kDoneTitle, [weak] {
+        if (auto s = weak.lock()) s->dismissViewController(true);
+      }));
+  from->presentViewController(stack, animated);
+  return preview;
+}
+
+DocumentPreviewController::DocumentPreviewController(std::filesystem::path file, std::string title)
+    : file_(std::move(file)) {
+  setTitle(title.empty() ? file_.filename().string() : std::move(title));
+  setEdgesForExtendedLayout(ui::kRectEdgeNone);
+  if (extensionOf(file_) == ".pdf") pdf_ = PdfDocument::open(file_);
+}
+
+DocumentPreviewController::~DocumentPreviewController() {
+  // The pages view refers to the document.
+  if (pages_) pages_->removeFromSuperview();
+  pages_.reset();
+}
+
+int DocumentPreviewController::pageCount() const {
+  if (pdf_) return pdf_->pageCount();
+  return canPreview(file_) ? 1 : 0;
+}
+
+int DocumentPreviewController::renderedPageCount() const {
+  return pages_ ? pages_->rendered() : 0;
+}
+
+std::shared_ptr<ui::ScrollView> DocumentPreviewController::pagesView() const {
+  return pages_;
+}
+
+void DocumentPreviewController::viewDidLoad() {
+  auto root = view();
+  root->setBackgroundColor(ui::Color::whiteColor());
+  const ui::Rect b = root->bounds();
+  const auto flexible = ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight;
+  const std::string ext = extensionOf(file_);
+  if (pdf_) {
+    pages_ = std::make_shared<Pages>(b, *pdf_);
+    pages_->setAutoresizingMask(flexible);
+    root->addSubview(pages_);
+    return;
+  }
+  if (canPreview(file_) && ext == ".png") {
+    auto picture = std::make_shared<ui::ImageView>(b);
+    picture->setImage(ui::Image::fromFile(file_));
+    picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    picture->setAutoresizingMask(flexible);
+    root->addSubview(picture);
+    return;
+  }
+  if (canPreview(file_) && ext == ".txt") {
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto page = std::make_shared<ui::TextView>(b);
+    page->setEditable(false);
+    page->setFont(ui::Font::systemFont(15));
+    page->setText(text.str());
+    page->setAutoresizingMask(flexible);
+    root->addSubview(page);
+    return;
+  }
+  if (canPreview(file_)) {
+    auto web = std::make_shared<ui::WebView>(b);
+    web->setAutoresizingMask(flexible);
+    web->setScalesPageToFit(true);
+    root->addSubview(web);
+    web->loadURL("file://" + std::filesystem::absolute(file_).string());
+    return;
+  }
+  auto notice = std::make_shared<ui::Label>(ui::Rect{20, 150, b.width() - 40, 60});
+  notice->setNumberOfLines(0);
+  notice->setTextAlignment(ui::TextAlignment::Center);
+  notice->setTextColor(ui::Color::grayColor());
+  notice->setText("Cannot preview " + file_.filename().string());
+  root->addSubview(notice);
+}
+
+}  // namespace platform::device

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_controller.h"
+
+namespace platform::device {
+
+class ImagePickerController;
+
+enum class ImagePickerSourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+
+// What a person picked: the picture as taken or chosen, the edited one
+// (null unless editing is allowed, then the same picture), and its file
+// (empty for a photo just taken).
+struct PickedMedia {
+  ui::ImagePtr originalImage;
+  ui::ImagePtr editedImage;
+  std::filesystem::path file;
+};
+
+class ImagePickerDelegate {
+ public:
+  virtual ~ImagePickerDelegate() = default;
+  virtual void didFinishPickingMedia(ImagePickerController& /*picker*/,
+                                     const PickedMedia& /*media*/) {}
+  // Without an answer of its own the picker is dismissed, as the platform
+  // does.
+  virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
+};
+
+// The photo picker, presented by a screen. The photo album is the PNG
+// pictures of a folder (the setting photoAlbumDir, "<data folder>/Album"
+// when empty), shown as a grid of thumbnails; a tap picks one. This machine
+// has no camera unless the setting cameraAvailable says so; a camera picker
+// then takes a plain grey photo, and without one it shows that the camera
+// is unavailable. "Cancel" ends either. The picker does not take itself off
+// the screen after a pick: its delegate dismisses it.
+class ImagePickerController : public ui::NavigationController {
+ public:
+  static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kTakePhotoTitle = "Take Photo";
+
+  static bool isSourceTypeAvailable(ImagePickerSourceType type);
+  static std::filesystem::path albumFolder();
+  // The album's pictures, by file name.
+  static std::vector<std::filesystem::path> albumPictures();
+
+  ImagePickerController();
+  ImagePickerSourceType sourceType() const { return sourceType_; }
+  // Set before the picker shows.
+  void setSourceType(ImagePickerSourceType type);
+  bool allowsEditing() const { return allowsEditing_; }
+  void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+  std::shared_ptr<ImagePickerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ImagePickerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // What a tap on a thumbnail, the shutter or "Cancel" does.
+  void pick(const std::filesystem::path& file);
+  void takePhoto();
+  void cancel();
+
+ private:
+  class AlbumScreen;
+  class CameraScreen;
+  void finish(PickedMedia media);
+
+  ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
+  bool allowsEditing_ = false;
+  std::weak_ptr<ImagePickerDelegate> delegate_;
+};
+
+}  // namespace platform::device

@@ -1,0 +1,26 @@
+#include "platform/device/outbox.h"
+
+#include "platform/foundation/log.h"
+
+namespace platform::device {
+
+Outbox& Outbox::shared() {
+  static Outbox outbox;
+  return outbox;
+}
+
+bool Outbox::deliver(OutgoingMessage message) {
+  if (deliveryFails_) return false;
+  std::string to;
+  for (const auto& r : message.recipients) to += (to.empty() ? "" : ", ") + r;
+  log(message.kind == OutgoingMessage::Kind::Text ? "text message sent" : "mail sent", to);
+  messages_.push_back(std::move(message));
+  return true;
+}
+
+void Outbox::reset() {
+  messages_.clear();
+  deliveryFails_ = false;
+}
+
+}  // namespace platform::device

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/image.h"
+
+namespace platform::device {
+
+// A PDF file read with Poppler: its pages' sizes and texts, and pictures of
+// its pages drawn through Cairo.
+class PdfDocument {
+ public:
+  // Null when the file is missing, not a PDF, or locked with a password.
+  static std::unique_ptr<PdfDocument> open(const std::filesystem::path& file);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  int pageCount() const;
+  // In points; empty for a page that does not exist.
+  ui::Size pageSize(int index) const;
+  std::string pageText(int index) const;
+  std::string title() const;
+  // The page on white, `width` points wide (its height in proportion), at
+  // `scale` pixels per point; null for a page that does not exist.
+  ui::ImagePtr renderPage(int index, double width, double scale) const;
+
+ private:
+  struct Impl;
+  explicit PdfDocument(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::device

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/image.h"
+
+namespace platform::device {
+
+// Where a share goes: a WeChat chat, or the WeChat moments.
+enum class SharePlatform { WeChatSession, WeChatTimeline };
+
+struct ShareContent {
+  std::string text;
+  std::string title;
+  std::string url;
+  ui::ImagePtr thumbnail;
+};
+
+enum class ShareState { Success, Fail, Cancel };
+
+struct ShareResult {
+  ShareState state = ShareState::Fail;
+  std::string message;  // why it failed
+};
+
+struct ShareRecord {
+  SharePlatform platform;
+  ShareContent content;
+  ShareResult result;
+};
+
+// The social-sharing SDK as the application uses it: registered at launch
+// with the application key, its connectors named (only WeChat's is used),
+// asked whether WeChat is installed (the setting wechatInstalled), and
+// asked to share a text, title, link and thumbnail to a WeChat chat or the
+// moments. Every share is recorded; its result comes on the main run loop:
+// a failure when the SDK is not registered, WeChat is not connected or not
+// installed, otherwise as the setting shareOutcome says ("success", "fail",
+// "cancel").
+class ShareService {
+ public:
+  static ShareService& shared();
+
+  void registerApp(const std::string& appKey);
+  bool isRegistered() const { return !appKey_.empty(); }
+  const std::string& appKey() const { return appKey_; }
+  void connectWeChat(const std::string& appId, const std::string& appSecret);
+  // Other connectors are remembered by name only.
+  void connect(const std::string& connector);
+  const std::vector<std::string>& connectors() const { return connectors_; }
+  const std::string& weChatAppId() const { return weChatAppId_; }
+  bool isWeChatInstalled() const;
+
+  void share(SharePlatform platform, const ShareContent& content,
+             std::function<void(const ShareResult&)> done);
+  const std::vector<ShareRecord>& records() const { return records_; }
+
+  // A URL another application hands back: WeChat's own (its scheme is the
+  // WeChat application id) is the SDK's.
+  bool handleOpenURL(const std::string& url) const;
+
+  void reset();
+
+ private:
+  std::string appKey_;
+  std::string weChatAppId_;
+  std::vector<std::string> connectors_;
+  std::vector<ShareRecord> records_;
+};
+
+}  // namespace platform::device

@@ -1,0 +1,218 @@
+#include "platform/device/vcard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+namespace platform::device {
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// Logical lines: folded continuation lines (starting with a blank) joined,
+// and quoted-printable soft line breaks ("=" at the end) joined too.
+std::vector<std::string> unfold(std::string_view text) {
+  std::vector<std::string> raw;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    raw.push_back(std::move(line));
+    start = end + 1;
+  }
+  std::vector<std::string> lines;
+  for (auto& line : raw) {
+    const bool continued = !lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    const bool softBreak = !lines.empty() && !lines.back().empty() && lines.back().back() == '=' &&
+                           upper(lines.back()).find("QUOTED-PRINTABLE") != std::string::npos;
+    if (continued)
+      lines.back() += line.substr(1);
+    else if (softBreak) {
+      lines.back().pop_back();
+      lines.back() += line;
+    } else
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string decodeQuotedPrintable(std::string_view s) {
+  auto hex = [&](size_t i) {
+    return i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]));
+  };
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '=' && hex(i + 1) && hex(i + 2)) {
+      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// Splits a structured value at unescaped separators (none: one part) and
+// undoes the escapes (\n, \, \; \\).
+std::vector<std::string> splitValue(std::string_view value, std::optional<char> separator) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char next = value[++i];
+      parts.back() += (next == 'n' || next == 'N') ? '\n' : next;
+    } else if (c == separator) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+// A single value with its escapes undone.
+std::string unescaped(std::string_view value) {
+  return splitValue(value, std::nullopt).front();
+}
+
+struct Property {
+  std::string name;                // upper case, without group
+  std::vector<std::string> types;  // upper case
+  std::string value;               // decoded, still structured
+  std::string label;               // from TYPE, lower case
+};
+
+bool parseProperty(const std::string& line, Property& out) {
+  // The value starts at the first ':' outside a quoted parameter value.
+  bool quoted = false;
+  size_t colon = std::string::npos;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string::npos) return false;
+  std::vector<std::string> head = splitValue(std::string_view(line).substr(0, colon), ';');
+  std::string name = upper(trim(head[0]));
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  out.name = name;
+  out.types.clear();
+  bool qp = false;
+  for (size_t i = 1; i < head.size(); ++i) {
+    std::string param = trim(head[i]);
+    const auto eq = param.find('=');
+    const std::string key = upper(eq == std::string::npos ? "TYPE" : param.substr(0, eq));
+    std::string values = eq == std::string::npos ? param : param.substr(eq + 1);
+    values.erase(std::remove(values.begin(), values.end(), '"'), values.end());
+    if (key == "ENCODING" && upper(values) == "QUOTED-PRINTABLE") qp = true;
+    if (key == "QUOTED-PRINTABLE" || upper(values) == "QUOTED-PRINTABLE") qp = true;
+    if (key != "TYPE") continue;
+    for (auto& t : splitValue(values, ',')) out.types.push_back(upper(trim(t)));
+  }
+  out.value = line.substr(colon + 1);
+  if (qp) out.value = decodeQuotedPrintable(out.value);
+  out.label.clear();
+  for (const auto& t : out.types) {
+    if (t == "PREF" || t == "VOICE" || t == "INTERNET" || t == "QUOTED-PRINTABLE") continue;
+    out.label = t == "CELL" ? "mobile" : lower(t);
+    break;
+  }
+  return true;
+}
+
+std::optional<Birthday> parseBirthday(const std::string& text) {
+  std::string digits;
+  const std::string value = trim(text);
+  const bool noYear = value.rfind("--", 0) == 0;
+  for (char c : value.substr(0, value.find('T'))) {
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  }
+  Birthday b;
+  if (noYear && digits.size() == 4) {
+    b.month = std::stoi(digits.substr(0, 2));
+    b.day = std::stoi(digits.substr(2, 2));
+  } else if (digits.size() == 8) {
+    b.year = std::stoi(digits.substr(0, 4));
+    b.month = std::stoi(digits.substr(4, 2));
+    b.day = std::stoi(digits.substr(6, 2));
+  } else {
+    return std::nullopt;
+  }
+  if (b.month < 1 || b.month > 12 || b.day < 1 || b.day > 31) return std::nullopt;
+  return b;
+}
+
+void apply(const Property& p, Person& person, bool& named) {
+  if (p.name == "N") {
+    const auto parts = splitValue(p.value, ';');
+    person.lastName = trim(parts[0]);
+    person.firstName = parts.size() > 1 ? trim(parts[1]) : "";
+    named = true;
+  } else if (p.name == "FN" && !named) {
+    person.firstName = trim(unescaped(p.value));
+  } else if (p.name == "ORG") {
+    person.organization = trim(splitValue(p.value, ';')[0]);
+  } else if (p.name == "TEL") {
+    person.phones.push_back({p.label, trim(unescaped(p.value))});
+  } else if (p.name == "EMAIL") {
+    person.emails.push_back({p.label, trim(unescaped(p.value))});
+  } else if (p.name == "ADR") {
+    const auto parts = splitValue(p.value, ';');
+    auto at = [&](size_t i) { return i < parts.size() ? trim(parts[i]) : std::string(); };
+    person.addresses.push_back({p.label, at(2), at(3), at(4), at(5), at(6)});
+  } else if (p.name == "BDAY") {
+    person.birthday = parseBirthday(p.value);
+  }
+}
+
+}  // namespace
+
+std::vector<Person> parseVCards(std::string_view text) {
+  std::vector<Person> people;
+  std::optional<Person> current;
+  bool named = false;
+  for (const std::string& line : unfold(text)) {
+    const std::string key = upper(trim(line));
+    if (key == "BEGIN:VCARD") {
+      current = Person{};
+      named = false;
+      continue;
+    }
+    if (key == "END:VCARD") {
+      if (current) {
+        current->recordId = static_cast<int>(people.size()) + 1;
+        people.push_back(std::move(*current));
+      }
+      current.reset();
+      continue;
+    }
+    Property p;
+    if (current && parseProperty(line, p)) apply(p, *current, named);
+  }
+  return people;
+}
+
+}  // namespace platform::device

@@ -1,0 +1,138 @@
+#include "platform/device/address_book.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/device/vcard.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+
+namespace platform::device {
+namespace {
+
+TEST(VCardTest, ReadsTheValuesOfEachCard) {
+  const std::string text =
+      "BEGIN:VCARD\r\n"
+      "VERSION:3.0\r\n"
+      "N:张;三;;;\r\n"
+      "FN:张三\r\n"
+      "ORG:示例公司;销售部\r\n"
+      "TEL;TYPE=HOME,VOICE:010-1234-5678\r\n"
+      "TEL;TYPE=CELL:138-0013-8000\r\n"
+      "item1.TEL;type=WORK:021 5555 0000\r\n"
+      "EMAIL;TYPE=INTERNET,HOME:zhang@example.com\r\n"
+      "EMAIL;TYPE=INTERNET,WORK:san@example.org\r\n"
+      "ADR;TYPE=HOME:;;人民路 1 号;杭州;浙江;310000;中国\r\n"
+      "ADR;TYPE=WORK:;;Second St 2;Ningbo;;;\r\n"
+      "BDAY:1985-03-08\r\n"
+      "NOTE:line one\\nline two\r\n"
+      "END:VCARD\r\n"
+      "BEGIN:VCARD\n"
+      "VERSION:2.1\n"
+      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E6=9D=8E;=E5=9B=9B\n"
+      "TEL;CELL;PREF:13900000000\n"
+      "BDAY:--0229\n"
+      "END:VCARD\n"
+      "BEGIN:VCARD\n"
+      "FN:Anna\n"
+      " Smith\n"
+      "EMAIL:anna\\,smith@example.com\n"
+      "this line has no colon\n"
+      "BDAY:not a date\n"
+      "END:VCARD\n";
+  const auto people = parseVCards(text);
+  ASSERT_EQ(people.size(), 3u);
+
+  const Person& zhang = people[0];
+  EXPECT_EQ(zhang.recordId, 1);
+  EXPECT_EQ(zhang.lastName, "张");
+  EXPECT_EQ(zhang.firstName, "三");
+  EXPECT_EQ(zhang.compositeName(), "张三");
+  EXPECT_EQ(zhang.organization, "示例公司");
+  EXPECT_EQ(zhang.phones, (std::vector<LabeledValue>{{"home", "010-1234-5678"},
+                                                     {"mobile", "138-0013-8000"},
+                                                     {"work", "021 5555 0000"}}));
+  EXPECT_EQ(zhang.emails[1], (LabeledValue{"work", "san@example.org"}));
+  ASSERT_EQ(zhang.addresses.size(), 2u);
+  EXPECT_EQ(zhang.addresses[0],
+            (PostalAddress{"home", "人民路 1 号", "杭州", "浙江", "310000", "中国"}));
+  EXPECT_EQ(zhang.addresses[1].state, "");
+  EXPECT_EQ(zhang.birthday, (Birthday{1985, 3, 8}));
+
+  const Person& li = people[1];
+  EXPECT_EQ(li.compositeName(), "李四") << "quoted-printable UTF-8";
+  EXPECT_EQ(li.phones, (std::vector<LabeledValue>{{"mobile", "13900000000"}})) << "bare 2.1 types";
+  EXPECT_EQ(li.birthday, (Birthday{0, 2, 29})) << "a birthday without a year";
+
+  const Person& anna = people[2];
+  EXPECT_EQ(anna.firstName, "AnnaSmith") << "a folded line continues without its blank";
+  EXPECT_EQ(anna.emails[0].value, "anna,smith@example.com");
+  EXPECT_FALSE(anna.birthday);
+}
+
+TEST(VCardTest, CompositeNamesFollowTheScriptOfTheName) {
+  struct Case {
+    Person person;
+    const char* name;
+  };
+  Case cases[3];
+  cases[0].person.firstName = "Anna";
+  cases[0].person.lastName = "Smith";
+  cases[0].name = "Anna Smith";
+  cases[1].person.lastName = "王";
+  cases[1].name = "王";
+  cases[2].person.organization = "只有公司";
+  cases[2].name = "只有公司";
+  for (const auto& c : cases) EXPECT_EQ(c.person.compositeName(), c.name);
+  EXPECT_TRUE(parseVCards("").empty());
+  EXPECT_TRUE(parseVCards("BEGIN:VCARD\nN:x;y\n").empty()) << "a card that never ends";
+}
+
+class AddressBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AddressBook::reset(); }
+  void TearDown() override { AddressBook::reset(); }
+  static void writeContacts(const std::string& text) {
+    std::ofstream(AddressBook::contactsFile()) << text;
+  }
+  static std::optional<bool> ask() {
+    std::optional<bool> granted;
+    AddressBook::requestAccess([&](bool g) { granted = g; });
+    EXPECT_FALSE(granted) << "the answer comes on the run loop";
+    RunLoop::main().runFor(0);
+    return granted;
+  }
+};
+
+TEST_F(AddressBookTest, ThePeopleComeFromTheContactsFileOnceAccessIsGranted) {
+  writeContacts("BEGIN:VCARD\nN:王;五\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nN:赵;六\nEND:VCARD\n");
+  EXPECT_EQ(AddressBook::authorizationStatus(), AddressBookAuthorization::NotDetermined);
+  EXPECT_TRUE(AddressBook::allPeople().empty()) << "not before access was asked for";
+  EXPECT_EQ(ask(), true);
+  EXPECT_EQ(AddressBook::authorizationStatus(), AddressBookAuthorization::Authorized);
+  const auto people = AddressBook::allPeople();
+  ASSERT_EQ(people.size(), 2u);
+  EXPECT_EQ(people[1].compositeName(), "赵六");
+
+  // Read afresh at every call.
+  writeContacts("");
+  EXPECT_TRUE(AddressBook::allPeople().empty());
+  std::filesystem::remove(AddressBook::contactsFile());
+  EXPECT_TRUE(AddressBook::allPeople().empty());
+}
+
+TEST_F(AddressBookTest, ARefusedAccessReadsNothing) {
+  writeContacts("BEGIN:VCARD\nN:王;五\nEND:VCARD\n");
+  for (const char* answer : {"denied", "restricted"}) {
+    AddressBook::reset();
+    Settings::shared().set(setting::kAddressBookAccess, answer);
+    EXPECT_EQ(ask(), false) << answer;
+    EXPECT_TRUE(AddressBook::allPeople().empty()) << answer;
+  }
+  EXPECT_EQ(AddressBook::authorizationStatus(), AddressBookAuthorization::Restricted);
+  Settings::shared().clearOverrides();
+}
+
+}  // namespace
+}  // namespace platform::device

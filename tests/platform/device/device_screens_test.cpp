@@ -1,0 +1,294 @@
+#include <cairo-pdf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/device/address_book.h"
+#include "platform/device/document_preview_controller.h"
+#include "platform/device/image_picker_controller.h"
+#include "platform/device/mail_compose_view_controller.h"
+#include "platform/device/message_compose_view_controller.h"
+#include "platform/device/pdf_document.h"
+#include "platform/device/people_picker_controller.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/testing/ui_test.h"
+
+namespace platform::device {
+namespace {
+
+// A PDF of `pages` A4 pages, each saying "Page n".
+void writePdf(const std::filesystem::path& file, int pages) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
+  cairo_t* cr = cairo_create(surface);
+  for (int i = 1; i <= pages; ++i) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 48);
+    cairo_move_to(cr, 60, 120);
+    cairo_show_text(cr, ("Page " + std::to_string(i)).c_str());
+    cairo_rectangle(cr, 60, 200, 400, 300);
+    cairo_fill(cr);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// Writes down what the device screens tell, and dismisses them as screens do.
+class Recorder : public ImagePickerDelegate,
+                 public PeoplePickerDelegate,
+                 public MessageComposeDelegate,
+                 public MailComposeDelegate {
+ public:
+  void didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) override {
+    picked.push_back(media);
+    picker.dismissViewController(true);
+  }
+  void didSelectPersonProperty(PeoplePickerController& picker, const Person& person,
+                               PersonProperty property, int identifier) override {
+    const auto& values = property == PersonProperty::Phone ? person.phones : person.emails;
+    chosen.push_back(person.compositeName() + " " + values[identifier].value);
+    picker.dismissViewController(true);
+  }
+  bool shouldContinueAfterSelectingPersonProperty(PeoplePickerController&, const Person& person,
+                                                  PersonProperty, int identifier) override {
+    chosen.push_back("old:" + person.phones[identifier].value);
+    return false;
+  }
+  void messageComposeDidFinish(MessageComposeViewController&, MessageComposeResult r) override {
+    textResults.push_back(r);
+  }
+  void mailComposeDidFinish(MailComposeViewController&, MailComposeResult r) override {
+    mailResults.push_back(r);
+  }
+  std::vector<PickedMedia> picked;
+  std::vector<std::string> chosen;
+  std::vector<MessageComposeResult> textResults;
+  std::vector<MailComposeResult> mailResults;
+};
+
+class DeviceScreensTest : public ui::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = std::make_shared<ui::ViewController>();
+    showWindow(screen);
+    recorder = std::make_shared<Recorder>();
+    AddressBook::reset();
+    Outbox::shared().reset();
+  }
+  void TearDown() override {
+    // Transitions under way end first (their animations hold the screens).
+    driver.settle();
+    Settings::shared().clearOverrides();
+    ui::UiTest::TearDown();
+  }
+  void present(const std::shared_ptr<ui::ViewController>& controller) {
+    screen->presentViewController(controller, false);
+    driver.settle();
+  }
+  std::shared_ptr<ui::ViewController> screen;
+  std::shared_ptr<Recorder> recorder;
+};
+
+TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
+  const auto album = ImagePickerController::albumFolder();
+  std::filesystem::create_directories(album);
+  for (const char* name : {"b.png", "a.png"}) {
+    auto image = ui::Image::draw({40, 30}, 1, [](ui::GraphicsContext& c) {
+      c.fillRect({0, 0, 40, 30}, ui::Color::redColor());
+    });
+    image->writePng(album / name);
+  }
+  std::ofstream(album / "notes.txt") << "not a picture";
+  EXPECT_EQ(ImagePickerController::albumPictures(),
+            (std::vector<std::filesystem::path>{album / "a.png", album / "b.png"}));
+  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setDelegate(recorder);
+  present(picker);
+  EXPECT_EQ(driver.topScreenTitle(), "Photos");
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("b.png")));
+  ASSERT_EQ(recorder->picked.size(), 1u);
+  EXPECT_EQ(recorder->picked[0].file, album / "b.png");
+  EXPECT_EQ(recorder->picked[0].originalImage->size(), (ui::Size{40, 30}));
+  EXPECT_EQ(recorder->picked[0].editedImage, nullptr);
+  driver.settle();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  // The camera: none here; cancelling dismisses the picker by default.
+  auto camera = std::make_shared<ImagePickerController>();
+  camera->setSourceType(ImagePickerSourceType::Camera);
+  present(camera);
+  EXPECT_TRUE(driver.isShowingText("Camera unavailable"));
+  ASSERT_TRUE(driver.tapText(ImagePickerController::kCancelTitle));
+  driver.settle();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  Settings::shared().set(setting::kCameraAvailable, "1");
+  auto shooting = std::make_shared<ImagePickerController>();
+  shooting->setSourceType(ImagePickerSourceType::Camera);
+  shooting->setAllowsEditing(true);
+  shooting->setDelegate(recorder);
+  present(shooting);
+  ASSERT_TRUE(driver.tapText(ImagePickerController::kTakePhotoTitle));
+  ASSERT_EQ(recorder->picked.size(), 2u);
+  EXPECT_TRUE(recorder->picked[1].file.empty());
+  EXPECT_EQ(recorder->picked[1].editedImage, recorder->picked[1].originalImage);
+}
+
+TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
+  std::ofstream(AddressBook::contactsFile())
+      << "BEGIN:VCARD\nN:王;小明\nTEL;TYPE=HOME:0571-1\nTEL;TYPE=CELL:138-0000-0001\nEND:VCARD\n"
+         "BEGIN:VCARD\nN:Li;Anna\nEMAIL:anna@example.com\nEND:VCARD\n";
+  auto picker = std::make_shared<PeoplePickerController>();
+  picker->setDelegate(recorder);
+  present(picker);
+  EXPECT_TRUE(driver.isShowingText("王小明"));
+  EXPECT_TRUE(driver.isShowingText("Anna Li"));
+  ASSERT_TRUE(driver.tapText("王小明"));
+  driver.settle();
+  EXPECT_EQ(driver.topScreenTitle(), "王小明");
+  EXPECT_TRUE(driver.isShowingText("home"));
+  ASSERT_TRUE(driver.tapText("138-0000-0001"));
+  EXPECT_EQ(recorder->chosen, (std::vector<std::string>{"王小明 138-0000-0001"}));
+  driver.settle();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  // Before 8.0 the older question is asked instead.
+  Settings::shared().set(setting::kSystemVersion, "7.1");
+  auto older = std::make_shared<PeoplePickerController>();
+  older->setDelegate(recorder);
+  present(older);
+  driver.tapText("王小明");
+  driver.settle();
+  driver.tapText("0571-1");
+  EXPECT_EQ(recorder->chosen.back(), "old:0571-1");
+
+  // Without access the list says so.
+  Settings::shared().clearOverrides();
+  older->dismissViewController(false);
+  driver.settle();
+  AddressBook::reset();
+  Settings::shared().set(setting::kAddressBookAccess, "denied");
+  present(std::make_shared<PeoplePickerController>());
+  EXPECT_TRUE(driver.isShowingText(PeoplePickerController::kNoAccessText));
+  EXPECT_FALSE(driver.isShowingText("王小明"));
+}
+
+TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
+  ASSERT_TRUE(MessageComposeViewController::canSendText());
+  auto text = std::make_shared<MessageComposeViewController>();
+  text->setRecipients({"138-0000-0001"});
+  text->setBody("赠险短信");
+  text->setMessageComposeDelegate(recorder);
+  present(text);
+  EXPECT_EQ(text->recipientsField()->text(), "138-0000-0001");
+  // The person adds a line before sending.
+  driver.tap(text->bodyView());
+  driver.typeText("!");
+  ASSERT_TRUE(driver.tapText(Composer::kSendTitle));
+  EXPECT_EQ(recorder->textResults, (std::vector<MessageComposeResult>{MessageComposeResult::Sent}));
+  ASSERT_EQ(Outbox::shared().messages().size(), 1u);
+  const auto& sent = Outbox::shared().messages()[0];
+  EXPECT_EQ(sent.kind, OutgoingMessage::Kind::Text);
+  EXPECT_EQ(sent.recipients, (std::vector<std::string>{"138-0000-0001"}));
+  EXPECT_EQ(sent.body, "赠险短信!");
+  EXPECT_NE(screen->presentedViewController(), nullptr) << "the delegate dismisses it";
+  driver.tapText(Composer::kSendTitle);
+  EXPECT_EQ(recorder->textResults.size(), 1u) << "one outcome only";
+  screen->dismissViewController(false);
+  driver.settle();
+
+  auto cancelled = std::make_shared<MessageComposeViewController>();
+  cancelled->setMessageComposeDelegate(recorder);
+  present(cancelled);
+  driver.tapText(Composer::kCancelTitle);
+  EXPECT_EQ(recorder->textResults.back(), MessageComposeResult::Cancelled);
+  screen->dismissViewController(false);
+  driver.settle();
+
+  Outbox::shared().setDeliveryFails(true);
+  auto mail = std::make_shared<MailComposeViewController>();
+  mail->setToRecipients({"a@example.com"});
+  mail->setCcRecipients({"b@example.com", "c@example.com"});
+  mail->setSubject("主题");
+  mail->setMessageBody("<p>正文</p>", true);
+  mail->addAttachmentData("%PDF", "application/pdf", "policy.pdf");
+  mail->setMailComposeDelegate(recorder);
+  present(mail);
+  EXPECT_TRUE(driver.isShowingText("b@example.com, c@example.com"));
+  driver.tapText(Composer::kSendTitle);
+  EXPECT_EQ(recorder->mailResults, (std::vector<MailComposeResult>{MailComposeResult::Failed}));
+  EXPECT_EQ(Outbox::shared().messages().size(), 1u);
+
+  Settings::shared().set(setting::kCanSendText, "0");
+  EXPECT_FALSE(MessageComposeViewController::canSendText());
+}
+
+TEST_F(DeviceScreensTest, PdfPagesAreReadAndDrawnWithPoppler) {
+  const auto file = AppPaths::shared().documentsDir() / "policy.pdf";
+  std::filesystem::create_directories(file.parent_path());
+  writePdf(file, 3);
+  auto pdf = PdfDocument::open(file);
+  ASSERT_NE(pdf, nullptr);
+  EXPECT_EQ(pdf->pageCount(), 3);
+  EXPECT_EQ(pdf->pageSize(0), (ui::Size{595, 842}));
+  EXPECT_NE(pdf->pageText(1).find("Page 2"), std::string::npos);
+  EXPECT_EQ(pdf->pageText(7), "");
+  auto page = pdf->renderPage(0, 300, 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->pixelWidth(), 300);
+  EXPECT_NEAR(page->pixelHeight(), 300 * 842 / 595.0, 1);
+  EXPECT_EQ(page->pixelAt(5, 5), ui::Color::whiteColor());
+  // The black box at (60, 200)-(460, 500) of the page, scaled.
+  const double k = 300 / 595.0;
+  EXPECT_EQ(page->pixelAt(static_cast<int>(200 * k), static_cast<int>(300 * k)),
+            ui::Color::blackColor());
+
+  std::ofstream(AppPaths::shared().documentsDir() / "broken.pdf") << "%PDF-1.4 nothing else";
+  EXPECT_EQ(PdfDocument::open(AppPaths::shared().documentsDir() / "broken.pdf"), nullptr);
+  EXPECT_EQ(PdfDocument::open(AppPaths::shared().documentsDir() / "missing.pdf"), nullptr);
+}
+
+TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
+  const auto docs = AppPaths::shared().documentsDir();
+  std::filesystem::create_directories(docs);
+  writePdf(docs / "long.pdf", 12);
+  auto preview = DocumentPreviewController::present(docs / "long.pdf", "条款 Terms", screen, true);
+  ASSERT_NE(preview, nullptr);
+  driver.settle();
+  EXPECT_EQ(driver.topScreenTitle(), "条款 Terms");
+  EXPECT_EQ(preview->pageCount(), 12);
+  const int first = preview->renderedPageCount();
+  EXPECT_GE(first, 1);
+  EXPECT_LT(first, 12) << "pages far out of sight wait";
+  auto pages = preview->pagesView();
+  pages->setContentOffset({0, pages->maximumContentOffset().y});
+  driver.wait(0);
+  EXPECT_GT(preview->renderedPageCount(), first);
+  ASSERT_TRUE(driver.tapText(DocumentPreviewController::kDoneTitle));
+  driver.settle();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  std::ofstream(docs / "readme.txt") << "说明文字 notes";
+  std::ofstream(docs / "slides.ppt") << "binary";
+  EXPECT_TRUE(DocumentPreviewController::canPreview(docs / "readme.txt"));
+  EXPECT_FALSE(DocumentPreviewController::canPreview(docs / "slides.ppt"));
+  EXPECT_FALSE(DocumentPreviewController::canPreview(docs / "missing.pdf"));
+  DocumentPreviewController::present(docs / "readme.txt", "", screen, false);
+  driver.settle();
+  EXPECT_EQ(driver.topScreenTitle(), "readme.txt");
+  EXPECT_TRUE(driver.isShowingText("说明文字 notes"));
+  screen->dismissViewController(false);
+  driver.settle();
+  auto unsupported = DocumentPreviewController::present(docs / "slides.ppt", "", screen, false);
+  driver.settle();
+  EXPECT_EQ(unsupported->pageCount(), 0);
+  EXPECT_TRUE(driver.isShowingText("Cannot preview slides.ppt"));
+}
+
+}  // namespace
+}  // namespace platform::device
