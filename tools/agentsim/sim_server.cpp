@@ -27,6 +27,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addStoreLookup(*http_, storeVersion_);
+  addListControl(*http_, lists_);
 }
 
 SimServer::~SimServer() {
@@ -87,6 +88,8 @@ void SimServer::addMainEndpoint() {
     } else if (fault && fault->kind == FaultKind::kCode) {
       answer = {{"code", fault->code},
                 {"message", fault->message.empty() ? "系统异常" : fault->message}};
+    } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
+      answer = std::move(*listed);
     } else if (const auto* service = findService(call.serviceCode)) {
       answer = service->handler(db_, call);
     } else {

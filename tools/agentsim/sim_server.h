@@ -5,6 +5,7 @@
 #include <string>
 
 #include "faults.h"
+#include "paged_lists.h"
 #include "request_log.h"
 #include "store_lookup.h"
 
@@ -32,6 +33,8 @@ class SimServer {
   RequestLog& requestLog() { return log_; }
   // The version the store lookup reports.
   StoreVersion& storeVersion() { return storeVersion_; }
+  // The lists tests script (POST /_sim/list).
+  PagedLists& pagedLists() { return lists_; }
 
  private:
   void addMainEndpoint();
@@ -43,6 +46,7 @@ class SimServer {
   FaultBoard& faults_;
   RequestLog log_;
   StoreVersion storeVersion_;
+  PagedLists lists_;
   std::unique_ptr<httplib::Server> http_;
   std::atomic<bool> stopping_{false};
 };

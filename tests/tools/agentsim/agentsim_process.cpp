@@ -130,4 +130,16 @@ bool AgentSim::clearRequests() {
   return res && res->status == 200;
 }
 
+bool AgentSim::setList(const nlohmann::json& spec) {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Post("/_sim/list", spec.dump(), "application/json");
+  return res && res->status == 200;
+}
+
+bool AgentSim::clearLists() {
+  httplib::Client client("127.0.0.1", port_);
+  auto res = client.Delete("/_sim/list");
+  return res && res->status == 200;
+}
+
 }  // namespace testenv

@@ -44,6 +44,10 @@ class AgentSim {
   bool clearFaults();
   nlohmann::json requests();
   bool clearRequests();
+  // Scripts a paged list: {"serviceCode", "pageSize", "totalCount",
+  // "listKey", "rows"} (POST /_sim/list); clearLists forgets them all.
+  bool setList(const nlohmann::json& spec);
+  bool clearLists();
 
   // The path of the agentsim executable this build made.
   static std::filesystem::path executable();

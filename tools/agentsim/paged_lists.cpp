@@ -1,0 +1,115 @@
+#include "paged_lists.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr const char* kJson = "application/json;charset=UTF-8";
+
+nlohmann::json generatedRow(int64_t rowNo) {
+  return {{"rowNo", rowNo}, {"title", "第" + std::to_string(rowNo) + "条"}};
+}
+
+}  // namespace
+
+std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& spec) {
+  if (!spec.is_object()) return std::nullopt;
+  ScriptedList list;
+  if (spec.contains("pageSize")) list.pageSize = service::integerValue(spec["pageSize"]);
+  if (spec.contains("rows")) {
+    if (!spec["rows"].is_array()) return std::nullopt;
+    list.rows = spec["rows"];
+    list.totalCount = static_cast<int64_t>(spec["rows"].size());
+  }
+  if (spec.contains("totalCount")) list.totalCount = service::integerValue(spec["totalCount"]);
+  if (spec.contains("listKey")) list.listKey = service::textValue(spec["listKey"]);
+  if (list.pageSize < 1 || list.totalCount < 0 || list.listKey.empty()) return std::nullopt;
+  return list;
+}
+
+void PagedLists::set(const std::string& serviceCode, ScriptedList list) {
+  std::lock_guard lock(mutex_);
+  lists_[serviceCode] = std::move(list);
+}
+
+void PagedLists::clear(const std::string& serviceCode) {
+  std::lock_guard lock(mutex_);
+  lists_.erase(serviceCode);
+}
+
+void PagedLists::clearAll() {
+  std::lock_guard lock(mutex_);
+  lists_.clear();
+}
+
+std::optional<nlohmann::json> PagedLists::answer(const std::string& serviceCode,
+                                                 const nlohmann::json& body) const {
+  std::lock_guard lock(mutex_);
+  auto it = lists_.find(serviceCode);
+  if (it == lists_.end()) return std::nullopt;
+  const ScriptedList& list = it->second;
+  const int64_t pageNo =
+      std::max<int64_t>(1, service::integerValue(service::member(body, "pageNo")));
+  const int64_t available = list.rows ? static_cast<int64_t>(list.rows->size()) : list.totalCount;
+  nlohmann::json rows = nlohmann::json::array();
+  // Pages far beyond the end are empty (and never overflow).
+  if (pageNo <= available / list.pageSize + 1) {
+    const int64_t first = (pageNo - 1) * list.pageSize;
+    const int64_t end = std::min(available, first + list.pageSize);
+    for (int64_t i = first; i < end; ++i)
+      rows.push_back(list.rows ? (*list.rows)[static_cast<size_t>(i)] : generatedRow(i + 1));
+  }
+  return accepted({{"pageNo", pageNo},
+                   {"pageSize", list.pageSize},
+                   {"totalCount", list.totalCount},
+                   {list.listKey, std::move(rows)}});
+}
+
+nlohmann::json PagedLists::describe() const {
+  std::lock_guard lock(mutex_);
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [code, list] : lists_)
+    out[code] = {{"pageSize", list.pageSize},
+                 {"totalCount", list.totalCount},
+                 {"listKey", list.listKey},
+                 {"scriptedRows", list.rows.has_value()}};
+  return out;
+}
+
+void addListControl(httplib::Server& server, PagedLists& lists) {
+  server.Post("/_sim/list", [&lists](const httplib::Request& req, httplib::Response& res) {
+    auto spec = service::parseJson(req.body).value_or(nlohmann::json());
+    const std::string code = service::textValue(service::member(spec, "serviceCode"));
+    if (code.empty()) {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"serviceCode missing\"}", kJson);
+      return;
+    }
+    if (service::textValue(service::member(spec, "list")) == "none") {
+      lists.clear(code);
+    } else if (auto list = scriptedListFromJson(spec)) {
+      lists.set(code, std::move(*list));
+    } else {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"bad list\"}", kJson);
+      return;
+    }
+    res.set_content("{\"ok\":true}", kJson);
+  });
+  server.Delete("/_sim/list", [&lists](const httplib::Request&, httplib::Response& res) {
+    lists.clearAll();
+    res.set_content("{\"ok\":true}", kJson);
+  });
+  server.Get("/_sim/lists", [&lists](const httplib::Request&, httplib::Response& res) {
+    res.set_content(service::compactJson(lists.describe()), kJson);
+  });
+}
+
+}  // namespace agentsim
