@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -197,6 +198,7 @@ void View::notifyDidMoveToWindow(View* view) {
 
 void View::attach(const ViewPtr& view, size_t index) {
   if (!view || view.get() == this || isDescendantOf(view.get())) return;
+  noteChange();
   if (view->superview_ == this) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     const size_t from = static_cast<size_t>(it - subviews_.begin());
@@ -257,6 +259,7 @@ void View::sendSubviewToBack(const ViewPtr& view) {
 void View::exchangeSubviews(size_t first, size_t second) {
   if (first < subviews_.size() && second < subviews_.size())
     std::swap(subviews_[first], subviews_[second]);
+  noteChange();
 }
 
 void View::removeFromSuperview() {
@@ -273,6 +276,7 @@ void View::removeFromSuperview() {
   it = std::find(parent->subviews_.begin(), parent->subviews_.end(), keep);
   if (it != parent->subviews_.end()) parent->subviews_.erase(it);
   superview_ = nullptr;
+  noteChange();
   parent->setNeedsLayout();
   didMoveToSuperview();
   if (oldWindow) notifyDidMoveToWindow(this);
@@ -288,6 +292,7 @@ ViewPtr View::viewWithTag(int64_t tag) {
 // ---- Appearance
 
 void View::setHidden(bool hidden) {
+  if (hidden != hidden_) noteChange();
   hidden_ = hidden;
 }
 
@@ -317,7 +322,25 @@ bool View::isVisibleOnScreen() const {
 
 // ---- Layout
 
+namespace {
+std::atomic<uint64_t> changes{0};
+}
+
+void View::noteChange() {
+  ++changes;
+}
+
+uint64_t View::changeCount() {
+  return changes.load();
+}
+
+void View::setNeedsDisplay() {
+  needsDisplay_ = true;
+  noteChange();
+}
+
 void View::setNeedsLayout() {
+  noteChange();
   needsLayout_ = true;
   if (Window* w = windowPtr()) w->scheduleLayoutPass();
 }

@@ -164,7 +164,7 @@ class View : public Responder {
   // Draws the view's own content in its bounds' coordinates, after the
   // background and before the subviews (the renderer calls it).
   virtual void draw(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
-  void setNeedsDisplay() { needsDisplay_ = true; }
+  void setNeedsDisplay();
   bool needsDisplay() const { return needsDisplay_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
 
@@ -238,6 +238,10 @@ class View : public Responder {
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();
   bool isAnimating(AnimatableProperty property) const;
+  // Grows with every change that may alter what the screen shows (layout,
+  // display, geometry, the tree, visibility); a window host redraws when it
+  // moved.
+  static uint64_t changeCount();
   bool hasAnimations() const { return !animations_.empty(); }
   void removeAllAnimations();
 
@@ -245,6 +249,7 @@ class View : public Responder {
   // Records a change of an animatable property (subclasses with animatable
   // state of their own call it too).
   void noteAnimatableChange(AnimatableProperty property);
+  static void noteChange();
 
  private:
   friend class ViewController;

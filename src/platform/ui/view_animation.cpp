@@ -112,6 +112,7 @@ class AnimationEngine {
 };
 
 void View::noteAnimatableChange(AnimatableProperty property) {
+  noteChange();
   AnimationEngine::shared().note(this, property);
 }
 

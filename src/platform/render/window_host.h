@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/host_input.h"
+
+namespace platform::render {
+
+// A desktop window (SDL2) that shows the phone's screen: every visible
+// window of the application, drawn by the renderer at `zoom` pixels per
+// point, redrawn when the view tree changes (and a few times a second while
+// nothing does, for spinners). Mouse presses, drags and the wheel become
+// touches and scrolls, typed text and keys go to the focused field (see
+// HostInput); focus, minimising and closing the window drive the
+// application's life cycle. Without a display (no DISPLAY or
+// WAYLAND_DISPLAY, unless SDL_VIDEODRIVER names a driver) it does not open.
+class WindowHost {
+ public:
+  struct Options {
+    std::string title = "Agent";
+    double zoom = 0;  // 0: the screen's scale setting
+  };
+
+  WindowHost();
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  static bool displayAvailable();
+  // False when there is no display or the window could not be made.
+  bool open(const Options& options);
+  bool isOpen() const;
+  // Handles the waiting events, runs what is due on the main run loop and
+  // redraws when needed; false once the window was closed.
+  bool step(double waitSeconds);
+  // Steps until the window closes.
+  void run();
+  // Draws the screen now; the number of frames drawn so far.
+  void redraw();
+  uint64_t framesDrawn() const { return frames_; }
+  void close();
+
+ private:
+  struct Sdl;
+  std::unique_ptr<Sdl> sdl_;
+  HostInput input_;
+  double zoom_ = 1;
+  uint64_t drawnAt_ = ~uint64_t{0};
+  double lastDraw_ = 0;
+  uint64_t frames_ = 0;
+};
+
+// Runs the application's main loop: in a window when there is a display,
+// headless (the run loop alone, until it is told to quit) otherwise.
+void runMainLoop(const WindowHost::Options& options);
+
+}  // namespace platform::render
