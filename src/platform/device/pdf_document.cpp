@@ -4,6 +4,8 @@
 #include <poppler.h>
 
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/web/web_view.h"
 
 namespace platform::device {
 
@@ -55,6 +57,21 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file
   return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
 }
 
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
+  if (bytes.empty()) return nullptr;
+  GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+  GError* error = nullptr;
+  PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
+  g_bytes_unref(data);  // the document keeps its own reference
+  if (!document) {
+    if (error) g_error_free(error);
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->document = document;
+  return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+}
+
 int PdfDocument::pageCount() const {
   return poppler_document_get_n_pages(impl_->document);
 }
@@ -95,6 +112,17 @@ ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) cons
     c.fillRect({0, 0, width, h * fit}, ui::Color::whiteColor());
     c.scale(fit, fit);
     poppler_page_render(page, c.cairo());
+  });
+}
+
+void installPdfPagesInWebViews() {
+  ui::WebView::setPageRenderer("application/pdf", [](const std::string& bytes, double width) {
+    std::vector<ui::ImagePtr> pages;
+    auto pdf = PdfDocument::fromData(bytes);
+    if (!pdf) return pages;
+    for (int i = 0; i < pdf->pageCount(); ++i)
+      pages.push_back(pdf->renderPage(i, width, ui::Screen::main().scale()));
+    return pages;
   });
 }
 

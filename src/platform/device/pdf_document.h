@@ -15,6 +15,8 @@ class PdfDocument {
  public:
   // Null when the file is missing, not a PDF, or locked with a password.
   static std::unique_ptr<PdfDocument> open(const std::filesystem::path& file);
+  // The same for the bytes of a PDF held in memory.
+  static std::unique_ptr<PdfDocument> fromData(const std::string& bytes);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -33,5 +35,10 @@ class PdfDocument {
   explicit PdfDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Lets web views show PDF documents (files and answers of the type
+// "application/pdf") as their pages, the whole width of the view. The
+// application calls it once at start.
+void installPdfPagesInWebViews();
 
 }  // namespace platform::device

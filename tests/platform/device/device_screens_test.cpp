@@ -1,6 +1,7 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/device/address_book.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/web/web_view.h"
 
 namespace platform::device {
 namespace {
@@ -251,6 +253,22 @@ TEST_F(DeviceScreensTest, PdfPagesAreReadAndDrawnWithPoppler) {
   std::ofstream(AppPaths::shared().documentsDir() / "broken.pdf") << "%PDF-1.4 nothing else";
   EXPECT_EQ(PdfDocument::open(AppPaths::shared().documentsDir() / "broken.pdf"), nullptr);
   EXPECT_EQ(PdfDocument::open(AppPaths::shared().documentsDir() / "missing.pdf"), nullptr);
+}
+
+TEST_F(DeviceScreensTest, AWebViewShowsAPdfFileAsItsPages) {
+  installPdfPagesInWebViews();
+  const auto file = AppPaths::shared().documentsDir() / "guide.pdf";
+  std::filesystem::create_directories(file.parent_path());
+  writePdf(file, 2);
+  auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+  screen->view()->addSubview(web);
+  web->loadURL("file://" + file.string());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !web->isLoading(); }, 5.0));
+  ASSERT_NE(web->document(), nullptr);
+  // Two pages the view's width less margins, one under the other.
+  const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
+  EXPECT_NEAR(web->document()->size().height, 2 * (pageHeight + 16), 2);
+  ui::WebView::setPageRenderer("application/pdf", nullptr);
 }
 
 TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {

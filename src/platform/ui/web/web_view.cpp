@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,7 @@ std::string contentTypeOfFile(const std::string& path) {
   if (ext == "png") return "image/png";
   if (ext == "txt") return "text/plain";
   if (ext == "css") return "text/css";
+  if (ext == "pdf") return "application/pdf";
   return "text/html";
 }
 
@@ -96,6 +98,11 @@ std::string escapeHtml(const std::string& text) {
     }
   }
   return out;
+}
+
+std::map<std::string, WebView::PageRenderer>& pageRenderers() {
+  static std::map<std::string, WebView::PageRenderer> renderers;
+  return renderers;
 }
 
 WebError errorOf(const HttpRequest& request, const std::string& url) {
@@ -335,6 +342,23 @@ void WebView::pageArrived(const std::string& body, const std::string& contentTyp
   }
   if (type == "text/plain")
     return show("<html><body><pre>" + escapeHtml(body) + "</pre></body></html>", base);
+  if (auto it = pageRenderers().find(type); it != pageRenderers().end() && it->second) {
+    // The document's pages as pictures of the page's own, one under another.
+    constexpr double kMargin = 8;
+    const double width = std::max(1.0, bounds().width() - 2 * kMargin);
+    std::string html = "<html><body style=\"margin:0;background-color:#cccccc\">";
+    int index = 0;
+    for (auto& picture : it->second(body, width)) {
+      if (!picture) continue;
+      const std::string name = "about:page-" + std::to_string(++index);
+      images_[name] = picture;
+      html += "<div style=\"padding:" + std::to_string(static_cast<int>(kMargin)) +
+              "px\"><img style=\"display:block\" src=\"" + name + "\" width=\"" +
+              std::to_string(std::lround(picture->size().width)) + "\" height=\"" +
+              std::to_string(std::lround(picture->size().height)) + "\"></div>";
+    }
+    return show(html + "</body></html>", base);
+  }
   show(body, base);
 }
 
@@ -391,6 +415,10 @@ void WebView::cancelRequests() {
   auto running = std::exchange(requests_, {});
   for (auto& request : running) request->clearCallbacksAndCancel();
   pending_.clear();
+}
+
+void WebView::setPageRenderer(const std::string& contentType, PageRenderer renderer) {
+  pageRenderers()[contentType] = std::move(renderer);
 }
 
 // ---- Layout

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,7 +72,9 @@ class WebViewDelegate {
 // it. Loads are announced to the delegate: should-start (which may refuse),
 // did-start, then did-finish once the page and the resources it asked for
 // have arrived, or did-fail. mailto:, tel: and sms: addresses go to the
-// application's URL opening; other schemes fail as unsupported.
+// application's URL opening; other schemes fail as unsupported. PNG
+// pictures and plain text show as they are; other documents show through a
+// page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
  public:
   WebView();
@@ -113,6 +116,14 @@ class WebView : public View {
 
   // Follows a link of the page as a tap on it does.
   void followLink(const std::string& url);
+
+  // Turns a document the view cannot read itself into pictures of its
+  // pages, `width` points wide (none when the bytes are not such a
+  // document). The device library installs one for PDF
+  // (platform::device::installPdfPagesInWebViews); such a document then
+  // shows as its pages one under the other.
+  using PageRenderer = std::function<std::vector<ImagePtr>(const std::string& bytes, double width)>;
+  static void setPageRenderer(const std::string& contentType, PageRenderer renderer);
 
   void layoutSubviews() override;
 
