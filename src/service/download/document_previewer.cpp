@@ -1,5 +1,6 @@
 #include "service/download/document_previewer.h"
 
+#include "platform/device/document_preview_controller.h"
 #include "platform/foundation/log.h"
 
 namespace {
@@ -25,4 +26,10 @@ void RecordingDocumentPreviewer::presentPreview(
     const std::shared_ptr<platform::ui::ViewController>& from) {
   platform::log("preview document", name + " (" + file.string() + ")");
   requests_.push_back({file, name, from});
+}
+
+void SystemDocumentPreviewer::presentPreview(
+    const std::filesystem::path& file, const std::string& name,
+    const std::shared_ptr<platform::ui::ViewController>& from) {
+  platform::device::DocumentPreviewController::present(file, name, from, true);
 }

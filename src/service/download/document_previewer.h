@@ -25,6 +25,14 @@ class DocumentPreviewer {
   static void setShared(std::shared_ptr<DocumentPreviewer> previewer);
 };
 
+// The platform's document preview (the device library's), presented over
+// the screen; the application installs it at start.
+class SystemDocumentPreviewer : public DocumentPreviewer {
+ public:
+  void presentPreview(const std::filesystem::path& file, const std::string& name,
+                      const std::shared_ptr<platform::ui::ViewController>& from) override;
+};
+
 // Logs each preview asked for and keeps the list.
 class RecordingDocumentPreviewer : public DocumentPreviewer {
  public:
