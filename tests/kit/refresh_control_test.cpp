@@ -1,0 +1,254 @@
+// The refresh control on a plain scroll view: thresholds, prompts, the
+// held inset, release and automatic engaging, and its state views.
+#include "kit/refresh_control.h"
+
+#include <gtest/gtest.h>
+
+#include "list_test_support.h"
+
+namespace {
+
+using namespace platform::ui;
+
+struct Owner : RefreshControlDelegate {
+  std::vector<int> engaged;
+  void refreshControlDidEngageRefreshDirection(RefreshControl&, int direction) override {
+    engaged.push_back(direction);
+  }
+};
+
+// A view that does not adopt the state views' protocol.
+class PlainView : public View {
+ public:
+  explicit PlainView(const Rect& frame) : View(frame) {}
+};
+
+class CountingBottomView : public View, public RefreshViewDelegate {
+ public:
+  explicit CountingBottomView(const Rect& frame) : View(frame) {}
+  void resetLayoutSubViews() override { ++layouts; }
+  void canEngageRefresh() override {}
+  void didDisengageRefresh() override {}
+  void startRefreshing() override {}
+  void finishRefreshing() override {}
+  int layouts = 0;
+};
+
+class RefreshControlTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = std::make_shared<kittest::HostScreen>();
+    showWindow(screen);
+    scroll = std::make_shared<ScrollView>(Rect{0, 0, 320, 400});
+    scroll->setContentSize({320, 1000});
+    screen->view()->addSubview(scroll);
+    control = RefreshControl::make(scroll, owner);
+  }
+  std::shared_ptr<RefreshBottomView> bottom() const {
+    return std::dynamic_pointer_cast<RefreshBottomView>(control->bottomView());
+  }
+  std::shared_ptr<RefreshTopView> top() const {
+    return std::dynamic_pointer_cast<RefreshTopView>(control->topView());
+  }
+
+  std::shared_ptr<kittest::HostScreen> screen;
+  std::shared_ptr<ScrollView> scroll;
+  std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+  std::shared_ptr<RefreshControl> control;
+};
+
+TEST_F(RefreshControlTest, StartsWithBothDirectionsOffAndInsetsOfSixtyFive) {
+  EXPECT_FALSE(control->topEnabled());
+  EXPECT_FALSE(control->bottomEnabled());
+  EXPECT_EQ(control->enableInsetTop(), 65);
+  EXPECT_EQ(control->enableInsetBottom(), 65);
+  EXPECT_EQ(control->refreshingDirection(), 0);
+  EXPECT_EQ(control->topClass(), "RefreshTopView");
+  EXPECT_EQ(control->bottomClass(), "RefreshBottomView");
+  EXPECT_EQ(control->topView(), nullptr);
+  EXPECT_EQ(control->bottomView(), nullptr);
+  kittest::pullUp(driver, scroll, 100);
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty());
+}
+
+TEST_F(RefreshControlTest, ReleasingAPullUpPastTheThresholdEngagesTheBottom) {
+  control->setBottomEnabled(true);
+  ASSERT_NE(bottom(), nullptr);
+  EXPECT_EQ(bottom()->frame(), (Rect{0, 1000, 320, 110}));
+  EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
+
+  // Not far enough: back to its prompt on release.
+  auto drag = kittest::pullUp(driver, scroll, 60, false);
+  EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
+  drag.moveBy(0, -10);
+  EXPECT_EQ(bottom()->promptLabel()->text(), "松开即可加载");
+  drag.moveBy(0, 10);
+  drag.release();
+  driver.settle();
+  EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
+  EXPECT_TRUE(owner->engaged.empty());
+
+  kittest::pullUp(driver, scroll, 80);
+  EXPECT_TRUE(owner->engaged.empty());  // engaged as the content starts back
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{1}));
+  EXPECT_EQ(control->refreshingDirection(), 2);
+  EXPECT_EQ(scroll->contentInset(), (EdgeInsets{0, 0, 65, 0}));
+  EXPECT_TRUE(bottom()->promptLabel()->isHidden());
+  EXPECT_FALSE(bottom()->loadingLabel()->isHidden());
+  EXPECT_EQ(bottom()->loadingLabel()->text(), "正在加载...");
+  EXPECT_TRUE(bottom()->activityIndicatorView()->isAnimating());
+  driver.settle();
+  EXPECT_EQ(scroll->contentOffset().y, 1000 + 65 - 400);
+
+  // During the refresh no drag changes anything.
+  kittest::pullUp(driver, scroll, 40);
+  driver.settle();
+  EXPECT_EQ(owner->engaged.size(), 1u);
+  EXPECT_TRUE(bottom()->promptLabel()->isHidden());
+
+  control->finishRefreshingDirection(1);
+  EXPECT_EQ(control->refreshingDirection(), 0);
+  EXPECT_EQ(scroll->contentInset(), EdgeInsets{});
+  EXPECT_FALSE(bottom()->promptLabel()->isHidden());
+  EXPECT_EQ(bottom()->promptLabel()->text(), "上拉加载更多");
+  EXPECT_FALSE(bottom()->activityIndicatorView()->isAnimating());
+}
+
+TEST_F(RefreshControlTest, AutoRefreshEngagesWhileTheFingerIsStillDown) {
+  control->setBottomEnabled(true);
+  control->setAutoRefreshBottom(true);
+  auto drag = kittest::pullUp(driver, scroll, 70, false);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{1}));
+  EXPECT_TRUE(scroll->isDragging());
+  drag.release();
+}
+
+TEST_F(RefreshControlTest, ASmallerInsetArmsEarlierButTheScrollViewIsHeldOpenByFortyFive) {
+  control->setEnableInsetBottom(30);
+  control->setBottomEnabled(true);
+  EXPECT_EQ(bottom()->frame().height(), 75);
+  auto drag = kittest::pullUp(driver, scroll, 31, false);
+  EXPECT_EQ(bottom()->promptLabel()->text(), "松开即可加载");
+  drag.release();
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(control->refreshingDirection(), 2);
+  EXPECT_EQ(scroll->contentInset().bottom, 45);
+  driver.settle();
+  EXPECT_EQ(scroll->contentInset().bottom, 45);
+}
+
+TEST_F(RefreshControlTest, TheTopOpensBySixtyFiveAndHoldsAtLeastFortyFive) {
+  control->setTopEnabled(true);
+  ASSERT_NE(top(), nullptr);
+  EXPECT_EQ(top()->frame().height(), 110);
+  EXPECT_EQ(top()->frame().y(), -110);
+  EXPECT_EQ(top()->center().x, scroll->center().x - 10);
+  EXPECT_EQ(top()->promptLabel()->text(), "下拉刷新");
+
+  scroll->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(scroll);
+  drag.moveBy(0, 70);
+  EXPECT_EQ(top()->promptLabel()->text(), "松开刷新");
+  drag.release();
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
+  EXPECT_EQ(control->refreshingDirection(), 1);
+  EXPECT_EQ(scroll->contentInset(), (EdgeInsets{65, 0, 0, 0}));
+  EXPECT_EQ(top()->promptLabel()->text(), "正在加载...");
+  EXPECT_TRUE(top()->imageView()->isHidden());
+  EXPECT_TRUE(top()->activityIndicatorView()->isAnimating());
+  driver.settle();
+  EXPECT_EQ(scroll->contentOffset().y, -65);
+
+  control->finishRefreshingDirection(0);
+  EXPECT_EQ(top()->promptLabel()->text(), "下拉刷新");
+  EXPECT_FALSE(top()->imageView()->isHidden());
+
+  control->setEnableInsetTop(20);
+  scroll->setContentOffset({0, 0});
+  drag = driver.beginDrag(scroll);
+  drag.moveBy(0, 25);
+  drag.release();
+  driver.wait(ScrollView::kFrameInterval);
+  EXPECT_EQ(control->refreshingDirection(), 1);
+  EXPECT_EQ(scroll->contentInset().top, 45);
+}
+
+TEST_F(RefreshControlTest, DisablingWhileLoadingRemovesTheViewAndFinishingStillResets) {
+  control->setBottomEnabled(true);
+  auto view = control->bottomView();
+  kittest::pullUp(driver, scroll, 80);
+  driver.wait(ScrollView::kFrameInterval);
+  ASSERT_EQ(control->refreshingDirection(), 2);
+  control->setBottomEnabled(false);
+  EXPECT_EQ(control->bottomView(), nullptr);
+  EXPECT_EQ(view->superviewPtr(), nullptr);
+  control->finishRefreshingDirection(1);
+  EXPECT_EQ(control->refreshingDirection(), 0);
+  EXPECT_EQ(scroll->contentInset(), EdgeInsets{});
+}
+
+TEST_F(RefreshControlTest, ViewClassesAndContentSizeChanges) {
+  control->registerClassForBottomView<PlainView>();
+  EXPECT_EQ(control->bottomClass(), "RefreshBottomView");
+  control->registerClassForBottomView<CountingBottomView>();
+  EXPECT_EQ(control->bottomClass(), "CountingBottomView");
+  control->setBottomEnabled(true);
+  auto counting = std::dynamic_pointer_cast<CountingBottomView>(control->bottomView());
+  ASSERT_NE(counting, nullptr);
+
+  scroll->setContentSize({320, 1500});
+  EXPECT_EQ(counting->frame().y(), 1500);
+  EXPECT_EQ(counting->layouts, 1);
+  // No view is made for a direction that is off.
+  EXPECT_EQ(control->topView(), nullptr);
+  scroll->setContentSize({320, 200});
+  EXPECT_EQ(counting->frame().y(), 400);  // below the visible area of a short content
+}
+
+TEST_F(RefreshControlTest, AProgrammaticStartEngagesAQuarterSecondLaterOnlyWhileTheControlLives) {
+  control->setTopEnabled(true);
+  control->startRefreshingDirection(0);
+  driver.wait(0.3);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
+  EXPECT_EQ(scroll->contentOffset().y, -65);
+  control->finishRefreshingDirection(0);
+  driver.settle();
+
+  control->setBottomEnabled(true);
+  control->startRefreshingDirection(1);
+  std::weak_ptr<RefreshControl> gone = control;
+  control.reset();
+  EXPECT_TRUE(gone.expired());
+  driver.wait(0.5);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{0}));
+  // The scroll view no longer tells a freed control anything.
+  kittest::pullUp(driver, scroll, 100);
+  driver.settle();
+}
+
+TEST_F(RefreshControlTest, TheTurningArrowViewSpinsWhileRefreshing) {
+  auto view = RefreshView::make({0, 0, 320, 110});
+  EXPECT_EQ(view->imageView()->frame(), (Rect{144, 110 - 8 - 32, 32, 32}));
+  view->canEngageRefresh();
+  driver.wait(0.3);
+  EXPECT_NEAR(view->imageView()->transform().a, -1, 1e-9);
+  view->startRefreshing();
+  const auto* spin = view->imageView()->layer().animation(RefreshView::kRotationKey);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->keyPath, "transform.rotation.z");
+  EXPECT_EQ(spin->duration, 0.3);
+  EXPECT_TRUE(spin->cumulative);
+  EXPECT_EQ(spin->repeatCount, LayerAnimation::kForever);
+  ASSERT_NE(view->imageView()->image(), nullptr);
+  EXPECT_NE(view->imageView()->image()->name().find("pull_loading"), std::string::npos);
+  view->finishRefreshing();
+  EXPECT_EQ(view->imageView()->layer().animation(RefreshView::kRotationKey), nullptr);
+  EXPECT_TRUE(view->imageView()->transform().isIdentity());
+  EXPECT_NE(view->imageView()->image()->name().find("pull_refresh"), std::string::npos);
+}
+
+}  // namespace
