@@ -48,13 +48,7 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file
   }
   PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &error);
   g_free(uri);
-  if (!document) {
-    if (error) g_error_free(error);
-    return nullptr;
-  }
-  auto impl = std::make_unique<Impl>();
-  impl->document = document;
-  return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+  return adopt(document, error);
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
@@ -63,10 +57,12 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
   GError* error = nullptr;
   PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
   g_bytes_unref(data);  // the document keeps its own reference
-  if (!document) {
-    if (error) g_error_free(error);
-    return nullptr;
-  }
+  return adopt(document, error);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::adopt(PopplerDocument* document, GError* error) {
+  if (error) g_error_free(error);
+  if (!document) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->document = document;
   return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));

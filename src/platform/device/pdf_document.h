@@ -7,6 +7,9 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 
+typedef struct _PopplerDocument PopplerDocument;
+typedef struct _GError GError;
+
 namespace platform::device {
 
 // A PDF file read with Poppler: its pages' sizes and texts, and pictures of
@@ -33,6 +36,8 @@ class PdfDocument {
  private:
   struct Impl;
   explicit PdfDocument(std::unique_ptr<Impl> impl);
+  // Takes a document Poppler opened (or its error) over.
+  static std::unique_ptr<PdfDocument> adopt(PopplerDocument* document, GError* error);
   std::unique_ptr<Impl> impl_;
 };
 
