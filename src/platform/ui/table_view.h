@@ -118,8 +118,11 @@ class TableViewDelegate : public ScrollViewDelegate {
 // sight: a row off screen has no cell, and scrolling back asks the data
 // source again. A plain table's section headers stay at the top while
 // their section scrolls under them; a grouped table puts gaps between its
-// sections. A tap selects a row (willSelect, then didSelect); a drag
-// cancels the tap. A swipe to the left on a row the data source lets edit
+// sections. A section's header is as high as the delegate says; without an
+// answer a plain table gives sections with a title sectionHeaderHeight and
+// the others none, a grouped one sectionHeaderHeight plus room for the
+// title (footers alike). A tap selects a row (willSelect, then didSelect);
+// a drag cancels the tap. A swipe to the left on a row the data source lets edit
 // shows a delete button; tapping it commits the deletion.
 class TableView : public ScrollView {
  public:
@@ -136,13 +139,14 @@ class TableView : public ScrollView {
   // subclass brings in both cellForRowAtIndexPath (the table's question and
   // the data source's answer) with using-declarations.
   std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
-  void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+  virtual void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
   std::shared_ptr<TableViewDelegate> tableDelegate() const { return tableDelegate_.lock(); }
   // Also the scroll delegate.
-  void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+  virtual void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
 
-  // ---- Rows
-  void reloadData();
+  // ---- Rows (every change of the rows comes down to reloadData, which a
+  // subclass may extend).
+  virtual void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation);
   void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
