@@ -34,13 +34,13 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
   return std::dynamic_pointer_cast<AppDelegate>(platform::ui::Application::shared().delegate());
 }
 
-bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application& app,
+bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application&,
                                                 const platform::ui::LaunchOptions& options) {
   const auto screen = platform::ui::Screen::main().bounds();
   window_ = std::make_shared<platform::ui::Window>(screen);
   logObj_ = std::make_shared<LoginViewController>();
   topDescView_ = TopUserInfoView::init();
-  sdk_services::registerForRemoteNotifications(app, kNotificationTypes);
+  sdk_services::registerForRemoteNotifications(kNotificationTypes);
   sdk_services::registerSharing();
   window_->makeKeyAndVisible();
 

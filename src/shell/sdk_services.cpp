@@ -1,8 +1,10 @@
 #include "shell/sdk_services.h"
 
+#include "platform/device/analytics.h"
+#include "platform/device/push_service.h"
+#include "platform/device/share_service.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
-#include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 
 namespace sdk_services {
@@ -13,30 +15,36 @@ std::string setting(const char* key) {
 }
 }  // namespace
 
-void registerForRemoteNotifications(platform::ui::Application& app, unsigned types) {
+void registerForRemoteNotifications(unsigned types) {
+  // From 8.0 on the user-notification settings come first; the device's
+  // push service takes both steps in one.
   if (platform::ui::Device::current().systemVersionNumber() >= 8.0)
     platform::log("notification settings", std::to_string(types));
-  app.registerForRemoteNotificationTypes(types);
+  platform::device::PushService::shared().registerForRemoteNotifications(types);
 }
 
 void registerSharing() {
-  platform::log("sharing", "register " + setting(platform::setting::kShareAppKey));
-  platform::log("sharing", "connect Weibo " + setting(platform::setting::kWeiboAppKey) + " " +
-                               setting(platform::setting::kWeiboRedirectUrl));
-  platform::log("sharing", "connect WeChat " + setting(platform::setting::kWechatAppId));
-  platform::log("sharing", "connect WeChat moments " + setting(platform::setting::kWechatAppId));
-  platform::log("sharing", "connect SMS, mail");
+  auto& sharing = platform::device::ShareService::shared();
+  sharing.registerApp(setting(platform::setting::kShareAppKey));
+  // The Weibo connector's key, secret and redirect address stay with the
+  // SDK; only WeChat is ever used for sharing.
+  platform::registerSecret(setting(platform::setting::kWeiboAppSecret));
+  sharing.connect("SinaWeibo");
+  sharing.connectWeChat(setting(platform::setting::kWechatAppId),
+                        setting(platform::setting::kWechatAppSecret));
+  sharing.connect("WeChatTimeline");
+  sharing.connect("SMS");
+  sharing.connect("Mail");
 }
 
 bool handleSharingURL(const std::string& url, const std::string& sourceApplication) {
   platform::log("sharing url", url + " from " + sourceApplication);
-  return false;
+  return platform::device::ShareService::shared().handleOpenURL(url);
 }
 
 void startAnalytics() {
-  platform::log("analytics", "start " + setting(platform::setting::kAnalyticsAppKey) +
-                                 " policy 1 channel " +
-                                 setting(platform::setting::kAnalyticsChannel));
+  platform::device::Analytics::shared().startWithAppKey(
+      setting(platform::setting::kAnalyticsAppKey), setting(platform::setting::kAnalyticsChannel));
 }
 
 }  // namespace sdk_services

@@ -2,17 +2,13 @@
 
 #include <string>
 
-namespace platform::ui {
-class Application;
-}
-
 // What start-up asks of the device's push service and of the sharing and
 // analytics SDKs, in one place. Keys, secrets and addresses are settings.
 namespace sdk_services {
 
 // Registers for remote notifications of the types (badge, sound, alert):
 // from 8.0 on the user-notification settings first, then the registration.
-void registerForRemoteNotifications(platform::ui::Application& app, unsigned types);
+void registerForRemoteNotifications(unsigned types);
 // Registers the sharing SDK with its application key and connects Weibo,
 // WeChat chat, WeChat moments, SMS and mail, in that order.
 void registerSharing();
