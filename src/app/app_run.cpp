@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window_host.h"
 #include "platform/ui/application.h"
 #include "shell/app_delegate.h"
 
@@ -55,8 +56,18 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   auto& app = platform::ui::Application::shared();
   app.setDelegate(std::make_shared<AppDelegate>());
   app.launch();
-  std::cout << "agentapp: running headless, data in " << paths.dataDir().string() << std::endl;
 
+  platform::render::WindowHost host;
+  const bool windowed = !options.headless && platform::render::WindowHost::displayAvailable() &&
+                        host.open({.title = "苇澜人寿"});
+  std::cout << "agentapp: " << (windowed ? "in a window" : "running headless") << ", data in "
+            << paths.dataDir().string() << std::endl;
+
+  bool quitting = false;
+  auto quit = [&quitting, &loop] {
+    quitting = true;
+    loop.quit();
+  };
   int status = 0;
   if (options.snapshot) {
     const auto file = *options.snapshot;
@@ -68,21 +79,26 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     });
   }
   if (runner) {
-    runner->start([&loop, &status, runner](bool ok, const std::string& message) {
+    runner->start([&quit, &status, runner](bool ok, const std::string& message) {
       for (const auto& file : runner->snapshots())
         std::cout << "agentapp: snapshot " << file.string() << std::endl;
       if (!ok) {
         std::cerr << "agentapp: script failed: " << message << "\n";
         status = 1;
       }
-      loop.quit();
+      quit();
     });
   }
   if (options.quitAfter)
-    loop.postAfter(*options.quitAfter, [&loop] { loop.quit(); });
-  else if (!runner)
-    loop.postAfter(AppOptions::kHeadlessSeconds, [&loop] { loop.quit(); });
-  loop.run();
+    loop.postAfter(*options.quitAfter, quit);
+  else if (!runner && !windowed)
+    loop.postAfter(AppOptions::kHeadlessSeconds, quit);
+  if (windowed) {
+    while (!quitting && host.step(1.0 / 60)) {
+    }
+  } else {
+    loop.run();
+  }
   app.terminate();
   return status;
 }

@@ -151,8 +151,17 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     driver_.tap(view);
   } else if (command.verb == "alert") {
     if (!driver_.tapAlertButton(arg)) return "no alert shows this button";
-  } else if (command.verb == "type" || command.verb == "return") {
-    return "text input is not available yet";
+  } else if (command.verb == "type") {
+    const size_t space = arg.find_first_of(" \t");
+    if (space == std::string::npos) return "needs a field and a text";
+    const std::string field = arg.substr(0, space);
+    auto input = driver_.findByOutlet(field);
+    if (!input) input = driver_.findByText(field);  // an empty field shows its placeholder
+    if (!input) return "no field has this outlet name or placeholder";
+    if (!driver_.typeInto(input, unquote(trim(std::string_view(arg).substr(space)))))
+      return "the field does not take typing";
+  } else if (command.verb == "return") {
+    if (!driver_.pressReturn()) return "no field is being edited";
   } else if (command.verb == "wait") {
     const auto seconds = secondsOf(arg);
     if (!seconds) return "not a number of seconds";
