@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "account/login_view_controller.h"
+#include "platform/device/analytics.h"
+#include "platform/device/share_service.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -17,6 +19,8 @@ void ShellTest::SetUp() {
   SharedInstance::resetForTesting();
   NetWorkSharedInstance::resetForTesting();
   platform::Reachability::shared().setSimulatedOffline(true);
+  platform::device::ShareService::shared().reset();
+  platform::device::Analytics::shared().reset();
 }
 
 void ShellTest::TearDown() {

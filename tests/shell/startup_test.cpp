@@ -3,10 +3,15 @@
 #include "account/top_user_info_view.h"
 #include "kit/tip_view.h"
 #include "messages/push_message_view_controller.h"
+#include "platform/device/analytics.h"
+#include "platform/device/push_service.h"
+#include "platform/device/share_service.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "shell/environment_marker.h"
 #include "shell/home_view_controller.h"
+#include "shell/remote_notification_payload.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -101,6 +106,27 @@ TEST_F(StartUp, SignInScreenAuthenticatesTheApplicationInTheBackground) {
   // Nobody is signed in: no unread count, no header figures.
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "5065"), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "5091"), 0);
+}
+
+TEST_F(StartUp, RegistersForPushAndStartsTheSdksWithTheSettingsKeys) {
+  platform::Settings::shared().set(platform::setting::kShareAppKey, "0123456789ab");
+  launchAndSettle();
+  driver.settle();
+  // The push service hands the token over at the next turn of the run loop.
+  const auto token = platform::device::PushService::shared().deviceToken();
+  EXPECT_EQ(session().getDeviceToken(), deviceTokenText(token));
+  const auto& sharing = platform::device::ShareService::shared();
+  EXPECT_EQ(sharing.appKey(), "0123456789ab");
+  EXPECT_EQ(sharing.connectors(),
+            (std::vector<std::string>{"SinaWeibo", "WeChat", "WeChatTimeline", "SMS", "Mail"}));
+  EXPECT_EQ(sharing.weChatAppId(),
+            platform::Settings::shared().text(platform::setting::kWechatAppId));
+  const auto& analytics = platform::device::Analytics::shared();
+  EXPECT_TRUE(analytics.isStarted());
+  EXPECT_EQ(analytics.appKey(),
+            platform::Settings::shared().text(platform::setting::kAnalyticsAppKey));
+  // A URL that the sharing SDK does not know is still answered YES.
+  EXPECT_TRUE(platform::ui::Application::shared().handleOpenURL("otherapp://back", "other"));
 }
 
 platform::ui::LaunchOptions launchedFrom(const nlohmann::json& payload) {
