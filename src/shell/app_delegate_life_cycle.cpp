@@ -51,5 +51,5 @@ void AppDelegate::applicationWillEnterForeground(platform::ui::Application&) {
   NetWorkQueue::sharedInstance().cancelAllRequests();
   auto manager = KnowledgeDownloadViewController::sharedInstance();
   manager->requestArr().clear();
-  manager->reloadLeftTable();
+  manager->leftTableV()->reloadData();
 }

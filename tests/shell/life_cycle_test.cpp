@@ -144,7 +144,8 @@ TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
   }
   auto manager = KnowledgeDownloadViewController::sharedInstance();
   manager->requestArr().push_back(AttachmentDownloadView::create());
-  const int reloads = manager->leftTableReloadCount();
+  manager->leftTableV()->reloadData();
+  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 2);
 
   Application::shared().enterBackground();
   Application::shared().enterForeground();
@@ -156,7 +157,7 @@ TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
   EXPECT_TRUE(queue.requests().empty());
   for (const auto& request : running) EXPECT_TRUE(request->isCancelled());
   EXPECT_TRUE(manager->requestArr().empty());
-  EXPECT_EQ(manager->leftTableReloadCount(), reloads + 1);
+  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0) << "the list was not reloaded";
   waitFor([] { return false; }, 0.3);
   EXPECT_EQ(reports, 0) << "a cancelled download reported";
   sim->clearFaults();

@@ -4,6 +4,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "shell/home_cell.h"
 #include "shell/home_view_controller.h"
 #include "shell/manage_view_controller.h"
 #include "shell_fixture.h"
@@ -225,6 +226,21 @@ TEST_F(ShellTest, TheHomeGridFollowsTheSignInAnswer) {
     ASSERT_TRUE(home && home->scrollview());
     EXPECT_EQ(tilesIn(home->scrollview().get()).size(), agents[i].second);
   }
+}
+
+TEST(HomeCell, MenuScreensFindItsThreeOutletsAndRowsDoNotHighlight) {
+  auto cell = HomeCell::fromInterfaceFile();
+  EXPECT_EQ(cell->reuseIdentifier(), "HomeCell");
+  EXPECT_EQ(cell->selectionStyle(), platform::ui::TableViewCellSelectionStyle::None);
+  for (const char* outlet : {"image", "titelLable", "contentLable"}) {
+    auto found = cell->contentView()->subviews();
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                            [&](const auto& v) { return v->outletName() == outlet; }))
+        << outlet;
+  }
+  cell->titelLable()->setText("产品资料");
+  cell->contentLable()->setText("本季度主推产品的说明");
+  EXPECT_LE(cell->contentLable()->frame().maxY(), HomeCell::kHeight);
 }
 
 }  // namespace
