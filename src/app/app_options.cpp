@@ -75,6 +75,7 @@ std::string appHelpText() {
          "  wait SECONDS        lets the application run\n"
          "  expect TEXT         waits up to 10 s for TEXT on screen, else fails\n"
          "  absent TEXT         waits up to 10 s for TEXT to leave the screen, else fails\n"
+         "  timeout SECONDS     how long the following expect and absent lines wait\n"
          "  snapshot NAME       writes NAME.png of the screen into the snapshot folder\n"
          "  state STATE         active, inactive, background or foreground\n"
          "  notify JSON         delivers a remote notification with that payload\n"

@@ -16,7 +16,7 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 13> kVerbs = {{{"tap", true},
+constexpr std::array<Verb, 14> kVerbs = {{{"tap", true},
                                           {"tap-tag", true},
                                           {"tap-outlet", true},
                                           {"alert", true},
@@ -25,6 +25,7 @@ constexpr std::array<Verb, 13> kVerbs = {{{"tap", true},
                                           {"wait", true},
                                           {"expect", true},
                                           {"absent", true},
+                                          {"timeout", true},
                                           {"snapshot", true},
                                           {"state", true},
                                           {"notify", true},
@@ -117,16 +118,23 @@ void ScriptRunner::runNext() {
 void ScriptRunner::finish(bool ok, const std::string& message) {
   if (finished_) return;
   finished_ = true;
-  if (done_) done_(ok, message);
+  // The callback may hold this runner: let it go once it has run.
+  auto done = std::move(done_);
+  done_ = nullptr;
+  if (done) done(ok, message);
 }
 
 void ScriptRunner::poll(const ScriptCommand& command, bool present, double deadline) {
   auto& loop = platform::RunLoop::main();
   if (driver_.isShowingText(command.argument) == present) return scheduleNext(0);
   if (loop.now() >= deadline) {
+    std::string shown;
+    for (const auto& text : driver_.visibleTexts())
+      if (!text.empty()) shown += (shown.empty() ? "" : " | ") + text;
     return finish(false, "line " + std::to_string(command.line) + ": " + command.verb + " " +
                              command.argument +
-                             (present ? ": not on screen" : ": still on screen"));
+                             (present ? ": not on screen" : ": still on screen") +
+                             " (on screen: " + shown + ")");
   }
   std::weak_ptr<ScriptRunner> weak = weak_from_this();
   ScriptCommand copy = command;
@@ -140,15 +148,15 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
   const std::string& arg = command.argument;
   if (command.verb == "tap") {
     if (!driver_.findByText(arg)) return "nothing shows this text";
-    driver_.tapText(arg);
+    if (!driver_.tapText(arg)) return "something lies over it";
   } else if (command.verb == "tap-tag") {
     auto view = driver_.findByTag(service::integerValue(nlohmann::json(arg)));
     if (!view) return "no view carries this tag";
-    driver_.tap(view);
+    if (!driver_.tap(view)) return "something lies over it";
   } else if (command.verb == "tap-outlet") {
     auto view = driver_.findByOutlet(arg);
     if (!view) return "no view has this outlet name";
-    driver_.tap(view);
+    if (!driver_.tap(view)) return "something lies over it";
   } else if (command.verb == "alert") {
     if (!driver_.tapAlertButton(arg)) return "no alert shows this button";
   } else if (command.verb == "type") {
@@ -169,7 +177,11 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     scheduleNext(*seconds);
   } else if (command.verb == "expect" || command.verb == "absent") {
     waiting_ = true;
-    poll(command, command.verb == "expect", platform::RunLoop::main().now() + kExpectTimeout);
+    poll(command, command.verb == "expect", platform::RunLoop::main().now() + expectTimeout_);
+  } else if (command.verb == "timeout") {
+    const auto seconds = secondsOf(arg);
+    if (!seconds) return "not a number of seconds";
+    expectTimeout_ = *seconds;
   } else if (command.verb == "snapshot") {
     auto file = platform::joinInside(snapshotDir_, arg + ".png");
     if (!file) return "not a file name";

@@ -24,7 +24,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
 // Runs a script against the running application, a command at a time, as
 // tasks on the main run loop: it taps, types and reads the screen through
 // the test driver, so a script does what a person would. Waits and the
-// polling of "expect" and "absent" use the run loop's clock.
+// polling of "expect" and "absent" use the run loop's clock; "timeout"
+// changes how long the following ones wait (10 seconds unless set).
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
  public:
   static constexpr double kExpectTimeout = 10;
@@ -53,6 +54,7 @@ class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
 
   std::vector<ScriptCommand> commands_;
   std::filesystem::path snapshotDir_;
+  double expectTimeout_ = kExpectTimeout;
   size_t next_ = 0;
   bool waiting_ = false;
   bool finished_ = false;
