@@ -1,0 +1,130 @@
+// agentapp end to end: the executable's start-up driven by scripts against
+// agentsim, headless, on the real clock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_run.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/testing/test_driver.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/session/shared_instance.h"
+#include "shell/app_delegate.h"
+#include "support/test_env.h"
+#include "tools/agentsim/agentsim_process.h"
+
+namespace {
+
+class AppScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::resetUiForTest();
+    SharedInstance::resetForTesting();
+    NetWorkSharedInstance::resetForTesting();
+    platform::Reachability::shared().setSimulatedOffline(false);
+    sim_ = testenv::AgentSim::start();
+    ASSERT_TRUE(sim_);
+    dir_ = testenv::freshDir("app");
+  }
+  void TearDown() override {
+    // The sign-in screen's authentication ends on its own thread: let it.
+    platform::RunLoop::main().runUntil(
+        [] {
+          auto app = AppDelegate::shared();
+          return (!app || app->requestAppToken()) &&
+                 NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
+        },
+        10);
+    platform::ui::resetUiForTest();
+    NetWorkSharedInstance::resetForTesting();
+    SharedInstance::resetForTesting();
+  }
+  // Runs agentapp headless with the script; its exit status.
+  int run(const std::string& script) {
+    const auto file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    AppOptions options;
+    options.server = sim_->baseUrl();
+    options.dataDir = dir_ / "data";
+    options.headless = true;
+    options.script = file;
+    options.snapshotDir = dir_ / "shots";
+    options.quitAfter = 60;
+    setenv("AGENT_STORE_LOOKUP_URL", (sim_->baseUrl() + "/lookup").c_str(), 1);
+    const char* argv[] = {"agentapp"};
+    const int status = runApplication(options, 1, argv);
+    unsetenv("AGENT_STORE_LOOKUP_URL");
+    return status;
+  }
+  std::unique_ptr<testenv::AgentSim> sim_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
+  const int status =
+      run("expect 用户名\n"
+          "snapshot signin\n"
+          "wait 1\n"
+          "type 用户名 agent03\n"
+          "type 密码 111111\n"
+          "return\n"
+          "tap 登录\n"
+          "absent 登录\n"
+          "expect 王小明:您好\n"
+          "expect 保费测算\n"
+          "tap-outlet 我的客户\n"
+          "expect 我的客户\n"
+          "snapshot customers\n"
+          "state background\n"
+          "state foreground\n"
+          "quit\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "shots" / "signin.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "shots" / "customers.png"));
+  std::vector<std::string> codes;
+  for (const auto& entry : sim_->requests()) codes.push_back(entry.value("serviceCode", ""));
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "5001"), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "5065"), codes.end());
+}
+
+TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
+  const int status =
+      run("wait 1\n"
+          "type 用户名 agent01\n"
+          "type 密码 000000\n"
+          "return\n"
+          "tap 登录\n"
+          "expect 密码错误,请重新输入\n"
+          "alert 确定\n"
+          "expect agent01\n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(AppScript, ATapOnACoveredViewFails) {
+  // The keyboard lies over the sign-in button while the password is typed.
+  EXPECT_EQ(run("type 用户名 agent01\ntap 登录\n"), 1);
+}
+
+TEST_F(AppScript, AFailedExpectationEndsTheRunWithAnError) {
+  const int status = run("wait 1\ntimeout 0.5\nexpect 这段文字不会出现\nsnapshot never\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "never.png"));
+}
+
+TEST_F(AppScript, ANotificationWhileActiveAsksFirst) {
+  const int status =
+      run("wait 1\n"
+          "type 用户名 agent03\n"
+          "type 密码 111111\n"
+          "return\n"
+          "tap 登录\n"
+          "absent 登录\n"
+          "notify {\"id\": 12, \"content\": \"新的活动通知\"}\n"
+          "expect 新的活动通知\n"
+          "alert 确定\n"
+          "expect 消息详情\n");
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
