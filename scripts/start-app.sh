@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
-# Starts the local agent server and the application built in the folder $1.
+# Starts the local agent server on a free loopback port (with its demo data)
+# and the application built in the folder $1 against it. Without a display
+# and without arguments of its own, the application runs the demo script
+# headless and leaves snapshots of the screen.
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$1"; shift
 data="${AGENT_DATA_DIR:-$HOME/.local/share/agentapp}"
-port="${AGENT_SIM_PORT:-18600}"
-if [[ ! -x "$build/tools/agentsim/agentsim" || ! -x "$build/src/app/agentapp" ]]; then
-  echo "Built the foundation into $build."
-  echo "Would start: $build/tools/agentsim/agentsim --port $port --data-dir $data/agentsim"
-  echo "then:        $build/src/app/agentapp --data-dir $data"
-  echo "(the local agent server and the application are not built yet)"
-  exit 0
+sim_bin="$build/tools/agentsim/agentsim"
+app_bin="$build/src/app/agentapp"
+if [[ ! -x "$sim_bin" || ! -x "$app_bin" ]]; then
+  echo "The build in $build lacks agentsim or agentapp." >&2
+  exit 1
 fi
+
 mkdir -p "$data/agentsim"
-"$build/tools/agentsim/agentsim" --port "$port" --data-dir "$data/agentsim" &
+first_line="$(mktemp)"
+"$sim_bin" --port 0 --data-dir "$data/agentsim" >"$first_line" 2>"$data/agentsim.log" &
 sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
-sleep 0.5
-AGENT_SERVER_BASE_URL="http://127.0.0.1:$port" "$build/src/app/agentapp" --data-dir "$data" "$@"
+trap 'kill "$sim" 2>/dev/null || true; rm -f "$first_line"' EXIT
+port=""
+for _ in $(seq 100); do
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$first_line")"
+  [[ -n "$port" ]] && break
+  kill -0 "$sim" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z "$port" ]]; then
+  echo "The local agent server did not start (see $data/agentsim.log)." >&2
+  exit 1
+fi
+server="http://127.0.0.1:$port"
+echo "Local agent server: $server (its log: $data/agentsim.log)"
+echo "Demo agent: user name agent03, password 111111 ($sim_bin --help lists the others)"
+export AGENT_STORE_LOOKUP_URL="$server/lookup"
+
+args=(--server "$server" --data-dir "$data")
+if [[ $# -eq 0 && -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]]; then
+  shots="$data/snapshots"
+  echo "No display: running the demo script headless; snapshots go to $shots"
+  "$app_bin" "${args[@]}" --headless --script "$here/demo.script" --snapshot-dir "$shots"
+  echo "Snapshots of the screen:"
+  ls -1 "$shots"/*.png
+else
+  "$app_bin" "${args[@]}" "$@"
+fi
