@@ -1,13 +1,16 @@
 #include "account/login_view_controller.h"
 
+#include "account/account_alert.h"
 #include "kit/color_process.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/ui/alert_view.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/font.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
+#include "service/data/data_base_shared_instance.h"
 #include "service/records/login_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
@@ -19,68 +22,142 @@
 
 namespace {
 
+using platform::ui::Color;
+using platform::ui::Image;
 using platform::ui::Rect;
 
-std::shared_ptr<platform::ui::TextField> makeField(const Rect& frame, const char* placeholder,
-                                                   const char* outlet) {
-  auto field = std::make_shared<platform::ui::TextField>(frame);
-  field->setPlaceholder(placeholder);
-  field->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
-  field->setBackgroundColor(platform::ui::Color::whiteColor());
-  field->setFont(platform::ui::Font::systemFont(15));
-  field->setOutletName(outlet);
-  return field;
+// The form's layout (points from the top of the screen).
+constexpr double kFormTop = 0.30;  // of the screen height
+constexpr double kSide = 30;
+constexpr double kFieldHeight = 44;
+constexpr double kResizeSeconds = 0.3;
+constexpr const char* kResizeName = "ResizeForKeyBoard";
+
+std::shared_ptr<Image> stretched(const char* name, int leftCap, int topCap) {
+  auto image = Image::named(name);
+  return image ? image->stretchable(leftCap, topCap) : nullptr;
 }
 
-void showAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
+std::shared_ptr<MYTextFiled> makeField(const Rect& frame, const char* icon, const char* placeholder,
+                                       const char* outlet, int64_t tag) {
+  auto field = std::make_shared<MYTextFiled>(frame);
+  auto box = stretched("login_Filed_InputBox", 10, 15);
+  field->setBackground(box);
+  // Without the picture the box is a translucent band on the orange form.
+  if (!box) field->setBackgroundColor(Color::withWhite(1, 0.25));
+  field->setTextColor(Color::whiteColor());
+  field->setFont(platform::ui::Font::systemFont(15));
+  field->setPlaceholder(placeholder);
+  field->setPlaceholderColor(Color_Process::colorWithHexString("#ffffff"));
+  field->setOutletName(outlet);
+  field->setTag(tag);
+  auto iconImage = Image::named(icon);
+  const platform::ui::Size iconSize = iconImage ? iconImage->size() : platform::ui::Size{0, 0};
+  field->setTapp(static_cast<int64_t>(iconSize.width) + 20);
+  auto iconView = std::make_shared<platform::ui::ImageView>(iconImage);
+  iconView->setFrame(
+      Rect(10, (frame.height() - iconSize.height) / 2 - 1, iconSize.width, iconSize.height));
+  field->addSubview(iconView);
+  return field;
 }
 
 }  // namespace
 
 void LoginViewController::viewDidLoad() {
   platform::ui::ViewController::viewDidLoad();
+  layOut();
+  auto& session = SharedInstance::sharedInstance();
+  checkloginObj_->setSelected(session.getAutologin());
+  usernameObj_->setText(session.getAppUserName().value_or(""));
+  passwordObj_->setText(session.getAppPassWord().value_or(""));
+
+  auto& defaults = platform::UserDefaults::standard();
+  const std::string build = session.getCurrentBuild();
+  if (defaults.stringForKey(kBuildNumberKey) != build) {
+    defaults.setString(kBuildNumberKey, build);
+    defaults.synchronize();
+  }
+  platform::runInBackground([] { LoginViewController::afterDelay(); });
+}
+
+void LoginViewController::layOut() {
   if (platform::ui::Device::current().hasFlatBars())
     setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
   const auto screen = platform::ui::Screen::main().bounds();
   auto root = view();
   root->setFrame(screen);
-  root->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  auto self = sharedAs<LoginViewController>();
 
-  auto name =
-      std::make_shared<platform::ui::Label>(Rect(0, screen.height() * 0.2, screen.width(), 40));
+  auto white = std::make_shared<platform::ui::View>(Rect(0, 0, screen.width(), screen.height()));
+  white->setBackgroundColor(Color::whiteColor());
+  root->addSubview(white);
+  root->sendSubviewToBack(white);
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+  std::weak_ptr<LoginViewController> weak = self;
+  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
+    if (auto me = weak.lock()) me->onclickTap();
+  });
+  root->addGestureRecognizer(tap);
+
+  const double top = screen.height() * kFormTop;
+  const double width = screen.width() - 2 * kSide;
+  loginBgObj_ = std::make_shared<platform::ui::ImageView>(
+      Rect(kSide - 10, top - 70, width + 20, 3 * kFieldHeight + 140));
+  auto formPicture = stretched("login_ButBg_Pre", 15, 15);
+  loginBgObj_->setImage(formPicture);
+  if (!formPicture) {
+    loginBgObj_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+    loginBgObj_->layer().setCornerRadius(8);
+  }
+  loginBgObj_->setOutletName("loginBgObj");
+  root->addSubview(loginBgObj_);
+
+  auto name = std::make_shared<platform::ui::Label>(Rect(kSide, top - 60, width, 40));
   name->setText("苇澜人寿");
-  name->setFont(platform::ui::Font::boldSystemFont(30));
-  name->setTextColor(platform::ui::Color::whiteColor());
+  name->setFont(platform::ui::Font::boldSystemFont(26));
+  name->setTextColor(Color::whiteColor());
   name->setTextAlignment(platform::ui::TextAlignment::Center);
   root->addSubview(name);
 
-  const double left = 40;
-  const double width = screen.width() - 2 * left;
-  usernameObj_ = makeField(Rect(left, screen.height() * 0.38, width, 40), "用户名", "usernameObj");
-  passwordObj_ =
-      makeField(Rect(left, screen.height() * 0.38 + 52, width, 40), "密码", "passwordObj");
+  usernameObj_ =
+      makeField(Rect(kSide, top, width, kFieldHeight), "user_image", "用户名", "usernameObj", 0);
+  passwordObj_ = makeField(Rect(kSide, top + kFieldHeight + 12, width, kFieldHeight),
+                           "password_image", "密码", "passwordObj", 1);
   passwordObj_->setSecureTextEntry(true);
-  auto self = sharedAs<LoginViewController>();
   usernameObj_->setDelegate(self);
   passwordObj_->setDelegate(self);
   root->addSubview(usernameObj_);
   root->addSubview(passwordObj_);
 
+  const double boxY = top + 2 * (kFieldHeight + 12);
+  checkloginObj_ = std::make_shared<platform::ui::Button>(Rect(kSide, boxY, 120, 28));
+  checkloginObj_->setTitle("□ 记住密码");
+  checkloginObj_->setTitle("☑ 记住密码", platform::ui::kControlStateSelected);
+  checkloginObj_->setTitleColor(Color::whiteColor());
+  checkloginObj_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
+  checkloginObj_->setOutletName("checkloginObj");
+  checkloginObj_->addAction(platform::ui::kControlEventTouchUpInside,
+                            weakAction(self, &LoginViewController::onAutologin));
+  root->addSubview(checkloginObj_);
+
   loginsubmitObj_ =
-      std::make_shared<platform::ui::Button>(Rect(left, screen.height() * 0.38 + 116, width, 44));
+      std::make_shared<platform::ui::Button>(Rect(kSide, boxY + 40, width, kFieldHeight));
+  auto normal = Image::named("login_But_Normal");
+  if (normal) {
+    loginsubmitObj_->setBackgroundImage(normal->stretchable(15, 15));
+    loginsubmitObj_->setBackgroundImage(normal->stretchable(10, 10),
+                                        platform::ui::kControlStateHighlighted);
+  } else {
+    loginsubmitObj_->setBackgroundColor(Color::whiteColor());
+    loginsubmitObj_->layer().setCornerRadius(6);
+  }
   loginsubmitObj_->setTitle("登录");
   loginsubmitObj_->setTitleColor(Color_Process::colorWithHexString("#f37c12"));
-  loginsubmitObj_->setBackgroundColor(platform::ui::Color::whiteColor());
-  loginsubmitObj_->layer().setCornerRadius(6);
+  loginsubmitObj_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
   loginsubmitObj_->setOutletName("loginsubmitObj");
   loginsubmitObj_->addAction(platform::ui::kControlEventTouchUpInside,
                              weakAction(self, &LoginViewController::onclicklogin));
   root->addSubview(loginsubmitObj_);
-
-  platform::runInBackground([] { LoginViewController::afterDelay(); });
 }
 
 void LoginViewController::afterDelay() {
@@ -91,32 +168,103 @@ void LoginViewController::afterDelay() {
       [](const std::string&, bool) {});
 }
 
+void LoginViewController::onAutologin(platform::ui::Control&) {
+  checkloginObj_->setSelected(!checkloginObj_->isSelected());
+}
+
+void LoginViewController::onclickTap() {
+  usernameObj_->resignFirstResponder();
+  passwordObj_->resignFirstResponder();
+  returnKey();
+}
+
+void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField& field) {
+  auto root = view();
+  if (root->frame().y() == kRaisedY) return;
+  double y = kRaisedY;
+  if (field.tag() <= 0) y = platform::ui::Device::current().hasFlatBars() ? 64 : 0;
+  const auto screen = platform::ui::Screen::main().bounds();
+  platform::ui::View::beginAnimations(kResizeName);
+  platform::ui::View::setAnimationDuration(kResizeSeconds);
+  platform::ui::View::setAnimationCurve(platform::ui::AnimationCurve::EaseInOut);
+  root->setFrame(Rect(0, y, root->frame().width(), screen.height() - 64));
+  platform::ui::View::commitAnimations();
+}
+
 bool LoginViewController::textFieldShouldReturn(platform::ui::TextField& field) {
+  field.resignFirstResponder();
+  returnKey();
+  return true;
+}
+
+bool LoginViewController::textFieldShouldClear(platform::ui::TextField& field) {
   field.resignFirstResponder();
   return true;
 }
 
+void LoginViewController::returnKey() {
+  if (!isViewLoaded()) return;
+  auto root = view();
+  const auto screen = platform::ui::Screen::main().bounds();
+  platform::ui::View::beginAnimations(kResizeName);
+  platform::ui::View::setAnimationDuration(kResizeSeconds);
+  root->setFrame(Rect(0, 0, root->frame().width(), screen.height()));
+  platform::ui::View::commitAnimations();
+}
+
 void LoginViewController::onclicklogin(platform::ui::Control&) {
+  // The remember-me box as it is now, whatever it shows when the answer comes.
+  const bool remember = checkloginObj_->isSelected();
   const std::string userName = usernameObj_->text();
   const std::string password = passwordObj_->text();
-  if (userName.empty()) return showAlert("请输入用户名");
-  if (password.empty()) return showAlert("请输入密码");
+  if (userName.empty()) return showAccountAlert("请输入用户名");
+  if (password.empty()) return showAccountAlert("请输入密码");
+  returnKey();
   usernameObj_->resignFirstResponder();
   passwordObj_->resignFirstResponder();
   auto& session = SharedInstance::sharedInstance();
   nlohmann::json body = {
       {"userName", userName}, {"password", password}, {"deviceKey", session.key()}};
   session.setNetTip(NetActivity::initWithText(kSigningInText, view()));
+  std::weak_ptr<LoginViewController> weak = sharedAs<LoginViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
       mainRequestUrl(), "5001", false, false, std::move(body),
-      [password](const nlohmann::json& result, bool ok) {
-        if (!ok) return showAlert(service::textValue(result));
-        auto record = fillSessionFromSignIn(result, password);
-        if (auto app = AppDelegate::shared()) {
-          app->setAgentObj(record ? record->agentVO : nullptr);
-          app->removeSignInView();
-        }
-        platform::NotificationCenter::defaultCenter().post("Login_Success");
+      [weak, userName, password, remember](const nlohmann::json& result, bool ok) {
+        if (!ok) return showAccountAlert(service::textValue(result));
+        if (auto self = weak.lock()) self->signedIn(result, userName, password, remember);
       },
       [](const std::string&, bool) {}, [] {});
+}
+
+void LoginViewController::signedIn(const nlohmann::json& answer, const std::string& userName,
+                                   const std::string& password, bool remember) {
+  clearData();
+  auto& session = SharedInstance::sharedInstance();
+  session.setAutologin(remember);
+  if (session.getAutologin()) {
+    session.setAppUserName(userName);
+    session.setAppPassWord(password);
+  }
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.setString(kLastAgentKey, userName);
+  defaults.synchronize();
+  auto record = fillSessionFromSignIn(answer, password);
+  if (auto app = AppDelegate::shared()) {
+    app->setAgentObj(record ? record->agentVO : nullptr);
+    app->removeSignInView();
+  }
+  if (isViewLoaded()) view()->removeFromSuperview();
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+}
+
+void LoginViewController::clearData() {
+  const std::string typed = usernameObj_ ? usernameObj_->text() : std::string();
+  auto differs = [&typed](const std::optional<std::string>& stored) {
+    return stored && !stored->empty() && *stored != typed;
+  };
+  const auto lastAgent = platform::UserDefaults::standard().stringForKey(kLastAgentKey);
+  if (!differs(SharedInstance::sharedInstance().getAppUserName()) && !differs(lastAgent)) return;
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+  cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
 }

@@ -3,27 +3,88 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "platform/device/image_picker_controller.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "shell/ui_navigation_extends.h"
 #include "shell/version_update_class.h"
 
-// The More screen ("更多"), pushed by the home screen's right bar button.
-// It hosts the user-started version check and keeps its result text as
-// its version line. For now that is all it holds.
-class MoreViewController : public UINavigationExtends, public VersionDelegate {
+class NetActivity;
+
+// The More screen ("更多"), pushed by the home screen's right bar button:
+// the version line and the account menu of six rows (the account row with
+// the sign-out button, personal information, feedback, the questionnaire
+// page, the head-portrait upload and the password change). Signing out
+// ("5023") empties the customer cache, puts a new tab controller in the
+// window, forgets the stored user name and password and lays a new sign-in
+// screen over the window.
+class MoreViewController : public UINavigationExtends,
+                           public VersionDelegate,
+                           public platform::ui::TableViewDataSource,
+                           public platform::ui::TableViewDelegate,
+                           public platform::ui::ActionSheetDelegate,
+                           public platform::device::ImagePickerDelegate {
  public:
+  static constexpr double kRowHeight = 44;
+  static constexpr double kShortMenuHeight = 417;
+  static constexpr double kUploadWidth = 450;
+  static constexpr double kUploadHeight = 300;
+
   // The screen as the home screen creates it (from its interface file).
   static std::shared_ptr<MoreViewController> make();
 
   void viewDidLoad() override;
-  // The check's result: keeps "versionTitle" as the version line.
+  // The check's result: keeps "versionTitle" and reloads the menu.
   void updateData(const nlohmann::json& info) override;
   // A user-started store version check.
   void checkVersion();
 
+  int numberOfSectionsInTableView(platform::ui::TableView& table) override;
+  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
+  platform::ui::TableViewCellPtr cellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+  std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
+                                                const platform::ui::IndexPath& path) override;
+  std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
+                                                 int section) override;
+  void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                               const platform::ui::IndexPath& path) override;
+  // The "注销" button: signs out.
+  void onclickRegister(platform::ui::Control& sender);
+
+  // The head-portrait upload: the picture-source sheet and its choice.
+  void showPictureSourceSheet();
+  void clickedButtonAtIndex(platform::ui::ActionSheet& sheet, int index) override;
+  void didFinishPickingMedia(platform::device::ImagePickerController& picker,
+                             const platform::device::PickedMedia& media) override;
+  void imagePickerControllerDidCancel(platform::device::ImagePickerController& picker) override;
+  // The uploaded picture: 450 x 300 from the cropped one (any proportions).
+  static platform::ui::ImagePtr useImage(const platform::ui::ImagePtr& cropped);
+  // Sends the picture as the agent's head picture ("5024").
+  void updateHeaderImage(const platform::ui::ImagePtr& picture);
+  const std::shared_ptr<NetActivity>& uploadOverlay() const { return uploadOverlay_; }
+
   const std::string& versionTitle() const { return versionTitle_; }
+  const std::vector<std::string>& moreArray() const { return moreArray_; }
+  const std::shared_ptr<platform::ui::TableView>& myTable() const { return myTable_; }
+  const std::shared_ptr<platform::ui::Label>& descLabel() const { return descLabel_; }
 
  private:
+  void signedOut();
+  void openPicker(platform::device::ImagePickerSourceType source);
+  void cropFinished(const platform::ui::ImagePtr& cropped);
+  void hideUploadOverlay();
+
   std::string versionTitle_;
   std::shared_ptr<VersionUpdateClass> check_;
+  std::vector<std::string> moreArray_;
+  std::shared_ptr<platform::ui::TableView> myTable_;
+  std::shared_ptr<platform::ui::View> topView_;
+  std::shared_ptr<platform::ui::Label> descLabel_;
+  // The upload's own overlay, from the end of cropping to the answer.
+  std::shared_ptr<NetActivity> uploadOverlay_;
 };

@@ -1,7 +1,11 @@
 #include "account/top_user_info_view.h"
 
 #include "kit/color_process.h"
+#include "kit/uiimage_image.h"
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/http_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -9,48 +13,147 @@
 #include "service/request/server_address.h"
 #include "service/session/shared_instance.h"
 
-std::shared_ptr<TopUserInfoView> TopUserInfoView::init() {
+namespace {
+
+using platform::ui::Color;
+using platform::ui::Rect;
+
+std::shared_ptr<platform::ui::Label> makeLabel(const Rect& frame, const platform::ui::Font& font,
+                                               const Color& color) {
+  auto label = std::make_shared<platform::ui::Label>(frame);
+  label->setBackgroundColor(Color::clearColor());
+  label->setFont(font);
+  label->setTextColor(color);
+  label->setTextAlignment(platform::ui::TextAlignment::Center);
+  return label;
+}
+
+std::string wholeNumber(const nlohmann::json& answer, const char* name) {
+  return std::to_string(service::integerValue(service::member(answer, name)));
+}
+
+}  // namespace
+
+std::shared_ptr<TopUserInfoView> TopUserInfoView::make() {
   const double width = platform::ui::Screen::main().bounds().width();
-  auto header = std::make_shared<TopUserInfoView>(platform::ui::Rect(0, 0, width, kHeight));
-  header->setBackgroundColor(platform::ui::Color::whiteColor());
-  header->nameLabel_ =
-      std::make_shared<platform::ui::Label>(platform::ui::Rect(20, 40, width - 40, 30));
-  header->nameLabel_->setFont(platform::ui::Font::boldSystemFont(18));
-  header->nameLabel_->setTextColor(Color_Process::colorWithHexString("#282f24"));
-  header->nameLabel_->setText("欢迎使用苇澜人寿");
-  header->figuresLabel_ =
-      std::make_shared<platform::ui::Label>(platform::ui::Rect(20, 80, width - 40, 40));
-  header->figuresLabel_->setFont(platform::ui::Font::systemFont(14));
-  header->figuresLabel_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
-  header->addSubview(header->nameLabel_);
-  header->addSubview(header->figuresLabel_);
+  auto header = std::make_shared<TopUserInfoView>(Rect(0, 0, width, kHeight));
+  header->layOut();
+  return header;
+}
+
+std::shared_ptr<TopUserInfoView> TopUserInfoView::init() {
+  auto header = make();
   std::weak_ptr<TopUserInfoView> weak = header;
   platform::NotificationCenter::defaultCenter().addObserver(header.get(), "Login_Success",
                                                             [weak](const platform::Notification&) {
                                                               if (auto self = weak.lock())
                                                                 self->getTopInfo();
                                                             });
+  // An agent already signed in (the header made after the sign-in) gets
+  // the figures now; at launch nobody is, and nothing is asked.
   header->getTopInfo();
   return header;
+}
+
+std::shared_ptr<TopUserInfoView> TopUserInfoView::shareTopWithInfo() {
+  return make();
 }
 
 TopUserInfoView::~TopUserInfoView() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+void TopUserInfoView::layOut() {
+  const double w = frame().width();
+  setBackgroundColor(Color::whiteColor());
+  auto background = std::make_shared<platform::ui::ImageView>(Rect(0, 0, w, kHeight));
+  auto picture = platform::ui::Image::named("homePage_1.png");
+  background->setImage(picture);
+  if (!picture) background->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  addSubview(background);
+
+  headerView_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, kHeadSize, kHeadSize));
+  headerView_->setCenter({45, 85});
+  headerView_->setOutletName("headerView");
+  addSubview(headerView_);
+  showPlaceholder();
+
+  nameL_ = std::make_shared<platform::ui::Label>(Rect(90, 45, 200, 35));
+  nameL_->setBackgroundColor(Color::clearColor());
+  nameL_->setTextColor(Color_Process::colorWithHexString("#ffffff"));
+  nameL_->setFont(platform::ui::Font::systemFont(17));
+  nameL_->setOutletName("nameL");
+  addSubview(nameL_);
+
+  const double k = (w - 90) / 3;
+  const double xs[3] = {85, 90 + k, 95 + 2 * k};
+  const Color grey = Color_Process::colorWithHexString("#666666");
+  const char* captions[3] = {"当月保费", "当月FYC", "团队保费"};
+  const char* outlets[3] = {"monthPremL", "month_FYCL", "month_TeamPremL"};
+  std::shared_ptr<platform::ui::Label>* values[3] = {&monthPremL_, &month_FYCL_, &month_TeamPremL_};
+  for (int i = 0; i < 3; ++i) {
+    *values[i] =
+        makeLabel(Rect(xs[i], 85, k, 32.5), platform::ui::Font::named("Helvetica-Bold", 14), grey);
+    (*values[i])->setOutletName(outlets[i]);
+    addSubview(*values[i]);
+    auto caption = makeLabel(Rect(xs[i], 107.5, k, 32.5), platform::ui::Font::systemFont(15), grey);
+    caption->setText(captions[i]);
+    addSubview(caption);
+  }
+  for (double x : {90 + k, 95 + 2 * k}) {
+    auto line = std::make_shared<platform::ui::ImageView>(Rect(x, 95, 1, 45));
+    line->setImage(drawVerticalLineBgSize({2, 55}, Color_Process::colorWithHexString("#bababa")));
+    addSubview(line);
+  }
+  auto bar = std::make_shared<platform::ui::ImageView>(Rect(0, 140, w, 10));
+  auto barPicture = platform::ui::Image::named("grayBar.png");
+  bar->setImage(barPicture);
+  if (!barPicture) bar->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  addSubview(bar);
+}
+
+void TopUserInfoView::showPlaceholder() {
+  auto placeholder = platform::ui::Image::named(kPlaceholder);
+  headerView_->setImage(placeholder);
+  if (!placeholder) headerView_->setBackgroundColor(Color::withWhite(0.85));
+}
+
 void TopUserInfoView::getTopInfo() {
-  auto& session = SharedInstance::sharedInstance();
-  if (!session.alreadyLanded()) return;
-  nameLabel_->setText(session.userName().value_or("") + ":您好");
+  if (!SharedInstance::sharedInstance().alreadyLanded()) return;
+  for (const auto& label : {nameL_, monthPremL_, month_FYCL_, month_TeamPremL_}) label->setText("");
+  showPlaceholder();
   std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
       mainRequestUrl(), "5091", true, true, nlohmann::json::object(),
       [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self || !ok) return;
-        self->figuresLabel_->setText(
-            "本月保费 " + service::textValue(service::member(result, "monthPrem")) +
-            "    本月佣金 " + service::textValue(service::member(result, "monthFYC")));
+        if (!ok) return platform::log("5091 refused", service::textValue(result));
+        if (auto self = weak.lock()) self->fillInfo(result);
       },
-      [](const std::string&, bool) {}, [] {});
+      [](const std::string& text, bool) { platform::log("5091 failed", text); }, [] {});
+}
+
+void TopUserInfoView::fillInfo(const nlohmann::json& answer) {
+  nameL_->setText(SharedInstance::sharedInstance().userName().value_or("") + " 您好");
+  monthPremL_->setText(wholeNumber(answer, "monthPrem"));
+  month_FYCL_->setText(wholeNumber(answer, "monthFYC"));
+  month_TeamPremL_->setText(wholeNumber(answer, "teamTotalPrem"));
+  const std::string pictureId = wholeNumber(answer, "headPictureId");
+  headerView_->layer().setCornerRadius(headerView_->frame().width() / 2);
+  headerView_->setClipsToBounds(true);
+  fetHeaderImg(agentServerUrl("vek/servlet/getPictureServlet?pictureId=") + pictureId);
+}
+
+void TopUserInfoView::fetHeaderImg(const std::string& address) {
+  std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
+  platform::runInBackground<std::optional<std::string>>(
+      [address]() -> std::optional<std::string> {
+        auto result = platform::HttpRequest::get(address)->startSynchronous();
+        if (!result.ok() || result.response.body.empty()) return std::nullopt;
+        return result.response.body;
+      },
+      [weak](std::optional<std::string> bytes) {
+        auto self = weak.lock();
+        if (!self || !bytes) return;  // nothing arrived: the placeholder stays
+        self->headerView_->setImage(platform::ui::Image::fromPngData(*bytes));
+      });
 }

@@ -3,6 +3,7 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "head_pictures.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -14,6 +15,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"attachments", seedAttachments},
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
+      {"head_pictures", seedHeadPictures},
   };
   return steps;
 }

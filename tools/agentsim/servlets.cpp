@@ -7,6 +7,7 @@
 
 #include "attachments.h"
 #include "faults.h"
+#include "head_pictures.h"
 #include "platform/foundation/log.h"
 #include "png_writer.h"
 #include "request_log.h"
@@ -82,9 +83,12 @@ void sendAttachment(httplib::Response& res, std::string bytes, const std::option
 
 void addServlets(httplib::Server& server, const ServletContext& context) {
   server.Get("/vek/servlet/getPictureServlet",
-             [](const httplib::Request& req, httplib::Response& res) {
-               platform::log("agentsim picture", req.get_param_value("pictureId"));
-               sendPicture(res, req.get_param_value("pictureId"), 120);
+             [context](const httplib::Request& req, httplib::Response& res) {
+               const std::string pictureId = req.get_param_value("pictureId");
+               platform::log("agentsim picture", pictureId);
+               if (auto uploaded = uploadedPicture(context.db, pictureId))
+                 return res.set_content(*uploaded, "image/png");
+               sendPicture(res, pictureId, 120);
              });
   server.Get("/vek/servlet/getSmspPictureServlet",
              [](const httplib::Request& req, httplib::Response& res) {

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "portal_pages.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
 #include "sim_envelope.h"
@@ -26,6 +27,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
+  addPortalPages(*http_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

@@ -6,7 +6,11 @@ const std::vector<ServiceEntry>& serviceTable() {
   static const std::vector<ServiceEntry> table = {
       {"0000", "app authentication: issues an app token and a session key", appAuthenticate},
       {"5001", "sign-in with user name and password", signIn},
+      {"5002", "the signed-in agent's personal information", personalInfo},
+      {"5003", "feedback from the agent", feedback},
       {"5023", "sign-out", signOut},
+      {"5024", "head-picture upload", uploadHeadPicture},
+      {"5030", "password change", changePassword},
       {"5041", "the message a remote notification names", pushedMessage},
       {"5065", "unread message count", unreadCount},
       {"5091", "the user header's month figures", headerFigures},

@@ -55,5 +55,9 @@ nlohmann::json signOut(SimDatabase& db, const ServiceCall& call);              /
 nlohmann::json unreadCount(SimDatabase& db, const ServiceCall& call);          // "5065"
 nlohmann::json headerFigures(SimDatabase& db, const ServiceCall& call);        // "5091"
 nlohmann::json pushedMessage(SimDatabase& db, const ServiceCall& call);        // "5041"
+nlohmann::json personalInfo(SimDatabase& db, const ServiceCall& call);         // "5002"
+nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             // "5003"
+nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
+nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
 
 }  // namespace agentsim

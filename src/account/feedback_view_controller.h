@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_view.h"
+#include "shell/ui_navigation_extends.h"
+
+// Feedback ("反馈"): a free-text opinion sent with "5003". The text view
+// starts with the prompt "请输入反馈内容", which counts as empty; editing
+// raises the view 55 points, and a tap on the screen or the navigation bar
+// puts it back.
+class FeedbackViewController : public UINavigationExtends, public platform::ui::TextViewDelegate {
+ public:
+  static constexpr const char* kPrompt = "请输入反馈内容";
+  static constexpr double kRaise = 55;
+  static constexpr double kMoveSeconds = 0.5;
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  bool textViewShouldBeginEditing(platform::ui::TextView& view) override;
+  void hiddenKeyBoard();
+  // The button "提 交".
+  void commitContent(platform::ui::Control& sender);
+
+  const std::shared_ptr<platform::ui::Label>& topDesLabel() const { return topDesLabel_; }
+  const std::shared_ptr<platform::ui::TextView>& feedContentView() const {
+    return feedContentView_;
+  }
+  const std::shared_ptr<platform::ui::Button>& commitBut() const { return commitBut_; }
+
+ private:
+  void moveTo(platform::ui::Point centre);
+
+  std::shared_ptr<platform::ui::Label> topDesLabel_;
+  std::shared_ptr<platform::ui::TextView> feedContentView_;
+  std::shared_ptr<platform::ui::Button> commitBut_;
+};

@@ -1,0 +1,24 @@
+#include "secrets.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5030": replaces the signed-in agent's password when "oldPassWord" is the
+// current one.
+nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  if (!passwordMatches(db, agent->agentId, bodyText(call, "oldPassWord")))
+    return refused("原密码错误");
+  const std::string newPassword = bodyText(call, "newPassWord");
+  if (newPassword.empty()) return refused("新密码不能为空");
+  const std::string salt = randomText(16);
+  if (!db.execute("UPDATE agents SET password_salt = ?, password_hash = ? WHERE agent_id = ?",
+                  {salt, passwordHash(salt, newPassword), agent->agentId}))
+    return refused("修改失败");
+  nlohmann::json answer = accepted();
+  answer["message"] = "修改成功";
+  return answer;
+}
+
+}  // namespace agentsim
