@@ -62,10 +62,17 @@ void FeedbackViewController::viewDidLoad() {
   feedContentView_->setTextColor(Color_Process::colorWithHexString("#e1e1e1"));
 
   std::weak_ptr<FeedbackViewController> weak = self;
-  auto hide = [weak](platform::ui::GestureRecognizer&) {
-    if (auto me = weak.lock()) me->hiddenKeyBoard();
+  auto hide = [weak](platform::ui::GestureRecognizer& tap) {
+    auto me = weak.lock();
+    if (!me) return;
+    // A tap into the text itself starts editing; it does not end it.
+    const auto text = me->feedContentView_;
+    if (text->bounds().contains(tap.locationInView(text.get()))) return;
+    me->hiddenKeyBoard();
   };
-  root->addGestureRecognizer(std::make_shared<platform::ui::TapGestureRecognizer>(hide));
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>(hide);
+  tap->setCancelsTouchesInView(false);
+  root->addGestureRecognizer(tap);
   if (auto nav = navigationController(); nav && nav->navigationBar())
     nav->navigationBar()->addGestureRecognizer(
         std::make_shared<platform::ui::TapGestureRecognizer>(hide));

@@ -1,0 +1,245 @@
+// The More screen's rows against agentsim, as a signed-in agent uses them.
+#include <filesystem>
+
+#include "account/change_password_view_controoler.h"
+#include "account/feedback_view_controller.h"
+#include "account/image_crop_view_controller.h"
+#include "account/kxq_survey_view_controller.h"
+#include "account/more_view_controller.h"
+#include "account/personal_info_view_controller.h"
+#include "account/top_user_info_view.h"
+#include "kit/date_calculate.h"
+#include "kit/tip_view.h"
+#include "platform/device/image_picker_controller.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
+#include "service/codec/base64.h"
+#include "service/request/net_work_shared_instance.h"
+#include "shell/home_view_controller.h"
+#include "shell/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class AccountScreens : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startServer();
+    launchSignedIn("agent01", "123456");
+    auto home = std::dynamic_pointer_cast<HomeViewController>(topOfStack());
+    ASSERT_TRUE(home);
+    auto item = home->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item && driver.tap(item->customView()));
+    driver.settle();
+    more = std::dynamic_pointer_cast<MoreViewController>(topOfStack());
+    ASSERT_TRUE(more);
+  }
+  void openRow(const char* title) {
+    ASSERT_TRUE(driver.tapText(title)) << driver.dump();
+    driver.settle();
+  }
+  std::shared_ptr<platform::ui::View> outlet(const char* name) { return driver.findByOutlet(name); }
+  void waitForAnswers() {
+    settleRequests();
+    driver.settle();
+  }
+  std::string toast() {
+    auto tip = app->alertTip();
+    return tip && !tip->isHidden() ? tip->tipContentLabel()->text() : std::string();
+  }
+  std::shared_ptr<MoreViewController> more;
+};
+
+TEST_F(AccountScreens, APasswordChangeKeepsTheSessionAndTheNextAutomaticSignInWorking) {
+  openRow("修改密码");
+  auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "修改密码");
+  ASSERT_TRUE(driver.tap(outlet("completeBut")));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写完整"});
+  dismissAlerts();
+
+  ASSERT_TRUE(driver.typeInto(outlet("originField"), "000000"));
+  ASSERT_TRUE(driver.typeInto(outlet("newField"), "abc123"));
+  ASSERT_TRUE(driver.tap(outlet("completeBut")));
+  waitForAnswers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"原密码错误"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), screen) << "a refused change keeps the screen";
+
+  screen->originField()->setText("123456");
+  ASSERT_TRUE(driver.tap(outlet("completeBut")));
+  settleRequests();
+  EXPECT_EQ(toast(), "修改成功");
+  driver.settle();
+  EXPECT_EQ(topOfStack(), more);
+  const auto bodies = receivedBodies("5030");
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_TRUE(bodies[1].contains("newPassWord"));
+  EXPECT_EQ(bodies[1].value("agentCode", ""), "A0001");
+  EXPECT_EQ(session().password(), "abc123");
+  EXPECT_EQ(session().getAppPassWord(), "abc123");
+
+  // Later requests carry the new password: the header refreshes.
+  app->topDescView()->getTopInfo();
+  waitForAnswers();
+  EXPECT_EQ(app->topDescView()->monthPremL()->text(), "125000");
+
+  // The next start signs in automatically with the stored new password
+  // (agentsim now takes no other).
+  session().setAlreadyLanded(false);
+  launch();
+  ASSERT_TRUE(waitFor([this] { return session().alreadyLanded() && !signInViewShown(); }));
+}
+
+TEST_F(AccountScreens, TheEyeShowsAndHidesTheNewPassword) {
+  openRow("修改密码");
+  auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->newField()->isSecureTextEntry());
+  screen->changeEyeImage();
+  EXPECT_FALSE(screen->newField()->isSecureTextEntry());
+  screen->changeEyeImage();
+  EXPECT_TRUE(screen->newField()->isSecureTextEntry());
+}
+
+TEST_F(AccountScreens, FeedbackTreatsThePromptAsEmptyAndSendsTheText) {
+  openRow("意见反馈");
+  auto screen = std::dynamic_pointer_cast<FeedbackViewController>(topOfStack());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "反馈");
+  ASSERT_TRUE(driver.tap(outlet("commitBut")));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"内容不能为空"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5003").empty());
+
+  ASSERT_TRUE(driver.typeInto(outlet("feedContentView"), "  希望增加夜间模式"));
+  EXPECT_NE(screen->feedContentView()->text().find("希望"), std::string::npos);
+  ASSERT_TRUE(driver.tap(outlet("commitBut")));
+  settleRequests();
+  EXPECT_EQ(toast(), "反馈成功");
+  driver.settle();
+  EXPECT_EQ(topOfStack(), more);
+  const auto bodies = receivedBodies("5003");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("content", ""), "  希望增加夜间模式");
+}
+
+TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {
+  openRow("个人信息");
+  auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "个人信息");
+  waitForAnswers();
+  auto text = [this](const char* key) {
+    auto label = std::dynamic_pointer_cast<platform::ui::Label>(driver.findByOutlet(key));
+    return label ? label->text() : std::string("<none>");
+  };
+  EXPECT_EQ(text("agentRealName"), "张三丰");
+  EXPECT_EQ(text("agentCode"), "A0001");
+  EXPECT_EQ(text("gender"), "男");
+  EXPECT_EQ(text("birthday"), DateCalculate::ageByBirthday(487641600));
+  EXPECT_EQ(text("organName"), "北京分公司");
+  EXPECT_EQ(session().userTotalInfoDic().value("agentCode", ""), "A0001");
+}
+
+TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {
+  platform::Settings::shared().set(platform::setting::kWebPortalBaseUrl,
+                                   sim->baseUrl() + "/portal");
+  openRow("问卷调查");
+  auto screen = std::dynamic_pointer_cast<KXQSurveyViewController>(topOfStack());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "问卷调查");
+  auto web = screen->webObj();
+  ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "问卷列表"; }))
+      << web->url();
+  EXPECT_NE(web->url().find("toQuestionnaireList?appType=02&clientType=01&userId=1024"),
+            std::string::npos);
+  ASSERT_TRUE(driver.tapLink("客户满意度调查"));
+  ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "客户满意度调查"; }));
+  platform::ui::Button dummy;
+  screen->backController(dummy);
+  ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "问卷列表"; }));
+  EXPECT_EQ(topOfStack(), screen);
+  screen->backController(dummy);
+  driver.settle();
+  EXPECT_EQ(topOfStack(), more);
+}
+
+class HeadPortrait : public AccountScreens {
+ protected:
+  // An album holding one tall picture.
+  std::filesystem::path albumWithPicture() {
+    auto folder = std::filesystem::path(testing::TempDir()) / "account-album";
+    std::filesystem::create_directories(folder);
+    auto picture = platform::ui::Image::draw({300, 400}, 1, [](platform::ui::GraphicsContext& ctx) {
+      ctx.fillRect({0, 0, 300, 400}, platform::ui::Color::rgb(30, 120, 200));
+    });
+    auto file = folder / "portrait.png";
+    picture->writePng(file);
+    platform::Settings::shared().set(platform::setting::kPhotoAlbumDir, folder.string());
+    return file;
+  }
+  // Chooses the album picture and confirms the crop.
+  void pickAndCrop() {
+    const auto file = albumWithPicture();
+    openRow("上传头像");
+    ASSERT_TRUE(driver.tapAlertButton("相册"));
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<platform::device::ImagePickerController>(
+        more->presentedViewController());
+    ASSERT_TRUE(picker);
+    picker->pick(file);
+    driver.settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ImageCropViewController>(topOfStack()));
+    ASSERT_TRUE(driver.tapText("确定"));
+  }
+};
+
+TEST_F(HeadPortrait, WithoutACameraTheSheetSaysSoAndOpensNothing) {
+  openRow("上传头像");
+  ASSERT_TRUE(driver.tapAlertButton("相机"));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无法调用相机!"});
+  dismissAlerts();
+  EXPECT_FALSE(more->presentedViewController());
+}
+
+TEST_F(HeadPortrait, AnAlbumPictureIsCroppedAndSentAt450By300) {
+  pickAndCrop();
+  ASSERT_TRUE(waitFor([this] { return !receivedBodies("5024").empty(); }));
+  settleRequests();
+  EXPECT_EQ(toast(), "上传成功");
+  driver.settle();
+  EXPECT_EQ(topOfStack(), more);
+  EXPECT_FALSE(more->uploadOverlay());
+
+  std::string text = receivedBodies("5024")[0].value("pictureInstream", "");
+  std::erase(text, ' ');
+  auto bytes = service::base64Decode(text);
+  ASSERT_TRUE(bytes);
+  auto sent = platform::ui::Image::fromPngData(*bytes);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->pixelWidth(), 450);
+  EXPECT_EQ(sent->pixelHeight(), 300);
+  // The header fetched its figures again and shows the new picture.
+  EXPECT_TRUE(waitFor([this] {
+    auto image = app->topDescView()->headerView()->image();
+    return image && image->pixelWidth() == 450;
+  }));
+}
+
+TEST_F(HeadPortrait, AnUploadTheLayerDropsDoesNotLeaveItsOverlay) {
+  session().setPassword(std::string());  // the layer sends nothing without a password
+  pickAndCrop();
+  EXPECT_TRUE(waitFor([this] { return !more->uploadOverlay(); }));
+  settleRequests();
+  EXPECT_TRUE(receivedBodies("5024").empty());
+  EXPECT_TRUE(std::dynamic_pointer_cast<ImageCropViewController>(topOfStack()))
+      << "the agent can try again";
+}
+
+}  // namespace
+}  // namespace shelltest
