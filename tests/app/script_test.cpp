@@ -71,7 +71,7 @@ TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
           "return\n"
           "tap 登录\n"
           "absent 登录\n"
-          "expect 王小明:您好\n"
+          "expect 王小明 您好\n"
           "expect 保费测算\n"
           "tap-outlet 我的客户\n"
           "expect 我的客户\n"
