@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/device/push_service.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -204,9 +205,9 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
   } else if (command.verb == "notify") {
     auto payload = service::parseJson(arg);
     if (!payload || !payload->is_object()) return "not a JSON object";
-    auto delegate = app.delegate();
-    if (!delegate) return "no application delegate";
-    delegate->didReceiveRemoteNotification(app, *payload);
+    if (!app.delegate()) return "no application delegate";
+    // As the device's push service hands it over (a badge goes on the icon first).
+    platform::device::PushService::shared().deliverRemoteNotification(*payload);
   }
   return std::nullopt;
 }
