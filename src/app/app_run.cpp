@@ -12,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/application.h"
+#include "service/download/document_previewer.h"
 #include "shell/app_delegate.h"
 
 namespace {
@@ -53,6 +54,8 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
 
   auto& loop = platform::RunLoop::main();
   loop.reset(std::make_shared<platform::SystemClock>());
+  // Stored documents open in the platform's document preview.
+  DocumentPreviewer::setShared(std::make_shared<SystemDocumentPreviewer>());
   auto& app = platform::ui::Application::shared();
   app.setDelegate(std::make_shared<AppDelegate>());
   app.launch();
