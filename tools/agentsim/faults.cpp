@@ -34,18 +34,18 @@ const char* nameOf(FaultKind kind) {
 
 }  // namespace
 
-std::optional<Fault> faultFromJson(const nlohmann::json& spec) {
-  auto kind = kindNamed(service::textValue(service::member(spec, "fault")));
+std::optional<Fault> faultFromJson(const nlohmann::json& request) {
+  auto kind = kindNamed(service::textValue(service::member(request, "fault")));
   if (!kind) return std::nullopt;
   Fault fault;
   fault.kind = *kind;
-  const auto& message = service::member(spec, "message");
+  const auto& message = service::member(request, "message");
   if (!message.is_null()) fault.message = service::textValue(message);
-  const auto& code = service::member(spec, "code");
+  const auto& code = service::member(request, "code");
   if (!code.is_null()) fault.code = static_cast<int>(service::integerValue(code));
-  const auto& seconds = service::member(spec, "seconds");
+  const auto& seconds = service::member(request, "seconds");
   if (seconds.is_number()) fault.seconds = seconds.get<double>();
-  fault.times = static_cast<int>(service::integerValue(service::member(spec, "times")));
+  fault.times = static_cast<int>(service::integerValue(service::member(request, "times")));
   return fault;
 }
 

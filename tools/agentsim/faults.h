@@ -44,7 +44,7 @@ struct Fault {
 };
 
 // {"fault": "stall", "seconds": 5, "message": ..., "code": 503, "times": 1}.
-std::optional<Fault> faultFromJson(const nlohmann::json& spec);
+std::optional<Fault> faultFromJson(const nlohmann::json& request);
 nlohmann::json faultToJson(const Fault& fault);
 // The command-line form CODE=KIND[:ARG], ARG being the seconds of a stall
 // or a slow answer, the code of "code" and the message of "refuse",

@@ -19,17 +19,17 @@ nlohmann::json generatedRow(int64_t rowNo) {
 
 }  // namespace
 
-std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& spec) {
-  if (!spec.is_object()) return std::nullopt;
+std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request) {
+  if (!request.is_object()) return std::nullopt;
   ScriptedList list;
-  if (spec.contains("pageSize")) list.pageSize = service::integerValue(spec["pageSize"]);
-  if (spec.contains("rows")) {
-    if (!spec["rows"].is_array()) return std::nullopt;
-    list.rows = spec["rows"];
-    list.totalCount = static_cast<int64_t>(spec["rows"].size());
+  if (request.contains("pageSize")) list.pageSize = service::integerValue(request["pageSize"]);
+  if (request.contains("rows")) {
+    if (!request["rows"].is_array()) return std::nullopt;
+    list.rows = request["rows"];
+    list.totalCount = static_cast<int64_t>(request["rows"].size());
   }
-  if (spec.contains("totalCount")) list.totalCount = service::integerValue(spec["totalCount"]);
-  if (spec.contains("listKey")) list.listKey = service::textValue(spec["listKey"]);
+  if (request.contains("totalCount")) list.totalCount = service::integerValue(request["totalCount"]);
+  if (request.contains("listKey")) list.listKey = service::textValue(request["listKey"]);
   if (list.pageSize < 1 || list.totalCount < 0 || list.listKey.empty()) return std::nullopt;
   return list;
 }
@@ -85,16 +85,16 @@ nlohmann::json PagedLists::describe() const {
 
 void addListControl(httplib::Server& server, PagedLists& lists) {
   server.Post("/_sim/list", [&lists](const httplib::Request& req, httplib::Response& res) {
-    auto spec = service::parseJson(req.body).value_or(nlohmann::json());
-    const std::string code = service::textValue(service::member(spec, "serviceCode"));
+    auto request = service::parseJson(req.body).value_or(nlohmann::json());
+    const std::string code = service::textValue(service::member(request, "serviceCode"));
     if (code.empty()) {
       res.status = 400;
       res.set_content("{\"ok\":false,\"error\":\"serviceCode missing\"}", kJson);
       return;
     }
-    if (service::textValue(service::member(spec, "list")) == "none") {
+    if (service::textValue(service::member(request, "list")) == "none") {
       lists.clear(code);
-    } else if (auto list = scriptedListFromJson(spec)) {
+    } else if (auto list = scriptedListFromJson(request)) {
       lists.set(code, std::move(*list));
     } else {
       res.status = 400;

@@ -29,7 +29,7 @@ struct ScriptedList {
 // {"pageSize": 10, "totalCount": 23, "listKey": "list", "rows": [...]}; no
 // value for a page size below 1, a negative total or rows that are not an
 // array. With rows and no total, the total is their number.
-std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& spec);
+std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request);
 
 // The scripted lists by service code. A scripted code answers before the
 // service table does, so a test can also stand in for a code the table

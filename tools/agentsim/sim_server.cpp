@@ -105,9 +105,9 @@ void SimServer::addMainEndpoint() {
 void SimServer::addControlEndpoints() {
   // POST {"serviceCode":"5001","fault":"stall","seconds":5}; "fault":"none" switches it off.
   http_->Post("/_sim/fault", [this](const httplib::Request& req, httplib::Response& res) {
-    auto spec = service::parseJson(req.body).value_or(nlohmann::json());
-    const std::string code = service::textValue(service::member(spec, "serviceCode"));
-    const std::string name = service::textValue(service::member(spec, "fault"));
+    auto request = service::parseJson(req.body).value_or(nlohmann::json());
+    const std::string code = service::textValue(service::member(request, "serviceCode"));
+    const std::string name = service::textValue(service::member(request, "fault"));
     if (code.empty()) {
       res.status = 400;
       res.set_content("{\"ok\":false,\"error\":\"serviceCode missing\"}", kJson);
@@ -115,7 +115,7 @@ void SimServer::addControlEndpoints() {
     }
     if (name == "none") {
       faults_.clear(code);
-    } else if (auto fault = faultFromJson(spec)) {
+    } else if (auto fault = faultFromJson(request)) {
       faults_.set(code, *fault);
     } else {
       res.status = 400;

@@ -32,13 +32,13 @@ void addStoreLookup(httplib::Server& server, StoreVersion& version) {
                     kJson);
   });
   server.Post("/_sim/store", [&version](const httplib::Request& req, httplib::Response& res) {
-    auto spec = service::parseJson(req.body).value_or(nlohmann::json());
-    if (!spec.is_object() || !spec.contains("version")) {
+    auto request = service::parseJson(req.body).value_or(nlohmann::json());
+    if (!request.is_object() || !request.contains("version")) {
       res.status = 400;
       res.set_content("{\"ok\":false,\"error\":\"version missing\"}", kJson);
       return;
     }
-    version.set(service::textValue(spec["version"]));
+    version.set(service::textValue(request["version"]));
     res.set_content("{\"ok\":true}", kJson);
   });
 }

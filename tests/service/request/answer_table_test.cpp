@@ -119,9 +119,9 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
                  : mode == Mode::kCompletion ? "completion"
                                              : "silent");
     if (!row.fault.is_null()) {
-      nlohmann::json spec = row.fault;
-      spec["serviceCode"] = row.serviceCode;
-      ASSERT_TRUE(sim->setFault(spec));
+      nlohmann::json request = row.fault;
+      request["serviceCode"] = row.serviceCode;
+      ASSERT_TRUE(sim->setFault(request));
     }
     Outcome got;
     bool ended = false;

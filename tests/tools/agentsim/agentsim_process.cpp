@@ -105,9 +105,9 @@ std::string AgentSim::mainUrl() const {
   return baseUrl() + "/vek/main?digest=";
 }
 
-bool AgentSim::setFault(const nlohmann::json& spec) {
+bool AgentSim::setFault(const nlohmann::json& request) {
   httplib::Client client("127.0.0.1", port_);
-  auto res = client.Post("/_sim/fault", spec.dump(), "application/json");
+  auto res = client.Post("/_sim/fault", request.dump(), "application/json");
   return res && res->status == 200;
 }
 
@@ -130,9 +130,9 @@ bool AgentSim::clearRequests() {
   return res && res->status == 200;
 }
 
-bool AgentSim::setList(const nlohmann::json& spec) {
+bool AgentSim::setList(const nlohmann::json& request) {
   httplib::Client client("127.0.0.1", port_);
-  auto res = client.Post("/_sim/list", spec.dump(), "application/json");
+  auto res = client.Post("/_sim/list", request.dump(), "application/json");
   return res && res->status == 200;
 }
 

@@ -40,13 +40,13 @@ class AgentSim {
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // The control endpoints (blocking); false or null when they fail.
-  bool setFault(const nlohmann::json& spec);
+  bool setFault(const nlohmann::json& request);
   bool clearFaults();
   nlohmann::json requests();
   bool clearRequests();
   // Scripts a paged list: {"serviceCode", "pageSize", "totalCount",
   // "listKey", "rows"} (POST /_sim/list); clearLists forgets them all.
-  bool setList(const nlohmann::json& spec);
+  bool setList(const nlohmann::json& request);
   bool clearLists();
 
   // The path of the agentsim executable this build made.

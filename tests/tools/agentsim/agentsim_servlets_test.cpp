@@ -120,9 +120,9 @@ TEST_F(AgentSimServlets, AttachmentFaults) {
   const std::string url = sim_->baseUrl() + "/vek/servlet/getAttachment?attachmentId=1003";
   const std::string bytes = fetch(url)->response().body;
   ASSERT_EQ(bytes.size(), 64u * 1024);
-  auto setFault = [&](nlohmann::json spec) {
-    spec["serviceCode"] = "getAttachment";
-    ASSERT_TRUE(sim_->setFault(spec));
+  auto setFault = [&](nlohmann::json request) {
+    request["serviceCode"] = "getAttachment";
+    ASSERT_TRUE(sim_->setFault(request));
   };
 
   setFault({{"fault", "html"}, {"times", 1}});
