@@ -70,7 +70,10 @@ class PageLog : public WebViewDelegate {
     }
     return true;
   }
-  void webViewDidStartLoad(WebView&) override { log += "start "; }
+  void webViewDidStartLoad(WebView&) override {
+    log += "start ";
+    ++started;
+  }
   void webViewDidFinishLoad(WebView&) override {
     log += "finish ";
     ++finished;
@@ -82,6 +85,7 @@ class PageLog : public WebViewDelegate {
 
   std::string log;
   std::vector<std::pair<std::string, WebViewNavigationType>> asked;
+  int started = 0;
   int finished = 0;
   int failed = 0;
 };
@@ -99,10 +103,16 @@ class WebViewTest : public UiTest {
   }
 
   // Runs the loop until the load has ended (or a few seconds have passed).
+  // A load that a tap started may already have ended while the tap was
+  // driven, so this waits for every started load to end rather than for one
+  // more ending.
   bool waitForLoad() {
-    const int before = log->finished + log->failed;
     return RunLoop::main().runUntil(
-        [&] { return log->finished + log->failed > before && !web->isLoading(); }, 5.0);
+        [&] {
+          return log->started > 0 && log->finished + log->failed >= log->started &&
+                 !web->isLoading();
+        },
+        10.0);
   }
 
   Site site;
