@@ -13,46 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "artwork_drawing.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/image.h"
 
 namespace {
 
+using artwork::fillPolygon;
+using artwork::hex;
+using artwork::write;
+
 using platform::ui::Color;
 using platform::ui::GraphicsContext;
 using platform::ui::Point;
 using platform::ui::Size;
-
-Color hex(unsigned rgb, double alpha = 1) {
-  return Color::rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
-}
-
-void fillPolygon(GraphicsContext& g, const std::vector<Point>& points, const Color& color) {
-  cairo_t* cr = g.cairo();
-  cairo_new_path(cr);
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (i == 0)
-      cairo_move_to(cr, points[i].x, points[i].y);
-    else
-      cairo_line_to(cr, points[i].x, points[i].y);
-  }
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-  cairo_fill(cr);
-}
-
-bool write(const std::string& dir, const std::string& name, Size size,
-           const std::function<void(GraphicsContext&)>& draw) {
-  for (double scale : {1.0, 2.0}) {
-    auto image = platform::ui::Image::draw(size, scale, draw);
-    const std::string file = dir + "/" + name + (scale == 2 ? "@2x.png" : ".png");
-    if (!image || !image->writePng(file)) {
-      std::cerr << "could not write " << file << "\n";
-      return false;
-    }
-  }
-  return true;
-}
 
 // A long arrow pointing down: a shaft and a head, centred in w x h.
 void downArrow(GraphicsContext& g, double w, double h, const Color& c) {
