@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The
 # layers, bottom up: platform, service, kit, the feature areas, shell, app.
+# The tests of a layer below the shell do not include the shell either.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -12,6 +13,7 @@ rules=(
   "src/kit/=shell|app|${features}|tools"
   "src/(${features})/=shell|app"
   "src/shell/=app"
+  "tests/(${features}|kit|service|platform)/=shell|app"
 )
 
 status=0
@@ -21,7 +23,7 @@ for rule in "${rules[@]}"; do
   while IFS= read -r hit; do
     echo "upward include: $hit"
     status=1
-  done < <(grep -rEn "^\s*#\s*include\s+\"(${above})/" --include='*.h' --include='*.cpp' src |
+  done < <(grep -rEn "^\s*#\s*include\s+\"(${above})/" --include='*.h' --include='*.cpp' src tests |
            grep -E "^${folder}" || true)
 done
 if [[ $status -eq 0 ]]; then echo "layers: no upward include"; fi

@@ -1,9 +1,10 @@
 #include "account/change_password_view_controoler.h"
 
 #include "kit/alerts.h"
-#include "kit/color_process.h"
+#include "kit/form_parts.h"
+#include "kit/look.h"
+#include "kit/more_special_field.h"
 #include "kit/screen_request.h"
-#include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/font.h"
@@ -14,70 +15,29 @@
 #include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
-namespace {
-
-using platform::ui::Color;
 using platform::ui::Rect;
-
-std::shared_ptr<MoreSpecialField> makeField(const Rect& frame, const char* placeholder,
-                                            const char* outlet) {
-  auto field = std::make_shared<MoreSpecialField>(frame);
-  field->setPlaceholder(placeholder);
-  field->setBackgroundColor(Color::whiteColor());
-  field->setFont(platform::ui::Font::systemFont(15));
-  field->setOutletName(outlet);
-  return field;
-}
-
-std::shared_ptr<platform::ui::Label> caption(const Rect& frame, const char* text) {
-  auto label = std::make_shared<platform::ui::Label>(frame);
-  label->setText(text);
-  label->setFont(platform::ui::Font::systemFont(15));
-  return label;
-}
-
-}  // namespace
 
 void ChangePasswordViewControoler::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   auto root = view();
-  root->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  root->setBackgroundColor(kit::look::background());
   const double width = platform::ui::Screen::main().bounds().width();
 
   // The interface file's layout: a caption above each field, then the button.
-  root->addSubview(caption(Rect(10, 10, width - 20, 25), "原密码"));
-  originField_ = makeField(Rect(10, 38, width - 20, 40), "请输入原密码", "originField");
+  originField_ =
+      kit::addCaptionedField(*root, 10, 10, width - 20, "原密码", "请输入原密码", "originField")
+          .field;
   originField_->setSecureTextEntry(true);
-  root->addSubview(originField_);
-  root->addSubview(caption(Rect(10, 88, width - 20, 25), "新密码"));
-  newField_ = makeField(Rect(10, 116, width - 20, 40), "请输入新密码", "newField");
-  root->addSubview(newField_);
-  completeBut_ = std::make_shared<platform::ui::Button>(Rect(10, 176, width - 20, 40));
-  completeBut_->setOutletName("completeBut");
+  newField_ =
+      kit::addCaptionedField(*root, 10, 88, width - 20, "新密码", "请输入新密码", "newField").field;
+  completeBut_ = kit::makePrimaryButton(Rect(10, 176, width - 20, 40), "完 成", "completeBut");
   root->addSubview(completeBut_);
-
-  if (auto picture = platform::ui::Image::named("Button_N")) {
-    completeBut_->setBackgroundImage(
-        narrowImageSource(picture->stretchable(15, 15), {width - 20, 40}));
-  } else {
-    completeBut_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
-    completeBut_->layer().setCornerRadius(5);
-  }
-  completeBut_->setTitle("完 成");
-  completeBut_->setTitleColor(Color::whiteColor());
   auto self = sharedAs<ChangePasswordViewControoler>();
   completeBut_->addAction(platform::ui::kControlEventTouchUpInside,
                           weakAction(self, &ChangePasswordViewControoler::completeChangePassword));
 
-  for (const auto& subview : root->subviews())
-    if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(subview))
-      label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
-
-  std::weak_ptr<ChangePasswordViewControoler> weak = self;
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
-  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
-    if (auto me = weak.lock()) me->hiddenKeyBoard();
-  });
+  tap->addTarget(weakGestureAction(self, &ChangePasswordViewControoler::hiddenKeyBoard));
   root->addGestureRecognizer(tap);
 
   originField_->setDelegate(self);
@@ -88,9 +48,7 @@ void ChangePasswordViewControoler::viewDidLoad() {
   eye_->setUserInteractionEnabled(true);
   eye_->setOutletName("eye");
   auto eyeTap = std::make_shared<platform::ui::TapGestureRecognizer>();
-  eyeTap->addTarget([weak](platform::ui::GestureRecognizer&) {
-    if (auto me = weak.lock()) me->changeEyeImage();
-  });
+  eyeTap->addTarget(weakGestureAction(self, &ChangePasswordViewControoler::changeEyeImage));
   eye_->addGestureRecognizer(eyeTap);
   newField_->setRightView(eye_);
   newField_->setRightViewMode(platform::ui::TextFieldViewMode::Always);

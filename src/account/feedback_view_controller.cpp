@@ -1,7 +1,8 @@
 #include "account/feedback_view_controller.h"
 
 #include "kit/alerts.h"
-#include "kit/color_process.h"
+#include "kit/form_parts.h"
+#include "kit/look.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -26,12 +27,12 @@ void FeedbackViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   auto root = view();
   const double width = platform::ui::Screen::main().bounds().width();
-  root->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  root->setBackgroundColor(kit::look::background());
 
   topDesLabel_ = std::make_shared<platform::ui::Label>(Rect(10, 10, width - 20, 30));
   topDesLabel_->setText("您的意见和建议是我们前进的动力");
   topDesLabel_->setFont(platform::ui::Font::systemFont(14));
-  topDesLabel_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  topDesLabel_->setTextColor(kit::look::caption());
   topDesLabel_->setOutletName("topDesLabel");
   root->addSubview(topDesLabel_);
 
@@ -42,39 +43,30 @@ void FeedbackViewController::viewDidLoad() {
   feedContentView_->setOutletName("feedContentView");
   root->addSubview(feedContentView_);
 
-  commitBut_ = std::make_shared<platform::ui::Button>(Rect(10, 220, width - 20, 40));
-  if (auto picture = platform::ui::Image::named("Button_N")) {
-    commitBut_->setBackgroundImage(picture->stretchable(15, 15));
-  } else {
-    commitBut_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
-    commitBut_->layer().setCornerRadius(5);
-  }
-  commitBut_->setTitle("提 交");
-  commitBut_->setTitleColor(Color::whiteColor());
-  commitBut_->setOutletName("commitBut");
+  commitBut_ = kit::makePrimaryButton(Rect(10, 220, width - 20, 40), "提 交", "commitBut");
   auto self = sharedAs<FeedbackViewController>();
   commitBut_->addAction(platform::ui::kControlEventTouchUpInside,
                         weakAction(self, &FeedbackViewController::commitContent));
   root->addSubview(commitBut_);
 
   feedContentView_->setDelegate(std::weak_ptr<platform::ui::TextViewDelegate>(self));
-  feedContentView_->setTextColor(Color_Process::colorWithHexString("#e1e1e1"));
+  feedContentView_->setTextColor(kit::look::placeholder());
 
-  std::weak_ptr<FeedbackViewController> weak = self;
-  auto hide = [weak](platform::ui::GestureRecognizer& tap) {
-    auto me = weak.lock();
-    if (!me) return;
-    // A tap into the text itself starts editing; it does not end it.
-    const auto text = me->feedContentView_;
-    if (text->bounds().contains(tap.locationInView(text.get()))) return;
-    me->hiddenKeyBoard();
-  };
-  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>(hide);
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+  tap->addTarget(self, &FeedbackViewController::outsideTap);
   tap->setCancelsTouchesInView(false);
   root->addGestureRecognizer(tap);
-  if (auto nav = navigationController(); nav && nav->navigationBar())
-    nav->navigationBar()->addGestureRecognizer(
-        std::make_shared<platform::ui::TapGestureRecognizer>(hide));
+  if (auto nav = navigationController(); nav && nav->navigationBar()) {
+    auto barTap = std::make_shared<platform::ui::TapGestureRecognizer>();
+    barTap->addTarget(self, &FeedbackViewController::outsideTap);
+    nav->navigationBar()->addGestureRecognizer(barTap);
+  }
+}
+
+void FeedbackViewController::outsideTap(platform::ui::GestureRecognizer& tap) {
+  // A tap into the text itself starts editing; it does not end it.
+  if (feedContentView_->bounds().contains(tap.locationInView(feedContentView_.get()))) return;
+  hiddenKeyBoard();
 }
 
 void FeedbackViewController::viewDidAppear(bool animated) {
@@ -90,7 +82,7 @@ void FeedbackViewController::moveTo(platform::ui::Point centre) {
 
 bool FeedbackViewController::textViewShouldBeginEditing(platform::ui::TextView& textView) {
   if (textView.text() == kPrompt) textView.setText("");
-  textView.setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  textView.setTextColor(kit::look::caption());
   moveTo(raisedCentre);
   return true;
 }

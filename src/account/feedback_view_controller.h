@@ -5,6 +5,7 @@
 
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_view.h"
 
@@ -33,6 +34,7 @@ class FeedbackViewController : public UINavigationExtends, public platform::ui::
 
  private:
   void sent(const nlohmann::json& answer);
+  void outsideTap(platform::ui::GestureRecognizer& tap);
   void moveTo(platform::ui::Point centre);
 
   std::shared_ptr<platform::ui::Label> topDesLabel_;

@@ -31,18 +31,14 @@ void ImageCropViewController::viewDidLoad() {
   auto cancelButton = std::make_shared<platform::ui::Button>(Rect(20, y, 80, 40));
   cancelButton->setTitle("取消");
   cancelButton->setTitleColor(Color::whiteColor());
-  cancelButton->addAction(platform::ui::kControlEventTouchUpInside,
-                          [weak = std::weak_ptr(self)](platform::ui::Control&) {
-                            if (auto me = weak.lock()) me->cancel();
-                          });
+  cancelButton->addTarget(self, &ImageCropViewController::cancel,
+                          platform::ui::kControlEventTouchUpInside);
   root->addSubview(cancelButton);
   auto doneButton = std::make_shared<platform::ui::Button>(Rect(screen.width() - 100, y, 80, 40));
   doneButton->setTitle("确定");
   doneButton->setTitleColor(Color::whiteColor());
-  doneButton->addAction(platform::ui::kControlEventTouchUpInside,
-                        [weak = std::weak_ptr(self)](platform::ui::Control&) {
-                          if (auto me = weak.lock()) me->finish();
-                        });
+  doneButton->addTarget(self, &ImageCropViewController::finish,
+                        platform::ui::kControlEventTouchUpInside);
   root->addSubview(doneButton);
 }
 

@@ -3,6 +3,7 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/color_process.h"
+#include "kit/look.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/background.h"
@@ -93,10 +94,7 @@ void LoginViewController::layOut() {
   root->addSubview(white);
   root->sendSubviewToBack(white);
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
-  std::weak_ptr<LoginViewController> weak = self;
-  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
-    if (auto me = weak.lock()) me->onclickTap();
-  });
+  tap->addTarget(weakGestureAction(self, &LoginViewController::onclickTap));
   root->addGestureRecognizer(tap);
 
   const double top = screen.height() * kFormTop;
@@ -106,7 +104,7 @@ void LoginViewController::layOut() {
   auto formPicture = stretched("login_ButBg_Pre", 15, 15);
   loginBgObj_->setImage(formPicture);
   if (!formPicture) {
-    loginBgObj_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+    loginBgObj_->setBackgroundColor(kit::look::accent());
     loginBgObj_->layer().setCornerRadius(8);
   }
   loginBgObj_->setOutletName("loginBgObj");
@@ -152,7 +150,7 @@ void LoginViewController::layOut() {
     loginsubmitObj_->layer().setCornerRadius(6);
   }
   loginsubmitObj_->setTitle("登录");
-  loginsubmitObj_->setTitleColor(Color_Process::colorWithHexString("#f37c12"));
+  loginsubmitObj_->setTitleColor(kit::look::accent());
   loginsubmitObj_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
   loginsubmitObj_->setOutletName("loginsubmitObj");
   loginsubmitObj_->addAction(platform::ui::kControlEventTouchUpInside,

@@ -9,7 +9,6 @@
 #include "account/top_user_info_view.h"
 #include "kit/alerts.h"
 #include "kit/app_host.h"
-#include "kit/color_process.h"
 #include "kit/look.h"
 #include "kit/screen_request.h"
 #include "kit/uiimage_extras.h"
@@ -49,7 +48,7 @@ void MoreViewController::viewDidLoad() {
 
   topView_ =
       std::make_shared<platform::ui::View>(Rect(10, 10, screen.width() - 20, kTopViewHeight));
-  topView_->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  topView_->setBackgroundColor(kit::look::background());
   auto& layer = topView_->layer();
   layer.setShadowColor(Color::grayColor());
   layer.setShadowRadius(6);
@@ -61,7 +60,7 @@ void MoreViewController::viewDidLoad() {
   descLabel_ = std::make_shared<platform::ui::Label>(
       Rect(10, 0, topView_->frame().width() - 20, kTopViewHeight));
   descLabel_->setText("V" + SharedInstance::sharedInstance().getCurrentAppVersion());
-  descLabel_->setTextColor(Color_Process::colorWithHexString("#282f24"));
+  descLabel_->setTextColor(kit::look::valueText());
   descLabel_->setFont(platform::ui::Font::systemFont(13));
   descLabel_->setOutletName("descLabel");
   topView_->addSubview(descLabel_);

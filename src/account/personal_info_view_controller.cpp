@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "kit/alerts.h"
-#include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/look.h"
 #include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
@@ -67,8 +67,7 @@ void PersonalInfoViewController::viewWillAppear(bool animated) {
   UINavigationExtends::viewWillAppear(animated);
   for (const auto& subview : view()->subviews())
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(subview))
-      label->setTextColor(
-          Color_Process::colorWithHexString(label->tag() != 0 ? "#282f24" : "#897e72"));
+      label->setTextColor(label->tag() != 0 ? kit::look::valueText() : kit::look::labelText());
 }
 
 void PersonalInfoViewController::viewDidAppear(bool animated) {

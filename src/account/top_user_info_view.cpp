@@ -1,6 +1,7 @@
 #include "account/top_user_info_view.h"
 
 #include "kit/color_process.h"
+#include "kit/look.h"
 #include "kit/uiimage_image.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
@@ -70,7 +71,7 @@ void TopUserInfoView::layOut() {
   auto background = std::make_shared<platform::ui::ImageView>(Rect(0, 0, w, kHeight));
   auto picture = platform::ui::Image::named("homePage_1.png");
   background->setImage(picture);
-  if (!picture) background->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  if (!picture) background->setBackgroundColor(kit::look::accent());
   addSubview(background);
 
   headerView_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, kHeadSize, kHeadSize));
@@ -109,7 +110,7 @@ void TopUserInfoView::layOut() {
   auto bar = std::make_shared<platform::ui::ImageView>(Rect(0, 140, w, 10));
   auto barPicture = platform::ui::Image::named("grayBar.png");
   bar->setImage(barPicture);
-  if (!barPicture) bar->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  if (!barPicture) bar->setBackgroundColor(kit::look::background());
   addSubview(bar);
 }
 

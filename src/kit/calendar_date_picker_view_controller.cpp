@@ -3,6 +3,7 @@
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/weak_action.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
@@ -76,11 +77,8 @@ void CalendarDatePickerViewController::viewDidLoad() {
   }
 
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
-  std::weak_ptr<CalendarDatePickerViewController> weak =
-      sharedAs<CalendarDatePickerViewController>();
-  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->hidden();
-  });
+  tap->addTarget(weakGestureAction(sharedAs<CalendarDatePickerViewController>(),
+                                   &CalendarDatePickerViewController::hidden));
   view()->addGestureRecognizer(tap);
 }
 
@@ -96,26 +94,17 @@ void CalendarDatePickerViewController::buildPanel() {
   monthField_ = addRow(1, "月", kMonthAdd, kMonthSub);
   dayField_ = addRow(2, "日", kDayAdd, kDaySub);
 
-  std::weak_ptr<CalendarDatePickerViewController> weak =
-      sharedAs<CalendarDatePickerViewController>();
+  auto self = sharedAs<CalendarDatePickerViewController>();
   const double buttonsTop = kRowTop + 3 * kRowPitch + 10;
   confirmBut_ = makeButton(Rect(20, buttonsTop, 120, 40), "确定",
                            Color_Process::colorWithHexString("#fc8320"));
-  confirmBut_->addAction(
-      platform::ui::kControlEventTouchUpInside,
-      [weak](Control&) {
-        if (auto self = weak.lock()) self->dismissButtonPressed();
-      },
-      this);
+  confirmBut_->addTarget(self, &CalendarDatePickerViewController::dismissButtonPressed,
+                         platform::ui::kControlEventTouchUpInside);
   baseView_->addSubview(confirmBut_);
   longValideBut_ = makeButton(Rect(160, buttonsTop, 120, 40), kLongTermText,
                               Color_Process::colorWithHexString("#9a9f92"));
-  longValideBut_->addAction(
-      platform::ui::kControlEventTouchUpInside,
-      [weak](Control&) {
-        if (auto self = weak.lock()) self->longValideButPressed();
-      },
-      this);
+  longValideBut_->addTarget(self, &CalendarDatePickerViewController::longValideButPressed,
+                            platform::ui::kControlEventTouchUpInside);
   longValideBut_->setHidden(true);
   baseView_->addSubview(longValideBut_);
   view()->addSubview(baseView_);
@@ -126,15 +115,12 @@ std::shared_ptr<TextField> CalendarDatePickerViewController::addRow(int index,
                                                                     int addTag, int subTag) {
   const double top = kRowTop + index * kRowPitch;
   const Color orange = Color_Process::colorWithHexString("#fc8320");
-  std::weak_ptr<CalendarDatePickerViewController> weak =
-      sharedAs<CalendarDatePickerViewController>();
-  auto counting = [weak](Control& sender) {
-    if (auto self = weak.lock()) self->onBtn(sender);
-  };
+  auto self = sharedAs<CalendarDatePickerViewController>();
 
   auto sub = makeButton(Rect(20, top, 44, kRowHeight), "-", orange);
   sub->setTag(subTag);
-  sub->addAction(platform::ui::kControlEventTouchUpInside, counting, this);
+  sub->addTarget(self, &CalendarDatePickerViewController::onBtn,
+                 platform::ui::kControlEventTouchUpInside);
   baseView_->addSubview(sub);
 
   auto field = std::make_shared<TextField>(Rect(74, top, 110, kRowHeight));
@@ -146,7 +132,8 @@ std::shared_ptr<TextField> CalendarDatePickerViewController::addRow(int index,
 
   auto add = makeButton(Rect(194, top, 44, kRowHeight), "+", orange);
   add->setTag(addTag);
-  add->addAction(platform::ui::kControlEventTouchUpInside, counting, this);
+  add->addTarget(self, &CalendarDatePickerViewController::onBtn,
+                 platform::ui::kControlEventTouchUpInside);
   baseView_->addSubview(add);
 
   auto label = std::make_shared<platform::ui::Label>(Rect(248, top, 32, kRowHeight));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kit/weak_action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/screen.h"
@@ -25,13 +26,8 @@ std::shared_ptr<QRDatePicker> QRDatePicker::pickerckerMaxDate(double maxDate, do
   picker->setMaximumDate(maxDate);
   picker->setTimeZone("");
   picker->setLocale("zh-Hant");
-  std::weak_ptr<QRDatePicker> weak = picker;
-  picker->addAction(
-      platform::ui::kControlEventValueChanged,
-      [weak](platform::ui::Control&) {
-        if (auto self = weak.lock()) self->pickerValueChanged();
-      },
-      picker.get());
+  picker->addTarget(picker, &QRDatePicker::pickerValueChanged,
+                    platform::ui::kControlEventValueChanged);
   return picker;
 }
 
@@ -47,10 +43,7 @@ void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
   auto dim = std::make_shared<View>(Rect(0, 0, screen.width(), screen.height()));
   dim->setBackgroundColor(Color::blackColor().withAlpha(0.4));
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
-  std::weak_ptr<QRDatePicker> weak = sharedAs<QRDatePicker>();
-  tap->addTarget([weak](platform::ui::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->QRDatepicker_Hidden();
-  });
+  tap->addTarget(weakGestureAction(sharedAs<QRDatePicker>(), &QRDatePicker::QRDatepicker_Hidden));
   dim->addGestureRecognizer(tap);
   dimLayer_ = dim;
 

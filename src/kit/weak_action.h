@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/control.h"
+#include "platform/ui/gesture_recognizer.h"
 
 // A control action that calls a member function of target while target
 // lives; the target is not kept alive (as a control's target is not).
@@ -12,5 +13,16 @@ platform::ui::Control::Action weakAction(const std::shared_ptr<T>& target,
   std::weak_ptr<T> weak = target;
   return [weak, method](platform::ui::Control& sender) {
     if (auto t = weak.lock()) ((*t).*method)(sender);
+  };
+}
+
+// A gesture recognizer's action that calls a member function of target
+// while target lives (for methods that do not look at the recognizer).
+template <class T>
+platform::ui::GestureRecognizer::Action weakGestureAction(const std::shared_ptr<T>& target,
+                                                          void (T::*method)()) {
+  std::weak_ptr<T> weak = target;
+  return [weak, method](platform::ui::GestureRecognizer&) {
+    if (auto t = weak.lock()) ((*t).*method)();
   };
 }

@@ -1,4 +1,6 @@
 // The More screen's rows against agentsim, as a signed-in agent uses them.
+#include "account/account_screens.h"
+
 #include <filesystem>
 
 #include "account/change_password_view_controoler.h"
@@ -17,24 +19,22 @@
 #include "platform/ui/navigation_item.h"
 #include "service/codec/base64.h"
 #include "service/request/net_work_shared_instance.h"
-#include "shell/home_view_controller.h"
-#include "support/shell_fixture.h"
+#include "support/screen_fixture.h"
 
-namespace shelltest {
 namespace {
 
-class AccountScreens : public ShellTest {
+// The More screen opened on a signed-in agent01's stack.
+class AccountScreens : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    registerAccountScreens();
+  }
+
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
-    auto home = std::dynamic_pointer_cast<HomeViewController>(topOfStack());
-    ASSERT_TRUE(home);
-    auto item = home->navigationItem()->rightBarButtonItem();
-    ASSERT_TRUE(item && driver.tap(item->customView()));
-    driver.settle();
-    more = std::dynamic_pointer_cast<MoreViewController>(topOfStack());
+    ScreenTest::SetUp();
+    more = openScreen<MoreViewController>("MoreViewController");
     ASSERT_TRUE(more);
   }
   void openRow(const char* title) {
@@ -47,13 +47,20 @@ class AccountScreens : public ShellTest {
     driver.settle();
   }
   std::string toast() {
-    auto tip = app->alertTip();
+    auto tip = host->toast();
     return tip && !tip->isHidden() ? tip->tipContentLabel()->text() : std::string();
   }
   std::shared_ptr<MoreViewController> more;
 };
 
-TEST_F(AccountScreens, APasswordChangeKeepsTheSessionAndTheNextAutomaticSignInWorking) {
+// A suite of its own: agentsim keeps the new password.
+class PasswordChange : public AccountScreens {};
+
+TEST_F(PasswordChange, KeepsTheSessionAndTheNextAutomaticSignInWorking) {
+  // The agent asked to be remembered.
+  session().setAppUserName(userName);
+  session().setAppPassWord(password);
+  session().setAutologin(true);
   openRow("修改密码");
   auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
   ASSERT_TRUE(screen);
@@ -84,15 +91,16 @@ TEST_F(AccountScreens, APasswordChangeKeepsTheSessionAndTheNextAutomaticSignInWo
   EXPECT_EQ(session().getAppPassWord(), "abc123");
 
   // Later requests carry the new password: the header refreshes.
-  app->topDescView()->getTopInfo();
+  auto header = TopUserInfoView::init();
+  header->getTopInfo();
   waitForAnswers();
-  EXPECT_EQ(app->topDescView()->monthPremL()->text(), "125000");
+  EXPECT_EQ(header->monthPremL()->text(), "125000");
 
   // The next start signs in automatically with the stored new password
   // (agentsim now takes no other).
   session().setAlreadyLanded(false);
-  launch();
-  ASSERT_TRUE(waitFor([this] { return session().alreadyLanded() && !signInViewShown(); }));
+  NetWorkSharedInstance::sharedInstance().autoLanUser();
+  ASSERT_TRUE(waitFor([this] { return session().alreadyLanded(); }));
 }
 
 TEST_F(AccountScreens, TheEyeShowsAndHidesTheNewPassword) {
@@ -100,9 +108,9 @@ TEST_F(AccountScreens, TheEyeShowsAndHidesTheNewPassword) {
   auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
   ASSERT_TRUE(screen);
   EXPECT_TRUE(screen->newField()->isSecureTextEntry());
-  screen->changeEyeImage();
+  ASSERT_TRUE(driver.tap(outlet("eye")));
   EXPECT_FALSE(screen->newField()->isSecureTextEntry());
-  screen->changeEyeImage();
+  ASSERT_TRUE(driver.tap(outlet("eye")));
   EXPECT_TRUE(screen->newField()->isSecureTextEntry());
 }
 
@@ -148,7 +156,7 @@ TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {
 
 TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {
   platform::Settings::shared().set(platform::setting::kWebPortalBaseUrl,
-                                   sim->baseUrl() + "/portal");
+                                   sim().baseUrl() + "/portal");
   openRow("问卷调查");
   auto screen = std::dynamic_pointer_cast<KXQSurveyViewController>(topOfStack());
   ASSERT_TRUE(screen);
@@ -160,11 +168,11 @@ TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {
             std::string::npos);
   ASSERT_TRUE(driver.tapLink("客户满意度调查"));
   ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "客户满意度调查"; }));
-  platform::ui::Button dummy;
-  screen->backController(dummy);
+  auto back = screen->navigationItem()->leftBarButtonItem()->customView();
+  ASSERT_TRUE(driver.tap(back));
   ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "问卷列表"; }));
   EXPECT_EQ(topOfStack(), screen);
-  screen->backController(dummy);
+  ASSERT_TRUE(driver.tap(back));
   driver.settle();
   EXPECT_EQ(topOfStack(), more);
 }
@@ -224,9 +232,12 @@ TEST_F(HeadPortrait, AnAlbumPictureIsCroppedAndSentAt450By300) {
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->pixelWidth(), 450);
   EXPECT_EQ(sent->pixelHeight(), 300);
-  // The header fetched its figures again and shows the new picture.
-  EXPECT_TRUE(waitFor([this] {
-    auto image = app->topDescView()->headerView()->image();
+  // The header is asked for its figures again, and shows the new picture.
+  EXPECT_EQ(host->headerRefreshes, 1);
+  auto header = TopUserInfoView::init();
+  header->getTopInfo();
+  EXPECT_TRUE(waitFor([&] {
+    auto image = header->headerView()->image();
     return image && image->pixelWidth() == 450;
   }));
 }
@@ -242,4 +253,3 @@ TEST_F(HeadPortrait, AnUploadTheLayerDropsDoesNotLeaveItsOverlay) {
 }
 
 }  // namespace
-}  // namespace shelltest

@@ -81,9 +81,10 @@ void ScreenTest::SetUpTestSuite() {
       nullptr, [] {});
   ASSERT_TRUE(testsupport::waitFor([&] { return answer.has_value(); }))
       << userName << " could not sign in";
-  fillSessionFromSignIn(*answer, password);
+  signInAnswer_ = *answer;
+  fillSessionFromSignIn(signInAnswer_, password);
   appToken_ = session.getStoredAppToken().value_or(session.appToken());
-  key_ = session.getStoredKey().value_or(session.key());
+  key_ = session.key();
   platform::ui::Application::shared().setDelegate(nullptr);
 }
 
@@ -97,10 +98,15 @@ void ScreenTest::TearDownTestSuite() {
 void ScreenTest::SetUp() {
   UiTest::SetUp();
   ASSERT_TRUE(sim_) << "the suite's SetUpTestSuite did not start agentsim";
-  // Each test starts with empty stores: the signed-in device's are put back.
+  // Each test starts with empty stores and a fresh request layer: the
+  // signed-in device's stores and session are put back.
   pointAtServer();
+  NetWorkSharedInstance::resetForTesting();
+  session().setAppToken(appToken_);
+  session().setKey(key_);
   session().setStoredAppToken(appToken_);
   session().setStoredKey(key_);
+  fillSessionFromSignIn(signInAnswer_, password);
   sim_->clearRequests();
   host = std::make_shared<TestAppHost>();
   platform::ui::Application::shared().setDelegate(host);
@@ -109,6 +115,10 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
   settleRequests();
+  // A test that authenticated again (a new sign-in screen does) leaves the
+  // newer app token and session key for the next.
+  if (auto token = session().getStoredAppToken(); token && !token->empty()) appToken_ = *token;
+  if (!session().key().empty()) key_ = session().key();
   session().setNetTip(nullptr);
   host.reset();
   UiTest::TearDown();

@@ -50,9 +50,9 @@ class TestAppHost : public platform::ui::ApplicationDelegate, public kit::AppHos
 };
 
 // A screen's tests: agentsim is started and the agent signed in once per
-// test suite; each test gets a fresh window and navigation stack (the
-// session and agentsim's data carry over from test to test) and opens the
-// screen under test by its class name. A suite registers its area's screens
+// test suite; each test gets a fresh window and navigation stack, the
+// suite's signed-in session back (agentsim's data carry over from test to
+// test) and opens the screen under test by its class name. A suite registers its area's screens
 // in its own SetUpTestSuite, after calling ScreenTest::SetUpTestSuite():
 //
 //   class MoreScreen : public screentest::ScreenTest {
@@ -108,6 +108,7 @@ class ScreenTest : public platform::ui::UiTest {
   static inline std::unique_ptr<testenv::AgentSim> sim_;
   static inline std::string appToken_;
   static inline std::string key_;
+  static inline nlohmann::json signInAnswer_;
 };
 
 }  // namespace screentest

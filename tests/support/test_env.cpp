@@ -19,7 +19,9 @@ std::filesystem::path& root() {
 }
 }  // namespace
 
-std::filesystem::path dataDir() { return root(); }
+std::filesystem::path dataDir() {
+  return root();
+}
 
 std::filesystem::path freshDir(const std::string& name) {
   static int counter = 0;

@@ -1,0 +1,206 @@
+// The sign-in screen against agentsim, laid over the window as at a launch:
+// the checks of the fields, the server's answers, the remember-me box, the
+// customer cache across agents, and sign-out from the More screen.
+#include "account/account_screens.h"
+#include "account/login_view_controller.h"
+#include "account/more_view_controller.h"
+#include "account/sign_in_steps.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/render/renderer.h"
+#include "service/data/customer_models.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using signinsteps::field;
+using signinsteps::tapSignIn;
+using signinsteps::typeCredentials;
+
+class SignIn : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    registerAccountScreens();
+  }
+
+ protected:
+  // The device as after a launch: nobody signed in, a new sign-in screen over
+  // the window, its app authentication ended.
+  void openSignInScreen() {
+    session().setAlreadyLanded(false);
+    host->requestAppToken = false;
+    host->laySignInScreen(std::make_shared<LoginViewController>());
+    driver.settle();
+    ASSERT_TRUE(waitFor([this] { return host->requestAppToken; })) << "no app token";
+    ASSERT_TRUE(signInViewShown());
+  }
+  std::shared_ptr<LoginViewController> login() const {
+    return std::dynamic_pointer_cast<LoginViewController>(host->signIn);
+  }
+  bool signInViewShown() const {
+    auto screen = host->signIn;
+    return screen && screen->isViewLoaded() && screen->viewIfLoaded()->window() != nullptr;
+  }
+  void signInAs(const std::string& user, const std::string& password, bool remember) {
+    typeCredentials(driver, user, password);
+    auto box = login()->checkloginObj();
+    if (box->isSelected() != remember) {
+      ASSERT_TRUE(driver.tap(box));
+    }
+    tapSignIn(driver);
+    ASSERT_TRUE(waitFor([this] { return !signInViewShown(); })) << alertMessages().size();
+    settleRequests();
+    driver.settle();
+  }
+  void cacheCustomer(const std::string& name) {
+    auto record = std::make_shared<Old_Prospective_CuModel>();
+    record->name = name;
+    ModelList<Old_Prospective_CuModel> list{record};
+    DataBaseSharedInstance::sharedInstance().addNewContent(list,
+                                                           DataBaseSharedInstance::kOldCustomers);
+  }
+  size_t cachedCustomers() {
+    return DataBaseSharedInstance::sharedInstance()
+        .getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers)
+        .size();
+  }
+};
+
+TEST_F(SignIn, ChecksTheUserNameBeforeThePasswordAndSendsNothing) {
+  openSignInScreen();
+  for (auto [user, password, message] :
+       {std::tuple{"", "", "请输入用户名"}, std::tuple{"", "123456", "请输入用户名"},
+        std::tuple{"agent01", "", "请输入密码"}}) {
+    typeCredentials(driver, user, password);
+    tapSignIn(driver);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{message}) << user << "/" << password;
+    dismissAlerts();
+  }
+  settleRequests();
+  EXPECT_TRUE(receivedBodies("5001").empty());
+}
+
+TEST_F(SignIn, AWrongPasswordShowsTheServersMessageAndChangesNothing) {
+  openSignInScreen();
+  typeCredentials(driver, "agent01", "wrong");
+  tapSignIn(driver);
+  ASSERT_TRUE(waitFor([this] { return !driver.alerts().empty(); }));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"密码错误,请重新输入"});
+  dismissAlerts();
+  EXPECT_TRUE(signInViewShown());
+  EXPECT_FALSE(session().alreadyLanded());
+  EXPECT_EQ(field(driver, "usernameObj")->text(), "agent01");
+  EXPECT_FALSE(session().getAppUserName());
+  const auto bodies = receivedBodies("5001");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("userName", ""), "agent01");
+  EXPECT_FALSE(bodies[0].contains("userId"));
+}
+
+TEST_F(SignIn, TheRightPasswordFillsTheSessionAndRemembersTheAgent) {
+  openSignInScreen();
+  signInAs("agent01", "123456", true);
+  EXPECT_TRUE(session().alreadyLanded());
+  EXPECT_EQ(session().userName(), "张三丰");
+  EXPECT_EQ(session().userId(), "1024");
+  EXPECT_TRUE(host->agentObj);
+  EXPECT_EQ(session().getAppUserName(), "agent01");
+  EXPECT_EQ(session().getAppPassWord(), "123456");
+  EXPECT_TRUE(session().getAutologin());
+  // The password stays out of the plain user defaults.
+  EXPECT_FALSE(platform::UserDefaults::standard().hasKey("apppassword"));
+}
+
+TEST_F(SignIn, AnUntickedBoxStoresTheFlagOffAndKeepsTheEarlierCredentials) {
+  session().setAppUserName("agent01");
+  session().setAppPassWord("123456");
+  openSignInScreen();
+  EXPECT_EQ(field(driver, "usernameObj")->text(), "agent01");
+  EXPECT_EQ(field(driver, "passwordObj")->text(), "123456");
+  EXPECT_FALSE(login()->checkloginObj()->isSelected());
+  signInAs("agent03", "111111", false);
+  EXPECT_FALSE(session().getAutologin());
+  EXPECT_EQ(session().getAppUserName(), "agent01");
+}
+
+TEST_F(SignIn, SignOutEmptiesTheCacheAndShowsAnEmptySignInScreen) {
+  openSignInScreen();
+  signInAs("agent01", "123456", true);
+  cacheCustomer("王五");
+  ASSERT_EQ(cachedCustomers(), 1u);
+  auto more = openScreen<MoreViewController>("MoreViewController");
+  ASSERT_TRUE(more);
+  EXPECT_EQ(more->moreArray(), (std::vector<std::string>{"账号信息", "个人信息", "意见反馈",
+                                                         "问卷调查", "上传头像", "修改密码"}));
+  const auto first = host->signIn;
+  ASSERT_TRUE(driver.tap(driver.findByText("注销"))) << driver.dump();
+  ASSERT_TRUE(waitFor([&] { return host->signIn != first && signInViewShown(); }))
+      << alertMessages().size();
+  driver.settle();
+  EXPECT_EQ(cachedCustomers(), 0u);
+  EXPECT_EQ(host->newTabControllers, 1) << "a new tab controller replaces the old";
+  EXPECT_FALSE(session().alreadyLanded());
+  EXPECT_EQ(session().getAppUserName(), "");
+  EXPECT_EQ(field(driver, "usernameObj")->text(), "");
+  EXPECT_EQ(field(driver, "passwordObj")->text(), "");
+  EXPECT_TRUE(login()->checkloginObj()->isSelected()) << "the box keeps the stored flag";
+  EXPECT_EQ(receivedBodies("5023").size(), 1u);
+}
+
+// The device handed from one agent to the next (or back to the same one):
+// the customer cache goes only when the agent changes.
+struct Handover {
+  const char* name;
+  const char* first;
+  const char* firstPassword;
+  bool firstRemembered;
+  const char* second;
+  const char* secondPassword;
+  bool secondRemembered;
+  size_t cachedAfter;
+};
+
+void PrintTo(const Handover& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class SignInHandover : public SignIn, public ::testing::WithParamInterface<Handover> {};
+
+TEST_P(SignInHandover, TheCacheGoesOnlyWithAnotherAgent) {
+  const Handover& row = GetParam();
+  openSignInScreen();
+  signInAs(row.first, row.firstPassword, row.firstRemembered);
+  cacheCustomer("王五");
+  // The next launch shows the sign-in screen.
+  host->laySignInScreen(std::make_shared<LoginViewController>());
+  driver.settle();
+  signInAs(row.second, row.secondPassword, row.secondRemembered);
+  EXPECT_EQ(cachedCustomers(), row.cachedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Account, SignInHandover,
+                         ::testing::Values(
+                             // Not remembered: the cache belonged to agent01.
+                             Handover{"ASecondAgentDoesNotSeeTheFirstAgentsCustomers", "agent01",
+                                      "123456", false, "agent03", "111111", false, 0},
+                             Handover{"TheSameAgentAgainKeepsTheCache", "agent01", "123456", true,
+                                      "agent01", "123456", true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SignIn, FocusingThePasswordRaisesTheViewAndReturnPutsItBack) {
+  openSignInScreen();
+  auto view = login()->view();
+  ASSERT_TRUE(driver.tap(field(driver, "passwordObj")));
+  driver.settle();
+  EXPECT_EQ(view->frame().y(), LoginViewController::kRaisedY);
+  ASSERT_TRUE(driver.tap(field(driver, "usernameObj")));
+  driver.settle();
+  EXPECT_EQ(view->frame().y(), LoginViewController::kRaisedY) << "a raised view stays raised";
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(view->frame().y(), 0);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "sign_in.png");
+}
+
+}  // namespace
