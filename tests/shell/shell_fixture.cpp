@@ -85,14 +85,7 @@ void ShellTest::launchSignedIn(const std::string& userName, const std::string& p
 }
 
 bool ShellTest::waitFor(const std::function<bool()>& pred, double seconds) {
-  auto& loop = platform::RunLoop::main();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pred()) return true;
-    loop.runFor(0.05);
-    if (loop.runUntil(pred, 0.02)) return true;
-  }
-  return pred();
+  return platform::RunLoop::main().settleUntil(pred, seconds);
 }
 
 void ShellTest::settleRequests() {
