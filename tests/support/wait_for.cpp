@@ -1,7 +1,5 @@
 #include "support/wait_for.h"
 
-#include <chrono>
-
 #include "platform/foundation/run_loop.h"
 
 namespace testsupport {
