@@ -4,9 +4,10 @@
 
 namespace testsupport {
 
-// Moves the main run loop's virtual clock along in small steps while
-// waiting (real time) for answers from other threads, until pred holds or
-// `seconds` of real time have passed; whether pred holds.
+// Drives the main run loop until pred holds or `seconds` of real time have
+// passed: the virtual clock jumps to the next timer while nothing is in
+// flight on another thread, and moves in small steps while waiting for it;
+// whether pred holds.
 bool waitFor(const std::function<bool()>& pred, double seconds = 10);
 
 }  // namespace testsupport
