@@ -12,7 +12,11 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5024", "head-picture upload", uploadHeadPicture},
       {"5030", "password change", changePassword},
       {"5041", "the message a remote notification names", pushedMessage},
+      {"5058", "a page of the agent's applications under underwriting", underwritingProgress},
+      {"5059", "one application's detail by its number", applicationDetail},
       {"5065", "unread message count", unreadCount},
+      {"5067", "the problem items of an application", problemItems},
+      {"5068", "one problem item of an application", problemItem},
       {"5091", "the user header's month figures", headerFigures},
       {"9998", "records the device's push token", registerDeviceToken},
   };

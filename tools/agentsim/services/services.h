@@ -60,4 +60,9 @@ nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             /
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
 
+nlohmann::json underwritingProgress(SimDatabase& db, const ServiceCall& call);  // "5058"
+nlohmann::json applicationDetail(SimDatabase& db, const ServiceCall& call);     // "5059"
+nlohmann::json problemItems(SimDatabase& db, const ServiceCall& call);          // "5067"
+nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call);           // "5068"
+
 }  // namespace agentsim
