@@ -5,6 +5,7 @@
 #include <set>
 
 #include "inquiry_data.h"
+#include "payment_data.h"
 #include "services/services.h"
 #include "sim_database.h"
 #include "support/test_env.h"
@@ -130,6 +131,72 @@ TEST_F(InquiryServices, ApplicationDetailAndProblemItemsOnlyForTheAgentsApplicat
   }
   EXPECT_EQ(needReturn, (std::set<std::string>{"N", "Y"}));
   EXPECT_EQ(call(problemItems, withItems, true)["code"], 201);
+}
+
+TEST_F(InquiryServices, PaymentListPagesByPageNOAsTextOrNumber) {
+  struct Case {
+    nlohmann::json isPerson, pageNO;
+    int64_t total;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {true, "1", 11, 10}, {true, 2, 11, 1}, {false, "1", 4, 4}, {true, nullptr, 11, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.isPerson.dump() + " " + c.pageNO.dump());
+    nlohmann::json body = {{"agentCode", "A0001"}, {"isPerson", c.isPerson}};
+    if (!c.pageNO.is_null()) body["pageNO"] = c.pageNO;
+    const auto answer = call(paymentList, body);
+    EXPECT_EQ(answer["code"], "200");
+    EXPECT_EQ(answer["totalCount"], c.total);
+    EXPECT_EQ(answer["paymentList"].size(), c.rows);
+  }
+  EXPECT_EQ(call(paymentList, {{"agentCode", "A0002"}, {"isPerson", true}})["message"],
+            "无权查询该业务员的业务");
+}
+
+TEST_F(InquiryServices, PaymentDetailWithAccountsOfEveryKindAndTheHistory) {
+  const auto rows = call(paymentList, {{"agentCode", "A0001"}, {"isPerson", true}})["paymentList"];
+  size_t cash = 0, shortAccounts = 0;
+  for (const auto& row : rows) {
+    const auto detail = call(paymentDetail, {{"policyCode", row["policyCode"]}});
+    ASSERT_EQ(detail["code"], "200");
+    EXPECT_GE(detail["list"].size(), 3u);
+    EXPECT_LE(detail["list"].size(), 8u);
+    if (!detail.contains("bankAccount")) {
+      ++cash;
+      continue;
+    }
+    const auto length = detail["bankAccount"].get<std::string>().size();
+    if (length < 4)
+      ++shortAccounts;
+    else
+      EXPECT_TRUE(length >= 16 && length <= 19) << length;
+  }
+  EXPECT_EQ(cash, 1u);
+  EXPECT_EQ(shortAccounts, 1u);
+  EXPECT_EQ(call(paymentDetail, {{"policyCode", ""}})["message"], "请输入保单号");
+  EXPECT_EQ(call(paymentDetail, {{"policyCode", rows[0]["policyCode"]}}, true)["message"],
+            "未查询到该保单");
+}
+
+TEST_F(InquiryServices, PolicyDetailAnswersEachCodeOnlyForItsOwnSource) {
+  const auto rows = call(paymentList, {{"agentCode", "A0001"}, {"isPerson", true}})["paymentList"];
+  for (size_t i = 0; i < 2; ++i) {
+    const auto code = rows[i]["policyCode"];
+    const auto a = call(policyDetail10000, {{"policyCode", code}});
+    const auto b = call(policyDetail10001, {{"policyCode", code}});
+    // Exactly one of the two codes knows the policy.
+    EXPECT_NE(a["code"] == 200, b["code"] == 200);
+    const auto& known = a["code"] == 200 ? a : b;
+    const auto& other = a["code"] == 200 ? b : a;
+    EXPECT_EQ(other["message"], "未查询到保单信息");
+    const auto& groups = known["rowGroup"];
+    EXPECT_TRUE(groups.size() == 3 || groups.size() == 4);
+    bool unnamedRow = false;
+    for (const auto& group : groups)
+      for (const auto& row : group["rows"]) unnamedRow |= !row.contains("rowName");
+    EXPECT_TRUE(unnamedRow);
+  }
 }
 
 }  // namespace

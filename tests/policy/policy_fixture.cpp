@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
@@ -26,12 +27,26 @@ nlohmann::json PolicyScreenTest::lastBody(const std::string& code) {
   return body;
 }
 
-void PolicyScreenTest::keepScreen(const std::string& name) {
-  platform::render::writeScreenSnapshot(platform::AppPaths::shared().dataDir() / name);
+namespace {
+
+// The folders a picture is kept in.
+std::vector<std::filesystem::path> snapshotPaths(const std::string& name) {
+  std::vector<std::filesystem::path> paths = {platform::AppPaths::shared().dataDir() / name};
   if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
     std::filesystem::create_directories(dir);
-    platform::render::writeScreenSnapshot(std::filesystem::path(dir) / name);
+    paths.push_back(std::filesystem::path(dir) / name);
   }
+  return paths;
+}
+
+}  // namespace
+
+void keepView(platform::ui::View& view, const std::string& name) {
+  for (const auto& path : snapshotPaths(name)) platform::render::writeSnapshot(view, path);
+}
+
+void PolicyScreenTest::keepScreen(const std::string& name) {
+  for (const auto& path : snapshotPaths(name)) platform::render::writeScreenSnapshot(path);
 }
 
 }  // namespace policytest

@@ -11,6 +11,10 @@
 
 namespace policytest {
 
+// Keeps a view's picture under the test's data folder (and under
+// AGENT_SNAPSHOT_DIR when set).
+void keepView(platform::ui::View& view, const std::string& name);
+
 class PolicyScreenTest : public shelltest::ShellTest {
  protected:
   void SetUp() override;

@@ -5,6 +5,7 @@
 #include "attachments.h"
 #include "head_pictures.h"
 #include "inquiry_data.h"
+#include "payment_data.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -18,6 +19,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
       {"applications", seedApplications},
+      {"payment_policies", seedPaymentPolicies},
   };
   return steps;
 }
