@@ -1,13 +1,14 @@
 #include "policy/bao_dan_detail_view_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/bao_dan_problem_table_view_controller.h"
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -128,7 +129,7 @@ void BaoDanDetailViewController::onTapGR(platform::ui::GestureRecognizer& tap) {
 void BaoDanDetailViewController::onSearchBtn(platform::ui::Control&) {
   searchTF_->resignFirstResponder();
   std::weak_ptr<BaoDanDetailViewController> weak = sharedAs<BaoDanDetailViewController>();
-  inquiry::send({"5059",
+  inquiry::send({service::codes::kApplicationDetail,
                  {{"sendCode", searchTF_->text()}},
                  true,
                  [weak](const nlohmann::json& result, bool ok) {

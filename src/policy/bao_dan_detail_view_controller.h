@@ -3,13 +3,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 #include "policy/inquiry_support.h"
-#include "shell/ui_navigation_extends.h"
 
 // One application form ("投保单详情"): the "5059" answer in a panel, the
 // flags for own and assigned business, and the problem link that opens the

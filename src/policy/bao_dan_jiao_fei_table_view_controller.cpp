@@ -8,6 +8,7 @@
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
 #include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -48,7 +49,8 @@ void BaoDanJiaoFeiTableViewController::netWork(const nlohmann::json& policyCode)
   auto body = inquiry::share({{"policyCode", policyCode}});
   std::weak_ptr<BaoDanJiaoFeiTableViewController> weak =
       sharedAs<BaoDanJiaoFeiTableViewController>();
-  inquiry::send({"5064", *body, true, [weak, body](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kPaymentDetail, *body, true,
+                 [weak, body](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto self = weak.lock();
                    if (!self || !policy_binding::codeIs200(result)) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "policy/inquiry_result_list.h"
+#include "service/request/service_codes.h"
 
 // The premium payment list ("保单缴费查询"): the search's first page and
 // further pages of "5066" asked with the same criteria object, into which
@@ -8,7 +9,8 @@
 // payment detail.
 class BaoDanJiaoFeiTableViewController : public InquiryResultList {
  public:
-  BaoDanJiaoFeiTableViewController() : InquiryResultList({"5066", "paymentList", "pageNO"}) {}
+  BaoDanJiaoFeiTableViewController()
+      : InquiryResultList({service::codes::kPaymentList, "paymentList", "pageNO"}) {}
 
   void viewDidLoad() override;
 

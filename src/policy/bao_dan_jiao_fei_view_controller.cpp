@@ -1,13 +1,14 @@
 #include "policy/bao_dan_jiao_fei_view_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/ui/screen.h"
 #include "policy/bao_dan_jiao_fei_table_view_cell.h"
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
 #include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -170,7 +171,7 @@ void BaoDanJiaoFeiViewController::onSearchBtn(platform::ui::Control&) {
 
 void BaoDanJiaoFeiViewController::netWork() {
   std::weak_ptr<BaoDanJiaoFeiViewController> weak = sharedAs<BaoDanJiaoFeiViewController>();
-  inquiry::send({"5064",
+  inquiry::send({service::codes::kPaymentDetail,
                  {{"policyCode", searchTF_->text()}},
                  true,
                  [weak](const nlohmann::json& result, bool ok) {

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "policy/inquiry_support.h"
-#include "shell/ui_navigation_extends.h"
 
 // The payment detail of one policy ("保单缴费明细"): the "5064" answer in a
 // panel, the bank account masked, and the payment history in a small table.

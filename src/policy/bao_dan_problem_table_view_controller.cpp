@@ -11,6 +11,7 @@
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
 #include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -30,7 +31,8 @@ void BaoDanProblemTableViewController::viewDidLoad() {
   view()->addSubview(tableV_);
 
   std::weak_ptr<BaoDanProblemTableViewController> weak = self;
-  inquiry::send({"5067", *resouceDic_, true, [weak](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kProblemItems, *resouceDic_, true,
+                 [weak](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto me = weak.lock();
                    if (!me || !policy_binding::codeIs200(result)) return;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "policy/inquiry_support.h"
-#include "shell/ui_navigation_extends.h"
 
 // The problem items of an application ("问题件列表"): asks "5067" with the
 // application's whole detail answer, which it shares with the detail screen;

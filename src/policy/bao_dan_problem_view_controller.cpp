@@ -6,6 +6,7 @@
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
 #include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -16,7 +17,8 @@ void BaoDanProblemViewController::viewDidLoad() {
   inquiry::tintLabels(*view(), 1, 8, "897e72");
   inquiry::tintLabels(*view(), 11, 18, "282f24");
   std::weak_ptr<BaoDanProblemViewController> weak = sharedAs<BaoDanProblemViewController>();
-  inquiry::send({"5068", *resouceDic_, true, [weak](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kProblemItem, *resouceDic_, true,
+                 [weak](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto me = weak.lock();
                    if (!me || !policy_binding::codeIs200(result)) return;

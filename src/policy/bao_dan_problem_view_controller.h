@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_view.h"
 #include "policy/inquiry_support.h"
-#include "shell/ui_navigation_extends.h"
 
 // One problem item ("问题件详情"): "5068" with the application's answer,
 // which carries the chosen item's "itemId".

@@ -1,13 +1,14 @@
 #include "policy/bao_dan_search_view_controller.h"
 
+#include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/bao_dan_jiao_fei_table_view_controller.h"
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_support.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -87,7 +88,8 @@ void BaoDanSearchViewController::netWork() {
   auto criteria = inquiry::share(
       {{"agentCode", daiMaTF_->text()}, {"isPerson", choice_.personal()}, {"pageNO", "1"}});
   std::weak_ptr<BaoDanSearchViewController> weak = sharedAs<BaoDanSearchViewController>();
-  inquiry::send({"5066", *criteria, true, [weak, criteria](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kPaymentList, *criteria, true,
+                 [weak, criteria](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto self = weak.lock();
                    if (!self || !policy_binding::codeIs200(result)) return;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/text_field.h"
 #include "policy/inquiry_views.h"
-#include "shell/ui_navigation_extends.h"
 
 // The premium payment search ("保单缴费查询"): an agent code and own or
 // associated business; the first page of "5066" opens the payment list with

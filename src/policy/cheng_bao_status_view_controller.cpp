@@ -1,14 +1,15 @@
 #include "policy/cheng_bao_status_view_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/cheng_bao_tabke_view_controller.h"
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_support.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -158,7 +159,8 @@ void ChengBaoStatusViewController::netWork() {
                                   {"endDate", sentDate(endL_->text())},
                                   {"pageNo", 1}});
   std::weak_ptr<ChengBaoStatusViewController> weak = sharedAs<ChengBaoStatusViewController>();
-  inquiry::send({"5058", *criteria, true, [weak, criteria](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kUnderwritingProgress, *criteria, true,
+                 [weak, criteria](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto self = weak.lock();
                    if (!self || !policy_binding::codeIs200(result)) return;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "kit/calendar_date_picker_view_controller.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 #include "policy/inquiry_views.h"
-#include "shell/ui_navigation_extends.h"
 
 // The underwriting progress search ("承保进度"): an agent code, own or
 // associated business and a span of application dates; the first page of

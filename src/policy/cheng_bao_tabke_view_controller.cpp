@@ -7,6 +7,7 @@
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
 #include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -47,7 +48,8 @@ void ChengBaoTabkeViewController::didSelectRowAtIndexPath(platform::ui::TableVie
   const auto& criteria = resouceDic();
   (*criteria)["sendCode"] = service::member(row, "sendCode");
   std::weak_ptr<ChengBaoTabkeViewController> weak = sharedAs<ChengBaoTabkeViewController>();
-  inquiry::send({"5059", *criteria, true, [weak, criteria](const nlohmann::json& result, bool ok) {
+  inquiry::send({service::codes::kApplicationDetail, *criteria, true,
+                 [weak, criteria](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto self = weak.lock();
                    if (!self) return;

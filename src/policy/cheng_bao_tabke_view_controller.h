@@ -1,6 +1,7 @@
 #pragma once
 
 #include "policy/inquiry_result_list.h"
+#include "service/request/service_codes.h"
 
 // The underwriting progress list ("承保进度"): the search's first page and
 // further pages of "5058" asked with the same criteria object, which the
@@ -8,7 +9,9 @@
 // "5059" for its application and opens the application form detail.
 class ChengBaoTabkeViewController : public InquiryResultList {
  public:
-  ChengBaoTabkeViewController() : InquiryResultList({"5058", "acceptProgressList", "pageNo"}) {}
+  ChengBaoTabkeViewController()
+      : InquiryResultList({service::codes::kUnderwritingProgress, "acceptProgressList", "pageNo"}) {
+  }
 
   void viewDidLoad() override;
 

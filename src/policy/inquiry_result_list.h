@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "policy/inquiry_support.h"
-#include "shell/ui_navigation_extends.h"
 
 // What the two paged result lists of the inquiry searches share: the first
 // answer and the criteria object handed over by the search, the next page

@@ -1,11 +1,11 @@
 #include "policy/inquiry_support.h"
 
+#include "kit/app_host.h"
 #include "platform/ui/alert_view.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/app_delegate.h"
 
 namespace inquiry {
 
@@ -26,7 +26,7 @@ std::string resultText(const nlohmann::json& result) {
 void send(Request request) {
   if (request.overlay) {
     std::shared_ptr<platform::ui::View> over;
-    if (auto app = AppDelegate::shared()) over = app->window();
+    if (auto host = kit::appHost()) over = host->window();
     SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kLoadingText, over));
   }
   auto success = std::move(request.success);

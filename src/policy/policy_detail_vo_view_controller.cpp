@@ -5,13 +5,14 @@
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_support.h"
 #include "policy/policy_unit_view.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
 std::string PolicyDetailVOViewController::serviceCodeFor(
     const std::optional<std::string>& sourceId) {
-  if (sourceId == "10000") return "5049";
-  if (sourceId == "10001") return "5050";
+  if (sourceId == "10000") return service::codes::kPolicyDetail10000;
+  if (sourceId == "10001") return service::codes::kPolicyDetail10001;
   return {};
 }
 

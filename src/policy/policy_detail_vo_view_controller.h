@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/scroll_view.h"
 #include "service/records/policy_records.h"
-#include "shell/ui_navigation_extends.h"
 
 // The detail of one policy of a customer ("保单详情"), pushed by the customer
 // book when a policy row is tapped: it is given the row's policy number and

@@ -212,7 +212,7 @@ TEST_F(PolicyDetail, ARefusalOrAnotherSourceShowsNoGroups) {
 }
 
 TEST_F(PolicyDetail, ATransportFailureShowsTheNoDataPicture) {
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5049"}, {"fault", "drop"}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5049"}, {"fault", "drop"}}));
   auto screen = open(kSource10000, "10000");
   EXPECT_FALSE(screen->scrObj()->superview());
   EXPECT_FALSE(screen->noDataView()->isHidden());

@@ -7,15 +7,19 @@
 
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
+#include "policy/policy_screens.h"
 #include "support/test_env.h"
 
 namespace policytest {
 
+void PolicyScreenTest::SetUpTestSuite() {
+  ScreenTest::SetUpTestSuite();
+  registerPolicyScreens();
+}
+
 void PolicyScreenTest::SetUp() {
-  ShellTest::SetUp();
+  ScreenTest::SetUp();
   testenv::clock().set(static_cast<double>(std::time(nullptr)));
-  startServer();
-  launchSignedIn("agent01", "123456");
 }
 
 nlohmann::json PolicyScreenTest::lastBody(const std::string& code) {

@@ -1,13 +1,13 @@
 #pragma once
 
-// The inquiry screens against agentsim: a signed-in demo agent with the
-// virtual clock at today's date (the demo data is dated from today), and
+// The inquiry screens against agentsim: the suite's signed-in demo agent,
+// the virtual clock at today's date (the demo data is dated from today), and
 // helpers to push a screen and to wait for its answers.
 #include <memory>
 #include <string>
 
 #include "platform/ui/navigation_controller.h"
-#include "shell/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace policytest {
 
@@ -15,7 +15,10 @@ namespace policytest {
 // AGENT_SNAPSHOT_DIR when set).
 void keepView(platform::ui::View& view, const std::string& name);
 
-class PolicyScreenTest : public shelltest::ShellTest {
+class PolicyScreenTest : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite();
+
  protected:
   void SetUp() override;
 

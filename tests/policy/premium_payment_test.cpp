@@ -40,7 +40,8 @@ class PremiumPayment : public PolicyScreenTest {
  protected:
   void SetUp() override {
     PolicyScreenTest::SetUp();
-    search = push(std::make_shared<BaoDanSearchViewController>());
+    search = openScreen<BaoDanSearchViewController>("BaoDanSearchViewController");
+    driver.settle();
   }
   std::shared_ptr<BaoDanJiaoFeiTableViewController> searchAndList() {
     EXPECT_TRUE(driver.tap(outlet("searchBtn")));

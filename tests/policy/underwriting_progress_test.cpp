@@ -21,7 +21,8 @@ class UnderwritingProgress : public PolicyScreenTest {
  protected:
   void SetUp() override {
     PolicyScreenTest::SetUp();
-    search = push(std::make_shared<ChengBaoStatusViewController>());
+    search = openScreen<ChengBaoStatusViewController>("ChengBaoStatusViewController");
+    driver.settle();
   }
   std::shared_ptr<ChengBaoTabkeViewController> searchAndList() {
     EXPECT_TRUE(driver.tap(outlet("searchBtn")));
@@ -127,7 +128,7 @@ TEST_F(UnderwritingProgress, ListPagesOpensDetailsAndProblemItemsSharingOneAnswe
             inquiry::rowAt(*container, 0)["sendCode"].get<std::string>());
 
   // A refused page keeps its number; the next pull asks for it again.
-  ASSERT_TRUE(sim->setFault(
+  ASSERT_TRUE(sim().setFault(
       {{"serviceCode", "5058"}, {"fault", "refuse"}, {"message", "系统繁忙"}, {"times", 1}}));
   kittest::pullUp(driver, table, 80);
   driver.wait(2);
