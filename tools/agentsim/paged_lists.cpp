@@ -28,7 +28,8 @@ std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request) 
     list.rows = request["rows"];
     list.totalCount = static_cast<int64_t>(request["rows"].size());
   }
-  if (request.contains("totalCount")) list.totalCount = service::integerValue(request["totalCount"]);
+  if (request.contains("totalCount"))
+    list.totalCount = service::integerValue(request["totalCount"]);
   if (request.contains("listKey")) list.listKey = service::textValue(request["listKey"]);
   if (list.pageSize < 1 || list.totalCount < 0 || list.listKey.empty()) return std::nullopt;
   return list;
@@ -55,8 +56,11 @@ std::optional<nlohmann::json> PagedLists::answer(const std::string& serviceCode,
   auto it = lists_.find(serviceCode);
   if (it == lists_.end()) return std::nullopt;
   const ScriptedList& list = it->second;
-  const int64_t pageNo =
-      std::max<int64_t>(1, service::integerValue(service::member(body, "pageNo")));
+  // Some lists spell the member "pageNO".
+  const auto& asked = body.is_object() && !body.contains("pageNo")
+                          ? service::member(body, "pageNO")
+                          : service::member(body, "pageNo");
+  const int64_t pageNo = std::max<int64_t>(1, service::integerValue(asked));
   const int64_t available = list.rows ? static_cast<int64_t>(list.rows->size()) : list.totalCount;
   nlohmann::json rows = nlohmann::json::array();
   // Pages far beyond the end are empty (and never overflow).

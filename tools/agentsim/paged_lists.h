@@ -14,7 +14,8 @@ class Server;
 namespace agentsim {
 
 // A list that a test scripts for a service code: the answers page through
-// it by the request body's "pageNo" (1 when missing or below 1).
+// it by the request body's "pageNo" ("pageNO" when the body has no "pageNo";
+// 1 when missing or below 1).
 struct ScriptedList {
   int64_t pageSize = 10;
   // The total the answers report; without explicit rows also how many rows

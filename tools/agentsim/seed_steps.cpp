@@ -4,6 +4,8 @@
 #include "app_tokens.h"
 #include "attachments.h"
 #include "head_pictures.h"
+#include "inquiry_data.h"
+#include "payment_data.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -16,6 +18,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"applications", seedApplications},
+      {"payment_policies", seedPaymentPolicies},
   };
   return steps;
 }

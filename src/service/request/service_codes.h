@@ -12,7 +12,18 @@ inline constexpr const char* kSignOut = "5023";            // signs the agent ou
 inline constexpr const char* kUploadHeadPicture = "5024";  // stores the agent's head picture
 inline constexpr const char* kChangePassword = "5030";     // changes the agent's password
 inline constexpr const char* kPushedMessage = "5041";  // the message a remote notification names
+inline constexpr const char* kPolicyDetail10000 =
+    "5049";  // a policy's detail groups, source "10000"
+inline constexpr const char* kPolicyDetail10001 =
+    "5050";  // a policy's detail groups, source "10001"
+inline constexpr const char* kUnderwritingProgress =
+    "5058";  // a page of applications under underwriting
+inline constexpr const char* kApplicationDetail = "5059";  // one application form by its number
+inline constexpr const char* kPaymentDetail = "5064";  // one policy's payment detail and history
 inline constexpr const char* kUnreadCount = "5065";    // the agent's count of unread messages
+inline constexpr const char* kPaymentList = "5066";   // a page of policies with their payment state
+inline constexpr const char* kProblemItems = "5067";  // the problem items of an application
+inline constexpr const char* kProblemItem = "5068";   // one problem item of an application
 inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
 inline constexpr const char* kHeaderFigures = "5091";        // the user header's month figures
 inline constexpr const char* kRegisterDeviceToken = "9998";  // records the device's push token

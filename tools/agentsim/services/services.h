@@ -60,4 +60,13 @@ nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             /
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
 
+nlohmann::json underwritingProgress(SimDatabase& db, const ServiceCall& call);  // "5058"
+nlohmann::json applicationDetail(SimDatabase& db, const ServiceCall& call);     // "5059"
+nlohmann::json problemItems(SimDatabase& db, const ServiceCall& call);          // "5067"
+nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call);           // "5068"
+nlohmann::json paymentList(SimDatabase& db, const ServiceCall& call);           // "5066"
+nlohmann::json paymentDetail(SimDatabase& db, const ServiceCall& call);         // "5064"
+nlohmann::json policyDetail10000(SimDatabase& db, const ServiceCall& call);     // "5049"
+nlohmann::json policyDetail10001(SimDatabase& db, const ServiceCall& call);     // "5050"
+
 }  // namespace agentsim

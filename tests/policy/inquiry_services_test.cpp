@@ -1,0 +1,203 @@
+// agentsim's answers to the policy inquiries, handler by handler, on a fresh
+// demo database.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "inquiry_data.h"
+#include "payment_data.h"
+#include "services/services.h"
+#include "sim_database.h"
+#include "support/test_env.h"
+
+namespace agentsim {
+namespace {
+
+class InquiryServices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = SimDatabase::open(testenv::freshDir("inquiry_services") / "sim.db").release();
+  }
+  static void TearDownTestSuite() {
+    delete db_;
+    db_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(db_); }
+
+  // A request of agent01 (or of agent02 with second).
+  static nlohmann::json call(ServiceHandler handler, nlohmann::json body, bool second = false) {
+    body["userId"] = second ? "4300000000123" : "1024";
+    body["password"] = second ? "654321" : "123456";
+    return handler(*db_, ServiceCall{"", "", nlohmann::json::object(), std::move(body)});
+  }
+  static nlohmann::json search(nlohmann::json isPersonal, std::string start, std::string end,
+                               nlohmann::json pageNo = 1) {
+    return call(underwritingProgress, {{"userAgentCode", "A0001"},
+                                       {"isPersonal", isPersonal},
+                                       {"startDate", start},
+                                       {"endDate", end},
+                                       {"pageNo", pageNo}});
+  }
+
+  static SimDatabase* db_;
+};
+
+SimDatabase* InquiryServices::db_ = nullptr;
+
+TEST_F(InquiryServices, UnderwritingProgressPagesOwnOrAssociatedBusinessBetweenTwoDays) {
+  const std::string twoMonthsAgo = dayCompact(61);
+  struct Case {
+    nlohmann::json isPersonal;
+    std::string start, end;
+    nlohmann::json pageNo;
+    int64_t total;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {true, twoMonthsAgo, "", 1, 23, 10},            // own business of the last two months
+      {true, twoMonthsAgo, "", "3", 23, 3},           // the page number as text
+      {true, "", "", 1, 26, 10},                      // no limits: the older ones too
+      {false, "", "", 1, 4, 4},                       // associated business
+      {"N", "", "", 1, 4, 4},                         // a text flag that reads false
+      {true, dayCompact(1), dayCompact(1), 1, 1, 1},  // both ends inclusive
+      {true, dayCompact(5), dayCompact(0), 5, 3, 0},  // beyond the last page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.isPersonal.dump() + " " + c.start + ".." + c.end + " p" + c.pageNo.dump());
+    const auto answer = search(c.isPersonal, c.start, c.end, c.pageNo);
+    EXPECT_EQ(answer["code"], "200");
+    EXPECT_EQ(answer["totalCount"], c.total);
+    EXPECT_EQ(answer["pageSize"], 10);
+    EXPECT_EQ(answer["acceptProgressList"].size(), c.rows);
+  }
+  const auto row = search(true, "", "")["acceptProgressList"][0];
+  for (const char* member : {"sendCode", "holderName", "insuredName", "productName", "prem",
+                             "applyDate", "acceptStatus"})
+    EXPECT_TRUE(row.contains(member)) << member;
+  EXPECT_EQ(row["sendCode"].get<std::string>().size(), 14u);
+}
+
+TEST_F(InquiryServices, UnderwritingProgressRefusesAnotherAgentsCode) {
+  for (const char* code : {"A0002", "", "A00011"}) {
+    const auto answer = call(underwritingProgress, {{"userAgentCode", code}, {"isPersonal", true}});
+    EXPECT_EQ(answer["code"], 201) << code;
+    EXPECT_EQ(answer["message"], "无权查询该业务员的业务");
+  }
+  // The own code with blanks around it is the own code.
+  EXPECT_EQ(
+      call(underwritingProgress, {{"userAgentCode", " A0001 "}, {"isPersonal", true}})["code"],
+      "200");
+}
+
+TEST_F(InquiryServices, ApplicationDetailAndProblemItemsOnlyForTheAgentsApplications) {
+  const auto own = search(true, "", "", 1)["acceptProgressList"];
+  const auto associated = search(false, "", "")["acceptProgressList"][0]["sendCode"];
+  for (const auto& sendCode : {own[0]["sendCode"], associated}) {
+    const auto detail = call(applicationDetail, {{"sendCode", sendCode}});
+    EXPECT_EQ(detail["code"], "200");
+    for (const char* member : {"policyCode", "payMode", "acceptDate", "agentName", "organName",
+                               "selfpolFlag", "assign", "havePolicyTrouble"})
+      EXPECT_TRUE(detail.contains(member)) << member;
+  }
+  EXPECT_EQ(call(applicationDetail, {{"sendCode", ""}})["message"], "请输入投保单号");
+  EXPECT_EQ(call(applicationDetail, {{"sendCode", "10209999999999"}})["message"],
+            "未查询到该投保单");
+  // agent02 wrote the associated one, but does not see agent01's own.
+  EXPECT_EQ(call(applicationDetail, {{"sendCode", own[0]["sendCode"]}}, true)["message"],
+            "未查询到该投保单");
+
+  // An application with problem items: its whole detail goes back as the body.
+  nlohmann::json withItems;
+  const auto rows = search(true, "", "", 1)["acceptProgressList"];
+  for (const auto& row : rows) {
+    auto detail = call(applicationDetail, {{"sendCode", row["sendCode"]}});
+    if (call(problemItems, detail)["problemList"].size() > 1) {
+      withItems = detail;
+      break;
+    }
+  }
+  ASSERT_TRUE(withItems.is_object());
+  const auto list = call(problemItems, withItems);
+  EXPECT_EQ(list["code"], "200");
+  std::set<std::string> needReturn;
+  for (const auto& item : list["problemList"]) {
+    auto body = withItems;
+    body["itemId"] = item["itemId"];
+    const auto one = call(problemItem, body);
+    EXPECT_EQ(one["code"], "200");
+    EXPECT_EQ(one["itemId"], item["itemId"]);
+    EXPECT_TRUE(one.contains("replyDeadline") && one.contains("handlerName"));
+    needReturn.insert(one["needReturn"].get<std::string>());
+  }
+  EXPECT_EQ(needReturn, (std::set<std::string>{"N", "Y"}));
+  EXPECT_EQ(call(problemItems, withItems, true)["code"], 201);
+}
+
+TEST_F(InquiryServices, PaymentListPagesByPageNOAsTextOrNumber) {
+  struct Case {
+    nlohmann::json isPerson, pageNO;
+    int64_t total;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {true, "1", 11, 10}, {true, 2, 11, 1}, {false, "1", 4, 4}, {true, nullptr, 11, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.isPerson.dump() + " " + c.pageNO.dump());
+    nlohmann::json body = {{"agentCode", "A0001"}, {"isPerson", c.isPerson}};
+    if (!c.pageNO.is_null()) body["pageNO"] = c.pageNO;
+    const auto answer = call(paymentList, body);
+    EXPECT_EQ(answer["code"], "200");
+    EXPECT_EQ(answer["totalCount"], c.total);
+    EXPECT_EQ(answer["paymentList"].size(), c.rows);
+  }
+  EXPECT_EQ(call(paymentList, {{"agentCode", "A0002"}, {"isPerson", true}})["message"],
+            "无权查询该业务员的业务");
+}
+
+TEST_F(InquiryServices, PaymentDetailWithAccountsOfEveryKindAndTheHistory) {
+  const auto rows = call(paymentList, {{"agentCode", "A0001"}, {"isPerson", true}})["paymentList"];
+  size_t cash = 0, shortAccounts = 0;
+  for (const auto& row : rows) {
+    const auto detail = call(paymentDetail, {{"policyCode", row["policyCode"]}});
+    ASSERT_EQ(detail["code"], "200");
+    EXPECT_GE(detail["list"].size(), 3u);
+    EXPECT_LE(detail["list"].size(), 8u);
+    if (!detail.contains("bankAccount")) {
+      ++cash;
+      continue;
+    }
+    const auto length = detail["bankAccount"].get<std::string>().size();
+    if (length < 4)
+      ++shortAccounts;
+    else
+      EXPECT_TRUE(length >= 16 && length <= 19) << length;
+  }
+  EXPECT_EQ(cash, 1u);
+  EXPECT_EQ(shortAccounts, 1u);
+  EXPECT_EQ(call(paymentDetail, {{"policyCode", ""}})["message"], "请输入保单号");
+  EXPECT_EQ(call(paymentDetail, {{"policyCode", rows[0]["policyCode"]}}, true)["message"],
+            "未查询到该保单");
+}
+
+TEST_F(InquiryServices, PolicyDetailAnswersEachCodeOnlyForItsOwnSource) {
+  const auto rows = call(paymentList, {{"agentCode", "A0001"}, {"isPerson", true}})["paymentList"];
+  for (size_t i = 0; i < 2; ++i) {
+    const auto code = rows[i]["policyCode"];
+    const auto a = call(policyDetail10000, {{"policyCode", code}});
+    const auto b = call(policyDetail10001, {{"policyCode", code}});
+    // Exactly one of the two codes knows the policy.
+    EXPECT_NE(a["code"] == 200, b["code"] == 200);
+    const auto& known = a["code"] == 200 ? a : b;
+    const auto& other = a["code"] == 200 ? b : a;
+    EXPECT_EQ(other["message"], "未查询到保单信息");
+    const auto& groups = known["rowGroup"];
+    EXPECT_TRUE(groups.size() == 3 || groups.size() == 4);
+    bool unnamedRow = false;
+    for (const auto& group : groups)
+      for (const auto& row : group["rows"]) unnamedRow |= !row.contains("rowName");
+    EXPECT_TRUE(unnamedRow);
+  }
+}
+
+}  // namespace
+}  // namespace agentsim

@@ -1,0 +1,181 @@
+// The premium payment search, its list and the payment detail, against
+// agentsim as agent01 uses them; the account mask.
+#include "kit/list_test_support.h"
+#include "platform/foundation/settings.h"
+#include "policy/bao_dan_jiao_fei_table_view_controller.h"
+#include "policy/bao_dan_jiao_fei_view_controller.h"
+#include "policy/bao_dan_search_view_controller.h"
+#include "policy/inquiry_list.h"
+#include "policy/policy_fixture.h"
+
+namespace policytest {
+namespace {
+
+using nlohmann::json;
+
+std::string boundLabel(platform::ui::View& root, const char* identifier) {
+  for (const auto& v : root.subviews())
+    if (v->restorationIdentifier() == identifier)
+      if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(v)) return label->text();
+  return "<none>";
+}
+
+TEST(PaymentAccountMask, ShowsSixStarsAndTheLastFourCharacters) {
+  struct Case {
+    std::string account, shown;
+  };
+  const std::vector<Case> cases = {
+      {"6222020200112233", "******2233"},
+      {"6222020200112233445", "******3445"},
+      {"1234", "******1234"},
+      {"885", "******885"},  // shorter than four: the whole, never out of range
+      {"7", "******7"},
+      {"账户一二三四五", "******二三四五"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BaoDanJiaoFeiViewController::maskedAccount(c.account), c.shown) << c.account;
+}
+
+class PremiumPayment : public PolicyScreenTest {
+ protected:
+  void SetUp() override {
+    PolicyScreenTest::SetUp();
+    search = openScreen<BaoDanSearchViewController>("BaoDanSearchViewController");
+    driver.settle();
+  }
+  std::shared_ptr<BaoDanJiaoFeiTableViewController> searchAndList() {
+    EXPECT_TRUE(driver.tap(outlet("searchBtn")));
+    answer();
+    return top<BaoDanJiaoFeiTableViewController>();
+  }
+  std::shared_ptr<BaoDanSearchViewController> search;
+};
+
+TEST_F(PremiumPayment, SearchListsPagesAndOpensTheDetailWithTheMaskedAccount) {
+  EXPECT_EQ(search->title(), "保单缴费查询");
+  EXPECT_EQ(search->daiMaTF()->text(), "A0001");
+  keepScreen("policy-payment-search.png");
+  search->daiMaTF()->setText(" ");
+  ASSERT_TRUE(driver.tap(outlet("searchBtn")));
+  answer();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写业务员代码"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5066").empty());
+  search->daiMaTF()->setText("A0001");
+
+  auto list = searchAndList();
+  ASSERT_TRUE(list) << driver.dump();
+  EXPECT_EQ(lastBody("5066"), (json{{"agentCode", "A0001"}, {"isPerson", true}, {"pageNO", "1"}}));
+  auto container = list->classObj();
+  EXPECT_EQ(container->frame(), (platform::ui::Rect{0, -10, 320, 568 - 54}));
+  EXPECT_EQ(container->ObjectArray().size(), 10u);
+  EXPECT_TRUE(container->hasLoadMoreFooter());
+  keepScreen("policy-payment-list.png");
+  auto table = container->tableClass()->tableObj();
+  kittest::pullUp(driver, table, 80);
+  driver.wait(2);
+  answer();
+  EXPECT_EQ(lastBody("5066")["pageNO"], 2) << "later pages carry the number";
+  EXPECT_EQ(container->ObjectArray().size(), 11u);
+  EXPECT_FALSE(container->hasLoadMoreFooter());
+  EXPECT_FALSE(list->resouceDic()->contains("userId"));
+
+  // The first row (a 16 to 19 digit account) opens the detail.
+  const std::string policyCode = inquiry::rowAt(*container, 0)["policyCode"];
+  list->didSelectRowAtIndexPath(*table, {0, 0});
+  answer();
+  EXPECT_EQ(lastBody("5064"), (json{{"policyCode", policyCode}}));
+  auto detail = top<BaoDanJiaoFeiViewController>();
+  ASSERT_TRUE(detail) << driver.dump();
+  EXPECT_EQ(detail->title(), "保单缴费明细");
+  EXPECT_TRUE(detail->searchV()->isHidden());
+  EXPECT_EQ(detail->resouceV()->frame().y(), 0);
+  EXPECT_EQ(boundLabel(*detail->resouceV(), "policyCode"), policyCode);
+  const std::string account = detail->resouceDic()["bankAccount"];
+  EXPECT_EQ(detail->numberL()->text(), "******" + account.substr(account.size() - 4));
+  ASSERT_GE(detail->resouceArr().size(), 3u);
+  auto history = detail->tableV()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(history);
+  EXPECT_EQ(boundLabel(*history->contentView(), "payPeriod"), "第1期");
+  EXPECT_EQ(detail->tableV()->rectForRowAtIndexPath({0, 1}).height(), 45);
+  keepScreen("policy-payment-detail.png");
+  detail->didSelectRowAtIndexPath(*detail->tableV(), {0, 0});
+  EXPECT_EQ(topOfStack(), detail) << "a history row does nothing";
+}
+
+TEST_F(PremiumPayment, QuickSearchDetailSearchesOtherPoliciesAndKeepsWhatItWasOpenedWith) {
+  const auto rows = [&] {
+    auto list = searchAndList();
+    return list ? list->totalResouceDic()["paymentList"] : json::array();
+  }();
+  ASSERT_GE(rows.size(), 6u);
+  const std::string first = rows[0]["policyCode"];
+  // agentsim's third policy is paid in cash (no account), the sixth has a
+  // three-character account.
+  const std::string cash = rows[2]["policyCode"];
+  const std::string shortAccount = rows[5]["policyCode"];
+
+  auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
+  detail->setIsSingle(true);
+  detail->setParameterDic(json{{"policyCode", first}});
+  detail->setResouceDic(json{{"policyCode", first}, {"bankAccount", "6222020200112233"}});
+  push(detail);
+  EXPECT_FALSE(detail->searchV()->isHidden());
+  EXPECT_EQ(detail->searchTF()->text(), first);
+  EXPECT_EQ(detail->numberL()->text(), "******2233");
+
+  detail->searchTF()->setText(" ");
+  ASSERT_TRUE(driver.tap(outlet("searchBtn")));
+  answer();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写保单号"});
+  dismissAlerts();
+
+  detail->searchTF()->setText(cash);
+  ASSERT_TRUE(driver.tap(outlet("searchBtn")));
+  answer();
+  EXPECT_EQ(boundLabel(*detail->resouceV(), "policyCode"), cash);
+  EXPECT_EQ(detail->numberL()->text(), "******2233") << "no account: the label stays";
+  detail->searchTF()->setText(shortAccount);
+  ASSERT_TRUE(driver.tap(outlet("searchBtn")));
+  answer();
+  EXPECT_EQ(detail->numberL()->text(), "******885");
+  EXPECT_EQ(detail->resouceDic()["policyCode"], first);
+  EXPECT_EQ((*detail->parameterDic())["policyCode"], first);
+}
+
+TEST_F(PremiumPayment, AnotherAgentsCodeShowsTheServersMessage) {
+  search->daiMaTF()->setText("A0002");
+  ASSERT_TRUE(driver.tap(outlet("searchBtn")));
+  answer();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无权查询该业务员的业务"});
+  // A first page as long as the total: no footer.
+  dismissAlerts();
+  search->daiMaTF()->setText("A0001");
+  ASSERT_TRUE(driver.tap(search->choice().associationalButton()));
+  auto list = searchAndList();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(lastBody("5066")["isPerson"], false);
+  EXPECT_EQ(list->classObj()->ObjectArray().size(), 4u);
+  EXPECT_FALSE(list->classObj()->hasLoadMoreFooter());
+}
+
+TEST_F(PremiumPayment, OnA480PointScreenTheHistoryBoxIsSmaller) {
+  platform::Settings::shared().set(platform::setting::kScreenHeight, "480");
+  auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
+  detail->setResouceDic(json{{"list", json::array({{{"payPeriod", "第1期"}}})}});
+  push(detail);
+  EXPECT_EQ(detail->bottomImageV()->frame().height(), 160);
+  EXPECT_EQ(detail->tableV()->frame().height(), 119);
+  size_t rules = 0;
+  for (const auto& v : detail->bottomImageV()->subviews())
+    if (v != detail->tableV()) {
+      EXPECT_EQ(v->frame().height(), 120);
+      ++rules;
+    }
+  EXPECT_EQ(rules, 3u);
+  keepScreen("policy-payment-detail-480.png");
+  platform::Settings::shared().set(platform::setting::kScreenHeight, "568");
+}
+
+}  // namespace
+}  // namespace policytest

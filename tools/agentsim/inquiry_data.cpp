@@ -1,0 +1,214 @@
+#include "inquiry_data.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "service/codec/json_values.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr int64_t kAgent01 = 1024;
+constexpr int64_t kAgent02 = 4300000000123;
+
+const char* const kPeople[] = {"王芳", "李伟", "陈静", "刘洋", "张敏", "杨帆", "赵丽",
+                               "黄磊", "周婷", "吴强", "徐娜", "孙浩", "马超", "胡雪"};
+const char* const kProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
+                                 "福满堂两全保险(分红型)", "金色年华年金保险",
+                                 "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
+const char* const kPrems[] = {"3560.00", "980.00", "12000.00", "5000.00", "2680.50", "1200.00"};
+const char* const kPayModes[] = {"年缴", "月缴", "趸缴"};
+const char* const kStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
+
+std::tm localDay(int daysBack) {
+  const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::string format(const std::tm& tm, const char* pattern) {
+  char buf[32];
+  std::strftime(buf, sizeof buf, pattern, &tm);
+  return buf;
+}
+
+std::string dayDashed(int daysBack) {
+  return format(localDay(daysBack), "%Y-%m-%d");
+}
+
+// The flags come in the forms the server is known to send.
+nlohmann::json flag(int n, bool set) {
+  switch (n % 4) {
+    case 0:
+      return set ? "Y" : "N";
+    case 1:
+      return set;
+    case 2:
+      return set ? "1" : "0";
+    default:
+      return set ? "Y" : "N";
+  }
+}
+
+struct Seeder {
+  SimDatabase& db;
+  int serial = 0;
+
+  bool application(int64_t writer, int64_t serving, const char* agentName, int daysBack) {
+    const int n = serial++;
+    char code[32];
+    std::snprintf(code, sizeof code, "1020%04d%06d", 2600 + n % 7, 100231 + n * 37);
+    const std::string sendCode = code;
+    const char* state = kStates[n % 5];
+    const bool accepted = std::string(state) == "已承保";
+    const bool trouble = n % 3 == 1;
+    nlohmann::json m = {
+        {"sendCode", sendCode},
+        {"policyCode", accepted ? "8861" + sendCode.substr(4) : ""},
+        {"holderName", kPeople[n % 14]},
+        {"insuredName", kPeople[(n * 5 + 3) % 14]},
+        {"productName", kProducts[n % 6]},
+        {"prem", kPrems[n % 6]},
+        {"payMode", kPayModes[n % 3]},
+        {"applyDate", dayDashed(daysBack)},
+        {"acceptDate", accepted ? dayDashed(std::max(0, daysBack - 5)) : ""},
+        {"acceptStatus", state},
+        {"agentName", agentName},
+        {"organName", n % 2 ? "北京分公司朝阳支公司" : "北京分公司海淀支公司"},
+        {"selfpolFlag", flag(n, n % 5 == 0)},
+        {"assign", flag(n + 1, n % 4 == 2)},
+        {"havePolicyTrouble", flag(n + 2, trouble)},
+    };
+    if (!db.execute("INSERT INTO applications (send_code, writer_id, serving_id, apply_day,"
+                    " members) VALUES (?,?,?,?,?)",
+                    {sendCode, writer, serving, format(localDay(daysBack), "%Y%m%d"),
+                     service::compactJson(m)}))
+      return false;
+    if (!trouble) return true;
+    static const char* const kTypes[] = {"体检通知", "补充告知", "财务核实", "契约调查"};
+    static const char* const kContents[] = {
+        "请被保险人于十个工作日内到指定医院进行体检。", "请投保人补充告知近两年的住院及手术情况。",
+        "请核实投保人的年收入及缴费能力。", "请业务员配合完成契约调查并提交调查报告。"};
+    const int items = 1 + n % 3;
+    for (int i = 0; i < items; ++i) {
+      char itemId[32];
+      std::snprintf(itemId, sizeof itemId, "WT%s%02d", sendCode.substr(8).c_str(), i + 1);
+      nlohmann::json item = {{"itemId", itemId},
+                             {"itemType", kTypes[(n + i) % 4]},
+                             {"issueDate", dayDashed(std::max(0, daysBack - 2))},
+                             {"replyDeadline", dayDashed(std::max(0, daysBack - 12))},
+                             {"itemState", i == 0 ? "待处理" : "已回复"},
+                             {"handlerName", i == 0 ? "核保员 钱进" : "核保员 孔敏"},
+                             {"itemContent", kContents[(n + i) % 4]},
+                             {"needReturn", i == 0 ? "Y" : "N"}};
+      if (!db.execute("INSERT INTO problem_items (send_code, item_id, position, members)"
+                      " VALUES (?,?,?,?)",
+                      {sendCode, std::string(itemId), int64_t{i}, service::compactJson(item)}))
+        return false;
+    }
+    return true;
+  }
+};
+
+Application applicationOf(const SqlRow& row) {
+  Application a;
+  a.sendCode = textOf(row[0]);
+  a.writerId = integerOf(row[1]);
+  a.servingId = integerOf(row[2]);
+  a.applyDay = textOf(row[3]);
+  a.members = service::parseJson(textOf(row[4])).value_or(nlohmann::json::object());
+  return a;
+}
+
+constexpr const char* kApplicationColumns =
+    "SELECT send_code, writer_id, serving_id, apply_day, members FROM applications ";
+
+}  // namespace
+
+std::string trimmedText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool readsTrue(const nlohmann::json& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value.get<double>() != 0;
+  const std::string text = trimmedText(service::textValue(value));
+  return !text.empty() && std::string("YyTt123456789").find(text[0]) != std::string::npos;
+}
+
+std::string dayCompact(int daysBack) {
+  return format(localDay(daysBack), "%Y%m%d");
+}
+
+std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool own) {
+  const std::string where = own ? "WHERE writer_id = ?" : "WHERE serving_id = ? AND writer_id <> ?";
+  std::vector<SqlValue> values = {agentId};
+  if (!own) values.push_back(agentId);
+  std::vector<Application> out;
+  for (const auto& row :
+       db.query(kApplicationColumns + where + " ORDER BY apply_day DESC, send_code", values)
+           .value_or(std::vector<SqlRow>{}))
+    out.push_back(applicationOf(row));
+  return out;
+}
+
+std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
+                                          const std::string& sendCode) {
+  auto row = db.queryRow(std::string(kApplicationColumns) +
+                             "WHERE send_code = ? AND (writer_id = ? OR serving_id = ?)",
+                         {sendCode, agentId, agentId});
+  if (!row) return std::nullopt;
+  return applicationOf(*row);
+}
+
+nlohmann::json problemItemsOf(SimDatabase& db, const std::string& sendCode) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& row : db.query("SELECT members FROM problem_items WHERE send_code = ?"
+                                  " ORDER BY position",
+                                  {sendCode})
+                             .value_or(std::vector<SqlRow>{}))
+    items.push_back(service::parseJson(textOf(row[0])).value_or(nlohmann::json::object()));
+  return items;
+}
+
+nlohmann::json pageOf(const nlohmann::json& rows, const nlohmann::json& pageNoValue,
+                      const std::string& listKey, int64_t pageSize) {
+  const int64_t pageNo = std::max<int64_t>(1, service::integerValue(pageNoValue));
+  const int64_t total = static_cast<int64_t>(rows.size());
+  nlohmann::json page = nlohmann::json::array();
+  if (pageNo <= total / pageSize + 1) {
+    const int64_t first = (pageNo - 1) * pageSize;
+    for (int64_t i = first; i < std::min(total, first + pageSize); ++i)
+      page.push_back(rows[static_cast<size_t>(i)]);
+  }
+  return {{"code", "200"},        {"message", "成功"},   {"pageNo", pageNo},
+          {"pageSize", pageSize}, {"totalCount", total}, {listKey, std::move(page)}};
+}
+
+bool seedApplications(SimDatabase& db) {
+  if (!db.execute("CREATE TABLE applications (send_code TEXT PRIMARY KEY,"
+                  " writer_id INTEGER NOT NULL, serving_id INTEGER NOT NULL,"
+                  " apply_day TEXT NOT NULL, members TEXT NOT NULL)") ||
+      !db.execute("CREATE TABLE problem_items (send_code TEXT NOT NULL, item_id TEXT NOT NULL,"
+                  " position INTEGER NOT NULL, members TEXT NOT NULL)"))
+    return false;
+  Seeder seed{db};
+  // agent01: 23 of its own within the last two months, 3 older, and 4 that
+  // agent02 wrote and agent01 serves.
+  for (int i = 0; i < 23; ++i)
+    if (!seed.application(kAgent01, kAgent01, "张三丰", 1 + i * 2)) return false;
+  for (int days : {75, 120, 300})
+    if (!seed.application(kAgent01, kAgent01, "张三丰", days)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!seed.application(kAgent02, kAgent01, "李秀英", 3 + i * 9)) return false;
+  // agent02's own business.
+  for (int i = 0; i < 3; ++i)
+    if (!seed.application(kAgent02, kAgent02, "李秀英", 2 + i * 4)) return false;
+  return true;
+}
+
+}  // namespace agentsim

@@ -1,0 +1,160 @@
+#include "payment_data.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "service/codec/json_values.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr int64_t kAgent01 = 1024;
+constexpr int64_t kAgent02 = 4300000000123;
+
+const char* const kHolders[] = {"王芳", "李伟", "陈静", "刘洋", "张敏", "杨帆", "赵丽", "黄磊",
+                                "周婷", "吴强", "徐娜", "孙浩", "马超", "胡雪", "郭晨", "林涛"};
+const char* const kProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
+                                 "福满堂两全保险(分红型)", "金色年华年金保险",
+                                 "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
+const char* const kPrems[] = {"3560.00", "980.00", "12000.00", "5000.00", "2680.50", "1200.00"};
+const char* const kBanks[] = {"中国工商银行", "中国建设银行", "中国农业银行", "招商银行",
+                              "中国银行"};
+
+std::string yearsAgo(int years, int month, int day) {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900 - years, month, day);
+  return buf;
+}
+
+std::string digits(int n, size_t length) {
+  std::string out;
+  unsigned value = 6222020u + static_cast<unsigned>(n) * 7919u;
+  while (out.size() < length) {
+    out += static_cast<char>('0' + value % 10);
+    value = value * 1103515245u + 12345u;
+    value %= 2147483647u;
+  }
+  out[0] = '6';
+  return out;
+}
+
+bool insert(SimDatabase& db, int n, int64_t writer, int64_t serving) {
+  char code[32];
+  std::snprintf(code, sizeof code, "8861%010d", 20260000 + n * 131);
+  const int month = 1 + n % 12;
+  const int day = 1 + (n * 7) % 28;
+  const int periods = 3 + n % 6;  // 3 to 8 past payments
+  const bool cash = n == 2;
+  const bool shortAccount = n == 5;
+  nlohmann::json history = nlohmann::json::array();
+  for (int p = 0; p < periods; ++p) {
+    const std::string due = yearsAgo(periods - p, month, day);
+    history.push_back({{"payPeriod", "第" + std::to_string(p + 1) + "期"},
+                       {"payDueDate", due},
+                       {"payDate", due},
+                       {"payPrem", kPrems[n % 6]}});
+  }
+  nlohmann::json m = {{"policyCode", code},
+                      {"holderName", kHolders[n % 16]},
+                      {"insuredName", kHolders[(n * 3 + 5) % 16]},
+                      {"productName", kProducts[n % 6]},
+                      {"prem", kPrems[n % 6]},
+                      {"payMode", cash ? "现金" : "银行转账"},
+                      {"payDueDate", yearsAgo(0, month, day)},
+                      {"payState", n % 4 == 0 ? "待缴费" : (n % 4 == 1 ? "宽限期" : "已缴费")},
+                      {"bankName", cash ? "" : kBanks[n % 5]},
+                      {"list", history}};
+  if (shortAccount)
+    m["bankAccount"] = "885";
+  else if (!cash)
+    m["bankAccount"] = digits(n, 16 + static_cast<size_t>(n % 4));
+  return db.execute(
+      "INSERT INTO payment_policies (policy_code, writer_id, serving_id, source_id, members)"
+      " VALUES (?,?,?,?,?)",
+      {std::string(code), writer, serving, std::string(n % 2 ? "10001" : "10000"),
+       service::compactJson(m)});
+}
+
+PaymentPolicy policyOf(const SqlRow& row) {
+  return {textOf(row[0]), integerOf(row[1]), integerOf(row[2]), textOf(row[3]),
+          service::parseJson(textOf(row[4])).value_or(nlohmann::json::object())};
+}
+
+constexpr const char* kColumns =
+    "SELECT policy_code, writer_id, serving_id, source_id, members FROM payment_policies ";
+
+}  // namespace
+
+std::vector<PaymentPolicy> paymentPoliciesOf(SimDatabase& db, int64_t agentId, bool own) {
+  const std::string where = own ? "WHERE writer_id = ?" : "WHERE serving_id = ? AND writer_id <> ?";
+  std::vector<SqlValue> values = {agentId};
+  if (!own) values.push_back(agentId);
+  std::vector<PaymentPolicy> out;
+  for (const auto& row :
+       db.query(kColumns + where + " ORDER BY policy_code", values).value_or(std::vector<SqlRow>{}))
+    out.push_back(policyOf(row));
+  return out;
+}
+
+std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
+                                              const std::string& policyCode) {
+  auto row = db.queryRow(
+      std::string(kColumns) + "WHERE policy_code = ? AND (writer_id = ? OR serving_id = ?)",
+      {policyCode, agentId, agentId});
+  if (!row) return std::nullopt;
+  return policyOf(*row);
+}
+
+nlohmann::json paymentRowOf(const PaymentPolicy& policy) {
+  nlohmann::json row = nlohmann::json::object();
+  for (const char* member :
+       {"policyCode", "holderName", "productName", "prem", "payDueDate", "payState"})
+    row[member] = service::member(policy.members, member);
+  return row;
+}
+
+nlohmann::json rowGroupsOf(const PaymentPolicy& policy) {
+  const auto& m = policy.members;
+  auto text = [&](const char* name) { return service::textValue(service::member(m, name)); };
+  auto row = [](const std::string& name, const std::string& value) {
+    return nlohmann::json{{"rowName", name}, {"rowValue", value}};
+  };
+  nlohmann::json groups = nlohmann::json::array();
+  groups.push_back({{"groupTitle", "保单信息"},
+                    {"rows",
+                     {row("保单号", text("policyCode")), row("缴费方式", text("payMode")),
+                      row("应缴日期", text("payDueDate")), row("缴费状态", text("payState"))}}});
+  groups.push_back({{"groupTitle", "险种信息"},
+                    {"rows",
+                     {row("险种名称", text("productName")),
+                      {{"rowValue", "主险"}},
+                      row("保费(元)", text("prem"))}}});
+  groups.push_back(
+      {{"groupTitle", "投保人信息"},
+       {"rows", {row("投保人", text("holderName")), row("被保险人", text("insuredName"))}}});
+  if (policy.sourceId == "10001")
+    groups.push_back({{"groupTitle", "受益人信息"}, {"rows", {row("受益人", "法定")}}});
+  return groups;
+}
+
+bool seedPaymentPolicies(SimDatabase& db) {
+  if (!db.execute("CREATE TABLE payment_policies (policy_code TEXT PRIMARY KEY,"
+                  " writer_id INTEGER NOT NULL, serving_id INTEGER NOT NULL,"
+                  " source_id TEXT NOT NULL, members TEXT NOT NULL)"))
+    return false;
+  int n = 0;
+  // agent01: 11 of its own and 4 associated (written by agent02).
+  for (int i = 0; i < 11; ++i)
+    if (!insert(db, n++, kAgent01, kAgent01)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!insert(db, n++, kAgent02, kAgent01)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!insert(db, n++, kAgent02, kAgent02)) return false;
+  return true;
+}
+
+}  // namespace agentsim

@@ -1,0 +1,23 @@
+#include "inquiry_data.h"
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5068": one problem item of an application, by "sendCode" and "itemId".
+nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const std::string sendCode = bodyText(call, "sendCode");
+  if (!applicationFor(db, agent->agentId, sendCode)) return refused("未查询到该投保单");
+  const std::string itemId = bodyText(call, "itemId");
+  for (auto item : problemItemsOf(db, sendCode)) {
+    if (service::textValue(service::member(item, "itemId")) != itemId) continue;
+    item["code"] = "200";
+    item["message"] = "成功";
+    return item;
+  }
+  return refused("未查询到该问题件");
+}
+
+}  // namespace agentsim
