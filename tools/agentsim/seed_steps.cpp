@@ -3,7 +3,10 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "coupons.h"
+#include "customers.h"
 #include "head_pictures.h"
+#include "people.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -16,6 +19,9 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"customers", seedCustomers},
+      {"people", seedPeople},
+      {"agent_coupons", seedAgentCoupons},
   };
   return steps;
 }
