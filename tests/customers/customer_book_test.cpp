@@ -5,6 +5,7 @@
 #include "customers/revison_detail_customer_controller.h"
 #include "kit/tip_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -84,6 +85,7 @@ TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
   ASSERT_TRUE(table->headerViewForSection(0));
   EXPECT_TRUE(driver.isShowingText(table->indexArr[0]));
   EXPECT_EQ(cachedNames(DataBaseSharedInstance::kOldCustomers).size(), 40u);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "customer_book_old_customers.png");
 
   // A second opening shows the cache and sends nothing.
   stack()->popViewControllerAnimated(false);
