@@ -3,9 +3,13 @@
 #include <any>
 
 #include "customers/contact_address.h"
-#include "customers/customer_alerts.h"
 #include "customers/user_view_record_cell.h"
+#include "kit/alerts.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/screen_registry.h"
+#include "kit/weak_action.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -18,21 +22,15 @@
 #include "service/records/product_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
 using platform::ui::TableView;
 
 namespace {
-
-std::function<void(platform::ui::ViewController&, const std::string&)>& productOpener() {
-  static std::function<void(platform::ui::ViewController&, const std::string&)> open;
-  return open;
-}
 
 template <class T>
 std::shared_ptr<T> element(const UIViewClass& container, int index) {
@@ -43,11 +41,6 @@ std::shared_ptr<T> element(const UIViewClass& container, int index) {
 }
 
 }  // namespace
-
-void AccountDetailViewController::setProductDetailOpener(
-    std::function<void(platform::ui::ViewController&, const std::string&)> open) {
-  productOpener() = std::move(open);
-}
 
 void AccountDetailViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
@@ -168,7 +161,7 @@ void AccountDetailViewController::requestCustomerInfo() {
 }
 
 void AccountDetailViewController::policiesArrived(const nlohmann::json& result, bool ok) {
-  if (!ok) return showCustomerAlertOr(service::textValue(result), "获取失败");
+  if (!ok) return kit::showAlertOr(service::textValue(result), "获取失败");
   auto answer = CustomerInfoResponseVO::initWithDictionary(result);
   if (!answer) return;
   if (policyObj_) {
@@ -207,7 +200,7 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
   std::weak_ptr<AccountDetailViewController> weak = sharedAs<AccountDetailViewController>();
   std::weak_ptr<UIViewClass> list = customerObj_;
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5025", true, true, body,
+      mainRequestUrl(), service::codes::kFavouriteProducts, true, true, body,
       [weak, list](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         auto container = list.lock();
@@ -222,7 +215,7 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
 void AccountDetailViewController::pageArrived(UIViewClass& container, const nlohmann::json& result,
                                               bool ok) {
   if (!ok) {
-    showCustomerAlert(service::textValue(result));
+    kit::showAlert(service::textValue(result));
     SharedInstance::sharedInstance().setAuthSuccess(false);
     // The page is asked again at the next pull-up.
     container.setPageNo(container.pageNo() - 1);
@@ -306,5 +299,10 @@ void AccountDetailViewController::didSelectRowAtIndexPath(TableView& table, cons
     return;
   }
   auto product = element<ProductVO>(*container, path.section);
-  if (product && product->id && productOpener()) productOpener()(*this, product->id->decimalText());
+  if (!product || !product->id) return;
+  // The products area's screen, by class name.
+  std::string error;
+  if (!kit::openScreen("ProductDetailViewController", {{"productId", product->id->decimalText()}},
+                       error))
+    platform::log("open product detail: " + error);
 }

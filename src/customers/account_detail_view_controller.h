@@ -12,7 +12,7 @@
 #include "platform/ui/label.h"
 #include "service/data/customer_models.h"
 #include "service/records/policy_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The older account detail of a recommended person or online customer
 // ("客户详情"): a panel with the person's name, gender, birthday and mobile
@@ -63,11 +63,6 @@ class AccountDetailViewController : public UINavigationExtends,
                                                 const platform::ui::IndexPath& path) override;
   void didSelectRowAtIndexPath(platform::ui::TableView& table,
                                const platform::ui::IndexPath& path) override;
-
-  // Opens a product's detail (the products area's screen); set by the
-  // application, nothing happens without it.
-  static void setProductDetailOpener(
-      std::function<void(platform::ui::ViewController& from, const std::string& productId)> open);
 
   int64_t customerTag() const { return customerTag_; }
   const std::shared_ptr<UIViewClass>& policyObj() const { return policyObj_; }

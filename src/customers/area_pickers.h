@@ -11,7 +11,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_layout.h"
 #include "service/data/reference_models.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // Receives the area picked in the area pickers: "<province> <city>
 // <county>" and the county.

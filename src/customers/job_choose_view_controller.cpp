@@ -1,7 +1,8 @@
 #include "customers/job_choose_view_controller.h"
 
-#include "customers/customer_alerts.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
@@ -12,9 +13,9 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
@@ -112,12 +113,13 @@ void JobChooseViewController::textDidChange(platform::ui::TextField& field) {
 }
 
 void JobChooseViewController::netWorkJobInfo() {
-  if (!platform::Reachability::shared().isServerReachable()) return showCustomerAlert("无网络信号");
+  if (!platform::Reachability::shared().isServerReachable()) return kit::showAlert("无网络信号");
   if (searchKeyName_.empty()) return;
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("搜索中,请稍候", view()));
   std::weak_ptr<JobChooseViewController> weak = sharedAs<JobChooseViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "0041", true, true, nlohmann::json{{"jobName", searchKeyName_}},
+      mainRequestUrl(), service::codes::kOccupationSearch, true, true,
+      nlohmann::json{{"jobName", searchKeyName_}},
       [weak](const nlohmann::json& result, bool ok) {
         if (auto self = weak.lock()) self->searched(result, ok);
       },
@@ -127,8 +129,7 @@ void JobChooseViewController::netWorkJobInfo() {
 void JobChooseViewController::searched(const nlohmann::json& result, bool ok) {
   if (!ok) return platform::log("获取职业信息失败:" + service::textValue(result));
   const auto& jobs = service::member(result, "jobs");
-  if (!jobs.is_array() || jobs.empty())
-    return showCustomerAlert("未能搜索到相关结果，请确认后再搜索");
+  if (!jobs.is_array() || jobs.empty()) return kit::showAlert("未能搜索到相关结果，请确认后再搜索");
   std::vector<std::shared_ptr<JobModel>> found;
   for (const auto& entry : jobs) {
     auto job = JobModel::model();

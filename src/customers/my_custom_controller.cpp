@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "customers/account_detail_view_controller.h"
-#include "customers/customer_alerts.h"
+#include "kit/alerts.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "kit/uiimage_image.h"
+#include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -17,10 +19,9 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
@@ -213,17 +214,17 @@ void MyCustomController::send(const std::string& code, int64_t pageNo, bool cust
         auto& page = customers ? self->currentPageNo_ : self->currentRecommendPageNo_;
         if (pageNo > 1 && page == pageNo) --page;
         self->stopLoading();
-        showCustomerAlert("网络异常");
+        kit::showAlert("网络异常");
       });
 }
 
 void MyCustomController::getCustomerList() {
-  send("5052", currentPageNo_, true);
+  send(service::codes::kOnlineCustomers, currentPageNo_, true);
 }
 
 void MyCustomController::getRecommenderList() {
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  send("5008", currentRecommendPageNo_, false);
+  send(service::codes::kRecommendedPeople, currentRecommendPageNo_, false);
 }
 
 void MyCustomController::listArrived(bool customers, const nlohmann::json& result, bool ok) {
@@ -234,7 +235,7 @@ void MyCustomController::listArrived(bool customers, const nlohmann::json& resul
     setHasMore(false);
     stopLoading();
     showEmptyLabel();
-    showCustomerAlertOr(service::textValue(result), "获取失败!");
+    kit::showAlertOr(service::textValue(result), "获取失败!");
     return;
   }
   auto& total = customers ? dataTotalCount_ : dataRecommendTotalCount_;
@@ -422,14 +423,14 @@ void MyCustomController::didSelectRowAtIndexPath(TableView&, const IndexPath& pa
   auto detail = std::make_shared<AccountDetailViewController>();
   auto person = Old_Prospective_CuModel::model();
   if (auto p = std::dynamic_pointer_cast<RecommenderModel>(record)) {
-    detail->setServerCode("5004");
+    detail->setServerCode(service::codes::kRecommendedPolicies);
     detail->setUserId(std::stoll(p->recommenderId.value_or("0")));
     person->name = p->recommenderName;
     person->gender = p->recommenderSex;
     person->phone = p->recommenderPhone;
     person->birthday = p->recommenderBirthday;
   } else if (auto c = std::dynamic_pointer_cast<CustomModel>(record)) {
-    detail->setServerCode("5053");
+    detail->setServerCode(service::codes::kOnlineCustomerPolicies);
     detail->setUserId(std::stoll(c->customerId.value_or("0")));
     person->name = c->customRealName;
     person->gender = c->customSex;

@@ -1,8 +1,9 @@
 #include "customers/new_customer_controller.h"
 
-#include "customers/customer_alerts.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/tip_view.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -13,10 +14,9 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/app_delegate.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -102,21 +102,21 @@ void NewCustomerController::hiddenKeyBoard() {
 void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&) {
   const std::string name = nameF_->text();
   const std::string phone = phoneF_->text();
-  if (name.empty()) return showCustomerAlert("请填写客户名称");
-  if (phone.empty()) return showCustomerAlert("请填写手机号码");
+  if (name.empty()) return kit::showAlert("请填写客户名称");
+  if (phone.empty()) return kit::showAlert("请填写手机号码");
   nlohmann::json body = {{"telephone", phone}, {"couponId", couponId_}, {"name", name}};
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
   std::weak_ptr<NewCustomerController> weak = sharedAs<NewCustomerController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5018", true, true, body,
+      mainRequestUrl(), service::codes::kGiveCoupon, true, true, body,
       [weak, phone](const nlohmann::json& result, bool ok) {
         if (auto self = weak.lock()) self->given(result, ok, phone);
       },
-      [](const std::string&, bool) { showCustomerAlert("网络异常"); });
+      [](const std::string&, bool) { kit::showAlert("网络异常"); });
 }
 
 void NewCustomerController::given(const nlohmann::json& result, bool ok, const std::string& phone) {
-  if (!ok) return showCustomerAlertOr(service::textValue(result), "赠险失败!");
+  if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
   auto nav = navigationController();
   if (platform::device::MessageComposeViewController::canSendText() && nav) {
     auto composer = std::make_shared<platform::device::MessageComposeViewController>();
@@ -129,11 +129,7 @@ void NewCustomerController::given(const nlohmann::json& result, bool ok, const s
     keepAlive_ = sharedAs<NewCustomerController>();
   }
   if (nav) nav->popViewControllerAnimated(true);
-  auto app = AppDelegate::shared();
-  if (app && app->alertTip()) {
-    if (auto window = app->window()) window->bringSubviewToFront(app->alertTip());
-    app->alertTip()->showWithTitle("赠送成功");
-  }
+  kit::showToast("赠送成功");
 }
 
 void NewCustomerController::messageComposeDidFinish(

@@ -8,7 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text_field.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // A text field whose text starts 35 points further right.
 class NewField : public platform::ui::TextField {

@@ -1,9 +1,10 @@
 #include "customers/revision_add_customer_controller.h"
 
 #include "customers/certificates_class.h"
-#include "customers/customer_alerts.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -15,9 +16,9 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -332,7 +333,7 @@ bool Revision_AddCustomerController::checkInfo() {
   for (const auto& [key, message] : required) {
     auto it = tableUpDic_.find(key);
     if (it == tableUpDic_.end() || it->second.empty()) {
-      showCustomerAlert(message);
+      kit::showAlert(message);
       return false;
     }
   }
@@ -348,7 +349,7 @@ void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {
   session.setNetTip(NetActivity::initWithText("正在添加,请稍候", view()));
   std::weak_ptr<Revision_AddCustomerController> weak = sharedAs<Revision_AddCustomerController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5077", true, true, body,
+      mainRequestUrl(), service::codes::kAddProspect, true, true, body,
       [weak](const nlohmann::json& result, bool ok) {
         if (auto self = weak.lock()) self->answered(result, ok);
       },
@@ -357,8 +358,7 @@ void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {
 
 void Revision_AddCustomerController::answered(const nlohmann::json& result, bool ok) {
   if (!ok) {
-    showCustomerAlertOr(result.is_string() ? result.get<std::string>() : std::string(),
-                        "新增失败!");
+    kit::showAlertOr(result.is_string() ? result.get<std::string>() : std::string(), "新增失败!");
     return;
   }
   addNewModelsToListId(service::integerValue(service::member(result, "customerId")));

@@ -15,7 +15,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "service/data/customer_models.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The form that adds a prospective customer ("新增客户"): eight rows (name,
 // gender, phone, address, e-mail, document type, document number,

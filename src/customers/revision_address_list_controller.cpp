@@ -5,12 +5,12 @@
 #include "kit/color_process.h"
 #include "kit/father_cell.h"
 #include "kit/qrn_button.h"
+#include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "shell/weak_action.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;

@@ -8,7 +8,7 @@
 #include "customers/qrn_address_book.h"
 #include "platform/ui/table_view.h"
 #include "service/data/customer_models.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 class QRN_Button;
 

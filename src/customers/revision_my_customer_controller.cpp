@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <set>
 
-#include "customers/customer_alerts.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "customers/sort_group.h"
+#include "kit/alerts.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/tip_view.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_bar.h"
@@ -18,10 +20,9 @@
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 using platform::ui::Rect;
 
@@ -260,7 +261,7 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
         auto self = weak.lock();
         if (!self) return;
         self->noDataView()->setHidden(false);
-        showCustomerAlert("网络异常");
+        kit::showAlert("网络异常");
       });
 }
 
@@ -270,7 +271,7 @@ void Revision_MyCustomerController::listArrived(int64_t code, const nlohmann::js
   if (!ok) {
     table->removeFromSuperview();
     noDataView()->setHidden(false);
-    showCustomerAlertOr(service::textValue(result), "获取失败!");
+    kit::showAlertOr(service::textValue(result), "获取失败!");
     return;
   }
   const auto& customers = service::member(result, "customerList");
@@ -314,8 +315,8 @@ void Revision_MyCustomerController::refreshList(platform::ui::Control&) {
 
 void Revision_MyCustomerController::chooseWayNew(platform::ui::Control&) {
   const int64_t tab = RmObj_->currentIndex();
-  if (tab == kOldTab) return showCustomerAlert("不能增加老客户");
-  if (tab == kTargetTab) return showCustomerAlert("不能增加目标客户");
+  if (tab == kOldTab) return kit::showAlert("不能增加老客户");
+  if (tab == kTargetTab) return kit::showAlert("不能增加目标客户");
   auto form = std::make_shared<Revision_AddCustomerController>();
   form->setListDataArr(NCustomerT_->listDataArr);
   if (auto nav = navigationController()) nav->pushViewController(form, true);
@@ -351,8 +352,10 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
   if (tab == 0) return;
   auto detail = std::make_shared<Revison_DetailCustomerController>();
   detail->setTypeFlag(tab);
-  detail->fetchCustomerInfo(record, tab == kProspectTab ? "5076" : "5096",
-                            tab == kTargetTab ? "1" : "0");
+  detail->fetchCustomerInfo(
+      record,
+      tab == kProspectTab ? service::codes::kProspectDetail : service::codes::kCustomerDetail,
+      tab == kTargetTab ? "1" : "0");
   if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
@@ -361,7 +364,8 @@ void Revision_MyCustomerController::RC_table(
   if (!record) return;
   std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5078", true, true, nlohmann::json{{"customerId", record->customerId}},
+      mainRequestUrl(), service::codes::kDeleteProspect, true, true,
+      nlohmann::json{{"customerId", record->customerId}},
       [weak, record](const nlohmann::json& result, bool ok) {
         if (auto self = weak.lock()) self->deletionAnswered(record, ok, service::textValue(result));
       },
@@ -383,5 +387,5 @@ void Revision_MyCustomerController::deletionAnswered(
   auto& list = NCustomerT_->listDataArr;
   if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
   regroup(*NCustomerT_);
-  showCustomerAlertOr(message, "删除失败!");
+  kit::showAlertOr(message, "删除失败!");
 }

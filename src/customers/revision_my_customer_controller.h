@@ -11,7 +11,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // Receives the customer picked in the book's picker mode.
 class Revision_MyCustomerControllerDelegate {

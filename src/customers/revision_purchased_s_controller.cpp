@@ -8,6 +8,7 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -46,7 +47,7 @@ void Revision_PurchasedSController::requestCustomerInfo() {
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
   std::weak_ptr<Revision_PurchasedSController> weak = sharedAs<Revision_PurchasedSController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5097", true, true, body,
+      mainRequestUrl(), service::codes::kPurchasedPolicies, true, true, body,
       [weak](const nlohmann::json& result, bool ok) {
         if (auto self = weak.lock()) self->answered(result, ok);
       },

@@ -7,7 +7,7 @@
 #include "platform/ui/table_view.h"
 #include "service/data/customer_models.h"
 #include "service/records/policy_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The policies one customer bought ("保单列表"): asked ("5097") half a
 // second after the view loads, one block of 120 points per policy under a

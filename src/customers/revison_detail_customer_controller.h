@@ -7,7 +7,7 @@
 #include "customers/revision_de_customer_t.h"
 #include "kit/customer_view.h"
 #include "service/data/customer_models.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The customer detail ("客户详情"): "基本信息" (mobile with text and call,
 // home telephone with call, e-mail with mail, birthday, and for campaign

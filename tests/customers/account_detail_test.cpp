@@ -5,7 +5,7 @@
 #include "kit/table_view_class.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

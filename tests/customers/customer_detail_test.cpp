@@ -10,7 +10,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
 #include "service/data/data_base_shared_instance.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {
