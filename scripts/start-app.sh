@@ -15,6 +15,8 @@ if [[ ! -x "$sim_bin" || ! -x "$app_bin" ]]; then
 fi
 
 mkdir -p "$data/agentsim"
+# The device's address book: a dozen demo contacts unless it has its own.
+[[ -f "$data/contacts.vcf" ]] || cp "$here/../resources/demo/contacts.vcf" "$data/contacts.vcf"
 first_line="$(mktemp)"
 "$sim_bin" --port 0 --data-dir "$data/agentsim" >"$first_line" 2>"$data/agentsim.log" &
 sim=$!

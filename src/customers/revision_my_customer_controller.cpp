@@ -1,6 +1,391 @@
 #include "customers/revision_my_customer_controller.h"
 
+#include <algorithm>
+#include <set>
+
+#include "customers/revision_add_customer_controller.h"
+#include "customers/revision_select_view.h"
+#include "customers/revison_detail_customer_controller.h"
+#include "customers/sort_group.h"
+#include "kit/alerts.h"
+#include "kit/bar_button_item_create.h"
+#include "kit/tip_view.h"
+#include "kit/weak_action.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/data/data_base_shared_instance.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+constexpr int64_t kOldCode = 5074;
+constexpr int64_t kProspectCode = 5075;
+constexpr int64_t kTargetCode = 5089;
+constexpr double kDeletionToastDistance = 100;
+
+// The book's letters: "A" to "Z", then "#" for every other first character.
+std::vector<std::string> bookLetters() {
+  auto letters = Revision_MyCustomerController::fixedIndexArr();
+  letters.emplace_back("#");
+  return letters;
+}
+
+std::optional<std::string> textMember(const nlohmann::json& customer, const char* key) {
+  const auto& value = service::member(customer, key);
+  if (value.is_null()) return std::nullopt;
+  return service::textValue(value);
+}
+
+}  // namespace
+
+Revision_MyCustomerController::~Revision_MyCustomerController() {
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::vector<std::string> Revision_MyCustomerController::fixedIndexArr() {
+  std::vector<std::string> letters;
+  for (char c = 'A'; c <= 'Z'; ++c) letters.emplace_back(1, c);
+  return letters;
+}
+
+CustomerRecords Revision_MyCustomerController::models(const nlohmann::json& customers) {
+  CustomerRecords records;
+  if (!customers.is_array()) return records;
+  for (const auto& c : customers) {
+    auto record = Old_Prospective_CuModel::model();
+    record->age = textMember(c, "age");
+    record->birthday = textMember(c, "birthday");
+    record->certiCode = textMember(c, "certiCode");
+    record->certiType = textMember(c, "certiType");
+    record->customerId = service::integerValue(service::member(c, "customerId"));
+    record->gender = textMember(c, "gender");
+    record->name = textMember(c, "realName");
+    record->contectTel = textMember(c, "contectTel");
+    record->email = textMember(c, "email");
+    record->address = textMember(c, "address");
+    record->job = textMember(c, "job");
+    record->company = textMember(c, "companyName");
+    record->dividendFee = textMember(c, "dividendFee");
+    record->survivalFee = textMember(c, "survivalFee");
+    record->transSurvFee = textMember(c, "transSurvFee");
+    record->phone = textMember(c, "userName");
+    record->classify = textMember(c, "classify");
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+void Revision_MyCustomerController::regroup(Revision_CustomerTable& table) {
+  const auto letters = bookLetters();
+  Sort_Group<Old_Prospective_CuModel> group;
+  group.setIndexesArr(letters);
+  group.setOriginalArr(table.listDataArr);
+  CustomerSections sections = group.allGroupMembers();
+  // Records without a name or a pinyin are in no section: they close "#".
+  std::set<const Old_Prospective_CuModel*> placed;
+  for (const auto& [letter, rows] : sections)
+    for (const auto& row : rows) placed.insert(row.get());
+  for (const auto& record : table.listDataArr) {
+    if (record && !placed.count(record.get())) sections["#"].push_back(record);
+  }
+  table.indexArr.clear();
+  for (const auto& letter : letters) {
+    if (sections.count(letter)) table.indexArr.push_back(letter);
+  }
+  table.listDataDic = std::move(sections);
+  table.reloadData();
+}
+
+std::shared_ptr<Revision_CustomerTable> Revision_MyCustomerController::makeTable(bool canDelete) {
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto table = Revision_CustomerTable::make(
+      Rect(0, kStripHeight, screen.width(), screen.height() - 64 - kStripHeight));
+  table->canDelete = canDelete;
+  table->indexArr = fixedIndexArr();
+  table->RC_delegate =
+      std::weak_ptr<Revision_CustomerTableDelegate>(sharedAs<Revision_MyCustomerController>());
+  return table;
+}
+
 void Revision_MyCustomerController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("我的客户");
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto root = view();
+  auto self = sharedAs<Revision_MyCustomerController>();
+
+  RmObj_ = Revision_SelectView::initWithFrame(Rect(0, 0, screen.width(), kStripHeight),
+                                              {"老客户", "准客户", "开门红目标客户"});
+  RmObj_->setDelegate(std::weak_ptr<CustomerDelegate>(self));
+  RmObj_->setClipsToBounds(true);
+  RmObj_->setOutletName("RmObj");
+  root->addSubview(RmObj_);
+
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  oldCustomerT_ = makeTable(false);
+  oldCustomerT_->setOutletName("oldCustomerT");
+  root->addSubview(oldCustomerT_);
+  oldCustomerT_->listDataArr = cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers);
+  if (!oldCustomerT_->listDataArr.empty()) regroup(*oldCustomerT_);
+
+  NCustomerT_ = makeTable(true);
+  NCustomerT_->setOutletName("NCustomerT");
+  NCustomerT_->listDataArr =
+      cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers);
+  if (!NCustomerT_->listDataArr.empty()) regroup(*NCustomerT_);
+
+  goalCustomerT_ = makeTable(false);
+  goalCustomerT_->setOutletName("goalCustomerT");
+  root->bringSubviewToFront(oldCustomerT_);
+
+  auto addImage = platform::ui::Image::named("homePage_add.png");
+  addItem_ = UIBarButtonItemCreate::BarButtonItemWithImage(
+      addImage, nullptr, addImage ? addImage->size() : platform::ui::Size(30, 30), 3,
+      weakAction(self, &Revision_MyCustomerController::chooseWayNew));
+
+  if (needReturnInfo_) {
+    RmObj_->setHidden(true);
+    oldCustomerT_->setHidden(true);
+    NCustomerT_->setHidden(true);
+    RmObj_->setCurrentIndex(kTargetTab);
+    goalCustomerT_->setFrame(Rect(0, 0, screen.width(), screen.height() - 64));
+    goalCustomerT_->setHidden(false);
+    getCustomerListType(kTargetCode);
+  }
+  if (oldCustomerT_->listDataArr.empty() && !needReturnInfo_) getCustomerListType(kOldCode);
+
+  observing_ = true;
+  std::weak_ptr<Revision_MyCustomerController> weak = self;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kAddedNotification, [weak](const platform::Notification& notification) {
+        if (auto screen = weak.lock()) screen->hanlderNotification(notification);
+      });
+}
+
+void Revision_MyCustomerController::placeRefreshButton(double x) {
+  if (!refreshBut_) return;
+  refreshBut_->setFrame(Rect(x, 0, 30, 40));
+  double barHeight = 44;
+  if (auto nav = navigationController()) barHeight = nav->navigationBar()->frame().height();
+  auto center = refreshBut_->center();
+  refreshBut_->setCenter(platform::ui::Point(center.x, barHeight / 2 + 2));
+}
+
+void Revision_MyCustomerController::viewWillAppear(bool animated) {
+  UINavigationExtends::viewWillAppear(animated);
+  auto nav = navigationController();
+  if (!nav) return;
+  const double width = platform::ui::Screen::main().bounds().width();
+  if (!refreshBut_) {
+    refreshBut_ = std::make_shared<platform::ui::Button>(Rect(width - 40, 0, 30, 40),
+                                                         platform::ui::ButtonType::Custom);
+    refreshBut_->setBackgroundImage(platform::ui::Image::named("homePage_refresh.png"));
+    refreshBut_->setOutletName("refreshBut");
+    refreshBut_->addAction(platform::ui::kControlEventTouchUpInside,
+                           weakAction(sharedAs<Revision_MyCustomerController>(),
+                                      &Revision_MyCustomerController::refreshList));
+    placeRefreshButton(width - 40);
+  }
+  nav->navigationBar()->addSubview(refreshBut_);
+}
+
+void Revision_MyCustomerController::viewWillDisappear(bool animated) {
+  UINavigationExtends::viewWillDisappear(animated);
+  if (refreshBut_) refreshBut_->removeFromSuperview();
+}
+
+void Revision_MyCustomerController::showAddItem(bool show) {
+  const double width = platform::ui::Screen::main().bounds().width();
+  placeRefreshButton(show ? width - 70 : width - 40);
+  navigationItem()->setRightBarButtonItem(show ? addItem_ : nullptr);
+}
+
+std::shared_ptr<Revision_CustomerTable> Revision_MyCustomerController::tableOfCode(
+    int64_t code) const {
+  if (code == kOldCode) return oldCustomerT_;
+  if (code == kProspectCode) return NCustomerT_;
+  if (code == kTargetCode) return goalCustomerT_;
+  return nullptr;
+}
+
+std::shared_ptr<Revision_CustomerTable> Revision_MyCustomerController::tableOfTab(
+    int64_t tab) const {
+  if (tab == kOldTab) return oldCustomerT_;
+  if (tab == kProspectTab) return NCustomerT_;
+  if (tab == kTargetTab) return goalCustomerT_;
+  return nullptr;
+}
+
+void Revision_MyCustomerController::showTable(
+    const std::shared_ptr<Revision_CustomerTable>& table) {
+  auto root = view();
+  for (const auto& other : {oldCustomerT_, NCustomerT_, goalCustomerT_}) {
+    if (other != table) other->removeFromSuperview();
+  }
+  root->addSubview(table);
+  root->bringSubviewToFront(table);
+}
+
+void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
+  if (tag == RmObj_->currentIndex()) return;
+  auto table = tableOfTab(tag);
+  if (!table) return;
+  showAddItem(tag == kProspectTab);
+  showTable(table);
+  if (tag == kOldTab && table->listDataArr.empty()) getCustomerListType(kOldCode);
+  if (tag == kProspectTab && table->listDataArr.empty()) getCustomerListType(kProspectCode);
+  if (tag == kTargetTab) getCustomerListType(kTargetCode);
+}
+
+void Revision_MyCustomerController::getCustomerListType(int64_t code) {
+  auto table = tableOfCode(code);
+  if (!table || !table->needNetFet) return;
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取,请稍候", view()));
+  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), std::to_string(code), true, true, nlohmann::json::object(),
+      [weak, code](const nlohmann::json& result, bool ok) {
+        if (auto self = weak.lock()) self->listArrived(code, result, ok);
+      },
+      [weak](const std::string&, bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->noDataView()->setHidden(false);
+        kit::showAlert("网络异常");
+      });
+}
+
+void Revision_MyCustomerController::listArrived(int64_t code, const nlohmann::json& result,
+                                                bool ok) {
+  auto table = tableOfCode(code);
+  if (!ok) {
+    table->removeFromSuperview();
+    noDataView()->setHidden(false);
+    kit::showAlertOr(service::textValue(result), "获取失败!");
+    return;
+  }
+  const auto& customers = service::member(result, "customerList");
+  // The answer carries identity numbers: only its size goes to the log.
+  platform::log("customer list " + std::to_string(code) + ": " +
+                std::to_string(customers.is_array() ? customers.size() : 0) + " customers");
+  if (!customers.is_array() || customers.empty()) {
+    table->removeFromSuperview();
+    noDataView()->setHidden(false);
+    return;
+  }
+  view()->addSubview(table);
+  view()->bringSubviewToFront(table);
+  transInfoToModel(code, customers);
+  noDataView()->setHidden(true);
+  table->needNetFet = false;
+}
+
+void Revision_MyCustomerController::transInfoToModel(int64_t code,
+                                                     const nlohmann::json& customers) {
+  auto table = tableOfCode(code);
+  if (!table || !customers.is_array() || customers.empty()) return;
+  table->listDataArr = models(customers);
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  if (code == kOldCode)
+    cache.replaceContent(table->listDataArr, DataBaseSharedInstance::kOldCustomers);
+  if (code == kProspectCode)
+    cache.replaceContent(table->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
+  regroup(*table);
+}
+
+void Revision_MyCustomerController::refreshList(platform::ui::Control&) {
+  const int64_t tab = RmObj_->currentIndex();
+  auto table = tableOfTab(tab);
+  if (!table) return;
+  table->needNetFet = true;
+  getCustomerListType(tab == kOldTab        ? kOldCode
+                      : tab == kProspectTab ? kProspectCode
+                                            : kTargetCode);
+}
+
+void Revision_MyCustomerController::chooseWayNew(platform::ui::Control&) {
+  const int64_t tab = RmObj_->currentIndex();
+  if (tab == kOldTab) return kit::showAlert("不能增加老客户");
+  if (tab == kTargetTab) return kit::showAlert("不能增加目标客户");
+  auto form = std::make_shared<Revision_AddCustomerController>();
+  form->setListDataArr(NCustomerT_->listDataArr);
+  if (auto nav = navigationController()) nav->pushViewController(form, true);
+}
+
+void Revision_MyCustomerController::hanlderNotification(
+    const platform::Notification& notification) {
+  auto record = std::any_cast<std::shared_ptr<Old_Prospective_CuModel>>(&notification.object);
+  if (!record || !*record) return;
+  NCustomerT_->listDataArr.push_back(*record);
+  DataBaseSharedInstance::sharedInstance().replaceContent(
+      NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
+  regroup(*NCustomerT_);
+  view()->addSubview(NCustomerT_);
+  view()->bringSubviewToFront(NCustomerT_);
+  NCustomerT_->reloadData();
+}
+
+void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
+                                             const platform::ui::IndexPath& path) {
+  auto record = table.recordAt(path);
+  if (!record) return;
+  if (needReturnInfo_) {
+    if (!delegate_) return;
+    delegate_->didSelected_ReturnInformation(record);
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    return;
+  }
+  int tab = &table == oldCustomerT_.get()    ? kOldTab
+            : &table == NCustomerT_.get()    ? kProspectTab
+            : &table == goalCustomerT_.get() ? kTargetTab
+                                             : 0;
+  if (tab == 0) return;
+  auto detail = std::make_shared<Revison_DetailCustomerController>();
+  detail->setTypeFlag(tab);
+  detail->fetchCustomerInfo(
+      record,
+      tab == kProspectTab ? service::codes::kProspectDetail : service::codes::kCustomerDetail,
+      tab == kTargetTab ? "1" : "0");
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
+}
+
+void Revision_MyCustomerController::RC_table(
+    Revision_CustomerTable&, const std::shared_ptr<Old_Prospective_CuModel>& record) {
+  if (!record) return;
+  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kDeleteProspect, true, true,
+      nlohmann::json{{"customerId", record->customerId}},
+      [weak, record](const nlohmann::json& result, bool ok) {
+        if (auto self = weak.lock()) self->deletionAnswered(record, ok, service::textValue(result));
+      },
+      [weak, record](const std::string&, bool) {
+        platform::log("delete customer failed");
+        if (auto self = weak.lock()) self->deletionAnswered(record, false, "网络异常");
+      });
+}
+
+void Revision_MyCustomerController::deletionAnswered(
+    const std::shared_ptr<Old_Prospective_CuModel>& record, bool ok, const std::string& message) {
+  if (ok) {
+    DataBaseSharedInstance::sharedInstance().replaceContent(
+        NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
+    TipView::make()->showOnView(view(), kDeletionToastDistance, "删除客户成功", true);
+    return;
+  }
+  // The customer is still on the server and in the cache: it comes back.
+  auto& list = NCustomerT_->listDataArr;
+  if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
+  regroup(*NCustomerT_);
+  kit::showAlertOr(message, "删除失败!");
 }

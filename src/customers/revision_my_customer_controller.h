@@ -1,11 +1,105 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "customers/revision_customer_table.h"
+#include "kit/customer_view.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_item.h"
 #include "kit/ui_navigation_extends.h"
 
-// The customer book's list screen (old, prospective and campaign-target
-// customers), opened by the home tile "我的客户" in its list mode.
-// For now it only titles itself when its view loads.
-class Revision_MyCustomerController : public UINavigationExtends {
+// Receives the customer picked in the book's picker mode.
+class Revision_MyCustomerControllerDelegate {
  public:
+  virtual ~Revision_MyCustomerControllerDelegate() = default;
+  virtual void didSelected_ReturnInformation(
+      const std::shared_ptr<Old_Prospective_CuModel>& customer) = 0;
+};
+
+// The customer book ("我的客户"): old customers ("5074", cached as 112),
+// prospective customers ("5075", cached as 113, the only list that grows and
+// shrinks) and campaign targets ("5089"), each A-Z by the pinyin of the
+// names. The cached lists show at once; a list is fetched when it is empty,
+// when the targets' tab is first shown and when the agent taps refresh. A
+// tap opens the customer detail; in picker mode (before the view loads:
+// setNeedReturnInfo(true), setDelegate) only the targets show and a tap
+// hands the customer back and goes back.
+class Revision_MyCustomerController : public UINavigationExtends,
+                                      public CustomerDelegate,
+                                      public Revision_CustomerTableDelegate {
+ public:
+  static constexpr int kOldTab = 1;
+  static constexpr int kProspectTab = 2;
+  static constexpr int kTargetTab = 3;
+  static constexpr double kStripHeight = 47;
+  // Posted by the add form with the new customer record as object.
+  static constexpr const char* kAddedNotification = "Revision_AddNewCustomer_Success";
+
+  ~Revision_MyCustomerController() override;
+
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // Fetches the list of the code (5074, 5075, 5089) while its table's
+  // needNetFet is set; any other code does nothing.
+  void getCustomerListType(int64_t code);
+  // Replaces the list of the code with the answer's customers, rewrites its
+  // cache (old and prospective) and regroups it.
+  void transInfoToModel(int64_t code, const nlohmann::json& customers);
+  static CustomerRecords models(const nlohmann::json& customers);
+  static std::vector<std::string> fixedIndexArr();
+  void showAddItem(bool show);
+  void refreshList(platform::ui::Control& sender);
+  void chooseWayNew(platform::ui::Control& sender);
+  void hanlderNotification(const platform::Notification& notification);
+
+  void OnclickCustomerTag(int64_t tag) override;
+  void RC_table(Revision_CustomerTable& table, const platform::ui::IndexPath& path) override;
+  void RC_table(Revision_CustomerTable& table,
+                const std::shared_ptr<Old_Prospective_CuModel>& record) override;
+
+  bool needReturnInfo() const { return needReturnInfo_; }
+  void setNeedReturnInfo(bool picker) { needReturnInfo_ = picker; }
+  const std::shared_ptr<Revision_MyCustomerControllerDelegate>& delegate() const {
+    return delegate_;
+  }
+  void setDelegate(std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+
+  const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }
+  const std::shared_ptr<Revision_CustomerTable>& oldCustomerT() const { return oldCustomerT_; }
+  const std::shared_ptr<Revision_CustomerTable>& NCustomerT() const { return NCustomerT_; }
+  const std::shared_ptr<Revision_CustomerTable>& goalCustomerT() const { return goalCustomerT_; }
+  const std::shared_ptr<platform::ui::Button>& refreshBut() const { return refreshBut_; }
+  const platform::ui::BarButtonItemPtr& addItem() const { return addItem_; }
+
+  // Groups a table's list A-Z, then "#" for every other name, and reloads it.
+  static void regroup(Revision_CustomerTable& table);
+
+ private:
+  std::shared_ptr<Revision_CustomerTable> tableOfCode(int64_t code) const;
+  std::shared_ptr<Revision_CustomerTable> tableOfTab(int64_t tab) const;
+  std::shared_ptr<Revision_CustomerTable> makeTable(bool canDelete);
+  void showTable(const std::shared_ptr<Revision_CustomerTable>& table);
+  void placeRefreshButton(double x);
+  void listArrived(int64_t code, const nlohmann::json& result, bool ok);
+  void deletionAnswered(const std::shared_ptr<Old_Prospective_CuModel>& record, bool ok,
+                        const std::string& message);
+
+  std::shared_ptr<CustomerView> RmObj_;
+  std::shared_ptr<Revision_CustomerTable> oldCustomerT_;
+  std::shared_ptr<Revision_CustomerTable> NCustomerT_;
+  std::shared_ptr<Revision_CustomerTable> goalCustomerT_;
+  std::shared_ptr<platform::ui::Button> refreshBut_;
+  platform::ui::BarButtonItemPtr addItem_;
+  bool needReturnInfo_ = false;
+  std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate_;
+  bool observing_ = false;
 };

@@ -3,9 +3,12 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "coupons.h"
+#include "customers.h"
 #include "head_pictures.h"
 #include "inquiry_data.h"
 #include "payment_data.h"
+#include "people.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -20,6 +23,9 @@ const std::vector<SeedStep>& seedSteps() {
       {"head_pictures", seedHeadPictures},
       {"applications", seedApplications},
       {"payment_policies", seedPaymentPolicies},
+      {"customers", seedCustomers},
+      {"people", seedPeople},
+      {"agent_coupons", seedAgentCoupons},
   };
   return steps;
 }

@@ -5,11 +5,16 @@
 namespace service::codes {
 
 inline constexpr const char* kAppAuthenticate = "0000";    // issues an app token and a session key
+inline constexpr const char* kOccupationSearch = "0041";  // occupations whose name holds a word
 inline constexpr const char* kSignIn = "5001";             // signs in with user name and password
 inline constexpr const char* kPersonalInfo = "5002";       // the signed-in agent's personal record
 inline constexpr const char* kFeedback = "5003";           // sends the agent's feedback text
+inline constexpr const char* kRecommendedPolicies = "5004";  // a recommended person's policies
+inline constexpr const char* kRecommendedPeople = "5008";  // people the agent recommended, a page
+inline constexpr const char* kGiveCoupon = "5018";  // gives one of the agent's coupons to a person
 inline constexpr const char* kSignOut = "5023";            // signs the agent out on the server
 inline constexpr const char* kUploadHeadPicture = "5024";  // stores the agent's head picture
+inline constexpr const char* kFavouriteProducts = "5025";  // a person's favourite products, a page
 inline constexpr const char* kChangePassword = "5030";     // changes the agent's password
 inline constexpr const char* kPushedMessage = "5041";  // the message a remote notification names
 inline constexpr const char* kPolicyDetail10000 =
@@ -24,8 +29,19 @@ inline constexpr const char* kUnreadCount = "5065";    // the agent's count of u
 inline constexpr const char* kPaymentList = "5066";   // a page of policies with their payment state
 inline constexpr const char* kProblemItems = "5067";  // the problem items of an application
 inline constexpr const char* kProblemItem = "5068";   // one problem item of an application
+inline constexpr const char* kOnlineCustomers = "5052";  // the agent's online customers, a page
+inline constexpr const char* kOnlineCustomerPolicies = "5053";  // an online customer's policies
+inline constexpr const char* kUnreadCount = "5065";    // the agent's count of unread messages
+inline constexpr const char* kOldCustomers = "5074";  // the agent's old customers
+inline constexpr const char* kProspects = "5075";  // the agent's prospective customers
+inline constexpr const char* kProspectDetail = "5076";  // one prospective customer in detail
+inline constexpr const char* kAddProspect = "5077";  // adds a prospective customer
+inline constexpr const char* kDeleteProspect = "5078";  // deletes a prospective customer
 inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
+inline constexpr const char* kCampaignTargets = "5089";  // the agent's campaign target customers
 inline constexpr const char* kHeaderFigures = "5091";        // the user header's month figures
+inline constexpr const char* kCustomerDetail = "5096";  // an old customer or target in detail
+inline constexpr const char* kPurchasedPolicies = "5097";  // the policies a customer bought
 inline constexpr const char* kRegisterDeviceToken = "9998";  // records the device's push token
 
 }  // namespace service::codes

@@ -1,0 +1,144 @@
+#include "customers/new_customer_controller.h"
+
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "kit/tip_view.h"
+#include "kit/weak_action.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+Rect shifted(const Rect& bounds) {
+  return Rect(bounds.x() + 35, bounds.y(), bounds.width(), bounds.height());
+}
+
+std::shared_ptr<NewField> field(const Rect& frame, const char* icon, const char* placeholder) {
+  auto f = std::make_shared<NewField>(frame);
+  auto left = std::make_shared<platform::ui::ImageView>(platform::ui::Image::named(icon));
+  left->setFrame(Rect(10, 0, 15, 15));
+  f->setLeftView(left);
+  f->setLeftViewMode(platform::ui::TextFieldViewMode::Always);
+  f->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  f->setPlaceholder(placeholder);
+  return f;
+}
+
+}  // namespace
+
+Rect NewField::textRectForBounds(const Rect& bounds) const {
+  return shifted(bounds);
+}
+Rect NewField::placeholderRectForBounds(const Rect& bounds) const {
+  return shifted(bounds);
+}
+Rect NewField::editingRectForBounds(const Rect& bounds) const {
+  return shifted(bounds);
+}
+
+void NewCustomerController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("客户信息填写");
+  const double width = platform::ui::Screen::main().bounds().width();
+  auto self = sharedAs<NewCustomerController>();
+
+  topBgView_ = std::make_shared<platform::ui::ImageView>(Rect(10, 15, width - 20, 90));
+  topBgView_->layer().setBorderWidth(0.5);
+  topBgView_->layer().setBorderColor(Color_Process::colorWithHexString("#9a9f92"));
+  topBgView_->layer().setCornerRadius(5);
+  topBgView_->setBackgroundColor(platform::ui::Color::whiteColor());
+  view()->addSubview(topBgView_);
+  auto line = std::make_shared<platform::ui::View>(Rect(10, 60, width - 20, 0.5));
+  line->setBackgroundColor(platform::ui::Color::blackColor());
+  view()->addSubview(line);
+
+  nameF_ = field(Rect(10, 15, width - 20, 45), "user.png", "客户名称");
+  nameF_->setOutletName("nameF");
+  view()->addSubview(nameF_);
+  phoneF_ = field(Rect(10, 60, width - 20, 45), "phone.png", "手机号码");
+  phoneF_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);
+  phoneF_->setOutletName("phoneF");
+  view()->addSubview(phoneF_);
+
+  handselBut_ = std::make_shared<platform::ui::Button>(Rect(10, 125, width - 20, 44),
+                                                       platform::ui::ButtonType::Custom);
+  if (auto image = platform::ui::Image::named("Button_N"))
+    handselBut_->setBackgroundImage(image->stretchable(10, 10));
+  else
+    handselBut_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  handselBut_->setTitle("赠送");
+  handselBut_->setTitleColor(platform::ui::Color::whiteColor());
+  handselBut_->setOutletName("handselBut");
+  handselBut_->addAction(platform::ui::kControlEventTouchUpInside,
+                         weakAction(self, &NewCustomerController::beginToCommitNewCustomerInfo));
+  view()->addSubview(handselBut_);
+
+  std::weak_ptr<NewCustomerController> weak = self;
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>(
+      [weak](platform::ui::GestureRecognizer&) {
+        if (auto screen = weak.lock()) screen->hiddenKeyBoard();
+      });
+  tap->setCancelsTouchesInView(false);
+  view()->addGestureRecognizer(tap);
+}
+
+void NewCustomerController::hiddenKeyBoard() {
+  view()->endEditing(true);
+}
+
+void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&) {
+  const std::string name = nameF_->text();
+  const std::string phone = phoneF_->text();
+  if (name.empty()) return kit::showAlert("请填写客户名称");
+  if (phone.empty()) return kit::showAlert("请填写手机号码");
+  nlohmann::json body = {{"telephone", phone}, {"couponId", couponId_}, {"name", name}};
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
+  std::weak_ptr<NewCustomerController> weak = sharedAs<NewCustomerController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kGiveCoupon, true, true, body,
+      [weak, phone](const nlohmann::json& result, bool ok) {
+        if (auto self = weak.lock()) self->given(result, ok, phone);
+      },
+      [](const std::string&, bool) { kit::showAlert("网络异常"); });
+}
+
+void NewCustomerController::given(const nlohmann::json& result, bool ok, const std::string& phone) {
+  if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
+  auto nav = navigationController();
+  if (platform::device::MessageComposeViewController::canSendText() && nav) {
+    auto composer = std::make_shared<platform::device::MessageComposeViewController>();
+    composer->setBody(service::textValue(service::member(result, "handselMessage")));
+    composer->setRecipients({phone});
+    // The form stays alive while its composer shows: the composer keeps it.
+    composer->setMessageComposeDelegate(
+        std::weak_ptr<platform::device::MessageComposeDelegate>(sharedAs<NewCustomerController>()));
+    nav->presentViewController(composer, false);
+    keepAlive_ = sharedAs<NewCustomerController>();
+  }
+  if (nav) nav->popViewControllerAnimated(true);
+  kit::showToast("赠送成功");
+}
+
+void NewCustomerController::messageComposeDidFinish(
+    platform::device::MessageComposeViewController& composer,
+    platform::device::MessageComposeResult) {
+  std::weak_ptr<platform::ui::ViewController> weak =
+      composer.sharedAs<platform::ui::ViewController>();
+  auto self = std::move(keepAlive_);
+  platform::RunLoop::main().postAfter(kComposerDismissDelay, [weak, self] {
+    if (auto shown = weak.lock()) shown->dismissViewController(true);
+  });
+}

@@ -1,0 +1,89 @@
+#include "customers/pinyin_converter.h"
+
+#include <algorithm>
+
+#include "customers/pinyin_table.h"
+
+namespace PinyinConverter {
+
+namespace {
+
+// The next code point of UTF-8 text; a broken sequence gives U+FFFD and
+// moves one byte on.
+char32_t nextCodePoint(std::string_view text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  int length = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 0;
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return 0xFFFD;
+  }
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  at += length;
+  return c;
+}
+
+// The syllable (or folded letters) of a character outside ASCII; nullptr
+// when the table does not know it.
+const char* syllableOf(char32_t c, bool asName) {
+  const auto* begin = pinyin_table::kEntries;
+  const auto* end = begin + pinyin_table::kEntryCount;
+  const auto* it = std::lower_bound(
+      begin, end, c, [](const pinyin_table::Entry& e, char32_t v) { return e.codePoint < v; });
+  if (it == end || it->codePoint != c) return nullptr;
+  return pinyin_table::kSyllables[asName ? it->name : it->plain];
+}
+
+char capital(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string fullPinyin(std::string_view text, Reading reading) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  size_t at = 0;
+  bool first = true;
+  while (at < text.size()) {
+    const char32_t c = nextCodePoint(text, at);
+    const bool asName = first && reading == Reading::kName;
+    first = false;
+    if (c < 0x80) {
+      out += capital(static_cast<char>(c));
+    } else if (const char* syllable = syllableOf(c, asName)) {
+      out += syllable;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> fullPinyin(const std::optional<std::string>& text, Reading reading) {
+  if (!text || text->empty()) return std::nullopt;
+  return fullPinyin(std::string_view(*text), reading);
+}
+
+char sectionLetter(std::string_view text, Reading reading) {
+  if (text.empty()) return '#';
+  size_t at = 0;
+  const char32_t c = nextCodePoint(text, at);
+  if (c < 0x80) {
+    const char up = capital(static_cast<char>(c));
+    return (up >= 'A' && up <= 'Z') ? up : '#';
+  }
+  const char* syllable = syllableOf(c, reading == Reading::kName);
+  return syllable && *syllable ? syllable[0] : '#';
+}
+
+}  // namespace PinyinConverter

@@ -1,0 +1,125 @@
+#include "customers/revision_purchased_s_controller.h"
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "policy/policy_detail_vo_view_controller.h"
+#include "policy/policy_list_item_cell.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::IndexPath;
+using platform::ui::Rect;
+using platform::ui::TableView;
+
+void Revision_PurchasedSController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("保单列表");
+  const auto screen = platform::ui::Screen::main().bounds();
+  myList_ = std::make_shared<TableView>(Rect(0, 0, screen.width(), screen.height() - 64));
+  myList_->setShowsHorizontalScrollIndicator(false);
+  myList_->setShowsVerticalScrollIndicator(false);
+  myList_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  myList_->setBackgroundColor(platform::ui::Color::clearColor());
+  auto self = sharedAs<Revision_PurchasedSController>();
+  myList_->setDataSource(std::weak_ptr<platform::ui::TableViewDataSource>(self));
+  myList_->setDelegate(std::weak_ptr<platform::ui::TableViewDelegate>(self));
+  myList_->setOutletName("myList");
+  view()->addSubview(myList_);
+  dataArr_.clear();
+  std::weak_ptr<Revision_PurchasedSController> weak = self;
+  platform::RunLoop::main().postAfter(kRequestDelay, [weak] {
+    if (auto screen = weak.lock()) screen->requestCustomerInfo();
+  });
+}
+
+void Revision_PurchasedSController::requestCustomerInfo() {
+  Old_Prospective_CuModel none;
+  const auto& c = paramModel_ ? *paramModel_ : none;
+  nlohmann::json body = {
+      {"telphone", c.phone.value_or("")},      {"realName", c.name.value_or("")},
+      {"gender", c.gender.value_or("")},       {"certiType", c.certiType.value_or("")},
+      {"certiCode", c.certiCode.value_or("")}, {"birthday", c.birthday.value_or("")}};
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
+  std::weak_ptr<Revision_PurchasedSController> weak = sharedAs<Revision_PurchasedSController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kPurchasedPolicies, true, true, body,
+      [weak](const nlohmann::json& result, bool ok) {
+        if (auto self = weak.lock()) self->answered(result, ok);
+      },
+      [weak](const std::string&, bool) {
+        if (auto self = weak.lock()) self->showNoData();
+      },
+      [] {});
+}
+
+void Revision_PurchasedSController::showNoData() {
+  myList_->setHidden(true);
+  noDataView()->setHidden(false);
+}
+
+void Revision_PurchasedSController::answered(const nlohmann::json& result, bool ok) {
+  const auto& list = service::member(result, "policyList");
+  if (!ok || !list.is_array() || list.empty()) return showNoData();
+  const auto screen = platform::ui::Screen::main().bounds();
+  myList_->setFrame(Rect(10, 0, screen.width() - 20, screen.height() - 64));
+  transModels(list);
+}
+
+void Revision_PurchasedSController::transModels(const nlohmann::json& policies) {
+  for (const auto& entry : policies) {
+    // An entry that is no policy record is left out.
+    if (auto policy = PolicyListItemVO::initWithDictionary(entry)) dataArr_.push_back(policy);
+  }
+  myList_->reloadData();
+}
+
+int Revision_PurchasedSController::numberOfSectionsInTableView(TableView&) {
+  return static_cast<int>(dataArr_.size());
+}
+
+int Revision_PurchasedSController::numberOfRowsInSection(TableView&, int) {
+  return 1;
+}
+
+std::optional<double> Revision_PurchasedSController::heightForRowAtIndexPath(TableView&,
+                                                                             const IndexPath&) {
+  return kRowHeight;
+}
+
+std::optional<double> Revision_PurchasedSController::heightForHeaderInSection(TableView&, int) {
+  return kGap;
+}
+
+platform::ui::ViewPtr Revision_PurchasedSController::viewForHeaderInSection(TableView&, int) {
+  const double width = platform::ui::Screen::main().bounds().width();
+  auto gap = std::make_shared<platform::ui::View>(Rect(0, 0, width - 20, kGap));
+  gap->setBackgroundColor(platform::ui::Color::clearColor());
+  return gap;
+}
+
+platform::ui::TableViewCellPtr Revision_PurchasedSController::cellForRowAtIndexPath(
+    TableView& table, const IndexPath& path) {
+  static constexpr const char* kIdentifier = "hgkjwhegiqe whagt";
+  auto cell = std::dynamic_pointer_cast<PolicyListItemCell>(table.dequeueReusableCell(kIdentifier));
+  if (!cell)
+    cell = std::make_shared<PolicyListItemCell>(platform::ui::TableViewCellStyle::Default,
+                                                kIdentifier);
+  cell->adaptationControls(kRowHeight);
+  if (path.section >= 0 && path.section < static_cast<int>(dataArr_.size()))
+    cell->updatePolicyItemVo(*dataArr_[path.section]);
+  return cell;
+}
+
+void Revision_PurchasedSController::didSelectRowAtIndexPath(TableView&, const IndexPath& path) {
+  if (path.section < 0 || path.section >= static_cast<int>(dataArr_.size())) return;
+  const auto& policy = dataArr_[path.section];
+  auto detail = std::make_shared<PolicyDetailVOViewController>();
+  detail->setPolicyCode(policy->policyCode.value_or(""));
+  detail->setParamVO(policy);
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
+}

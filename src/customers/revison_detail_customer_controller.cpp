@@ -1,0 +1,146 @@
+#include "customers/revison_detail_customer_controller.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "customers/revision_purchased_s_controller.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+constexpr int kTargetTab = 3;
+constexpr int kOldTab = 1;
+
+std::string text(const nlohmann::json& answer, const char* key) {
+  return service::textValue(service::member(answer, key));
+}
+
+// The amount read as a number and cut toward zero ("%ld"); "0" when missing.
+std::string wholeAmount(const nlohmann::json& answer, const char* key) {
+  const auto& value = service::member(answer, key);
+  double amount = 0;
+  if (value.is_number()) amount = value.get<double>();
+  if (value.is_string()) amount = std::strtod(value.get<std::string>().c_str(), nullptr);
+  if (!std::isfinite(amount)) amount = 0;
+  return std::to_string(static_cast<long>(std::trunc(amount)));
+}
+
+}  // namespace
+
+void Revison_DetailCustomerController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("客户详情");
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto self = sharedAs<Revison_DetailCustomerController>();
+  RmObj_ = CustomerView::make(Rect(0, 0, screen.width(), kStripHeight), {"基本信息", "详细信息"});
+  RmObj_->setClipsToBounds(true);
+  RmObj_->setDelegate(std::weak_ptr<CustomerDelegate>(self));
+  RmObj_->setOutletName("RmObj");
+  view()->addSubview(RmObj_);
+  const Rect tables(0, kStripHeight, screen.width(), screen.height() - 111);
+  basicT_ = Revision_DeCustomerT::make(tables, true);
+  detailT_ = Revision_DeCustomerT::make(tables, false);
+  basicT_->setOutletName("basicT");
+  detailT_->setOutletName("detailT");
+  basicT_->deCustomerT_Delegate = std::weak_ptr<Revision_DeCustomerTDelegate>(self);
+  detailT_->deCustomerT_Delegate = std::weak_ptr<Revision_DeCustomerTDelegate>(self);
+  view()->addSubview(basicT_);
+}
+
+void Revison_DetailCustomerController::fetchCustomerInfo(
+    std::shared_ptr<Old_Prospective_CuModel> customer, const std::string& serverCode,
+    const std::string& isKaiMen) {
+  oldInfoModel_ = std::move(customer);
+  serverCode_ = serverCode;
+  isKaiMen_ = isKaiMen;
+  if (!oldInfoModel_) return;
+  const auto& c = *oldInfoModel_;
+  nlohmann::json body = {{"customerId", c.customerId},
+                         {"isKaiMen", isKaiMen},
+                         {"realName", c.name.value_or("")},
+                         {"gender", c.gender.value_or("")},
+                         {"certiType", c.certiType.value_or("")},
+                         {"certiCode", c.certiCode.value_or("")},
+                         {"birthday", c.birthday.value_or("")}};
+  view();  // laid out before the push
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取,请稍候", view()));
+  std::weak_ptr<Revison_DetailCustomerController> weak =
+      sharedAs<Revison_DetailCustomerController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), serverCode, true, true, body,
+      [weak](const nlohmann::json& result, bool ok) {
+        if (auto self = weak.lock()) self->answered(result, ok);
+      },
+      [weak](const std::string&, bool) {
+        if (auto self = weak.lock()) self->showNoData();
+      });
+}
+
+void Revison_DetailCustomerController::showNoData() {
+  basicT_->removeFromSuperview();
+  detailT_->removeFromSuperview();
+  noDataView()->setHidden(false);
+}
+
+void Revison_DetailCustomerController::answered(const nlohmann::json& result, bool ok) {
+  if (!ok) return showNoData();
+  view()->addSubview(detailT_);
+  view()->addSubview(basicT_);
+  view()->bringSubviewToFront(basicT_);
+  transModel(result);
+}
+
+void Revison_DetailCustomerController::transModel(const nlohmann::json& answer) {
+  const auto& name = service::member(answer, "realName");
+  basicT_->customer_Name = name.is_null() ? std::nullopt : std::optional(service::textValue(name));
+  const auto& gender = service::member(answer, "gender");
+  basicT_->customer_Gender =
+      gender.is_null() ? std::nullopt : std::optional(service::textValue(gender));
+
+  std::vector<Revision_DeCustomerT::Row> basic = {{"手机", text(answer, "userName")},
+                                                  {"家庭电话", text(answer, "contectTel")},
+                                                  {"邮箱", text(answer, "email")},
+                                                  {"生日", text(answer, "birthday")}};
+  if (typeFlag_ == kTargetTab) {
+    basic.emplace_back("可转万能账户生存金金额", wholeAmount(answer, "transSurvFee"));
+    basic.emplace_back("可转万能账户分红金金额", wholeAmount(answer, "dividendFee"));
+  }
+  std::vector<Revision_DeCustomerT::Row> detail = {
+      {"姓名", text(answer, "realName")},      {"性别", text(answer, "gender")},
+      {"电话", text(answer, "userName")},      {"地址", text(answer, "address")},
+      {"邮箱", text(answer, "email")},         {"生日", text(answer, "birthday")},
+      {"证件类型", text(answer, "certiType")}, {"证件号码", text(answer, "certiCode")},
+      {"职业", text(answer, "jobName")},       {"公司名称", text(answer, "companyName")}};
+  if (typeFlag_ == kOldTab || typeFlag_ == kTargetTab) detail.emplace_back("已购产品", "");
+
+  const auto& userName = service::member(answer, "userName");
+  if (oldInfoModel_) {
+    oldInfoModel_->userName =
+        userName.is_null() ? std::nullopt : std::optional(service::textValue(userName));
+    oldInfoModel_->phone = oldInfoModel_->userName;
+  }
+  basicT_->listDataArr = std::move(basic);
+  detailT_->listDataArr = std::move(detail);
+  basicT_->reloadData();
+  detailT_->reloadData();
+}
+
+void Revison_DetailCustomerController::OnclickCustomerTag(int64_t tag) {
+  if (tag == 1) view()->bringSubviewToFront(basicT_);
+  if (tag == 2) view()->bringSubviewToFront(detailT_);
+}
+
+void Revison_DetailCustomerController::didRevision_DeCustomerTCellSelected(
+    Revision_DecustomerCell&) {
+  auto policies = std::make_shared<Revision_PurchasedSController>();
+  policies->setParamModel(oldInfoModel_);
+  if (auto nav = navigationController()) nav->pushViewController(policies, true);
+}

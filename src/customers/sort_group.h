@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "customers/pinyin_converter.h"
+
+namespace sort_group_detail {
+
+// The positions of the names in pinyin order: each name's full pinyin in the
+// reading of names is written to keys (no value for a nil or empty name);
+// names without a key are left out; equal keys keep their input order.
+std::vector<size_t> pinyinOrder(const std::vector<const std::optional<std::string>*>& names,
+                                std::vector<std::optional<std::string>>& keys);
+
+}  // namespace sort_group_detail
+
+// Puts customer records into lettered sections by the pinyin of their names.
+// One object serves one grouping: set indexesArr and originalArr, then ask
+// allGroupMembers (the sections' rows) and totalGroup (the letters).
+//
+// The records are ordered by their full pinyin (plain character-code
+// comparison, equal keys in input order) and each goes to the section of its
+// name's first letter when that letter is one of indexesArr. Every record
+// with a name gets its pinY written, also when it is then left out; a record
+// with an empty name, or a name of which no pinyin remains, is in no
+// section. Each key is computed once; the work is one sort.
+template <class Record>
+class Sort_Group {
+ public:
+  using RecordPtr = std::shared_ptr<Record>;
+  using Records = std::vector<RecordPtr>;
+  using Sections = std::map<std::string, Records>;
+
+  const Records& originalArr() const { return originalArr_; }
+  void setOriginalArr(Records records) { originalArr_ = std::move(records); }
+  const std::vector<std::string>& indexesArr() const { return indexesArr_; }
+  void setIndexesArr(std::vector<std::string> letters) { indexesArr_ = std::move(letters); }
+  const std::optional<Sections>& sortedDic() const { return sortedDic_; }
+
+  // The records in pinyin order; no value when none remains.
+  static std::optional<Records> transToPinYin_SourtCustomerModel(const Records& records) {
+    if (records.empty()) return std::nullopt;
+    std::vector<const std::optional<std::string>*> names;
+    names.reserve(records.size());
+    for (const auto& record : records) names.push_back(record ? &record->name : nullptr);
+    std::vector<std::optional<std::string>> keys;
+    auto order = sort_group_detail::pinyinOrder(names, keys);
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (keys[i]) records[i]->pinY = std::move(keys[i]);
+    }
+    if (order.empty()) return std::nullopt;
+    Records sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(records[i]);
+    return sorted;
+  }
+
+  // The sections, made on the first call and kept: later calls return them
+  // unchanged, whatever was set since.
+  const Sections& allGroupMembers() {
+    if (sortedDic_) return *sortedDic_;
+    Sections sections;
+    if (auto sorted = transToPinYin_SourtCustomerModel(originalArr_)) {
+      for (const auto& record : *sorted) {
+        const std::string letter(
+            1, PinyinConverter::sectionLetter(record->name ? *record->name : std::string()));
+        for (const auto& wanted : indexesArr_) {
+          if (wanted == letter) sections[letter].push_back(record);
+        }
+      }
+    }
+    sortedDic_ = std::move(sections);
+    return *sortedDic_;
+  }
+
+  // The letters that received records, in pinyin order; no value for none.
+  std::optional<std::vector<std::string>> totalGroup() {
+    std::vector<std::string> letters;
+    for (const auto& [letter, rows] : allGroupMembers()) letters.push_back(letter);
+    return transToPinYin_SourtNSString(letters);
+  }
+
+  // The texts in the order of their full pinyin; a text whose pinyin is not
+  // the text itself is left out. No value when none remains.
+  static std::optional<std::vector<std::string>> transToPinYin_SourtNSString(
+      const std::vector<std::string>& texts);
+
+ private:
+  Records originalArr_;
+  std::vector<std::string> indexesArr_;
+  std::optional<Sections> sortedDic_;
+};
+
+namespace sort_group_detail {
+std::optional<std::vector<std::string>> sortTexts(const std::vector<std::string>& texts);
+}
+
+template <class Record>
+std::optional<std::vector<std::string>> Sort_Group<Record>::transToPinYin_SourtNSString(
+    const std::vector<std::string>& texts) {
+  return sort_group_detail::sortTexts(texts);
+}

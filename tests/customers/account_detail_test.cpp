@@ -1,0 +1,118 @@
+// The older account detail against agentsim, opened as the older customer
+// list and the product detail open it.
+#include "customers/account_detail_view_controller.h"
+#include "customers/user_view_record_cell.h"
+#include "kit/table_view_class.h"
+#include "platform/ui/navigation_controller.h"
+#include "policy/policy_detail_vo_view_controller.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class AccountDetailTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startServer();
+    launchSignedIn("agent01", "123456");
+    sim->clearRequests();
+  }
+  std::shared_ptr<AccountDetailViewController> open(const std::string& code, int64_t userId) {
+    auto screen = std::make_shared<AccountDetailViewController>();
+    screen->setServerCode(code);
+    screen->setUserId(userId);
+    auto person = Old_Prospective_CuModel::model();
+    person->name = "王建华";
+    person->gender = "F";
+    person->phone = "158-0066 0001";
+    person->birthday = "1960-01-01";
+    screen->setParamModel(person);
+    stack()->pushViewController(screen, false);
+    screen->requestCustomerInfo();
+    waitForAnswers();
+    return screen;
+  }
+  void waitForAnswers() {
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+  void loadMore(const std::shared_ptr<UIViewClass>& list) {
+    list->tableClass()->loadMoreDataToTable();
+    waitForAnswers();
+  }
+};
+
+TEST_F(AccountDetailTest, FavouritesPageToTheirTotalAndARefusedPageIsAskedAgain) {
+  auto screen = open("5004", 660001);
+  EXPECT_EQ(screen->title(), "客户详情");
+  const auto body = receivedBodies("5004").at(0);
+  EXPECT_EQ(body.value("customerId", ""), "660001");
+  EXPECT_EQ(body.value("realName", ""), "王建华");
+  EXPECT_EQ(body.value("telphone", ""), "158-0066 0001");
+  EXPECT_TRUE(driver.isShowingText("该客户没有购买任何保险"));
+  EXPECT_TRUE(driver.isShowingText("王建华"));
+  EXPECT_TRUE(driver.isShowingText("女"));
+
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  waitForAnswers();
+  auto favourites = screen->customerObj();
+  ASSERT_TRUE(favourites);
+  EXPECT_EQ(favourites->ObjectArray().size(), 10u);
+  EXPECT_EQ(receivedBodies("5025").at(0).value("pageNo", ""), "1");
+  auto cell = std::dynamic_pointer_cast<UserViewRecordCell>(
+      favourites->tableClass()->tableObj()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->title()->text(), "收藏日期");
+  EXPECT_EQ(cell->money()->text(), "￥356.50");
+
+  ASSERT_TRUE(sim->setFault(
+      {{"serviceCode", "5025"}, {"fault", "refuse"}, {"message", "稍后再试"}, {"times", 1}}));
+  loadMore(favourites);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"稍后再试"});
+  dismissAlerts();
+  EXPECT_EQ(favourites->pageNo(), 1);
+  loadMore(favourites);
+  EXPECT_EQ(favourites->ObjectArray().size(), 20u);
+  EXPECT_TRUE(favourites->hasLoadMoreFooter());
+  loadMore(favourites);
+  EXPECT_EQ(favourites->ObjectArray().size(), 23u);
+  EXPECT_FALSE(favourites->hasLoadMoreFooter());
+  const auto pages = receivedBodies("5025");
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[2].value("pageNo", ""), "2");
+  EXPECT_EQ(pages[3].value("pageNo", ""), "3");
+
+  // Shown again, the list comes back without a request.
+  ASSERT_TRUE(driver.tapText("保单列表"));
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5025").size(), 4u);
+}
+
+TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {
+  auto screen = open("5053", 670002);
+  auto policies = screen->policyObj();
+  ASSERT_EQ(policies->ObjectArray().size(), 2u);
+  EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
+  ASSERT_TRUE(screen->navigationItem()->rightBarButtonItem());
+  ASSERT_TRUE(driver.tap(policies->tableClass()->tableObj()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<PolicyDetailVOViewController>(topOfStack());
+  ASSERT_TRUE(detail);
+  EXPECT_FALSE(detail->policyCode().empty());
+}
+
+TEST_F(AccountDetailTest, WithoutAServiceCodeNothingIsAskedAndTheFavouritesCanBeEmpty) {
+  auto screen = open("", 670001);
+  EXPECT_TRUE(receivedBodies("5004").empty());
+  EXPECT_TRUE(receivedBodies("5053").empty());
+  EXPECT_TRUE(driver.isShowingText("该客户没有购买任何保险"));
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  waitForAnswers();
+  EXPECT_TRUE(driver.isShowingText("该客户没有收藏任何保险"));
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,183 @@
+// Adding a prospective customer by hand and from the address book, against
+// agentsim, as a signed-in agent does it from the customer book.
+#include <fstream>
+
+#include "customers/revision_add_customer_controller.h"
+#include "customers/revision_address_list_controller.h"
+#include "customers/revision_my_customer_controller.h"
+#include "kit/qrn_button.h"
+#include "platform/device/address_book.h"
+#include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class AddCustomerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    platform::device::AddressBook::reset();
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+    startServer();
+    launchSignedIn("agent01", "123456");
+    ASSERT_TRUE(driver.tap(driver.findByOutlet("我的客户")));
+    waitForAnswers();
+    book = std::dynamic_pointer_cast<Revision_MyCustomerController>(topOfStack());
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(2)));
+    waitForAnswers();
+    ASSERT_EQ(book->NCustomerT()->listDataArr.size(), 15u);
+    storedPhone = book->NCustomerT()->listDataArr.front()->phone.value_or("");
+    ASSERT_EQ(storedPhone.size(), 11u);
+    // The first contact has a stored prospect's phone, written with dashes.
+    writeContacts("BEGIN:VCARD\nVERSION:3.0\nN:解;小东;;;\nTEL:" + storedPhone.substr(0, 3) + "-" +
+                  storedPhone.substr(3, 4) + " " + storedPhone.substr(7) +
+                  "\nEND:VCARD\n"
+                  "BEGIN:VCARD\nVERSION:3.0\nN:曾;小贤;;;\nTEL;TYPE=HOME:010-1234 5678\n"
+                  "TEL;TYPE=CELL:139-1111 2222\nBDAY:1990-02-14\nEND:VCARD\n"
+                  "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nTEL:13000000000\nEND:VCARD\n");
+    auto add = book->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(add && driver.tap(add->customView()));
+    driver.settle();
+    form = std::dynamic_pointer_cast<Revision_AddCustomerController>(topOfStack());
+    ASSERT_TRUE(form);
+  }
+  void TearDown() override {
+    platform::device::AddressBook::reset();
+    ShellTest::TearDown();
+  }
+  static void writeContacts(const std::string& text) {
+    std::ofstream(platform::device::AddressBook::contactsFile(), std::ios::binary) << text;
+  }
+  void waitForAnswers() {
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+  std::shared_ptr<Revision_AddressListController> openImport() {
+    EXPECT_TRUE(driver.tap(form->mailListBut()));
+    driver.settle();
+    auto list = std::dynamic_pointer_cast<Revision_AddressListController>(topOfStack());
+    driver.settle();
+    return list;
+  }
+  std::shared_ptr<QRN_Button> importButton(
+      const std::shared_ptr<Revision_AddressListController>& list, int section) {
+    auto cell = list->myTable()->cellForRowAtIndexPath({section, 0});
+    return cell ? std::dynamic_pointer_cast<QRN_Button>(
+                      cell->viewWithTag(Revision_AddressListController::kButtonTag))
+                : nullptr;
+  }
+  void confirm() {
+    ASSERT_TRUE(driver.tap(form->confirmBut()));
+    waitForAnswers();
+  }
+  std::string fieldText(int row) {
+    auto cell =
+        std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->rightField()->text() : std::string("(no cell)");
+  }
+
+  std::shared_ptr<Revision_MyCustomerController> book;
+  std::shared_ptr<Revision_AddCustomerController> form;
+  std::string storedPhone;
+};
+
+TEST_F(AddCustomerTest, AContactFromTheAddressBookBecomesAProspect) {
+  EXPECT_EQ(form->title(), "新增客户");
+  EXPECT_TRUE(form->mailListBut()->superview());
+  confirm();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写姓名"});
+  dismissAlerts();
+
+  auto list = openImport();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "通讯录导入");
+  EXPECT_FALSE(form->mailListBut()->superview()) << "the button shows only over the form";
+  // The contact without a name is not listed.
+  EXPECT_EQ(list->indexArr(), (std::vector<std::string>{"X", "Z"}));
+  auto taken = importButton(list, 0);
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(taken->isEnabled());
+  EXPECT_EQ(taken->currentTitle(), "已添加");
+  auto other = importButton(list, 1);
+  ASSERT_TRUE(other && other->isEnabled());
+  platform::render::writeScreenSnapshot(testing::TempDir() + "address_book_import.png");
+  ASSERT_TRUE(driver.tap(other));
+  driver.settle();
+  ASSERT_EQ(topOfStack(), form);
+  EXPECT_EQ(fieldText(0), "曾小贤");
+  EXPECT_EQ(fieldText(2), "13911112222");
+  EXPECT_EQ(fieldText(7), "1990-02-14");
+  confirm();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请选择性别"});
+  dismissAlerts();
+
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 1})));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("女")) << driver.dump();
+  driver.settle();
+  EXPECT_EQ(fieldText(1), "女");
+  platform::render::writeScreenSnapshot(testing::TempDir() + "add_customer_form.png");
+  confirm();
+  ASSERT_EQ(topOfStack(), book);
+  const auto bodies = receivedBodies("5077");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("gender", ""), "F");
+  EXPECT_EQ(bodies[0].value("certiType", "?"), "");
+  EXPECT_EQ(bodies[0].value("insertId", ""), "1024");
+  EXPECT_EQ(bodies[0].value("mobileTel", ""), "13911112222");
+  const auto& z = book->NCustomerT()->listDataDic.at("Z");
+  EXPECT_TRUE(std::any_of(z.begin(), z.end(), [](const auto& r) { return r->name == "曾小贤"; }));
+  auto cached = DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(
+      DataBaseSharedInstance::kProspectiveCustomers);
+  EXPECT_EQ(cached.size(), 16u);
+  ASSERT_TRUE(driver.tap(book->refreshBut()));
+  waitForAnswers();
+  EXPECT_EQ(book->NCustomerT()->listDataArr.size(), 16u);
+}
+
+TEST_F(AddCustomerTest, ARefusedAddKeepsTheEntriesAndTheImportStoresNothing) {
+  auto list = openImport();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(driver.tap(importButton(list, 1)));
+  driver.settle();
+  // Opened again, the same contact offers "导入" again.
+  list = openImport();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(importButton(list, 1)->isEnabled());
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 1})));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("男"));
+  driver.settle();
+  ASSERT_TRUE(
+      sim->setFault({{"serviceCode", "5077"}, {"fault", "refuse"}, {"message", "客户已存在"}}));
+  confirm();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"客户已存在"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
+  EXPECT_EQ(form->tableUpDic().at("gender"), "M");
+}
+
+TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {
+  platform::Settings::shared().set("addressBookAccess", "denied");
+  auto list = openImport();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->indexArr().empty());
+  EXPECT_EQ(list->myTable()->numberOfSections(), 0);
+  EXPECT_TRUE(driver.alerts().empty());
+}
+
+}  // namespace
+}  // namespace shelltest

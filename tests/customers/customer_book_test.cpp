@@ -1,0 +1,274 @@
+// The customer book against agentsim, as a signed-in agent uses it.
+#include <algorithm>
+
+#include "customers/revision_my_customer_controller.h"
+#include "customers/revison_detail_customer_controller.h"
+#include "kit/tip_view.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+using Book = Revision_MyCustomerController;
+
+class CustomerBookTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+    startServer();
+    launchSignedIn("agent01", "123456");
+    sim->clearRequests();
+  }
+
+  std::shared_ptr<Book> openFromHome() {
+    EXPECT_TRUE(driver.tap(driver.findByOutlet("我的客户"))) << driver.dump();
+    waitForAnswers();
+    return std::dynamic_pointer_cast<Book>(topOfStack());
+  }
+  void waitForAnswers() {
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+  void tapTab(const std::shared_ptr<Book>& book, int tab) {
+    ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(tab)));
+    waitForAnswers();
+  }
+  static std::vector<std::string> namesOf(const CustomerRecords& records) {
+    std::vector<std::string> names;
+    for (const auto& r : records) names.push_back(r->name.value_or(""));
+    return names;
+  }
+  static std::vector<std::string> cachedNames(int flag) {
+    return namesOf(DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(flag));
+  }
+  static bool inView(const std::shared_ptr<Book>& book,
+                     const std::shared_ptr<platform::ui::View>& v) {
+    return v->superview().get() == book->view().get();
+  }
+  size_t sent(const std::string& code) { return receivedBodies(code).size(); }
+};
+
+TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
+  auto book = openFromHome();
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->title(), "我的客户");
+  EXPECT_EQ(sent("5074"), 1u);
+  auto table = book->oldCustomerT();
+  ASSERT_TRUE(inView(book, table));
+  EXPECT_EQ(table->listDataArr.size(), 40u);
+  // Surnames as people say them: 单 under S, 曾 under Z; the Latin name
+  // under L; the equal names side by side.
+  const auto& sections = table->listDataDic;
+  auto has = [&](const std::string& letter, const std::string& name) {
+    auto it = sections.find(letter);
+    if (it == sections.end()) return false;
+    auto names = namesOf(it->second);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_TRUE(has("S", "单立新"));
+  EXPECT_TRUE(has("Z", "曾晓东"));
+  EXPECT_TRUE(has("L", "Linda Wang"));
+  EXPECT_EQ(std::count(table->indexArr.begin(), table->indexArr.end(), "#"), 0);
+  EXPECT_EQ(table->sectionIndexTitles(), table->indexArr);
+  EXPECT_TRUE(std::is_sorted(table->indexArr.begin(), table->indexArr.end()));
+  ASSERT_TRUE(table->headerViewForSection(0));
+  EXPECT_TRUE(driver.isShowingText(table->indexArr[0]));
+  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kOldCustomers).size(), 40u);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "customer_book_old_customers.png");
+
+  // A second opening shows the cache and sends nothing.
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  sim->clearRequests();
+  auto again = openFromHome();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->oldCustomerT()->listDataArr.size(), 40u);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
+TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
+  auto book = openFromHome();
+  ASSERT_TRUE(book);
+  tapTab(book, 2);
+  EXPECT_EQ(sent("5075"), 1u);
+  EXPECT_EQ(book->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_EQ(book->navigationItem()->rightBarButtonItem(), book->addItem());
+  EXPECT_TRUE(inView(book, book->NCustomerT()));
+  EXPECT_FALSE(inView(book, book->oldCustomerT()));
+  tapTab(book, 3);
+  EXPECT_EQ(sent("5089"), 1u);
+  EXPECT_FALSE(book->navigationItem()->rightBarButtonItem());
+  tapTab(book, 2);
+  tapTab(book, 3);
+  EXPECT_EQ(sent("5075"), 1u);
+  EXPECT_EQ(sent("5089"), 1u);
+  ASSERT_TRUE(book->refreshBut()->superview());
+  ASSERT_TRUE(driver.tap(book->refreshBut()));
+  waitForAnswers();
+  EXPECT_EQ(sent("5089"), 2u);
+  // The refresh button is on the bar only while the book is shown.
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_FALSE(book->refreshBut()->superview());
+}
+
+TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain) {
+  ASSERT_TRUE(sim->setList(
+      {{"serviceCode", "5075"}, {"listKey", "customerList"}, {"rows", nlohmann::json::array()}}));
+  auto book = openFromHome();
+  ASSERT_TRUE(book);
+  tapTab(book, 2);
+  EXPECT_FALSE(inView(book, book->NCustomerT()));
+  EXPECT_FALSE(book->noDataView()->isHidden());
+  tapTab(book, 1);
+  tapTab(book, 2);
+  EXPECT_EQ(sent("5075"), 2u);
+}
+
+TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
+  ASSERT_TRUE(sim->setList({{"serviceCode", "5074"},
+                            {"listKey", "customerList"},
+                            {"rows",
+                             {{{"customerId", 1}, {"realName", "张三"}},
+                              {{"customerId", 2}, {"realName", "3号客户"}},
+                              {{"customerId", 3}, {"realName", ""}},
+                              {{"customerId", 4}, {"realName", "安然"}}}}}));
+  auto book = openFromHome();
+  ASSERT_TRUE(book);
+  auto table = book->oldCustomerT();
+  EXPECT_EQ(table->indexArr, (std::vector<std::string>{"A", "Z", "#"}));
+  EXPECT_EQ(namesOf(table->listDataDic.at("#")), (std::vector<std::string>{"3号客户", ""}));
+  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kOldCustomers).size(), 4u);
+}
+
+TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
+  auto book = openFromHome();
+  tapTab(book, 2);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "*"}, {"fault", "stall"}, {"seconds", 30}}));
+  sim->clearRequests();
+  auto screen = std::make_shared<Book>();
+  stack()->pushViewController(screen, false);
+  driver.settle();
+  EXPECT_EQ(screen->oldCustomerT()->listDataArr.size(), 40u);
+  EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_FALSE(screen->oldCustomerT()->listDataDic.empty());
+  EXPECT_TRUE(receivedCodes().empty());
+  sim->clearFaults();
+}
+
+TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
+  auto book = openFromHome();
+  tapTab(book, 2);
+  auto table = book->NCustomerT();
+  auto swipeDelete = [&](const platform::ui::IndexPath& path) {
+    auto cell = table->cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    driver.drag(cell, -80, 0);
+    ASSERT_TRUE(table->deleteConfirmationButton());
+    EXPECT_EQ(table->deleteConfirmationButton()->currentTitle(), "删除");
+    ASSERT_TRUE(driver.tap(table->deleteConfirmationButton()));
+  };
+  const auto first = table->recordAt({0, 0});
+  ASSERT_TRUE(first);
+  swipeDelete({0, 0});
+  settleRequests();
+  // The toast (it may have hidden again by now) lies on the book's view.
+  std::shared_ptr<TipView> toast;
+  for (const auto& child : book->view()->subviews())
+    if (auto tip = std::dynamic_pointer_cast<TipView>(child)) toast = tip;
+  ASSERT_TRUE(toast);
+  bool saysDeleted = false;
+  for (const auto& child : toast->subviews()) {
+    auto label = std::dynamic_pointer_cast<platform::ui::Label>(child);
+    saysDeleted |= label && label->text() == "删除客户成功";
+  }
+  EXPECT_TRUE(saysDeleted);
+  const auto body = receivedBodies("5078").at(0);
+  EXPECT_TRUE(body["customerId"].is_number_integer());
+  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+
+  ASSERT_TRUE(
+      sim->setFault({{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}));
+  const auto second = table->recordAt({0, 0});
+  swipeDelete({0, 0});
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"不能删除"});
+  dismissAlerts();
+  EXPECT_NE(std::find(table->listDataArr.begin(), table->listDataArr.end(), second),
+            table->listDataArr.end());
+  EXPECT_EQ(table->listDataArr.size(), 14u);
+  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+  // Only the prospects can be deleted.
+  EXPECT_FALSE(book->oldCustomerT()->canEditRowAtIndexPath(*book->oldCustomerT(), {0, 0}));
+}
+
+TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {
+  auto book = openFromHome();
+  tapTab(book, 2);
+  auto added = Old_Prospective_CuModel::model();
+  added->name = "曾小贤";
+  added->customerId = 990001;
+  platform::NotificationCenter::defaultCenter().post(Book::kAddedNotification, added);
+  driver.settle();
+  auto table = book->NCustomerT();
+  const auto& z = table->listDataDic.at("Z");
+  EXPECT_NE(std::find(z.begin(), z.end(), added), z.end());
+  auto cached = cachedNames(DataBaseSharedInstance::kProspectiveCustomers);
+  EXPECT_EQ(cached.size(), 16u);
+  EXPECT_EQ(cached.back(), "曾小贤");
+}
+
+TEST_F(CustomerBookTest, ATapOpensTheDetailWithTheTabsCodeAndFlag) {
+  auto book = openFromHome();
+  tapTab(book, 3);
+  auto record = book->goalCustomerT()->recordAt({0, 0});
+  ASSERT_TRUE(driver.tap(book->goalCustomerT()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<Revison_DetailCustomerController>(topOfStack());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->typeFlag(), 3);
+  EXPECT_EQ(detail->customer(), record);
+}
+
+struct Picked : Revision_MyCustomerControllerDelegate {
+  void didSelected_ReturnInformation(const std::shared_ptr<Old_Prospective_CuModel>& c) override {
+    customer = c;
+  }
+  std::shared_ptr<Old_Prospective_CuModel> customer;
+};
+
+TEST_F(CustomerBookTest, PickerModeReturnsATargetAndGoesBack) {
+  auto below = topOfStack();
+  auto picker = std::make_shared<Book>();
+  auto receiver = std::make_shared<Picked>();
+  picker->setNeedReturnInfo(true);
+  picker->setDelegate(receiver);
+  stack()->pushViewController(picker, false);
+  waitForAnswers();
+  EXPECT_EQ(sent("5089"), 1u);
+  EXPECT_EQ(sent("5074"), 0u);
+  EXPECT_TRUE(picker->RmObj()->isHidden());
+  EXPECT_EQ(picker->goalCustomerT()->frame().y(), 0);
+  auto record = picker->goalCustomerT()->recordAt({0, 0});
+  ASSERT_TRUE(driver.tap(picker->goalCustomerT()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  EXPECT_EQ(receiver->customer, record);
+  EXPECT_EQ(topOfStack(), below);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,164 @@
+// The customer detail and the purchased policies against agentsim, opened
+// from the customer book.
+#include <algorithm>
+
+#include "customers/revision_my_customer_controller.h"
+#include "customers/revision_purchased_s_controller.h"
+#include "customers/revison_detail_customer_controller.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "policy/policy_detail_vo_view_controller.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class CustomerDetailTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+    platform::ui::Application::shared().setURLOpener([](const std::string&) { return true; });
+    startServer();
+    launchSignedIn("agent01", "123456");
+    ASSERT_TRUE(driver.tap(driver.findByOutlet("我的客户")));
+    waitForAnswers();
+    book = std::dynamic_pointer_cast<Revision_MyCustomerController>(topOfStack());
+    ASSERT_TRUE(book);
+  }
+  void waitForAnswers() {
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+  // Opens the detail of the named customer of the tab's table.
+  std::shared_ptr<Revison_DetailCustomerController> open(int tab, const std::string& name) {
+    if (tab != 1) {
+      EXPECT_TRUE(driver.tap(book->RmObj()->viewWithTag(tab)));
+      waitForAnswers();
+    }
+    auto table = tab == 1   ? book->oldCustomerT()
+                 : tab == 2 ? book->NCustomerT()
+                            : book->goalCustomerT();
+    for (size_t s = 0; s < table->indexArr.size(); ++s) {
+      const auto& rows = table->listDataDic.at(table->indexArr[s]);
+      for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r]->name != name) continue;
+        platform::ui::IndexPath path{static_cast<int>(s), static_cast<int>(r)};
+        table->scrollToRowAtIndexPath(path, platform::ui::TableViewScrollPosition::Middle, false);
+        driver.settle();
+        EXPECT_TRUE(driver.tap(table->cellForRowAtIndexPath(path)));
+        waitForAnswers();
+        return std::dynamic_pointer_cast<Revison_DetailCustomerController>(topOfStack());
+      }
+    }
+    ADD_FAILURE() << name << " is not listed";
+    return nullptr;
+  }
+  static std::vector<std::string> labels(const Revision_DeCustomerT& table) {
+    std::vector<std::string> out;
+    for (const auto& [label, value] : table.listDataArr) out.push_back(label);
+    return out;
+  }
+  static std::string value(const Revision_DeCustomerT& table, const std::string& label) {
+    for (const auto& [l, v] : table.listDataArr)
+      if (l == label) return v;
+    return "(none)";
+  }
+
+  std::shared_ptr<Revision_MyCustomerController> book;
+};
+
+TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
+  auto detail = open(1, "单立新");
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "客户详情");
+  const auto body = receivedBodies("5096").at(0);
+  EXPECT_TRUE(body["customerId"].is_number_integer());
+  EXPECT_EQ(body.value("isKaiMen", ""), "0");
+  auto basic = detail->basicT();
+  EXPECT_EQ(labels(*basic), (std::vector<std::string>{"手机", "家庭电话", "邮箱", "生日"}));
+  EXPECT_TRUE(driver.isShowingText("单立新"));
+  EXPECT_TRUE(driver.isShowingText("先生"));
+  const std::string mobile = value(*basic, "手机");
+  ASSERT_EQ(mobile.size(), 11u);
+  EXPECT_EQ(detail->customer()->phone, mobile);
+
+  auto& application = platform::ui::Application::shared();
+  const auto before = application.openedURLs().size();
+  auto mobileCell =
+      std::dynamic_pointer_cast<Revision_DecustomerCell>(basic->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(mobileCell);
+  ASSERT_EQ(mobileCell->contactButtons().size(), 2u);
+  for (const auto& button : mobileCell->contactButtons()) ASSERT_TRUE(driver.tap(button));
+  auto mailCell =
+      std::dynamic_pointer_cast<Revision_DecustomerCell>(basic->cellForRowAtIndexPath({0, 2}));
+  ASSERT_TRUE(mailCell && mailCell->contactButtons().size() == 1);
+  ASSERT_TRUE(driver.tap(mailCell->contactButtons()[0]));
+  const std::vector<std::string> opened(application.openedURLs().begin() + before,
+                                        application.openedURLs().end());
+  EXPECT_EQ(opened, (std::vector<std::string>{"sms://" + mobile, "tel://" + mobile,
+                                              "mailto://" + value(*basic, "邮箱")}));
+
+  ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(2)));
+  driver.settle();
+  EXPECT_EQ(detail->detailT()->listDataArr.size(), 11u);
+  EXPECT_EQ(value(*detail->detailT(), "证件类型"), "1");
+  ASSERT_TRUE(driver.isShowingText("身份证"));
+  detail->detailT()->scrollToRowAtIndexPath({0, 10}, platform::ui::TableViewScrollPosition::Middle,
+                                            false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(detail->detailT()->cellForRowAtIndexPath({0, 10})));
+  waitForAnswers();
+  auto policies = std::dynamic_pointer_cast<Revision_PurchasedSController>(topOfStack());
+  ASSERT_TRUE(policies);
+  EXPECT_EQ(policies->title(), "保单列表");
+  waitForAnswers();
+  ASSERT_EQ(policies->dataArr().size(), 3u);
+  EXPECT_EQ(receivedBodies("5097").at(0).value("telphone", ""), mobile);
+  EXPECT_EQ(policies->myList()->frame().x(), 10);
+  EXPECT_EQ(policies->myList()->rectForRowAtIndexPath({1, 0}).height(), 120);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "purchased_policies.png");
+  ASSERT_TRUE(driver.tap(policies->myList()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  auto policy = std::dynamic_pointer_cast<PolicyDetailVOViewController>(topOfStack());
+  ASSERT_TRUE(policy);
+  EXPECT_EQ(policy->policyCode(), policies->dataArr()[0]->policyCode.value_or(""));
+  EXPECT_EQ(policy->paramVO(), policies->dataArr()[0]);
+}
+
+TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
+  auto prospect = open(2, "翟红");
+  ASSERT_TRUE(prospect);
+  EXPECT_EQ(receivedBodies("5076").size(), 1u);
+  EXPECT_EQ(prospect->detailT()->listDataArr.size(), 10u);
+  EXPECT_TRUE(driver.isShowingText("女士"));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  auto target = open(3, "欧建平");
+  ASSERT_TRUE(target);
+  EXPECT_EQ(receivedBodies("5096").back().value("isKaiMen", ""), "1");
+  EXPECT_EQ(target->basicT()->listDataArr.size(), 6u);
+  // The dividend of this target is -0.5: cut toward zero it shows "0".
+  EXPECT_EQ(value(*target->basicT(), "可转万能账户分红金金额"), "0");
+  EXPECT_EQ(value(*target->basicT(), "可转万能账户生存金金额"), "0");
+  EXPECT_EQ(target->detailT()->listDataArr.size(), 11u);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "target_detail.png");
+}
+
+TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
+  auto detail = open(1, "张伟");
+  ASSERT_TRUE(detail);
+  EXPECT_FALSE(detail->noDataView()->isHidden());
+  EXPECT_FALSE(detail->basicT()->superview());
+  EXPECT_TRUE(driver.alerts().empty());
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,198 @@
+// The older customer list and the gift-recipient form against agentsim.
+#include <algorithm>
+
+#include "customers/account_detail_view_controller.h"
+#include "customers/my_custom_controller.h"
+#include "customers/new_customer_controller.h"
+#include "kit/tip_view.h"
+#include "platform/device/message_compose_view_controller.h"
+#include "platform/device/outbox.h"
+#include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/navigation_controller.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class OlderListTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startServer();
+    launchSignedIn("agent01", "123456");
+    below = topOfStack();
+    sim->clearRequests();
+  }
+  void waitForAnswers() {
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+  std::shared_ptr<MyCustomController> openList() {
+    auto list = std::make_shared<MyCustomController>();
+    stack()->pushViewController(list, false);
+    waitForAnswers();
+    return list;
+  }
+  void pullUp(const std::shared_ptr<MyCustomController>& list) {
+    list->startLoading();
+    waitForAnswers();
+  }
+  std::shared_ptr<platform::ui::ViewController> below;
+};
+
+TEST_F(OlderListTest, BothTabsPageToTheirTotalsAndARefusedPageIsAskedAgain) {
+  auto list = openList();
+  EXPECT_EQ(list->title(), "我的客户");
+  auto codes = receivedCodes();
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (std::vector<std::string>{"5008", "5052"})) << "both lists load at once";
+  EXPECT_EQ(list->dataRecommendArr().size(), 10u);
+  EXPECT_EQ(list->dataArr().size(), 10u);
+  platform::render::writeScreenSnapshot(testing::TempDir() + "older_customer_list.png");
+
+  ASSERT_TRUE(sim->setFault(
+      {{"serviceCode", "5008"}, {"fault", "refuse"}, {"message", "忙"}, {"times", 1}}));
+  pullUp(list);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"忙"});
+  dismissAlerts();
+  list->setHasMore(true);
+  pullUp(list);
+  pullUp(list);
+  EXPECT_EQ(list->dataRecommendArr().size(), 25u);
+  EXPECT_FALSE(list->hasMore());
+  const auto pages = receivedBodies("5008");
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[1].value("pageNo", ""), "2");
+  EXPECT_EQ(pages[2].value("pageNo", ""), "2") << "the refused page is asked again";
+  EXPECT_EQ(pages[3].value("pageNo", ""), "3");
+
+  ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2)));
+  driver.settle();
+  EXPECT_TRUE(list->hasMore());
+  pullUp(list);
+  EXPECT_EQ(list->dataArr().size(), 13u);
+  EXPECT_FALSE(list->hasMore());
+}
+
+TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
+  auto list = openList();
+  const std::string surname = list->dataRecommendArr()[0]->recommenderName->substr(0, 3);
+  size_t expected = 0;
+  for (const auto& p : list->dataRecommendArr())
+    expected += p->recommenderName->find(surname) != std::string::npos;
+  list->searchField()->setHidden(false);
+  ASSERT_TRUE(driver.typeInto(list->searchField(), surname));
+  EXPECT_EQ(list->searchedDataArr().size(), expected);
+  EXPECT_FALSE(list->searchTable()->isHidden());
+  list->searchField()->setText("没有这个人");
+  list->findOutSpecifiedCustomer(*list->searchField());
+  EXPECT_TRUE(list->searchTable()->isHidden()) << "no match keeps the whole list";
+  list->searchField()->setText(surname);
+  list->findOutSpecifiedCustomer(*list->searchField());
+  ASSERT_FALSE(list->searchedDataArr().empty());
+  ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2)));
+  EXPECT_TRUE(list->searchedDataArr().empty());
+  EXPECT_EQ(list->searchTable()->numberOfRowsInSection(0), 0);
+  // Gone from the bar with the screen.
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_FALSE(list->searchField()->superview());
+}
+
+TEST_F(OlderListTest, DetailModeOpensTheAccountDetailAndPickerModeReturnsTheRecord) {
+  auto list = openList();
+  const auto person = list->dataRecommendArr()[0];
+  ASSERT_TRUE(driver.tap(list->myTable()->cellForRowAtIndexPath({0, 0})));
+  waitForAnswers();
+  auto detail = std::dynamic_pointer_cast<AccountDetailViewController>(topOfStack());
+  ASSERT_TRUE(detail);
+  const auto body = receivedBodies("5004").at(0);
+  EXPECT_EQ(body.value("customerId", ""), person->recommenderId.value_or(""));
+  EXPECT_EQ(body.value("realName", ""), person->recommenderName.value_or(""));
+  EXPECT_EQ(body.value("telphone", ""), person->recommenderPhone.value_or(""));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  struct Receiver : MyCustomerControllerDelegate {
+    void oneCustomerDidSelected(const std::shared_ptr<MyCustomRecord>& p) override { picked = p; }
+    std::shared_ptr<MyCustomRecord> picked;
+  };
+  auto receiver = std::make_shared<Receiver>();
+  list->setDelegate(receiver);
+  list->setShowState("No");
+  EXPECT_TRUE(list->isNeedShow());
+  list->setShowState("no");
+  ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2)));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(list->myTable()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<CustomModel>(receiver->picked));
+  EXPECT_EQ(topOfStack(), below);
+}
+
+TEST_F(OlderListTest, TheGiftFormSendsTheCouponAndTheTextToTheNumberAsTyped) {
+  auto form = std::make_shared<NewCustomerController>();
+  form->setCouponId("90001");
+  stack()->pushViewController(form, false);
+  driver.settle();
+  EXPECT_EQ(form->title(), "客户信息填写");
+  ASSERT_TRUE(driver.tap(form->handselBut()));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写客户名称"});
+  dismissAlerts();
+  ASSERT_TRUE(driver.typeInto(form->nameF(), "林小雨"));
+  ASSERT_TRUE(driver.tap(form->handselBut()));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写手机号码"});
+  dismissAlerts();
+  ASSERT_TRUE(driver.typeInto(form->phoneF(), "138-0013-8000"));
+  ASSERT_TRUE(driver.tap(form->handselBut()));
+  waitForAnswers();
+  const auto body = receivedBodies("5018").at(0);
+  EXPECT_EQ(body.value("telephone", ""), "138-0013-8000");
+  EXPECT_EQ(body.value("couponId", ""), "90001");
+  EXPECT_EQ(body.value("name", ""), "林小雨");
+  EXPECT_EQ(topOfStack(), below);
+  auto composer = std::dynamic_pointer_cast<platform::device::MessageComposeViewController>(
+      stack()->presentedViewController());
+  ASSERT_TRUE(composer);
+  const auto sent = platform::device::Outbox::shared().messages().size();
+  composer->send();
+  driver.wait(5.5);
+  const auto& outbox = platform::device::Outbox::shared().messages();
+  ASSERT_EQ(outbox.size(), sent + 1);
+  EXPECT_EQ(outbox.back().recipients, std::vector<std::string>{"138-0013-8000"});
+  EXPECT_NE(outbox.back().body.find("张三丰"), std::string::npos);
+  EXPECT_FALSE(stack()->presentedViewController()) << "dismissed 5 s after the composer ended";
+}
+
+TEST_F(OlderListTest, WithoutTextsTheFormStillClosesAndRefusalsAndFailuresAlert) {
+  platform::Settings::shared().set("canSendText", "0");
+  auto open = [&](const std::string& coupon) {
+    auto form = std::make_shared<NewCustomerController>();
+    form->setCouponId(coupon);
+    stack()->pushViewController(form, false);
+    driver.settle();
+    form->nameF()->setText("周敏");
+    form->phoneF()->setText("13700001122");
+    EXPECT_TRUE(driver.tap(form->handselBut()));
+    waitForAnswers();
+    return form;
+  };
+  open("90002");
+  EXPECT_EQ(topOfStack(), below);
+  EXPECT_FALSE(stack()->presentedViewController());
+  EXPECT_EQ(app->alertTip()->tipContentLabel()->text(), "赠送成功");
+
+  auto refused = open("90006");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该优惠券不能赠送"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), refused);
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5018"}, {"fault", "drop"}}));
+  ASSERT_TRUE(driver.tap(refused->handselBut()));
+  waitForAnswers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+}
+
+}  // namespace
+}  // namespace shelltest

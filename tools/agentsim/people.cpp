@@ -1,0 +1,131 @@
+// The demo people of the older customer list. agent01 recommended 25 people
+// and has 13 online customers (one without a premium sum, one without a
+// birthday); agent02 a few; agent03 none.
+#include "people.h"
+
+#include <cstdio>
+
+#include "customers.h"
+
+namespace agentsim {
+
+namespace {
+
+const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴",
+                                 "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "高"};
+const char* const kGiven[] = {"建华", "秀梅", "志强", "丽娟", "海燕", "俊杰", "晓明", "春花",
+                              "国庆", "玉兰", "文博", "雅婷", "子涵", "浩宇", "欣怡", "思远"};
+const char* const kProducts[] = {"安康终身重大疾病保险", "鑫享年金保险(分红型)",
+                                 "无忧意外伤害保险",     "少儿教育金保险",
+                                 "百万医疗保险",         "定期寿险(2024版)"};
+
+const char* kindName(PersonKind kind) {
+  return kind == PersonKind::kOnline ? "online" : "recommended";
+}
+
+bool insertPeople(SimDatabase& db, int64_t agentId, PersonKind kind, int count, int64_t firstId,
+                  int seed) {
+  for (int i = 0; i < count; ++i) {
+    const int n = i + seed;
+    const std::string name = std::string(kSurnames[n % 18]) + kGiven[(n * 7) % 16];
+    char birthday[16];
+    std::snprintf(birthday, sizeof birthday, "%d-%02d-%02d", 1960 + (n * 3) % 40, 1 + n % 12,
+                  1 + (n * 5) % 28);
+    char mobile[16];
+    std::snprintf(mobile, sizeof mobile, "158%08lld", static_cast<long long>(firstId + i));
+    const bool online = kind == PersonKind::kOnline;
+    const SqlValue noBirthday = nullptr;
+    const SqlValue day = online && i == 4 ? noBirthday : SqlValue(std::string(birthday));
+    const SqlValue age =
+        online && i == 4 ? SqlValue(nullptr) : SqlValue(int64_t{2026 - (1960 + (n * 3) % 40)});
+    const SqlValue prem = online && i == 2 ? SqlValue(nullptr) : SqlValue(1200.5 * (i + 1));
+    if (!db.execute("INSERT INTO people (user_id, agent_id, kind, position, real_name, gender, "
+                    "user_name, birthday, age, prem_sum) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                    {firstId + i, agentId, std::string(kindName(kind)), int64_t{i}, name,
+                     std::string(n % 2 ? "M" : "F"), std::string(mobile), day, age, prem}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool seedPeople(SimDatabase& db) {
+  if (!db.execute("CREATE TABLE people (user_id INTEGER PRIMARY KEY, agent_id INTEGER NOT NULL,"
+                  " kind TEXT NOT NULL, position INTEGER NOT NULL, real_name TEXT, gender TEXT,"
+                  " user_name TEXT, birthday TEXT, age INTEGER, prem_sum REAL)"))
+    return false;
+  return insertPeople(db, 1024, PersonKind::kRecommended, 25, 660001, 0) &&
+         insertPeople(db, 1024, PersonKind::kOnline, 13, 670001, 5) &&
+         insertPeople(db, 4300000000123, PersonKind::kRecommended, 2, 680001, 11) &&
+         insertPeople(db, 4300000000123, PersonKind::kOnline, 1, 690001, 13);
+}
+
+nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int64_t pageNo) {
+  constexpr int64_t kPageSize = 10;
+  if (pageNo < 1) pageNo = 1;
+  nlohmann::json list = nlohmann::json::array();
+  int64_t total = 0;
+  if (auto row = db.queryRow("SELECT COUNT(*) FROM people WHERE agent_id = ? AND kind = ?",
+                             {agentId, std::string(kindName(kind))}))
+    total = integerOf((*row)[0]);
+  if (pageNo <= total / kPageSize + 1) {
+    auto rows = db.query(
+        "SELECT real_name, gender, user_name, birthday, age, prem_sum, user_id FROM people "
+        "WHERE agent_id = ? AND kind = ? ORDER BY position LIMIT ? OFFSET ?",
+        {agentId, std::string(kindName(kind)), kPageSize, (pageNo - 1) * kPageSize});
+    static const char* const keys[] = {"realName", "gender",  "userName", "birthday",
+                                       "age",      "premSum", "userId"};
+    for (const auto& row : rows.value_or(std::vector<SqlRow>{})) {
+      nlohmann::json person = nlohmann::json::object();
+      for (size_t i = 0; i < 7 && i < row.size(); ++i) {
+        // A missing birthday is left out; a missing premium sum is null.
+        if (isNull(row[i]) && std::string(keys[i]) != "premSum") continue;
+        person[keys[i]] = jsonOf(row[i]);
+      }
+      list.push_back(person);
+    }
+  }
+  return {
+      {"customerList", list}, {"totalCount", total}, {"pageNo", pageNo}, {"pageSize", kPageSize}};
+}
+
+std::optional<int64_t> personIndex(SimDatabase& db, int64_t agentId, PersonKind kind,
+                                   int64_t userId) {
+  auto row =
+      db.queryRow("SELECT position FROM people WHERE agent_id = ? AND kind = ? AND user_id = ?",
+                  {agentId, std::string(kindName(kind)), userId});
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]) + (kind == PersonKind::kOnline ? 100 : 0);
+}
+
+std::optional<int64_t> anyPersonIndex(SimDatabase& db, int64_t agentId, int64_t userId) {
+  if (auto index = personIndex(db, agentId, PersonKind::kRecommended, userId)) return index;
+  return personIndex(db, agentId, PersonKind::kOnline, userId);
+}
+
+nlohmann::json personPolicies(int64_t index, int64_t userId) {
+  nlohmann::json policies = nlohmann::json::array();
+  const int64_t count = index % 3;  // 0, 1 or 2 policies
+  for (int64_t i = 0; i < count; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "P2020%06lld%02lld", static_cast<long long>(userId % 1000000),
+                  static_cast<long long>(i + 1));
+    policies.push_back({{"policyId", userId * 10 + i},
+                        {"productName", kProducts[(index + i) % 6]},
+                        {"policyCode", code},
+                        {"state", i == 0 ? "1" : "2"},
+                        {"stateDesc", i == 0 ? "有效" : "缴费中"},
+                        {"validateDate", "1593532800000"},
+                        {"endDate", "4102416000000"},
+                        {"sourceId", i == 0 ? "10000" : "10001"}});
+  }
+  return policies;
+}
+
+int64_t favouriteCount(int64_t index) {
+  if (index == 0) return 23;  // the first recommended person
+  return index % 4 == 1 ? 3 : 0;
+}
+
+}  // namespace agentsim

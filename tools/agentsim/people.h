@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "sim_database.h"
+
+namespace agentsim {
+
+// The people of the older customer list: those the agent recommended and
+// the agent's online customers, each with their policies and favourite
+// products.
+enum class PersonKind { kRecommended, kOnline };
+
+// Seed step: the "people" table and its demo rows.
+bool seedPeople(SimDatabase& db);
+
+// One page (from 1, 10 a page) of the agent's people of that kind under
+// "customerList"
+// ({realName, gender, userName, birthday, age, premSum, userId}) and their
+// total.
+nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int64_t pageNo);
+
+// The index of the agent's person of that kind and id (from 0); no value
+// when there is none.
+std::optional<int64_t> personIndex(SimDatabase& db, int64_t agentId, PersonKind kind,
+                                   int64_t userId);
+// The index of the agent's person of either kind.
+std::optional<int64_t> anyPersonIndex(SimDatabase& db, int64_t agentId, int64_t userId);
+
+// The policies of a person (by index) as policy list items.
+nlohmann::json personPolicies(int64_t index, int64_t userId);
+// How many favourite products a person (by index) has.
+int64_t favouriteCount(int64_t index);
+
+}  // namespace agentsim

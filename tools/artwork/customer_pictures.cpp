@@ -1,0 +1,130 @@
+// Draws the pictures of the customer screens into a folder, at 1 and 2
+// pixels per point: the book's add and refresh bar buttons, the orange
+// confirm and import button background and the bar's address-book button,
+// the detail's contact buttons and the pickers' and lists' small pictures.
+//
+//   customer_pictures DIR
+#include <cmath>
+#include <iostream>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "artwork_drawing.h"
+#include "platform/ui/graphics_context.h"
+
+namespace {
+
+using artwork::fillPolygon;
+using artwork::hex;
+using artwork::write;
+using platform::ui::GraphicsContext;
+
+constexpr unsigned kOrange = 0xf37c12;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: customer_pictures DIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+  // A plus in a ring.
+  ok &= write(dir, "homePage_add", {30, 30}, [](GraphicsContext& g) {
+    g.strokeArc({15, 15}, 12, 0, 2 * std::numbers::pi, hex(kOrange), 2);
+    g.fillRect({14, 8, 2, 14}, hex(kOrange));
+    g.fillRect({8, 14, 14, 2}, hex(kOrange));
+  });
+  // A circling arrow.
+  ok &= write(dir, "homePage_refresh", {30, 40}, [](GraphicsContext& g) {
+    g.strokeArc({15, 20}, 9, 0.3 * std::numbers::pi, 1.9 * std::numbers::pi, hex(kOrange), 2.5);
+    const double a = 0.3 * std::numbers::pi;
+    const double x = 15 + 9 * std::cos(a);
+    const double y = 20 + 9 * std::sin(a);
+    fillPolygon(g, {{x - 5, y - 1}, {x + 5, y - 1}, {x, y + 5}}, hex(kOrange));
+  });
+  // Stretched with caps 50 and 25: a plain orange rounded bar.
+  ok &= write(dir, "check", {101, 51}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 101, 51}, 6, hex(kOrange));
+  });
+  // The bar's text button: a light outline.
+  ok &= write(dir, "rightItemImg", {60, 30}, [](GraphicsContext& g) {
+    g.strokeRoundedRect({1, 3, 58, 24}, 5, hex(0xfc8320, 0.6), 1);
+  });
+  // The detail's contact buttons: mail (a), call (b), text (c).
+  ok &= write(dir, "homePage_a", {25, 20}, [](GraphicsContext& g) {
+    g.strokeRect({3, 4, 19, 12}, hex(kOrange), 1.5);
+    g.strokePolyline({{3, 4}, {12.5, 11}, {22, 4}}, hex(kOrange), 1.5);
+  });
+  ok &= write(dir, "homePage_b", {25, 20}, [](GraphicsContext& g) {
+    g.fillRoundedRect({8, 2, 9, 16}, 2, hex(kOrange));
+    g.fillRect({10, 4, 5, 10}, hex(0xffffff));
+  });
+  ok &= write(dir, "homePage_c", {25, 20}, [](GraphicsContext& g) {
+    g.fillRoundedRect({3, 3, 19, 11}, 4, hex(kOrange));
+    fillPolygon(g, {{7, 13}, {12, 13}, {6, 18}}, hex(kOrange));
+  });
+  ok &= write(dir, "homePage_rightArrow", {10, 13}, [](GraphicsContext& g) {
+    g.strokePolyline({{2, 1}, {8, 6.5}, {2, 12}}, hex(0x9a9f92), 1.5);
+  });
+  ok &= write(dir, "common_icon_arrow", {12, 12}, [](GraphicsContext& g) {
+    g.strokePolyline({{1, 3}, {6, 9}, {11, 3}}, hex(0x9a9f92), 1.5);
+  });
+  ok &= write(dir, "tel_phone_ios7", {30, 30}, [](GraphicsContext& g) {
+    g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kOrange));
+    g.fillRect({12, 7, 6, 14}, hex(0xffffff));
+  });
+  // The account detail's option bar: a list and a star, plain and chosen.
+  for (const auto& [name, colour] :
+       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", kOrange}}) {
+    ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
+      for (int i = 0; i < 3; ++i) g.fillRect({3, 4.0 + 5 * i, 14, 2}, hex(colour));
+    });
+  }
+  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", kOrange}}) {
+    ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
+      std::vector<platform::ui::Point> star;
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 4 : 9;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        star.push_back({10 + r * std::cos(a), 10.5 + r * std::sin(a)});
+      }
+      fillPolygon(g, star, hex(colour));
+    });
+  }
+  // Backgrounds: a card, a list header, a search field, a button.
+  ok &= write(dir, "cell_default_back", {20, 60}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 20, 60}, 5, hex(0xffffff));
+    g.strokeRoundedRect({0.5, 0.5, 19, 59}, 5, hex(0xdddddd), 1);
+  });
+  ok &= write(dir, "cell_bg", {320, 44}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 320, 44}, hex(0xf7f7f7));
+    g.fillRect({0, 43, 320, 1}, hex(0xdddddd));
+  });
+  ok &= write(dir, "search_bt_unpress", {150, 30}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 150, 30}, 15, hex(0xffffff));
+  });
+  ok &= write(dir, "HotBackGround", {150, 30}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 150, 30}, 8, hex(0xffffff));
+  });
+  ok &= write(dir, "Button_N", {21, 21}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(kOrange));
+  });
+  // Bar and field icons: a magnifier, a person, a phone.
+  ok &= write(dir, "search_img", {24, 24}, [](GraphicsContext& g) {
+    g.strokeArc({10, 10}, 6.5, 0, 2 * std::numbers::pi, hex(kOrange), 2);
+    g.strokeLine({15, 15}, {21, 21}, hex(kOrange), 2.5);
+  });
+  ok &= write(dir, "user", {15, 15}, [](GraphicsContext& g) {
+    g.fillEllipse({4.5, 1, 6, 6}, hex(0x9a9f92));
+    g.fillRoundedRect({2, 8, 11, 7}, 3, hex(0x9a9f92));
+  });
+  ok &= write(dir, "phone", {15, 15}, [](GraphicsContext& g) {
+    g.fillRoundedRect({4, 0, 7, 15}, 2, hex(0x9a9f92));
+    g.fillRect({5.5, 2, 4, 9}, hex(0xffffff));
+  });
+  return ok ? 0 : 1;
+}
