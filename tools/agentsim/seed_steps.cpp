@@ -4,6 +4,8 @@
 #include "app_tokens.h"
 #include "attachments.h"
 #include "head_pictures.h"
+#include "manage_modules.h"
+#include "password_digests.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -16,6 +18,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"manage_modules", seedManageModules},
+      {"password_digests", seedPasswordDigests},
   };
   return steps;
 }

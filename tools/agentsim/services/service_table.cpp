@@ -13,7 +13,9 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5030", "password change", changePassword},
       {"5041", "the message a remote notification names", pushedMessage},
       {"5065", "unread message count", unreadCount},
+      {"5090", "commission payouts of a year", commissionPayouts},
       {"5091", "the user header's month figures", headerFigures},
+      {"5095", "my commission: last month's figures and the trend", myCommission},
       {"9998", "records the device's push token", registerDeviceToken},
   };
   return table;

@@ -59,5 +59,7 @@ nlohmann::json personalInfo(SimDatabase& db, const ServiceCall& call);         /
 nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             // "5003"
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
+nlohmann::json myCommission(SimDatabase& db, const ServiceCall& call);         // "5095"
+nlohmann::json commissionPayouts(SimDatabase& db, const ServiceCall& call);    // "5090"
 
 }  // namespace agentsim
