@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "manage/local_date.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
 #include "service/codec/md5.h"
@@ -15,19 +16,8 @@ namespace {
 const nlohmann::json kDevice = {
     {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "D-0001"}};
 
-int thisYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return parts.tm_year + 1900;
-}
-
-int thisMonth() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return parts.tm_mon + 1;
-}
+using managetest::thisMonth;
+using managetest::thisYear;
 
 class AgentSimManage : public ::testing::Test {
  protected:
@@ -148,6 +138,57 @@ TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
                  "&agentId=1024&year=" + year + "&month=6")
                 .find("8650.50"),
             std::string::npos);
+}
+
+TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {
+  const auto page1 = ask("5016", {{"pageNo", "1"}, {"month", nullptr}, {"agentName", nullptr}});
+  ASSERT_EQ(page1["code"], 200);
+  EXPECT_EQ(page1["totalCount"], 23);
+  ASSERT_EQ(page1["abl"].size(), 10u);
+  EXPECT_EQ(page1["abl"][0]["agentName"], "浦东营销一部");
+  EXPECT_EQ(page1["abl"][0]["leaf"], false);
+  EXPECT_EQ(page1["abl"][0]["agentId"], 4300000000123);
+  EXPECT_EQ(page1["abl"][2]["leaf"], true);
+  EXPECT_EQ(ask("5016", {{"pageNo", "3"}})["abl"].size(), 3u);
+  EXPECT_TRUE(ask("5016", {{"pageNo", "4"}})["abl"].empty());
+  for (const auto& row : page1["abl"]) {
+    const double prem = row["monthPrem"].get<double>();
+    EXPECT_GE(prem, 3000);
+    EXPECT_LE(prem, 60000);
+  }
+
+  // 浦东营销一部 holds a further sub-team; 浦西营销二部 members only.
+  const auto pudong =
+      ask("5063", {{"pageNo", "1"}, {"agentId", "4300000000123"}, {"teamTag", "101"}});
+  ASSERT_EQ(pudong["code"], 200);
+  EXPECT_EQ(pudong["abl"][0]["agentName"], "陆家嘴营业组");
+  const auto lujiazui = ask("5063", {{"pageNo", "1"},
+                                     {"agentId", pudong["abl"][0]["agentId"].dump()},
+                                     {"teamTag", pudong["abl"][0]["teamTag"].dump()}});
+  EXPECT_EQ(lujiazui["totalCount"], 4);
+  const auto puxi = ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}});
+  for (const auto& row : puxi["abl"]) EXPECT_EQ(row["leaf"], true);
+
+  // Another agent's tree, a wrong tag, and agent04 without a team.
+  EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "101"}})["message"],
+            "无权查看该团队");
+  EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}}, "4300000000123",
+                "654321")["code"],
+            201);
+  const auto none = ask("5016", {{"pageNo", "1"}}, "5002", "222222");
+  EXPECT_EQ(none["totalCount"], 0);
+  EXPECT_TRUE(none["abl"].empty());
+}
+
+TEST_F(AgentSimManage, AMembersPerformance) {
+  const auto answer = ask("5015", {{"auserId", "20301"}});
+  ASSERT_EQ(answer["code"], 200);
+  for (const char* key :
+       {"monthPremOffline", "monthFYCOffline", "monthPremOnline", "monthFYCOnline", "headPicId"})
+    EXPECT_TRUE(answer[key].is_number()) << key;
+  EXPECT_EQ(answer["abl"].size(), 12u);
+  EXPECT_EQ(ask("5015", {{"auserId", "20301"}}, "4300000000123", "654321")["code"], 201);
+  EXPECT_EQ(ask("5015", {{"auserId", "1024"}})["code"], 201);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include "commission_figures.h"
+#include "faults.h"
 #include "password_digests.h"
 #include "platform/foundation/log.h"
+#include "servlets.h"
 
 namespace agentsim {
 
@@ -53,9 +55,13 @@ std::string breakdown(int64_t agentId, int year, int month, const std::string& d
 
 }  // namespace
 
-void addCommissionPages(httplib::Server& server, SimDatabase& db) {
-  server.Get("/vek/servlet/commissionDetailV1", [&db](const httplib::Request& req,
-                                                      httplib::Response& res) {
+void addCommissionPages(httplib::Server& server, const ServletContext& context) {
+  server.Get("/vek/servlet/commissionDetailV1", [context](const httplib::Request& req,
+                                                          httplib::Response& res) {
+    SimDatabase& db = context.db;
+    if (auto fault = context.faults.take("commissionDetail", /*wildcard=*/false);
+        fault && fault->kind == FaultKind::kStall)
+      waitUnlessStopping(fault->seconds, context.stopping);
     const auto agentId = numberOf(req.get_param_value("agentId"));
     const auto year = numberOf(req.get_param_value("year"));
     const auto month = numberOf(req.get_param_value("month"));

@@ -29,7 +29,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
-  addCommissionPages(*http_, db_);
+  addCommissionPages(*http_, {db_, faults_, log_, stopping_});
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

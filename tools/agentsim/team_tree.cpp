@@ -55,8 +55,8 @@ const std::vector<Level>& levels() {
   static const std::vector<Level> all = [] {
     std::vector<Level> l;
     // 张三丰's own team: two sub-teams, then 21 members (23 rows).
-    std::vector<TeamRow> root = {team(kAgent02, "浦东营销一部", "A0002", 101, 186420.5),
-                                 team(kAgent03, "浦西营销二部", "A0003", 102, 132870.8)};
+    std::vector<TeamRow> root = {team(kAgent02, "浦东营销一部", "A0002", 101, 58420.5),
+                                 team(kAgent03, "浦西营销二部", "A0003", 102, 52870.8)};
     for (auto& row :
          members(20001, {"赵建华", "钱丽娟", "孙志强", "李梦瑶", "周国平", "吴晓燕", "郑海波",
                          "冯雪",   "陈立新", "褚文静", "卫东",   "蒋丽华", "沈浩",   "韩梅",

@@ -61,5 +61,8 @@ nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       /
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
 nlohmann::json myCommission(SimDatabase& db, const ServiceCall& call);         // "5095"
 nlohmann::json commissionPayouts(SimDatabase& db, const ServiceCall& call);    // "5090"
+nlohmann::json myTeam(SimDatabase& db, const ServiceCall& call);               // "5016"
+nlohmann::json subTeamList(SimDatabase& db, const ServiceCall& call);          // "5063"
+nlohmann::json memberPerformance(SimDatabase& db, const ServiceCall& call);    // "5015"
 
 }  // namespace agentsim
