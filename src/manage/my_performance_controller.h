@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "manage/trend_chart.h"
 #include "manage/trend_instructions_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
-#include "shell/ui_navigation_extends.h"
 
 // My commission: last month's payable and paid commission and the monthly
 // trend chart, with a row into the payout history. Own mode from the manage

@@ -1,6 +1,8 @@
 #include "manage/my_team_controller.h"
 
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "manage/manage_alert.h"
 #include "manage/my_performance_controller.h"
 #include "manage/my_team_cell.h"
@@ -14,8 +16,6 @@
 #include "service/request/server_address.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "manage/commission_list_model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/web/web_view.h"
-#include "shell/ui_navigation_extends.h"
 
 // One payout month's commission detail: the agent server's page in a web
 // view, and a button that shares the page's link.

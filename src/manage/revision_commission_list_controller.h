@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kit/drop_list_view.h"
+#include "kit/ui_navigation_extends.h"
 #include "manage/commission_list_model.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
-#include "shell/ui_navigation_extends.h"
 
 // The signed-in agent's commission payouts of one year, a card each; the
 // year button on the navigation bar picks this year or one of the twenty

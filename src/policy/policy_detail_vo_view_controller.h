@@ -4,7 +4,7 @@
 #include <string>
 
 #include "service/records/policy_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The detail of one policy of a customer ("保单详情"), pushed by the customer
 // book when a policy row is tapped: it is given the row's policy number and

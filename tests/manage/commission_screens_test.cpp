@@ -15,10 +15,9 @@
 #include "platform/ui/screen.h"
 #include "products/share_view.h"
 #include "service/codec/md5.h"
-#include "shell/custom_tabbar.h"
 #include "shell/manage_view_controller.h"
-#include "shell/shell_fixture.h"
 #include "shell/tabbar_view.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/load_new_app_tip_controller.h"
 #include "platform/ui/alert_view.h"
-#include "shell/load_new_app_tip_controller.h"
 
 namespace platform {
 class HttpRequest;

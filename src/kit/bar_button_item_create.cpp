@@ -1,4 +1,4 @@
-#include "shell/bar_button_item_create.h"
+#include "kit/bar_button_item_create.h"
 
 #include "kit/uibutton_bg.h"
 #include "platform/ui/font.h"

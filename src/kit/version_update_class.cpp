@@ -1,4 +1,4 @@
-#include "shell/version_update_class.h"
+#include "kit/version_update_class.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
-#include "shell/parent_class_view_controller.h"
+#include "kit/parent_class_view_controller.h"
 
+#include "kit/custom_tabbar.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
-#include "shell/custom_tabbar.h"
 
 ParentClassViewController::~ParentClassViewController() {
   platform::log("ParentClassViewController", "released");

@@ -1,10 +1,12 @@
-#include "request_fixture.h"
+#include "support/request_fixture.h"
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "support/driver_alerts.h"
+#include "support/sim_requests.h"
 
 namespace requesttest {
 
@@ -48,10 +50,7 @@ void RequestTest::authenticate() {
 }
 
 std::vector<std::string> RequestTest::receivedCodes() {
-  std::vector<std::string> codes;
-  for (const auto& entry : sim->requests())
-    if (entry.contains("serviceCode")) codes.push_back(entry["serviceCode"].get<std::string>());
-  return codes;
+  return testsupport::receivedCodes(sim.get());
 }
 
 bool RequestTest::waitFor(const std::function<bool()>& pred, double seconds) {
@@ -59,9 +58,7 @@ bool RequestTest::waitFor(const std::function<bool()>& pred, double seconds) {
 }
 
 std::vector<std::string> RequestTest::alertMessages() const {
-  std::vector<std::string> messages;
-  for (const auto& alert : driver.alerts()) messages.push_back(alert->message());
-  return messages;
+  return testsupport::alertMessages(driver);
 }
 
 }  // namespace requesttest

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform::ui {
+namespace platform {
 
 // A moment read on the Gregorian calendar in a time zone, as date pickers
 // show it.
@@ -28,4 +28,4 @@ std::string monthName(int month, const std::string& locale);
 // Whether the locale writes dates year first (Chinese, Japanese, Korean).
 bool localeWritesYearFirst(const std::string& locale);
 
-}  // namespace platform::ui
+}  // namespace platform

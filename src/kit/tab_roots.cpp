@@ -1,4 +1,4 @@
-#include "shell/tab_roots.h"
+#include "kit/tab_roots.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/load_new_app_tip_controller.h"
+#include "kit/load_new_app_tip_controller.h"
 
 #include "kit/color_process.h"
 #include "platform/ui/application.h"

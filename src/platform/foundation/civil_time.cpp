@@ -1,4 +1,4 @@
-#include "platform/ui/civil_time.h"
+#include "platform/foundation/civil_time.h"
 
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
@@ -8,14 +8,16 @@
 
 #include <memory>
 
-namespace platform::ui {
+namespace platform {
 
 namespace {
 
 std::unique_ptr<icu::Calendar> calendarIn(const std::string& timeZone) {
   UErrorCode status = U_ZERO_ERROR;
+  // The device's zone is read from the host each time (TZ included), not
+  // from ICU's default, which is fixed at its first use.
   icu::TimeZone* zone = timeZone.empty()
-                            ? icu::TimeZone::createDefault()
+                            ? icu::TimeZone::detectHostTimeZone()
                             : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone));
   // The calendar takes the zone over.
   std::unique_ptr<icu::Calendar> calendar(
@@ -82,4 +84,4 @@ std::string monthName(int month, const std::string& locale) {
   return out;
 }
 
-}  // namespace platform::ui
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "account/login_view_controller.h"
 #include "platform/device/analytics.h"
@@ -11,6 +11,9 @@
 #include "platform/ui/application.h"
 #include "service/request/net_work_shared_instance.h"
 #include "shell/environment_marker.h"
+#include "support/driver_alerts.h"
+#include "support/sim_requests.h"
+#include "support/wait_for.h"
 
 namespace shelltest {
 
@@ -85,14 +88,7 @@ void ShellTest::launchSignedIn(const std::string& userName, const std::string& p
 }
 
 bool ShellTest::waitFor(const std::function<bool()>& pred, double seconds) {
-  auto& loop = platform::RunLoop::main();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pred()) return true;
-    loop.runFor(0.05);
-    if (loop.runUntil(pred, 0.02)) return true;
-  }
-  return pred();
+  return testsupport::waitFor(pred, seconds);
 }
 
 void ShellTest::settleRequests() {
@@ -100,20 +96,11 @@ void ShellTest::settleRequests() {
 }
 
 std::vector<std::string> ShellTest::receivedCodes() {
-  std::vector<std::string> codes;
-  if (!sim) return codes;
-  for (const auto& entry : sim->requests())
-    if (entry.contains("serviceCode")) codes.push_back(entry["serviceCode"].get<std::string>());
-  return codes;
+  return testsupport::receivedCodes(sim.get());
 }
 
 std::vector<nlohmann::json> ShellTest::receivedBodies(const std::string& serviceCode) {
-  std::vector<nlohmann::json> bodies;
-  if (!sim) return bodies;
-  for (const auto& entry : sim->requests())
-    if (entry.value("serviceCode", "") == serviceCode)
-      bodies.push_back(entry.value("body", nlohmann::json()));
-  return bodies;
+  return testsupport::receivedBodies(sim.get(), serviceCode);
 }
 
 bool ShellTest::setStoreVersion(const std::string& version) {
@@ -143,13 +130,11 @@ bool ShellTest::signInViewShown() const {
 }
 
 std::vector<std::string> ShellTest::alertMessages() const {
-  std::vector<std::string> messages;
-  for (const auto& alert : driver.alerts()) messages.push_back(alert->message());
-  return messages;
+  return testsupport::alertMessages(driver);
 }
 
 void ShellTest::dismissAlerts() {
-  for (int i = 0; i < 5 && !driver.alerts().empty(); ++i) driver.tapAlertButton("确定");
+  testsupport::dismissAlerts(driver);
 }
 
 }  // namespace shelltest

@@ -1,13 +1,13 @@
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 namespace {
 constexpr int kBarButtonType = 3;
