@@ -205,6 +205,7 @@ TEST_F(ModuleGrid, TheManageGridIsBuiltOnceAndItsTilesOpenTheirScreens) {
     driver.settle();
     EXPECT_EQ(topOfStack()->title(), title);
     EXPECT_FALSE(tabbarVisible());
+    dismissAlerts();  // the screens ask the server, which is off
     stack()->popViewControllerAnimated(false);
     EXPECT_TRUE(tabbarVisible());
   }

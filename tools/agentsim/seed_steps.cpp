@@ -9,6 +9,8 @@
 #include "inquiry_data.h"
 #include "payment_data.h"
 #include "people.h"
+#include "manage_modules.h"
+#include "password_digests.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -26,6 +28,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"customers", seedCustomers},
       {"people", seedPeople},
       {"agent_coupons", seedAgentCoupons},
+      {"manage_modules", seedManageModules},
+      {"password_digests", seedPasswordDigests},
   };
   return steps;
 }

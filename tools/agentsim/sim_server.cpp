@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "commission_pages.h"
 #include "portal_pages.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
@@ -31,6 +32,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
+  addCommissionPages(*http_, {db_, faults_, log_, stopping_});
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

@@ -112,6 +112,14 @@ void GraphicsContext::strokePolyline(const std::vector<Point>& points, const Col
   cairo_stroke(cr_);
 }
 
+void GraphicsContext::strokeDashedLine(Point from, Point to, const Color& color, double width,
+                                       const std::vector<double>& dashes, double phase) {
+  if (color.isClear() || width <= 0) return;
+  cairo_set_dash(cr_, dashes.data(), static_cast<int>(dashes.size()), phase);
+  strokeLine(from, to, color, width);
+  cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
 void GraphicsContext::strokeArc(Point center, double radius, double startAngle, double endAngle,
                                 const Color& color, double width, bool roundCaps) {
   if (color.isClear() || width <= 0 || radius <= 0) return;

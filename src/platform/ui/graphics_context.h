@@ -51,6 +51,10 @@ class GraphicsContext {
   void strokeRoundedRect(const Rect& rect, double radius, const Color& color, double width);
   void strokeLine(Point from, Point to, const Color& color, double width);
   void strokePolyline(const std::vector<Point>& points, const Color& color, double width);
+  // A dashed segment: dash and gap lengths in turn, starting phase points
+  // into the pattern. Later strokes are solid again.
+  void strokeDashedLine(Point from, Point to, const Color& color, double width,
+                        const std::vector<double>& dashes, double phase = 0);
   // Angles in radians, clockwise from the x axis.
   void strokeArc(Point center, double radius, double startAngle, double endAngle,
                  const Color& color, double width, bool roundCaps = false);

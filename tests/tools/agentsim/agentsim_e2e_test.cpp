@@ -60,7 +60,7 @@ TEST_F(AgentSimTest, AppAuthenticationThenSignInAnswersTheAgent) {
   EXPECT_EQ(answer["agentVO"]["agentId"], 1024);
   EXPECT_EQ(answer["agentVO"]["agentCode"], "A0001");
   EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");
-  EXPECT_EQ(answer["showModule"], "01_02_03_04_05_06_07_08_09_10");
+  EXPECT_EQ(answer["showModule"], "01_02_03_04_05_06_07_08_09_10_11_12_13");
   // Without the session key the answer does not decode.
   EXPECT_FALSE(service::SecurityString::DecryptionAndDecompress(
                    (*x.envelope)["body"]["result"].get<std::string>(), "")

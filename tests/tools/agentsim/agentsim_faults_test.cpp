@@ -18,9 +18,9 @@ class AgentSimFaults : public ::testing::Test {
   void SetUp() override {
     sim_ = testenv::AgentSim::start();
     ASSERT_TRUE(sim_);
-    auto x = exchange(sim_->mainUrl(), "0000", kDevice);
-    ASSERT_TRUE(x.answer.has_value());
-    session_ = {(*x.answer)["appToken"], (*x.answer)["key"]};
+    auto session = authenticate(sim_->mainUrl(), kDevice);
+    ASSERT_TRUE(session.has_value());
+    session_ = *session;
   }
 
   Exchange unread(const ExchangeOptions& options = {}) {

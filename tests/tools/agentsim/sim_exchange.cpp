@@ -34,4 +34,11 @@ Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
   return out;
 }
 
+std::optional<Session> authenticate(const std::string& mainUrl, const nlohmann::json& device) {
+  auto x = exchange(mainUrl, "0000", device);
+  if (!x.answer || !(*x.answer)["appToken"].is_string() || !(*x.answer)["key"].is_string())
+    return std::nullopt;
+  return Session{(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
+}
+
 }  // namespace simtest

@@ -33,4 +33,8 @@ Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
                   const nlohmann::json& body, const Session& session = {},
                   const ExchangeOptions& options = {});
 
+// "0000" with the device's parameters: the app token and session key, or
+// no value when the answer lacks them.
+std::optional<Session> authenticate(const std::string& mainUrl, const nlohmann::json& device);
+
 }  // namespace simtest

@@ -1,3 +1,4 @@
+#include "password_digests.h"
 #include "secrets.h"
 #include "services/services.h"
 
@@ -16,6 +17,7 @@ nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call) {
   if (!db.execute("UPDATE agents SET password_salt = ?, password_hash = ? WHERE agent_id = ?",
                   {salt, passwordHash(salt, newPassword), agent->agentId}))
     return refused("修改失败");
+  storePasswordDigest(db, agent->agentId, newPassword);
   nlohmann::json answer = accepted();
   answer["message"] = "修改成功";
   return answer;

@@ -8,6 +8,8 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5001", "sign-in with user name and password", signIn},
       {"5002", "the signed-in agent's personal information", personalInfo},
       {"5003", "feedback from the agent", feedback},
+      {"5015", "a team member's performance by channel and trend", memberPerformance},
+      {"5016", "the agent's own team, paged", myTeam},
       {"5023", "sign-out", signOut},
       {"5024", "head-picture upload", uploadHeadPicture},
       {"5030", "password change", changePassword},
@@ -37,6 +39,11 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5077", "adds a prospective customer of the agent", addProspectCustomer},
       {"5078", "deletes one of the agent's prospective customers", deleteProspectCustomer},
       {"5089", "the agent's campaign target customers", targetList},
+      {"5063", "a sub-team of the agent's tree, paged", subTeamList},
+      {"5065", "unread message count", unreadCount},
+      {"5090", "commission payouts of a year", commissionPayouts},
+      {"5091", "the user header's month figures", headerFigures},
+      {"5095", "my commission: last month's figures and the trend", myCommission},
       {"9998", "records the device's push token", registerDeviceToken},
   };
   return table;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The lower-case MD5 of the session's password, which the commission
+// pages take as their key. Registered as a secret, so that no log line
+// shows it.
+std::string commissionPasswordDigest();
+
+// "<base>/vek/servlet/commissionDetailV1?encryptpwd=…&agentId=…&year=…&month=…"
+// for the signed-in agent (its user id), every value percent-encoded.
+std::string commissionDetailAddress(const std::string& year, const std::string& month);

@@ -1,0 +1,62 @@
+#include "manage/my_team_cell.h"
+
+#include "kit/color_process.h"
+#include "kit/uiimage_image.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+
+namespace {
+using platform::ui::Rect;
+}  // namespace
+
+std::shared_ptr<MyTeamCell> MyTeamCell::loadSelfFromNib() {
+  const double w = platform::ui::Screen::main().bounds().width();
+  auto cell = std::make_shared<MyTeamCell>();
+  cell->setFrame(Rect(0, 0, w, kHeight));
+  auto content = cell->contentView();
+  // The layout: caption and name on the first line, the premium under them.
+  const std::pair<int, Rect> labels[] = {
+      {0, Rect(20, 12, 50, 24)}, {1, Rect(70, 12, w - 110, 24)}, {2, Rect(20, 42, w - 60, 20)}};
+  for (const auto& [tag, frame] : labels) {
+    auto label = std::make_shared<platform::ui::Label>(frame);
+    label->setTag(tag);
+    label->setBackgroundColor(platform::ui::Color::clearColor());
+    content->addSubview(label);
+  }
+  auto line = std::make_shared<platform::ui::ImageView>(Rect(20, kHeight - 1, w, 1));
+  line->setImage(drawLineBgSize({w, 4}, Color_Process::colorWithHexString("#b1b1b1")));
+  cell->addSubview(line);
+  return cell;
+}
+
+void MyTeamCell::initlizeControlsWithContent(const TeamModel& model) {
+  for (const auto& subview : contentView()->subviews()) {
+    auto label = std::dynamic_pointer_cast<platform::ui::Label>(subview);
+    if (!label) continue;
+    switch (label->tag()) {
+      case 0:
+      case 1: {
+        label->setText(label->tag() == 0 ? (model.isMember() ? "姓名:" : "名称:")
+                                         : model.teamAgentName);
+        label->setFont(platform::ui::Font::systemFont(17));
+        label->setTextColor(Color_Process::colorWithHexString("#fc8320"));
+        label->sizeToFit();
+        break;
+      }
+      case 2:
+        label->setText("本月标保:" + model.teamMonthPrem);
+        label->setFont(platform::ui::Font::systemFont(13));
+        label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+        break;
+      default:
+        break;
+    }
+  }
+  // The name follows its caption.
+  auto caption = contentView()->viewWithTag(0);
+  auto name = contentView()->viewWithTag(1);
+  if (caption && name)
+    name->setFrame(Rect(caption->frame().maxX() + 4, name->frame().y(), name->frame().width(),
+                        name->frame().height()));
+}

@@ -1,0 +1,93 @@
+#include "manage/revision_commission_detail_controller.h"
+
+#include "kit/color_process.h"
+#include "manage/commission_page_address.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "products/share_view.h"
+#include "service/session/net_activity.h"
+
+namespace {
+using platform::ui::Rect;
+}  // namespace
+
+Revision_CommissionDetailController::~Revision_CommissionDetailController() {
+  endLoading();
+  if (webNetTip_) webNetTip_->removeFromSuperview();
+}
+
+void Revision_CommissionDetailController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("佣金详情");
+  auto button = shareButton();
+  view()->addSubview(button);
+  const double w = platform::ui::Screen::main().bounds().width();
+  commissDetaWeb_ =
+      std::make_shared<platform::ui::WebView>(Rect(0, 0, w, button->frame().y() - 10));
+  commissDetaWeb_->setBackgroundColor(platform::ui::Color::clearColor());
+  commissDetaWeb_->setDelegate(std::weak_ptr<platform::ui::WebViewDelegate>(
+      sharedAs<Revision_CommissionDetailController>()));
+  view()->addSubview(commissDetaWeb_);
+  commissDetaWeb_->loadURL(returnShareUrlS());
+}
+
+void Revision_CommissionDetailController::viewWillDisappear(bool animated) {
+  UINavigationExtends::viewWillDisappear(animated);
+  // Leaving before the page has come: the load stops and its overlay goes.
+  endLoading();
+}
+
+void Revision_CommissionDetailController::endLoading() {
+  if (commissDetaWeb_ && commissDetaWeb_->isLoading()) commissDetaWeb_->stopLoading();
+  if (webNetTip_ && webNetTip_->isShowing()) webNetTip_->hide(false);
+}
+
+std::shared_ptr<platform::ui::Button> Revision_CommissionDetailController::shareButton() {
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto button = std::make_shared<platform::ui::Button>(
+      Rect(10, screen.height() - 114, screen.width() - 20, 40));
+  button->setTitle("分 享");
+  button->titleLabel()->setFont(platform::ui::Font::systemFont(15));
+  button->setTitleColor(Color_Process::colorWithHexString("#ffffff"));
+  if (auto picture = platform::ui::Image::named("check.png"))
+    button->setBackgroundImage(picture->stretchable(50, 25));
+  button->setRestorationIdentifier("shareButton");
+  button->addTarget(sharedAs<Revision_CommissionDetailController>(),
+                    &Revision_CommissionDetailController::toShare,
+                    platform::ui::kControlEventTouchUpInside);
+  return button;
+}
+
+std::string Revision_CommissionDetailController::returnShareUrlS() const {
+  return commissionDetailAddress(dataModel_.year.value_or(""), dataModel_.moth.value_or(""));
+}
+
+void Revision_CommissionDetailController::toShare(platform::ui::Control&) {
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto panel = ShareView::make(
+      Rect(0, screen.height() - ShareView::kPanelHeight, screen.width(), ShareView::kPanelHeight));
+  panel->setPictureName("share_yongjin");
+  panel->setShareUrl(returnShareUrlS());
+  panel->setContent("佣金分享");
+  panel->setMessage("快来看看我的佣金明细，你也可以哦!");
+  panel->show();
+}
+
+void Revision_CommissionDetailController::webViewDidStartLoad(platform::ui::WebView&) {
+  if (!webNetTip_) {
+    auto overlay = NetActivity::initWithText("获取中，请稍候", commissDetaWeb_);
+    overlay->setRemoveFromSuperviewOnHide(false);
+    webNetTip_ = overlay;
+  }
+  webNetTip_->show(true);
+}
+
+void Revision_CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
+  if (webNetTip_) webNetTip_->hide(true);
+}
+
+void Revision_CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
+                                                               const platform::ui::WebError&) {
+  if (webNetTip_) webNetTip_->hide(true);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kit/ui_navigation_extends.h"
+#include "manage/commission_list_model.h"
+#include "platform/ui/button.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/web/web_view.h"
+
+// One payout month's commission detail: the agent server's page in a web
+// view, and a button that shares the page's link.
+class Revision_CommissionDetailController : public UINavigationExtends,
+                                            public platform::ui::WebViewDelegate {
+ public:
+  ~Revision_CommissionDetailController() override;
+
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+
+  // The payout whose month is shown; set by the opener before the push.
+  void setDataModel(CommissionListModel model) { dataModel_ = std::move(model); }
+  const CommissionListModel& dataModel() const { return dataModel_; }
+
+  std::shared_ptr<platform::ui::Button> shareButton();
+  // The page's address, built anew at every call.
+  std::string returnShareUrlS() const;
+  void toShare(platform::ui::Control& sender);
+
+  void webViewDidStartLoad(platform::ui::WebView& view) override;
+  void webViewDidFinishLoad(platform::ui::WebView& view) override;
+  void didFailLoadWithError(platform::ui::WebView& view,
+                            const platform::ui::WebError& error) override;
+
+  const std::shared_ptr<platform::ui::WebView>& commissDetaWeb() const { return commissDetaWeb_; }
+  // Made at the first load start and kept.
+  const std::shared_ptr<platform::ui::ProgressOverlay>& webNetTip() const { return webNetTip_; }
+
+ private:
+  void endLoading();
+
+  CommissionListModel dataModel_;
+  std::shared_ptr<platform::ui::WebView> commissDetaWeb_;
+  std::shared_ptr<platform::ui::ProgressOverlay> webNetTip_;
+};

@@ -1,0 +1,195 @@
+// agentsim's commission and team answers, spoken to as the application does.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "manage/local_date.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http_request.h"
+#include "service/codec/md5.h"
+#include "tools/agentsim/agentsim_process.h"
+#include "tools/agentsim/sim_exchange.h"
+
+namespace simtest {
+namespace {
+
+const nlohmann::json kDevice = {
+    {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "D-0001"}};
+
+using managetest::thisMonth;
+using managetest::thisYear;
+
+class AgentSimManage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim_ = testenv::AgentSim::start();
+    ASSERT_TRUE(sim_);
+    auto session = authenticate(sim_->mainUrl(), kDevice);
+    ASSERT_TRUE(session.has_value());
+    session_ = *session;
+  }
+  // The answer to a request of agent01 (or another signed-in agent).
+  nlohmann::json ask(const std::string& code, nlohmann::json body,
+                     const std::string& userId = "1024", const std::string& password = "123456") {
+    body["userId"] = userId;
+    body["password"] = password;
+    auto x = exchange(sim_->mainUrl(), code, body, session_);
+    return x.answer.value_or(nullptr);
+  }
+  std::string page(const std::string& query) {
+    auto request = platform::HttpRequest::get(sim_->baseUrl() + query);
+    request->startAsynchronous();
+    platform::RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
+    return request->response().body;
+  }
+  std::unique_ptr<testenv::AgentSim> sim_;
+  Session session_;
+};
+
+TEST_F(AgentSimManage, Agent01SeesTheManageTiles) {
+  auto x = exchange(sim_->mainUrl(), "5001",
+                    {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", session_.key}},
+                    session_);
+  ASSERT_TRUE(x.answer.has_value());
+  EXPECT_EQ((*x.answer)["showModule"], "01_02_03_04_05_06_07_08_09_10_11_12_13");
+}
+
+TEST_F(AgentSimManage, OwnCommissionHasTheFiguresAndTwelveMonths) {
+  const auto answer = ask("5095", {{"month", nullptr}});
+  ASSERT_EQ(answer["code"], 200);
+  EXPECT_DOUBLE_EQ(answer["salaryPayable"].get<double>(), 8650.5);
+  EXPECT_DOUBLE_EQ(answer["salaryActual"].get<double>(), 7920.35);
+  ASSERT_EQ(answer["abl"].size(), 12u);
+  EXPECT_EQ(answer["abl"][0]["month"], "1月");
+  EXPECT_EQ(answer["abl"][11]["month"], "12月");
+  for (const auto& month : answer["abl"])
+    EXPECT_NEAR(month["totalCommission"].get<double>(),
+                month["monthCommissionOffline"].get<double>() +
+                    month["monthCommissionOnline"].get<double>(),
+                1e-9);
+  // An agent without figures gets none.
+  const auto none = ask("5095", {{"month", nullptr}}, "5002", "222222");
+  ASSERT_EQ(none["code"], 200);
+  EXPECT_FALSE(none.contains("abl"));
+}
+
+TEST_F(AgentSimManage, TeamCommissionOnlyForTheCallersTree) {
+  // A member two levels down (陆家嘴营业组 under 浦东营销一部).
+  for (const char* member : {"20201", "4300000000123", "20301"}) {
+    const auto answer = ask("5095", {{"auserId", member}, {"month", nullptr}});
+    EXPECT_EQ(answer["code"], 200) << member;
+    EXPECT_EQ(answer["abl"].size(), 12u);
+  }
+  // agent02 leads 浦东营销一部 only: 浦西's member and agent01 are not hers.
+  for (const char* member : {"20301", "1024", "", "abc", "4300000000123"}) {
+    const auto answer =
+        ask("5095", {{"auserId", member}, {"month", nullptr}}, "4300000000123", "654321");
+    EXPECT_EQ(answer["code"], 201) << member;
+    EXPECT_EQ(answer["message"], "无权查看该业务员佣金");
+  }
+  EXPECT_EQ(ask("5095", {{"auserId", "20201"}}, "4300000000123", "654321")["code"], 200);
+}
+
+TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
+  const auto current = ask("5090", {{"year", std::to_string(thisYear())}});
+  ASSERT_EQ(current["code"], 200);
+  const auto& list = current["commissionList"];
+  ASSERT_EQ(list.size(), static_cast<size_t>(thisMonth()));
+  EXPECT_EQ(list[0]["moth"], std::to_string(thisMonth())) << "newest first";
+  for (const auto& payout : list) {
+    EXPECT_EQ(payout["year"], std::to_string(thisYear()));
+    for (const char* key : {"actualSal", "addDBen", "addPBen", "cityTax", "manageBen", "moth",
+                            "planSal", "salaryAcc", "salaryDate", "salesTax", "tax", "year"})
+      EXPECT_TRUE(payout[key].is_string()) << key;
+  }
+  const auto last = ask("5090", {{"year", std::to_string(thisYear() - 1)}});
+  ASSERT_EQ(last["commissionList"].size(), 12u);
+  const auto& june = last["commissionList"][6];
+  EXPECT_EQ(june["moth"], "6");
+  EXPECT_EQ(june["planSal"], "8650.50");
+  EXPECT_EQ(june["salaryDate"], std::to_string(thisYear() - 1) + "-07-10");
+  EXPECT_EQ(june["salaryAcc"], "工商银行 6222****0316");
+  EXPECT_TRUE(ask("5090", {{"year", std::to_string(thisYear() - 2)}})["commissionList"].empty());
+  EXPECT_EQ(ask("5090", {{"year", "20x5"}})["code"], 201);
+}
+
+TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
+  const std::string digest = service::md5Hex("123456", false);
+  const std::string year = std::to_string(thisYear() - 1);
+  const std::string good = page("/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
+                                "&agentId=1024&year=" + year + "&month=6");
+  EXPECT_NE(good.find("8650.50"), std::string::npos) << good;
+  EXPECT_NE(good.find("month=5"), std::string::npos) << "links to the month before";
+  for (const std::string& bad :
+       {"encryptpwd=" + service::md5Hex("123456", true) + "&agentId=1024",
+        "encryptpwd=" + digest + "&agentId=3001", std::string("agentId=1024")})
+    EXPECT_NE(page("/vek/servlet/commissionDetailV1?" + bad + "&year=" + year + "&month=6")
+                  .find("验证失败"),
+              std::string::npos)
+        << bad;
+
+  // A password change moves the key along.
+  ASSERT_EQ(ask("5030", {{"oldPassWord", "123456"}, {"newPassWord", "abc123"}})["code"], 200);
+  EXPECT_NE(page("/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
+                 "&agentId=1024&year=" + year + "&month=6")
+                .find("验证失败"),
+            std::string::npos);
+  EXPECT_NE(page("/vek/servlet/commissionDetailV1?encryptpwd=" + service::md5Hex("abc123", false) +
+                 "&agentId=1024&year=" + year + "&month=6")
+                .find("8650.50"),
+            std::string::npos);
+}
+
+TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {
+  const auto page1 = ask("5016", {{"pageNo", "1"}, {"month", nullptr}, {"agentName", nullptr}});
+  ASSERT_EQ(page1["code"], 200);
+  EXPECT_EQ(page1["totalCount"], 23);
+  ASSERT_EQ(page1["abl"].size(), 10u);
+  EXPECT_EQ(page1["abl"][0]["agentName"], "浦东营销一部");
+  EXPECT_EQ(page1["abl"][0]["leaf"], false);
+  EXPECT_EQ(page1["abl"][0]["agentId"], 4300000000123);
+  EXPECT_EQ(page1["abl"][2]["leaf"], true);
+  EXPECT_EQ(ask("5016", {{"pageNo", "3"}})["abl"].size(), 3u);
+  EXPECT_TRUE(ask("5016", {{"pageNo", "4"}})["abl"].empty());
+  for (const auto& row : page1["abl"]) {
+    const double prem = row["monthPrem"].get<double>();
+    EXPECT_GE(prem, 3000);
+    EXPECT_LE(prem, 60000);
+  }
+
+  // 浦东营销一部 holds a further sub-team; 浦西营销二部 members only.
+  const auto pudong =
+      ask("5063", {{"pageNo", "1"}, {"agentId", "4300000000123"}, {"teamTag", "101"}});
+  ASSERT_EQ(pudong["code"], 200);
+  EXPECT_EQ(pudong["abl"][0]["agentName"], "陆家嘴营业组");
+  const auto lujiazui = ask("5063", {{"pageNo", "1"},
+                                     {"agentId", pudong["abl"][0]["agentId"].dump()},
+                                     {"teamTag", pudong["abl"][0]["teamTag"].dump()}});
+  EXPECT_EQ(lujiazui["totalCount"], 4);
+  const auto puxi = ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}});
+  for (const auto& row : puxi["abl"]) EXPECT_EQ(row["leaf"], true);
+
+  // Another agent's tree, a wrong tag, and agent04 without a team.
+  EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "101"}})["message"],
+            "无权查看该团队");
+  EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}}, "4300000000123",
+                "654321")["code"],
+            201);
+  const auto none = ask("5016", {{"pageNo", "1"}}, "5002", "222222");
+  EXPECT_EQ(none["totalCount"], 0);
+  EXPECT_TRUE(none["abl"].empty());
+}
+
+TEST_F(AgentSimManage, AMembersPerformance) {
+  const auto answer = ask("5015", {{"auserId", "20301"}});
+  ASSERT_EQ(answer["code"], 200);
+  for (const char* key :
+       {"monthPremOffline", "monthFYCOffline", "monthPremOnline", "monthFYCOnline", "headPicId"})
+    EXPECT_TRUE(answer[key].is_number()) << key;
+  EXPECT_EQ(answer["abl"].size(), 12u);
+  EXPECT_EQ(ask("5015", {{"auserId", "20301"}}, "4300000000123", "654321")["code"], 201);
+  EXPECT_EQ(ask("5015", {{"auserId", "1024"}})["code"], 201);
+}
+
+}  // namespace
+}  // namespace simtest

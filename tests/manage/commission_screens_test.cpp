@@ -1,0 +1,346 @@
+// My commission, its payout history and a payout's detail page, as agent01
+// uses them against agentsim.
+#include <ctime>
+
+#include "manage/commission_list_cell.h"
+#include "manage/local_date.h"
+#include "manage/my_performance_controller.h"
+#include "manage/revision_commission_detail_controller.h"
+#include "manage/revision_commission_list_controller.h"
+#include "platform/device/share_service.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "products/share_view.h"
+#include "service/codec/md5.h"
+#include "shell/manage_view_controller.h"
+#include "shell/tabbar_view.h"
+#include "support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+using platform::ui::Rect;
+
+using managetest::thisMonth;
+using managetest::thisYear;
+
+class CommissionScreens : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startServer();
+    launchSignedIn("agent01", "123456");
+    ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(3)));
+    driver.settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ManageViewController>(topOfStack()));
+  }
+  void waitForAnswers() {
+    settleRequests();
+    driver.settle();
+  }
+  std::shared_ptr<MyPerformanceController> openCommission() {
+    EXPECT_TRUE(driver.tap(driver.findByOutlet("佣金管理"))) << driver.dump();
+    waitForAnswers();
+    return std::dynamic_pointer_cast<MyPerformanceController>(topOfStack());
+  }
+  std::shared_ptr<MyPerformanceController> pushTeamMode(const std::string& member) {
+    auto screen = std::make_shared<MyPerformanceController>();
+    screen->setIsTeam(true);
+    screen->setTeamM_UserId(member);
+    stack()->pushViewController(screen, false);
+    waitForAnswers();
+    return screen;
+  }
+  std::shared_ptr<Revision_CommissionListController> openHistory() {
+    auto mine = openCommission();
+    if (!mine) return nullptr;
+    EXPECT_TRUE(driver.tap(mine->historyRow()));
+    waitForAnswers();
+    return std::dynamic_pointer_cast<Revision_CommissionListController>(topOfStack());
+  }
+  void chooseYear(Revision_CommissionListController& list, int year) {
+    ASSERT_TRUE(driver.tap(list.yearButton()));
+    driver.settle();
+    ASSERT_TRUE(list.yearDrop()->isUnwind());
+    list.yearDrop()->table()->scrollToRowAtIndexPath(
+        {0, thisYear() - year}, platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    ASSERT_TRUE(driver.tapText(std::to_string(year))) << driver.dump();
+    waitForAnswers();
+  }
+  std::vector<std::string> cardMonths(Revision_CommissionListController& list) {
+    std::vector<std::string> out;
+    for (const auto& m : list.listDataArr()) out.push_back(m.moth.value_or("?"));
+    return out;
+  }
+};
+
+TEST_F(CommissionScreens, TheTileShowsLastMonthsFiguresAndTheTrend) {
+  auto screen = openCommission();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "我的佣金");
+  EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
+  EXPECT_EQ(screen->actualCommL()->text(), "7920.35");
+  const auto bodies = receivedBodies("5095");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["userId"], "1024");
+  EXPECT_TRUE(bodies[0].contains("month") && bodies[0]["month"].is_null());
+  EXPECT_FALSE(bodies[0].contains("auserId"));
+
+  // Layout: the history row ends 15 above the bottom, the chart reaches it.
+  const double area = platform::ui::Screen::main().bounds().height() - 64;
+  const double rowHeight = static_cast<double>(0.09f) * area;
+  EXPECT_NEAR(screen->historyRow()->frame().y(), area - rowHeight - 15, 1e-6);
+  EXPECT_NEAR(screen->historyRow()->frame().height(), rowHeight, 1e-6);
+  EXPECT_EQ(screen->trendCharView()->frame().y(), 150);
+  EXPECT_NEAR(screen->trendCharView()->frame().maxY(), screen->historyRow()->frame().y(), 1e-6);
+  EXPECT_TRUE(driver.findByText("历史佣金查询"));
+  EXPECT_EQ(screen->instructionView()->titleL()->text(), "佣金走势");
+
+  // The chart: twelve months on the totals' axis, the offline line.
+  ASSERT_TRUE(screen->trendCharView()->image());
+  const auto chart = screen->trendChart();
+  ASSERT_TRUE(chart);
+  const auto size = screen->trendCharView()->frame().size;
+  EXPECT_EQ(chart->totalSize(), (platform::ui::Size{size.width * 2, size.height * 2}));
+  ASSERT_EQ(chart->lines().size(), 1u);
+  EXPECT_EQ(chart->lines()[0].geometry.points.size(), 12u);
+  EXPECT_EQ(chart->canvas().xLabels.front().text, "1月");
+  EXPECT_EQ(chart->canvas().xLabels.back().text, "12月");
+  EXPECT_EQ(chart->lines()[0].color, platform::ui::Color::rgb(0x3b, 0xdf, 0xbc));
+  EXPECT_EQ(chart->axisColor(), platform::ui::Color::rgb(0x89, 0x7e, 0x72));
+  EXPECT_GT(chart->maxValue(), 0);
+  // Coming back neither asks again nor redraws.
+  EXPECT_TRUE(driver.tap(screen->historyRow()));
+  waitForAnswers();
+  stack()->popViewControllerAnimated(false);
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5095").size(), 1u);
+}
+
+TEST_F(CommissionScreens, TheStripNeverEditsAndItsCloseButtonMovesTheContentUp) {
+  auto screen = openCommission();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->topCloseF()->text(), "  数据根据本月实时承保情况统计,不作为核算依据");
+  ASSERT_TRUE(driver.tap(screen->topCloseF()));
+  EXPECT_FALSE(screen->topCloseF()->isFirstResponder());
+  const auto row = screen->historyRow()->frame();
+  ASSERT_TRUE(driver.tap(screen->topCloseF()->rightView()));
+  driver.wait(0.6);
+  EXPECT_FALSE(screen->topCloseF()->superview());
+  EXPECT_EQ(screen->topView()->frame().y(), 0);
+  EXPECT_EQ(screen->instructionView()->frame().y(), 80);
+  EXPECT_EQ(screen->trendCharView()->frame().y(), 120);
+  EXPECT_EQ(screen->historyRow()->frame(), row);
+  // Another appearance keeps it closed.
+  driver.tap(screen->historyRow());
+  waitForAnswers();
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_FALSE(screen->topCloseF()->superview());
+  EXPECT_EQ(screen->topView()->frame().y(), 0);
+}
+
+TEST_F(CommissionScreens, TeamModeAsksForTheMemberWithoutTheHistoryRow) {
+  auto screen = pushTeamMode("20301");
+  EXPECT_EQ(screen->title(), "队员佣金");
+  EXPECT_FALSE(screen->historyRow());
+  EXPECT_FALSE(driver.findByText("历史佣金查询"));
+  const double area = platform::ui::Screen::main().bounds().height() - 64;
+  EXPECT_EQ(screen->trendCharView()->frame().maxY(), area);
+  const auto bodies = receivedBodies("5095");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["auserId"], "20301");
+  EXPECT_TRUE(bodies[0]["month"].is_null());
+  EXPECT_EQ(bodies[0]["userId"], "1024") << "the layer adds the agent's own id";
+  EXPECT_NE(screen->shouldCommL()->text(), "");
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
+  const struct {
+    nlohmann::json fault;
+    std::string member;
+    const char* alert;
+  } cases[] = {
+      {nullptr, "999999", "无权查看该业务员佣金"},
+      {{{"serviceCode", "5095"}, {"fault", "refuse"}, {"message", "系统维护中"}},
+       "20301",
+       "系统维护中"},
+      {{{"serviceCode", "5095"}, {"fault", "drop"}}, "20301", "网络异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alert);
+    sim->clearFaults();
+    if (!c.fault.is_null()) ASSERT_TRUE(sim->setFault(c.fault));
+    auto screen = pushTeamMode(c.member);
+    ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+    EXPECT_EQ(screen->shouldCommL()->text(), "");
+    EXPECT_FALSE(screen->trendCharView()->image());
+    dismissAlerts();
+    stack()->popViewControllerAnimated(false);
+  }
+  sim->clearFaults();
+  auto screen = pushTeamMode("20301");
+  screen->didReceiveMemoryWarning();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"内存警告"});
+  dismissAlerts();
+}
+
+TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
+  auto list = openHistory();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "佣金发放记录");
+  const std::string year = std::to_string(thisYear());
+  EXPECT_EQ(list->yearButton()->currentTitle(), year);
+  EXPECT_EQ(list->yearButton()->superview(), stack()->navigationBar());
+  auto bodies = receivedBodies("5090");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["year"], year);
+  // This year's cards in the answer's order, one section each.
+  ASSERT_EQ(list->listDataArr().size(), static_cast<size_t>(thisMonth()));
+  EXPECT_EQ(cardMonths(*list).front(), std::to_string(thisMonth()));
+  EXPECT_EQ(list->myList()->numberOfSections(), thisMonth());
+  auto card =
+      std::dynamic_pointer_cast<CommissionListCell>(list->myList()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->monthL()->text(), std::to_string(thisMonth()));
+  EXPECT_EQ(card->payAccountL()->text(), "工商银行 6222****0316");
+  EXPECT_EQ(card->frame().height(), 210);
+  EXPECT_EQ(card->frame().y(), 10);
+
+  // The drop-down: this year and the twenty before, newest first.
+  ASSERT_TRUE(driver.tap(list->yearButton()));
+  driver.settle();
+  ASSERT_TRUE(list->yearDrop()->isUnwind());
+  ASSERT_EQ(list->yearDrop()->list().size(), 21u);
+  EXPECT_EQ(list->yearDrop()->list().front(), year);
+  EXPECT_EQ(list->yearDrop()->list().back(), std::to_string(thisYear() - 20));
+  EXPECT_EQ(list->yearDrop()->frame().height(), 100);
+  // A touch on the screen closes it.
+  list->touchesBegan({}, {});
+  driver.settle();
+  EXPECT_FALSE(list->yearDrop()->isUnwind());
+
+  // An old year: the no-data picture, no alert, the cards kept.
+  chooseYear(*list, thisYear() - 5);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_FALSE(list->noDataView()->isHidden());
+  EXPECT_FALSE(list->myList()->superview());
+  EXPECT_EQ(list->listDataArr().size(), static_cast<size_t>(thisMonth()));
+  // Then last year: its twelve cards.
+  chooseYear(*list, thisYear() - 1);
+  EXPECT_TRUE(list->noDataView()->isHidden());
+  EXPECT_TRUE(list->myList()->superview());
+  EXPECT_EQ(list->listDataArr().size(), 12u);
+  EXPECT_EQ(list->yearButton()->currentTitle(), std::to_string(thisYear() - 1));
+  // The year on show sends nothing.
+  const size_t asked = receivedBodies("5090").size();
+  chooseYear(*list, thisYear() - 1);
+  EXPECT_EQ(receivedBodies("5090").size(), asked);
+  EXPECT_EQ(asked, 3u);
+
+  // A card opens its month's page; back sends nothing and keeps the year.
+  std::vector<std::string> lines;
+  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  list->myList()->scrollToRowAtIndexPath({6, 0}, platform::ui::TableViewScrollPosition::Top, false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(list->myList()->cellForRowAtIndexPath({6, 0})));
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<Revision_CommissionDetailController>(topOfStack());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "佣金详情");
+  EXPECT_FALSE(list->yearButton()->superview()) << "only while the list is on top";
+  const std::string digest = service::md5Hex("123456", false);
+  const std::string address = sim->baseUrl() +
+                              "/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
+                              "&agentId=1024&year=" + std::to_string(thisYear() - 1) + "&month=6";
+  EXPECT_EQ(detail->returnShareUrlS(), address);
+  EXPECT_EQ(detail->commissDetaWeb()->url(), address);
+  ASSERT_TRUE(waitFor([&] { return !detail->commissDetaWeb()->isLoading(); }));
+  driver.settle();
+  EXPECT_NE(detail->commissDetaWeb()
+                ->stringByEvaluatingJavaScript("document.body.innerText")
+                .find("8650.50"),
+            std::string::npos);
+  ASSERT_TRUE(detail->webNetTip());
+  EXPECT_FALSE(detail->webNetTip()->isShowing());
+  EXPECT_EQ(driver.findByOutlet("shareButton")->frame(),
+            Rect(10, platform::ui::Screen::main().bounds().height() - 114, 300, 40));
+
+  // The share hands title, text, link and thumbnail to the sharing service.
+  platform::Settings::shared().set(platform::setting::kWechatInstalled, "1");
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("shareButton")));
+  driver.settle();
+  auto panel = driver.find<ShareView>();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(driver.tap(panel->viewWithTag(ShareView::kFriendTag)));
+  driver.settle();
+  const auto& records = platform::device::ShareService::shared().records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].content.title, "佣金分享");
+  EXPECT_EQ(records[0].content.text, "快来看看我的佣金明细，你也可以哦!");
+  EXPECT_EQ(records[0].content.url, address);
+  ASSERT_TRUE(records[0].content.thumbnail);
+  EXPECT_EQ(records[0].content.thumbnail->name(), "share_yongjin.png");
+  dismissAlerts();
+  platform::setLogSink({});
+  for (const auto& line : lines) EXPECT_EQ(line.find(digest), std::string::npos) << line;
+
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(receivedBodies("5090").size(), asked);
+  EXPECT_EQ(list->yearButton()->currentTitle(), std::to_string(thisYear() - 1));
+  EXPECT_EQ(list->yearButton()->superview(), stack()->navigationBar());
+}
+
+TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
+  for (const auto& [fault, alert] :
+       {std::pair{
+            nlohmann::json{{"serviceCode", "5090"}, {"fault", "refuse"}, {"message", "系统维护中"}},
+            "系统维护中"},
+        std::pair{nlohmann::json{{"serviceCode", "5090"}, {"fault", "drop"}}, "网络异常"}}) {
+    SCOPED_TRACE(alert);
+    ASSERT_TRUE(sim->setFault(fault));
+    auto screen = openCommission();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver.tap(screen->historyRow()));
+    ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+    driver.settle();
+    auto list = std::dynamic_pointer_cast<Revision_CommissionListController>(topOfStack());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
+    EXPECT_FALSE(list->noDataView()->isHidden());
+    EXPECT_FALSE(list->myList()->superview());
+    dismissAlerts();
+    sim->clearFaults();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
+TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
+  ASSERT_TRUE(
+      sim->setFault({{"serviceCode", "commissionDetail"}, {"fault", "stall"}, {"seconds", 3}}));
+  auto detail = std::make_shared<Revision_CommissionDetailController>();
+  CommissionListModel payout;
+  payout.year = std::to_string(thisYear() - 1);
+  payout.moth = "6";
+  detail->setDataModel(payout);
+  stack()->pushViewController(detail, false);
+  driver.settle();
+  EXPECT_EQ(detail->commissDetaWeb()->frame(),
+            Rect(0, 0, 320, platform::ui::Screen::main().bounds().height() - 124));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  if (detail->webNetTip()) EXPECT_FALSE(detail->webNetTip()->isShowing());
+  EXPECT_FALSE(detail->commissDetaWeb()->isLoading());
+  sim->clearFaults();
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,171 @@
+// The commission chart's geometry: the y-axis top, the labels and their
+// corners, the points and where their values print; and a drawn chart.
+#include "manage/trend_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "manage/commission_trend_data.h"
+#include "manage/trend_chart_geometry.h"
+#include "platform/foundation/app_paths.h"
+
+namespace {
+
+using platform::ui::Point;
+using platform::ui::Size;
+
+const Size kBitmap{640, 600};  // a 320 x 300 view
+
+std::vector<std::string> months(size_t n) {
+  std::vector<std::string> out;
+  for (size_t i = 1; i <= n; ++i) out.push_back(std::to_string(i) + "月");
+  return out;
+}
+
+TEST(TrendChart, TheTopOfTheYAxisIsNeverBelowTheLargestValue) {
+  const struct {
+    std::vector<double> values;
+    int64_t top;
+  } cases[] = {
+      {{37.2}, 38},
+      {{5}, 6},
+      {{9.5}, 10},
+      {{40}, 40},
+      {{40.7}, 41},
+      {{0.6}, 1},
+      {{0, 0, 0}, 0},
+      {{-5, -1}, 0},
+      {{}, 0},
+      {{12, 57.3, 3}, 58},
+      {{1234567.89}, 1234568},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trendAxisTop(c.values), c.top) << (c.values.empty() ? 0 : c.values.back());
+  }
+}
+
+TEST(TrendChart, YLabelsOfATopOfTenOverTwelveMonths) {
+  std::vector<double> totals(12, 1);
+  totals[4] = 9.5;
+  const auto g = trendCanvasGeometry(months(12), totals, kBitmap);
+  ASSERT_EQ(g.maxValue, 10);
+  const std::vector<std::string> expected = {"0.0", "0.8", "1.7", "2.5", "3.3", "4.2", "5.0",
+                                             "5.8", "6.7", "7.5", "8.3", "9.2", "10.0"};
+  ASSERT_EQ(g.yLabels.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(g.yLabels[i].text, expected[i]);
+  // Rows from the origin (y 550) up to y 10; short labels 40 left of the
+  // axis, four characters or more 48 left.
+  EXPECT_EQ(g.yLabels[0].corner, (Point{10, 538}));
+  EXPECT_NEAR(g.yLabels[12].corner.y, 10 - 12, 1e-9);
+  EXPECT_EQ(g.yLabels[12].corner.x, 2);
+  EXPECT_EQ(g.yLabels[11].corner.x, 10);
+  ASSERT_EQ(g.gridYs.size(), 12u);
+  EXPECT_NEAR(g.gridYs.back(), 10, 1e-9);
+  EXPECT_EQ(g.gridEndX, 620);
+}
+
+TEST(TrendChart, WholeLabelsForLargerTopsAndOnlyTheZeroLabelForNone) {
+  const auto sixty = trendCanvasGeometry(months(12), {12, 60, 3}, kBitmap);
+  EXPECT_EQ(sixty.yLabels[1].text, "20");
+  EXPECT_EQ(sixty.yLabels[3].text, "60");
+  const auto big = trendCanvasGeometry(months(6), {100, 1, 1, 1, 1, 1}, kBitmap);
+  std::vector<std::string> texts;
+  for (const auto& l : big.yLabels) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"0", "17", "33", "50", "67", "83", "100"}));
+  const auto thousands = trendCanvasGeometry(months(2), {8650.5, 100}, kBitmap);
+  EXPECT_EQ(thousands.yLabels.back().text, "8651");
+  EXPECT_EQ(thousands.yLabels.back().corner.x, 2) << "48 left of the axis";
+
+  const auto zeros = trendCanvasGeometry(months(3), {0, 0, 0}, kBitmap);
+  ASSERT_EQ(zeros.yLabels.size(), 1u);
+  EXPECT_EQ(zeros.yLabels[0].text, "0.0");
+  EXPECT_EQ(zeros.gridYs.size(), 3u) << "the grid is still drawn";
+  const auto line = trendLineGeometry(zeros, 3, {0, 0, 0});
+  for (const auto& p : line.points) EXPECT_EQ(p.y, 550);
+  EXPECT_EQ(line.values[0].text, "0.0");
+}
+
+TEST(TrendChart, PointsAndTheirValues) {
+  std::vector<double> values = {10, 20, 57.3, 0, 5, 6, 7, 8, 9, 10, 11, 40.7};
+  const auto g = trendCanvasGeometry(months(12), values, kBitmap);
+  EXPECT_EQ(g.maxValue, 58);
+  const double step = (640.0 - 70) / 12;
+  ASSERT_EQ(g.xLabels.size(), 12u);
+  EXPECT_EQ(g.xLabels[0].corner, (Point{50, 560}));
+  EXPECT_NEAR(g.xLabels[3].corner.x, step * 3 + 50, 1e-9);
+  const auto line = trendLineGeometry(g, 12, values);
+  ASSERT_EQ(line.points.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(line.points[i].x, step * i + 90, 1e-9);
+  const double scale = 540.0 / 58;
+  EXPECT_NEAR(line.points[1].y, 550 - 20 * scale, 1e-9);
+  EXPECT_EQ(line.values[1].text, "20.0");
+  EXPECT_NEAR(line.values[1].corner.y, line.points[1].y - 25, 1e-9);
+  EXPECT_NEAR(line.values[1].corner.x, line.points[1].x + 10, 1e-9);
+  // 57.3 lies within 20 of the top edge: its value prints level with it.
+  EXPECT_NEAR(line.values[2].corner.y, line.points[2].y, 1e-9);
+  EXPECT_EQ(line.values[2].text, "57.3");
+}
+
+TEST(TrendChart, OneMonthGivesOneMarkerAtNinety) {
+  const auto g = trendCanvasGeometry(months(1), {5}, kBitmap);
+  EXPECT_EQ(g.yLabels.size(), 2u);
+  ASSERT_EQ(g.gridYs.size(), 1u);
+  EXPECT_NEAR(g.gridYs[0], 10, 1e-9);
+  const auto line = trendLineGeometry(g, 1, {5});
+  ASSERT_EQ(line.points.size(), 1u);
+  EXPECT_EQ(line.points[0].x, 90);
+}
+
+TEST(TrendChart, MonthsWithoutATextMonthOrAnAmountAreLeftOut) {
+  const auto abl = nlohmann::json::parse(R"([
+    {"month": "1月", "totalCommission": 10, "monthCommissionOffline": "4.5"},
+    {"month": 2, "totalCommission": 10, "monthCommissionOffline": 4},
+    {"month": "3月", "totalCommission": "abc", "monthCommissionOffline": 4},
+    {"month": "4月", "monthCommissionOffline": 4},
+    {"month": "5月", "totalCommission": " 12.5 ", "monthCommissionOffline": 7},
+    "6月"
+  ])");
+  const auto data = commissionTrendData(abl, {"totalCommission", "monthCommissionOffline"});
+  EXPECT_EQ(data.months, (std::vector<std::string>{"1月", "5月"}));
+  EXPECT_EQ(data.values[0], (std::vector<double>{10, 12.5}));
+  EXPECT_EQ(data.values[1], (std::vector<double>{4.5, 7}));
+  EXPECT_TRUE(commissionTrendData(nullptr, {"a"}).months.empty());
+}
+
+TEST(TrendChart, FiguresAreReadInDoublePrecision) {
+  const struct {
+    nlohmann::json value;
+    const char* shown;
+  } cases[] = {{1234567.89, "1234567.89"}, {12.345, "12.35"}, {"8650.5", "8650.50"},
+               {nullptr, "0.00"},          {"abc", "0.00"},   {true, "0.00"}};
+  for (const auto& c : cases) EXPECT_EQ(commissionFigureText(c.value), c.shown) << c.value;
+}
+
+TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {
+  std::vector<double> totals, offline;
+  for (int i = 1; i <= 12; ++i) {
+    totals.push_back(5000 + 400 * i);
+    offline.push_back(4000 + 310 * i);
+  }
+  TrendChart chart;
+  chart.drawedTrendChartAccordingHori(months(12), totals,
+                                      platform::ui::Color::rgb(0x89, 0x7e, 0x72),
+                                      platform::ui::Color::rgb(0x3b, 0xdf, 0xbc), kBitmap);
+  auto image = chart.drawBrokenLineAccordingHori(
+      months(12), offline, std::nullopt, platform::ui::Color::rgb(0x3b, 0xdf, 0xbc), kBitmap);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), kBitmap);
+  EXPECT_EQ(image->scale(), 1);
+  EXPECT_EQ(chart.maxValue(), 9800);
+  ASSERT_EQ(chart.lines().size(), 1u);
+  const auto path = platform::AppPaths::shared().dataDir() / "trend_chart_12.png";
+  ASSERT_TRUE(image->writePng(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
+    std::filesystem::create_directories(dir);
+    image->writePng(std::filesystem::path(dir) / "trend_chart_12.png");
+  }
+}
+
+}  // namespace

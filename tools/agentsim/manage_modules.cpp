@@ -1,0 +1,11 @@
+#include "manage_modules.h"
+
+namespace agentsim {
+
+bool seedManageModules(SimDatabase& db) {
+  return db.execute(
+      "UPDATE agents SET show_module = show_module || '_11_12_13'"
+      " WHERE user_name = 'agent01' AND show_module IS NOT NULL AND show_module <> ''");
+}
+
+}  // namespace agentsim
