@@ -4,6 +4,7 @@
 #include "app_tokens.h"
 #include "attachments.h"
 #include "head_pictures.h"
+#include "message_store.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -16,6 +17,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"messages", seedMessages},
+      {"message_modules", seedMessageModules},
   };
   return steps;
 }

@@ -59,5 +59,11 @@ nlohmann::json personalInfo(SimDatabase& db, const ServiceCall& call);         /
 nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             // "5003"
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
+nlohmann::json messageCounts(SimDatabase& db, const ServiceCall& call);        // "5035"
+nlohmann::json messageList(SimDatabase& db, const ServiceCall& call);          // "5036"
+nlohmann::json favouriteList(SimDatabase& db, const ServiceCall& call);        // "5037"
+nlohmann::json deleteMessages(SimDatabase& db, const ServiceCall& call);       // "5038"
+nlohmann::json collectMessages(SimDatabase& db, const ServiceCall& call);      // "5039"
+nlohmann::json uncollectMessages(SimDatabase& db, const ServiceCall& call);    // "5040"
 
 }  // namespace agentsim
