@@ -14,7 +14,9 @@ void PushMessageViewController::viewDidLoad() {
   addClassView();
 }
 
-void PushMessageViewController::addClassView() { buildList(); }
+void PushMessageViewController::addClassView() {
+  buildList();
+}
 
 void PushMessageViewController::refreshUpload() {
   if (!isViewLoaded()) return;  // the view's load asks for the message

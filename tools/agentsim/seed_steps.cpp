@@ -5,6 +5,7 @@
 #include "attachments.h"
 #include "head_pictures.h"
 #include "message_store.h"
+#include "news_store.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -19,6 +20,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"head_pictures", seedHeadPictures},
       {"messages", seedMessages},
       {"message_modules", seedMessageModules},
+      {"card_texts", seedCardTexts},
   };
   return steps;
 }

@@ -4,6 +4,7 @@
 
 #include "portal_pages.h"
 #include "service/codec/json_values.h"
+#include "news_servlets.h"
 #include "servlets.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -28,6 +29,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
+  addNewsServlets(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

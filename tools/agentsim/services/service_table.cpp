@@ -19,6 +19,8 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5040", "takes messages out of the favourites", uncollectMessages},
       {"5041", "one of the agent's messages, with its attachments", pushedMessage},
       {"5065", "unread message count", unreadCount},
+      {"5087", "one page of a news or greeting-card category", informationList},
+      {"5088", "keeps the agent's text of a greeting card", saveCardTextOf},
       {"5091", "the user header's month figures", headerFigures},
       {"9998", "records the device's push token", registerDeviceToken},
   };

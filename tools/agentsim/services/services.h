@@ -65,5 +65,7 @@ nlohmann::json favouriteList(SimDatabase& db, const ServiceCall& call);        /
 nlohmann::json deleteMessages(SimDatabase& db, const ServiceCall& call);       // "5038"
 nlohmann::json collectMessages(SimDatabase& db, const ServiceCall& call);      // "5039"
 nlohmann::json uncollectMessages(SimDatabase& db, const ServiceCall& call);    // "5040"
+nlohmann::json informationList(SimDatabase& db, const ServiceCall& call);      // "5087"
+nlohmann::json saveCardTextOf(SimDatabase& db, const ServiceCall& call);       // "5088"
 
 }  // namespace agentsim
