@@ -1,10 +1,9 @@
 #include "messages/push_message_view_controller.h"
 
-#include "platform/ui/alert_view.h"
-#include "platform/ui/font.h"
-#include "platform/ui/screen.h"
+#include "messages/mess_table_view_cell.h"
+#include "messages/message_list_support.h"
+#include "messages/message_row_heights.h"
 #include "service/codec/json_values.h"
-#include "service/records/message_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
@@ -13,48 +12,61 @@
 
 void PushMessageViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
-  const auto screen = platform::ui::Screen::main().bounds();
-  messageLabel_ = std::make_shared<platform::ui::Label>(
-      platform::ui::Rect(10, 10, screen.width() - 20, screen.height() - 84));
-  messageLabel_->setNumberOfLines(0);
-  messageLabel_->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
-  messageLabel_->setFont(platform::ui::Font::systemFont(13));
-  view()->addSubview(messageLabel_);
-  requestMessage();
+  addClassView();
+}
+
+void PushMessageViewController::addClassView() {
+  buildList();
 }
 
 void PushMessageViewController::refreshUpload() {
-  if (isViewLoaded()) requestMessage();
+  if (!isViewLoaded()) return;  // the view's load asks for the message
+  messObj()->setOneRequest(true);
+  // A refused first page leaves the page number at 0; a new message starts
+  // at its first page.
+  if (messObj()->pageNo() < 1) messObj()->setPageNo(1);
+  addClassView();
 }
 
-void PushMessageViewController::requestMessage() {
+void PushMessageViewController::HttpRequest(UIViewClass& container) {
   auto& session = SharedInstance::sharedInstance();
   nlohmann::json body = {{"userId", session.userId().value_or("")},
-                         {"pageNo", std::to_string(pageNo_)},
+                         {"pageNo", std::to_string(container.pageNo())},
                          {"messageId", std::to_string(messageId_)}};
-  session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
+  if (container.oneRequest()) session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
   std::weak_ptr<PushMessageViewController> weak = sharedAs<PushMessageViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
       mainRequestUrl(), service::codes::kPushedMessage, true, true, std::move(body),
       [weak](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         if (!self) return;
+        auto& list = *self->messObj();
         if (!ok) {
-          auto alert = std::make_shared<platform::ui::AlertView>(
-              "", service::textValue(result), std::weak_ptr<platform::ui::AlertViewDelegate>(),
-              "确定");
-          alert->show();
+          message_list::showAlert(service::textValue(result));
+          self->stepPageBack();
           return;
         }
-        std::string texts;
-        if (auto answer = MessageListResponseVO::initWithDictionary(result);
-            answer && answer->messageList) {
-          for (const auto& message : *answer->messageList) {
-            if (!texts.empty()) texts += "\n\n";
-            texts += message->pushTime.value_or("") + "\n" + message->content.value_or("");
-          }
-        }
-        self->messageLabel_->setText(texts);
+        self->objResponse_ = MessageListResponseVO::initWithDictionary(result);
+        message_list::replaceMessages(list, self->objResponse_ && self->objResponse_->messageList
+                                                ? *self->objResponse_->messageList
+                                                : RecordList<MessageVO>());
+        list.isRemoveloadMoreViewCancelDelegate();
+        list.tableClass()->tableObj()->reloadData();
       },
-      [](const std::string&, bool) {}, [] {});
+      [weak](const std::string&, bool) {
+        // As for a refusal: the next pull-up asks for the page that failed.
+        if (auto self = weak.lock()) self->stepPageBack();
+      },
+      announceCompletion());
+}
+
+double PushMessageViewController::messageRowHeight(const MessageVO& message) const {
+  return message_rows::cardRowHeight(message.content.value_or(""),
+                                     message_list::pictureCount(message));
+}
+
+platform::ui::TableViewCellPtr PushMessageViewController::messageCell(
+    platform::ui::TableView& table, const std::string& identifier,
+    const std::shared_ptr<MessageVO>& message) {
+  return MessTableViewCell::forRow(table, identifier, message);
 }

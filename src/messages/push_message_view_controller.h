@@ -3,30 +3,34 @@
 #include <cstdint>
 #include <memory>
 
-#include "kit/ui_navigation_extends.h"
-#include "platform/ui/label.h"
+#include "messages/message_list_screen.h"
 
-// The screen of one pushed message, opened by a remote notification. Its
-// view's load asks for the message ("5041" with "userId", "pageNo" and
-// "messageId", overlay "获取中,请稍候"); refreshUpload asks again for the
-// current id and shows the answer in place. For now it shows the messages'
-// texts one under the other.
-class PushMessageViewController : public UINavigationExtends {
+// The message a remote notification names: "5041" with "userId", "pageNo"
+// and "messageId" (overlay "获取中,请稍候" on the first load), the answer's
+// messages shown as message cards without tick boxes. refreshUpload asks
+// again for the current id and the answer replaces the list.
+class PushMessageViewController : public MessageListScreen {
  public:
   static constexpr const char* kLoadingText = "获取中,请稍候";
 
   void viewDidLoad() override;
+  void addClassView();
   void refreshUpload();
+
+  void HttpRequest(UIViewClass& container) override;
+  void didSelectRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override {}
 
   int64_t messageId() const { return messageId_; }
   void setMessageId(int64_t id) { messageId_ = id; }
-  // The texts of the last answer's messages.
-  const std::shared_ptr<platform::ui::Label>& messageLabel() const { return messageLabel_; }
+  const std::shared_ptr<MessageListResponseVO>& objResponse() const { return objResponse_; }
+
+ protected:
+  double messageRowHeight(const MessageVO& message) const override;
+  platform::ui::TableViewCellPtr messageCell(platform::ui::TableView& table,
+                                             const std::string& identifier,
+                                             const std::shared_ptr<MessageVO>& message) override;
 
  private:
-  void requestMessage();
-
+  std::shared_ptr<MessageListResponseVO> objResponse_;
   int64_t messageId_ = 0;
-  int pageNo_ = 1;
-  std::shared_ptr<platform::ui::Label> messageLabel_;
 };

@@ -168,15 +168,16 @@ TEST_F(ShellTest, TheOpenedMessageAsksTheServerForItsId) {
   startServer();
   launchSignedIn("agent01", "123456");
   Application::shared().setApplicationState(ApplicationState::Inactive);
-  app->didReceiveRemoteNotification(Application::shared(), {{"id", 31}});
+  // The first activity notice of the demo agent.
+  app->didReceiveRemoteNotification(Application::shared(), {{"id", 30024}});
   settleRequests();
   auto message = std::dynamic_pointer_cast<PushMessageViewController>(topOfStack());
   ASSERT_TRUE(message);
   const auto bodies = receivedBodies("5041");
   ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0].value("messageId", ""), "31");
+  EXPECT_EQ(bodies[0].value("messageId", ""), "30024");
   EXPECT_EQ(bodies[0].value("userId", ""), "1024");
-  EXPECT_TRUE(waitFor([&] { return driver.findByTextContaining("消息编号 31") != nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return driver.findByTextContaining("金秋感恩季") != nullptr; }));
 }
 
 }  // namespace

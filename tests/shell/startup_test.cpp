@@ -137,7 +137,7 @@ TEST_F(StartUp, LaunchNotificationOpensItsMessageFiveSecondsLaterWhenSignedInByT
   startServer();
   storePreviousLaunch();
   rememberAgent("agent01", "123456");
-  launch(launchedFrom({{"id", 77}, {"aps", {{"alert", "新消息"}}}}));
+  launch(launchedFrom({{"id", 30025}, {"aps", {{"alert", "新消息"}}}}));
   ASSERT_TRUE(waitFor([this] { return session().alreadyLanded() && !signInViewShown(); }));
   settleRequests();
   EXPECT_FALSE(std::dynamic_pointer_cast<PushMessageViewController>(topOfStack()));
@@ -147,12 +147,12 @@ TEST_F(StartUp, LaunchNotificationOpensItsMessageFiveSecondsLaterWhenSignedInByT
   }));
   auto message = std::dynamic_pointer_cast<PushMessageViewController>(topOfStack());
   EXPECT_EQ(message->title(), "消息详情");
-  EXPECT_EQ(message->messageId(), 77);
+  EXPECT_EQ(message->messageId(), 30025);
   EXPECT_EQ(app->pushObj(), message);
   settleRequests();
   const auto bodies = receivedBodies("5041");
   ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0].value("messageId", ""), "77");
+  EXPECT_EQ(bodies[0].value("messageId", ""), "30025");
 }
 
 TEST_F(StartUp, LaunchNotificationIsDroppedWhenNobodyIsSignedInAfterFiveSeconds) {

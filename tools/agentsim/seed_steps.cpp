@@ -11,6 +11,8 @@
 #include "people.h"
 #include "manage_modules.h"
 #include "password_digests.h"
+#include "message_store.h"
+#include "news_store.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -30,6 +32,9 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_coupons", seedAgentCoupons},
       {"manage_modules", seedManageModules},
       {"password_digests", seedPasswordDigests},
+      {"messages", seedMessages},
+      {"message_modules", seedMessageModules},
+      {"card_texts", seedCardTexts},
   };
   return steps;
 }

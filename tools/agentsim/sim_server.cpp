@@ -5,6 +5,7 @@
 #include "commission_pages.h"
 #include "portal_pages.h"
 #include "service/codec/json_values.h"
+#include "news_servlets.h"
 #include "servlets.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -33,6 +34,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
   addCommissionPages(*http_, {db_, faults_, log_, stopping_});
+  addNewsServlets(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

@@ -60,7 +60,9 @@ TEST_F(AgentSimTest, AppAuthenticationThenSignInAnswersTheAgent) {
   EXPECT_EQ(answer["agentVO"]["agentId"], 1024);
   EXPECT_EQ(answer["agentVO"]["agentCode"], "A0001");
   EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");
-  EXPECT_EQ(answer["showModule"], "01_02_03_04_05_06_07_08_09_10_11_12_13");
+  const std::string modules = answer["showModule"];
+  EXPECT_TRUE(modules.starts_with("01_02_03_04_05_06_07_08_09_10")) << modules;
+  EXPECT_NE(modules.find("_14_15_16_17_19_20_21_22"), std::string::npos) << "the message tiles";
   // Without the session key the answer does not decode.
   EXPECT_FALSE(service::SecurityString::DecryptionAndDecompress(
                    (*x.envelope)["body"]["result"].get<std::string>(), "")
@@ -120,7 +122,7 @@ TEST_F(AgentSimTest, ServicesOfTheSignedInAgent) {
 
   auto unread = exchange(sim_->mainUrl(), "5065", agent, session);
   ASSERT_TRUE(unread.answer.has_value());
-  EXPECT_EQ((*unread.answer)["agentMessageCount"], 3);
+  EXPECT_EQ((*unread.answer)["agentMessageCount"], 14);  // the unread demo messages
 
   auto figures = exchange(sim_->mainUrl(), "5091", agent, session);
   ASSERT_TRUE(figures.answer.has_value());

@@ -1,20 +1,20 @@
+#include "message_store.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
 namespace agentsim {
 
-// "5041": the message a remote notification names, as a list of one.
+// "5041": one of the agent's messages, with its attachments, as a list of
+// one; opening it marks it read.
 nlohmann::json pushedMessage(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  const std::string id = bodyText(call, "messageId");
-  nlohmann::json message = {
-      {"messageId", service::integerValue(nlohmann::json(id))},
-      {"messageType", "15"},
-      {"content", "活动通知:本月新单推动方案已发布,详情请见附件(消息编号 " + id + ")。"},
-      {"pushTime", "1767225600000"},
-      {"pictureIds", nlohmann::json::array()}};
-  return accepted({{"totalCount", 1}, {"messageList", nlohmann::json::array({message})}});
+  const int64_t id = service::integerValue(service::member(call.body, "messageId"));
+  auto message = openMessage(db, agent->agentId, id);
+  if (!message) return refused("该消息不存在");
+  auto answer = accepted({{"totalCount", 1}, {"messageList", nlohmann::json::array({*message})}});
+  answer["code"] = "200";  // this service sends its code as a text
+  return answer;
 }
 
 }  // namespace agentsim

@@ -99,5 +99,13 @@ nlohmann::json commissionPayouts(SimDatabase& db, const ServiceCall& call);    /
 nlohmann::json myTeam(SimDatabase& db, const ServiceCall& call);               // "5016"
 nlohmann::json subTeamList(SimDatabase& db, const ServiceCall& call);          // "5063"
 nlohmann::json memberPerformance(SimDatabase& db, const ServiceCall& call);    // "5015"
+nlohmann::json messageCounts(SimDatabase& db, const ServiceCall& call);        // "5035"
+nlohmann::json messageList(SimDatabase& db, const ServiceCall& call);          // "5036"
+nlohmann::json favouriteList(SimDatabase& db, const ServiceCall& call);        // "5037"
+nlohmann::json deleteMessages(SimDatabase& db, const ServiceCall& call);       // "5038"
+nlohmann::json collectMessages(SimDatabase& db, const ServiceCall& call);      // "5039"
+nlohmann::json uncollectMessages(SimDatabase& db, const ServiceCall& call);    // "5040"
+nlohmann::json informationList(SimDatabase& db, const ServiceCall& call);      // "5087"
+nlohmann::json saveCardTextOf(SimDatabase& db, const ServiceCall& call);       // "5088"
 
 }  // namespace agentsim

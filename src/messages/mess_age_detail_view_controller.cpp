@@ -1,0 +1,93 @@
+#include "messages/mess_age_detail_view_controller.h"
+
+#include <cmath>
+
+#include "kit/color_process.h"
+#include "messages/attachment_hand_over.h"
+#include "messages/message_cell_parts.h"
+#include "messages/message_row_heights.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "kit/bar_button_item_create.h"
+
+using platform::ui::Rect;
+using service::member;
+using service::textValue;
+
+void MessAgeDetailViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("消息详情");
+  const double w = platform::ui::Screen::main().bounds().width();
+  std::weak_ptr<MessAgeDetailViewController> weak = sharedAs<MessAgeDetailViewController>();
+
+  auto icon = platform::ui::Image::named(kDownloadIcon);
+  const platform::ui::Size iconSize =
+      icon ? platform::ui::Size{icon->size().width / 2, icon->size().height / 2}
+           : platform::ui::Size{22, 22};
+  navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithImage(
+      icon, nullptr, iconSize, 3, [weak](platform::ui::Control&) {
+        if (auto self = weak.lock()) self->onDownloadBtn();
+      }));
+
+  const std::string content = textValue(member(resouceDic_, "content"));
+  const double h = content.empty() ? 0 : message_rows::textHeight(content, w - 20);
+  auto card = std::make_shared<platform::ui::ImageView>(Rect(10, 10, w - 20, h + 70));
+  if (auto back = platform::ui::Image::named("cell_detail_back"))
+    card->setImage(back->stretchable(10, 10));
+  auto time = message_cell::makeLabel(Rect(10, 15, w - 40, 20), 13,
+                                      Color_Process::colorWithHexString("#fc8320"));
+  time->setText(textValue(member(resouceDic_, "pushTime")));
+  card->addSubview(time);
+  auto text = message_cell::makeLabel(Rect(10, 35, w - 40, h + 20), 13, message_cell::textColor());
+  text->setNumberOfLines(0);
+  text->setText(content);
+  card->addSubview(text);
+  view()->addSubview(card);
+
+  const auto& attaches = member(resouceDic_, "attaches");
+  if (!attaches.is_array() || attaches.empty()) return;
+  const double cardBottom = card->frame().maxY();
+  auto header = message_cell::makeLabel(Rect(10, cardBottom + 10, 60, 24), 13,
+                                        platform::ui::Color::whiteColor());
+  header->setText("附件下载");
+  header->setTextAlignment(platform::ui::TextAlignment::Center);
+  header->setBackgroundColor(Color_Process::colorWithHexString("897e72"));
+  view()->addSubview(header);
+  const double top = std::floor(header->frame().maxY() + 10);
+  for (size_t i = 0; i < attaches.size(); ++i) {
+    auto link = std::make_shared<platform::ui::Button>(
+        Rect(10, top + 25 * static_cast<double>(i), w - 20, 15));
+    link->setTitle(textValue(member(attaches[i], "attachName")));
+    link->titleLabel()->setFont(platform::ui::Font::systemFont(12));
+    const auto blue = Color_Process::colorWithHexString("#0066cc");
+    link->setTitleColor(blue);
+    link->setTitleColor(blue, platform::ui::kControlStateHighlighted);
+    link->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
+    link->setBackgroundColor(platform::ui::Color::clearColor());
+    link->setTag(static_cast<int64_t>(i) + 1);
+    link->addAction(platform::ui::kControlEventTouchUpInside,
+                    [weak](platform::ui::Control& sender) {
+                      if (auto self = weak.lock()) self->onclickdownAttachment(sender.tag());
+                    });
+    view()->addSubview(link);
+  }
+}
+
+void MessAgeDetailViewController::onDownloadBtn() {
+  if (auto nav = navigationController()) showDownloadManager(*nav);
+}
+
+void MessAgeDetailViewController::onclickdownAttachment(int64_t tag) {
+  const auto& attaches = member(resouceDic_, "attaches");
+  if (!attaches.is_array() || tag < 1 || tag > static_cast<int64_t>(attaches.size())) return;
+  const auto& attachment = attaches[static_cast<size_t>(tag - 1)];
+  Resouce record;
+  record.resouceID = textValue(member(attachment, "attachId"));
+  record.resouceName = textValue(member(attachment, "attachName"));
+  record.resouceType = textValue(member(attachment, "attachType"));
+  handAttachmentToDownloadManager(std::move(record));
+  onDownloadBtn();
+}

@@ -1,0 +1,203 @@
+#include "messages/mess_age_view_controller.h"
+
+#include "messages/mess_age_detail_view_controller.h"
+#include "messages/mess_table_view_cell.h"
+#include "messages/message_list_support.h"
+#include "messages/message_row_heights.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+#include "kit/bar_button_item_create.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+constexpr int kConfirmDeleteTag = 71;
+
+std::shared_ptr<platform::ui::Button> panelButton(const Rect& frame, const std::string& image,
+                                                  int64_t tag) {
+  auto button = std::make_shared<platform::ui::Button>(frame);
+  if (auto normal = platform::ui::Image::named(image))
+    button->setBackgroundImage(normal->stretchable(161, 63));
+  if (auto pressed = platform::ui::Image::named(image + "_press"))
+    button->setBackgroundImage(pressed->stretchable(161, 63),
+                               platform::ui::kControlStateHighlighted);
+  button->setTag(tag);
+  return button;
+}
+
+}  // namespace
+
+void MessAgeViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  addClassView();
+  addBottomView();
+}
+
+void MessAgeViewController::viewDidDisappear(bool animated) {
+  UINavigationExtends::viewDidDisappear(animated);
+  setEditBool(false);
+}
+
+void MessAgeViewController::addClassView() {
+  buildList();
+}
+
+void MessAgeViewController::addBottomView() {
+  const Rect screen = platform::ui::Screen::main().bounds();
+  const double w = screen.width();
+  auto panel = std::make_shared<platform::ui::View>(Rect(0, screen.height() - 126, w, 62));
+  panel->setHidden(true);
+  auto remove = panelButton(Rect(0, 0, w / 2 - 0.8, 62), "delete", kDeleteTag);
+  auto line = std::make_shared<platform::ui::ImageView>(Rect(w / 2 - 0.8, 0, 1.6, 62));
+  line->setImage(platform::ui::Image::named("Penline"));
+  auto collect = panelButton(Rect(w / 2 + 0.8, 0, w / 2 - 0.8, 62), "like", kCollectTag);
+  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
+  for (const auto& button : {remove, collect}) {
+    button->addAction(platform::ui::kControlEventTouchUpInside,
+                      [weak](platform::ui::Control& sender) {
+                        if (auto self = weak.lock()) self->onclickeditCommit(sender.tag());
+                      });
+    panel->addSubview(button);
+  }
+  panel->addSubview(line);
+  view()->addSubview(panel);
+  setBottomPanel(panel);
+}
+
+void MessAgeViewController::HttpRequest(UIViewClass& container) {
+  auto& session = SharedInstance::sharedInstance();
+  nlohmann::json body = {{"userId", session.userId().value_or("")},
+                         {"pageNo", std::to_string(container.pageNo())},
+                         {"messageType", messageType_}};
+  if (container.oneRequest()) session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
+  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), "5036", true, true, std::move(body),
+      [weak](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!ok) {
+          message_list::showAlert(service::textValue(result));
+          self->stepPageBack();
+          return;
+        }
+        self->objResponse_ = self->appendPage(result);
+      },
+      [weak](const std::string&, bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        // As for a refusal: the next pull-up asks for the page that failed.
+        self->stepPageBack();
+        message_list::showAlert("网络异常");
+      },
+      announceCompletion());
+}
+
+double MessAgeViewController::messageRowHeight(const MessageVO& message) const {
+  return message_rows::listRowHeight(message.content.value_or(""),
+                                     message_list::pictureCount(message));
+}
+
+platform::ui::TableViewCellPtr MessAgeViewController::messageCell(
+    platform::ui::TableView& table, const std::string& identifier,
+    const std::shared_ptr<MessageVO>& message) {
+  auto cell = MessTableViewCell::forRow(table, identifier, message);
+  cell->showSelectButtonObj(editBool());
+  return cell;
+}
+
+void MessAgeViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                                    const platform::ui::IndexPath& path) {
+  auto message = messageOfRow(path.row);
+  if (!message) return;
+  if (editBool()) {
+    if (auto cell = std::dynamic_pointer_cast<MessTableViewCell>(table.cellForRowAtIndexPath(path)))
+      cell->onclickselect();
+    return;
+  }
+  netWork(message->messageId);
+}
+
+void MessAgeViewController::onclickeditCommit(int64_t tag) {
+  if (getSelectMessageIds().empty()) {
+    message_list::showAlert("请选择数据");
+    return;
+  }
+  if (tag == kDeleteTag) {
+    auto confirm = std::make_shared<platform::ui::AlertView>(
+        "", "确认是否删除", sharedAs<MessAgeViewController>(), "取消",
+        std::vector<std::string>{"确定"});
+    confirm->setTag(kConfirmDeleteTag);
+    confirm->show();
+    return;
+  }
+  deleteAndCollect(kCollectTag);
+}
+
+void MessAgeViewController::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (alert.tag() == kConfirmDeleteTag && index == 1) deleteAndCollect(kDeleteTag);
+}
+
+void MessAgeViewController::deleteAndCollect(int64_t kind) {
+  auto& session = SharedInstance::sharedInstance();
+  nlohmann::json body = {{"messageIds", getSelectMessageIds()},
+                         {"userId", session.userId().value_or("")}};
+  session.setNetTip(NetActivity::initWithText(kSettingText, view()));
+  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), kind == kDeleteTag ? "5038" : "5039", true, true, std::move(body),
+      [weak, kind](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!ok) {
+          message_list::showAlert(service::textValue(result), {"取消"});
+          return;
+        }
+        auto& list = *self->messObj();
+        if (kind == kDeleteTag) {
+          message_list::removeSelected(list);
+        } else {
+          message_list::showAlert("收藏成功");
+          message_list::announceUpdate(list);
+        }
+        self->onclickedit();
+        if (message_list::messageCount(list) > 0)
+          self->setEditItem();
+        else
+          self->navigationItem()->setRightBarButtonItem(nullptr);
+        message_list::clearSelection(list);
+      },
+      [](const std::string&, bool) {}, [] {});
+}
+
+void MessAgeViewController::netWork(int64_t messageId) {
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kLoadingText, view()));
+  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), "5041", true, true, {{"messageId", messageId}},
+      [weak](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!ok) {
+          message_list::showAlert(service::textValue(result));
+          return;
+        }
+        const auto& list = service::member(result, "messageList");
+        if (service::textValue(service::member(result, "code")) != "200" || !list.is_array() ||
+            list.empty())
+          return;
+        auto detail = std::make_shared<MessAgeDetailViewController>();
+        detail->setResouceDic(list[0]);
+        if (auto nav = self->navigationController()) nav->pushViewController(detail, true);
+      },
+      [](const std::string&, bool) {});
+}

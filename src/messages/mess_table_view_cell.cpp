@@ -1,0 +1,76 @@
+#include "messages/mess_table_view_cell.h"
+
+#include "kit/color_process.h"
+#include "messages/message_cell_parts.h"
+#include "messages/message_list_support.h"
+#include "messages/message_row_heights.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+
+using platform::ui::Rect;
+
+MessTableViewCell::MessTableViewCell(std::string reuseIdentifier)
+    : PublicTableViewCell(platform::ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+  addView();
+}
+
+std::shared_ptr<MessTableViewCell> MessTableViewCell::forRow(
+    platform::ui::TableView& table, const std::string& identifier,
+    const std::shared_ptr<MessageVO>& message) {
+  auto cell = std::dynamic_pointer_cast<MessTableViewCell>(table.dequeueReusableCell(identifier));
+  if (!cell) {
+    cell = std::make_shared<MessTableViewCell>(identifier);
+    getCornerRadiusView(*cell);
+  }
+  cell->setVoObj(message);
+  cell->updateMessVo(message);
+  return cell;
+}
+
+void MessTableViewCell::addView() {
+  const double width = platform::ui::Screen::main().bounds().width();
+  auto background = std::make_shared<platform::ui::ImageView>(Rect());
+  if (auto image = platform::ui::Image::named("cell_detail_back"))
+    background->setImage(image->stretchable(10, 10));
+  setBackgroundView(background);
+  pushTimeLabel_ = message_cell::makeLabel(Rect(10, 14, width - 40, 21), 13,
+                                           Color_Process::colorWithHexString("#fc8320"));
+  addSubview(pushTimeLabel_);
+  contentLabel_ =
+      message_cell::makeLabel(Rect(10, 41, width - 40, 20), 13, message_cell::textColor());
+  contentLabel_->setNumberOfLines(2);
+  addSubview(contentLabel_);
+  isselect_ = message_cell::makeTickBox();
+  // The box lives inside the cell, so the cell outlives its taps.
+  isselect_->addAction(
+      platform::ui::kControlEventTouchUpInside, [this](platform::ui::Control&) { onclickselect(); },
+      this);
+  addSubview(isselect_);
+}
+
+void MessTableViewCell::updateMessVo(const std::shared_ptr<MessageVO>& message) {
+  if (!message) return;
+  const double width = platform::ui::Screen::main().bounds().width();
+  const std::string content = message->content.value_or("");
+  pushTimeLabel_->setText(message->pushTime.value_or(""));
+  const double h = message_rows::textHeight(content);
+  contentLabel_->setFrame(Rect(10, 41, width - 40, h < 20 ? 20 : 40));
+  contentLabel_->setText(content);
+  const double top = contentLabel_->frame().maxY() + 10;
+  message_cell::layPictures(*this, boxes_, *message, {10, top});
+  const double band = message_rows::listPictureBand(message_list::pictureCount(*message));
+  const auto size = isselect_->frame().size;
+  isselect_->setFrame(
+      Rect(width - 40 - size.width, top + band - size.height, size.width, size.height));
+  bringSubviewToFront(isselect_);
+  isselect_->setSelected(voObj_ && voObj_->checked == "YES");
+}
+
+void MessTableViewCell::showSelectButtonObj(bool edit) {
+  isselect_->setHidden(!edit);
+}
+
+void MessTableViewCell::onclickselect() {
+  message_cell::toggleTick(*isselect_, voObj_.get());
+}

@@ -1,0 +1,100 @@
+#include "messages/message_list_screen.h"
+
+#include "messages/message_list_support.h"
+#include "messages/message_row_heights.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "kit/bar_button_item_create.h"
+
+int MessageListScreen::numberOfSectionsInTableView(platform::ui::TableView&) {
+  return 1;
+}
+
+int MessageListScreen::numberOfRowsInSection(platform::ui::TableView&, int) {
+  return messObj_ ? static_cast<int>(2 * message_list::messageCount(*messObj_)) : 0;
+}
+
+std::optional<double> MessageListScreen::heightForHeaderInSection(platform::ui::TableView&, int) {
+  return 5.0;
+}
+
+std::shared_ptr<MessageVO> MessageListScreen::messageOfRow(int row) const {
+  if (!messObj_ || row % 2 == 1 || row < 0) return nullptr;
+  return message_list::messageAt(*messObj_, static_cast<size_t>(row / 2));
+}
+
+std::optional<double> MessageListScreen::heightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
+  auto message = messageOfRow(path.row);
+  return message ? messageRowHeight(*message) : message_rows::kSpacerHeight;
+}
+
+platform::ui::TableViewCellPtr MessageListScreen::cellForRowAtIndexPath(
+    platform::ui::TableView& table, const platform::ui::IndexPath& path) {
+  const std::string identifier = std::to_string(path.row);
+  auto message = messageOfRow(path.row);
+  if (!message) return message_list::spacerCell(table, identifier);
+  return messageCell(table, identifier, message);
+}
+
+void MessageListScreen::buildList() {
+  if (!messObj_) messObj_ = message_list::makeContainer(*view(), sharedAs<MessageListScreen>());
+  HttpRequest(*messObj_);
+}
+
+void MessageListScreen::setEditItem() {
+  std::weak_ptr<MessageListScreen> weak = sharedAs<MessageListScreen>();
+  auto image = platform::ui::Image::named("option");
+  const platform::ui::Size size = image ? image->size() : platform::ui::Size{30, 30};
+  navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithImage(
+      image, nullptr, size, 3, [weak](platform::ui::Control&) {
+        if (auto self = weak.lock()) self->onclickedit();
+      }));
+}
+
+void MessageListScreen::onclickedit() {
+  editBool_ = !editBool_;
+  setEditItem();
+  const double h = platform::ui::Screen::main().bounds().height();
+  const auto& table = messObj_->tableClass()->tableObj();
+  platform::ui::Rect frame = table->frame();
+  frame.size.height = editBool_ ? h - 124 : h - 64;
+  table->setFrame(frame);
+  if (bottomPanel_) bottomPanel_->setHidden(!editBool_);
+  table->reloadData();
+}
+
+std::vector<std::string> MessageListScreen::getSelectMessageIds() const {
+  return messObj_ ? message_list::selectedMessageIds(*messObj_) : std::vector<std::string>{};
+}
+
+std::function<void()> MessageListScreen::announceCompletion() {
+  std::weak_ptr<MessageListScreen> weak = sharedAs<MessageListScreen>();
+  return [weak] {
+    if (auto self = weak.lock()) message_list::announceUpdate(*self->messObj_);
+  };
+}
+
+void MessageListScreen::stepPageBack() {
+  messObj_->setPageNo(messObj_->pageNo() - 1);
+}
+
+std::shared_ptr<MessageCountResponseVO> MessageListScreen::appendPage(
+    const nlohmann::json& result) {
+  auto answer = MessageCountResponseVO::initWithDictionary(result);
+  auto& list = *messObj_;
+  if (answer && answer->messageList) message_list::appendMessages(list, *answer->messageList);
+  list.isRemove(
+      service::integerValue(nlohmann::json(answer ? answer->totalCount.value_or("") : "")));
+  list.tableClass()->tableObj()->reloadData();
+  if (message_list::messageCount(list) > 0) {
+    setEditItem();
+  } else {
+    list.removeFromSuperview();
+    noDataView()->setHidden(false);
+  }
+  return answer;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/uiview_class.h"
+#include "service/records/message_records.h"
+#include "kit/ui_navigation_extends.h"
+
+// The base of the message list, the favourites and the pushed message: the
+// paged container with one section, each message row followed by a 5-point
+// spacer under its own reuse identifier, the 5-point header, and the edit
+// mode of the bar item "option" (table H − 124 and the bottom panel shown
+// while it is on).
+class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
+ public:
+  int numberOfSectionsInTableView(platform::ui::TableView& table) override;
+  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
+  platform::ui::TableViewCellPtr cellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+  std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
+                                                 int section) override;
+  std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
+                                                const platform::ui::IndexPath& path) override;
+
+  // Switches edit mode (the bar item's action).
+  void onclickedit();
+  // "%ld" of the ids of the ticked messages, in list order.
+  std::vector<std::string> getSelectMessageIds() const;
+
+  bool editBool() const { return editBool_; }
+  const std::shared_ptr<UIViewClass>& messObj() const { return messObj_; }
+  const platform::ui::ViewPtr& bottomPanel() const { return bottomPanel_; }
+
+ protected:
+  // The message of a message row (null for a spacer or beyond the list).
+  std::shared_ptr<MessageVO> messageOfRow(int row) const;
+  // A message row's height and its cell, new or reused, filled.
+  virtual double messageRowHeight(const MessageVO& message) const = 0;
+  virtual platform::ui::TableViewCellPtr messageCell(platform::ui::TableView& table,
+                                                     const std::string& identifier,
+                                                     const std::shared_ptr<MessageVO>& message) = 0;
+  // Builds the container and asks for its first page.
+  void buildList();
+  // Puts the bar item "option" up again.
+  void setEditItem();
+  void setEditBool(bool on) { editBool_ = on; }
+  void setBottomPanel(platform::ui::ViewPtr panel) { bottomPanel_ = std::move(panel); }
+  // After every answer, failure included: the container shows the table or
+  // its empty state and ends its first load.
+  std::function<void()> announceCompletion();
+  // A failed page: the next pull-up asks for it again.
+  void stepPageBack();
+  // An accepted page of "5036" or "5037": its messages appended, the
+  // load-more footer gone once the list holds "totalCount", the table
+  // reloaded; the bar item while there are messages, else the list leaves
+  // for the no-data picture. The answer's record.
+  std::shared_ptr<MessageCountResponseVO> appendPage(const nlohmann::json& result);
+
+ private:
+  std::shared_ptr<UIViewClass> messObj_;
+  bool editBool_ = false;
+  platform::ui::ViewPtr bottomPanel_;
+};

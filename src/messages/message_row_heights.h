@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Row heights of the message lists. T is the height of a message's text in
+// the system font of 13 points, word-wrapped within `width`.
+namespace message_rows {
+
+inline constexpr double kSpacerHeight = 5;
+inline constexpr double kTextWidth = 280;
+
+double textHeight(std::string_view content, double width = kTextWidth);
+
+// The message list: max(80, (T < 20 ? 70 : 90) + P), P = 0 without
+// pictures, else 80 + 70 × ((n − 1) div 4).
+double listRowHeight(std::string_view content, size_t pictureCount);
+// The picture band of the message list's cell (P above).
+double listPictureBand(size_t pictureCount);
+
+// The favourites and the pushed message: max(90, T + 50 + P), P = 0 without
+// pictures, else 70 × ⌈n / 4⌉ + 10, in single precision.
+double cardRowHeight(std::string_view content, size_t pictureCount);
+double cardPictureBand(size_t pictureCount);
+
+}  // namespace message_rows

@@ -1,0 +1,68 @@
+// Row heights of the message lists, measured with the stand-in's text
+// layout.
+#include <gtest/gtest.h>
+
+#include "messages/message_row_heights.h"
+#include "messages/virelan_pen_view_controller.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
+
+namespace {
+
+const std::string kShort = "今日签单1件。";
+const std::string kLong =
+    "浦东营业部王建国今日签单3件,标准保费48,650元,其中终身寿险2件。让我们向业绩标兵学习,"
+    "冲刺年度目标,再创佳绩!";
+
+double measured(const std::string& text) {
+  return platform::ui::measureText(text, platform::ui::Font::systemFont(13), 280).height;
+}
+
+TEST(MessageRowHeights, ListRowsFollowTextAndPictureLines) {
+  ASSERT_LT(measured(kShort), 20);
+  ASSERT_GE(measured(kLong), 20);
+  struct Case {
+    const std::string& text;
+    size_t pictures;
+    double height;
+  };
+  const Case cases[] = {
+      {kShort, 0, 80},  {kLong, 0, 90},  {kShort, 1, 150}, {kShort, 4, 150},
+      {kShort, 5, 220}, {kLong, 5, 240}, {kLong, 9, 310},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(message_rows::listRowHeight(c.text, c.pictures), c.height)
+        << c.text << " with " << c.pictures;
+}
+
+TEST(MessageRowHeights, CardRowsHoldTheWholeText) {
+  const double t = measured(kLong);
+  struct Case {
+    const std::string& text;
+    size_t pictures;
+    double height;
+  };
+  const Case cases[] = {
+      {kShort, 0, 90},
+      {kLong, 0, std::max(90.0, t + 50)},
+      {kShort, 1, measured(kShort) + 50 + 80},
+      {kLong, 5, t + 50 + 150},
+      {"", 0, 90},
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(message_rows::cardRowHeight(c.text, c.pictures), c.height)
+        << c.text << " with " << c.pictures;
+}
+
+TEST(MessageHub, TileTypesAndBadgeTexts) {
+  EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle("其它信息"), "009");
+  EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle("我的收藏"), "999");
+  EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle("其他信息"), std::nullopt);
+  EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle(""), std::nullopt);
+  const std::pair<int64_t, const char*> badges[] = {
+      {0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}, {12345, "99+"}};
+  for (const auto& [count, text] : badges)
+    EXPECT_EQ(VirelanPenViewController::badgeText(count), text) << count;
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// agentsim's message store: counts, pages, changes and the caller's scope.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "service/codec/json_values.h"
+#include "tools/agentsim/agentsim_process.h"
+#include "tools/agentsim/sim_exchange.h"
+
+namespace simtest {
+namespace {
+
+using service::integerValue;
+
+class MessageStoreSim : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim_ = testenv::AgentSim::start().release();
+    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
+    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0035"}});
+    ASSERT_TRUE(x.answer.has_value());
+    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
+  }
+  static void TearDownTestSuite() {
+    delete sim_;
+    sim_ = nullptr;
+  }
+
+  struct Caller {
+    const char* userId;
+    const char* password;
+  };
+  static constexpr Caller kAgent01{"1024", "123456"};
+  static constexpr Caller kAgent02{"4300000000123", "654321"};
+
+  static nlohmann::json call(const std::string& code, nlohmann::json body, Caller who = kAgent01) {
+    body["userId"] = who.userId;
+    body["password"] = who.password;
+    auto x = exchange(sim_->mainUrl(), code, body, session_);
+    return x.answer.value_or(nullptr);
+  }
+  static int64_t unread() { return integerValue(call("5065", {})["agentMessageCount"]); }
+  static int64_t countOf(const nlohmann::json& answer, const std::string& type) {
+    for (const auto& e : answer["messageList"])
+      if (e["messageType"] == type) return integerValue(e["newMessageCount"]);
+    return -1;
+  }
+
+  static testenv::AgentSim* sim_;
+  static Session session_;
+};
+
+testenv::AgentSim* MessageStoreSim::sim_ = nullptr;
+Session MessageStoreSim::session_;
+
+TEST_F(MessageStoreSim, TypeCountsComeShuffledWithOneLeftOutAndCodeAsText) {
+  const auto answer = call("5035", {{"messageTypeId", "001"}});
+  EXPECT_EQ(answer["code"], "200");
+  std::vector<std::string> types;
+  for (const auto& e : answer["messageList"]) types.push_back(e["messageType"]);
+  EXPECT_EQ(types.size(), 7u);
+  EXPECT_NE(types.front(), "002") << "not in the tiles' order";
+  EXPECT_EQ(std::find(types.begin(), types.end(), "005"), types.end());
+  EXPECT_GT(countOf(answer, "002"), 0);
+
+  const struct {
+    const char* type;
+    std::vector<std::string> names;
+  } cases[] = {{"006", {"生日客户", "新增客户", "理赔客户"}},
+               {"007", {"保全受理", "保全完成"}},
+               {"008", {"续期缴费提醒", "续期失效提醒"}}};
+  for (const auto& c : cases) {
+    const auto categories = call("5035", {{"messageTypeId", c.type}});
+    EXPECT_EQ(categories["code"], "200");
+    std::vector<std::string> names;
+    for (const auto& e : categories["messageList"]) names.push_back(e["messageTypeName"]);
+    EXPECT_EQ(names, c.names) << c.type;
+  }
+  EXPECT_EQ(call("5035", {{"messageTypeId", "006"}})["messageList"][1]["newMessageCount"], 2);
+  EXPECT_EQ(call("5035", {{"messageTypeId", "123"}})["code"], 201);
+}
+
+TEST_F(MessageStoreSim, AchievementReportsPageToTwentyThree) {
+  std::vector<int64_t> ids;
+  for (int page = 1; page <= 4; ++page) {
+    const auto answer = call("5036", {{"pageNo", std::to_string(page)}, {"messageType", "002"}});
+    ASSERT_EQ(answer["code"], 200);
+    EXPECT_EQ(integerValue(answer["totalCount"]), 23);
+    EXPECT_EQ(answer["messageList"].size(), page < 3 ? 10u : page == 3 ? 3u : 0u);
+    for (const auto& m : answer["messageList"]) {
+      ids.push_back(m["messageId"]);
+      EXPECT_TRUE(m["pictureIds"].is_array());
+      EXPECT_LE(m["pictureIds"].size(), 6u);
+      EXPECT_FALSE(m["pushTime"].get<std::string>().empty());
+    }
+  }
+  EXPECT_EQ(ids.size(), 23u);
+  EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), 23u);
+  // A category code lists that category only.
+  EXPECT_EQ(call("5036", {{"pageNo", "1"}, {"messageType", "00602"}})["messageList"].size(), 2u);
+}
+
+TEST_F(MessageStoreSim, OpeningLowersTheCountsAndOtherAgentsIdsAreRefused) {
+  const auto list = call("5036", {{"pageNo", "1"}, {"messageType", "00602"}});
+  const int64_t id = list["messageList"][0]["messageId"];
+  const int64_t before = unread();
+  const auto refusedOpen = call("5041", {{"messageId", id}}, kAgent02);
+  EXPECT_EQ(refusedOpen["code"], 201);
+  EXPECT_EQ(refusedOpen["message"], "该消息不存在");
+  EXPECT_EQ(unread(), before);
+
+  const auto opened = call("5041", {{"messageId", id}});
+  EXPECT_EQ(opened["code"], "200");
+  ASSERT_EQ(opened["messageList"].size(), 1u);
+  EXPECT_EQ(opened["messageList"][0]["messageId"], id);
+  EXPECT_EQ(unread(), before - 1);
+  EXPECT_EQ(call("5035", {{"messageTypeId", "006"}})["messageList"][1]["newMessageCount"], 1);
+
+  for (const char* code : {"5038", "5039", "5040"}) {
+    const auto answer = call(code, {{"messageIds", {std::to_string(id)}}}, kAgent02);
+    EXPECT_EQ(answer["message"], "该消息不存在") << code;
+  }
+  // The pushed form of the request and a message with attachments.
+  const auto withAttachments = call("5036", {{"pageNo", "1"}, {"messageType", "002"}});
+  const int64_t second = withAttachments["messageList"][1]["messageId"];
+  const auto pushed =
+      call("5041", {{"pageNo", "1"}, {"messageId", std::to_string(second)}})["messageList"][0];
+  ASSERT_EQ(pushed["attaches"].size(), 2u);
+  EXPECT_EQ(pushed["attaches"][0]["attachName"], "产品说明书.pdf");
+  EXPECT_EQ(pushed["attaches"][1]["attachName"], "晨会录音.wav");
+}
+
+TEST_F(MessageStoreSim, CollectListDeleteAndUncollect) {
+  const auto list = call("5036", {{"pageNo", "1"}, {"messageType", "003"}});
+  ASSERT_GE(list["messageList"].size(), 3u);
+  const std::string a = std::to_string(list["messageList"][0]["messageId"].get<int64_t>());
+  const std::string b = std::to_string(list["messageList"][2]["messageId"].get<int64_t>());
+  EXPECT_EQ(call("5039", {{"messageIds", {b, a}}})["code"], 200);
+  auto favourites = call("5037", {{"pageNo", "1"}});
+  ASSERT_EQ(favourites["code"], 200);
+  ASSERT_EQ(favourites["messageList"].size(), 2u);
+  EXPECT_EQ(std::to_string(favourites["messageList"][0]["messageId"].get<int64_t>()), b);
+  EXPECT_EQ(favourites["messageList"][0]["messageTypeName"], "活动通知");
+
+  // All or none: one id that is not a favourite refuses the whole removal.
+  EXPECT_EQ(call("5040", {{"messageIds", {a, "99999999"}}})["code"], 201);
+  EXPECT_EQ(call("5037", {{"pageNo", "1"}})["messageList"].size(), 2u);
+  EXPECT_EQ(call("5040", {{"messageIds", {a}}})["code"], 200);
+  EXPECT_EQ(call("5037", {{"pageNo", "1"}})["messageList"].size(), 1u);
+
+  EXPECT_EQ(call("5038", {{"messageIds", {b}}})["code"], 200);
+  EXPECT_EQ(call("5037", {{"pageNo", "1"}})["messageList"].size(), 0u);
+  EXPECT_EQ(call("5036", {{"pageNo", "1"}, {"messageType", "003"}})["messageList"].size(),
+            list["messageList"].size() - 1);
+  EXPECT_EQ(call("5041", {{"messageId", b}})["code"], 201);
+  EXPECT_EQ(call("5038", {{"messageIds", nlohmann::json::array()}})["code"], 201);
+}
+
+}  // namespace
+}  // namespace simtest

@@ -1,0 +1,212 @@
+#include "news_store.h"
+
+#include <array>
+#include <random>
+#include <vector>
+
+namespace agentsim {
+
+namespace {
+
+constexpr int64_t kPageSize = 10;
+
+struct Category {
+  const char* type;
+  const char* name;
+  int count;
+};
+
+// "55" has no news at all; "52" pages to 25.
+constexpr std::array<Category, 6> kNews = {{{"50", "开门红资讯", 3},
+                                            {"51", "主题开拓资讯", 4},
+                                            {"52", "健康", 25},
+                                            {"53", "理财", 5},
+                                            {"54", "养老/子女教育", 6},
+                                            {"55", "产品资讯", 0}}};
+
+constexpr std::array<const char*, 8> kHealthTitles = {
+    "秋冬养生:三个习惯远离感冒", "体检报告怎么看",   "久坐族的颈椎保护指南", "健康饮食的十个细节",
+    "睡眠质量与免疫力",          "高血压的日常管理", "儿童近视防控要点",     "中老年人补钙误区"};
+
+constexpr std::array<const char*, 8> kSummaries = {
+    "换季时节注意保暖,规律作息,适量运动。",
+    "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划。",
+    "每坐一小时起身活动五分钟。",
+    "少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。",
+    "研究表明,充足的睡眠能显著提升人体免疫力,成年人每天应保证七小时。",
+    "按时服药,定期测量血压,清淡饮食。",
+    "每天户外活动两小时,减少电子屏幕使用时间,定期检查视力。",
+    "补钙并非越多越好,需结合维生素D,并遵医嘱。"};
+
+struct Card {
+  const char* type;
+  const char* title;
+  const char* description;
+};
+
+constexpr std::array<Card, 7> kCards = {{
+    {"01", "生日快乐", "祝您生日快乐，身体健康，万事如意！"},
+    {"01", "寿比南山", "福如东海长流水，寿比南山不老松。祝您生日快乐！"},
+    {"01", "生日祝福", "愿您的每一天都如今天般美好，生日快乐！"},
+    {"02", "新春快乐", "新春佳节，恭祝您阖家幸福，吉祥如意！"},
+    {"02", "中秋团圆", "月圆人团圆，祝您中秋快乐，幸福安康！"},
+    {"03", "天冷加衣", "天气转凉，注意添衣保暖，祝您身体健康！"},
+    {"03", "感恩有您", "感谢您一直以来的信任与支持，祝您一切顺利！"},
+}};
+
+std::string newsIdOf(int categoryIndex, int n) {
+  return std::to_string(800000 + categoryIndex * 1000 + n);
+}
+
+nlohmann::json newsOf(int categoryIndex, int n) {
+  const auto& category = kNews[static_cast<size_t>(categoryIndex)];
+  const std::string title =
+      categoryIndex == 2
+          ? std::string(kHealthTitles[static_cast<size_t>(n) % kHealthTitles.size()]) +
+                (n >= 8 ? "(" + std::to_string(n / 8 + 1) + ")" : "")
+          : std::string(category.name) + "第" + std::to_string(n + 1) + "期";
+  char date[16];
+  std::snprintf(date, sizeof date, "2025-06-%02d", 28 - n % 27);
+  return {{"newsId", newsIdOf(categoryIndex, n)},
+          {"newsType", category.type},
+          {"title", title},
+          {"summary", kSummaries[static_cast<size_t>(n + categoryIndex) % kSummaries.size()]},
+          {"releaseTime", date}};
+}
+
+nlohmann::json cardOf(size_t index) {
+  const auto& card = kCards[index];
+  return {{"cardId", std::to_string(9001 + index)},
+          {"cardType", card.type},
+          {"title", card.title},
+          {"description", card.description},
+          {"picList", std::to_string(6001 + index)}};
+}
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
+         "</title></head><body style=\"font-family:sans-serif;padding:12px\"><h2>" +
+         escapeHtml(title) + "</h2>" + body + "</body></html>";
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> informationPage(const std::string& type, int64_t pageNo) {
+  std::vector<nlohmann::json> items;
+  std::string member;
+  bool known = false;
+  for (size_t c = 0; c < kNews.size(); ++c) {
+    if (type != kNews[c].type) continue;
+    known = true;
+    member = "informationNewVO";
+    for (int n = 0; n < kNews[c].count; ++n) items.push_back(newsOf(static_cast<int>(c), n));
+  }
+  for (size_t i = 0; i < kCards.size(); ++i) {
+    if (type != kCards[i].type) continue;
+    known = true;
+    member = "informationCardVO";
+    items.push_back(cardOf(i));
+  }
+  if (type == "01" || type == "02" || type == "03") {
+    known = true;
+    member = "informationCardVO";
+  }
+  if (!known) return std::nullopt;
+  nlohmann::json list = nlohmann::json::array();
+  const int64_t first = (std::max<int64_t>(pageNo, 1) - 1);
+  if (first <= static_cast<int64_t>(items.size()) / kPageSize)
+    for (int64_t i = first * kPageSize;
+         i < static_cast<int64_t>(items.size()) && i < (first + 1) * kPageSize; ++i)
+      list.push_back(items[static_cast<size_t>(i)]);
+  return nlohmann::json{{"totalCount", items.size()}, {member, list}};
+}
+
+std::optional<nlohmann::json> newsItem(const std::string& newsId) {
+  for (size_t c = 0; c < kNews.size(); ++c)
+    for (int n = 0; n < kNews[c].count; ++n)
+      if (newsIdOf(static_cast<int>(c), n) == newsId) return newsOf(static_cast<int>(c), n);
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> greetingCard(const std::string& cardId) {
+  for (size_t i = 0; i < kCards.size(); ++i)
+    if (cardOf(i)["cardId"] == cardId) return cardOf(i);
+  return std::nullopt;
+}
+
+bool newsHasPicture(const std::string& newsId) {
+  // The second health item has no picture: its share falls back.
+  return newsItem(newsId).has_value() && newsId != newsIdOf(2, 1);
+}
+
+std::optional<std::string> saveCardText(SimDatabase& db, int64_t agentId, const std::string& cardId,
+                                        const std::string& text) {
+  if (!greetingCard(cardId)) return std::nullopt;
+  std::random_device device;
+  std::string id;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) id += kHex[device() % 16];
+  if (!db.execute("INSERT INTO card_texts (modify_id, agent_id, card_id, text) VALUES (?,?,?,?)",
+                  {id, agentId, cardId, text}))
+    return std::nullopt;
+  return id;
+}
+
+std::optional<std::string> cardText(SimDatabase& db, const std::string& cardId,
+                                    const std::string& modifyId) {
+  auto row = db.queryRow("SELECT text FROM card_texts WHERE modify_id = ? AND card_id = ?",
+                         {modifyId, cardId});
+  if (!row) return std::nullopt;
+  return textOf((*row)[0]);
+}
+
+std::optional<std::string> informationPageHtml(SimDatabase& db, const std::string& id,
+                                               const std::string& type,
+                                               const std::string& modifyId) {
+  if (auto card = greetingCard(id); card && (*card)["cardType"] == type) {
+    std::string text = (*card)["description"];
+    if (!modifyId.empty()) {
+      auto saved = cardText(db, id, modifyId);
+      if (!saved) return std::nullopt;
+      text = *saved;
+    }
+    return page((*card)["title"],
+                "<p style=\"font-size:18px;color:#c0392b\">" + escapeHtml(text) + "</p>");
+  }
+  if (auto news = newsItem(id); news && (*news)["newsType"] == type && modifyId.empty())
+    return page((*news)["title"], "<p style=\"color:#888\">" +
+                                      escapeHtml((*news)["releaseTime"].get<std::string>()) +
+                                      "</p><p>" + escapeHtml((*news)["summary"]) + "</p>");
+  return std::nullopt;
+}
+
+bool seedCardTexts(SimDatabase& db) {
+  return db.execute(
+      "CREATE TABLE card_texts (modify_id TEXT PRIMARY KEY, agent_id INTEGER NOT NULL,"
+      " card_id TEXT NOT NULL, text TEXT NOT NULL)");
+}
+
+}  // namespace agentsim
