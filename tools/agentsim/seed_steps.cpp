@@ -3,6 +3,7 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "gift_cards.h"
 #include "head_pictures.h"
 #include "sim_database.h"
 
@@ -16,6 +17,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"gift_cards", seedGiftCards},
   };
   return steps;
 }

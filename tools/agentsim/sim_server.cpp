@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "order_pay_page.h"
 #include "portal_pages.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
@@ -28,6 +29,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
+  addOrderPayPage(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

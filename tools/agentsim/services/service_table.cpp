@@ -15,6 +15,13 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5065", "unread message count", unreadCount},
       {"5091", "the user header's month figures", headerFigures},
       {"9998", "records the device's push token", registerDeviceToken},
+      {"5017", "the agent's coupons by type", agentCoupons},
+      {"5018", "hands a coupon to a recipient", giveCoupon},
+      {"5028", "hand-outs not yet activated", inactiveHandOuts},
+      {"5029", "hand-outs the recipients activated", activatedHandOuts},
+      {"5032", "orders gift cards", giftOrder},
+      {"5033", "the agent's gift-card orders", giftOrders},
+      {"5034", "the gift card on sale and its quantities", giftProduct},
   };
   return table;
 }

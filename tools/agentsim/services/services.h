@@ -59,5 +59,12 @@ nlohmann::json personalInfo(SimDatabase& db, const ServiceCall& call);         /
 nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             // "5003"
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
+nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call);         // "5017"
+nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call);           // "5018"
+nlohmann::json inactiveHandOuts(SimDatabase& db, const ServiceCall& call);     // "5028"
+nlohmann::json activatedHandOuts(SimDatabase& db, const ServiceCall& call);    // "5029"
+nlohmann::json giftOrder(SimDatabase& db, const ServiceCall& call);            // "5032"
+nlohmann::json giftOrders(SimDatabase& db, const ServiceCall& call);           // "5033"
+nlohmann::json giftProduct(SimDatabase& db, const ServiceCall& call);          // "5034"
 
 }  // namespace agentsim
