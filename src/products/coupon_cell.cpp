@@ -29,9 +29,9 @@ std::shared_ptr<CouponCell> CouponCell::fromInterface(const std::string& name) {
   cell->couponNamelabel->setOutletName("couponNamelabel");
   cell->sentAndCountlabelBack = std::make_shared<platform::ui::ImageView>(Rect(15, 44, 200, 26));
   cell->sentAndCountlabelBack->setOutletName("sentAndCountlabelBack");
+  // The voucher and card looks draw their counts on a light strip.
   if (name != "CouponCell")
-    cell->sentAndCountlabelBack->setImage(platform::ui::Image::named(
-        name == "ArriveCell" ? "coupous_arrive_bottom_bg" : "coupous_card_bottom_bg"));
+    cell->sentAndCountlabelBack->setBackgroundColor(Color_Process::colorWithHexString("#fdf1e6"));
   cell->sentAndCountlabel = std::make_shared<ColouredRunsLabel>(Rect(15, 44, 200, 26));
   cell->sentAndCountlabel->setOutletName("sentAndCountlabel");
   cell->sentAndCountlabel->setTextAlignment(platform::ui::TextAlignment::Center);
