@@ -5,6 +5,7 @@
 #include "attachments.h"
 #include "gift_cards.h"
 #include "head_pictures.h"
+#include "product_catalogue.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -18,6 +19,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
       {"gift_cards", seedGiftCards},
+      {"product_catalogue", seedProductCatalogue},
   };
   return steps;
 }

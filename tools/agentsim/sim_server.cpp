@@ -4,6 +4,7 @@
 
 #include "order_pay_page.h"
 #include "portal_pages.h"
+#include "product_catalogue.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
 #include "sim_envelope.h"
@@ -30,6 +31,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
   addOrderPayPage(*http_, db_);
+  addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

@@ -22,6 +22,12 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5032", "orders gift cards", giftOrder},
       {"5033", "the agent's gift-card orders", giftOrders},
       {"5034", "the gift card on sale and its quantities", giftProduct},
+      {"5012", "the products of a type", productList},
+      {"5013", "the customers who viewed a product", productViewers},
+      {"5019", "the promotions", promotions},
+      {"5020", "a promotion's description and products", promotionDetail},
+      {"5026", "the text that shares a product", productShare},
+      {"5027", "a product's detail page and its favourites", productDetail},
   };
   return table;
 }

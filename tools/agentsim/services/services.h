@@ -66,5 +66,11 @@ nlohmann::json activatedHandOuts(SimDatabase& db, const ServiceCall& call);    /
 nlohmann::json giftOrder(SimDatabase& db, const ServiceCall& call);            // "5032"
 nlohmann::json giftOrders(SimDatabase& db, const ServiceCall& call);           // "5033"
 nlohmann::json giftProduct(SimDatabase& db, const ServiceCall& call);          // "5034"
+nlohmann::json productList(SimDatabase& db, const ServiceCall& call);          // "5012"
+nlohmann::json productViewers(SimDatabase& db, const ServiceCall& call);       // "5013"
+nlohmann::json promotions(SimDatabase& db, const ServiceCall& call);           // "5019"
+nlohmann::json promotionDetail(SimDatabase& db, const ServiceCall& call);      // "5020"
+nlohmann::json productShare(SimDatabase& db, const ServiceCall& call);         // "5026"
+nlohmann::json productDetail(SimDatabase& db, const ServiceCall& call);        // "5027"
 
 }  // namespace agentsim

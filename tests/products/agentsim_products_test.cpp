@@ -1,7 +1,10 @@
-// agentsim's coupons, hand-outs and gift-card orders, through the built
-// executable.
+// agentsim's coupons, hand-outs and gift-card orders, products and
+// promotions, through the built executable.
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <map>
+#include <set>
 
 #include "tools/agentsim/agentsim_process.h"
 #include "tools/agentsim/sim_exchange.h"
@@ -9,7 +12,7 @@
 namespace simtest {
 namespace {
 
-class GiftCardsSimTest : public ::testing::Test {
+class ProductsSimTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     sim_ = testenv::AgentSim::start().release();
@@ -48,10 +51,10 @@ class GiftCardsSimTest : public ::testing::Test {
   static testenv::AgentSim* sim_;
   static Session session_;
 };
-testenv::AgentSim* GiftCardsSimTest::sim_ = nullptr;
-Session GiftCardsSimTest::session_;
+testenv::AgentSim* ProductsSimTest::sim_ = nullptr;
+Session ProductsSimTest::session_;
 
-TEST_F(GiftCardsSimTest, CouponsAreTheAgentsOwnGroupedByType) {
+TEST_F(ProductsSimTest, CouponsAreTheAgentsOwnGroupedByType) {
   const auto mine = ask("5017", {});
   ASSERT_EQ(mine["code"], 200);
   std::map<std::string, size_t> kinds;
@@ -70,7 +73,7 @@ TEST_F(GiftCardsSimTest, CouponsAreTheAgentsOwnGroupedByType) {
   EXPECT_EQ(ask("5017", {}, "1024", "wrong")["code"], 201);
 }
 
-TEST_F(GiftCardsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
+TEST_F(ProductsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
   const auto before = ask("5028", {{"pageNo", "1"}, {"type", ""}});
   ASSERT_EQ(before["code"], 200);
   const auto given =
@@ -99,7 +102,7 @@ TEST_F(GiftCardsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
   for (const auto& r : refusals) EXPECT_EQ(ask("5018", r.body)["code"], 201) << r.why;
 }
 
-TEST_F(GiftCardsSimTest, HandOutsPageByTabAndCategory) {
+TEST_F(ProductsSimTest, HandOutsPageByTabAndCategory) {
   struct Case {
     const char* code;
     const char* type;
@@ -126,7 +129,7 @@ TEST_F(GiftCardsSimTest, HandOutsPageByTabAndCategory) {
   EXPECT_FALSE(first["activationName"].get<std::string>().empty());
 }
 
-TEST_F(GiftCardsSimTest, AnOrderIsAmongTheOrdersAndPaidOnItsPage) {
+TEST_F(ProductsSimTest, AnOrderIsAmongTheOrdersAndPaidOnItsPage) {
   const auto product = ask("5034", {});
   EXPECT_EQ(product["productPrice"], 3);
   ASSERT_EQ(product["amountList"].size(), 3u);
@@ -163,6 +166,51 @@ TEST_F(GiftCardsSimTest, AnOrderIsAmongTheOrdersAndPaidOnItsPage) {
             std::string::npos);
   const auto paid = ask("5033", {{"pageNo", "1"}, {"couponConfigId", "10004"}})["orderList"][0];
   EXPECT_EQ(paid["stateName"], "已支付");
+}
+
+TEST_F(ProductsSimTest, ProductsByTypeWithTheirCustomersAndPages) {
+  struct Case {
+    const char* type;
+    size_t products;
+  };
+  const Case cases[] = {{"01", 4}, {"02", 5}, {"03", 3}, {"04", 3}, {"05", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ask("5012", {{"productTypeId", c.type}})["productList"].size(), c.products) << c.type;
+  const auto baby = ask("5012", {{"productTypeId", "02"}})["productList"][0];
+  EXPECT_EQ(baby["name"], "爱心宝贝少儿保险");
+  EXPECT_TRUE(baby["newPrem"].is_number());
+
+  const auto detail = ask("5027", {{"productId", "1001"}});
+  ASSERT_EQ(detail["code"], 200);
+  EXPECT_EQ(detail["detailUrl"], "/product/detail?productId=1001");
+  EXPECT_EQ(detail["recordVOs"].size(), 3u);
+  EXPECT_EQ(ask("5027", {{"productId", "9999"}})["code"], 201);
+  EXPECT_TRUE(ask("5027", {{"productId", "1303"}})["recordVOs"].empty());
+
+  std::vector<size_t> pages;
+  for (const char* page : {"1", "2", "3", "4"})
+    pages.push_back(ask("5013", {{"productId", "1001"}, {"pageNo", page}})["userViewList"].size());
+  EXPECT_EQ(pages, (std::vector<size_t>{10, 10, 3, 0}));
+  EXPECT_NE(
+      ask("5026", {{"productId", "1001"}})["shareContent"].get<std::string>().find("安康终身寿险"),
+      std::string::npos);
+  EXPECT_NE(getPage("/vek/product/detail?productId=1001").find("安康终身寿险"), std::string::npos);
+}
+
+TEST_F(ProductsSimTest, PromotionsWithProductsAnEmptyListOrNone) {
+  const auto list = ask("5019", {})["promotionsList"];
+  ASSERT_EQ(list.size(), 3u);
+  std::map<int64_t, nlohmann::json> details;
+  for (const auto& p : list) {
+    EXPECT_TRUE(p.contains("endDate"));
+    const int64_t id = p["promotionsId"].get<int64_t>();
+    details[id] = ask("5020", {{"promotionsId", std::to_string(id)}});
+  }
+  EXPECT_EQ(details[301]["productList"].size(), 4u);
+  EXPECT_TRUE(details[302]["productList"].empty());
+  EXPECT_FALSE(details[303].contains("productList"));
+  EXPECT_NE(details[303]["description"].get<std::string>().find("http://"), std::string::npos);
+  EXPECT_EQ(ask("5020", {{"promotionsId", "1"}})["code"], 201);
 }
 
 }  // namespace
