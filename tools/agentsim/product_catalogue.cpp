@@ -68,7 +68,32 @@ std::string viewTime(int i) {
   return text;
 }
 
+nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& r : rows.value_or(std::vector<SqlRow>{}))
+    list.push_back({{"userId", integerOf(r[0])},
+                    {"userName", textOf(r[1])},
+                    {"realName", textOf(r[2])},
+                    {"viewTime", textOf(r[3])}});
+  return list;
+}
+
+constexpr const char* kCustomerQuery =
+    "SELECT user_id, user_name, real_name, view_time FROM product_customers"
+    " WHERE product_id = ? AND agent_id = ?";
+
 }  // namespace
+
+nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t agentId) {
+  return customerRows(db.query(std::string(kCustomerQuery) + " AND favourite = 1 ORDER BY user_id",
+                               {productId, agentId}));
+}
+
+nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t agentId, int64_t page,
+                                  int64_t pageSize) {
+  return customerRows(db.query(std::string(kCustomerQuery) + " ORDER BY user_id LIMIT ? OFFSET ?",
+                               {productId, agentId, pageSize, (page - 1) * pageSize}));
+}
 
 bool seedProductCatalogue(SimDatabase& db) {
   if (!db.execute("CREATE TABLE products (product_id INTEGER PRIMARY KEY, type TEXT NOT NULL,"
