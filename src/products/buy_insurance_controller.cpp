@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -10,12 +11,12 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "products/online_payment_controller.h"
-#include "products/products_alert.h"
 #include "products/products_bar_buttons.h"
 #include "service/codec/json_values.h"
 #include "service/records/value_conversion.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -144,12 +145,12 @@ void BuyInsuranceController::getInfoFromNet() {
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
   std::weak_ptr<BuyInsuranceController> weak = sharedAs<BuyInsuranceController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5034", true, true, nlohmann::json::object(),
+      mainRequestUrl(), service::codes::kGiftProduct, true, true, nlohmann::json::object(),
       [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return showProductsAlertOr(service::textValue(result), "获取失败!");
+        if (!ok) return kit::showAlertOr(service::textValue(result), "获取失败!");
         if (auto self = weak.lock()) self->fillUserIntface(result);
       },
-      [](const std::string&, bool) { showProductsAlert("网络异常"); });
+      [](const std::string&, bool) { kit::showAlert("网络异常"); });
 }
 
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {
@@ -240,19 +241,19 @@ void BuyInsuranceController::tapWork() {
 }
 
 void BuyInsuranceController::commitBuyInfo() {
-  if (!amountCode_ || amountCode_->empty()) return showProductsAlert("请选择购买数量");
+  if (!amountCode_ || amountCode_->empty()) return kit::showAlert("请选择购买数量");
   // One tap, one order.
   if (ordering_) return;
   ordering_ = true;
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
   std::weak_ptr<BuyInsuranceController> weak = sharedAs<BuyInsuranceController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5032", true, true,
+      mainRequestUrl(), service::codes::kGiftOrder, true, true,
       nlohmann::json{{"amountCode", *amountCode_}, {"couponConfigId", "10004"}},
       [weak](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         if (self) self->ordering_ = false;
-        if (!ok) return showProductsAlertOr(service::textValue(result), "购买失败!");
+        if (!ok) return kit::showAlertOr(service::textValue(result), "购买失败!");
         if (!self) return;
         const int64_t orderId =
             record_values::toInteger(service::member(result, "orderId")).value_or(0);
@@ -264,7 +265,7 @@ void BuyInsuranceController::commitBuyInfo() {
       },
       [weak](const std::string&, bool) {
         if (auto self = weak.lock()) self->ordering_ = false;
-        showProductsAlert("网络异常");
+        kit::showAlert("网络异常");
       },
       [weak] {
         if (auto self = weak.lock()) self->ordering_ = false;

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "kit/alert_object.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_registry.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
@@ -11,7 +14,6 @@
 #include "platform/ui/screen.h"
 #include "products/buy_insurance_controller.h"
 #include "products/coupon_cell.h"
-#include "products/products_alert.h"
 #include "products/products_bar_buttons.h"
 #include "products/purchase_records_controller.h"
 #include "service/codec/json_values.h"
@@ -19,6 +21,7 @@
 #include "service/records/value_conversion.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -100,7 +103,7 @@ void CouponViewController::queryCouponInfo() {
   // The gift rows shown at once, counted by this request.
   auto visible = std::make_shared<int>(0);
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5017", true, true,
+      mainRequestUrl(), service::codes::kAgentCoupons, true, true,
       nlohmann::json{{"userId", session.userId().value_or("")}},
       [weak, visible](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
@@ -253,6 +256,13 @@ void CouponViewController::onclickObj(int64_t item) {
     picker->setDelegate(std::static_pointer_cast<platform::device::PeoplePickerDelegate>(
         sharedAs<CouponViewController>()));
     presentViewController(picker, true);
+  } else if (item == 3) {
+    // The customer book's form gives the coupon itself.
+    const int64_t couponId = record_values::leadingInteger(
+        service::textValue(service::member(selectedDic_, "agentCouponId")));
+    std::string error;
+    if (!kit::openScreen("NewCustomerController", {{"couponId", std::to_string(couponId)}}, error))
+      platform::log("coupon wallet", error);
   }
 }
 
@@ -294,14 +304,14 @@ void CouponViewController::GetInsurance(const std::string& realName, const std::
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
   std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5018", true, true,
+      mainRequestUrl(), service::codes::kGiveCoupon, true, true,
       nlohmann::json{
           {"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", telephone}},
       [weak, userName](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         if (self) self->giving_ = false;
-        if (!ok) return showProductsAlertOr(service::textValue(result), "赠险失败!");
-        showProductsAlert("赠险成功");
+        if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
+        kit::showAlert("赠险成功");
         if (!self || !platform::device::MessageComposeViewController::canSendText()) return;
         auto composer = std::make_shared<platform::device::MessageComposeViewController>();
         composer->setBody(service::textValue(service::member(result, "handselMessage")));
@@ -312,7 +322,7 @@ void CouponViewController::GetInsurance(const std::string& realName, const std::
       },
       [weak](const std::string&, bool) {
         if (auto self = weak.lock()) self->giving_ = false;
-        showProductsAlert("网络异常");
+        kit::showAlert("网络异常");
       },
       [weak] {
         if (auto self = weak.lock()) self->giving_ = false;

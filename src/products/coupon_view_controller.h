@@ -5,12 +5,12 @@
 #include <string>
 
 #include "kit/customer_view.h"
+#include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/device/people_picker_controller.h"
 #include "platform/ui/button.h"
 #include "products/coupon_view.h"
-#include "shell/ui_navigation_extends.h"
 
 class CouponVO;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/graphics_context.h"
@@ -12,11 +13,11 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
-#include "products/products_alert.h"
 #include "products/products_bar_buttons.h"
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -208,7 +209,8 @@ void GetRecordsController::OnclickCustomerTag(int64_t tag) {
 }
 
 void GetRecordsController::getGetInformation() {
-  currentServerCode_ = isActivatedState_ ? "5029" : "5028";
+  currentServerCode_ =
+      isActivatedState_ ? service::codes::kActivatedHandOuts : service::codes::kInactiveHandOuts;
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
   std::weak_ptr<GetRecordsController> weak = sharedAs<GetRecordsController>();
   // The answer belongs to the tab that asked.
@@ -224,7 +226,7 @@ void GetRecordsController::getGetInformation() {
         if (!ok) {
           // A refused page is asked for again at the next pull.
           tab.page = std::max<int64_t>(1, tab.page - 1);
-          showProductsAlertOr(service::textValue(result), "获取失败!");
+          kit::showAlertOr(service::textValue(result), "获取失败!");
           self->view()->bringSubviewToFront(self->noDataView());
           self->noDataView()->setHidden(false);
           return;
@@ -249,7 +251,7 @@ void GetRecordsController::getGetInformation() {
           Tab& tab = activated ? self->activated_ : self->inactive_;
           tab.page = std::max<int64_t>(1, tab.page - 1);
         }
-        showProductsAlert("网络异常");
+        kit::showAlert("网络异常");
       });
 }
 

@@ -10,6 +10,7 @@
 #include "kit/drop_list_view.h"
 #include "platform/ui/button.h"
 #include "products/get_info_model.h"
+#include "service/request/service_codes.h"
 
 // The hand-out records: "已激活" ("5029") and "未激活" ("5028"), each tab with
 // its own list, page, "more" flag and loaded flag, narrowed to a category
@@ -81,7 +82,7 @@ class GetRecordsController : public DragRefreshListController,
   Tab activated_;
   Tab inactive_;
   bool isActivatedState_ = true;
-  std::string currentServerCode_ = "5029";
+  std::string currentServerCode_ = service::codes::kActivatedHandOuts;
   std::string getCategroy_;
   std::shared_ptr<DropListView> dropList_;
   std::shared_ptr<platform::ui::Button> titleBut_;

@@ -1,7 +1,7 @@
 #include "products/products_bar_buttons.h"
 
+#include "kit/bar_button_item_create.h"
 #include "platform/ui/image.h"
-#include "shell/bar_button_item_create.h"
 
 platform::ui::BarButtonItemPtr productsBackButton(std::function<void()> action) {
   auto back = platform::ui::Image::named("custom_title_back_ios7");

@@ -2,17 +2,18 @@
 
 #include <cmath>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "products/coloured_runs_label.h"
 #include "products/get_records_controller.h"
-#include "products/products_alert.h"
 #include "products/products_bar_buttons.h"
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -84,7 +85,7 @@ void PurchaseRecordsController::getHandselList() {
   SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
   std::weak_ptr<PurchaseRecordsController> weak = sharedAs<PurchaseRecordsController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5033", true, true,
+      mainRequestUrl(), service::codes::kGiftOrders, true, true,
       nlohmann::json{{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
       [weak](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
@@ -93,7 +94,7 @@ void PurchaseRecordsController::getHandselList() {
         if (!ok) {
           // A refused page is asked for again at the next pull.
           --self->currentPageNo_;
-          return showProductsAlertOr(service::textValue(result), "获取失败!");
+          return kit::showAlertOr(service::textValue(result), "获取失败!");
         }
         const auto& orders = service::member(result, "orderList");
         const size_t count = orders.is_array() ? orders.size() : 0;
@@ -121,7 +122,7 @@ void PurchaseRecordsController::getHandselList() {
           self->stopLoading();
           --self->currentPageNo_;
         }
-        showProductsAlert("网络异常");
+        kit::showAlert("网络异常");
       });
 }
 

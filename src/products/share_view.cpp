@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/device/share_service.h"
 #include "platform/foundation/app_paths.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "products/products_alert.h"
 
 using platform::device::SharePlatform;
 using platform::device::ShareResult;
@@ -33,11 +33,11 @@ constexpr std::array<const char*, 3> kResourceThumbnails = {"share_heka", "share
 
 void reportShare(const ShareResult& result) {
   if (result.state == ShareState::Success) {
-    showProductsAlert("分享成功");
+    kit::showAlert("分享成功");
   } else if (result.state == ShareState::Fail) {
     char text[64];
     std::snprintf(text, sizeof text, "%ld", result.code);
-    showProductsAlert("分享失败,错误码:" + std::string(text) + ",错误描述:" + result.message);
+    kit::showAlert("分享失败,错误码:" + std::string(text) + ",错误描述:" + result.message);
   }
 }
 
@@ -150,7 +150,7 @@ void ShareView::onBtn(Control& sender) {
     return;
   auto& service = ShareService::shared();
   if (!service.isWeChatInstalled()) {
-    showProductsAlert("没有安装微信客户端，无法进行微信分享");
+    kit::showAlert("没有安装微信客户端，无法进行微信分享");
     return;
   }
   service.share(platform, content, reportShare);

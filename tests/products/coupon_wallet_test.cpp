@@ -128,7 +128,7 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
 TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
   for (const char* tab : {"赠险", "抵用券"}) {
     SCOPED_TRACE(tab);
-    sim->clearRequests();
+    sim().clearRequests();
     ASSERT_TRUE(driver.tapText(tab));
     driver.settle();
     const bool gift = std::string(tab) == "赠险";

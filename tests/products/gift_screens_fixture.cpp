@@ -1,14 +1,13 @@
 #include "gift_screens_fixture.h"
 
 #include "platform/ui/navigation_controller.h"
+#include "products/products_screens.h"
 
 namespace producttest {
 
-void GiftScreensTest::SetUp() {
-  ShellTest::SetUp();
-  startServer();
-  launchSignedIn("agent01", "123456");
-  sim->clearRequests();
+void GiftScreensTest::SetUpTestSuite() {
+  ScreenTest::SetUpTestSuite();
+  registerProductsScreens();
 }
 
 void GiftScreensTest::push(const std::shared_ptr<platform::ui::ViewController>& screen) {
@@ -32,10 +31,6 @@ void GiftScreensTest::pullUp(const std::shared_ptr<platform::ui::ScrollView>& li
 std::string GiftScreensTest::frontAlertText() const {
   auto alert = driver.frontAlert();
   return alert ? alert->message() : "";
-}
-
-size_t GiftScreensTest::countOf(const std::string& serviceCode) {
-  return receivedBodies(serviceCode).size();
 }
 
 }  // namespace producttest

@@ -27,7 +27,7 @@ class RecordsScreens : public GiftScreensTest {
   std::shared_ptr<GetRecordsController> openHandOuts() {
     auto purchases = openPurchases();
     if (!purchases) return nullptr;
-    sim->clearRequests();
+    sim().clearRequests();
     EXPECT_TRUE(driver.tap(purchases->navigationItem()->rightBarButtonItem()->customView()));
     waitForAnswers();
     return std::dynamic_pointer_cast<GetRecordsController>(topOfStack());
@@ -62,7 +62,7 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
                             {"password", receivedBodies("5033").at(0)["password"]}}));
   EXPECT_TRUE(driver.isShowingText("购买10份"));
 
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5033"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5033"}, {"fault", "drop"}, {"times", 1}}));
   pullUp(screen->myTable());
   EXPECT_EQ(frontAlertText(), "网络异常");
   driver.tapAlertButton("确定");
@@ -107,7 +107,7 @@ TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
 
   ASSERT_TRUE(driver.tapText("未激活"));
   waitForAnswers();
-  sim->clearRequests();
+  sim().clearRequests();
   ASSERT_TRUE(driver.tap(screen->titleBut()));
   driver.settle();
   auto picture = platform::render::snapshotScreen();
@@ -150,7 +150,8 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
   EXPECT_EQ(screen->activatedDataArr().size(), 14u);
   EXPECT_TRUE(screen->noDataView()->isHidden()) << "records exist";
 
-  sim->setFault({{"serviceCode", "5028"}, {"fault", "refuse"}, {"message", "查询过于频繁"}});
+  sim().setFault(
+      {{"serviceCode", "5028"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}});
   ASSERT_TRUE(driver.tapText("未激活"));
   waitForAnswers();
   EXPECT_EQ(frontAlertText(), "查询过于频繁");
@@ -159,7 +160,7 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
 }
 
 TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
-  sim->clearRequests();
+  sim().clearRequests();
   auto wallet = std::make_shared<CouponViewController>();
   push(wallet);
   ASSERT_TRUE(wallet->GiftObj()->tableClass());

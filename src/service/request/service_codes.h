@@ -1,0 +1,33 @@
+#pragma once
+
+// The agent server's service codes, one line each, in order of the code.
+// A screen sends one through kit::sendScreenRequest (kit/screen_request.h).
+namespace service::codes {
+
+inline constexpr const char* kAppAuthenticate = "0000";    // issues an app token and a session key
+inline constexpr const char* kSignIn = "5001";             // signs in with user name and password
+inline constexpr const char* kPersonalInfo = "5002";       // the signed-in agent's personal record
+inline constexpr const char* kFeedback = "5003";           // sends the agent's feedback text
+inline constexpr const char* kProductList = "5012";  // the products of a type
+inline constexpr const char* kProductViewers = "5013";  // the customers who viewed a product, a page at a time
+inline constexpr const char* kAgentCoupons = "5017";  // the agent's coupons by type
+inline constexpr const char* kGiveCoupon = "5018";  // hands a coupon to a recipient
+inline constexpr const char* kPromotions = "5019";  // the promotions
+inline constexpr const char* kPromotionDetail = "5020";  // a promotion's description and products
+inline constexpr const char* kSignOut = "5023";            // signs the agent out on the server
+inline constexpr const char* kUploadHeadPicture = "5024";  // stores the agent's head picture
+inline constexpr const char* kProductShare = "5026";  // the text that shares a product
+inline constexpr const char* kProductDetail = "5027";  // a product's detail page and its favourites
+inline constexpr const char* kInactiveHandOuts = "5028";  // hand-outs not yet activated, a page at a time
+inline constexpr const char* kActivatedHandOuts = "5029";  // hand-outs the recipients activated, a page at a time
+inline constexpr const char* kChangePassword = "5030";     // changes the agent's password
+inline constexpr const char* kGiftOrder = "5032";  // orders gift cards
+inline constexpr const char* kGiftOrders = "5033";  // the agent's gift-card orders, a page at a time
+inline constexpr const char* kGiftProduct = "5034";  // the gift card on sale and its quantities
+inline constexpr const char* kPushedMessage = "5041";  // the message a remote notification names
+inline constexpr const char* kUnreadCount = "5065";    // the agent's count of unread messages
+inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
+inline constexpr const char* kHeaderFigures = "5091";        // the user header's month figures
+inline constexpr const char* kRegisterDeviceToken = "9998";  // records the device's push token
+
+}  // namespace service::codes
