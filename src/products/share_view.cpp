@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/device/share_service.h"
 #include "platform/foundation/app_paths.h"
-#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -31,19 +31,13 @@ namespace {
 constexpr std::array<const char*, 3> kResourceThumbnails = {"share_heka", "share_zixun",
                                                             "share_yongjin"};
 
-void showShareAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
-}
-
 void reportShare(const ShareResult& result) {
   if (result.state == ShareState::Success) {
-    showShareAlert("分享成功");
+    kit::showAlert("分享成功");
   } else if (result.state == ShareState::Fail) {
     char text[64];
     std::snprintf(text, sizeof text, "%ld", result.code);
-    showShareAlert("分享失败,错误码:" + std::string(text) + ",错误描述:" + result.message);
+    kit::showAlert("分享失败,错误码:" + std::string(text) + ",错误描述:" + result.message);
   }
 }
 
@@ -156,7 +150,7 @@ void ShareView::onBtn(Control& sender) {
     return;
   auto& service = ShareService::shared();
   if (!service.isWeChatInstalled()) {
-    showShareAlert("没有安装微信客户端，无法进行微信分享");
+    kit::showAlert("没有安装微信客户端，无法进行微信分享");
     return;
   }
   service.share(platform, content, reportShare);

@@ -3,7 +3,7 @@
 namespace agentsim {
 
 bool seedAgentCoupons(SimDatabase& db) {
-  if (!db.execute("CREATE TABLE agent_coupons (agent_coupon_id INTEGER PRIMARY KEY,"
+  if (!db.execute("CREATE TABLE gift_form_coupons (agent_coupon_id INTEGER PRIMARY KEY,"
                   " agent_id INTEGER NOT NULL, coupon_name TEXT NOT NULL,"
                   " given_to TEXT, given_phone TEXT)"))
     return false;
@@ -24,7 +24,7 @@ bool seedAgentCoupons(SimDatabase& db) {
   };
   for (const auto& c : demo) {
     const SqlValue given = c.givenTo ? SqlValue(std::string(c.givenTo)) : SqlValue(nullptr);
-    if (!db.execute("INSERT INTO agent_coupons (agent_coupon_id, agent_id, coupon_name, given_to)"
+    if (!db.execute("INSERT INTO gift_form_coupons (agent_coupon_id, agent_id, coupon_name, given_to)"
                     " VALUES (?,?,?,?)",
                     {c.id, c.agentId, std::string(c.name), given}))
       return false;
@@ -37,11 +37,11 @@ std::optional<std::string> giveCoupon(SimDatabase& db, int64_t agentId, int64_t 
   std::optional<std::string> couponName;
   db.transaction([&] {
     auto row = db.queryRow(
-        "SELECT coupon_name FROM agent_coupons WHERE agent_coupon_id = ? AND agent_id = ? AND "
+        "SELECT coupon_name FROM gift_form_coupons WHERE agent_coupon_id = ? AND agent_id = ? AND "
         "given_to IS NULL",
         {agentCouponId, agentId});
     if (!row) return false;
-    if (!db.execute("UPDATE agent_coupons SET given_to = ?, given_phone = ? WHERE "
+    if (!db.execute("UPDATE gift_form_coupons SET given_to = ?, given_phone = ? WHERE "
                     "agent_coupon_id = ?",
                     {name, telephone, agentCouponId}))
       return false;

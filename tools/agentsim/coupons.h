@@ -8,7 +8,7 @@
 
 namespace agentsim {
 
-// The demo agents' coupons ("agent_coupons"): each agent coupon id belongs
+// The demo agents' coupons ("gift_form_coupons"): each agent coupon id belongs
 // to one agent and can be given once.
 bool seedAgentCoupons(SimDatabase& db);
 

@@ -13,6 +13,9 @@
 #include "password_digests.h"
 #include "message_store.h"
 #include "news_store.h"
+#include "gift_cards.h"
+#include "head_pictures.h"
+#include "product_catalogue.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -35,6 +38,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"messages", seedMessages},
       {"message_modules", seedMessageModules},
       {"card_texts", seedCardTexts},
+      {"gift_cards", seedGiftCards},
+      {"product_catalogue", seedProductCatalogue},
   };
   return steps;
 }

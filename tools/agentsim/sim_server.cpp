@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include "commission_pages.h"
+#include "order_pay_page.h"
 #include "portal_pages.h"
+#include "product_catalogue.h"
 #include "service/codec/json_values.h"
 #include "news_servlets.h"
 #include "servlets.h"
@@ -35,6 +37,8 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addPortalPages(*http_);
   addCommissionPages(*http_, {db_, faults_, log_, stopping_});
   addNewsServlets(*http_, db_);
+  addOrderPayPage(*http_, db_);
+  addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
 }

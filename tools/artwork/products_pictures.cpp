@@ -1,6 +1,7 @@
 // Draws the pictures of the products area into a folder, at 1 and 2 pixels
 // per point: the share panel's two targets and its three thumbnails, and the
-// records screens' drop-down arrow and button.
+// records screens' drop-down arrow and button, and the coupon wallet's
+// pictures.
 //
 //   products_pictures DIR
 #include <iostream>
@@ -82,6 +83,47 @@ int main(int argc, char** argv) {
   // A wide orange button face.
   ok &= write(dir, "commit", {280, 40}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 280, 40}, 5, hex(0xf37c12));
+  });
+  // The coupon wallet: the recipient panel's face, its close button and
+  // item icons, the gift rows' counts strip, the buy button's faces and the
+  // gift card's picture.
+  ok &= write(dir, "couponDown_Back", {20, 20}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 20, 20}, hex(0xffffff));
+    g.fillRect({0, 0, 20, 1}, hex(0xcccccc));
+  });
+  ok &= write(dir, "vouchers_cancle", {24, 24}, [](GraphicsContext& g) {
+    g.fillEllipse({2, 2, 20, 20}, hex(0xb0b0b0));
+    g.strokeLine({8, 8}, {16, 16}, Color::whiteColor(), 2);
+    g.strokeLine({16, 8}, {8, 16}, Color::whiteColor(), 2);
+  });
+  struct Icon {
+    const char* name;
+    unsigned colour;
+    const char* mark;
+  };
+  const Icon icons[] = {{"vouchers_contacts_unpress", 0xf37c12, "通"},
+                        {"vouchers_contacts_press", 0xc25f08, "通"},
+                        {"vouchers_custerms_unpress", 0x3d8fd1, "客"},
+                        {"vouchers_custerms_press", 0x2a6ea6, "客"},
+                        {"vouchers_custerm_entry_unpress", 0x3cb035, "新"},
+                        {"vouchers_custerm_entry_press", 0x2b8526, "新"}};
+  for (const auto& icon : icons)
+    ok &= write(dir, icon.name, {40, 40}, [&icon](GraphicsContext& g) {
+      g.fillEllipse({0, 0, 40, 40}, hex(icon.colour));
+      caption(g, icon.mark, {0, 9, 40, 22}, 18, Color::whiteColor());
+    });
+  ok &= write(dir, "coupous_send_bottom_bg", {21, 21}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 21, 21}, 10, hex(0xf37c12));
+  });
+  ok &= write(dir, "Button_N", {21, 21}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(0xf37c12));
+  });
+  ok &= write(dir, "Button_H", {21, 21}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(0xc25f08));
+  });
+  ok &= write(dir, "buying_coupon_img", {65, 70}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 5, 65, 60}, 6, hex(0xf37c12));
+    caption(g, "赠险卡", {0, 24, 65, 22}, 14, Color::whiteColor());
   });
   return ok ? 0 : 1;
 }

@@ -1,23 +1,61 @@
 #include "coupons.h"
+#include "gift_cards.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
 namespace agentsim {
 
-// "5018": gives one of the calling agent's unused coupons ("couponId") to a
-// person ("name", "telephone") and answers the gift text to send them.
-nlohmann::json giveCouponTo(SimDatabase& db, const ServiceCall& call) {
-  auto agent = signedInAgent(db, call);
-  if (!agent) return refused(kSignInAgain);
+namespace {
+
+// The coupons that the gift-recipient form hands out (the customer book's
+// demo data): one person per coupon, the gift text to send them.
+nlohmann::json giveFormCoupon(SimDatabase& db, const Agent& agent, const ServiceCall& call) {
   const std::string id = bodyText(call, "couponId");
   if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 18)
     return refused("该优惠券不能赠送");
-  auto coupon = giveCoupon(db, agent->agentId, std::stoll(id), bodyText(call, "name"),
+  auto coupon = giveCoupon(db, agent.agentId, std::stoll(id), bodyText(call, "name"),
                            bodyText(call, "telephone"));
   if (!coupon) return refused("该优惠券不能赠送");
   return accepted(
-      {{"handselMessage", "您好，" + agent->realName + "送您一份" + *coupon +
+      {{"handselMessage", "您好，" + agent.realName + "送您一份" + *coupon +
                               "，请点击领取：http://m.example.cn/coupon/claim?id=" + id}});
+}
+
+}  // namespace
+
+// "5018": hands one coupon of the agent's kind "couponId" (its number read
+// as an integer, so "123" names "000123") to "name" at "telephone": one off
+// "count", one more "sentCount", and a hand-out not yet activated.
+nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const int64_t couponId = service::integerValue(service::member(call.body, "couponId"));
+  const std::string name = bodyText(call, "name");
+  const std::string telephone = bodyText(call, "telephone");
+  if (name.empty() || telephone.empty()) return refused("请填写受赠人姓名和手机号码");
+  auto coupon = db.queryRow(
+      "SELECT agent_coupon_id, coupon_type, coupon_name, count FROM agent_coupons"
+      " WHERE agent_id = ? AND CAST(agent_coupon_id AS INTEGER) = ?",
+      {agent->agentId, couponId});
+  if (!coupon) return giveFormCoupon(db, *agent, call);
+  if (integerOf((*coupon)[3]) <= 0) return refused("该优惠券已赠送完毕");
+  const std::string couponName = textOf((*coupon)[2]);
+  const int64_t now = nowMillis();
+  const bool ok = db.transaction([&] {
+    return db.execute(
+               "UPDATE agent_coupons SET count = count - 1, sent_count = sent_count + 1"
+               " WHERE agent_id = ? AND agent_coupon_id = ?",
+               {agent->agentId, textOf((*coupon)[0])}) &&
+           db.execute(
+               "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
+               " send_time, end_time, activated) VALUES (?, ?, ?, ?, ?, ?, 0)",
+               {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
+                now + 90LL * 24 * 3600 * 1000});
+  });
+  if (!ok) return refused("赠送失败");
+  return accepted(
+      {{"handselMessage", "尊敬的" + name + "，您的朋友" + agent->realName + "送您一份" +
+                              couponName + "，请在90天内登录官网激活领取。"}});
 }
 
 }  // namespace agentsim

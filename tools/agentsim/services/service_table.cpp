@@ -39,7 +39,6 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"0041", "occupations whose name holds a keyword", occupationSearch},
       {"5004", "the policies of a person the agent recommended", recommendedPolicies},
       {"5008", "the people the agent recommended, by page", recommendedPeople},
-      {"5018", "gives one of the agent's coupons to a person", giveCouponTo},
       {"5025", "a person's favourite products, by page", favouriteProducts},
       {"5052", "the agent's online customers, by page", onlineCustomers},
       {"5053", "the policies of one of the agent's online customers", onlineCustomerPolicies},
@@ -55,6 +54,19 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5091", "the user header's month figures", headerFigures},
       {"5095", "my commission: last month's figures and the trend", myCommission},
       {"9998", "records the device's push token", registerDeviceToken},
+      {"5017", "the agent's coupons by type", agentCoupons},
+      {"5018", "hands a coupon to a recipient", giveCoupon},
+      {"5028", "hand-outs not yet activated", inactiveHandOuts},
+      {"5029", "hand-outs the recipients activated", activatedHandOuts},
+      {"5032", "orders gift cards", giftOrder},
+      {"5033", "the agent's gift-card orders", giftOrders},
+      {"5034", "the gift card on sale and its quantities", giftProduct},
+      {"5012", "the products of a type", productList},
+      {"5013", "the customers who viewed a product", productViewers},
+      {"5019", "the promotions", promotions},
+      {"5020", "a promotion's description and products", promotionDetail},
+      {"5026", "the text that shares a product", productShare},
+      {"5027", "a product's detail page and its favourites", productDetail},
   };
   return table;
 }

@@ -1,0 +1,350 @@
+#include "products/coupon_view_controller.h"
+
+#include <algorithm>
+
+#include "kit/alert_object.h"
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "kit/screen_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "products/buy_insurance_controller.h"
+#include "products/coupon_cell.h"
+#include "products/products_bar_buttons.h"
+#include "products/purchase_records_controller.h"
+#include "service/codec/json_values.h"
+#include "service/records/coupon_records.h"
+#include "service/records/value_conversion.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Color;
+using platform::ui::Rect;
+
+namespace {
+
+double screenWidth() {
+  return platform::ui::Screen::main().bounds().width();
+}
+double screenHeight() {
+  return platform::ui::Screen::main().bounds().height();
+}
+
+std::shared_ptr<platform::ui::Image> stretched(const char* name, int caps) {
+  auto image = platform::ui::Image::named(name);
+  return image ? image->stretchable(caps, caps) : nullptr;
+}
+
+}  // namespace
+
+void CouponViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("优惠劵");
+  defaultTag_ = 1;
+  customerObj_ = CustomerView::make(Rect(0, 0, screenWidth(), 47), {"赠险", "抵用券", "打折卡"});
+  customerObj_->setDelegate(sharedAs<CouponViewController>());
+  view()->addSubview(customerObj_);
+  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
+  navigationItem()->setRightBarButtonItem(productsCommitButton("查看记录", [weak] {
+    if (auto self = weak.lock()) self->checkRecord();
+  }));
+  addGiftNearlyObj();
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+}
+
+void CouponViewController::addGiftNearlyObj() {
+  const double W = screenWidth();
+  auto make = [this, W](int64_t tag) {
+    auto container = UIViewClass::make(Rect(10, 47, W - 20, screenHeight() - 111));
+    container->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+    container->setDelegate(
+        std::static_pointer_cast<tableSectionClassDelegate>(sharedAs<CouponViewController>()));
+    container->addObjAlertobjView(AlertObject::showImagetitle("", ""));
+    container->setTag(tag);
+    return container;
+  };
+  giftObj_ = make(100);
+  arriveObj_ = make(200);
+  cardObj_ = make(300);
+  view()->addSubview(arriveObj_);
+  view()->addSubview(cardObj_);
+  view()->addSubview(giftObj_);
+
+  buyObj_ = std::make_shared<platform::ui::Button>(Rect(10, 193, W - 20, 40));
+  buyObj_->setTitle("购买赠险");
+  buyObj_->setBackgroundImage(stretched("Button_N", 10));
+  buyObj_->setBackgroundImage(stretched("Button_H", 10), platform::ui::kControlStateHighlighted);
+  buyObj_->addTarget(sharedAs<CouponViewController>(), &CouponViewController::onclickBuy,
+                     platform::ui::kControlEventTouchUpInside);
+  giftObj_->addSubview(buyObj_);
+  buyObj_->setHidden(true);
+  HttpRequest(*giftObj_);
+}
+
+void CouponViewController::HttpRequest(UIViewClass& container) {
+  if (container.tag() == 100) queryCouponInfo();
+}
+
+void CouponViewController::frameBuyButton(int rows) {
+  buyObj_->setFrame(Rect(0, 25 + rows * kRowPitch, screenWidth() - 20, 44));
+}
+
+void CouponViewController::queryCouponInfo() {
+  auto& session = SharedInstance::sharedInstance();
+  session.setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
+  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
+  // The gift rows shown at once, counted by this request.
+  auto visible = std::make_shared<int>(0);
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kAgentCoupons, true, true,
+      nlohmann::json{{"userId", session.userId().value_or("")}},
+      [weak, visible](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!ok) return self->frameBuyButton(0);
+        auto answer = AgentCouponResponseVO::initWithDictionary(result);
+        if (answer && answer->couponGroups) {
+          for (const auto& group : *answer->couponGroups) {
+            if (!group || !group->couponGroup) continue;
+            const std::string type = group->couponType.value_or("");
+            auto& list = type == "01"   ? self->giftObj_
+                         : type == "02" ? self->cardObj_
+                                        : self->arriveObj_;
+            for (const auto& coupon : *group->couponGroup)
+              if (coupon) list->ObjectArray().push_back(coupon);
+          }
+        }
+        const int cap = rowCap(screenHeight());
+        auto rowsOf = [cap](const UIViewClass& container) {
+          return std::min<int>(cap, static_cast<int>(container.ObjectArray().size()));
+        };
+        *visible = rowsOf(*self->giftObj_);
+        // Each table is as high as its own list's visible rows.
+        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
+          container->addTableClass(Rect(6, 0, screenWidth() - 20, rowsOf(*container) * kRowPitch),
+                                   platform::ui::TableViewStyle::Plain);
+        self->frameBuyButton(*visible);
+        self->giftObj_->bringSubviewToFront(self->buyObj_);
+        self->giftObj_->tableClass()->tableObj()->reloadData();
+        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
+          container->removeloadMoreViewcancelDelegate();
+        if (!self->giftObj_->ObjectArray().empty()) self->buyObj_->setHidden(false);
+        if (!self->couponObj_) {
+          const double W = screenWidth();
+          self->couponObj_ =
+              std::make_shared<CouponView>(Rect(0, screenHeight() - 172, W, kPanelHeight));
+          self->couponObj_->setDelegate(std::static_pointer_cast<CouponDelegate>(self));
+          self->couponObj_->setModuleArray(
+              {{"通讯录", "vouchers_contacts_unpress", "vouchers_contacts_press"},
+               {"我的客户", "vouchers_custerms_unpress", "vouchers_custerms_press"},
+               {"新客户", "vouchers_custerm_entry_unpress", "vouchers_custerm_entry_press"}});
+          self->couponObj_->addCouponAttribute();
+          self->view()->addSubview(self->couponObj_);
+          self->couponObj_->setHidden(true);
+        }
+      },
+      [weak](const std::string&, bool) {
+        if (auto self = weak.lock()) self->frameBuyButton(0);
+      },
+      [weak, visible] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->frameBuyButton(*visible);
+        self->buyObj_->setHidden(false);
+        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
+          container->setIsShow(false);
+      });
+}
+
+int CouponViewController::numberOfSectionsInTableViewWithViewClassObj(
+    platform::ui::TableView& table, UIViewClass& container) {
+  table.setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  return static_cast<int>(container.ObjectArray().size());
+}
+
+int CouponViewController::numberOfRowsInSectionClassObj(platform::ui::TableView&, int,
+                                                        UIViewClass&) {
+  return 1;
+}
+
+platform::ui::TableViewCellPtr CouponViewController::cellForRowAtIndexPathClassObj(
+    platform::ui::TableView& table, const platform::ui::IndexPath& path, UIViewClass& container) {
+  auto cell = std::dynamic_pointer_cast<CouponCell>(
+      table.dequeueReusableCell(CouponCell::kReuseIdentifier));
+  if (!cell) {
+    cell = CouponCell::fromInterface(defaultTag_ == 1   ? "CouponCell"
+                                     : defaultTag_ == 2 ? "ArriveCell"
+                                                        : "CardCell");
+    cell->setViewController(sharedAs<CouponViewController>());
+    cell->setDelegate(table.sharedAs<platform::ui::TableView>());
+    cell->setColorType(defaultTag_);
+  }
+  if (auto coupon = container.objectAt<std::shared_ptr<CouponVO>>(path.section))
+    cell->updateObj(**coupon);
+  return cell;
+}
+
+std::optional<double> CouponViewController::heightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath&) {
+  return kRowHeight;
+}
+
+std::optional<double> CouponViewController::heightForHeaderInSection(platform::ui::TableView&,
+                                                                     int) {
+  return kHeaderHeight;
+}
+
+std::optional<platform::ui::ViewPtr> CouponViewController::viewForHeaderInSection(
+    platform::ui::TableView& table, int) {
+  if (table.style() != platform::ui::TableViewStyle::Plain) return platform::ui::ViewPtr();
+  auto header = std::make_shared<platform::ui::View>();
+  header->setBackgroundColor(Color::clearColor());
+  return platform::ui::ViewPtr(header);
+}
+
+std::shared_ptr<UIViewClass> CouponViewController::currentContainer() {
+  return std::dynamic_pointer_cast<UIViewClass>(view()->viewWithTag(defaultTag_ * 100));
+}
+
+void CouponViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
+                                                   const platform::ui::IndexPath& path) {
+  auto container = currentContainer();
+  if (!container) return;
+  auto coupon = container->objectAt<std::shared_ptr<CouponVO>>(path.section);
+  if (!coupon) return;
+  selectedDic_ = (*coupon)->toDictionary();
+  onclickBool_ = !onclickBool_;
+  if (!couponObj_) return;
+  if (onclickBool_) {
+    view()->bringSubviewToFront(couponObj_);
+    couponObj_->setHidden(false);
+    setHiddenbuyObj(true);
+  } else {
+    couponObj_->setHidden(true);
+    setHiddenbuyObj(false);
+  }
+}
+
+void CouponViewController::OnclickCustomerTag(int64_t tag) {
+  defaultTag_ = tag;
+  onclickBool_ = false;
+  auto container = tag == 1 ? giftObj_ : tag == 2 ? arriveObj_ : cardObj_;
+  view()->bringSubviewToFront(container);
+  if (tag != 1 && container->tableClass()) container->tableClass()->tableObj()->reloadData();
+  if (couponObj_) couponObj_->setHidden(true);
+}
+
+void CouponViewController::setHiddenbuyObj(bool hidden) {
+  buyObj_->setHidden(hidden);
+}
+
+void CouponViewController::setHandleObj(bool shown) {
+  buyObj_->setHidden(shown);
+  onclickBool_ = !onclickBool_;
+}
+
+void CouponViewController::onclickObj(int64_t item) {
+  if (item == 1) {
+    auto picker = std::make_shared<platform::device::PeoplePickerController>();
+    picker->setDelegate(std::static_pointer_cast<platform::device::PeoplePickerDelegate>(
+        sharedAs<CouponViewController>()));
+    presentViewController(picker, true);
+  } else if (item == 3) {
+    // The customer book's form gives the coupon itself.
+    const int64_t couponId = record_values::leadingInteger(
+        service::textValue(service::member(selectedDic_, "agentCouponId")));
+    std::string error;
+    if (!kit::openScreen("NewCustomerController", {{"couponId", std::to_string(couponId)}}, error))
+      platform::log("coupon wallet", error);
+  }
+}
+
+void CouponViewController::pickedProperty(const platform::device::Person& person,
+                                          platform::device::PersonProperty property,
+                                          int identifier) {
+  if (property == platform::device::PersonProperty::Phone && identifier >= 0 &&
+      identifier < static_cast<int>(person.phones.size()))
+    GetInsurance(person.compositeName(), person.phones[identifier].value);
+  dismissViewController(true);
+}
+
+bool CouponViewController::shouldContinueAfterSelectingPersonProperty(
+    platform::device::PeoplePickerController&, const platform::device::Person& person,
+    platform::device::PersonProperty property, int identifier) {
+  pickedProperty(person, property, identifier);
+  return false;
+}
+
+void CouponViewController::didSelectPersonProperty(platform::device::PeoplePickerController&,
+                                                   const platform::device::Person& person,
+                                                   platform::device::PersonProperty property,
+                                                   int identifier) {
+  pickedProperty(person, property, identifier);
+}
+
+void CouponViewController::peoplePickerDidCancel(platform::device::PeoplePickerController&) {
+  dismissViewController(true);
+}
+
+void CouponViewController::GetInsurance(const std::string& realName, const std::string& userName) {
+  // One tap, one gift: nothing more is sent while a gift is outstanding.
+  if (giving_) return;
+  giving_ = true;
+  std::string telephone = userName;
+  std::erase(telephone, '-');
+  const int64_t couponId = record_values::leadingInteger(
+      service::textValue(service::member(selectedDic_, "agentCouponId")));
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
+  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kGiveCoupon, true, true,
+      nlohmann::json{
+          {"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", telephone}},
+      [weak, userName](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (self) self->giving_ = false;
+        if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
+        kit::showAlert("赠险成功");
+        if (!self || !platform::device::MessageComposeViewController::canSendText()) return;
+        auto composer = std::make_shared<platform::device::MessageComposeViewController>();
+        composer->setBody(service::textValue(service::member(result, "handselMessage")));
+        composer->setRecipients({userName});
+        composer->setMessageComposeDelegate(
+            std::static_pointer_cast<platform::device::MessageComposeDelegate>(self));
+        if (auto nav = self->navigationController()) nav->presentViewController(composer, true);
+      },
+      [weak](const std::string&, bool) {
+        if (auto self = weak.lock()) self->giving_ = false;
+        kit::showAlert("网络异常");
+      },
+      [weak] {
+        if (auto self = weak.lock()) self->giving_ = false;
+      });
+}
+
+void CouponViewController::messageComposeDidFinish(platform::device::MessageComposeViewController&,
+                                                   platform::device::MessageComposeResult) {
+  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
+  platform::RunLoop::main().postAfter(kComposerDelay, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto nav = self->navigationController()) nav->dismissViewController(true);
+  });
+}
+
+void CouponViewController::checkRecord() {
+  if (auto nav = navigationController())
+    nav->pushViewController(std::make_shared<PurchaseRecordsController>(), false);
+}
+
+void CouponViewController::onclickBuy() {
+  if (auto nav = navigationController())
+    nav->pushViewController(std::make_shared<BuyInsuranceController>(), true);
+}

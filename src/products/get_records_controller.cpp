@@ -1,0 +1,336 @@
+#include "products/get_records_controller.h"
+
+#include <cmath>
+
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
+#include "products/products_bar_buttons.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Color;
+using platform::ui::Rect;
+
+namespace {
+
+constexpr const char* kCellId = "getCellId";
+
+// The interface file "getCell": name and phone on the top half, the two
+// times below (tags 1 to 4).
+platform::ui::TableViewCellPtr makeGetCell(double width) {
+  auto cell = std::make_shared<platform::ui::TableViewCell>(
+      platform::ui::TableViewCellStyle::Default, kCellId);
+  const double half = width / 2;
+  const Rect frames[] = {{10, 4, half - 20, 22},
+                         {half + 10, 4, half - 20, 22},
+                         {10, 34, half - 15, 22},
+                         {half + 5, 34, half - 10, 22}};
+  for (int tag = 1; tag <= 4; ++tag) {
+    auto label = std::make_shared<platform::ui::Label>(frames[tag - 1]);
+    label->setTag(tag);
+    label->setFont(platform::ui::Font::systemFont(tag <= 2 ? 15 : 12));
+    label->setTextAlignment(platform::ui::TextAlignment::Center);
+    cell->contentView()->addSubview(label);
+  }
+  return cell;
+}
+
+}  // namespace
+
+const std::vector<GetRecordsController::Category>& GetRecordsController::categories() {
+  static const std::vector<Category> items = {
+      {"全部记录", ""}, {"赠    险", "01"}, {"打 折 卡", "02"}, {"抵 用 券", "03"}};
+  return items;
+}
+
+std::shared_ptr<platform::ui::Image> GetRecordsController::customerLandLineBgSize(
+    platform::ui::Size size) {
+  return platform::ui::Image::draw(size, 1, [size](platform::ui::GraphicsContext& g) {
+    const double w = size.width, h = size.height;
+    g.strokeLine({0, h / 2}, {w, h / 2}, Color::blackColor(), 0.3);
+    g.strokeLine({w / 2, h / 2}, {w / 2, h / 2 - 70}, Color::blackColor(), 0.3);
+  });
+}
+
+void GetRecordsController::viewDidLoad() {
+  DragRefreshListController::viewDidLoad();
+  if (platform::ui::Device::current().hasFlatBars())
+    setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
+  const auto screen = platform::ui::Screen::main().bounds();
+  titleBut_ = std::make_shared<platform::ui::Button>(Rect(0, 0, 130, 25));
+  titleBut_->setImage(platform::ui::Image::named("record_down"));
+  titleBut_->setTitle("赠送记录");
+  titleBut_->setTitleEdgeInsets({0, 20, 0, 0});
+  titleBut_->setTitleColor(Color_Process::colorWithHexString("#f37c12"));
+  titleBut_->titleLabel()->setFont(platform::ui::Font::systemFont(15));
+  setTitleInsets();
+  titleBut_->addTarget(sharedAs<GetRecordsController>(), &GetRecordsController::chooseList,
+                       platform::ui::kControlEventTouchUpInside);
+  if (auto nav = navigationController()) {
+    auto bar = nav->navigationBar();
+    titleBut_->setCenter({bar->bounds().center().x, bar->bounds().center().y - 20});
+    bar->addSubview(titleBut_);
+  }
+
+  topNavView_ = CustomerView::make(Rect(0, 0, screen.width(), 47), {"已激活", "未激活"});
+  topNavView_->setDelegate(
+      std::static_pointer_cast<CustomerDelegate>(sharedAs<GetRecordsController>()));
+  view()->addSubview(topNavView_);
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+
+  activated_ = Tab{};
+  inactive_ = Tab{};
+  isActivatedState_ = true;
+  currentServerCode_ = "5029";
+  getCategroy_.clear();
+  activated_.loaded = true;
+
+  std::weak_ptr<GetRecordsController> weak = sharedAs<GetRecordsController>();
+  navigationItem()->setLeftBarButtonItem(productsBackButton([weak] {
+    if (auto self = weak.lock()) self->backController();
+  }));
+
+  auto table = std::make_shared<platform::ui::TableView>(
+      Rect(5, 49, screen.width() - 10, screen.height() - 64 - 50),
+      platform::ui::TableViewStyle::Plain);
+  table->setDelegate(
+      std::static_pointer_cast<platform::ui::TableViewDelegate>(sharedAs<GetRecordsController>()));
+  table->setDataSource(std::static_pointer_cast<platform::ui::TableViewDataSource>(
+      sharedAs<GetRecordsController>()));
+  table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  table->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  setMyTable(table);
+  view()->addSubview(table);
+
+  dropList_ = DropListView::make();
+  dropList_->setDelegate(
+      std::static_pointer_cast<DropListViewDelegate>(sharedAs<GetRecordsController>()));
+  auto tap = std::make_shared<platform::ui::TapGestureRecognizer>(
+      [weak](platform::ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->tapWork();
+      });
+  tap->setCancelsTouchesInView(false);
+  view()->addGestureRecognizer(tap);
+  getGetInformation();
+}
+
+void GetRecordsController::setTitleInsets() {
+  const double w = platform::ui::measureText(titleBut_->currentTitle(),
+                                             platform::ui::Font::systemFont(15), 44, 0)
+                       .width;
+  titleBut_->setImageEdgeInsets({0, 0, 0, -(w + 135)});
+}
+
+void GetRecordsController::viewWillDisappear(bool animated) {
+  DragRefreshListController::viewWillDisappear(animated);
+  titleBut_->removeFromSuperview();
+}
+
+void GetRecordsController::tapWork() {
+  if (dropList_->isUnwind()) dropList_->hideDropDown();
+}
+
+void GetRecordsController::chooseList() {
+  std::vector<std::string> items;
+  for (const auto& c : categories()) items.push_back(c.item);
+  const Rect b = titleBut_->frame();
+  dropList_->showDropDown(titleBut_, 150, items, view(),
+                          Rect(b.x() + 30, b.y() - 35, b.width() - 30, b.height()));
+  view()->insertSubviewAbove(dropList_, myTable());
+}
+
+void GetRecordsController::dropDidSelectedBtn(platform::ui::Button& button) {
+  setTitleInsets();
+  std::string code;
+  for (const auto& c : categories())
+    if (button.currentTitle() == c.item) code = c.code;
+  if (code == getCategroy_) return;
+  activated_.loaded = inactive_.loaded = false;
+  getCategroy_ = code;
+  setHasMore(true);
+  activated_.list.clear();
+  inactive_.list.clear();
+  myTable()->reloadData();
+  Tab& tab = shownTab();
+  tab.hasMore = true;
+  tab.page = 1;
+  getGetInformation();
+  tab.loaded = true;
+}
+
+void GetRecordsController::backController() {
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void GetRecordsController::placeFooter() {
+  addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()),
+                                   static_cast<float>(kFooterRowHeight));
+}
+
+void GetRecordsController::showNoDataIfEmpty() {
+  if (shownTab().list.empty()) {
+    view()->bringSubviewToFront(noDataView());
+    noDataView()->setHidden(false);
+  } else {
+    noDataView()->setHidden(true);
+  }
+}
+
+void GetRecordsController::OnclickCustomerTag(int64_t tag) {
+  if ((tag == 1) == isActivatedState_) return placeFooter();
+  isActivatedState_ = tag == 1;
+  showNoDataIfEmpty();
+  setHasMore(shownTab().hasMore);
+  myTable()->reloadData();
+  placeFooter();
+  Tab& tab = shownTab();
+  if (tab.loaded) return;
+  tab.list.clear();
+  myTable()->reloadData();
+  tab.hasMore = true;
+  setHasMore(true);
+  tab.page = 1;
+  tab.loaded = true;
+  getGetInformation();
+  placeFooter();
+}
+
+void GetRecordsController::getGetInformation() {
+  currentServerCode_ =
+      isActivatedState_ ? service::codes::kActivatedHandOuts : service::codes::kInactiveHandOuts;
+  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
+  std::weak_ptr<GetRecordsController> weak = sharedAs<GetRecordsController>();
+  // The answer belongs to the tab that asked.
+  const bool activated = isActivatedState_;
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
+      mainRequestUrl(), currentServerCode_, true, true,
+      nlohmann::json{{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
+      [weak, activated](const nlohmann::json& result, bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        Tab& tab = activated ? self->activated_ : self->inactive_;
+        self->stopLoading();
+        if (!ok) {
+          // A refused page is asked for again at the next pull.
+          tab.page = std::max<int64_t>(1, tab.page - 1);
+          kit::showAlertOr(service::textValue(result), "获取失败!");
+          self->view()->bringSubviewToFront(self->noDataView());
+          self->noDataView()->setHidden(false);
+          return;
+        }
+        const auto& list = service::member(result, "list");
+        if (list.is_array() && !list.empty()) {
+          for (const auto& item : list) tab.list.push_back(GetInfoModel::newModel(item));
+          self->myTable()->reloadData();
+          self->placeFooter();
+          self->noDataView()->setHidden(true);
+          tab.hasMore = true;
+        } else {
+          tab.hasMore = false;
+          self->setHasMore(false);
+          self->showNoDataIfEmpty();
+          self->placeFooter();
+        }
+      },
+      [weak, activated](const std::string&, bool) {
+        if (auto self = weak.lock()) {
+          self->stopLoading();
+          Tab& tab = activated ? self->activated_ : self->inactive_;
+          tab.page = std::max<int64_t>(1, tab.page - 1);
+        }
+        kit::showAlert("网络异常");
+      });
+}
+
+void GetRecordsController::transInfoToModel(const nlohmann::json& list) {
+  for (const auto& item : list) shownTab().list.push_back(GetInfoModel::newModel(item));
+}
+
+void GetRecordsController::refresh() {
+  Tab& tab = shownTab();
+  if (!tab.hasMore) return;
+  ++tab.page;
+  getGetInformation();
+}
+
+int64_t GetRecordsController::tableViewBottomLocation(const platform::ui::TableView& table) const {
+  const double H = platform::ui::Screen::main().bounds().height();
+  const auto n = static_cast<int64_t>(std::floor((H - 64 - table.frame().y()) / kFooterRowHeight));
+  const auto count = static_cast<int64_t>(shownTab().list.size());
+  return count < n ? n + 1 : count;
+}
+
+void GetRecordsController::scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) {
+  DragRefreshListController::scrollViewWillBeginDragging(scrollView);
+  tapWork();
+}
+
+int GetRecordsController::numberOfSectionsInTableView(platform::ui::TableView&) {
+  return static_cast<int>(shownTab().list.size());
+}
+
+int GetRecordsController::numberOfRowsInSection(platform::ui::TableView&, int) {
+  return 1;
+}
+
+platform::ui::TableViewCellPtr GetRecordsController::cellForRowAtIndexPath(
+    platform::ui::TableView& table, const platform::ui::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(kCellId);
+  if (!cell) {
+    cell = makeGetCell(table.bounds().width());
+    const double W = platform::ui::Screen::main().bounds().width();
+    auto background =
+        std::make_shared<platform::ui::ImageView>(customerLandLineBgSize({2 * W, 180}));
+    background->layer().setCornerRadius(3.5);
+    background->layer().setBorderWidth(0.5);
+    background->layer().setBorderColor(Color_Process::colorWithHexString("#9a9f92"));
+    cell->setBackgroundView(background);
+  }
+  cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+  const auto& list = shownTab().list;
+  if (path.section < 0 || path.section >= static_cast<int>(list.size())) return cell;
+  const auto& record = list[path.section];
+  const Color orange = Color_Process::colorWithHexString("#f37c12");
+  const Color grey = Color_Process::colorWithHexString("#9a9f92");
+  auto set = [&cell](int tag, const std::string& text, const Color& colour) {
+    if (auto label =
+            std::dynamic_pointer_cast<platform::ui::Label>(cell->contentView()->viewWithTag(tag))) {
+      label->setText(text);
+      label->setTextColor(colour);
+    }
+  };
+  set(1, (isActivatedState_ ? record.GetActionName : record.GetSendToName).value_or(""), orange);
+  set(2, record.GetSendToPhone.value_or(""), orange);
+  set(3, record.GetSendTime, grey);
+  set(4, isActivatedState_ ? record.GetActionTime : record.GetEndTime.value_or(""), grey);
+  return cell;
+}
+
+std::optional<double> GetRecordsController::heightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath&) {
+  return kRowHeight;
+}
+
+std::optional<double> GetRecordsController::heightForHeaderInSection(platform::ui::TableView&,
+                                                                     int section) {
+  return section == 0 ? 0 : 10;
+}
+
+platform::ui::ViewPtr GetRecordsController::viewForHeaderInSection(platform::ui::TableView&, int) {
+  auto header = std::make_shared<platform::ui::View>();
+  header->setBackgroundColor(Color::clearColor());
+  return header;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kit/ui_navigation_extends.h"
+#include "platform/ui/web/web_view.h"
+#include "service/session/net_activity.h"
+
+// "在线支付": the agent server's payment page of a gift-card order, with its
+// own loading overlay "获取中,请稍候" for each page load, hidden when the
+// load ends or fails and when the screen goes away before that.
+class OnlinePaymentController : public UINavigationExtends, public platform::ui::WebViewDelegate {
+ public:
+  ~OnlinePaymentController() override;
+  void setPayUrlString(std::string url) { payUrlString_ = std::move(url); }
+  const std::string& payUrlString() const { return payUrlString_; }
+
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+  void loadData();
+
+  void webViewDidStartLoad(platform::ui::WebView& view) override;
+  void webViewDidFinishLoad(platform::ui::WebView& view) override;
+  void didFailLoadWithError(platform::ui::WebView& view,
+                            const platform::ui::WebError& error) override;
+
+  const std::shared_ptr<platform::ui::WebView>& payWebView() const { return payWebView_; }
+  const std::shared_ptr<NetActivity>& loadingTip() const { return loadingTip_; }
+
+ private:
+  void showTip();
+  void hideTip();
+
+  std::string payUrlString_;
+  std::shared_ptr<platform::ui::WebView> payWebView_;
+  std::shared_ptr<NetActivity> loadingTip_;
+};

@@ -1,0 +1,263 @@
+// The coupon wallet, its recipient panel and the gift-card purchase against
+// agentsim.
+#include <fstream>
+
+#include "gift_screens_fixture.h"
+#include "kit/color_process.h"
+#include "kit/kit_test_support.h"
+#include "platform/device/address_book.h"
+#include "platform/device/message_compose_view_controller.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/navigation_controller.h"
+#include "products/buy_insurance_controller.h"
+#include "products/coupon_cell.h"
+#include "products/coupon_view_controller.h"
+#include "products/online_payment_controller.h"
+#include "service/session/net_activity.h"
+
+namespace producttest {
+namespace {
+
+using platform::ui::Rect;
+
+class CouponWallet : public GiftScreensTest {
+ protected:
+  void SetUp() override {
+    GiftScreensTest::SetUp();
+    platform::device::AddressBook::reset();
+    std::ofstream(platform::device::AddressBook::contactsFile())
+        << "BEGIN:VCARD\nN:王;芳\nTEL;TYPE=CELL:138-1234-5678\nEMAIL:wangfang@example.com\n"
+           "END:VCARD\n";
+    wallet = std::make_shared<CouponViewController>();
+    push(wallet);
+  }
+  void snapshot(const char* name) {
+    auto picture = platform::render::snapshotScreen();
+    ASSERT_TRUE(picture);
+    kittest::keepSnapshot(*picture, name);
+  }
+  std::shared_ptr<platform::ui::View> panelButton(int64_t tag) {
+    return wallet->couponObj()->panel()->viewWithTag(tag);
+  }
+  // Taps the coupon row showing the name.
+  void tapCoupon(const char* name) {
+    auto cell = driver.find<CouponCell>(
+        [name](const CouponCell& c) { return c.couponNamelabel->text() == name; });
+    ASSERT_TRUE(cell) << name << "\n" << driver.dump();
+    ASSERT_TRUE(driver.tap(cell->bgButton)) << name;
+    driver.settle();
+  }
+  // Gives the selected coupon to 王芳 through the contacts.
+  void giveThroughContacts() {
+    ASSERT_TRUE(driver.tap(panelButton(1)));
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("王芳")) << driver.dump();
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("138-1234-5678"));
+    waitForAnswers();
+  }
+  std::shared_ptr<CouponViewController> wallet;
+};
+
+TEST_F(CouponWallet, ThreeTabsFilledAndEachTableSizedByItsOwnList) {
+  EXPECT_EQ(wallet->title(), "优惠劵");
+  ASSERT_TRUE(wallet->GiftObj()->tableClass());
+  EXPECT_EQ(wallet->GiftObj()->ObjectArray().size(), 5u);
+  EXPECT_EQ(wallet->ArriveObj()->ObjectArray().size(), 2u);
+  EXPECT_EQ(wallet->CardObj()->ObjectArray().size(), 2u);
+  // Five gifts on a 568-point screen: four rows show.
+  EXPECT_EQ(wallet->GiftObj()->tableClass()->frame().height(), 336);
+  EXPECT_EQ(wallet->buyObj()->frame().y(), 361);
+  EXPECT_FALSE(wallet->buyObj()->isHidden());
+  EXPECT_EQ(wallet->ArriveObj()->tableClass()->frame().height(), 168);
+  EXPECT_EQ(wallet->CardObj()->tableClass()->frame().height(), 168);
+  EXPECT_TRUE(driver.isShowingText("还剩12张 已赠送3张"));
+  snapshot("products-wallet-gifts.png");
+
+  ASSERT_TRUE(driver.tapText("抵用券"));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("50元保费抵用券"));
+  EXPECT_TRUE(driver.isShowingText("还剩10张 已赠送4张"));
+  snapshot("products-wallet-vouchers.png");
+  ASSERT_TRUE(driver.tapText("打折卡"));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("体检套餐8折卡"));
+  snapshot("products-wallet-cards.png");
+  EXPECT_EQ(receivedBodies("5017").size(), 1u);
+}
+
+TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
+  ASSERT_TRUE(wallet->couponObj());
+  EXPECT_TRUE(wallet->couponObj()->isHidden());
+  EXPECT_EQ(wallet->couponObj()->frame(), (Rect{0, 396, 320, 108}));
+  tapCoupon("畅行意外险体验卡");
+  EXPECT_FALSE(wallet->couponObj()->isHidden());
+  EXPECT_TRUE(wallet->buyObj()->isHidden());
+  EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000123");
+  // The panel offers the contacts and the new customer only.
+  EXPECT_EQ(panelButton(1)->frame(), (Rect{53.5, 30, 107, 78}));
+  EXPECT_EQ(panelButton(3)->frame(), (Rect{160.5, 30, 109, 78}));
+  EXPECT_FALSE(panelButton(2));
+  EXPECT_FALSE(driver.isShowingText("我的客户"));
+  snapshot("products-wallet-panel.png");
+
+  tapCoupon("住院医疗体验卡");
+  EXPECT_TRUE(wallet->couponObj()->isHidden());
+  EXPECT_FALSE(wallet->buyObj()->isHidden());
+  EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000124");
+  tapCoupon("女性关爱保障卡");
+  EXPECT_FALSE(wallet->couponObj()->isHidden());
+  EXPECT_EQ(wallet->selectedDic()["agentCouponId"], "000125");
+
+  // The close button hides the panel and shows the buy button again.
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("vouchers_cancle")));
+  EXPECT_TRUE(wallet->couponObj()->isHidden());
+  EXPECT_FALSE(wallet->buyObj()->isHidden());
+  EXPECT_FALSE(wallet->onclickBool());
+
+  // A tab switch closes the panel and leaves the buy button hidden.
+  tapCoupon("畅行意外险体验卡");
+  ASSERT_TRUE(driver.tapText("抵用券"));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("赠险"));
+  driver.settle();
+  EXPECT_TRUE(wallet->couponObj()->isHidden());
+  EXPECT_TRUE(wallet->buyObj()->isHidden());
+}
+
+TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
+  for (const char* tab : {"赠险", "抵用券"}) {
+    SCOPED_TRACE(tab);
+    sim().clearRequests();
+    ASSERT_TRUE(driver.tapText(tab));
+    driver.settle();
+    const bool gift = std::string(tab) == "赠险";
+    tapCoupon(gift ? "畅行意外险体验卡" : "50元保费抵用券");
+    giveThroughContacts();
+    const auto bodies = receivedBodies("5018");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["couponId"], gift ? "123" : "301");
+    EXPECT_EQ(bodies[0]["name"], "王芳");
+    EXPECT_EQ(bodies[0]["telephone"], "13812345678");
+    EXPECT_EQ(frontAlertText(), "赠险成功");
+    driver.tapAlertButton("确定");
+    driver.settle();
+    auto composer = std::dynamic_pointer_cast<platform::device::MessageComposeViewController>(
+        stack()->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->recipients(), (std::vector<std::string>{"138-1234-5678"}));
+    EXPECT_NE(composer->body().find("王芳"), std::string::npos);
+    ASSERT_TRUE(driver.tapText("Send"));
+    driver.wait(4.9);
+    EXPECT_TRUE(stack()->presentedViewController());
+    driver.wait(0.2);
+    driver.settle();
+    EXPECT_FALSE(stack()->presentedViewController()) << "dismissed 5 s after it ended";
+    // The panel was opened by the tap; close it for the next round.
+    tapCoupon(gift ? "畅行意外险体验卡" : "50元保费抵用券");
+  }
+}
+
+TEST_F(CouponWallet, AnEmailAddressOfAContactGivesNothing) {
+  tapCoupon("畅行意外险体验卡");
+  ASSERT_TRUE(driver.tap(panelButton(1)));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("王芳"));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("wangfang@example.com"));
+  waitForAnswers();
+  EXPECT_TRUE(receivedBodies("5018").empty());
+  EXPECT_FALSE(wallet->presentedViewController());
+}
+
+TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
+  ASSERT_TRUE(driver.tap(wallet->buyObj()));
+  waitForAnswers();
+  auto buy = std::dynamic_pointer_cast<BuyInsuranceController>(topOfStack());
+  ASSERT_TRUE(buy);
+  EXPECT_EQ(buy->title(), "购买赠险");
+  EXPECT_EQ(buy->moneyL()->text(), "3.0元");
+  EXPECT_EQ(buy->nameL()->text(), "畅行意外险体验卡");
+
+  ASSERT_TRUE(driver.tap(buy->buyButton()));
+  EXPECT_EQ(frontAlertText(), "请选择购买数量");
+  driver.tapAlertButton("确定");
+  EXPECT_TRUE(receivedBodies("5032").empty());
+
+  ASSERT_TRUE(driver.tap(buy->selectBut()));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("请选择"));
+  ASSERT_TRUE(driver.tapText("10"));
+  driver.settle();
+  EXPECT_EQ(buy->selectBut()->currentTitle(), "10");
+  EXPECT_EQ(buy->selectBut()->currentTitleColor(), platform::ui::Color::redColor());
+  EXPECT_EQ(buy->totalMoneyNumberL()->text(), "￥30.00元");
+  EXPECT_EQ(buy->totalMoneyNumberL()->runs().back().text, "元");
+  EXPECT_FALSE(buy->totalMoneyNumberL()->runs().back().color.has_value());
+  EXPECT_EQ(buy->amountCode(), "A010");
+  snapshot("products-buy-gift-cards.png");
+
+  // Two taps, one order.
+  driver.tap(buy->buyButton());
+  driver.tap(buy->buyButton());
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5032").size(), 1u);
+  auto page = std::dynamic_pointer_cast<OnlinePaymentController>(topOfStack());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), "在线支付");
+  EXPECT_NE(page->payUrlString().find("/vek/servlet/orderPay?orderId="), std::string::npos);
+  EXPECT_NE(page->payUrlString().find("&&userId=1024"), std::string::npos);
+  ASSERT_TRUE(
+      waitFor([&] { return driver.isShowingText("确认支付") || !driver.visibleLinks().empty(); }));
+  waitForAnswers();
+  EXPECT_FALSE(page->loadingTip());
+  snapshot("products-order-page.png");
+
+  // Leaving while a page loads leaves no overlay behind.
+  ASSERT_TRUE(driver.tapLink("确认支付"));
+  EXPECT_TRUE(page->loadingTip());
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_FALSE(page->loadingTip());
+  EXPECT_FALSE(driver.find<NetActivity>());
+}
+
+TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {
+  auto buy = std::make_shared<BuyInsuranceController>();
+  push(buy);
+  auto button = std::make_shared<platform::ui::Button>(Rect(200, 250, 60, 25));
+  buy->view()->addSubview(button);
+  buy->chooseList(button);
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("50"));
+  driver.settle();
+  EXPECT_EQ(button->currentTitle(), "50");
+  EXPECT_EQ(buy->amountCode(), "A050");
+  EXPECT_EQ(buy->totalMoneyNumberL()->text(), "￥150.00元");
+}
+
+TEST(CouponCellTest, CountsShowEachPartOnlyForANumberOfZeroOrMore) {
+  struct Case {
+    const char* count;
+    const char* sent;
+    const char* text;
+  };
+  const Case cases[] = {{"12", "3", "还剩12张 已赠送3张"},
+                        {"0", "6", "还剩0张 已赠送6张"},
+                        {"-1", "2", "已赠送2张"},
+                        {"5", "-1", "还剩5张"},
+                        {"-1", "-1", ""}};
+  for (const auto& c : cases) {
+    std::string text;
+    for (const auto& run : CouponCell::countsRuns(c.count, c.sent, true)) text += run.text;
+    EXPECT_EQ(text, c.text) << c.count << " " << c.sent;
+  }
+  EXPECT_EQ(CouponViewController::rowCap(568), 4);
+  EXPECT_EQ(CouponViewController::rowCap(480), 3);
+  EXPECT_EQ(CouponView::slotWidth(320, 3), 107);
+  EXPECT_EQ(CouponView::slotWidth(375, 3), 125);
+  EXPECT_EQ(CouponView::slotWidth(414, 3), 138);
+}
+
+}  // namespace
+}  // namespace producttest

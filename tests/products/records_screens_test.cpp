@@ -1,0 +1,185 @@
+// The purchase and hand-out records against agentsim.
+#include "gift_screens_fixture.h"
+#include "kit/kit_test_support.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/navigation_controller.h"
+#include "products/coupon_view_controller.h"
+#include "products/get_records_controller.h"
+#include "products/purchase_records_controller.h"
+
+namespace producttest {
+namespace {
+
+using platform::ui::Label;
+
+class RecordsScreens : public GiftScreensTest {
+ protected:
+  std::shared_ptr<PurchaseRecordsController> openPurchases() {
+    push(std::make_shared<CouponViewController>());
+    auto wallet = std::dynamic_pointer_cast<CouponViewController>(topOfStack());
+    EXPECT_TRUE(wallet);
+    if (!wallet) return nullptr;
+    EXPECT_TRUE(driver.tap(wallet->navigationItem()->rightBarButtonItem()->customView()))
+        << driver.dump();
+    waitForAnswers();
+    return std::dynamic_pointer_cast<PurchaseRecordsController>(topOfStack());
+  }
+  std::shared_ptr<GetRecordsController> openHandOuts() {
+    auto purchases = openPurchases();
+    if (!purchases) return nullptr;
+    sim().clearRequests();
+    EXPECT_TRUE(driver.tap(purchases->navigationItem()->rightBarButtonItem()->customView()));
+    waitForAnswers();
+    return std::dynamic_pointer_cast<GetRecordsController>(topOfStack());
+  }
+  std::vector<nlohmann::json> takeBodies(const std::string& code) {
+    auto bodies = receivedBodies(code);
+    return bodies;
+  }
+  void chooseCategory(const std::shared_ptr<GetRecordsController>& screen, const char* item) {
+    ASSERT_TRUE(driver.tap(screen->titleBut()));
+    driver.settle();
+    ASSERT_TRUE(driver.tapText(item)) << driver.dump();
+    waitForAnswers();
+  }
+  static nlohmann::json page(const char* pageNo, const char* type) {
+    return {{"pageNo", pageNo}, {"type", type}};
+  }
+  static nlohmann::json sent(const nlohmann::json& body) {
+    return {{"pageNo", body.value("pageNo", "")}, {"type", body.value("type", "")}};
+  }
+};
+
+TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
+  auto screen = openPurchases();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "购买记录");
+  ASSERT_EQ(screen->dataArr().size(), 5u);
+  EXPECT_EQ(receivedBodies("5033").at(0),
+            (nlohmann::json{{"pageNo", "1"},
+                            {"couponConfigId", "10004"},
+                            {"userId", "1024"},
+                            {"password", receivedBodies("5033").at(0)["password"]}}));
+  EXPECT_TRUE(driver.isShowingText("购买10份"));
+
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5033"}, {"fault", "drop"}, {"times", 1}}));
+  pullUp(screen->myTable());
+  EXPECT_EQ(frontAlertText(), "网络异常");
+  driver.tapAlertButton("确定");
+  EXPECT_EQ(screen->dataArr().size(), 5u);
+  pullUp(screen->myTable());
+  pullUp(screen->myTable());
+  ASSERT_EQ(screen->dataArr().size(), 12u) << "every order once, none missing";
+  EXPECT_FALSE(screen->hasMore());
+  std::vector<std::string> pages;
+  for (const auto& body : receivedBodies("5033")) pages.push_back(body.value("pageNo", ""));
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2", "3"}));
+  bool odd = false;
+  for (const auto& r : screen->dataArr()) odd |= r.recorderAmout == "1234.50";
+  EXPECT_TRUE(odd);
+  pullUp(screen->myTable());
+  EXPECT_EQ(receivedBodies("5033").size(), 4u) << "paging has ended";
+
+  screen->myTable()->setContentOffset({0, 0});
+  driver.settle();
+  auto picture = platform::render::snapshotScreen();
+  ASSERT_TRUE(picture);
+  kittest::keepSnapshot(*picture, "products-purchase-records.png");
+}
+
+TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  auto bodies = receivedBodies("5029");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(sent(bodies[0]), page("1", ""));
+  EXPECT_EQ(screen->activatedDataArr().size(), 10u);
+  EXPECT_TRUE(driver.isShowingText("138****5678") || driver.isShowingText("139****2222"));
+
+  ASSERT_TRUE(driver.tapText("未激活")) << driver.dump();
+  waitForAnswers();
+  bodies = receivedBodies("5028");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(sent(bodies[0]), page("1", ""));
+  ASSERT_TRUE(driver.tapText("已激活"));
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5029").size(), 1u) << "the kept list is shown";
+
+  ASSERT_TRUE(driver.tapText("未激活"));
+  waitForAnswers();
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(screen->titleBut()));
+  driver.settle();
+  auto picture = platform::render::snapshotScreen();
+  ASSERT_TRUE(picture);
+  kittest::keepSnapshot(*picture, "products-hand-outs-categories.png");
+  for (const char* item : {"全部记录", "赠    险", "打 折 卡", "抵 用 券"})
+    EXPECT_TRUE(driver.isShowingText(item)) << item;
+  ASSERT_TRUE(driver.tapText("打 折 卡"));
+  waitForAnswers();
+  bodies = receivedBodies("5028");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(sent(bodies[0]), page("1", "02"));
+  EXPECT_TRUE(screen->activatedDataArr().empty());
+  ASSERT_TRUE(driver.tapText("已激活"));
+  waitForAnswers();
+  bodies = receivedBodies("5029");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(sent(bodies[0]), page("1", "02"));
+  chooseCategory(screen, "打 折 卡");
+  EXPECT_EQ(receivedBodies("5029").size(), 1u) << "the same category does nothing";
+
+  picture = platform::render::snapshotScreen();
+  ASSERT_TRUE(picture);
+  kittest::keepSnapshot(*picture, "products-hand-outs.png");
+
+  // Leaving takes the title button off the bar.
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(screen->titleBut()->superview(), nullptr);
+}
+
+TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataPicture) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  pullUp(screen->myTable());
+  EXPECT_EQ(screen->activatedDataArr().size(), 14u);
+  EXPECT_TRUE(screen->hasMore()) << "a page of 4 keeps paging on";
+  pullUp(screen->myTable());
+  EXPECT_FALSE(screen->hasMore());
+  EXPECT_EQ(screen->activatedDataArr().size(), 14u);
+  EXPECT_TRUE(screen->noDataView()->isHidden()) << "records exist";
+
+  sim().setFault(
+      {{"serviceCode", "5028"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}});
+  ASSERT_TRUE(driver.tapText("未激活"));
+  waitForAnswers();
+  EXPECT_EQ(frontAlertText(), "查询过于频繁");
+  EXPECT_FALSE(screen->noDataView()->isHidden());
+  EXPECT_EQ(screen->view()->subviews().back(), screen->noDataView());
+}
+
+TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
+  sim().clearRequests();
+  auto wallet = std::make_shared<CouponViewController>();
+  push(wallet);
+  ASSERT_TRUE(wallet->GiftObj()->tableClass());
+  driver.tap(driver.findByText("畅行意外险体验卡"));
+  wallet->GetInsurance("钱多多", "136-5555-6666");
+  waitForAnswers();
+  driver.tapAlertButton("确定");
+  ASSERT_TRUE(driver.tapText("Send")) << driver.dump();
+  driver.wait(5.5);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(driver.tapText("未激活"));
+  waitForAnswers();
+  ASSERT_FALSE(screen->inactiveDataArr().empty());
+  EXPECT_EQ(screen->inactiveDataArr()[0].GetSendToName, "钱多多");
+  EXPECT_TRUE(driver.isShowingText("136****6666"));
+}
+
+}  // namespace
+}  // namespace producttest

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "sim_database.h"
+
+namespace agentsim {
+
+struct ServiceCall;
+
+// The gift-card configuration that the purchase screens order.
+inline constexpr int64_t kGiftCardConfigId = 10004;
+
+// Seed step: the agents' coupon kinds ("5017", "5018"), their hand-outs
+// ("5028", "5029") and their gift-card orders ("5032", "5033", the payment
+// page).
+bool seedGiftCards(SimDatabase& db);
+
+// The page a paged request asks for: "pageNo" read as an integer, 1 when
+// missing or below 1.
+int64_t requestedPage(const ServiceCall& call);
+
+// A numeric column's value as a double (0 for text or null).
+double realOf(const SqlValue& value);
+
+// Milliseconds since 1970 now.
+int64_t nowMillis();
+
+// The answer of "5029" (activated) or "5028" (not activated).
+nlohmann::json handOutsAnswer(SimDatabase& db, const ServiceCall& call, bool activated);
+
+// A gift-card order of the agent; no value for an unknown order or one of
+// another agent.
+struct GiftOrder {
+  int64_t orderId = 0;
+  int64_t agentId = 0;
+  double amount = 0;
+  int64_t count = 0;
+  std::string orderNo;
+  bool paid = false;
+};
+std::optional<GiftOrder> findGiftOrder(SimDatabase& db, int64_t orderId, int64_t agentId);
+bool markGiftOrderPaid(SimDatabase& db, int64_t orderId);
+
+}  // namespace agentsim

@@ -1,0 +1,28 @@
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5017": the signed-in agent's coupon kinds, grouped by type ("01" gifted
+// insurance, "02" discount cards, "03" vouchers).
+nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  auto rows = db.query(
+      "SELECT coupon_type, agent_coupon_id, coupon_name, count, sent_count FROM agent_coupons"
+      " WHERE agent_id = ? ORDER BY coupon_type, agent_coupon_id",
+      {agent->agentId});
+  if (!rows) return refused("查询失败");
+  nlohmann::json groups = nlohmann::json::array();
+  for (const auto& r : *rows) {
+    const std::string type = textOf(r[0]);
+    if (groups.empty() || groups.back()["couponType"] != type)
+      groups.push_back({{"couponType", type}, {"couponGroup", nlohmann::json::array()}});
+    groups.back()["couponGroup"].push_back({{"agentCouponId", textOf(r[1])},
+                                            {"couponName", textOf(r[2])},
+                                            {"count", textOf(r[3])},
+                                            {"sentCount", textOf(r[4])}});
+  }
+  return accepted({{"couponGroups", groups}});
+}
+
+}  // namespace agentsim

@@ -1,0 +1,13 @@
+#include "product_catalogue.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5012": the products of the type "productTypeId".
+nlohmann::json productList(SimDatabase& db, const ServiceCall& call) {
+  if (!signedInAgent(db, call)) return refused(kSignInAgain);
+  return accepted(
+      {{"productList", productsWhere(db, "type", SqlValue(bodyText(call, "productTypeId")))}});
+}
+
+}  // namespace agentsim
