@@ -3,6 +3,7 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "calculable_products.h"
 #include "head_pictures.h"
 #include "sim_database.h"
 
@@ -16,6 +17,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"calculable_products", seedCalculableProducts},
+      {"precollect_products", seedPrecollectProducts},
   };
   return steps;
 }

@@ -59,5 +59,8 @@ nlohmann::json personalInfo(SimDatabase& db, const ServiceCall& call);         /
 nlohmann::json feedback(SimDatabase& db, const ServiceCall& call);             // "5003"
 nlohmann::json changePassword(SimDatabase& db, const ServiceCall& call);       // "5030"
 nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    // "5024"
+nlohmann::json calculableProducts(SimDatabase& db, const ServiceCall& call);    // "5042"
+nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    // "5043"
+nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
 
 }  // namespace agentsim
