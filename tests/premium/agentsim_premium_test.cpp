@@ -188,7 +188,7 @@ TEST_F(AgentSimPremium, TheServerChecksTheDefinitionAgain) {
   auto late = good;
   late["age"] = "47";
   late["coverage"] = "20";
-  late["charge"] = "20";  // "20-18#45": not at 47
+  late["charge"] = "20";  // not for the 20-year cover
   EXPECT_EQ(trial(30412, late)["message"], "缴费期间不符合投保规则");
   EXPECT_EQ(call("5044", {{"cbsProductDefineVO", {{"productId", 1}}}})["message"],
             "该产品暂不支持测算");

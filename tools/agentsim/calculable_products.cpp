@@ -60,12 +60,12 @@ json charge(json options, const char* caption = "缴费期间") {
 // Coverage and payment periods of the adult products.
 json adultCoverage() {
   return coverage(json::array({option("20", "20年", 18, 50), option("30", "30年", 18, 40),
-                               option("105", "至105岁", 18, 60)}));
+                               option("40", "40年", 18, 25), option("105", "至105岁", 18, 60)}));
 }
 json adultCharge() {
-  return charge(json::array({option("0", "趸交", 0, 0, "20-18#50,30-18#40,105-18#60"),
-                             option("10", "10年交", 0, 0, "20-18#50,30-18#40,105-18#55"),
-                             option("20", "20年交", 0, 0, "20-18#45,30-18#40,105-18#50")}));
+  return charge(json::array({option("0", "趸交", 0, 0, "20-18#50,30-18#40,40-18#25,105-18#60"),
+                             option("10", "10年交", 0, 0, "20-18#50,30-18#40,40-18#25,105-18#55"),
+                             option("20", "20年交", 0, 0, "30-18#40,40-18#25,105-18#50")}));
 }
 
 json definitionList(const std::string& form) {
