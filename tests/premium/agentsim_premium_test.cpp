@@ -194,5 +194,78 @@ TEST_F(AgentSimPremium, TheServerChecksTheDefinitionAgain) {
             "该产品暂不支持测算");
 }
 
+TEST_F(AgentSimPremium, PreCollectionProductsAndTheAgentsApplications) {
+  const json products = call("5080", json::object());
+  ASSERT_EQ(products["code"], 200);
+  ASSERT_EQ(products["listCbsProduct"].size(), 2u);
+  const json& first = products["listCbsProduct"][0];
+  EXPECT_EQ(first["productId"], 11148);
+  EXPECT_EQ(first["productName"], "稳盈两全保险(万能型)");
+  EXPECT_EQ(first["premDesc"], "3000元");
+  EXPECT_FALSE(products["listCbsProduct"][1].contains("premDesc"));
+  std::vector<std::string> charges, captions;
+  const json define = definition(11148);
+  for (const auto& p : define["list"]) {
+    captions.push_back(p["paramName"].get<std::string>() + ":" +
+                       p["paramNameDesc"].get<std::string>());
+    if (p["paramName"] == "charge")
+      for (const auto& o : p["valueList"]) charges.push_back(o["key"]);
+  }
+  EXPECT_EQ(charges, (std::vector<std::string>{"1_1", "2_3", "2_5", "2_10"}));
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "amount:保费"), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "jobCode:职业"), captions.end());
+
+  const json policies = call("5098", json::object());
+  ASSERT_EQ(policies["code"], 200);
+  std::vector<std::string> states;
+  for (const auto& p : policies["policyList"]) states.push_back(p["stateDesc"]);
+  EXPECT_EQ(states, (std::vector<std::string>{"待缴费", "已预交", "转账失败", "已转批次"}));
+  EXPECT_EQ(policies["policyList"][0]["prem"], "12000.00");
+  EXPECT_EQ(policies["policyList"][0]["time"], "2015-03-12 10:20");
+  const json none = call("5098", json::object(), "4300000000123", "654321");
+  EXPECT_EQ(none["code"], 200);
+  EXPECT_TRUE(none["policyList"].empty()) << "agent02 has none";
+}
+
+TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
+  struct Case {
+    const char* charge;
+    const char* premium;
+    const char* message;  // nullptr: accepted
+  };
+  const std::vector<Case> cases = {
+      {"1_1", "99000", "输入保费最低期交保费为10万元"}, {"1_1", "100000", nullptr},
+      {"2_5", "9000", "输入保费最低期交保费为1万元"},   {"2_3", "10000", nullptr},
+      {"2_10", "2000", "输入保费最低期交保费为3000元"}, {"2_10", "3000", nullptr},
+  };
+  for (const auto& c : cases) {
+    const json answer = trial(11148, {{"age", "30"},
+                                      {"gender", "F"},
+                                      {"coverage", "20"},
+                                      {"charge", c.charge},
+                                      {"amount", c.premium}});
+    SCOPED_TRACE(std::string(c.charge) + " " + c.premium);
+    if (c.message) {
+      EXPECT_EQ(answer["code"], 201);
+      EXPECT_EQ(answer["message"], c.message);
+    } else {
+      ASSERT_EQ(answer["code"], 200);
+      EXPECT_EQ(answer["premium"].get<double>(), std::stod(c.premium));
+    }
+  }
+  const json single = trial(11148, {{"age", "30"},
+                                    {"gender", "F"},
+                                    {"coverage", "20"},
+                                    {"charge", "1_1"},
+                                    {"amount", "100000"}});
+  EXPECT_EQ(single["premiumYear"], 0);
+  const json byAmount = trial(
+      11152,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "10"}, {"charge", "2_5"}, {"amount", "50000"}});
+  ASSERT_EQ(byAmount["code"], 200);
+  const double premium = byAmount["premium"].get<double>();
+  EXPECT_EQ(premium, std::round(premium)) << "whole yuan";
+}
+
 }  // namespace
 }  // namespace simtest

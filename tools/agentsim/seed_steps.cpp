@@ -5,6 +5,7 @@
 #include "attachments.h"
 #include "calculable_products.h"
 #include "head_pictures.h"
+#include "precollect_applications.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -19,6 +20,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"head_pictures", seedHeadPictures},
       {"calculable_products", seedCalculableProducts},
       {"precollect_products", seedPrecollectProducts},
+      {"precollect_applications", seedPrecollectApplications},
   };
   return steps;
 }

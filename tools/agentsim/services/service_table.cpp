@@ -14,6 +14,8 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5042", "the products a premium trial can be run for", calculableProducts},
       {"5043", "a calculable product's parameter definition", productDefinition},
       {"5044", "the premium of a filled parameter definition", premiumTrial},
+      {"5080", "the products that can be pre-collected", precollectProducts},
+      {"5098", "the agent's pre-collected applications", precollectPolicies},
       {"5041", "the message a remote notification names", pushedMessage},
       {"5065", "unread message count", unreadCount},
       {"5091", "the user header's month figures", headerFigures},

@@ -62,5 +62,7 @@ nlohmann::json uploadHeadPicture(SimDatabase& db, const ServiceCall& call);    /
 nlohmann::json calculableProducts(SimDatabase& db, const ServiceCall& call);    // "5042"
 nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    // "5043"
 nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
+nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);   // "5080"
+nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);   // "5098"
 
 }  // namespace agentsim
