@@ -21,19 +21,19 @@ namespace {
 const char* const kValueColor = "#79c352";
 const char* const kMarkColor = "#f37c12";
 
-platform::ui::KeyboardType keyboardFor(const Text& inputType) {
-  const std::string type = inputType.value_or("");
-  if (type == "01") return platform::ui::KeyboardType::Default;
-  if (type == "02") return platform::ui::KeyboardType::PhonePad;
-  return platform::ui::KeyboardType::NumberPad;
-}
-
 platform::ui::ImagePtr rowPicture(const char* name, bool stretched) {
   auto image = platform::ui::Image::named(name);
   return image && stretched ? image->stretchable(5, 10) : image;
 }
 
 }  // namespace
+
+platform::ui::KeyboardType KXCalculationViewController::keyboardFor(const Text& inputType) {
+  const std::string type = inputType.value_or("");
+  if (type == "01") return platform::ui::KeyboardType::Default;
+  if (type == "02") return platform::ui::KeyboardType::PhonePad;
+  return platform::ui::KeyboardType::NumberPad;
+}
 
 KXCalculationViewController::~KXCalculationViewController() {
   AppUserSettings::removeREGISTERKEYBOARDEVENT();
@@ -90,48 +90,61 @@ void KXCalculationViewController::HttpRequest() {
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)}};
   premium::send("5043", body, "获取中,请稍候", [weak](const nlohmann::json& result, bool ok) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!ok) return premium::showAlert(result.is_string() ? result.get<std::string>() : "");
-    self->defineObj_ = CbsProductDefineVO::initWithDictionary(result);
-    const auto count = self->defineObj_ ? cbs_rules::parameters(*self->defineObj_).size() : 0;
-    self->scrObj_->setContentSize({300, 50.0 * static_cast<double>(count)});
-    self->createlistView();
+    if (auto self = weak.lock()) self->definitionArrived(result, ok);
   });
+}
+
+void KXCalculationViewController::definitionArrived(const nlohmann::json& result, bool ok) {
+  if (!ok) return premium::showAlert(result.is_string() ? result.get<std::string>() : "");
+  defineObj_ = CbsProductDefineVO::initWithDictionary(result);
+  const auto count = defineObj_ ? cbs_rules::parameters(*defineObj_).size() : 0;
+  scrObj_->setContentSize({300, 50.0 * static_cast<double>(count)});
+  createlistView();
+}
+
+std::shared_ptr<platform::ui::TextField> KXCalculationViewController::prepareTextRow(
+    KXInscuranbuildView& row, CbsParamVO& p, const char* placeholderColor) {
+  auto field = std::dynamic_pointer_cast<platform::ui::TextField>(row.publicView());
+  if (!field || row.viewType() != "01") return nullptr;
+  field->setKeyboardType(keyboardFor(p.inputType));
+  if (row.paramName() == "age") {
+    p.paramValue = "-1";
+    char placeholder[64];
+    std::snprintf(placeholder, sizeof placeholder, "%lld~%lld岁", static_cast<long long>(p.min),
+                  static_cast<long long>(p.max));
+    field->setPlaceholder(placeholder);
+  } else {
+    field->setPlaceholder(p.paramValueDesc.value_or(""));
+    field->setPlaceholderColor(Color_Process::colorWithHexString(placeholderColor));
+    field->setTextAlignment(platform::ui::TextAlignment::Right);
+  }
+  return field;
+}
+
+std::shared_ptr<KXInscuranbuildView> KXCalculationViewController::makeRow(size_t i,
+                                                                          const CbsParamVO& p,
+                                                                          const Rect& frame) {
+  auto row = KXInscuranbuildView::make(frame);
+  row->setTag(static_cast<int64_t>(i) + 1);
+  row->setViewType(p.viewType.value_or(""));
+  row->setValueList(p.valueList.value_or(RecordList<SelectItemVO>()));
+  row->setDelegate(std::weak_ptr<PublicBuildDelegate>(sharedAs<KXCalculationViewController>()));
+  row->setParamValueDesc(p.paramValueDesc);
+  row->paramNameDesclabel()->setText(p.paramNameDesc.value_or(""));
+  row->setParamName(p.paramName.value_or(""));
+  row->builde();
+  return row;
 }
 
 void KXCalculationViewController::createlistView() {
   if (!defineObj_) return;
   const double S = platform::ui::Screen::main().bounds().width();
   const auto list = cbs_rules::parameters(*defineObj_);
-  auto self = sharedAs<KXCalculationViewController>();
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& p = list[i];
     if (!p) continue;
-    auto row = KXInscuranbuildView::make(Rect(0, kRowTop + kRowHeight * i, S - 20, kRowHeight));
-    row->setTag(static_cast<int64_t>(i) + 1);
-    row->setViewType(p->viewType.value_or(""));
-    row->setValueList(p->valueList.value_or(RecordList<SelectItemVO>()));
-    row->setDelegate(std::weak_ptr<PublicBuildDelegate>(self));
-    row->setParamValueDesc(p->paramValueDesc);
-    row->paramNameDesclabel()->setText(p->paramNameDesc.value_or(""));
-    row->setParamName(p->paramName.value_or(""));
-    row->builde();
-    if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(row->publicView());
-        field && row->viewType() == "01") {
-      field->setKeyboardType(keyboardFor(p->inputType));
-      if (row->paramName() == "age") {
-        p->paramValue = "-1";
-        char placeholder[64];
-        std::snprintf(placeholder, sizeof placeholder, "%lld~%lld岁",
-                      static_cast<long long>(p->min), static_cast<long long>(p->max));
-        field->setPlaceholder(placeholder);
-      } else {
-        field->setPlaceholder(p->paramValueDesc.value_or(""));
-        field->setPlaceholderColor(Color_Process::colorWithHexString(kValueColor));
-        field->setTextAlignment(platform::ui::TextAlignment::Right);
-      }
-    }
+    auto row = makeRow(i, *p, Rect(0, kRowTop + kRowHeight * i, S - 20, kRowHeight));
+    prepareTextRow(*row, *p, kValueColor);
     scrObj_->addSubview(row);
     if (i == 0)
       row->backView()->setImage(rowPicture("ContentTop.png", true));

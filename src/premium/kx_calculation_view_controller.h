@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class KXCalculationViewController : public UINavigationExtends,
 
   ~KXCalculationViewController() override;
 
+  // The keyboard of a text row by its input type: "01" the default, "02"
+  // the phone pad, any other the number pad.
+  static platform::ui::KeyboardType keyboardFor(const Text& inputType);
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
@@ -40,13 +45,13 @@ class KXCalculationViewController : public UINavigationExtends,
 
   // "5043"
   void HttpRequest();
-  void createlistView();
+  virtual void createlistView();
   // The button "测算".
-  void OnclickObj();
+  virtual void OnclickObj();
   bool checkObj();
   // "5044"
   void submit();
-  void returnKey();
+  virtual void returnKey();
 
   // PublicBuildDelegate
   bool checkEdit(KXInscuranbuildView& row) override;
@@ -87,11 +92,27 @@ class KXCalculationViewController : public UINavigationExtends,
   std::shared_ptr<KXInscuranbuildView> row(size_t position) const;
   std::shared_ptr<PopoverListPanel> pickList() const { return pickList_.lock(); }
 
- private:
+ protected:
+  // The "5043" answer: the definition and its rows, or the refusal.
+  virtual void definitionArrived(const nlohmann::json& result, bool ok);
+  // A "5044" answer in cbsPremResponseObj: the pop-up.
+  virtual void showResult();
   std::shared_ptr<CbsParamVO> paramOf(const KXInscuranbuildView& row) const;
   void storeText(platform::ui::TextField& field);
-  void showResult();
+  // Prepares a row for the parameter at position i as both forms do.
+  std::shared_ptr<KXInscuranbuildView> makeRow(size_t i, const CbsParamVO& param,
+                                               const platform::ui::Rect& frame);
+  // A text row's keyboard and placeholder; the age starts at -1 with the
+  // placeholder "min~max岁". The field, or null for another row.
+  std::shared_ptr<platform::ui::TextField> prepareTextRow(KXInscuranbuildView& row, CbsParamVO& p,
+                                                          const char* placeholderColor);
+  void setPickList(const std::shared_ptr<PopoverListPanel>& panel) { pickList_ = panel; }
+  std::vector<std::shared_ptr<SelectItemVO>>& options() { return newvalueList_; }
+  void setCurrentBuildObj(std::shared_ptr<KXInscuranbuildView> row) {
+    currentBuildObj_ = std::move(row);
+  }
 
+ protected:
   std::shared_ptr<CbsProductVO> proVOObj_;
   std::shared_ptr<CbsProductDefineVO> defineObj_;
   std::shared_ptr<CbsPremResponseVO> cbsPremResponseObj_;

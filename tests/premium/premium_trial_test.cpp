@@ -9,10 +9,18 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/font.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/switch_control.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_layout.h"
 #include "premium/cbs_define_rules.h"
+#include "premium/confirm_payment_controller.h"
+#include "premium/deposit_premium_detail_view_controller.h"
+#include "premium/deposit_premium_list_view_controller.h"
+#include "premium/deposit_premium_policy_list_table_view_cell.h"
+#include "premium/deposit_premiun_list_table_view_cell.h"
+#include "premium/deposit_premiun_result_view.h"
 #include "premium/kx_build_result_view.h"
 #include "premium/kx_calculation_view_controller.h"
 #include "premium/kx_insurance_cell.h"
@@ -43,16 +51,20 @@ class PremiumTrial : public ShellTest {
     settleRequests();
     driver.settle();
   }
-  // The trial form of a product, pushed as the product list pushes it.
-  std::shared_ptr<KXCalculationViewController> openForm(int64_t productId, const char* name) {
+  template <class Form>
+  std::shared_ptr<Form> push(int64_t productId, const char* name) {
     auto product = std::make_shared<CbsProductVO>();
     product->productId = productId;
     product->productName = name;
-    auto form = std::make_shared<KXCalculationViewController>();
+    auto form = std::make_shared<Form>();
     form->setProVOObj(product);
     stack()->pushViewController(form, false);
     answers();
     return form;
+  }
+  // The trial form of a product, pushed as the product list pushes it.
+  std::shared_ptr<KXCalculationViewController> openForm(int64_t productId, const char* name) {
+    return push<KXCalculationViewController>(productId, name);
   }
   std::shared_ptr<platform::ui::TextField> field(KXCalculationViewController& form, size_t i) {
     auto row = form.row(i);
@@ -73,6 +85,7 @@ class PremiumTrial : public ShellTest {
   void clearPrompts() { driver.wait(2); }
   // Taps a label row and, when its pick list opens, the option shown so.
   bool choose(KXCalculationViewController& form, size_t i, const std::string& value) {
+    reveal(form, i);
     if (!driver.tap(form.row(i))) return false;
     driver.settle();
     auto panel = form.pickList();
@@ -88,6 +101,18 @@ class PremiumTrial : public ShellTest {
     driver.settle();
     return false;
   }
+  // Scrolls the form so that the row shows, as a person would.
+  void reveal(KXCalculationViewController& form, size_t i) { revealView(form, form.row(i)); }
+  void revealView(KXCalculationViewController& form, const platform::ui::ViewPtr& row) {
+    if (!row) return;
+    const auto inScroll = row->convertRect(row->bounds(), form.scrObj().get());
+    const double visible = form.scrObj()->bounds().height();
+    const double y = std::max(0.0, inScroll.maxY() - visible);
+    if (inScroll.y() < form.scrObj()->contentOffset().y ||
+        inScroll.maxY() > form.scrObj()->contentOffset().y + visible)
+      form.scrObj()->setContentOffset({0, y});
+    driver.settle();
+  }
   bool typeAge(KXCalculationViewController& form, const std::string& age) {
     auto f = field(form, 0);
     if (!f) return false;
@@ -100,6 +125,27 @@ class PremiumTrial : public ShellTest {
     std::vector<std::string> values;
     for (const auto& o : form.newvalueList()) values.push_back(o->value.value_or(""));
     return values;
+  }
+  void pickJob(KXCalculationViewController& form, size_t i, const char* code, const char* name) {
+    form.row(i)->onclickviewTypeChoose();
+    auto job = JobModel::model();
+    job->jobCode = code;
+    job->jobName = name;
+    platform::NotificationCenter::defaultCenter().post(KXInscuranbuildView::kJobChosen, job);
+  }
+  bool typeField(const std::shared_ptr<platform::ui::TextField>& f, const std::string& text) {
+    if (!f) return false;
+    f->setText("");
+    const bool typed = driver.typeInto(f, text) && driver.pressReturn();
+    driver.settle();
+    return typed;
+  }
+  template <class T>
+  std::shared_ptr<T> onWindow() {
+    auto window = platform::ui::Application::shared().keyWindow();
+    for (const auto& v : window->subviews())
+      if (auto p = std::dynamic_pointer_cast<T>(v)) return p;
+    return nullptr;
   }
   std::shared_ptr<KXBuildResultView> popup() {
     auto window = platform::ui::Application::shared().keyWindow();
@@ -350,6 +396,201 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   ASSERT_TRUE(driver.tap(single->resultObj()->closeButton()));
   driver.settle();
   EXPECT_FALSE(popup());
+}
+
+TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("闪购"))) << driver.dump();
+  answers();
+  auto list = std::dynamic_pointer_cast<DepositPremiumListViewController>(topOfStack());
+  ASSERT_TRUE(list) << driver.dump();
+  EXPECT_EQ(list->title(), "闪购");
+  ASSERT_EQ(list->tableView()->numberOfSections(), 2);
+  const double W = 320;
+  auto card = std::dynamic_pointer_cast<DepositPremiunListTableViewCell>(
+      list->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->titleL()->text(), "稳盈两全保险(万能型)");
+  const double width =
+      platform::ui::measureText("3000元", platform::ui::Font::systemFont(19), 1000, 1).width;
+  EXPECT_EQ(card->moneyL()->frame(), platform::ui::Rect(W - width - 10, 18, width, 21));
+  EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - width - 40, 13, width + 30, 30));
+  EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - (width + 30) - 20, 21));
+  EXPECT_FALSE(card->messageL()->text().empty());
+  // The same card filled again with a product without "premDesc".
+  card->update(list->resouceArr()[1], W);
+  EXPECT_TRUE(card->moneyL()->isHidden());
+  EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - 110, 13, 100, 30));
+  EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - 138, 21));
+  keepScreen("precollect-products.png");
+
+  list->onListBtn();
+  answers();
+  auto policies = std::dynamic_pointer_cast<DepositPremiumPolicyListViewController>(topOfStack());
+  ASSERT_TRUE(policies);
+  EXPECT_EQ(policies->title(), "预收列表");
+  ASSERT_EQ(policies->tableV()->numberOfSections(), 4);
+  auto first = std::dynamic_pointer_cast<DepositPremiumPolicyListTableViewCell>(
+      policies->tableV()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->nameL()->text(), "王芳");
+  EXPECT_EQ(first->statusL()->text(), "待缴费");
+  EXPECT_EQ(first->nameL()->frame().width(), first->statusL()->frame().width());
+  const auto font = platform::ui::Font::systemFont(14);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "转账失败", W),
+            platform::ui::measureText("转账失败", font, W, 1).width);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳芳芳", "待缴费", W),
+            platform::ui::measureText("王芳芳芳", font, W, 1).width);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "ab", W),
+            platform::ui::measureText("王芳", font, W, 1).width)
+      << "the name on a tie";
+  keepScreen("precollect-policies.png");
+}
+
+TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPayment) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->defineObj());
+  EXPECT_EQ(form->title(), "保费预收");
+  // age, gender, coverage, charge, amount, jobCode
+  ASSERT_TRUE(form->ageTF() && form->sexL());
+  EXPECT_FALSE(form->ageTF()->isUserInteractionEnabled());
+  EXPECT_TRUE(form->row(1)->gestureRecognizers().empty()) << "the gender row takes no taps";
+  EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * 6 + 508);
+
+  ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
+  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));
+  ASSERT_TRUE(typeField(form->touBaoMobileTF(), "13812345678"));
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->tag(), DepositPremiumDetailViewController::kRelationPanelTag);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 5});
+  driver.settle();
+  EXPECT_EQ(form->relation(), "本人");
+  EXPECT_TRUE(form->beiBaoV()->isHidden());
+  EXPECT_TRUE(form->yesBtn()->isSelected());
+  const std::string age = SharedInstance::ageStrFromIdentityCard("110105198503152321").value();
+  EXPECT_EQ(
+      age,
+      std::to_string(
+          std::stoi(SharedInstance::ageStrFromIdentityCard("110105198003152321").value()) - 5));
+  EXPECT_EQ(form->ageTF()->text(), age);
+  EXPECT_EQ(form->sexL()->text(), "女");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "F");
+  EXPECT_EQ(form->planV()->frame().y(), 274);
+
+  ASSERT_TRUE(choose(*form, 2, "20年"));
+  ASSERT_TRUE(choose(*form, 3, "趸交"));
+  pickJob(*form, 5, "0001001", "机关内勤");
+  auto premiumField = field(*form, 4);
+  reveal(*form, 4);
+  ASSERT_TRUE(typeField(premiumField, "99999"));
+  dismissAlerts();
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  auto messages = alertMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费最低期交保费为10万元"),
+            messages.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费必须为1000的整数倍"),
+            messages.end());
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5044").empty());
+
+  ASSERT_TRUE(typeField(premiumField, "100000"));
+  revealView(*form, form->supplementTF());
+  ASSERT_TRUE(typeField(form->supplementTF(), "1500"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"输入追加保费必须为1000的整数倍"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  ASSERT_TRUE(typeField(form->supplementTF(), "2000"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty()) << alertMessages().front();
+  auto result = onWindow<DepositPremiunResultView>();
+  ASSERT_TRUE(result) << driver.dump();
+  EXPECT_EQ(result->supplementL()->text(), "追加保费  ￥2000");
+  EXPECT_TRUE(sameColour(result->supplementL()->colorAt(0), "#282f24"));
+  EXPECT_TRUE(sameColour(result->supplementL()->colorAt(result->supplementL()->text().size() - 1),
+                         "#fc8320"));
+  EXPECT_TRUE(result->resultMoneyObj()->isHidden()) << "a single premium";
+  keepScreen("precollect-result.png");
+  const auto answer = result->cbsPRVO();
+  ASSERT_TRUE(driver.tap(result->buyBtn()));
+  driver.settle();
+  auto payment = std::dynamic_pointer_cast<ConfirmPaymentController>(topOfStack());
+  ASSERT_TRUE(payment) << driver.dump();
+  EXPECT_EQ(payment->title(), "在线支付");
+  EXPECT_TRUE(payment->isBaoFei());
+  EXPECT_EQ(payment->premResponseVOObj(), answer);
+  EXPECT_EQ(payment->proVOObj()->productId, 11148);
+  const json& app = payment->totalDic();
+  EXPECT_EQ(
+      app["holder"],
+      (json{{"realName", "王芳"}, {"certiCode", "110105198503152321"}, {"mobile", "13812345678"}}));
+  EXPECT_EQ(app["insured"], (json{{"realName", "王芳"},
+                                  {"certiCode", "110105198503152321"},
+                                  {"relation", "5"},
+                                  {"age", age},
+                                  {"gender", "F"},
+                                  {"jobCode", "0001001"}}));
+  char amount[64];
+  std::snprintf(amount, sizeof amount, "%.f", answer->amount);
+  EXPECT_EQ(app["products"], json::array({{{"productId", "11148"},
+                                           {"amount", amount},
+                                           {"periodPrem", "100000"},
+                                           {"unit", "1"},
+                                           {"coverage", "20"},
+                                           {"charge", "1_1"},
+                                           {"initialAddPrem", "2000"}}}));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_EQ(form->touBaoNameTF()->text(), "王芳") << "the form stays as it was";
+}
+
+TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->ageTF());
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 1});  // 配偶
+  driver.settle();
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
+  EXPECT_EQ(form->planV()->frame().y(), 374);
+  ASSERT_TRUE(typeField(form->beiBaoCertiCodeTF(), "310104790822451"));
+  EXPECT_EQ(form->ageTF()->text(),
+            SharedInstance::ageStrFromIdentityCard("310104197908224516").value());
+  EXPECT_NE(form->ageTF()->text(), "");
+  EXPECT_EQ(form->sexL()->text(), "男");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "M");
+  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "cbcbcb"));
+  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152329"));
+  EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"));
+  EXPECT_EQ(form->sexL()->text(), "男") << "the holder's number does not count";
+
+  // Every check runs: the marks of the empty entries and the relation.
+  ASSERT_TRUE(typeField(form->touBaoMobileTF(), "1381234567"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  EXPECT_TRUE(sameColour(form->touBaoNameTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->touBaoMobileTF()->textColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->beiBaoNameTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  keepScreen("precollect-form-insured.png");
+  // "no" while the relation is "本人" puts the relation back.
+  form->onYesBtn();
+  driver.settle();
+  EXPECT_EQ(form->relation(), "本人");
+  EXPECT_TRUE(form->beiBaoCertiCodeTF()->text().empty());
+  form->onNoBtn();
+  driver.settle();
+  EXPECT_EQ(form->relation(), "请选择");
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
 }
 
 }  // namespace
