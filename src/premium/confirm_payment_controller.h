@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/records/premium_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // "在线支付": the payment of a pre-collected application. For now it only
 // keeps what the pre-collection form hands it: the application

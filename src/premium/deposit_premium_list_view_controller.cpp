@@ -9,8 +9,9 @@
 #include "premium/deposit_premium_policy_list_table_view_cell.h"
 #include "premium/deposit_premiun_list_table_view_cell.h"
 #include "premium/premium_support.h"
+#include "service/request/service_codes.h"
 #include "service/codec/json_values.h"
-#include "shell/bar_button_item_create.h"
+#include "kit/bar_button_item_create.h"
 
 using platform::ui::Rect;
 
@@ -75,7 +76,7 @@ void DepositPremiumListViewController::viewDidLoad() {
 void DepositPremiumListViewController::netWork() {
   std::weak_ptr<DepositPremiumListViewController> weak =
       sharedAs<DepositPremiumListViewController>();
-  loadList("5080", "listCbsProduct", [weak](const nlohmann::json& list, bool) {
+  loadList(service::codes::kPrecollectProducts, "listCbsProduct", [weak](const nlohmann::json& list, bool) {
     auto self = weak.lock();
     if (!self) return;
     self->resouceArr_ = list;
@@ -162,7 +163,7 @@ void DepositPremiumPolicyListViewController::viewDidLoad() {
 void DepositPremiumPolicyListViewController::netWork() {
   std::weak_ptr<DepositPremiumPolicyListViewController> weak =
       sharedAs<DepositPremiumPolicyListViewController>();
-  loadList("5098", "policyList", [weak](const nlohmann::json& list, bool answered) {
+  loadList(service::codes::kPrecollectPolicies, "policyList", [weak](const nlohmann::json& list, bool answered) {
     auto self = weak.lock();
     if (!self) return;
     self->resouceArr_ = list;

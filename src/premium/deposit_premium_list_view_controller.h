@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/table_view.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // "闪购": the products that can be pre-collected ("5080"), one card each;
 // a card opens the pre-collection form, the bar button the pre-collected

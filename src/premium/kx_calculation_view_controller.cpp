@@ -12,6 +12,7 @@
 #include "premium/cbs_define_rules.h"
 #include "premium/kx_build_result_view.h"
 #include "premium/premium_support.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
@@ -89,7 +90,7 @@ void KXCalculationViewController::HttpRequest() {
   std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)}};
-  premium::send("5043", body, "获取中,请稍候", [weak](const nlohmann::json& result, bool ok) {
+  premium::send(service::codes::kProductDefinition, body, "获取中,请稍候", [weak](const nlohmann::json& result, bool ok) {
     if (auto self = weak.lock()) self->definitionArrived(result, ok);
   });
 }
@@ -400,7 +401,7 @@ void KXCalculationViewController::submit() {
   std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"cbsProductDefineVO", defineObj_->toDictionary()}};
-  premium::send("5044", body, "测算中,请稍候", [weak](const nlohmann::json& result, bool ok) {
+  premium::send(service::codes::kPremiumTrial, body, "测算中,请稍候", [weak](const nlohmann::json& result, bool ok) {
     auto self = weak.lock();
     if (!self) return;
     if (!ok) return premium::showAlert(result.is_string() ? result.get<std::string>() : "");

@@ -13,7 +13,7 @@
 #include "premium/kx_inscuranbuild_view.h"
 #include "premium/run_label.h"
 #include "service/records/premium_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // "保费测算": the trial form of one product. It asks "5043" for the
 // product's parameter definition, builds one row per parameter (44 high

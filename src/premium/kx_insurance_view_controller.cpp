@@ -7,6 +7,7 @@
 #include "premium/kx_calculation_view_controller.h"
 #include "premium/kx_insurance_cell.h"
 #include "premium/premium_support.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
@@ -64,7 +65,7 @@ void KXInsuranceViewController::HttpRequest(UIViewClass& container) {
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"pageNo", std::to_string(container.pageNo())}};
   premium::send(
-      "5042", body, container.oneRequest() ? "获取中,请稍候" : "",
+      service::codes::kCalculableProducts, body, container.oneRequest() ? "获取中,请稍候" : "",
       [weak](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         if (!self || !self->listObj_) return;

@@ -7,7 +7,7 @@
 #include "platform/ui/image.h"
 #include "premium/product_group_view.h"
 #include "service/records/premium_records.h"
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // "险种列表": the products a premium trial can be run for ("5042"), in
 // sections by product type that start closed and open and close on a tap

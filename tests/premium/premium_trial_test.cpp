@@ -25,7 +25,7 @@
 #include "premium/kx_calculation_view_controller.h"
 #include "premium/kx_insurance_cell.h"
 #include "premium/kx_insurance_view_controller.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "tools/agentsim/sim_exchange.h"
 
 namespace shelltest {

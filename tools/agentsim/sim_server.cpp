@@ -24,6 +24,9 @@ void dropConnection(httplib::Response& res) {
 
 SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
     : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
+  // Small answers on kept-alive connections would otherwise wait for the
+  // client's delayed acknowledgement (about 40 ms each).
+  http_->set_tcp_nodelay(true);
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
