@@ -16,6 +16,9 @@
 #include "gift_cards.h"
 #include "head_pictures.h"
 #include "product_catalogue.h"
+#include "calculable_products.h"
+#include "head_pictures.h"
+#include "precollect_applications.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -40,6 +43,9 @@ const std::vector<SeedStep>& seedSteps() {
       {"card_texts", seedCardTexts},
       {"gift_cards", seedGiftCards},
       {"product_catalogue", seedProductCatalogue},
+      {"calculable_products", seedCalculableProducts},
+      {"precollect_products", seedPrecollectProducts},
+      {"precollect_applications", seedPrecollectApplications},
   };
   return steps;
 }

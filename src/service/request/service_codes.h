@@ -57,6 +57,15 @@ inline constexpr const char* kCampaignTargets = "5089";  // the agent's campaign
 inline constexpr const char* kHeaderFigures = "5091";        // the user header's month figures
 inline constexpr const char* kCustomerDetail = "5096";  // an old customer or target in detail
 inline constexpr const char* kPurchasedPolicies = "5097";  // the policies a customer bought
+inline constexpr const char* kCalculableProducts = "5042";  // products a premium trial runs for
+inline constexpr const char* kProductDefinition = "5043";   // a product's parameter definition
+inline constexpr const char* kPremiumTrial = "5044";        // the premium of a filled definition
+inline constexpr const char* kUnreadCount = "5065";         // the agent's count of unread messages
+inline constexpr const char* kPrecollectProducts = "5080";  // products that can be pre-collected
+inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
+inline constexpr const char* kHeaderFigures = "5091";  // the user header's month figures
+inline constexpr const char* kPrecollectPolicies =
+    "5098";  // the agent's pre-collected applications
 inline constexpr const char* kRegisterDeviceToken = "9998";  // records the device's push token
 
 }  // namespace service::codes

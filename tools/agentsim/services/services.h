@@ -119,5 +119,10 @@ nlohmann::json promotions(SimDatabase& db, const ServiceCall& call);           /
 nlohmann::json promotionDetail(SimDatabase& db, const ServiceCall& call);      // "5020"
 nlohmann::json productShare(SimDatabase& db, const ServiceCall& call);         // "5026"
 nlohmann::json productDetail(SimDatabase& db, const ServiceCall& call);        // "5027"
+nlohmann::json calculableProducts(SimDatabase& db, const ServiceCall& call);    // "5042"
+nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    // "5043"
+nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
+nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);   // "5080"
+nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);   // "5098"
 
 }  // namespace agentsim

@@ -1,0 +1,594 @@
+#include "premium/deposit_premium_detail_view_controller.h"
+
+#include <cstdio>
+
+#include "kit/app_user_settings.h"
+#include "kit/color_process.h"
+#include "kit/public_draw_line_cell.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/font.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "premium/cbs_define_rules.h"
+#include "premium/confirm_payment_controller.h"
+#include "premium/premium_support.h"
+#include "service/data/verification_code.h"
+#include "service/records/value_conversion.h"
+#include "service/session/shared_instance.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+const char* const kMark = "fe0000";
+const char* const kNormal = "cbcbcb";
+
+platform::ui::Color hex(const char* text) {
+  return Color_Process::colorWithHexString(text);
+}
+
+size_t characters(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+int64_t integerOf(const std::string& text) {
+  return record_values::leadingInteger(text);
+}
+
+// Marks an empty field's placeholder, or leaves it normal.
+bool filled(platform::ui::TextField& field) {
+  const bool has = !field.text().empty();
+  field.setPlaceholderColor(hex(has ? kNormal : kMark));
+  return has;
+}
+
+// A name, or an identity number that must pass the check.
+bool checkNumber(platform::ui::TextField& field) {
+  if (!filled(field)) return false;
+  const bool valid = SharedInstance::validateIDCardNumber(field.text());
+  field.setTextColor(hex(valid ? kNormal : kMark));
+  return valid;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DepositPremiumDetailViewController::relations() {
+  static const std::vector<std::string> list = {"无关或不确定", "配偶", "子女",
+                                                "父母",         "亲属", kSelf};
+  return list;
+}
+
+std::shared_ptr<platform::ui::View> DepositPremiumDetailViewController::section(
+    const Rect& frame, const std::string& title) {
+  auto box = std::make_shared<platform::ui::View>(frame);
+  box->setBackgroundColor(platform::ui::Color::whiteColor());
+  auto caption = std::make_shared<platform::ui::Label>(Rect(15, 0, frame.width() - 30, 37));
+  caption->setText(title);
+  caption->setFont(platform::ui::Font::boldSystemFont(15));
+  caption->setTextColor(hex("282f24"));
+  box->addSubview(caption);
+  return box;
+}
+
+std::shared_ptr<platform::ui::TextField> DepositPremiumDetailViewController::addField(
+    platform::ui::View& box, double y, const std::string& caption, const std::string& placeholder,
+    const std::string& outlet) {
+  const double W = box.frame().width();
+  auto line = std::make_shared<platform::ui::View>(Rect(15, y, W - 15, 1));
+  line->setBackgroundColor(hex("cccccc"));
+  box.addSubview(line);
+  auto title = std::make_shared<platform::ui::Label>(Rect(15, y, 100, 50));
+  title->setText(caption);
+  title->setFont(platform::ui::Font::systemFont(15));
+  title->setTextColor(hex("999999"));
+  box.addSubview(title);
+  auto field = std::make_shared<platform::ui::TextField>(Rect(115, y, W - 130, 50));
+  field->setPlaceholder(placeholder);
+  field->setPlaceholderColor(hex(kNormal));
+  field->setTextColor(hex(kNormal));
+  field->setFont(platform::ui::Font::systemFont(15));
+  field->setTextAlignment(platform::ui::TextAlignment::Right);
+  field->setOutletName(outlet);
+  field->setDelegate(std::weak_ptr<platform::ui::TextFieldDelegate>(
+      sharedAs<DepositPremiumDetailViewController>()));
+  box.addSubview(field);
+  return field;
+}
+
+void DepositPremiumDetailViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("保费预收");
+  const auto screen = platform::ui::Screen::main().bounds();
+  const double W = screen.width();
+  const double H = screen.height();
+  view()->setBackgroundColor(platform::ui::Color{0.9, 0.9, 0.9, 1});
+  auto self = sharedAs<DepositPremiumDetailViewController>();
+
+  panel_ = std::make_shared<platform::ui::View>(Rect(0, 0, W, kPanelHeight));
+  panel_->setBackgroundColor(platform::ui::Color::whiteColor());
+  proinfo_ = std::make_shared<RunLabel>(Rect(15, 0, W - 30, kPanelHeight));
+  proinfo_->setFont(platform::ui::Font::boldSystemFont(15));
+  proinfo_->setTextColor(hex("282f24"));
+  proinfo_->setText(proVOObj_ ? proVOObj_->productName.value_or("") : "");
+  proinfo_->setOutletName("proinfo");
+  panel_->addSubview(proinfo_);
+  view()->addSubview(panel_);
+  const double P = kPanelHeight;
+  scrObj_ = std::make_shared<platform::ui::ScrollView>(Rect(0, P + 10, W, H - 64 - 70 - P - 10));
+  view()->addSubview(scrObj_);
+
+  touBaoV_ = section(Rect(0, 0, W, kHolderHeight), "投保人信息");
+  touBaoNameTF_ = addField(*touBaoV_, 37, "姓名", "请输入投保人姓名", "touBaoNameTF");
+  touBaoCertiCodeTF_ =
+      addField(*touBaoV_, 87, "身份证号", "请输入投保人身份证号", "touBaoCertiCodeTF");
+  touBaoMobileTF_ = addField(*touBaoV_, 137, "手机号码", "请输入投保人手机号", "touBaoMobileTF");
+  touBaoMobileTF_->setKeyboardType(platform::ui::KeyboardType::PhonePad);
+  auto question = std::make_shared<platform::ui::Label>(Rect(15, 187, 150, 40));
+  question->setText("被保人是否为本人");
+  question->setFont(platform::ui::Font::systemFont(15));
+  question->setTextColor(hex("999999"));
+  touBaoV_->addSubview(question);
+  yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 135, 192, 55, 30));
+  noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 70, 192, 55, 30));
+  for (const auto& [button, title] : {std::pair{yesBtn_, "是"}, std::pair{noBtn_, "否"}}) {
+    button->setTitle(title);
+    button->setTitleColor(hex("999999"));
+    button->setTitleColor(hex("fc8320"), platform::ui::kControlStateSelected);
+    button->layer().setBorderColor(hex("cccccc"));
+    button->layer().setBorderWidth(1);
+    button->layer().setCornerRadius(4);
+    touBaoV_->addSubview(button);
+  }
+  yesBtn_->setOutletName("yesBtn");
+  noBtn_->setOutletName("noBtn");
+  yesBtn_->addTarget(self, &DepositPremiumDetailViewController::onYesBtn,
+                     platform::ui::kControlEventTouchUpInside);
+  noBtn_->addTarget(self, &DepositPremiumDetailViewController::onNoBtn,
+                    platform::ui::kControlEventTouchUpInside);
+  auto relationTitle = std::make_shared<platform::ui::Label>(Rect(15, 227, 150, 47));
+  relationTitle->setText("与投保人关系");
+  relationTitle->setFont(platform::ui::Font::systemFont(15));
+  relationTitle->setTextColor(hex("999999"));
+  touBaoV_->addSubview(relationTitle);
+  relationsBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 165, 227, 150, 47));
+  relationsBtn_->setTitle(kUnchosen);
+  relationsBtn_->setTitleColor(hex(kNormal));
+  relationsBtn_->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Right);
+  relationsBtn_->setOutletName("relationsBtn");
+  relationsBtn_->addTarget(self, &DepositPremiumDetailViewController::onRelationsBtn,
+                           platform::ui::kControlEventTouchUpInside);
+  touBaoV_->addSubview(relationsBtn_);
+
+  beiBaoV_ = std::make_shared<platform::ui::View>(Rect(0, 273, W, 100));
+  beiBaoV_->setBackgroundColor(platform::ui::Color::whiteColor());
+  beiBaoNameTF_ = addField(*beiBaoV_, 0, "被保人姓名", "请输入被保人姓名", "beiBaoNameTF");
+  beiBaoCertiCodeTF_ =
+      addField(*beiBaoV_, 50, "被保人身份证", "请输入被保人身份证号", "beiBaoCertiCodeTF");
+  planV_ = section(Rect(0, 374, W, 0), "投保方案");
+  planBGImageV_ = std::make_shared<platform::ui::ImageView>(Rect(0, 37, W, 0));
+  planBGImageV_->setBackgroundColor(platform::ui::Color::whiteColor());
+  planV_->addSubview(planBGImageV_);
+  supplementV_ = section(Rect(0, 374, W, kSupplementHeight), "追加保费");
+  supplementTF_ = addField(*supplementV_, 37, "追加保费", "请输入追加保费(元)", "supplementTF");
+  supplementTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
+  for (const auto& part : {touBaoV_, beiBaoV_, planV_}) scrObj_->addSubview(part);
+
+  buyBtn_ = std::make_shared<platform::ui::Button>(Rect(10, H - 64 - 60, W - 20, 44));
+  if (auto picture = platform::ui::Image::named("log_out_btn.png"))
+    buyBtn_->setBackgroundImage(picture->stretchable(10, 10));
+  buyBtn_->setTitle("保费测算");
+  buyBtn_->setTitleColor(platform::ui::Color::whiteColor());
+  buyBtn_->setOutletName("buyBtn");
+  buyBtn_->addTarget(self, &DepositPremiumDetailViewController::OnclickObj,
+                     platform::ui::kControlEventTouchUpInside);
+  view()->addSubview(buyBtn_);
+  totalMoneyL_ = std::make_shared<platform::ui::Label>(Rect(10, H - 64 - 16, W - 20, 14));
+  totalMoneyL_->setFont(platform::ui::Font::named("Helvetica-Bold", 18));
+  view()->addSubview(totalMoneyL_);
+
+  HttpRequest();
+  AppUserSettings::REGISTERKEYBOARDEVENT();
+  std::weak_ptr<DepositPremiumDetailViewController> weak = self;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, platform::ui::kKeyboardWillShowNotification,
+                     [weak](const platform::Notification& note) {
+                       auto me = weak.lock();
+                       if (!me) return;
+                       double height = 216;
+                       auto it = note.userInfo.find(platform::ui::kKeyboardFrameEndKey);
+                       if (it != note.userInfo.end())
+                         if (const auto* end = std::any_cast<Rect>(&it->second))
+                           height = end->height();
+                       me->keyboardWillShown(height);
+                     });
+  center.addObserver(this, platform::ui::kKeyboardWillHideNotification,
+                     [weak](const platform::Notification&) {
+                       if (auto me = weak.lock()) me->keyboardWillHidden();
+                     });
+}
+
+size_t DepositPremiumDetailViewController::parameterCount() const {
+  return defineObj_ ? cbs_rules::parameters(*defineObj_).size() : 0;
+}
+
+std::string DepositPremiumDetailViewController::relation() const {
+  return relationsBtn_
+             ? relationsBtn_->titleForState(platform::ui::kControlStateNormal).value_or(kUnchosen)
+             : kUnchosen;
+}
+
+void DepositPremiumDetailViewController::definitionArrived(const nlohmann::json& result, bool ok) {
+  if (!ok) {
+    for (const auto& v : std::vector<platform::ui::ViewPtr>(view()->subviews()))
+      if (v != noDataView()) v->removeFromSuperview();
+    noDataView()->setHidden(false);
+    return premium::showAlert(result.is_string() ? result.get<std::string>() : "");
+  }
+  defineObj_ = CbsProductDefineVO::initWithDictionary(result);
+  const double W = platform::ui::Screen::main().bounds().width();
+  const double n = static_cast<double>(parameterCount());
+  planV_->setFrame(Rect(0, 374, W, kPlanRowHeight * n + 37));
+  planBGImageV_->setFrame(Rect(0, 37, W, kPlanRowHeight * n));
+  supplementV_->setFrame(Rect(0, 374 + kPlanRowHeight * n + 37, W, kSupplementHeight));
+  scrObj_->addSubview(supplementV_);
+  scrObj_->setContentSize({W - 20, kPlanRowHeight * n + 508});
+  createlistView();
+}
+
+void DepositPremiumDetailViewController::createlistView() {
+  if (!defineObj_) return;
+  const double W = platform::ui::Screen::main().bounds().width();
+  const auto list = cbs_rules::parameters(*defineObj_);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& p = list[i];
+    if (!p) continue;
+    auto row = makeRow(i, *p, Rect(0, 37 + kPlanRowHeight * i, W - 20, kPlanRowHeight));
+    const auto& caption = row->paramNameDesclabel();
+    const Rect c = caption->frame();
+    caption->setFrame(Rect(15, c.y(), c.width(), c.height()));
+    caption->setTextColor(hex("999999"));
+    caption->setFont(platform::ui::Font::systemFont(15));
+    if (const auto& control = row->publicView()) {
+      const Rect f = control->frame();
+      control->setFrame(Rect(W - f.width() - 15, f.y(), f.width(), f.height()));
+      if (auto label = row->valueLabel()) {
+        label->setFont(platform::ui::Font::systemFont(15));
+        label->setTextColor(hex(kNormal));
+      }
+    }
+    if (row->paramName() == "gender") {
+      for (const auto& recognizer : std::vector(row->gestureRecognizers()))
+        row->removeGestureRecognizer(recognizer);
+      sexL_ = row->valueLabel();
+    }
+    if (auto field = prepareTextRow(*row, *p, kNormal)) {
+      field->setFont(platform::ui::Font::systemFont(15));
+      field->setTextColor(hex(kNormal));
+      if (row->paramName() == "age") {
+        field->setUserInteractionEnabled(false);
+        ageTF_ = field;
+      }
+    }
+    if (i > 0) {
+      row->topLineImageV()->setFrame(Rect(15, 0, W - 15, 1));
+    }
+    row->topLineImageV()->setHidden(false);
+    if (i + 1 == list.size() && list.size() >= 2) row->bottomLineImageV()->setHidden(false);
+    planV_->addSubview(row);
+  }
+}
+
+// ---- Holder, insured and relation
+
+void DepositPremiumDetailViewController::layoutSections(bool holderIsInsured) {
+  const double W = platform::ui::Screen::main().bounds().width();
+  const double top = holderIsInsured ? 274 : 374;
+  auto plan = planV_;
+  auto supplement = supplementV_;
+  auto scroll = scrObj_;
+  platform::ui::View::animate(
+      0.2,
+      [plan, supplement, scroll, top, W] {
+        const double h = plan->frame().height();
+        plan->setFrame(Rect(0, top, W, h));
+        supplement->setFrame(Rect(0, top + h, W, 97));
+        scroll->setContentSize({W - 20, h + top + 97});
+      },
+      [weak = std::weak_ptr<platform::ui::View>(beiBaoV_), holderIsInsured](bool) {
+        if (auto insured = weak.lock()) insured->setHidden(holderIsInsured);
+      });
+}
+
+void DepositPremiumDetailViewController::fillFromIdentity(const std::string& number, bool store) {
+  if (!SharedInstance::validateIDCardNumber(number)) return;
+  // A 15-character number reads as its 18-character form.
+  const std::string full = number.size() == 15 ? VerificationCode::widen(number) : number;
+  const auto age = SharedInstance::ageStrFromIdentityCard(full);
+  const auto sex = SharedInstance::sexStrFromIdentityCard(full);
+  if (ageTF_) {
+    ageTF_->setText(age.value_or("请输入"));
+    if (store)
+      if (auto p = cbs_rules::firstParam(*defineObj_, "age"))
+        p->paramValue = age.value_or("请输入");
+  }
+  if (sexL_) {
+    sexL_->setText(sex.value_or(kUnchosen));
+    if (store)
+      if (auto p = cbs_rules::firstParam(*defineObj_, "gender")) {
+        if (sex == "男") p->paramValue = "M";
+        if (sex == "女") p->paramValue = "F";
+      }
+  }
+}
+
+void DepositPremiumDetailViewController::setPair(bool yes) {
+  yesBtn_->setSelected(yes);
+  noBtn_->setSelected(!yes);
+}
+
+void DepositPremiumDetailViewController::chooseRelation(const std::string& chosen) {
+  relationsBtn_->setTitle(chosen);
+  // The yes and no pair follows the relation: the checks read only it.
+  setPair(chosen == kSelf);
+  if (chosen != kSelf) return layoutSections(false);
+  beiBaoNameTF_->setText("");
+  beiBaoCertiCodeTF_->setText("");
+  if (ageTF_ && touBaoCertiCodeTF_->text().empty()) {
+    ageTF_->setText("请输入");
+    if (sexL_) sexL_->setText(kUnchosen);
+  } else {
+    fillFromIdentity(touBaoCertiCodeTF_->text(), true);
+  }
+  layoutSections(true);
+}
+
+void DepositPremiumDetailViewController::onRelationsBtn() {
+  relationsBtn_->setTitleColor(hex(kNormal));
+  options().clear();
+  for (size_t i = 0; i < relations().size(); ++i) {
+    auto option = std::make_shared<SelectItemVO>();
+    option->key = std::to_string(i);
+    option->value = relations()[i];
+    options().push_back(option);
+  }
+  auto panel = PopoverListPanel::make(Rect(0, 0, 240, 32 + 44.0 * 6));
+  panel->setTag(kRelationPanelTag);
+  panel->setTitle("请选择");
+  auto self = sharedAs<DepositPremiumDetailViewController>();
+  panel->setDatasource(std::weak_ptr<PopoverListPanelDataSource>(self));
+  panel->setDelegate(std::weak_ptr<PopoverListPanelDelegate>(self));
+  panel->listView()->setScrollEnabled(true);
+  panel->listView()->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  setPickList(panel);
+  panel->show();
+  textFieldReturn();
+}
+
+void DepositPremiumDetailViewController::onYesBtn() {
+  chooseRelation(kSelf);
+}
+
+void DepositPremiumDetailViewController::onNoBtn() {
+  if (relation() == kSelf) {
+    relationsBtn_->setTitle(kUnchosen);
+    setPair(false);
+  } else {
+    setPair(false);
+  }
+  layoutSections(false);
+}
+
+void DepositPremiumDetailViewController::textFieldReturn() {
+  for (const auto& box : {touBaoV_, beiBaoV_})
+    for (const auto& v : box->subviews())
+      if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(v))
+        field->resignFirstResponder();
+  for (size_t i = 0; i < parameterCount(); ++i)
+    if (auto r = row(i))
+      if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(r->publicView()))
+        field->resignFirstResponder();
+}
+
+void DepositPremiumDetailViewController::keyboardWillShown(double keyboardHeight) {
+  const double W = platform::ui::Screen::main().bounds().width();
+  const double n = static_cast<double>(parameterCount());
+  const double base = relation() == kSelf ? 311 : 411;
+  scrObj_->setContentSize({W - 20, keyboardHeight + 50 * n + base + 97});
+}
+
+void DepositPremiumDetailViewController::keyboardWillHidden() {
+  const double W = platform::ui::Screen::main().bounds().width();
+  const double n = static_cast<double>(parameterCount());
+  scrObj_->setContentSize({W - 20, 50 * n + (relation() == kSelf ? 408 : 508)});
+}
+
+bool DepositPremiumDetailViewController::textFieldShouldBeginEditing(
+    platform::ui::TextField& field) {
+  AppUserSettings::SetCurrentActivityField(
+      std::dynamic_pointer_cast<platform::ui::TextField>(field.sharedAs<platform::ui::View>()),
+      static_cast<int32_t>(field.keyboardType()));
+  return true;
+}
+
+void DepositPremiumDetailViewController::textFieldDidEndEditing(platform::ui::TextField& field) {
+  const bool holderNumber = &field == touBaoCertiCodeTF_.get();
+  const bool insuredNumber = &field == beiBaoCertiCodeTF_.get();
+  if (!holderNumber && !insuredNumber) return;
+  const bool valid = SharedInstance::validateIDCardNumber(field.text());
+  field.setTextColor(hex(valid ? kNormal : kMark));
+  const bool counts = relation() == kSelf ? holderNumber : insuredNumber;
+  if (!counts || !valid || !defineObj_) return;
+  fillFromIdentity(field.text(), true);
+}
+
+// ---- Rows
+
+bool DepositPremiumDetailViewController::checkEdit(KXInscuranbuildView& tapped) {
+  textFieldReturn();
+  return KXCalculationViewController::checkEdit(tapped);
+}
+
+void DepositPremiumDetailViewController::onclickviewTypeChoose(KXInscuranbuildView& tapped) {
+  if (auto label = tapped.valueLabel()) label->setTextColor(hex(kNormal));
+  KXCalculationViewController::onclickviewTypeChoose(tapped);
+}
+
+void DepositPremiumDetailViewController::popClickAction() {
+  KXCalculationViewController::popClickAction();
+  textFieldReturn();
+}
+
+platform::ui::TableViewCellPtr DepositPremiumDetailViewController::popoverListViewCellForIndexPath(
+    PopoverListPanel& panel, const platform::ui::IndexPath& path) {
+  return KXCalculationViewController::popoverListViewCellForIndexPath(panel, path);
+}
+
+void DepositPremiumDetailViewController::popoverListViewDidSelectIndexPath(
+    PopoverListPanel& panel, const platform::ui::IndexPath& path) {
+  if (panel.tag() == kRelationPanelTag) {
+    if (static_cast<size_t>(path.row) < relations().size()) chooseRelation(relations()[path.row]);
+    return;
+  }
+  KXCalculationViewController::popoverListViewDidSelectIndexPath(panel, path);
+  if (auto current = currentBuildObj())
+    if (auto label = current->valueLabel()) {
+      label->setFont(platform::ui::Font::systemFont(15));
+      label->setTextColor(hex(kNormal));
+    }
+}
+
+// ---- The trial
+
+void DepositPremiumDetailViewController::OnclickObj() {
+  textFieldReturn();
+  if (!defineObj_) return;
+  bool valid = true;
+  valid &= filled(*touBaoNameTF_);
+  valid &= checkNumber(*touBaoCertiCodeTF_);
+  if (filled(*touBaoMobileTF_)) {
+    const bool eleven = characters(touBaoMobileTF_->text()) == 11;
+    touBaoMobileTF_->setTextColor(hex(eleven ? kNormal : kMark));
+    valid &= eleven;
+  } else {
+    valid = false;
+  }
+  const bool unchosen = relation() == kUnchosen;
+  relationsBtn_->setTitleColor(hex(unchosen ? kMark : kNormal));
+  valid &= !unchosen;
+  if (relation() != kSelf) {
+    valid &= filled(*beiBaoNameTF_);
+    valid &= checkNumber(*beiBaoCertiCodeTF_);
+  }
+  const auto list = cbs_rules::parameters(*defineObj_);
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto r = row(i);
+    const auto& p = list[i];
+    if (!r || !p) continue;
+    const std::string type = r->viewType();
+    if (type == "01") {
+      auto field = std::dynamic_pointer_cast<platform::ui::TextField>(r->publicView());
+      if (p->paramName == "amount" && integerOf(p->paramValue.value_or("")) % 1000 != 0) {
+        premium::showAlert("输入" + r->paramNameDesclabel()->text() + "必须为1000的整数倍");
+        valid = false;
+      }
+      if (field && (field->text().empty() || field->text() == r->paramName())) {
+        field->setPlaceholderColor(hex(kMark));
+        valid = false;
+      }
+    } else if (auto label = r->valueLabel()) {
+      if (label->text() == r->paramValueDesc().value_or("")) {
+        label->setTextColor(hex(kMark));
+        valid = false;
+      } else if (p->paramName == "charge" && proVOObj_ &&
+                 proVOObj_->productId == cbs_rules::kMinimumPremiumProduct) {
+        if (auto minimum = cbs_rules::premiumMinimum(p->paramValue.value_or(""))) {
+          for (const auto& amount : list) {
+            if (!amount || amount->paramName != "amount") continue;
+            if (integerOf(amount->paramValue.value_or("")) < minimum->minimum) {
+              premium::showAlert(minimum->message);
+              valid = false;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  const std::string added = supplementTF_->text();
+  if (!added.empty() && integerOf(added) % 1000 != 0) {
+    premium::showAlert("输入追加保费必须为1000的整数倍");
+    return;
+  }
+  if (valid && checkObj()) submit();
+}
+
+void DepositPremiumDetailViewController::showResult() {
+  const double V = view()->frame().height();
+  auto popup = DepositPremiunResultView::loadViewFormNib("DepositPremiunResultView");
+  if (!popup) return;
+  popup->setDelegate(std::weak_ptr<DepositPremiunResultViewDelegate>(
+      sharedAs<DepositPremiumDetailViewController>()));
+  popup->setFrame(Rect(10, (V - 272) / 2, 300, 272));
+  popup->setSupplementStr(supplementTF_->text().empty() ? "0" : supplementTF_->text());
+  popup->setTitlename(proVOObj_ ? proVOObj_->productName.value_or("") : "");
+  popup->defalutInit(cbsPremResponseObj_);
+  popup->show();
+}
+
+nlohmann::json DepositPremiumDetailViewController::application(
+    const CbsPremResponseVO& answer) const {
+  nlohmann::json holder = {{"realName", touBaoNameTF_->text()},
+                           {"certiCode", touBaoCertiCodeTF_->text()},
+                           {"mobile", touBaoMobileTF_->text()}};
+  nlohmann::json insured = nlohmann::json::object();
+  const std::string chosen = relation();
+  if (chosen == kSelf) {
+    insured = {{"realName", touBaoNameTF_->text()},
+               {"certiCode", touBaoCertiCodeTF_->text()},
+               {"relation", "5"}};
+  } else {
+    insured = {{"realName", beiBaoNameTF_->text()}, {"certiCode", beiBaoCertiCodeTF_->text()}};
+    for (size_t i = 0; i + 1 < relations().size(); ++i)
+      if (relations()[i] == chosen) insured["relation"] = std::to_string(i);
+  }
+  const auto list = cbs_rules::parameters(*defineObj_);
+  // A parameter without a value is left out.
+  for (const auto& p : list)
+    if (p && p->paramValue &&
+        (p->paramName == "age" || p->paramName == "gender" || p->paramName == "jobCode"))
+      insured[*p->paramName] = *p->paramValue;
+  char amount[64], periodPrem[64];
+  std::snprintf(amount, sizeof amount, "%.f", answer.amount);
+  std::snprintf(periodPrem, sizeof periodPrem, "%.f", answer.premium);
+  nlohmann::json product = {{"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)},
+                            {"amount", amount},
+                            {"periodPrem", periodPrem},
+                            {"unit", "1"}};
+  for (const char* name : {"coverage", "charge"})
+    if (auto p = cbs_rules::firstParam(*defineObj_, name); p && p->paramValue)
+      product[name] = *p->paramValue;
+  product["initialAddPrem"] = supplementTF_->text().empty() ? "0" : supplementTF_->text();
+  return {{"holder", holder}, {"insured", insured}, {"products", nlohmann::json::array({product})}};
+}
+
+void DepositPremiumDetailViewController::onBuyButton(
+    const std::shared_ptr<CbsPremResponseVO>& answer) {
+  if (!answer || !defineObj_) return;
+  handedOver_ = application(*answer);
+  auto payment = std::make_shared<ConfirmPaymentController>();
+  payment->setTitle("在线支付");
+  bool baoFei = false;
+  for (size_t i = 0; i < parameterCount(); ++i)
+    if (auto r = row(i); r && r->viewType() == "01" && r->paramName() == "amount")
+      baoFei = r->paramNameDesclabel()->text() == "保费";
+  payment->setIsBaoFei(baoFei);
+  payment->setTotalDic(handedOver_);
+  payment->setProVOObj(proVOObj_);
+  payment->setPremResponseVOObj(answer);
+  if (auto stack = navigationController()) stack->pushViewController(payment, true);
+}

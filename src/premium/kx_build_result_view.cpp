@@ -1,0 +1,138 @@
+#include "premium/kx_build_result_view.h"
+
+#include "kit/color_process.h"
+#include "platform/ui/font.h"
+#include "premium/cbs_define_rules.h"
+#include "premium/premium_support.h"
+
+using platform::ui::Rect;
+
+namespace {
+
+platform::ui::Color hex(const char* text) {
+  return Color_Process::colorWithHexString(text);
+}
+
+}  // namespace
+
+KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth, kHeight)) {
+  setBackgroundColor(platform::ui::Color::whiteColor());
+  logImageObj_ = std::make_shared<platform::ui::ImageView>(Rect(15, 12, 20, 20));
+  logImageObj_->setImage(platform::ui::Image::named("result_mark"));
+  propmtObj_ = std::make_shared<platform::ui::Label>(Rect(40, 10, 200, 25));
+  closeButton_ = std::make_shared<platform::ui::Button>(Rect(255, 5, 40, 35));
+  lineColorView_ = std::make_shared<platform::ui::View>(Rect(0, 41, kWidth, 1));
+  titleObj_ = std::make_shared<platform::ui::Label>(Rect(15, 50, 270, 22));
+  contextObj_ = std::make_shared<platform::ui::Label>(Rect(15, 76, 270, 22));
+  resultMoneyObj_ = std::make_shared<RunLabel>(Rect(15, 100, 270, 22));
+  amount_ = std::make_shared<RunLabel>(Rect(15, 124, 270, 22));
+  BackColorView_ = std::make_shared<platform::ui::View>(Rect(0, 155, kWidth, 88));
+  badImageObj_ = std::make_shared<platform::ui::ImageView>(Rect(278, 160, 16, 16));
+  BacklabelObj_ = std::make_shared<platform::ui::Label>(Rect(10, 160, 285, 78));
+  for (const platform::ui::ViewPtr& part :
+       {platform::ui::ViewPtr(logImageObj_), platform::ui::ViewPtr(propmtObj_),
+        platform::ui::ViewPtr(closeButton_), platform::ui::ViewPtr(lineColorView_),
+        platform::ui::ViewPtr(titleObj_), platform::ui::ViewPtr(contextObj_),
+        platform::ui::ViewPtr(resultMoneyObj_), platform::ui::ViewPtr(amount_),
+        platform::ui::ViewPtr(BackColorView_), platform::ui::ViewPtr(badImageObj_),
+        platform::ui::ViewPtr(BacklabelObj_)})
+    addSubview(part);
+  propmtObj_->setText("测算结果");
+  propmtObj_->setFont(platform::ui::Font::boldSystemFont(16));
+  closeButton_->setTitle("×");
+  closeButton_->setTitleColor(hex("#9a9f92"));
+  closeButton_->setOutletName("closeButton");
+  titleObj_->setOutletName("titleObj");
+  contextObj_->setOutletName("contextObj");
+  resultMoneyObj_->setOutletName("resultMoneyObj");
+  amount_->setOutletName("amount");
+}
+
+void KXBuildResultSubClassView::awakeFromNib() {
+  propmtObj_->setTextColor(hex("#f37c12"));
+  BacklabelObj_->setNumberOfLines(3);
+  BacklabelObj_->setText("结果仅供参考\n更精确数据请参考行销支持系统--建议书\n功能");
+  BacklabelObj_->setFont(platform::ui::Font::systemFont(15));
+  BacklabelObj_->setTextColor(platform::ui::Color::rgb(128, 132, 118));
+  for (const auto& label :
+       {titleObj_, contextObj_, std::static_pointer_cast<platform::ui::Label>(resultMoneyObj_)})
+    label->setFont(platform::ui::Font::systemFont(15));
+  amount_->setFont(platform::ui::Font::systemFont(15));
+  contextObj_->setTextColor(hex("#282f24"));
+  resultMoneyObj_->setTextColor(hex("#282f24"));
+  lineColorView_->setBackgroundColor(hex("#f37c12"));
+  BackColorView_->setBackgroundColor(hex("#FEEEE1"));
+  std::weak_ptr<KXBuildResultSubClassView> weak = sharedAs<KXBuildResultSubClassView>();
+  closeButton_->addAction(platform::ui::kControlEventTouchUpInside, [weak](platform::ui::Control&) {
+    if (auto card = weak.lock()) card->OnclickCloseButObj();
+  });
+}
+
+void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
+  titleObj_->setText(titlename_);
+  const std::string premium = cbs_rules::figureText(answer.premium);
+  auto holder = delegate_.lock();
+  auto shorten = [&holder](double by) {
+    if (!holder) return;
+    const Rect f = holder->BuildResultFrame();
+    holder->setBuildResultFrame(Rect(0, f.y(), f.width(), f.height() - by));
+  };
+  if (answer.premiumYear <= 0) {
+    contextObj_->setText("每期交费" + premium + "元");
+    resultMoneyObj_->setHidden(true);
+    shorten(resultMoneyObj_->frame().height());
+  } else {
+    contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(answer.premiumYear) +
+                         "期");
+    resultMoneyObj_->setRuns({{"总保费  ", hex("#282f24")},
+                              {"￥" + cbs_rules::figureText(answer.totalPerm), hex("#fc8320")}});
+  }
+  if (answer.amount == 0) {
+    amount_->setHidden(true);
+    shorten(amount_->frame().height());
+  } else {
+    amount_->setRuns({{"保额/份数  ", hex("#282f24")},
+                      {"￥" + cbs_rules::figureText(answer.amount), hex("#fc8320")}});
+    amount_->setHidden(false);
+    if (answer.totalPerm == 0) amount_->setFrame(resultMoneyObj_->frame());
+  }
+}
+
+void KXBuildResultSubClassView::OnclickCloseButObj() {
+  if (auto holder = delegate_.lock()) holder->dismiss();
+}
+
+std::shared_ptr<KXBuildResultView> KXBuildResultView::make(const Rect& frame) {
+  auto popup = std::make_shared<KXBuildResultView>(frame);
+  popup->defalutInit();
+  return popup;
+}
+
+void KXBuildResultView::defalutInit() {
+  layer().setBorderColor(platform::ui::Color::clearColor());
+  layer().setBorderWidth(1);
+  layer().setCornerRadius(10);
+  setClipsToBounds(true);
+  resultObj_ = std::make_shared<KXBuildResultSubClassView>();
+  resultObj_->awakeFromNib();
+  resultObj_->setDelegate(std::weak_ptr<BuildResultDeleagte>(sharedAs<KXBuildResultView>()));
+  addSubview(resultObj_);
+  overlayView_ = premium::makeDimming();
+  std::weak_ptr<KXBuildResultView> weak = sharedAs<KXBuildResultView>();
+  overlayView_->addAction(platform::ui::kControlEventTouchUpInside, [weak](platform::ui::Control&) {
+    if (auto me = weak.lock()) me->dismiss();
+  });
+}
+
+void KXBuildResultView::updateCbsPremResponseVO(const CbsPremResponseVO& answer) {
+  resultObj_->setTitlename(titlename_);
+  resultObj_->updateObj(answer);
+}
+
+void KXBuildResultView::show() {
+  premium::showPopup(sharedAs<KXBuildResultView>(), overlayView_);
+}
+
+void KXBuildResultView::dismiss() {
+  premium::dismissPopup(sharedAs<KXBuildResultView>(), overlayView_);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/ui/control.h"
+#include "platform/ui/view.h"
+
+// What the premium screens share on their way to the server and back.
+namespace premium {
+
+// A one-button alert: an empty title, the message and "确定".
+void showAlert(const std::string& message);
+
+// A request with the agent's user id and password in the body, the loading
+// overlay with overlayText over the window (hidden however it ends), and
+// the layer's own reactions to failures. `answer` gets (result, ok): the
+// decoded answer, or the server's text when it refused; `ended` runs after
+// every ending, failures included.
+void send(const std::string& serviceCode, nlohmann::json body, const std::string& overlayText,
+          std::function<void(const nlohmann::json&, bool)> answer,
+          std::function<void()> ended = nullptr);
+
+// A short text-only overlay 50 points below the view's centre for 1.5 s.
+void messagePrompt(const platform::ui::ViewPtr& view, const std::string& text);
+
+// The dimming control of a pop-up over the whole application: the
+// screen's size, red 0.16, green 0.17, blue 0.21, alpha 0.5.
+std::shared_ptr<platform::ui::Control> makeDimming();
+// Lays the dimming and then the pop-up on the key window, centres the
+// pop-up there and fades it in from scale 1.3 and alpha 0 in 0.35 s.
+void showPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPtr& dimming);
+// Fades the pop-up out to scale 1.3 and alpha 0 in 0.35 s, then takes it
+// and its dimming off the window.
+void dismissPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPtr& dimming);
+
+}  // namespace premium

@@ -1,0 +1,271 @@
+// agentsim's premium services: calculable products, their definitions and
+// the premium, through the built executable.
+#include <gtest/gtest.h>
+
+#include "tools/agentsim/agentsim_process.h"
+#include "tools/agentsim/sim_exchange.h"
+
+namespace simtest {
+namespace {
+
+using nlohmann::json;
+
+class AgentSimPremium : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim_ = testenv::AgentSim::start().release();
+    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
+    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0024"}});
+    ASSERT_TRUE(x.answer.has_value());
+    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
+    exchange(sim_->mainUrl(), "5001", {{"userName", "agent01"}, {"password", "123456"}}, session_);
+  }
+  static void TearDownTestSuite() {
+    delete sim_;
+    sim_ = nullptr;
+  }
+
+  static json call(const std::string& code, json body, const std::string& user = "1024",
+                   const std::string& password = "123456") {
+    body["userId"] = user;
+    body["password"] = password;
+    auto x = exchange(sim_->mainUrl(), code, body, session_);
+    return x.answer.value_or(nullptr);
+  }
+  static json definition(int64_t productId) {
+    return call("5043", {{"productId", std::to_string(productId)}});
+  }
+  // The definition with values written by name, as a form writes them.
+  static json filled(int64_t productId, const std::map<std::string, std::string>& values) {
+    json define = definition(productId);
+    json vo = {{"productId", define["productId"]}, {"list", define["list"]}};
+    for (auto& p : vo["list"]) {
+      auto it = values.find(p["paramName"].get<std::string>());
+      if (it != values.end()) p["paramValue"] = it->second;
+    }
+    return vo;
+  }
+  static json trial(int64_t productId, const std::map<std::string, std::string>& values) {
+    return call("5044", {{"cbsProductDefineVO", filled(productId, values)}});
+  }
+
+  static testenv::AgentSim* sim_;
+  static Session session_;
+};
+
+testenv::AgentSim* AgentSimPremium::sim_ = nullptr;
+Session AgentSimPremium::session_;
+
+TEST_F(AgentSimPremium, CalculableProductsComeGroupedByTypeWithFiveDigitIds) {
+  const json answer = call("5042", {{"pageNo", "1"}});
+  ASSERT_EQ(answer["code"], 200);
+  std::vector<std::pair<std::string, size_t>> groups;
+  for (const auto& g : answer["listProduct"]) {
+    groups.emplace_back(g["productTypeCode"], g["listCbsProduct"].size());
+    for (const auto& p : g["listCbsProduct"]) {
+      EXPECT_GE(p["productId"].get<int64_t>(), 10000);
+      EXPECT_LE(p["productId"].get<int64_t>(), 99999);
+      EXPECT_FALSE(p["productName"].get<std::string>().empty());
+    }
+  }
+  const std::vector<std::pair<std::string, size_t>> expected = {
+      {"01", 2}, {"02", 2}, {"03", 3}, {"04", 1}};
+  EXPECT_EQ(groups, expected);
+  EXPECT_EQ(answer["listProduct"][3]["listCbsProduct"][0]["productName"],
+            "金色年华年金保险(分红型)");
+  EXPECT_EQ(call("5042", {}, "1024", "wrong")["code"], 201);
+}
+
+TEST_F(AgentSimPremium, DefinitionsCarryEveryMemberAndEveryKindOfRow) {
+  const json define = definition(10231);
+  ASSERT_EQ(define["code"], 200);
+  EXPECT_EQ(define["productId"], 10231);
+  std::vector<std::string> names, viewTypes;
+  for (const auto& p : define["list"]) {
+    for (const char* member :
+         {"paramName", "paramNameDesc", "paramValue", "paramValueDesc", "paramValueArray",
+          "inputType", "viewType", "max", "min", "valueList"})
+      EXPECT_TRUE(p.contains(member)) << member;
+    for (const auto& o : p["valueList"])
+      for (const char* member : {"key", "value", "min", "max", "coverageStr"})
+        EXPECT_TRUE(o.contains(member)) << member;
+    names.push_back(p["paramName"]);
+    viewTypes.push_back(p["viewType"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"age", "gender", "coverage", "charge", "amount", "job",
+                                             "startDate", "area", "autoRenew", "riskLevel"}));
+  EXPECT_EQ(viewTypes,
+            (std::vector<std::string>{"01", "02", "02", "02", "01", "08", "04", "07", "09", "03"}));
+  EXPECT_EQ(define["list"][0]["min"], 18);
+  EXPECT_EQ(define["list"][0]["max"], 60);
+  EXPECT_EQ(define["list"][0]["inputType"], "03");
+  EXPECT_EQ(define["list"][4]["paramNameDesc"], "保额");
+
+  EXPECT_EQ(definition(10245)["list"][0]["max"], 17) << "the children's product";
+  const json noAge = definition(20326);
+  for (const auto& p : noAge["list"]) EXPECT_NE(p["paramName"], "age");
+  const json twoJobs = definition(30433);
+  int jobs = 0;
+  for (const auto& p : twoJobs["list"]) jobs += p["viewType"] == "08";
+  EXPECT_EQ(jobs, 2);
+
+  for (const char* unknown : {"99999", "", "10231x"}) {
+    const json refused = call("5043", {{"productId", unknown}});
+    EXPECT_EQ(refused["code"], 201) << unknown;
+    EXPECT_EQ(refused["message"], "该产品暂不支持测算");
+  }
+}
+
+TEST_F(AgentSimPremium, PremiumFollowsAmountAgeGenderAndPaymentYears) {
+  const json yearly = trial(
+      30412,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "20"}, {"charge", "10"}, {"amount", "100000"}});
+  ASSERT_EQ(yearly["code"], 200) << yearly.dump();
+  EXPECT_EQ(yearly["productId"], 30412);
+  EXPECT_EQ(yearly["premiumYear"], 10);
+  EXPECT_EQ(yearly["amount"].get<double>(), 100000);
+  const double premium = yearly["premium"].get<double>();
+  EXPECT_GT(premium, 0);
+  EXPECT_DOUBLE_EQ(premium, std::round(premium * 100) / 100) << "to the fen";
+  EXPECT_NEAR(yearly["totalPerm"].get<double>(), premium * 10, 0.005);
+
+  const json doubled = trial(
+      30412,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "20"}, {"charge", "10"}, {"amount", "200000"}});
+  EXPECT_NEAR(doubled["premium"].get<double>(), premium * 2, 0.011);
+  const json older = trial(
+      30412,
+      {{"age", "45"}, {"gender", "M"}, {"coverage", "20"}, {"charge", "10"}, {"amount", "100000"}});
+  EXPECT_GT(older["premium"].get<double>(), premium);
+  const json woman = trial(
+      30412,
+      {{"age", "30"}, {"gender", "F"}, {"coverage", "20"}, {"charge", "10"}, {"amount", "100000"}});
+  EXPECT_LT(woman["premium"].get<double>(), premium);
+
+  const json single = trial(
+      30412,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "20"}, {"charge", "0"}, {"amount", "100000"}});
+  EXPECT_EQ(single["premiumYear"], 0);
+  EXPECT_EQ(single["totalPerm"], single["premium"]);
+
+  const json noAge =
+      trial(20326, {{"gender", "F"}, {"coverage", "10"}, {"charge", "5"}, {"amount", "50000"}});
+  EXPECT_EQ(noAge["code"], 200) << noAge.dump();
+}
+
+TEST_F(AgentSimPremium, TheServerChecksTheDefinitionAgain) {
+  struct Case {
+    std::map<std::string, std::string> values;
+    const char* message;
+  };
+  const std::map<std::string, std::string> good = {
+      {"age", "30"}, {"gender", "M"}, {"coverage", "30"}, {"charge", "20"}, {"amount", "5000"}};
+  auto with = [&](const char* name, const char* value) {
+    auto v = good;
+    v[name] = value;
+    return v;
+  };
+  const std::vector<Case> cases = {
+      {with("age", "17"), "被保人年龄不在投保范围内"},
+      {with("age", "61"), "被保人年龄不在投保范围内"},
+      {with("age", "-1"), "被保人年龄不在投保范围内"},
+      {with("gender", ""), "请选择被保人性别"},
+      {with("coverage", "25"), "保障期间不符合投保规则"},
+      {with("age", "45"), "保障期间不符合投保规则"},  // "30" admits 18 to 40
+      {with("charge", "5"), "缴费期间不符合投保规则"},
+      {with("amount", "1500"), "保额须为1000元的正整数倍"},
+      {with("amount", "0"), "保额须为1000元的正整数倍"},
+      {with("amount", "-1000"), "保额须为1000元的正整数倍"},
+  };
+  for (const auto& c : cases) {
+    const json answer = trial(30412, c.values);
+    EXPECT_EQ(answer["code"], 201) << c.message;
+    EXPECT_EQ(answer["message"], c.message);
+  }
+  EXPECT_EQ(trial(30412, good)["code"], 200);
+  // A charge admitted for one coverage but not for the one chosen.
+  EXPECT_EQ(trial(30412, with("age", "48"))["message"], "保障期间不符合投保规则");
+  auto late = good;
+  late["age"] = "47";
+  late["coverage"] = "20";
+  late["charge"] = "20";  // not for the 20-year cover
+  EXPECT_EQ(trial(30412, late)["message"], "缴费期间不符合投保规则");
+  EXPECT_EQ(call("5044", {{"cbsProductDefineVO", {{"productId", 1}}}})["message"],
+            "该产品暂不支持测算");
+}
+
+TEST_F(AgentSimPremium, PreCollectionProductsAndTheAgentsApplications) {
+  const json products = call("5080", json::object());
+  ASSERT_EQ(products["code"], 200);
+  ASSERT_EQ(products["listCbsProduct"].size(), 2u);
+  const json& first = products["listCbsProduct"][0];
+  EXPECT_EQ(first["productId"], 11148);
+  EXPECT_EQ(first["productName"], "稳盈两全保险(万能型)");
+  EXPECT_EQ(first["premDesc"], "3000元");
+  EXPECT_FALSE(products["listCbsProduct"][1].contains("premDesc"));
+  std::vector<std::string> charges, captions;
+  const json define = definition(11148);
+  for (const auto& p : define["list"]) {
+    captions.push_back(p["paramName"].get<std::string>() + ":" +
+                       p["paramNameDesc"].get<std::string>());
+    if (p["paramName"] == "charge")
+      for (const auto& o : p["valueList"]) charges.push_back(o["key"]);
+  }
+  EXPECT_EQ(charges, (std::vector<std::string>{"1_1", "2_3", "2_5", "2_10"}));
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "amount:保费"), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "jobCode:职业"), captions.end());
+
+  const json policies = call("5098", json::object());
+  ASSERT_EQ(policies["code"], 200);
+  std::vector<std::string> states;
+  for (const auto& p : policies["policyList"]) states.push_back(p["stateDesc"]);
+  EXPECT_EQ(states, (std::vector<std::string>{"待缴费", "已预交", "转账失败", "已转批次"}));
+  EXPECT_EQ(policies["policyList"][0]["prem"], "12000.00");
+  EXPECT_EQ(policies["policyList"][0]["time"], "2015-03-12 10:20");
+  const json none = call("5098", json::object(), "4300000000123", "654321");
+  EXPECT_EQ(none["code"], 200);
+  EXPECT_TRUE(none["policyList"].empty()) << "agent02 has none";
+}
+
+TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
+  struct Case {
+    const char* charge;
+    const char* premium;
+    const char* message;  // nullptr: accepted
+  };
+  const std::vector<Case> cases = {
+      {"1_1", "99000", "输入保费最低期交保费为10万元"}, {"1_1", "100000", nullptr},
+      {"2_5", "9000", "输入保费最低期交保费为1万元"},   {"2_3", "10000", nullptr},
+      {"2_10", "2000", "输入保费最低期交保费为3000元"}, {"2_10", "3000", nullptr},
+  };
+  for (const auto& c : cases) {
+    const json answer = trial(11148, {{"age", "30"},
+                                      {"gender", "F"},
+                                      {"coverage", "20"},
+                                      {"charge", c.charge},
+                                      {"amount", c.premium}});
+    SCOPED_TRACE(std::string(c.charge) + " " + c.premium);
+    if (c.message) {
+      EXPECT_EQ(answer["code"], 201);
+      EXPECT_EQ(answer["message"], c.message);
+    } else {
+      ASSERT_EQ(answer["code"], 200);
+      EXPECT_EQ(answer["premium"].get<double>(), std::stod(c.premium));
+    }
+  }
+  const json single = trial(11148, {{"age", "30"},
+                                    {"gender", "F"},
+                                    {"coverage", "20"},
+                                    {"charge", "1_1"},
+                                    {"amount", "100000"}});
+  EXPECT_EQ(single["premiumYear"], 0);
+  const json byAmount = trial(
+      11152,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "10"}, {"charge", "2_5"}, {"amount", "50000"}});
+  ASSERT_EQ(byAmount["code"], 200);
+  const double premium = byAmount["premium"].get<double>();
+  EXPECT_EQ(premium, std::round(premium)) << "whole yuan";
+}
+
+}  // namespace
+}  // namespace simtest

@@ -1,0 +1,597 @@
+// The premium trial against agentsim: the calculable product list, the
+// server-defined form with its rules, and the result pop-up.
+#include <gtest/gtest.h>
+
+#include "kit/calendar_date_picker_view_controller.h"
+#include "kit/color_process.h"
+#include "kit/popover_list_panel.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/font.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/switch_control.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_layout.h"
+#include "premium/cbs_define_rules.h"
+#include "premium/confirm_payment_controller.h"
+#include "premium/deposit_premium_detail_view_controller.h"
+#include "premium/deposit_premium_list_view_controller.h"
+#include "premium/deposit_premium_policy_list_table_view_cell.h"
+#include "premium/deposit_premiun_list_table_view_cell.h"
+#include "premium/deposit_premiun_result_view.h"
+#include "premium/kx_build_result_view.h"
+#include "premium/kx_calculation_view_controller.h"
+#include "premium/kx_insurance_cell.h"
+#include "premium/kx_insurance_view_controller.h"
+#include "support/shell_fixture.h"
+#include "tools/agentsim/sim_exchange.h"
+
+namespace shelltest {
+namespace {
+
+using nlohmann::json;
+using platform::ui::Color;
+
+bool sameColour(const Color& a, const char* hex) {
+  const Color b = Color_Process::colorWithHexString(hex);
+  return std::abs(a.red - b.red) < 0.002 && std::abs(a.green - b.green) < 0.002 &&
+         std::abs(a.blue - b.blue) < 0.002;
+}
+
+class PremiumTrial : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startServer();
+    launchSignedIn("agent01", "123456");
+  }
+  void answers() {
+    settleRequests();
+    driver.settle();
+  }
+  template <class Form>
+  std::shared_ptr<Form> push(int64_t productId, const char* name) {
+    auto product = std::make_shared<CbsProductVO>();
+    product->productId = productId;
+    product->productName = name;
+    auto form = std::make_shared<Form>();
+    form->setProVOObj(product);
+    stack()->pushViewController(form, false);
+    answers();
+    return form;
+  }
+  // The trial form of a product, pushed as the product list pushes it.
+  std::shared_ptr<KXCalculationViewController> openForm(int64_t productId, const char* name) {
+    return push<KXCalculationViewController>(productId, name);
+  }
+  std::shared_ptr<platform::ui::TextField> field(KXCalculationViewController& form, size_t i) {
+    auto row = form.row(i);
+    return row ? std::dynamic_pointer_cast<platform::ui::TextField>(row->publicView()) : nullptr;
+  }
+  std::shared_ptr<platform::ui::Label> label(KXCalculationViewController& form, size_t i) {
+    auto row = form.row(i);
+    return row ? row->valueLabel() : nullptr;
+  }
+  // The short messages on the form now.
+  std::vector<std::string> prompts(KXCalculationViewController& form) {
+    std::vector<std::string> texts;
+    for (const auto& v : form.view()->subviews())
+      if (auto hud = std::dynamic_pointer_cast<platform::ui::ProgressOverlay>(v))
+        if (hud->isShowing()) texts.push_back(hud->labelText());
+    return texts;
+  }
+  void clearPrompts() { driver.wait(2); }
+  // Taps a label row and, when its pick list opens, the option shown so.
+  bool choose(KXCalculationViewController& form, size_t i, const std::string& value) {
+    reveal(form, i);
+    if (!driver.tap(form.row(i))) return false;
+    driver.settle();
+    auto panel = form.pickList();
+    if (!panel) return false;
+    const auto& options = form.newvalueList();
+    for (size_t k = 0; k < options.size(); ++k)
+      if (options[k]->value == value) {
+        panel->didSelectRowAtIndexPath(*panel->listView(), {0, static_cast<int>(k)});
+        driver.settle();
+        return true;
+      }
+    panel->dismiss();
+    driver.settle();
+    return false;
+  }
+  // Scrolls the form so that the row shows, as a person would.
+  void reveal(KXCalculationViewController& form, size_t i) { revealView(form, form.row(i)); }
+  void revealView(KXCalculationViewController& form, const platform::ui::ViewPtr& row) {
+    if (!row) return;
+    const auto inScroll = row->convertRect(row->bounds(), form.scrObj().get());
+    const double visible = form.scrObj()->bounds().height();
+    const double y = std::max(0.0, inScroll.maxY() - visible);
+    if (inScroll.y() < form.scrObj()->contentOffset().y ||
+        inScroll.maxY() > form.scrObj()->contentOffset().y + visible)
+      form.scrObj()->setContentOffset({0, y});
+    driver.settle();
+  }
+  bool typeAge(KXCalculationViewController& form, const std::string& age) {
+    auto f = field(form, 0);
+    if (!f) return false;
+    f->setText("");
+    const bool typed = driver.typeInto(f, age) && driver.pressReturn();
+    driver.settle();
+    return typed;
+  }
+  std::vector<std::string> optionValues(KXCalculationViewController& form) {
+    std::vector<std::string> values;
+    for (const auto& o : form.newvalueList()) values.push_back(o->value.value_or(""));
+    return values;
+  }
+  void pickJob(KXCalculationViewController& form, size_t i, const char* code, const char* name) {
+    form.row(i)->onclickviewTypeChoose();
+    auto job = JobModel::model();
+    job->jobCode = code;
+    job->jobName = name;
+    platform::NotificationCenter::defaultCenter().post(KXInscuranbuildView::kJobChosen, job);
+  }
+  bool typeField(const std::shared_ptr<platform::ui::TextField>& f, const std::string& text) {
+    if (!f) return false;
+    f->setText("");
+    const bool typed = driver.typeInto(f, text) && driver.pressReturn();
+    driver.settle();
+    return typed;
+  }
+  template <class T>
+  std::shared_ptr<T> onWindow() {
+    auto window = platform::ui::Application::shared().keyWindow();
+    for (const auto& v : window->subviews())
+      if (auto p = std::dynamic_pointer_cast<T>(v)) return p;
+    return nullptr;
+  }
+  std::shared_ptr<KXBuildResultView> popup() {
+    auto window = platform::ui::Application::shared().keyWindow();
+    for (const auto& v : window->subviews())
+      if (auto p = std::dynamic_pointer_cast<KXBuildResultView>(v)) return p;
+    return nullptr;
+  }
+  void keepScreen(const std::string& name) {
+    platform::ui::Application::shared().layoutIfNeeded();
+    auto picture = platform::render::snapshotScreen();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->writePng(platform::AppPaths::shared().dataDir() / name));
+    if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
+      std::filesystem::create_directories(dir);
+      picture->writePng(std::filesystem::path(dir) / name);
+    }
+  }
+};
+
+TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("保费测算"))) << driver.dump();
+  answers();
+  auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
+  ASSERT_TRUE(list) << driver.dump();
+  EXPECT_EQ(list->title(), "险种列表");
+  const auto& table = list->listObj()->tableClass()->tableObj();
+  ASSERT_EQ(table->numberOfSections(), 4);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(table->numberOfRowsInSection(s), 0) << "closed at first";
+  std::vector<std::string> captions;
+  for (int s = 0; s < 4; ++s) captions.push_back(list->header(s)->productTypeCodelabel()->text());
+  EXPECT_EQ(captions, (std::vector<std::string>{"意外险", "普通寿险", "健康险", "分红险"}));
+  EXPECT_EQ(KXInsuranceViewController::typeCaption(std::string("07")), "分红险");
+
+  auto last = list->header(3);
+  const auto closedPiece = last->image();
+  ASSERT_TRUE(driver.tap(last));
+  driver.settle();
+  EXPECT_TRUE(last->isOpen());
+  EXPECT_EQ(last->signName(), "CloseCell");
+  EXPECT_NE(last->image(), closedPiece) << "the middle piece while open";
+  EXPECT_EQ(last->image(), list->header(1)->image());
+  ASSERT_EQ(table->numberOfRowsInSection(3), 1);
+  auto lastRow = std::dynamic_pointer_cast<KXInsuranceCell>(table->cellForRowAtIndexPath({3, 0}));
+  ASSERT_TRUE(lastRow);
+  EXPECT_EQ(lastRow->codeNamelabel()->text(), "金色年华年金保险(分红型)");
+  EXPECT_EQ(lastRow->groupbackgroundView()->image(), closedPiece) << "its last row: the bottom";
+  EXPECT_EQ(lastRow->codeNamelabel()->frame().x(), lastRow->codelabel()->frame().maxX() + 10);
+  keepScreen("premium-list-last-open.png");
+
+  ASSERT_TRUE(driver.tap(last));
+  driver.settle();
+  EXPECT_EQ(table->numberOfRowsInSection(3), 0);
+  EXPECT_EQ(last->image(), closedPiece);
+
+  // The first product of a section opens the form like the others.
+  ASSERT_TRUE(driver.tap(list->header(0)));
+  driver.settle();
+  ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+  ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({0, 0})));
+  answers();
+  auto form = std::dynamic_pointer_cast<KXCalculationViewController>(topOfStack());
+  ASSERT_TRUE(form) << driver.dump();
+  EXPECT_EQ(form->title(), "保费测算");
+  EXPECT_EQ(form->proinfo()->text(), "10231    畅行无忧意外伤害保险");
+  EXPECT_TRUE(sameColour(form->proinfo()->colorAt(0), "df2222"));
+  EXPECT_TRUE(sameColour(form->proinfo()->colorAt(form->proinfo()->text().size() - 1), "#9a9f92"));
+  const auto bodies = receivedBodies("5043");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("productId", ""), "10231");
+  EXPECT_EQ(receivedBodies("5042").at(0).value("pageNo", ""), "1");
+}
+
+TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
+  auto form = openForm(10231, "畅行无忧意外伤害保险");
+  ASSERT_TRUE(form->defineObj());
+  // age, gender, coverage, charge, amount, job, startDate, area, autoRenew, riskLevel
+  auto age = field(*form, 0);
+  ASSERT_TRUE(age);
+  EXPECT_EQ(age->placeholder(), "18~60岁");
+  EXPECT_EQ(age->keyboardType(), platform::ui::KeyboardType::NumberPad);
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "age")->paramValue, "-1");
+  EXPECT_EQ(form->row(0)->frame().y(), 6);
+  EXPECT_EQ(form->row(3)->frame().y(), 6 + 44 * 3);
+  EXPECT_EQ(form->row(4)->publicView()->tag(), 1005);
+  EXPECT_TRUE(form->row(8)->switchView());
+  EXPECT_FALSE(form->row(8)->publicView());
+  keepScreen("premium-trial-form.png");
+
+  // The coverage before an age, the charge before a coverage.
+  ASSERT_TRUE(driver.tap(form->row(2)));
+  driver.settle();
+  EXPECT_EQ(prompts(*form), std::vector<std::string>{"请先输入符合要求的年龄"});
+  EXPECT_FALSE(form->pickList());
+  clearPrompts();
+  ASSERT_TRUE(typeAge(*form, "30"));
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "age")->paramValue, "30");
+  ASSERT_TRUE(driver.tap(form->row(3)));
+  driver.settle();
+  EXPECT_EQ(prompts(*form), std::vector<std::string>{"请先录入保障期间"});
+  clearPrompts();
+
+  // An age of 30 leaves out the cover for 18 to 25 only.
+  ASSERT_TRUE(driver.tap(form->row(2)));
+  driver.settle();
+  ASSERT_TRUE(form->pickList());
+  EXPECT_EQ(optionValues(*form), (std::vector<std::string>{"20年", "30年", "至105岁"}));
+  EXPECT_EQ(form->pickList()->frame().height(), 32 + 44 * 3);
+  keepScreen("premium-trial-pick-list.png");
+  form->pickList()->dismiss();
+  driver.settle();
+  ASSERT_TRUE(choose(*form, 1, "女"));
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "F");
+
+  // The switch changes nothing; the date row takes the long-term answer.
+  ASSERT_TRUE(driver.tap(form->row(8)->switchView()));
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "autoRenew")->paramValue, "N");
+  ASSERT_TRUE(driver.tap(form->row(6)));
+  driver.settle();
+  auto calendar = std::dynamic_pointer_cast<CalendarDatePickerViewController>(topOfStack());
+  ASSERT_TRUE(calendar);
+  calendar->longValideButPressed();
+  driver.settle();
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_EQ(label(*form, 6)->text(), "长期有效");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "startDate")->paramValue, "长期有效");
+
+  // The region comes back from the picker's stand-in.
+  ASSERT_TRUE(driver.tap(form->row(7)));
+  auto area = AddressModel::model();
+  area->addAreaId = "110101";
+  form->areaChooseFinish("北京市 北京市 东城区", area);
+  EXPECT_EQ(label(*form, 7)->text(), "北京市 北京市 东城区");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "area")->paramValue, "110101");
+
+  // "测算" marks what is left, the inert label included, without a word.
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  driver.settle();
+  EXPECT_TRUE(prompts(*form).empty());
+  EXPECT_TRUE(sameColour(label(*form, 9)->textColor(), "#f37c12")) << "the inert label";
+  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#f37c12"));
+  EXPECT_TRUE(sameColour(field(*form, 4)->placeholderColor(), "#f37c12"));
+  EXPECT_TRUE(sameColour(label(*form, 1)->textColor(), "#79c352"));
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  // A tap on the marked row puts its colour back.
+  form->row(9)->onclickviewTypeChoose();
+  EXPECT_TRUE(sameColour(label(*form, 9)->textColor(), "#79c352"));
+}
+
+TEST_F(PremiumTrial, TwoOccupationRowsTakeOnlyTheirOwnPickersAnswer) {
+  auto form = openForm(30433, "守护无忧医疗保险");
+  auto post = [](const char* code, const char* name) {
+    auto job = JobModel::model();
+    job->jobCode = code;
+    job->jobName = name;
+    platform::NotificationCenter::defaultCenter().post(KXInscuranbuildView::kJobChosen, job);
+  };
+  post("0001001", "机关内勤");  // nobody asked
+  EXPECT_EQ(label(*form, 5)->text(), "请选择职业");
+  ASSERT_TRUE(driver.tap(form->row(5)));
+  ASSERT_TRUE(driver.tap(form->row(5)));
+  EXPECT_TRUE(form->row(5)->awaitsJob());
+  post("0001001", "机关内勤");
+  EXPECT_FALSE(form->row(5)->awaitsJob());
+  ASSERT_TRUE(driver.tap(form->row(6)));
+  post("0702003", "出租车司机");
+  EXPECT_EQ(label(*form, 5)->text(), "机关内勤");
+  EXPECT_EQ(label(*form, 6)->text(), "出租车司机");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "job")->paramValue, "0001001");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "holderJob")->paramValue, "0702003");
+}
+
+TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  // age, gender, coverage, charge, amount
+  ASSERT_TRUE(typeAge(*form, "30"));
+  ASSERT_TRUE(choose(*form, 1, "男"));
+  ASSERT_TRUE(choose(*form, 2, "30年"));
+  ASSERT_TRUE(choose(*form, 3, "20年交"));
+  ASSERT_TRUE(driver.typeInto(field(*form, 4), "100000") && driver.pressReturn());
+  driver.settle();
+
+  // A coverage change that the chosen charge does not follow.
+  ASSERT_TRUE(choose(*form, 2, "20年"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  driver.settle();
+  EXPECT_EQ(prompts(*form), std::vector<std::string>{"您选择的缴费期间不符合规则,请重新选择"});
+  EXPECT_TRUE(sameColour(label(*form, 3)->textColor(), "#f37c12"));
+  clearPrompts();
+  ASSERT_TRUE(choose(*form, 3, "10年交"));
+
+  for (const char* refused : {"17", "61"}) {
+    ASSERT_TRUE(typeAge(*form, refused));
+    ASSERT_TRUE(driver.tap(form->calculateButton()));
+    driver.settle();
+    EXPECT_EQ(prompts(*form), std::vector<std::string>{"您输入的年龄不符合规则,请重新输入"})
+        << refused;
+    clearPrompts();
+  }
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  ASSERT_TRUE(typeAge(*form, "18"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  auto shown = popup();
+  ASSERT_TRUE(shown) << driver.dump();
+  const auto answer = form->cbsPremResponseObj();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->premiumYear, 10);
+  const auto& card = *shown->resultObj();
+  EXPECT_EQ(card.titleObj()->text(), "安康终身重大疾病保险");
+  EXPECT_EQ(card.contextObj()->text(),
+            "每期交费" + cbs_rules::figureText(answer->premium) + "元,缴纳10期");
+  EXPECT_EQ(card.resultMoneyObj()->text(), "总保费  ￥" + cbs_rules::figureText(answer->totalPerm));
+  EXPECT_EQ(card.amount()->text(), "保额/份数  ￥100000");
+  EXPECT_EQ(shown->frame().height(), 243);
+  keepScreen("premium-trial-result.png");
+
+  // The body carries the definition as agentsim sent it, with the values.
+  simtest::Session simSession{session().appToken(), session().key()};
+  auto fresh = simtest::exchange(
+      sim->mainUrl(), "5043", {{"userId", "1024"}, {"password", "123456"}, {"productId", "30412"}},
+      simSession);
+  ASSERT_TRUE(fresh.answer.has_value());
+  json expected = {{"productId", 30412}, {"list", (*fresh.answer)["list"]}};
+  const std::map<std::string, std::string> typed = {
+      {"age", "18"}, {"gender", "M"}, {"coverage", "20"}, {"charge", "10"}, {"amount", "100000"}};
+  for (auto& p : expected["list"]) {
+    p["paramValue"] = typed.at(p["paramName"].get<std::string>());
+    for (auto& o : p["valueList"]) o["key"] = "******";  // the request log masks keys
+  }
+  const auto sent = receivedBodies("5044");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["cbsProductDefineVO"], expected);
+
+  // Closed by a tap on the dimming; a single premium has no total line.
+  ASSERT_TRUE(driver.tapAt({4, 70}));
+  driver.settle();
+  EXPECT_FALSE(popup());
+  ASSERT_TRUE(choose(*form, 3, "趸交"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  auto single = popup();
+  ASSERT_TRUE(single);
+  EXPECT_TRUE(single->resultObj()->resultMoneyObj()->isHidden());
+  EXPECT_EQ(single->resultObj()->contextObj()->text(),
+            "每期交费" + cbs_rules::figureText(form->cbsPremResponseObj()->premium) + "元");
+  EXPECT_EQ(single->frame().height(), 243 - 22);
+  keepScreen("premium-trial-result-single.png");
+  ASSERT_TRUE(driver.tap(single->resultObj()->closeButton()));
+  driver.settle();
+  EXPECT_FALSE(popup());
+}
+
+TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("闪购"))) << driver.dump();
+  answers();
+  auto list = std::dynamic_pointer_cast<DepositPremiumListViewController>(topOfStack());
+  ASSERT_TRUE(list) << driver.dump();
+  EXPECT_EQ(list->title(), "闪购");
+  ASSERT_EQ(list->tableView()->numberOfSections(), 2);
+  const double W = 320;
+  auto card = std::dynamic_pointer_cast<DepositPremiunListTableViewCell>(
+      list->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->titleL()->text(), "稳盈两全保险(万能型)");
+  const double width =
+      platform::ui::measureText("3000元", platform::ui::Font::systemFont(19), 1000, 1).width;
+  EXPECT_EQ(card->moneyL()->frame(), platform::ui::Rect(W - width - 10, 18, width, 21));
+  EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - width - 40, 13, width + 30, 30));
+  EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - (width + 30) - 20, 21));
+  EXPECT_FALSE(card->messageL()->text().empty());
+  // The same card filled again with a product without "premDesc".
+  card->update(list->resouceArr()[1], W);
+  EXPECT_TRUE(card->moneyL()->isHidden());
+  EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - 110, 13, 100, 30));
+  EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - 138, 21));
+  keepScreen("precollect-products.png");
+
+  list->onListBtn();
+  answers();
+  auto policies = std::dynamic_pointer_cast<DepositPremiumPolicyListViewController>(topOfStack());
+  ASSERT_TRUE(policies);
+  EXPECT_EQ(policies->title(), "预收列表");
+  ASSERT_EQ(policies->tableV()->numberOfSections(), 4);
+  auto first = std::dynamic_pointer_cast<DepositPremiumPolicyListTableViewCell>(
+      policies->tableV()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->nameL()->text(), "王芳");
+  EXPECT_EQ(first->statusL()->text(), "待缴费");
+  EXPECT_EQ(first->nameL()->frame().width(), first->statusL()->frame().width());
+  const auto font = platform::ui::Font::systemFont(14);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "转账失败", W),
+            platform::ui::measureText("转账失败", font, W, 1).width);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳芳芳", "待缴费", W),
+            platform::ui::measureText("王芳芳芳", font, W, 1).width);
+  EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "ab", W),
+            platform::ui::measureText("王芳", font, W, 1).width)
+      << "the name on a tie";
+  keepScreen("precollect-policies.png");
+}
+
+TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPayment) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->defineObj());
+  EXPECT_EQ(form->title(), "保费预收");
+  // age, gender, coverage, charge, amount, jobCode
+  ASSERT_TRUE(form->ageTF() && form->sexL());
+  EXPECT_FALSE(form->ageTF()->isUserInteractionEnabled());
+  EXPECT_TRUE(form->row(1)->gestureRecognizers().empty()) << "the gender row takes no taps";
+  EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * 6 + 508);
+
+  ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
+  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));
+  ASSERT_TRUE(typeField(form->touBaoMobileTF(), "13812345678"));
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->tag(), DepositPremiumDetailViewController::kRelationPanelTag);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 5});
+  driver.settle();
+  EXPECT_EQ(form->relation(), "本人");
+  EXPECT_TRUE(form->beiBaoV()->isHidden());
+  EXPECT_TRUE(form->yesBtn()->isSelected());
+  const std::string age = SharedInstance::ageStrFromIdentityCard("110105198503152321").value();
+  EXPECT_EQ(
+      age,
+      std::to_string(
+          std::stoi(SharedInstance::ageStrFromIdentityCard("110105198003152321").value()) - 5));
+  EXPECT_EQ(form->ageTF()->text(), age);
+  EXPECT_EQ(form->sexL()->text(), "女");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "F");
+  EXPECT_EQ(form->planV()->frame().y(), 274);
+
+  ASSERT_TRUE(choose(*form, 2, "20年"));
+  ASSERT_TRUE(choose(*form, 3, "趸交"));
+  pickJob(*form, 5, "0001001", "机关内勤");
+  auto premiumField = field(*form, 4);
+  reveal(*form, 4);
+  ASSERT_TRUE(typeField(premiumField, "99999"));
+  dismissAlerts();
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  auto messages = alertMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费最低期交保费为10万元"),
+            messages.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费必须为1000的整数倍"),
+            messages.end());
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5044").empty());
+
+  ASSERT_TRUE(typeField(premiumField, "100000"));
+  revealView(*form, form->supplementTF());
+  ASSERT_TRUE(typeField(form->supplementTF(), "1500"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"输入追加保费必须为1000的整数倍"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  ASSERT_TRUE(typeField(form->supplementTF(), "2000"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty()) << alertMessages().front();
+  auto result = onWindow<DepositPremiunResultView>();
+  ASSERT_TRUE(result) << driver.dump();
+  EXPECT_EQ(result->supplementL()->text(), "追加保费  ￥2000");
+  EXPECT_TRUE(sameColour(result->supplementL()->colorAt(0), "#282f24"));
+  EXPECT_TRUE(sameColour(result->supplementL()->colorAt(result->supplementL()->text().size() - 1),
+                         "#fc8320"));
+  EXPECT_TRUE(result->resultMoneyObj()->isHidden()) << "a single premium";
+  keepScreen("precollect-result.png");
+  const auto answer = result->cbsPRVO();
+  ASSERT_TRUE(driver.tap(result->buyBtn()));
+  driver.settle();
+  auto payment = std::dynamic_pointer_cast<ConfirmPaymentController>(topOfStack());
+  ASSERT_TRUE(payment) << driver.dump();
+  EXPECT_EQ(payment->title(), "在线支付");
+  EXPECT_TRUE(payment->isBaoFei());
+  EXPECT_EQ(payment->premResponseVOObj(), answer);
+  EXPECT_EQ(payment->proVOObj()->productId, 11148);
+  const json& app = payment->totalDic();
+  EXPECT_EQ(
+      app["holder"],
+      (json{{"realName", "王芳"}, {"certiCode", "110105198503152321"}, {"mobile", "13812345678"}}));
+  EXPECT_EQ(app["insured"], (json{{"realName", "王芳"},
+                                  {"certiCode", "110105198503152321"},
+                                  {"relation", "5"},
+                                  {"age", age},
+                                  {"gender", "F"},
+                                  {"jobCode", "0001001"}}));
+  char amount[64];
+  std::snprintf(amount, sizeof amount, "%.f", answer->amount);
+  EXPECT_EQ(app["products"], json::array({{{"productId", "11148"},
+                                           {"amount", amount},
+                                           {"periodPrem", "100000"},
+                                           {"unit", "1"},
+                                           {"coverage", "20"},
+                                           {"charge", "1_1"},
+                                           {"initialAddPrem", "2000"}}}));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_EQ(form->touBaoNameTF()->text(), "王芳") << "the form stays as it was";
+}
+
+TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->ageTF());
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 1});  // 配偶
+  driver.settle();
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
+  EXPECT_EQ(form->planV()->frame().y(), 374);
+  ASSERT_TRUE(typeField(form->beiBaoCertiCodeTF(), "310104790822451"));
+  EXPECT_EQ(form->ageTF()->text(),
+            SharedInstance::ageStrFromIdentityCard("310104197908224516").value());
+  EXPECT_NE(form->ageTF()->text(), "");
+  EXPECT_EQ(form->sexL()->text(), "男");
+  EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "M");
+  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "cbcbcb"));
+  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152329"));
+  EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"));
+  EXPECT_EQ(form->sexL()->text(), "男") << "the holder's number does not count";
+
+  // Every check runs: the marks of the empty entries and the relation.
+  ASSERT_TRUE(typeField(form->touBaoMobileTF(), "1381234567"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  EXPECT_TRUE(sameColour(form->touBaoNameTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->touBaoMobileTF()->textColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->beiBaoNameTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  keepScreen("precollect-form-insured.png");
+  // "no" while the relation is "本人" puts the relation back.
+  form->onYesBtn();
+  driver.settle();
+  EXPECT_EQ(form->relation(), "本人");
+  EXPECT_TRUE(form->beiBaoCertiCodeTF()->text().empty());
+  form->onNoBtn();
+  driver.settle();
+  EXPECT_EQ(form->relation(), "请选择");
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
+}
+
+}  // namespace
+}  // namespace shelltest
