@@ -10,17 +10,9 @@
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_layout.h"
+#include "kit/area_choose_finish.h"
 #include "service/data/reference_models.h"
 #include "kit/ui_navigation_extends.h"
-
-// Receives the area picked in the area pickers: "<province> <city>
-// <county>" and the county.
-class CityChooseFinishDelegate {
- public:
-  virtual ~CityChooseFinishDelegate() = default;
-  virtual void areaChooseFinish(const std::string& text,
-                                const std::shared_ptr<AddressModel>& area) = 0;
-};
 
 using AddressList = std::vector<std::shared_ptr<AddressModel>>;
 

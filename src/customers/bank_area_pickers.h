@@ -6,16 +6,8 @@
 #include <vector>
 
 #include "customers/area_pickers.h"
+#include "kit/area_choose_finish.h"
 #include "service/data/reference_models.h"
-
-// Receives the bank area picked: the names joined by blanks and the last
-// level picked.
-class BankCityChooseFinishDelegate {
- public:
-  virtual ~BankCityChooseFinishDelegate() = default;
-  virtual void areaChooseFinish(const std::string& text,
-                                const std::shared_ptr<AreaModel>& area) = 0;
-};
 
 using BankAreaList = std::vector<std::shared_ptr<AreaModel>>;
 
