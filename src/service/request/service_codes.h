@@ -1,71 +1,113 @@
 #pragma once
 
-// The agent server's service codes, one line each, in order of the code.
+// The agent server's service codes in order of the code, each under a line
+// saying what it does.
 // A screen sends one through kit::sendScreenRequest (kit/screen_request.h).
 namespace service::codes {
 
-inline constexpr const char* kAppAuthenticate = "0000";    // issues an app token and a session key
-inline constexpr const char* kOccupationSearch = "0041";  // occupations whose name holds a word
-inline constexpr const char* kSignIn = "5001";             // signs in with user name and password
-inline constexpr const char* kPersonalInfo = "5002";       // the signed-in agent's personal record
-inline constexpr const char* kFeedback = "5003";           // sends the agent's feedback text
-inline constexpr const char* kRecommendedPolicies = "5004";  // a recommended person's policies
-inline constexpr const char* kRecommendedPeople = "5008";  // people the agent recommended, a page
-inline constexpr const char* kGiveCoupon = "5018";  // gives one of the agent's coupons to a person
-inline constexpr const char* kSignOut = "5023";            // signs the agent out on the server
-inline constexpr const char* kUploadHeadPicture = "5024";  // stores the agent's head picture
-inline constexpr const char* kFavouriteProducts = "5025";  // a person's favourite products, a page
-inline constexpr const char* kProductList = "5012";  // the products of a type
-inline constexpr const char* kProductViewers = "5013";  // the customers who viewed a product, a page at a time
-inline constexpr const char* kAgentCoupons = "5017";  // the agent's coupons by type
-inline constexpr const char* kGiveCoupon = "5018";  // hands a coupon to a recipient
-inline constexpr const char* kPromotions = "5019";  // the promotions
-inline constexpr const char* kPromotionDetail = "5020";  // a promotion's description and products
-inline constexpr const char* kSignOut = "5023";            // signs the agent out on the server
-inline constexpr const char* kUploadHeadPicture = "5024";  // stores the agent's head picture
-inline constexpr const char* kProductShare = "5026";  // the text that shares a product
-inline constexpr const char* kProductDetail = "5027";  // a product's detail page and its favourites
-inline constexpr const char* kInactiveHandOuts = "5028";  // hand-outs not yet activated, a page at a time
-inline constexpr const char* kActivatedHandOuts = "5029";  // hand-outs the recipients activated, a page at a time
-inline constexpr const char* kChangePassword = "5030";     // changes the agent's password
-inline constexpr const char* kGiftOrder = "5032";  // orders gift cards
-inline constexpr const char* kGiftOrders = "5033";  // the agent's gift-card orders, a page at a time
-inline constexpr const char* kGiftProduct = "5034";  // the gift card on sale and its quantities
-inline constexpr const char* kPushedMessage = "5041";  // the message a remote notification names
-inline constexpr const char* kPolicyDetail10000 =
-    "5049";  // a policy's detail groups, source "10000"
-inline constexpr const char* kPolicyDetail10001 =
-    "5050";  // a policy's detail groups, source "10001"
-inline constexpr const char* kUnderwritingProgress =
-    "5058";  // a page of applications under underwriting
-inline constexpr const char* kApplicationDetail = "5059";  // one application form by its number
-inline constexpr const char* kPaymentDetail = "5064";  // one policy's payment detail and history
-inline constexpr const char* kUnreadCount = "5065";    // the agent's count of unread messages
-inline constexpr const char* kPaymentList = "5066";   // a page of policies with their payment state
-inline constexpr const char* kProblemItems = "5067";  // the problem items of an application
-inline constexpr const char* kProblemItem = "5068";   // one problem item of an application
-inline constexpr const char* kOnlineCustomers = "5052";  // the agent's online customers, a page
-inline constexpr const char* kOnlineCustomerPolicies = "5053";  // an online customer's policies
-inline constexpr const char* kUnreadCount = "5065";    // the agent's count of unread messages
-inline constexpr const char* kOldCustomers = "5074";  // the agent's old customers
-inline constexpr const char* kProspects = "5075";  // the agent's prospective customers
-inline constexpr const char* kProspectDetail = "5076";  // one prospective customer in detail
-inline constexpr const char* kAddProspect = "5077";  // adds a prospective customer
-inline constexpr const char* kDeleteProspect = "5078";  // deletes a prospective customer
-inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
-inline constexpr const char* kCampaignTargets = "5089";  // the agent's campaign target customers
-inline constexpr const char* kHeaderFigures = "5091";        // the user header's month figures
-inline constexpr const char* kCustomerDetail = "5096";  // an old customer or target in detail
-inline constexpr const char* kPurchasedPolicies = "5097";  // the policies a customer bought
-inline constexpr const char* kCalculableProducts = "5042";  // products a premium trial runs for
-inline constexpr const char* kProductDefinition = "5043";   // a product's parameter definition
-inline constexpr const char* kPremiumTrial = "5044";        // the premium of a filled definition
-inline constexpr const char* kUnreadCount = "5065";         // the agent's count of unread messages
-inline constexpr const char* kPrecollectProducts = "5080";  // products that can be pre-collected
-inline constexpr const char* kPay = "5086";  // pays; a refusal comes back as the whole answer
-inline constexpr const char* kHeaderFigures = "5091";  // the user header's month figures
-inline constexpr const char* kPrecollectPolicies =
-    "5098";  // the agent's pre-collected applications
-inline constexpr const char* kRegisterDeviceToken = "9998";  // records the device's push token
+// issues an app token and a session key
+inline constexpr const char* kAppAuthenticate = "0000";
+// occupations whose name holds a word
+inline constexpr const char* kOccupationSearch = "0041";
+// signs in with user name and password
+inline constexpr const char* kSignIn = "5001";
+// the signed-in agent's personal record
+inline constexpr const char* kPersonalInfo = "5002";
+// sends the agent's feedback text
+inline constexpr const char* kFeedback = "5003";
+// a recommended person's policies
+inline constexpr const char* kRecommendedPolicies = "5004";
+// people the agent recommended, a page
+inline constexpr const char* kRecommendedPeople = "5008";
+// the products of a type
+inline constexpr const char* kProductList = "5012";
+// the customers who viewed a product, a page at a time
+inline constexpr const char* kProductViewers = "5013";
+// the agent's coupons by type
+inline constexpr const char* kAgentCoupons = "5017";
+// gives one of the agent's coupons to a person
+inline constexpr const char* kGiveCoupon = "5018";
+// the promotions
+inline constexpr const char* kPromotions = "5019";
+// a promotion's description and products
+inline constexpr const char* kPromotionDetail = "5020";
+// signs the agent out on the server
+inline constexpr const char* kSignOut = "5023";
+// stores the agent's head picture
+inline constexpr const char* kUploadHeadPicture = "5024";
+// a person's favourite products, a page
+inline constexpr const char* kFavouriteProducts = "5025";
+// the text that shares a product
+inline constexpr const char* kProductShare = "5026";
+// a product's detail page and its favourites
+inline constexpr const char* kProductDetail = "5027";
+// hand-outs not yet activated, a page at a time
+inline constexpr const char* kInactiveHandOuts = "5028";
+// hand-outs the recipients activated, a page at a time
+inline constexpr const char* kActivatedHandOuts = "5029";
+// changes the agent's password
+inline constexpr const char* kChangePassword = "5030";
+// orders gift cards
+inline constexpr const char* kGiftOrder = "5032";
+// the agent's gift-card orders, a page at a time
+inline constexpr const char* kGiftOrders = "5033";
+// the gift card on sale and its quantities
+inline constexpr const char* kGiftProduct = "5034";
+// the message a remote notification names
+inline constexpr const char* kPushedMessage = "5041";
+// products a premium trial runs for
+inline constexpr const char* kCalculableProducts = "5042";
+// a product's parameter definition
+inline constexpr const char* kProductDefinition = "5043";
+// the premium of a filled definition
+inline constexpr const char* kPremiumTrial = "5044";
+// a policy's detail groups, source "10000"
+inline constexpr const char* kPolicyDetail10000 = "5049";
+// a policy's detail groups, source "10001"
+inline constexpr const char* kPolicyDetail10001 = "5050";
+// the agent's online customers, a page
+inline constexpr const char* kOnlineCustomers = "5052";
+// an online customer's policies
+inline constexpr const char* kOnlineCustomerPolicies = "5053";
+// a page of applications under underwriting
+inline constexpr const char* kUnderwritingProgress = "5058";
+// one application form by its number
+inline constexpr const char* kApplicationDetail = "5059";
+// one policy's payment detail and history
+inline constexpr const char* kPaymentDetail = "5064";
+// the agent's count of unread messages
+inline constexpr const char* kUnreadCount = "5065";
+// a page of policies with their payment state
+inline constexpr const char* kPaymentList = "5066";
+// the problem items of an application
+inline constexpr const char* kProblemItems = "5067";
+// one problem item of an application
+inline constexpr const char* kProblemItem = "5068";
+// the agent's old customers
+inline constexpr const char* kOldCustomers = "5074";
+// the agent's prospective customers
+inline constexpr const char* kProspects = "5075";
+// one prospective customer in detail
+inline constexpr const char* kProspectDetail = "5076";
+// adds a prospective customer
+inline constexpr const char* kAddProspect = "5077";
+// deletes a prospective customer
+inline constexpr const char* kDeleteProspect = "5078";
+// products that can be pre-collected
+inline constexpr const char* kPrecollectProducts = "5080";
+// pays; a refusal comes back as the whole answer
+inline constexpr const char* kPay = "5086";
+// the agent's campaign target customers
+inline constexpr const char* kCampaignTargets = "5089";
+// the user header's month figures
+inline constexpr const char* kHeaderFigures = "5091";
+// an old customer or target in detail
+inline constexpr const char* kCustomerDetail = "5096";
+// the policies a customer bought
+inline constexpr const char* kPurchasedPolicies = "5097";
+// the agent's pre-collected applications
+inline constexpr const char* kPrecollectPolicies = "5098";
+// records the device's push token
+inline constexpr const char* kRegisterDeviceToken = "9998";
 
 }  // namespace service::codes
