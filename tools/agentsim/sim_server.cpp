@@ -56,50 +56,55 @@ void SimServer::stall(double seconds) const {
 
 void SimServer::addMainEndpoint() {
   http_->Post("/vek/main", [this](const httplib::Request& req, httplib::Response& res) {
-    auto received = readRequestEnvelope(req.body, req.get_param_value("digest"), db_);
-    if (!received.call) {
-      log_.addRefusal(received.serviceCode, received.refusal);
-      res.status = 400;
-      res.set_content(headerOnlyEnvelope(received.serviceCode, received.refusal), kJson);
-      return;
-    }
-    const auto& call = *received.call;
-    log_.add(call.serviceCode, call.header, call.body);
-
-    const auto fault = faults_.take(call.serviceCode);
-    if (fault && fault->kind == FaultKind::kStall) stall(fault->seconds);
-    if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
-    if (fault && fault->kind == FaultKind::kHtml) {
-      res.status = 500;
-      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
-      return;
-    }
-    if (fault && fault->kind == FaultKind::kNoBody) {
-      const std::string message = fault->message.empty() ? "系统繁忙,请稍候再试" : fault->message;
-      res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
-      return;
-    }
-    if (fault && fault->kind == FaultKind::kGarbage) {
-      res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
-      return;
-    }
-
-    nlohmann::json answer;
-    if (fault && fault->kind == FaultKind::kRefuse) {
-      answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
-    } else if (fault && fault->kind == FaultKind::kCode) {
-      answer = {{"code", fault->code},
-                {"message", fault->message.empty() ? "系统异常" : fault->message}};
-    } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
-      answer = std::move(*listed);
-    } else if (const auto* service = findService(call.serviceCode)) {
-      answer = service->handler(db_, call);
-    } else {
-      answer = refused("暂不支持的服务代码" + call.serviceCode);
-    }
-    res.set_content(answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey),
-                    kJson);
+    answerMain(req.body, req.get_param_value("digest"), res);
   });
+}
+
+void SimServer::answerMain(const std::string& body, const std::string& digest,
+                           httplib::Response& res) {
+  auto received = readRequestEnvelope(body, digest, db_);
+  if (!received.call) {
+    log_.addRefusal(received.serviceCode, received.refusal);
+    res.status = 400;
+    res.set_content(headerOnlyEnvelope(received.serviceCode, received.refusal), kJson);
+    return;
+  }
+  const auto& call = *received.call;
+  log_.add(call.serviceCode, call.header, call.body);
+
+  const auto fault = faults_.take(call.serviceCode);
+  if (fault && fault->kind == FaultKind::kStall) stall(fault->seconds);
+  if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
+  if (fault && fault->kind == FaultKind::kHtml) {
+    res.status = 500;
+    res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+    return;
+  }
+  if (fault && fault->kind == FaultKind::kNoBody) {
+    const std::string message = fault->message.empty() ? "系统繁忙,请稍候再试" : fault->message;
+    res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
+    return;
+  }
+  if (fault && fault->kind == FaultKind::kGarbage) {
+    res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
+    return;
+  }
+
+  nlohmann::json answer;
+  if (fault && fault->kind == FaultKind::kRefuse) {
+    answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
+  } else if (fault && fault->kind == FaultKind::kCode) {
+    answer = {{"code", fault->code},
+              {"message", fault->message.empty() ? "系统异常" : fault->message}};
+  } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
+    answer = std::move(*listed);
+  } else if (const auto* service = findService(call.serviceCode)) {
+    answer = service->handler(db_, call);
+  } else {
+    answer = refused("暂不支持的服务代码" + call.serviceCode);
+  }
+  res.set_content(answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey),
+                  kJson);
 }
 
 void SimServer::addControlEndpoints() {

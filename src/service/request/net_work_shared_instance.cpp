@@ -1,12 +1,13 @@
 #include "service/request/net_work_shared_instance.h"
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/log_output.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/text_encoding.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
+#include "service/request/answer_reading.h"
 #include "service/request/main_thread.h"
 #include "service/session/device_param.h"
 #include "service/session/net_activity.h"
@@ -199,8 +200,9 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
     platform::log("envelope", "could not encipher the request " + call.serviceCode);
     return false;
   }
-  platform::log("request " + call.serviceCode,
-                service::compactJson(platform::redactJson(parts.body)));
+  if (platform::logIsWritten())
+    platform::log("request " + call.serviceCode,
+                  service::compactJson(platform::redactJson(parts.body)));
   call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
   call.request->tag = call.tag;
   call.request->serviceCode = call.serviceCode;
@@ -240,36 +242,31 @@ size_t NetWorkSharedInstance::pendingRequestCount() const {
 void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
                                             platform::HttpRequest& request) {
   const auto& response = request.response();
-  auto text = platform::toUtf8(response.body, response.charset());
-  auto answer = text ? service::parseJson(*text) : std::nullopt;
-  if (!answer || !answer->is_object()) {
-    platform::log("answer " + call->serviceCode, "not JSON");
-    if (!call->silent()) showAlertInfo(kNetworkTrouble);
-  } else {
-    const nlohmann::json& header = service::member(*answer, "header");
-    if (!answer->contains("body")) {
+  const auto reading = readAnswer(response.body, response.charset(), call->serviceCode,
+                                  SharedInstance::sharedInstance().key());
+  switch (reading.kind) {
+    case AnswerReading::Kind::kNotJson:
+      if (!call->silent()) showAlertInfo(kNetworkTrouble);
+      break;
+    case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
-        call->success(service::member(header, "message"), false);
-    } else {
-      const nlohmann::json& result = service::member((*answer)["body"], "result");
-      auto decoded = service::decodeAnswerResult(result, service::member(header, "auth"),
-                                                 SharedInstance::sharedInstance().key());
-      if (!decoded || !decoded->is_object()) {
-        platform::log("answer " + call->serviceCode, "undecodable result");
-      } else {
-        platform::log("answer " + call->serviceCode,
-                      service::compactJson(platform::redactJson(*decoded)));
-        const int64_t code = service::integerValue(service::member(*decoded, "code"));
-        if (code == 200) {
-          if (call->success) call->success(*decoded, true);
-        } else if (code == 201) {
-          if (service::textValue(service::member(header, "serviceCode")) == "5086") {
-            if (call->success) call->success(*decoded, false);
-          } else if (!call->silent() && call->success) {
-            call->success(service::member(*decoded, "message"), false);
-          }
+        call->success(service::member(reading.header, "message"), false);
+      break;
+    case AnswerReading::Kind::kUndecodable:
+      break;
+    case AnswerReading::Kind::kDecoded: {
+      const nlohmann::json& decoded = reading.answer;
+      const int64_t code = service::integerValue(service::member(decoded, "code"));
+      if (code == 200) {
+        if (call->success) call->success(decoded, true);
+      } else if (code == 201) {
+        if (service::textValue(service::member(reading.header, "serviceCode")) == "5086") {
+          if (call->success) call->success(decoded, false);
+        } else if (!call->silent() && call->success) {
+          call->success(service::member(decoded, "message"), false);
         }
       }
+      break;
     }
   }
   if (call->tag == kTagCompletion && call->completion) call->completion();
