@@ -16,6 +16,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"agent_without_modules", seedAgentWithoutModules},
       {"attachment_files", seedAttachmentFiles},
       {"head_pictures", seedHeadPictures},
+      {"app_token_use", seedAppTokenUse},
   };
   return steps;
 }

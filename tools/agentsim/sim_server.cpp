@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include "connection_pool.h"
 #include "portal_pages.h"
+#include "request_limits.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
 #include "sim_envelope.h"
@@ -13,6 +15,9 @@ namespace agentsim {
 namespace {
 
 constexpr const char* kJson = "application/json;charset=UTF-8";
+// A connection that moves no byte for this long is closed.
+constexpr time_t kSocketTimeoutSeconds = 5;
+constexpr size_t kMaxConnectionThreads = 256;
 
 // Sends the headers of a long answer and then closes the connection.
 void dropConnection(httplib::Response& res) {
@@ -20,10 +25,37 @@ void dropConnection(httplib::Response& res) {
                            [](size_t, size_t, httplib::DataSink&) { return false; });
 }
 
+// Spaces without end, 64 KB at a time, until the client gives up.
+void sendEndless(httplib::Response& res, const std::atomic<bool>& stopping) {
+  res.set_chunked_content_provider(kJson, [&stopping](size_t, httplib::DataSink& sink) {
+    static const std::string kBlock(64 * 1024, ' ');
+    return !stopping && sink.write(kBlock.data(), kBlock.size());
+  });
+}
+
+// The answer one byte at a time, a pause after each.
+void sendTrickling(httplib::Response& res, std::string text, double pause,
+                   const std::atomic<bool>& stopping) {
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  res.set_content_provider(
+      shared->size(), kJson,
+      [shared, pause, &stopping](size_t offset, size_t, httplib::DataSink& sink) {
+        if (stopping || !sink.write(shared->data() + offset, 1)) return false;
+        waitUnlessStopping(pause, stopping);
+        return true;
+      });
+}
+
 }  // namespace
 
 SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
     : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
+  http_->new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
+  http_->set_read_timeout(kSocketTimeoutSeconds);
+  http_->set_write_timeout(kSocketTimeoutSeconds);
+  http_->set_keep_alive_timeout(kSocketTimeoutSeconds);
+  http_->set_payload_max_length(kMaxBodyBytes);
+  http_->set_pre_routing_handler(screenRequest);
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
@@ -85,6 +117,7 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
     res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
     return;
   }
+  if (fault && fault->kind == FaultKind::kEndless) return sendEndless(res, stopping_);
   if (fault && fault->kind == FaultKind::kGarbage) {
     res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
     return;
@@ -96,6 +129,8 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   } else if (fault && fault->kind == FaultKind::kCode) {
     answer = {{"code", fault->code},
               {"message", fault->message.empty() ? "系统异常" : fault->message}};
+  } else if (fault && fault->kind == FaultKind::kAnswer) {
+    answer = fault->answer;
   } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
     answer = std::move(*listed);
   } else if (const auto* service = findService(call.serviceCode)) {
@@ -103,8 +138,10 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   } else {
     answer = refused("暂不支持的服务代码" + call.serviceCode);
   }
-  res.set_content(answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey),
-                  kJson);
+  auto text = answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey);
+  if (fault && fault->kind == FaultKind::kTrickle)
+    return sendTrickling(res, std::move(text), fault->seconds, stopping_);
+  res.set_content(text, kJson);
 }
 
 void SimServer::addControlEndpoints() {

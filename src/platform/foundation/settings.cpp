@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "atomic_file.h"
+#include "limit_settings.h"
 
 namespace platform {
 
@@ -17,6 +18,8 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kEnvelopeKeyText, "582039174658203917465820391746"},
       {setting::kEnvelopeIv, "93857261"},
       {setting::kRequestTimeout, "30"},
+      {setting::kRequestDeadline, "60"},
+      {setting::kMaxAnswerBytes, "4194304"},
       {setting::kAttachmentUserToken, "XVQ"},
       {setting::kStoreLookupUrl, "http://127.0.0.1:18600/lookup"},
       {setting::kStorePageHost, "store.local"},

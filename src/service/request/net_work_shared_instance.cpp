@@ -3,6 +3,8 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "service/codec/envelope.h"
@@ -204,6 +206,9 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
     platform::log("request " + call.serviceCode,
                   service::compactJson(platform::redactJson(parts.body)));
   call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
+  const double maxAnswer =
+      platform::Settings::shared().number(platform::setting::kMaxAnswerBytes, 4 << 20);
+  call.request->maxBodyBytes = maxAnswer >= 1 && maxAnswer < 1e15 ? size_t(maxAnswer) : 0;
   call.request->tag = call.tag;
   call.request->serviceCode = call.serviceCode;
   return true;
