@@ -200,9 +200,12 @@ void MoreViewController::signedOut() {
   auto& cache = DataBaseSharedInstance::sharedInstance();
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+  auto& session = SharedInstance::sharedInstance();
+  // Signed out before the new tab controller starts: it must send nothing
+  // with the previous agent's credentials (its unread count, "5065").
+  session.setAlreadyLanded(false);
   auto app = AppDelegate::shared();
   if (app) app->createTabrObj();
-  auto& session = SharedInstance::sharedInstance();
   session.setAppUserName("");
   session.setAppPassWord("");
   if (!app) return;

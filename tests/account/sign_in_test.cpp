@@ -10,6 +10,8 @@
 #include "service/data/data_base_shared_instance.h"
 #include "shell/home_view_controller.h"
 #include "shell/shell_fixture.h"
+#include "shell/tabbar_view.h"
+#include "shell/tabbar_view_controller.h"
 
 namespace shelltest {
 namespace {
@@ -168,6 +170,16 @@ TEST_F(SignIn, SignOutEmptiesTheCacheAndShowsAnEmptySignInScreen) {
   EXPECT_EQ(field("passwordObj")->text(), "");
   EXPECT_TRUE(app->logObj()->checkloginObj()->isSelected()) << "the box keeps the stored flag";
   EXPECT_EQ(receivedBodies("5023").size(), 1u);
+  // Nothing goes with the previous agent's credentials after "5023", and no
+  // unread mark of theirs is left for the next agent.
+  settleRequests();
+  const auto codes = receivedCodes();
+  const auto signOut = std::find(codes.begin(), codes.end(), "5023");
+  EXPECT_EQ(std::find(signOut, codes.end(), "5065"), codes.end());
+  auto messagesIcon =
+      std::dynamic_pointer_cast<platform::ui::ImageView>(tabs()->tabbar()->viewWithTag(4));
+  ASSERT_TRUE(messagesIcon && messagesIcon->image());
+  EXPECT_EQ(messagesIcon->image()->name(), "homePage_newsUnpass.png");
 }
 
 TEST_F(SignIn, ASecondAgentDoesNotSeeTheFirstAgentsCustomers) {

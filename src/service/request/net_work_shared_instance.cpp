@@ -95,13 +95,13 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
                                                      nlohmann::json body, SuccessBlock success,
                                                      FailBlock fail) {
   auto& session = SharedInstance::sharedInstance();
-  if (!platform::Reachability::shared().isReachable(url)) {
-    showAlertInfo(kNoNetwork);
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
     return;
   }
-  if (url.empty() || serviceCode.empty()) {
-    platform::log("lack param,please check it out.........");
+  if (!platform::Reachability::shared().isReachable(url)) {
+    showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
     return;
   }
@@ -148,14 +148,14 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   auto& session = SharedInstance::sharedInstance();
   const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
                       body["Active"] == "Active";
-  if (!platform::Reachability::shared().isReachable(url)) {
-    if (silent) return;
-    showAlertInfo(kNoNetwork);
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
     return;
   }
-  if (url.empty() || serviceCode.empty()) {
-    platform::log("lack param,please check it out.........");
+  if (!platform::Reachability::shared().isReachable(url)) {
+    if (silent) return;
+    showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
     return;
   }

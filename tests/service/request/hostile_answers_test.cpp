@@ -82,6 +82,20 @@ TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
   for (const auto& line : lines) EXPECT_EQ(line.find("pw9"), std::string::npos);
 }
 
+TEST_F(HostileAnswers, AnEmptyAddressIsAMissingParameter) {
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  int calls = 0;
+  layer().networkWithRequestUrlStr(
+      "", "5065", false, false, nullptr, [&](const nlohmann::json&, bool) { ++calls; },
+      [&](const std::string&, bool) { ++calls; });
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "lack param,please check it out........."),
+            lines.end());
+}
+
 class ShortSessionKey : public HostileAnswers {
  protected:
   // Starts the authentication on a background thread, as the sign-in screen does.
