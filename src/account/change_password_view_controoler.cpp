@@ -1,20 +1,18 @@
 #include "account/change_password_view_controoler.h"
 
-#include "account/account_alert.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
+#include "kit/weak_action.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 namespace {
 
@@ -117,24 +115,20 @@ bool ChangePasswordViewControoler::textFieldShouldBeginEditing(platform::ui::Tex
 }
 
 void ChangePasswordViewControoler::completeChangePassword(platform::ui::Control&) {
-  if (!platform::Reachability::shared().isServerReachable()) return showAccountAlert("无网络信号");
+  if (!platform::Reachability::shared().isServerReachable()) return kit::showAlert("无网络信号");
   const std::string oldPassword = originField_->text();
   const std::string newPassword = newField_->text();
-  if (oldPassword.empty() || newPassword.empty()) return showAccountAlert("请填写完整");
+  if (oldPassword.empty() || newPassword.empty()) return kit::showAlert("请填写完整");
   hiddenKeyBoard();
-  auto& session = SharedInstance::sharedInstance();
-  session.setNetTip(NetActivity::initWithText("修改中,请稍候", view()));
   nlohmann::json body = {{"oldPassWord", oldPassword},
                          {"newPassWord", newPassword},
-                         {"agentCode", session.agentCode().value_or("")}};
-  std::weak_ptr<ChangePasswordViewControoler> weak = sharedAs<ChangePasswordViewControoler>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5030", true, true, std::move(body),
-      [weak, newPassword](const nlohmann::json& result, bool ok) {
-        if (!ok) return showAccountAlertOr(service::textValue(result), "修改失败!");
-        if (auto self = weak.lock()) self->changed(newPassword);
-      },
-      [](const std::string&, bool) { showAccountAlert("网络异常"); });
+                         {"agentCode", SharedInstance::sharedInstance().agentCode().value_or("")}};
+  kit::sendScreenRequest(sharedAs<ChangePasswordViewControoler>(), service::codes::kChangePassword,
+                         std::move(body),
+                         {.overlayText = "修改中,请稍候", .fallbackText = "修改失败!"},
+                         [newPassword](ChangePasswordViewControoler& self, const nlohmann::json&) {
+                           self.changed(newPassword);
+                         });
 }
 
 void ChangePasswordViewControoler::changed(const std::string& newPassword) {
@@ -143,6 +137,6 @@ void ChangePasswordViewControoler::changed(const std::string& newPassword) {
   auto& session = SharedInstance::sharedInstance();
   session.setPassword(newPassword);
   if (!SharedInstance::isEmptyOrNull(session.getAppPassWord())) session.setAppPassWord(newPassword);
-  showAccountToast("修改成功");
+  kit::showToast("修改成功");
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "kit/more_special_field.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
-#include "shell/ui_navigation_extends.h"
 
 // The password change ("修改密码"): the current and the new password sent
 // with "5030". A successful change shows a toast, returns to the More screen
@@ -29,9 +29,10 @@ class ChangePasswordViewControoler : public UINavigationExtends,
   const std::shared_ptr<platform::ui::Button>& completeBut() const { return completeBut_; }
   const std::shared_ptr<platform::ui::ImageView>& eye() const { return eye_; }
 
- private:
+  // A successful change: the session and the remembered password follow it.
   void changed(const std::string& newPassword);
 
+ private:
   std::shared_ptr<MoreSpecialField> originField_;
   std::shared_ptr<MoreSpecialField> newField_;
   std::shared_ptr<platform::ui::Button> completeBut_;

@@ -1,16 +1,15 @@
 #include "account/feedback_view_controller.h"
 
-#include "account/account_alert.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
+#include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "shell/weak_action.h"
 
 namespace {
 
@@ -104,16 +103,16 @@ void FeedbackViewController::hiddenKeyBoard() {
 void FeedbackViewController::commitContent(platform::ui::Control&) {
   if (feedContentView_->isEditable()) hiddenKeyBoard();
   const std::string content = feedContentView_->text();
-  if (content.empty() || content == kPrompt) return showAccountAlert("内容不能为空");
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("反馈中,请稍候", view()));
-  std::weak_ptr<FeedbackViewController> weak = sharedAs<FeedbackViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5003", true, true, nlohmann::json{{"content", content}},
-      [weak](const nlohmann::json&, bool ok) {
-        if (!ok) return showAccountAlert("反馈失败,请重新发送!");
-        if (auto self = weak.lock())
-          if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        showAccountToast("反馈成功");
-      },
-      [](const std::string&, bool) { showAccountAlert("网络异常"); });
+  if (content.empty() || content == kPrompt) return kit::showAlert("内容不能为空");
+  kit::sendScreenRequest(sharedAs<FeedbackViewController>(), service::codes::kFeedback,
+                         {{"content", content}},
+                         {.overlayText = "反馈中,请稍候",
+                          .fallbackText = "反馈失败,请重新发送!",
+                          .serverTextOnRefusal = false},
+                         &FeedbackViewController::sent);
+}
+
+void FeedbackViewController::sent(const nlohmann::json&) {
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  kit::showToast("反馈成功");
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_view.h"
-#include "shell/ui_navigation_extends.h"
 
 // Feedback ("反馈"): a free-text opinion sent with "5003". The text view
 // starts with the prompt "请输入反馈内容", which counts as empty; editing
@@ -31,6 +32,7 @@ class FeedbackViewController : public UINavigationExtends, public platform::ui::
   const std::shared_ptr<platform::ui::Button>& commitBut() const { return commitBut_; }
 
  private:
+  void sent(const nlohmann::json& answer);
   void moveTo(platform::ui::Point centre);
 
   std::shared_ptr<platform::ui::Label> topDesLabel_;

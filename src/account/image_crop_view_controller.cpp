@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "kit/weak_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
-#include "shell/weak_action.h"
 
 namespace {
 using platform::ui::Color;

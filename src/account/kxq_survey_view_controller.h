@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
-#include "shell/ui_navigation_extends.h"
 
 // The questionnaire page ("问卷调查"): the mobile web portal's questionnaire
 // list for the signed-in agent in a web view. Each page load shows the

@@ -1,7 +1,10 @@
 #include "account/login_view_controller.h"
 
-#include "account/account_alert.h"
+#include "kit/alerts.h"
+#include "kit/app_host.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
+#include "kit/weak_action.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -13,12 +16,9 @@
 #include "service/data/data_base_shared_instance.h"
 #include "service/records/login_records.h"
 #include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/request/sign_in_session.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/app_delegate.h"
-#include "shell/weak_action.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ void LoginViewController::layOut() {
 void LoginViewController::afterDelay() {
   NetWorkSharedInstance::sharedInstance().appAuthenticate_tokenAndKeyWithSuccessBlock(
       [](const nlohmann::json&, bool) {
-        if (auto app = AppDelegate::shared()) app->setRequestAppToken(true);
+        if (auto host = kit::appHost()) host->setRequestAppToken(true);
       },
       [](const std::string&, bool) {});
 }
@@ -217,23 +217,25 @@ void LoginViewController::onclicklogin(platform::ui::Control&) {
   const bool remember = checkloginObj_->isSelected();
   const std::string userName = usernameObj_->text();
   const std::string password = passwordObj_->text();
-  if (userName.empty()) return showAccountAlert("请输入用户名");
-  if (password.empty()) return showAccountAlert("请输入密码");
+  if (userName.empty()) return kit::showAlert("请输入用户名");
+  if (password.empty()) return kit::showAlert("请输入密码");
   returnKey();
   usernameObj_->resignFirstResponder();
   passwordObj_->resignFirstResponder();
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {
-      {"userName", userName}, {"password", password}, {"deviceKey", session.key()}};
-  session.setNetTip(NetActivity::initWithText(kSigningInText, view()));
-  std::weak_ptr<LoginViewController> weak = sharedAs<LoginViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5001", false, false, std::move(body),
-      [weak, userName, password, remember](const nlohmann::json& result, bool ok) {
-        if (!ok) return showAccountAlert(service::textValue(result));
-        if (auto self = weak.lock()) self->signedIn(result, userName, password, remember);
-      },
-      [](const std::string&, bool) {}, [] {});
+  nlohmann::json body = {{"userName", userName},
+                         {"password", password},
+                         {"deviceKey", SharedInstance::sharedInstance().key()}};
+  // The server's text as it is; a failure ends without an alert of the screen.
+  kit::sendScreenRequest(
+      sharedAs<LoginViewController>(), service::codes::kSignIn, std::move(body),
+      {.needUserId = false,
+       .needPassword = false,
+       .overlayText = kSigningInText,
+       .failureText = "",
+       .withCompletion = true},
+      [userName, password, remember](LoginViewController& self, const nlohmann::json& result) {
+        self.signedIn(result, userName, password, remember);
+      });
 }
 
 void LoginViewController::signedIn(const nlohmann::json& answer, const std::string& userName,
@@ -249,9 +251,9 @@ void LoginViewController::signedIn(const nlohmann::json& answer, const std::stri
   defaults.setString(kLastAgentKey, userName);
   defaults.synchronize();
   auto record = fillSessionFromSignIn(answer, password);
-  if (auto app = AppDelegate::shared()) {
-    app->setAgentObj(record ? record->agentVO : nullptr);
-    app->removeSignInView();
+  if (auto host = kit::appHost()) {
+    host->setAgentObj(record ? record->agentVO : nullptr);
+    host->removeSignInView();
   }
   if (isViewLoaded()) view()->removeFromSuperview();
   platform::NotificationCenter::defaultCenter().post("Login_Success");

@@ -49,10 +49,13 @@ class LoginViewController : public platform::ui::ViewController,
   const std::shared_ptr<platform::ui::Button>& checkloginObj() const { return checkloginObj_; }
   const std::shared_ptr<platform::ui::ImageView>& loginBgObj() const { return loginBgObj_; }
 
- private:
-  void layOut();
+  // A successful sign-in ("5001" answered): the session, the remembered
+  // credentials, the tabs.
   void signedIn(const nlohmann::json& answer, const std::string& userName,
                 const std::string& password, bool remember);
+
+ private:
+  void layOut();
 
   std::shared_ptr<MYTextFiled> usernameObj_;
   std::shared_ptr<MYTextFiled> passwordObj_;

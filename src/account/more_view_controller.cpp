@@ -1,6 +1,5 @@
 #include "account/more_view_controller.h"
 
-#include "account/account_alert.h"
 #include "account/change_password_view_controoler.h"
 #include "account/feedback_view_controller.h"
 #include "account/image_crop_view_controller.h"
@@ -8,11 +7,13 @@
 #include "account/login_view_controller.h"
 #include "account/personal_info_view_controller.h"
 #include "account/top_user_info_view.h"
+#include "kit/alerts.h"
+#include "kit/app_host.h"
 #include "kit/color_process.h"
-#include "kit/public_table_view_cell.h"
+#include "kit/look.h"
+#include "kit/screen_request.h"
 #include "kit/uiimage_extras.h"
 #include "platform/foundation/background.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
@@ -21,13 +22,9 @@
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
-#include "shell/app_delegate.h"
-#include "shell/tabbar_view_controller.h"
-#include "shell/weak_action.h"
 
 namespace {
 
@@ -36,15 +33,6 @@ using platform::ui::Rect;
 
 constexpr double kTopViewHeight = 60;
 constexpr double kSignOutAnimation = 0.2;
-
-platform::ui::ViewPtr rowBackground(int row, int count) {
-  const char* name = row == 0           ? "ContentTop.png"
-                     : row == count - 1 ? "ContentOff.png"
-                                        : "ContentMiddle.png";
-  auto background = std::make_shared<platform::ui::ImageView>(platform::ui::Image::named(name));
-  background->setBackgroundColor(Color::whiteColor());
-  return background;
-}
 
 }  // namespace
 
@@ -78,11 +66,23 @@ void MoreViewController::viewDidLoad() {
   descLabel_->setOutletName("descLabel");
   topView_->addSubview(descLabel_);
 
-  moreArray_ = {"账号信息", "个人信息", "意见反馈", "问卷调查", "上传头像", "修改密码"};
+  auto self = sharedAs<MoreViewController>();
+  kit::MenuRow account{.title = "账号信息", .disclosure = false};
+  std::weak_ptr<MoreViewController> weak = self;
+  account.decorate = [weak](platform::ui::TableViewCell& cell) {
+    if (auto me = weak.lock()) me->addSignOutButton(cell);
+  };
+  menu_ = kit::MenuDataSource::make(
+      {account, kit::menuRow("个人信息", self, &MoreViewController::openPersonalInfo),
+       kit::menuRow("意见反馈", self, &MoreViewController::openFeedback),
+       kit::menuRow("问卷调查", self, &MoreViewController::openSurvey),
+       kit::menuRow("上传头像", self, &MoreViewController::showPictureSourceSheet),
+       kit::menuRow("修改密码", self, &MoreViewController::openChangePassword)},
+      {.rowHeight = kRowHeight});
 
   const double tableTop = 20 + kTopViewHeight;
   myTable_ = std::make_shared<platform::ui::TableView>(
-      Rect(10, tableTop, screen.width() - 20, kRowHeight * moreArray_.size() + 2));
+      Rect(10, tableTop, screen.width() - 20, kRowHeight * menu_->rows().size() + 2));
   myTable_->setOutletName("myTable");
   myTable_->setScrollEnabled(false);
   if (screen.height() != 568) {
@@ -90,46 +90,15 @@ void MoreViewController::viewDidLoad() {
     myTable_->setFrame(Rect(frame.x(), frame.y(), frame.width(), kShortMenuHeight));
     myTable_->setScrollEnabled(true);
   }
-  auto self = sharedAs<MoreViewController>();
-  myTable_->setDataSource(std::weak_ptr<platform::ui::TableViewDataSource>(self));
-  myTable_->setDelegate(std::weak_ptr<platform::ui::TableViewDelegate>(self));
   root->addSubview(myTable_);
-  myTable_->reloadData();
+  menu_->attach(*myTable_);
 }
 
-int MoreViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
-  return 1;
+std::vector<std::string> MoreViewController::moreArray() const {
+  return menu_ ? menu_->titles() : std::vector<std::string>{};
 }
 
-int MoreViewController::numberOfRowsInSection(platform::ui::TableView&, int) {
-  return static_cast<int>(moreArray_.size());
-}
-
-std::optional<double> MoreViewController::heightForRowAtIndexPath(platform::ui::TableView&,
-                                                                  const platform::ui::IndexPath&) {
-  return kRowHeight;
-}
-
-std::optional<double> MoreViewController::heightForHeaderInSection(platform::ui::TableView&, int) {
-  return 0.0;
-}
-
-platform::ui::TableViewCellPtr MoreViewController::cellForRowAtIndexPath(
-    platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  const std::string identifier = std::to_string(path.section) + "," + std::to_string(path.row);
-  auto cell = table.dequeueReusableCell(identifier);
-  if (!cell)
-    cell =
-        std::make_shared<PublicTableViewCell>(platform::ui::TableViewCellStyle::Value1, identifier);
-  if (path.row < 0 || path.row >= static_cast<int>(moreArray_.size())) return cell;
-  cell->textLabel()->setText(moreArray_[path.row]);
-  cell->textLabel()->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
-  cell->textLabel()->setFont(platform::ui::Font::systemFont(17));
-  cell->setBackgroundView(rowBackground(path.row, static_cast<int>(moreArray_.size())));
-  if (path.row != 0) {
-    cell->setAccessoryType(platform::ui::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-  }
+void MoreViewController::addSignOutButton(platform::ui::TableViewCell& cell) {
   const double width = platform::ui::Screen::main().bounds().width();
   auto signOut = std::make_shared<platform::ui::Button>(Rect(width - 95, 7, 65, 30));
   signOut->setTitle("注销");
@@ -142,61 +111,45 @@ platform::ui::TableViewCellPtr MoreViewController::cellForRowAtIndexPath(
     signOut->setBackgroundImage(pressed->stretchable(10, 10),
                                 platform::ui::kControlStateHighlighted);
   if (!normal) {
-    signOut->setBackgroundColor(Color_Process::colorWithHexString("#e4572e"));
+    signOut->setBackgroundColor(kit::look::warning());
     signOut->layer().setCornerRadius(4);
   }
   signOut->setOutletName("signOutButton");
-  signOut->addAction(
-      platform::ui::kControlEventTouchUpInside,
-      weakAction(sharedAs<MoreViewController>(), &MoreViewController::onclickRegister));
-  cell->contentView()->addSubview(signOut);
-  return cell;
+  signOut->addTarget(sharedAs<MoreViewController>(), &MoreViewController::onclickRegister,
+                     platform::ui::kControlEventTouchUpInside);
+  cell.contentView()->addSubview(signOut);
 }
 
-void MoreViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
-                                                 const platform::ui::IndexPath& path) {
-  auto nav = navigationController();
-  std::shared_ptr<platform::ui::ViewController> screen;
-  switch (path.row) {
-    case 1:
-      screen = std::make_shared<PersonalInfoViewController>();
-      screen->setTitle("个人信息");
-      break;
-    case 2:
-      screen = std::make_shared<FeedbackViewController>();
-      screen->setTitle("反馈");
-      break;
-    case 3:
-      screen = std::make_shared<KXQSurveyViewController>();
-      break;
-    case 5:
-      screen = std::make_shared<ChangePasswordViewControoler>();
-      screen->setTitle("修改密码");
-      break;
-    case 4:
-      showPictureSourceSheet();
-      return;
-    default:
-      return;
-  }
-  if (nav && screen) nav->pushViewController(screen, true);
+void MoreViewController::push(const std::shared_ptr<platform::ui::ViewController>& screen,
+                              const char* title) {
+  if (title) screen->setTitle(title);
+  if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void MoreViewController::openPersonalInfo() {
+  push(std::make_shared<PersonalInfoViewController>(), "个人信息");
+}
+
+void MoreViewController::openFeedback() {
+  push(std::make_shared<FeedbackViewController>(), "反馈");
+}
+
+void MoreViewController::openSurvey() {
+  push(std::make_shared<KXQSurveyViewController>(), nullptr);
+}
+
+void MoreViewController::openChangePassword() {
+  push(std::make_shared<ChangePasswordViewControoler>(), "修改密码");
 }
 
 void MoreViewController::onclickRegister(platform::ui::Control&) {
-  if (!platform::Reachability::shared().isServerReachable()) return showAccountAlert("无网络信号");
-  auto& session = SharedInstance::sharedInstance();
-  session.setNetTip(NetActivity::initWithText("注销中,请稍候", view()));
-  std::weak_ptr<MoreViewController> weak = sharedAs<MoreViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5023", true, true, nlohmann::json{{"deviceKey", session.key()}},
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return showAccountAlertOr(service::textValue(result), "注销失败!");
-        if (auto self = weak.lock()) self->signedOut();
-      },
-      [](const std::string&, bool) { showAccountAlert("网络异常"); });
+  kit::sendScreenRequest(sharedAs<MoreViewController>(), service::codes::kSignOut,
+                         {{"deviceKey", SharedInstance::sharedInstance().key()}},
+                         {.overlayText = "注销中,请稍候", .fallbackText = "注销失败!"},
+                         &MoreViewController::signedOut);
 }
 
-void MoreViewController::signedOut() {
+void MoreViewController::signedOut(const nlohmann::json&) {
   auto& cache = DataBaseSharedInstance::sharedInstance();
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
@@ -204,19 +157,15 @@ void MoreViewController::signedOut() {
   // Signed out before the new tab controller starts: it must send nothing
   // with the previous agent's credentials (its unread count, "5065").
   session.setAlreadyLanded(false);
-  auto app = AppDelegate::shared();
-  if (app) app->createTabrObj();
+  auto host = kit::appHost();
+  if (host) host->newTabController();
   session.setAppUserName("");
   session.setAppPassWord("");
-  if (!app) return;
+  if (!host) return;
   auto login = std::make_shared<LoginViewController>();
-  app->setLogObj(login);
-  platform::ui::View::animate(kSignOutAnimation, [app, login] {
+  platform::ui::View::animate(kSignOutAnimation, [host, login] {
     SharedInstance::sharedInstance().setAlreadyLanded(false);
-    if (auto window = app->window()) {
-      window->addSubview(login->view());
-      window->bringSubviewToFront(login->view());
-    }
+    host->laySignInScreen(login);
   });
 }
 
@@ -225,9 +174,9 @@ void MoreViewController::showPictureSourceSheet() {
       "", std::weak_ptr<platform::ui::ActionSheetDelegate>(sharedAs<MoreViewController>()), "取消",
       "相机", std::vector<std::string>{"相册"});
   sheet->setActionSheetStyle(platform::ui::ActionSheetStyle::BlackTranslucent);
-  auto app = AppDelegate::shared();
+  auto host = kit::appHost();
   platform::ui::ViewPtr from = view();
-  if (app && app->viewObj() && app->viewObj()->tabbar()) from = app->viewObj()->tabbar();
+  if (auto tabbar = host ? host->tabbarView() : nullptr) from = tabbar;
   sheet->showInView(from);
 }
 
@@ -236,7 +185,7 @@ void MoreViewController::clickedButtonAtIndex(platform::ui::ActionSheet&, int in
   using platform::device::ImagePickerSourceType;
   if (index == 0) {
     if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera))
-      return showAccountAlert("无法调用相机!");
+      return kit::showAlert("无法调用相机!");
     openPicker(ImagePickerSourceType::Camera);
   } else if (index == 1) {
     openPicker(ImagePickerSourceType::PhotoLibrary);
@@ -303,35 +252,21 @@ platform::ui::ImagePtr MoreViewController::useImage(const platform::ui::ImagePtr
 void MoreViewController::updateHeaderImage(const platform::ui::ImagePtr& picture) {
   if (!picture) return hideUploadOverlay();
   const auto png = picture->pngData();
-  if (!platform::Reachability::shared().isServerReachable()) {
-    hideUploadOverlay();
-    return showAccountAlert("无网络信号");
-  }
-  auto& session = SharedInstance::sharedInstance();
   nlohmann::json body = {{"pictureInstream", nlohmann::json::binary({png.begin(), png.end()})},
-                         {"userId", session.userId().value_or("")}};
-  std::weak_ptr<MoreViewController> weak = sharedAs<MoreViewController>();
-  auto& layer = NetWorkSharedInstance::sharedInstance();
-  const size_t pending = layer.pendingRequestCount();
-  layer.networkWithRequestUrlStr(
-      mainRequestUrl(), "5024", true, true, std::move(body),
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (self) self->hideUploadOverlay();
-        if (!ok) return showAccountAlertOr(service::textValue(result), "修改失败!");
-        showAccountToast("上传成功");
-        if (self)
-          if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        if (auto app = AppDelegate::shared())
-          if (app->topDescView()) app->topDescView()->getTopInfo();
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->hideUploadOverlay();
-        showAccountAlert("网络异常");
-      });
-  // A request the layer ended at one of its gates never answers: its
-  // overlay must not stay.
-  if (layer.pendingRequestCount() <= pending) hideUploadOverlay();
+                         {"userId", SharedInstance::sharedInstance().userId().value_or("")}};
+  kit::sendScreenRequest(sharedAs<MoreViewController>(), service::codes::kUploadHeadPicture,
+                         std::move(body), {.overlay = uploadOverlay_, .fallbackText = "修改失败!"},
+                         &MoreViewController::headerImageUploaded);
+}
+
+void MoreViewController::headerImageUploaded(const nlohmann::json&) {
+  kit::showToast("上传成功");
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  if (auto host = kit::appHost()) host->refreshUserHeader();
+}
+
+std::shared_ptr<NetActivity> MoreViewController::uploadOverlay() const {
+  return uploadOverlay_ && uploadOverlay_->isShowing() ? uploadOverlay_ : nullptr;
 }
 
 void MoreViewController::hideUploadOverlay() {

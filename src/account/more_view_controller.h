@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/menu_data_source.h"
+#include "kit/ui_navigation_extends.h"
+#include "kit/version_update_class.h"
 #include "platform/device/image_picker_controller.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
-#include "shell/ui_navigation_extends.h"
-#include "shell/version_update_class.h"
 
 class NetActivity;
 
@@ -24,8 +25,6 @@ class NetActivity;
 // screen over the window.
 class MoreViewController : public UINavigationExtends,
                            public VersionDelegate,
-                           public platform::ui::TableViewDataSource,
-                           public platform::ui::TableViewDelegate,
                            public platform::ui::ActionSheetDelegate,
                            public platform::device::ImagePickerDelegate {
  public:
@@ -43,16 +42,11 @@ class MoreViewController : public UINavigationExtends,
   // A user-started store version check.
   void checkVersion();
 
-  int numberOfSectionsInTableView(platform::ui::TableView& table) override;
-  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
-  platform::ui::TableViewCellPtr cellForRowAtIndexPath(
-      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
-  std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
-                                                const platform::ui::IndexPath& path) override;
-  std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
-                                                 int section) override;
-  void didSelectRowAtIndexPath(platform::ui::TableView& table,
-                               const platform::ui::IndexPath& path) override;
+  // The rows' screens.
+  void openPersonalInfo();
+  void openFeedback();
+  void openSurvey();
+  void openChangePassword();
   // The "注销" button: signs out.
   void onclickRegister(platform::ui::Control& sender);
 
@@ -66,22 +60,26 @@ class MoreViewController : public UINavigationExtends,
   static platform::ui::ImagePtr useImage(const platform::ui::ImagePtr& cropped);
   // Sends the picture as the agent's head picture ("5024").
   void updateHeaderImage(const platform::ui::ImagePtr& picture);
-  const std::shared_ptr<NetActivity>& uploadOverlay() const { return uploadOverlay_; }
+  void headerImageUploaded(const nlohmann::json& answer);
+  // The upload's overlay while it shows (null once hidden).
+  std::shared_ptr<NetActivity> uploadOverlay() const;
 
   const std::string& versionTitle() const { return versionTitle_; }
-  const std::vector<std::string>& moreArray() const { return moreArray_; }
+  std::vector<std::string> moreArray() const;
   const std::shared_ptr<platform::ui::TableView>& myTable() const { return myTable_; }
   const std::shared_ptr<platform::ui::Label>& descLabel() const { return descLabel_; }
 
  private:
-  void signedOut();
+  void signedOut(const nlohmann::json& answer);
+  void addSignOutButton(platform::ui::TableViewCell& cell);
+  void push(const std::shared_ptr<platform::ui::ViewController>& screen, const char* title);
   void openPicker(platform::device::ImagePickerSourceType source);
   void cropFinished(const platform::ui::ImagePtr& cropped);
   void hideUploadOverlay();
 
   std::string versionTitle_;
   std::shared_ptr<VersionUpdateClass> check_;
-  std::vector<std::string> moreArray_;
+  std::shared_ptr<kit::MenuDataSource> menu_;
   std::shared_ptr<platform::ui::TableView> myTable_;
   std::shared_ptr<platform::ui::View> topView_;
   std::shared_ptr<platform::ui::Label> descLabel_;

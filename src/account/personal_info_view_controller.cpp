@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "account/account_alert.h"
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -78,18 +77,14 @@ void PersonalInfoViewController::viewDidAppear(bool animated) {
 }
 
 void PersonalInfoViewController::getUserTotalInformaion() {
-  auto& session = SharedInstance::sharedInstance();
-  session.setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  std::weak_ptr<PersonalInfoViewController> weak = sharedAs<PersonalInfoViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5002", true, true,
-      nlohmann::json{{"userId", session.userId().value_or("")}},
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return showAccountAlertOr(service::textValue(result), "获取失败!");
+  kit::sendScreenRequest(
+      sharedAs<PersonalInfoViewController>(), service::codes::kPersonalInfo,
+      {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
+      {.overlayText = "获取中,请稍候", .fallbackText = "获取失败!"},
+      [](PersonalInfoViewController& self, const nlohmann::json& result) {
         SharedInstance::sharedInstance().setUserTotalInfoDic(service::member(result, "agentVO"));
-        if (auto self = weak.lock()) self->fillInfo();
-      },
-      [](const std::string&, bool) { showAccountAlert("网络异常"); });
+        self.fillInfo();
+      });
 }
 
 void PersonalInfoViewController::fillInfo() {

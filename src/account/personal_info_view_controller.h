@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // Personal information ("个人信息"): the signed-in agent's record ("5002")
 // in labels. Each value label names in its restoration identifier the

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "shell/parent_class_view_controller.h"
-#include "shell/tab_roots.h"
+#include "kit/parent_class_view_controller.h"
+#include "kit/tab_roots.h"
 
 // The service tab's root ("服务"). For now it only titles itself; the user
 // header covers its top 150 points.

@@ -11,6 +11,7 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -124,7 +125,7 @@ void TopUserInfoView::getTopInfo() {
   showPlaceholder();
   std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5091", true, true, nlohmann::json::object(),
+      mainRequestUrl(), service::codes::kHeaderFigures, true, true, nlohmann::json::object(),
       [weak](const nlohmann::json& result, bool ok) {
         if (!ok) return platform::log("5091 refused", service::textValue(result));
         if (auto self = weak.lock()) self->fillInfo(result);

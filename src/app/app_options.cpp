@@ -82,5 +82,7 @@ std::string appHelpText() {
          "  snapshot NAME       writes NAME.png of the screen into the snapshot folder\n"
          "  state STATE         active, inactive, background or foreground\n"
          "  notify JSON         delivers a remote notification with that payload\n"
+         "  open CLASS [JSON]   pushes a new screen of a registered class on the shown\n"
+         "                      tab's stack, first setting what the JSON object holds\n"
          "  quit                ends the application (also the end of the script)\n";
 }

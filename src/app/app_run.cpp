@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/app_screens.h"
 #include "app/script_runner.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/clock.h"
@@ -57,6 +58,7 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   // Stored documents open in the platform's document preview.
   DocumentPreviewer::setShared(std::make_shared<SystemDocumentPreviewer>());
   auto& app = platform::ui::Application::shared();
+  registerAllScreens();
   app.setDelegate(std::make_shared<AppDelegate>());
   app.launch();
 

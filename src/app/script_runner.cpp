@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "kit/screen_registry.h"
 #include "platform/device/push_service.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/log.h"
@@ -19,7 +20,7 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 15> kVerbs = {{{"tap", true},
+constexpr std::array<Verb, 16> kVerbs = {{{"tap", true},
                                           {"tap-at", true},
                                           {"tap-tag", true},
                                           {"tap-outlet", true},
@@ -33,6 +34,7 @@ constexpr std::array<Verb, 15> kVerbs = {{{"tap", true},
                                           {"snapshot", true},
                                           {"state", true},
                                           {"notify", true},
+                                          {"open", true},
                                           {"quit", false}}};
 
 std::string_view trim(std::string_view text) {
@@ -239,6 +241,18 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     if (!app.delegate()) return "no application delegate";
     // As the device's push service hands it over (a badge goes on the icon first).
     platform::device::PushService::shared().deliverRemoteNotification(*payload);
+  } else if (command.verb == "open") {
+    // open CLASS [JSON]: a new screen of the class on the shown tab's stack.
+    const size_t space = arg.find_first_of(" \t");
+    const std::string className = arg.substr(0, space);
+    nlohmann::json setup = nlohmann::json::object();
+    if (space != std::string::npos) {
+      auto parsed = service::parseJson(std::string(trim(std::string_view(arg).substr(space))));
+      if (!parsed || !parsed->is_object()) return "the setup is not a JSON object";
+      setup = std::move(*parsed);
+    }
+    std::string error;
+    if (!kit::openScreen(className, setup, error)) return error;
   }
   return std::nullopt;
 }

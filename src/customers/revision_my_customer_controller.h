@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The customer book's list screen (old, prospective and campaign-target
 // customers), opened by the home tile "我的客户" in its list mode.

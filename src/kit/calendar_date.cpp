@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
+
+#include "platform/foundation/civil_time.h"
 
 namespace {
 
@@ -13,10 +14,8 @@ std::optional<CalendarDate> toDate(double seconds, bool local) {
   // Far beyond any calendar the screens show (and beyond time_t's reach on
   // some systems).
   if (std::fabs(whole) > 1e15) return std::nullopt;
-  const std::time_t t = static_cast<std::time_t>(whole);
-  std::tm tm{};
-  if (!(local ? localtime_r(&t, &tm) : gmtime_r(&t, &tm))) return std::nullopt;
-  return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  const platform::CivilTime civil = platform::civilTimeFromSeconds(whole, local ? "" : "UTC");
+  return CalendarDate{civil.year, civil.month, civil.day};
 }
 
 }  // namespace

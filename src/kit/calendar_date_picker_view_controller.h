@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text_field.h"
-#include "shell/ui_navigation_extends.h"
 
 // Receives the choice of the calendar date entry; optional.
 class CalendarDatePickerViewControllerDelegate {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The second download manager, created once at start-up and never shown.
 // For now it is only made (with its view).

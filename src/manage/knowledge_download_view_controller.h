@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
-#include "shell/ui_navigation_extends.h"
 
 class AttachmentDownloadView;
 

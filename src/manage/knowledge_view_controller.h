@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The learning library's menu of document types, opened by the manage tile
 // "学习成长".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // My commission, opened by the manage tile "佣金管理" on the signed-in
 // agent's own figures.

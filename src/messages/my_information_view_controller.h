@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // The news and greeting-card tiles, opened by the home tile "我的资讯".
 // For now it only titles itself when its view loads.

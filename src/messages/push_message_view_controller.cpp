@@ -7,6 +7,7 @@
 #include "service/records/message_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
@@ -34,7 +35,7 @@ void PushMessageViewController::requestMessage() {
   session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
   std::weak_ptr<PushMessageViewController> weak = sharedAs<PushMessageViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5041", true, true, std::move(body),
+      mainRequestUrl(), service::codes::kPushedMessage, true, true, std::move(body),
       [weak](const nlohmann::json& result, bool ok) {
         auto self = weak.lock();
         if (!self) return;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
-#include "shell/ui_navigation_extends.h"
 
 // The screen of one pushed message, opened by a remote notification. Its
 // view's load asks for the message ("5041" with "userId", "pageNo" and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui_navigation_extends.h"
+#include "kit/ui_navigation_extends.h"
 
 // Application management by status, opened by the home tile "投保管理".
 // For now it only titles itself when its view loads.

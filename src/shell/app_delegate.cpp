@@ -92,6 +92,29 @@ void AppDelegate::setAgentObj(std::shared_ptr<AgentVO> agent) {
   agentObj_ = std::move(agent);
 }
 
+void AppDelegate::laySignInScreen(std::shared_ptr<platform::ui::ViewController> signIn) {
+  logObj_ = std::dynamic_pointer_cast<LoginViewController>(signIn);
+  if (!signIn || !window_) return;
+  window_->addSubview(signIn->view());
+  window_->bringSubviewToFront(signIn->view());
+}
+
+void AppDelegate::refreshUserHeader() {
+  if (topDescView_) topDescView_->getTopInfo();
+}
+
+std::shared_ptr<platform::ui::NavigationController> AppDelegate::currentNavigationStack() const {
+  return viewObj_ ? viewObj_->currentStack() : nullptr;
+}
+
+void AppDelegate::setTabbarHidden(bool hidden) {
+  if (viewObj_) viewObj_->setTabbarHidden(hidden);
+}
+
+std::shared_ptr<platform::ui::View> AppDelegate::tabbarView() const {
+  return viewObj_ ? viewObj_->tabbar() : nullptr;
+}
+
 void AppDelegate::removeSignInView() {
   if (logObj_ && logObj_->isViewLoaded()) logObj_->view()->removeFromSuperview();
 }

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/app_host.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "service/request/sign_in_host.h"
 
 class AgentVO;
 class LoginViewController;
@@ -22,11 +22,11 @@ class tabbarViewController;
 // toast), signs the agent in again silently each time the application
 // becomes active, abandons unfinished downloads on the way back to the
 // foreground, and turns remote notifications into the message screen.
-// Every other part of the application reaches the window, the tab
-// controller, the sign-in screen and the user header through it, as the
-// shared application's delegate (AppDelegate::shared()).
+// The shell reaches the window, the tab controller, the sign-in screen and
+// the user header through it (AppDelegate::shared()); the feature screens
+// through its kit::AppHost side (kit::appHost()).
 class AppDelegate : public platform::ui::ApplicationDelegate,
-                    public SignInHost,
+                    public kit::AppHost,
                     public platform::ui::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
@@ -67,8 +67,17 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   // Takes the sign-in screen's view off the window.
   void removeSignInView() override;
 
-  // ---- What the rest of the application uses
+  // ---- What the screens use (kit::AppHost)
   std::shared_ptr<platform::ui::Window> window() const override { return window_; }
+  std::shared_ptr<TipView> toast() const override { return alertTip_; }
+  void laySignInScreen(std::shared_ptr<platform::ui::ViewController> signIn) override;
+  void newTabController() override { createTabrObj(); }
+  void refreshUserHeader() override;
+  std::shared_ptr<platform::ui::NavigationController> currentNavigationStack() const override;
+  void setTabbarHidden(bool hidden) override;
+  std::shared_ptr<platform::ui::View> tabbarView() const override;
+
+  // ---- What the shell uses
   const std::shared_ptr<tabbarViewController>& viewObj() const { return viewObj_; }
   const std::shared_ptr<LoginViewController>& logObj() const { return logObj_; }
   void setLogObj(std::shared_ptr<LoginViewController> screen) { logObj_ = std::move(screen); }
@@ -79,7 +88,7 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   const std::shared_ptr<PushMessageViewController>& pushObj() const { return pushObj_; }
   // Set by the sign-in screen once its app authentication has succeeded.
   bool requestAppToken() const { return requestAppToken_; }
-  void setRequestAppToken(bool value) { requestAppToken_ = value; }
+  void setRequestAppToken(bool value) override { requestAppToken_ = value; }
 
  private:
   void silentSignInAgain();

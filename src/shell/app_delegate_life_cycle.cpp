@@ -8,6 +8,7 @@
 #include "service/records/login_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/request/sign_in_session.h"
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
@@ -34,7 +35,7 @@ void AppDelegate::silentSignInAgain() {
                          {"Active", "Active"}};
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5001", false, false, std::move(body),
+      mainRequestUrl(), service::codes::kSignIn, false, false, std::move(body),
       [weak](const nlohmann::json& result, bool ok) {
         if (!ok) return;
         // The agent code is kept as the server sends it, as every sign-in does.

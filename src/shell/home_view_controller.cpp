@@ -5,6 +5,8 @@
 #include "account/more_view_controller.h"
 #include "account/my_tool_view_controller.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/bar_button_item_create.h"
+#include "kit/weak_action.h"
 #include "messages/my_information_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -15,8 +17,6 @@
 #include "policy/insurance_management_view_controller.h"
 #include "premium/deposit_premium_list_view_controller.h"
 #include "premium/kx_insurance_view_controller.h"
-#include "shell/bar_button_item_create.h"
-#include "shell/weak_action.h"
 
 namespace {
 

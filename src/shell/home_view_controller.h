@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/parent_class_view_controller.h"
+#include "kit/tab_roots.h"
+#include "kit/version_update_class.h"
 #include "platform/ui/control.h"
 #include "platform/ui/scroll_view.h"
 #include "shell/module_grid.h"
-#include "shell/parent_class_view_controller.h"
-#include "shell/tab_roots.h"
-#include "shell/version_update_class.h"
 
 // The home tab's root: title "苇澜人寿", a right bar button to the More
 // screen, the silent store version check when the view loads, and the grid

@@ -1,12 +1,12 @@
 #include "shell/manage_view_controller.h"
 
+#include "kit/weak_action.h"
 #include "manage/knowledge_view_controller.h"
 #include "manage/my_performance_controller.h"
 #include "manage/my_team_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "shell/weak_action.h"
 
 namespace {
 

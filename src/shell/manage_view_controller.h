@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/parent_class_view_controller.h"
+#include "kit/tab_roots.h"
 #include "platform/ui/control.h"
 #include "platform/ui/scroll_view.h"
 #include "shell/module_grid.h"
-#include "shell/parent_class_view_controller.h"
-#include "shell/tab_roots.h"
 
 // The manage tab's root: title "管理" and one row of up to three manage
 // modules, 150 points down (below the user header), built once when the

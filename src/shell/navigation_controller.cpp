@@ -1,10 +1,10 @@
 #include "shell/navigation_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/custom_tabbar.h"
+#include "kit/tab_roots.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
-#include "shell/custom_tabbar.h"
-#include "shell/tab_roots.h"
 
 NavigationController::~NavigationController() {
   setDelegate({});

@@ -10,6 +10,7 @@
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
 #include "shell/home_view_controller.h"
@@ -107,7 +108,7 @@ void tabbarViewController::userHasLand() {
 void tabbarViewController::getTotalNewsNumber() {
   std::weak_ptr<tabbarViewController> weak = sharedAs<tabbarViewController>();
   NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5065", true, true, nullptr,
+      mainRequestUrl(), service::codes::kUnreadCount, true, true, nullptr,
       [weak](const nlohmann::json& result, bool ok) {
         if (!ok) {
           platform::log("5065 refused", service::textValue(result));

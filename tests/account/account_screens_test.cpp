@@ -18,7 +18,7 @@
 #include "service/codec/base64.h"
 #include "service/request/net_work_shared_instance.h"
 #include "shell/home_view_controller.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

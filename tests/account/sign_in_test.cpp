@@ -9,9 +9,9 @@
 #include "service/data/customer_models.h"
 #include "service/data/data_base_shared_instance.h"
 #include "shell/home_view_controller.h"
-#include "shell/shell_fixture.h"
 #include "shell/tabbar_view.h"
 #include "shell/tabbar_view_controller.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -17,6 +17,15 @@
 
 namespace {
 
+// Signs agent03 in through the sign-in view.
+constexpr const char* kSignInAgent03 =
+    "wait 1\n"
+    "type 用户名 agent03\n"
+    "type 密码 111111\n"
+    "return\n"
+    "tap 登录\n"
+    "absent 登录\n";
+
 class AppScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,18 +151,34 @@ TEST_F(AppScript, AFailedExpectationEndsTheRunWithAnError) {
 }
 
 TEST_F(AppScript, ANotificationWhileActiveAsksFirst) {
+  const int status = run(std::string(kSignInAgent03) +
+                         "notify {\"id\": 12, \"content\": \"新的活动通知\"}\n"
+                         "expect 新的活动通知\n"
+                         "alert 确定\n"
+                         "expect 消息详情\n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(AppScript, OpensAScreenByItsClassName) {
   const int status =
-      run("wait 1\n"
-          "type 用户名 agent03\n"
-          "type 密码 111111\n"
-          "return\n"
-          "tap 登录\n"
-          "absent 登录\n"
-          "notify {\"id\": 12, \"content\": \"新的活动通知\"}\n"
-          "expect 新的活动通知\n"
-          "alert 确定\n"
+      run(std::string(kSignInAgent03) +
+          "open MoreViewController\n"
+          "expect 账号信息\n"
+          "open PushMessageViewController {\"messageId\": 12, \"title\": \"消息详情\"}\n"
           "expect 消息详情\n");
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(AppScript, OpeningAnUnknownClassFailsNamingTheRegisteredOnes) {
+  testing::internal::CaptureStderr();
+  const int status = run("wait 1\nopen NoSuchViewController\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("MoreViewController"), std::string::npos) << err;
+}
+
+TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
+  EXPECT_EQ(run("wait 1\nopen MoreViewController [1]\n"), 1);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "kit/uiview_class.h"
 #include "list_test_support.h"
 #include "platform/render/renderer.h"
-#include "request_fixture.h"
 #include "service/request/server_address.h"
 #include "service/session/net_activity.h"
+#include "support/request_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "service/download/attachment_download_view.h"
 #include "service/download/net_work_queue.h"
 #include "service/records/login_records.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -7,7 +7,7 @@
 #include "shell/home_cell.h"
 #include "shell/home_view_controller.h"
 #include "shell/manage_view_controller.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {
@@ -234,9 +234,9 @@ TEST(HomeCell, MenuScreensFindItsThreeOutletsAndRowsDoNotHighlight) {
   EXPECT_EQ(cell->selectionStyle(), platform::ui::TableViewCellSelectionStyle::None);
   for (const char* outlet : {"image", "titelLable", "contentLable"}) {
     auto found = cell->contentView()->subviews();
-    EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                            [&](const auto& v) { return v->outletName() == outlet; }))
-        << outlet;
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& v) {
+      return v->outletName() == outlet;
+    })) << outlet;
   }
   cell->titelLable()->setText("产品资料");
   cell->contentLable()->setText("本季度主推产品的说明");

@@ -1,20 +1,20 @@
 // Navigation stacks hide the tab bar over every screen but a tab root; the
 // base screens' set-up and the bar-button builders.
 #include "account/personals_home_view_controller.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/parent_class_view_controller.h"
+#include "kit/tab_roots.h"
+#include "kit/ui_navigation_extends.h"
 #include "messages/virelan_pen_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
-#include "shell/bar_button_item_create.h"
 #include "shell/home_view_controller.h"
 #include "shell/manage_view_controller.h"
 #include "shell/navigation_controller.h"
-#include "shell/parent_class_view_controller.h"
-#include "shell/tab_roots.h"
-#include "shell/ui_navigation_extends.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -1,11 +1,11 @@
 // Remote notifications: the stored device token, the alert text, and what
 // a payload does in each application state.
+#include "kit/ui_navigation_extends.h"
 #include "messages/push_message_view_controller.h"
 #include "platform/ui/application.h"
 #include "shell/home_view_controller.h"
 #include "shell/remote_notification_payload.h"
-#include "shell/ui_navigation_extends.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

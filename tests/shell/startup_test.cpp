@@ -12,7 +12,7 @@
 #include "shell/environment_marker.h"
 #include "shell/home_view_controller.h"
 #include "shell/remote_notification_payload.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -6,7 +6,7 @@
 #include "shell/image_obj_exetend.h"
 #include "shell/manage_view_controller.h"
 #include "shell/tabbar_view.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

@@ -1,13 +1,13 @@
 // The store version check: the comparison, the silent check of the home
 // screen, the user-started check, and the upgrade tip.
 #include "account/more_view_controller.h"
+#include "kit/load_new_app_tip_controller.h"
+#include "kit/version_update_class.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "shell/home_view_controller.h"
-#include "shell/load_new_app_tip_controller.h"
-#include "shell/version_update_class.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shelltest {
 namespace {

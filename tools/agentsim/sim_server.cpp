@@ -50,6 +50,9 @@ void sendTrickling(httplib::Response& res, std::string text, double pause,
 
 SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
     : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
+  // Small answers on kept-alive connections would otherwise wait for the
+  // client's delayed acknowledgement (about 40 ms each).
+  http_->set_tcp_nodelay(true);
   http_->new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
   http_->set_read_timeout(kSocketTimeoutSeconds);
   http_->set_write_timeout(kSocketTimeoutSeconds);

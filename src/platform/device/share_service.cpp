@@ -34,16 +34,21 @@ void ShareService::share(SharePlatform platform, const ShareContent& content,
                          std::function<void(const ShareResult&)> done) {
   ShareResult result;
   const std::string outcome = Settings::shared().text(setting::kShareOutcome);
+  auto fail = [&result](long code, const char* why) {
+    result.code = code;
+    result.message = why;
+  };
   if (!isRegistered())
-    result.message = "the sharing SDK is not registered";
+    fail(kShareErrorNotRegistered, "the sharing SDK is not registered");
   else if (weChatAppId_.empty())
-    result.message = "WeChat is not connected";
+    fail(kShareErrorNotConnected, "WeChat is not connected");
   else if (!isWeChatInstalled())
-    result.message = "WeChat is not installed";
+    fail(kShareErrorNotInstalled, "WeChat is not installed");
   else if (outcome == "cancel")
     result.state = ShareState::Cancel;
   else if (outcome == "fail")
-    result.message = "WeChat refused the share";
+    fail(static_cast<long>(Settings::shared().number(setting::kShareErrorCode)),
+         "WeChat refused the share");
   else
     result.state = ShareState::Success;
   records_.push_back({platform, content, result});

@@ -11,18 +11,28 @@ namespace platform::device {
 // Where a share goes: a WeChat chat, or the WeChat moments.
 enum class SharePlatform { WeChatSession, WeChatTimeline };
 
+// The thumbnail is a picture, or else the address of one (kept as given:
+// the SDK fetches it itself).
 struct ShareContent {
   std::string text;
   std::string title;
   std::string url;
   ui::ImagePtr thumbnail;
+  std::string thumbnailUrl;
 };
 
 enum class ShareState { Success, Fail, Cancel };
 
+// The error codes of a failed share, one per cause; a share that WeChat
+// refuses carries the code of the setting shareErrorCode.
+inline constexpr long kShareErrorNotRegistered = 10001;
+inline constexpr long kShareErrorNotConnected = 10002;
+inline constexpr long kShareErrorNotInstalled = 10003;
+
 struct ShareResult {
   ShareState state = ShareState::Fail;
-  std::string message;  // why it failed
+  long code = 0;        // the error code of a failure, else 0
+  std::string message;  // the error's description: why it failed
 };
 
 struct ShareRecord {
@@ -38,7 +48,7 @@ struct ShareRecord {
 // moments. Every share is recorded; its result comes on the main run loop:
 // a failure when the SDK is not registered, WeChat is not connected or not
 // installed, otherwise as the setting shareOutcome says ("success", "fail",
-// "cancel").
+// "cancel"). A failure carries a numeric code with its description.
 class ShareService {
  public:
   static ShareService& shared();

@@ -6,21 +6,30 @@
 #include <utility>
 
 #include "run_loop.h"
+#include "work_in_flight.h"
 
 namespace platform {
 
 // Runs work on a detached thread.
 inline void runInBackground(std::function<void()> work) {
-  std::thread(std::move(work)).detach();
+  auto flight = std::make_shared<InFlight>();
+  std::thread([work = std::move(work), flight] {
+    work();
+    flight->release();
+  }).detach();
 }
 
 // Runs work on a detached thread and hands its result to done on the main
 // run loop.
 template <class R>
 void runInBackground(std::function<R()> work, std::function<void(R)> done) {
-  std::thread([work = std::move(work), done = std::move(done)]() mutable {
+  auto flight = std::make_shared<InFlight>();
+  std::thread([work = std::move(work), done = std::move(done), flight]() mutable {
     auto result = std::make_shared<R>(work());
-    RunLoop::main().post([done = std::move(done), result] { done(std::move(*result)); });
+    RunLoop::main().post([done = std::move(done), result, flight] {
+      done(std::move(*result));
+      flight->release();
+    });
   }).detach();
 }
 

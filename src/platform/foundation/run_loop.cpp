@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include "work_in_flight.h"
+
 namespace platform {
 
 void TimerHandle::cancel() {
@@ -156,6 +158,30 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
     const auto cap = steady_clock::now() + milliseconds(10);
     wake_.wait_until(lock, std::min(waitUntil, cap));
   }
+}
+
+bool RunLoop::settleUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
+  using namespace std::chrono;
+  auto clock = sharedClock();
+  auto* vc = dynamic_cast<VirtualClock*>(clock.get());
+  if (!vc) return runUntil(pred, realTimeoutSeconds);
+  const auto deadline = steady_clock::now() +
+                        duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
+  while (steady_clock::now() < deadline) {
+    runPending();
+    if (pred()) return true;
+    if (workInFlight() == 0) {
+      const double due = nextDue();
+      if (due != std::numeric_limits<double>::infinity()) {
+        if (due > vc->now()) vc->set(due);
+        continue;
+      }
+    }
+    // Something may still post from another thread: wait for it a little.
+    if (runUntil(pred, 0.02)) return true;
+    runFor(0.05);
+  }
+  return pred();
 }
 
 void RunLoop::run() {

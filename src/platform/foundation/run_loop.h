@@ -68,6 +68,11 @@ class RunLoop {
   // Runs due tasks until pred holds, waiting in real time (for posts from
   // other threads and, with the real clock, for timers). False on time-out.
   bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds = 10.0);
+  // Runs until pred holds, within realTimeoutSeconds of real time. With a
+  // virtual clock, time jumps straight to the next timer while no work is in
+  // flight on another thread (see work_in_flight.h), and moves in steps of
+  // 0.05 s while some is; with the real clock, as runUntil().
+  bool settleUntil(const std::function<bool()>& pred, double realTimeoutSeconds = 10.0);
   // Real-clock driving until quit().
   void run();
   void quit();

@@ -40,7 +40,7 @@ const std::map<std::string, std::string>& defaults() {
       // No camera on this machine; the photo album is a folder ("" is
       // "<data folder>/Album"); contacts may be read; texts and mails can be
       // sent; push registration succeeds; WeChat is there and shares succeed
-      // ("fail" or "cancel" otherwise).
+      // ("fail" or "cancel" otherwise; a refused share's error code).
       {setting::kCameraAvailable, "0"},
       {setting::kPhotoAlbumDir, ""},
       {setting::kAddressBookAccess, "granted"},
@@ -49,6 +49,7 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kPushAvailable, "1"},
       {setting::kWechatInstalled, "1"},
       {setting::kShareOutcome, "success"},
+      {setting::kShareErrorCode, "-22003"},
   };
   return values;
 }

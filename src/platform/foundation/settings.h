@@ -68,6 +68,7 @@ inline constexpr const char* kCanSendMail = "canSendMail";
 inline constexpr const char* kPushAvailable = "pushAvailable";
 inline constexpr const char* kWechatInstalled = "wechatInstalled";
 inline constexpr const char* kShareOutcome = "shareOutcome";
+inline constexpr const char* kShareErrorCode = "shareErrorCode";
 }  // namespace setting
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/net/http_request.h"
 
-#include <cctype>
+#include <curl/curl.h>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/limit_settings.h"
@@ -163,17 +163,14 @@ double HttpRequest::averageBandwidthUsedPerSecond() {
 }
 
 std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values) {
+  // libcurl's escaping keeps only the unreserved characters of RFC 3986
+  // (letters, digits, "-", ".", "_", "~") and writes "%XX" for every other
+  // byte; since 7.82 it needs no handle.
   auto escape = [](const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : text) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
+    if (char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()))) {
+      out = escaped;
+      curl_free(escaped);
     }
     return out;
   };

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_response.h"
 
 namespace platform {
@@ -154,6 +155,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool ended_ = false;
   int64_t partialDownloadSize_ = 0;
   std::atomic<bool> submitted_{false};
+  // Held from the moment the request is queued until its result has been
+  // delivered on the main thread or it was cancelled.
+  std::shared_ptr<InFlight> inFlight_;
   std::shared_ptr<const TransferConfig> config_;  // written once, before submission
   std::weak_ptr<QueueState> queue_;               // guarded by the network thread's lock
 };

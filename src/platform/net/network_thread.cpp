@@ -64,6 +64,7 @@ NetworkThread::~NetworkThread() {
   for (auto& [handle, transfer] : transfers_) {
     curl_multi_remove_handle(multiOf(multi_), transfer->handle());
     if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "shut down", {}});
+    releaseFlight(*transfer->request());
   }
   transfers_.clear();
   for (auto& start : toStart_) {
@@ -71,6 +72,10 @@ NetworkThread::~NetworkThread() {
   }
   curl_multi_cleanup(multiOf(multi_));
   curl_global_cleanup();
+}
+
+void NetworkThread::releaseFlight(HttpRequest& request) {
+  if (auto flight = request.inFlight_) flight->release();
 }
 
 void NetworkThread::wake() {
@@ -82,6 +87,7 @@ void NetworkThread::enqueue(std::shared_ptr<HttpRequest> request,
   {
     std::lock_guard lock(mutex_);
     request->queue_ = queue;
+    request->inFlight_ = std::make_shared<InFlight>();
     queue->waiting.push_back(std::move(request));
     fillLocked(queue);
   }
@@ -114,11 +120,13 @@ void NetworkThread::cancel(const std::shared_ptr<HttpRequest>& request) {
     std::lock_guard lock(mutex_);
     if (auto queue = request->queue_.lock(); queue && eraseRequest(queue->waiting, request)) {
       request->queue_.reset();
+      releaseFlight(*request);
       return;
     }
     for (auto it = toStart_.begin(); it != toStart_.end(); ++it) {
       if (it->request != request) continue;
       if (it->waiter) it->waiter->signal({HttpError::kCancelled, "cancelled", {}});
+      releaseFlight(*request);
       if (it->queue) {
         eraseRequest(it->queue->running, request);
         request->queue_.reset();
@@ -207,6 +215,7 @@ void NetworkThread::cancelPending() {
     if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "cancelled", {}});
     // The request has reported its cancellation itself: only free the slot.
     releaseSlot(*transfer);
+    releaseFlight(*request);
   }
 }
 
@@ -255,6 +264,7 @@ void NetworkThread::end(std::unique_ptr<Transfer> transfer, HttpResult result) {
   } else {
     RunLoop::main().post([request = transfer->request(), result = std::move(result)]() mutable {
       request->deliverResult(std::move(result));
+      releaseFlight(*request);
     });
   }
   releaseSlot(*transfer);

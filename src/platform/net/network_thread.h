@@ -71,6 +71,8 @@ class NetworkThread {
   void expireIdle();
   void end(std::unique_ptr<Transfer> transfer, HttpResult result);
   void releaseSlot(const Transfer& transfer);
+  // The request is no longer in flight (delivered or cancelled).
+  static void releaseFlight(HttpRequest& request);
 
   mutable std::mutex mutex_;
   std::vector<Start> toStart_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/civil_time.h"
+#include "platform/foundation/civil_time.h"
 #include "platform/ui/control.h"
 #include "platform/ui/picker_view.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
-#include "platform/ui/civil_time.h"
+#include "platform/foundation/civil_time.h"
 #include "platform/ui/color.h"
 #include "platform/ui/control.h"
 #include "platform/ui/date_picker.h"

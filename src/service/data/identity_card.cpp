@@ -1,7 +1,6 @@
 #include "service/data/identity_card.h"
 
-#include <ctime>
-
+#include "platform/foundation/civil_time.h"
 #include "platform/foundation/run_loop.h"
 #include "service/data/identity_text.h"
 #include "service/data/verification_code.h"
@@ -13,10 +12,7 @@ bool validateIDCardNumber(const std::optional<std::string>& text) {
 }
 
 int currentYear() {
-  std::time_t now = static_cast<std::time_t>(platform::RunLoop::main().now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
+  return platform::civilTimeFromSeconds(platform::RunLoop::main().now(), "").year;
 }
 
 std::optional<std::string> ageStrFromIdentityCard(const std::optional<std::string>& text) {

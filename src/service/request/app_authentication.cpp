@@ -11,6 +11,7 @@
 #include "service/request/main_thread.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/request/sign_in_host.h"
 #include "service/request/sign_in_session.h"
 #include "service/session/device_param.h"
@@ -47,7 +48,7 @@ void NetWorkSharedInstance::requestdeviceToken() {
   nlohmann::json body = nullptr;
   if (token) body = {{"deviceToken2", *token}};
   networkWithRequestUrlStr(
-      mainRequestUrl(), "9998", false, false, body,
+      mainRequestUrl(), service::codes::kRegisterDeviceToken, false, false, body,
       [](const nlohmann::json& result, bool ok) {
         platform::log("9998 answer", (ok ? "ok " : "refused ") + service::compactJson(result));
       },
@@ -82,7 +83,7 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
   body["factoryOwner"] = "apple";
   auto self = shared_from_this();
   networkWithRequestUrlStr(
-      mainRequestUrl(), "0000", false, false, body,
+      mainRequestUrl(), service::codes::kAppAuthenticate, false, false, body,
       [self, success](const nlohmann::json& result, bool ok) {
         auto& session = SharedInstance::sharedInstance();
         const std::string token = service::textValue(service::member(result, "appToken"));
@@ -131,7 +132,7 @@ void NetWorkSharedInstance::autoLanUser() {
   if (auto token = session.getDeviceToken(); isPresentText(token)) body["deviceToken2"] = *token;
   auto self = shared_from_this();
   networkWithRequestUrlStr(
-      mainRequestUrl(), "5001", false, false, body,
+      mainRequestUrl(), service::codes::kSignIn, false, false, body,
       [self](const nlohmann::json& result, bool ok) {
         if (!ok) {
           platform::log("automatic sign-in refused", service::textValue(result));

@@ -1,9 +1,9 @@
 #include "service/request/net_work_shared_instance.h"
 
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
@@ -11,6 +11,7 @@
 #include "service/codec/json_values.h"
 #include "service/request/answer_reading.h"
 #include "service/request/main_thread.h"
+#include "service/request/service_codes.h"
 #include "service/session/device_param.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
@@ -119,7 +120,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
     return;
   }
   nlohmann::json extraHeader = nlohmann::json::object();
-  if (serviceCode == "9998") {
+  if (serviceCode == service::codes::kRegisterDeviceToken) {
     if (auto token = session.getDeviceToken(); isPresentText(token))
       extraHeader["deviceToken"] = *token;
   }
@@ -224,7 +225,7 @@ void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
     self->requestFinished(call, request);
   };
   call->request->onFailed = [self, call](platform::HttpRequest&) { self->requestFailed(call); };
-  if (call->serviceCode == "9998" && call->tag == kTagPlain)
+  if (call->serviceCode == service::codes::kRegisterDeviceToken && call->tag == kTagPlain)
     call->request->startSynchronous();
   else
     call->request->startAsynchronous();
@@ -265,7 +266,8 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
       if (code == 200) {
         if (call->success) call->success(decoded, true);
       } else if (code == 201) {
-        if (service::textValue(service::member(reading.header, "serviceCode")) == "5086") {
+        if (service::textValue(service::member(reading.header, "serviceCode")) ==
+            service::codes::kPay) {
           if (call->success) call->success(decoded, false);
         } else if (!call->silent() && call->success) {
           call->success(service::member(decoded, "message"), false);

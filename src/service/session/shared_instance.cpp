@@ -1,8 +1,10 @@
 #include "service/session/shared_instance.h"
 
 #include <cctype>
-#include <ctime>
+#include <cmath>
+#include <cstdio>
 
+#include "platform/foundation/civil_time.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/secure_store.h"
@@ -32,11 +34,9 @@ platform::SecureStore& secure() {
   return platform::SecureStore::standard();
 }
 
-std::tm localNow() {
-  const std::time_t t = static_cast<std::time_t>(platform::RunLoop::main().now());
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
+// The run loop's clock read on the device's calendar.
+platform::CivilTime localNow() {
+  return platform::civilTimeFromSeconds(std::floor(platform::RunLoop::main().now()), "");
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -309,23 +309,22 @@ bool SharedInstance::isEmptyOrNull(const std::optional<std::string>& text) {
 }
 
 std::string SharedInstance::now() {
-  std::tm tm = localNow();
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+  const platform::CivilTime t = localNow();
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
   return buf;
 }
 
 std::string SharedInstance::LastMonth(int n) {
-  std::tm tm = localNow();
-  int year = tm.tm_year + 1900;
-  int month = tm.tm_mon - n;  // 0-based
+  const platform::CivilTime today = localNow();
+  int year = today.year;
+  int month = today.month - 1 - n;  // 0-based
   year += month >= 0 ? month / 12 : -((11 - month) / 12);
   month = ((month % 12) + 12) % 12;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int last = kDays[month] + (month == 1 && leap ? 1 : 0);
-  const int day = tm.tm_mday > last ? last : tm.tm_mday;
-  char buf[16];
+  const int last = platform::daysInMonth(year, month + 1);
+  const int day = today.day > last ? last : today.day;
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month + 1, day);
   return buf;
 }

@@ -99,7 +99,7 @@ TEST_F(DeviceServicesTest, NotificationsReachTheApplicationWithTheirBadge) {
 
 TEST_F(DeviceServicesTest, SharesAreRecordedAndAnsweredOnTheRunLoop) {
   auto& share = ShareService::shared();
-  ShareContent content{"分享文字", "标题", "http://example.com/p", nullptr};
+  ShareContent content{"分享文字", "标题", "http://example.com/p", nullptr, ""};
   std::vector<ShareResult> results;
   auto collect = [&](const ShareResult& r) { results.push_back(r); };
 
@@ -107,6 +107,7 @@ TEST_F(DeviceServicesTest, SharesAreRecordedAndAnsweredOnTheRunLoop) {
   RunLoop::main().runFor(0);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].state, ShareState::Fail) << "not registered";
+  EXPECT_EQ(results[0].code, kShareErrorNotRegistered);
 
   share.registerApp(Settings::shared().text(setting::kShareAppKey));
   share.connectWeChat(Settings::shared().text(setting::kWechatAppId), "secret-of-wechat");
@@ -118,22 +119,33 @@ TEST_F(DeviceServicesTest, SharesAreRecordedAndAnsweredOnTheRunLoop) {
   RunLoop::main().runFor(0);
   EXPECT_EQ(results.back().state, ShareState::Success);
 
+  EXPECT_EQ(results.back().code, 0);
+
   struct Case {
     const char* installed;
     const char* outcome;
+    const char* errorCode;
     ShareState state;
+    long code;
   };
-  const Case cases[] = {{"0", "success", ShareState::Fail},
-                        {"1", "fail", ShareState::Fail},
-                        {"1", "cancel", ShareState::Cancel}};
+  const Case cases[] = {{"0", "success", "", ShareState::Fail, kShareErrorNotInstalled},
+                        {"1", "fail", "", ShareState::Fail, -22003},
+                        {"1", "fail", "-6", ShareState::Fail, -6},
+                        {"1", "cancel", "", ShareState::Cancel, 0}};
   for (const auto& c : cases) {
     Settings::shared().set(setting::kWechatInstalled, c.installed);
     Settings::shared().set(setting::kShareOutcome, c.outcome);
+    if (*c.errorCode) Settings::shared().set(setting::kShareErrorCode, c.errorCode);
     share.share(SharePlatform::WeChatSession, content, collect);
     RunLoop::main().runFor(0);
     EXPECT_EQ(results.back().state, c.state) << c.installed << " " << c.outcome;
+    EXPECT_EQ(results.back().code, c.code) << c.installed << " " << c.outcome;
+    EXPECT_EQ(results.back().message.empty(), c.code == 0);
   }
-  ASSERT_EQ(share.records().size(), 5u);
+  ShareContent byAddress{"", "", "", nullptr, "http://example.com/t.png"};
+  share.share(SharePlatform::WeChatSession, byAddress, collect);
+  EXPECT_EQ(share.records().back().content.thumbnailUrl, "http://example.com/t.png");
+  ASSERT_EQ(share.records().size(), 7u);
   EXPECT_EQ(share.records()[1].platform, SharePlatform::WeChatTimeline);
   EXPECT_EQ(share.records()[1].content.url, "http://example.com/p");
   EXPECT_EQ(share.records()[1].content.title, "标题");

@@ -16,6 +16,7 @@ class LocalServer {
   // One request per connection, so that stopping does not wait for idle
   // keep-alive connections.
   LocalServer() : server_(std::make_unique<httplib::Server>()) {
+    server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(1);
   }
   ~LocalServer() { stop(); }

@@ -1,8 +1,8 @@
 // What each kind of answer calls, for the three request modes.
 #include <optional>
 
-#include "request_fixture.h"
 #include "service/request/server_address.h"
+#include "support/request_fixture.h"
 
 namespace requesttest {
 namespace {

@@ -3,8 +3,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/secure_store.h"
-#include "request_fixture.h"
 #include "service/records/login_records.h"
+#include "support/request_fixture.h"
 #include "support/test_env.h"
 
 namespace requesttest {

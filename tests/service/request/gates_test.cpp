@@ -2,9 +2,9 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
-#include "request_fixture.h"
 #include "service/request/server_address.h"
 #include "service/session/net_activity.h"
+#include "support/request_fixture.h"
 
 namespace requesttest {
 namespace {

@@ -5,9 +5,9 @@
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
-#include "request_fixture.h"
 #include "service/codec/json_values.h"
 #include "service/request/server_address.h"
+#include "support/request_fixture.h"
 
 namespace requesttest {
 namespace {

@@ -107,18 +107,21 @@ std::string AgentSim::mainUrl() const {
 
 bool AgentSim::setFault(const nlohmann::json& request) {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Post("/_sim/fault", request.dump(), "application/json");
   return res && res->status == 200;
 }
 
 bool AgentSim::clearFaults() {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Delete("/_sim/fault");
   return res && res->status == 200;
 }
 
 nlohmann::json AgentSim::requests() {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Get("/_sim/requests");
   if (!res || res->status != 200) return nullptr;
   return nlohmann::json::parse(res->body, nullptr, false);
@@ -126,18 +129,21 @@ nlohmann::json AgentSim::requests() {
 
 bool AgentSim::clearRequests() {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Delete("/_sim/requests");
   return res && res->status == 200;
 }
 
 bool AgentSim::setList(const nlohmann::json& request) {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Post("/_sim/list", request.dump(), "application/json");
   return res && res->status == 200;
 }
 
 bool AgentSim::clearLists() {
   httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
   auto res = client.Delete("/_sim/list");
   return res && res->status == 200;
 }

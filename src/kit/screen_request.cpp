@@ -1,0 +1,73 @@
+#include "kit/screen_request.h"
+
+#include "kit/alerts.h"
+#include "platform/net/reachability.h"
+#include "service/codec/json_values.h"
+#include "service/request/main_thread.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/session/net_activity.h"
+#include "service/session/shared_instance.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kNoNetwork = "无网络信号";
+
+// Hides the request's overlay when the last callback holding it goes: after
+// the answer or the failure has been handled, and also when the layer drops
+// the request without calling back.
+struct OverlayGuard {
+  std::shared_ptr<NetActivity> overlay;
+  ~OverlayGuard() {
+    if (!overlay) return;
+    onMainThread([overlay = std::move(overlay)] { overlay->hide(true); });
+  }
+};
+
+}  // namespace
+
+void sendRequest(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+                 RequestHandler success, RequestHandler refusal) {
+  if (!platform::Reachability::shared().isServerReachable()) {
+    if (options.overlay) options.overlay->hide(true);
+    return showAlert(kNoNetwork);
+  }
+  auto guard = std::make_shared<OverlayGuard>();
+  guard->overlay = options.overlay;
+  if (!guard->overlay && !options.overlayText.empty())
+    guard->overlay = NetActivity::initWithText(options.overlayText);
+  // The layer shows and hides the session's current overlay.
+  if (guard->overlay) SharedInstance::sharedInstance().setNetTip(guard->overlay);
+
+  auto onAnswer = [guard, success = std::move(success), refusal = std::move(refusal),
+                   fallback = options.fallbackText, serverText = options.serverTextOnRefusal](
+                      const nlohmann::json& result, bool ok) {
+    if (guard->overlay) guard->overlay->hide(true);
+    if (ok) {
+      if (success) success(result);
+    } else if (refusal) {
+      refusal(result);
+    } else {
+      showAlertOr(serverText ? service::textValue(result) : std::string(), fallback);
+    }
+  };
+  auto onFailure = [guard, text = options.failureText](const std::string&, bool) {
+    if (guard->overlay) guard->overlay->hide(true);
+    if (!text.empty()) showAlert(text);
+  };
+  guard.reset();  // the callbacks hold it now
+
+  const std::string url = options.url.empty() ? mainRequestUrl() : options.url;
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  if (options.withCompletion)
+    layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId, options.needPassword,
+                                   std::move(body), std::move(onAnswer), std::move(onFailure),
+                                   [] {});
+  else
+    layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId, options.needPassword,
+                                   std::move(body), std::move(onAnswer), std::move(onFailure));
+}
+
+}  // namespace kit

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers every screen of the policy area with the screen registry
+// (kit/screen_registry.h); the application calls it once at start-up.
+void registerPolicyScreens();

@@ -1,0 +1,155 @@
+#include "support/screen_fixture.h"
+
+#include "kit/screen_registry.h"
+#include "kit/tip_view.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/secure_store.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/window.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+#include "service/request/sign_in_session.h"
+#include "support/driver_alerts.h"
+#include "support/sim_requests.h"
+#include "support/test_env.h"
+#include "support/wait_for.h"
+
+namespace screentest {
+
+TestAppHost::TestAppHost()
+    : window_(std::make_shared<platform::ui::Window>()),
+      toast_(TipView::make(platform::ui::Rect(60, 426, 200, TipView::kHeight))),
+      stack(std::make_shared<platform::ui::NavigationController>(
+          std::make_shared<platform::ui::ViewController>())) {
+  window_->setRootViewController(stack);
+  window_->makeKeyAndVisible();
+  window_->addSubview(toast_);
+  toast_->setHidden(true);
+}
+
+void TestAppHost::laySignInScreen(std::shared_ptr<platform::ui::ViewController> screen) {
+  signIn = std::move(screen);
+  if (!signIn) return;
+  window_->addSubview(signIn->view());
+  window_->bringSubviewToFront(signIn->view());
+}
+
+void TestAppHost::removeSignInView() {
+  if (signIn && signIn->isViewLoaded()) signIn->view()->removeFromSuperview();
+}
+
+void ScreenTest::pointAtServer() {
+  auto& settings = platform::Settings::shared();
+  settings.set(platform::setting::kServerBaseUrl, sim_->baseUrl());
+  settings.set(platform::setting::kStoreLookupUrl, sim_->baseUrl() + "/lookup");
+  settings.set(platform::setting::kRequestTimeout, "2");
+  platform::Reachability::shared().setSimulatedOffline(false);
+}
+
+void ScreenTest::SetUpTestSuite() {
+  // The suite's sign-in starts from empty stores of its own, as each test does.
+  const auto dir = testenv::freshDir("suite");
+  platform::AppPaths::shared().setDataDir(dir);
+  platform::Settings::shared().load(dir);
+  platform::UserDefaults::resetStandard();
+  platform::SecureStore::resetStandard();
+  SharedInstance::resetForTesting();
+  NetWorkSharedInstance::resetForTesting();
+  sim_ = testenv::AgentSim::start();
+  ASSERT_TRUE(sim_) << "agentsim did not start";
+  pointAtServer();
+  auto host = std::make_shared<TestAppHost>();
+  platform::ui::Application::shared().setDelegate(host);
+
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  bool authenticated = false;
+  layer.appAuthenticate_tokenAndKeyWithSuccessBlock(
+      [&](const nlohmann::json&, bool ok) { authenticated = ok; }, nullptr);
+  ASSERT_TRUE(testsupport::waitFor([&] { return authenticated; })) << "no app token";
+
+  std::optional<nlohmann::json> answer;
+  auto& session = SharedInstance::sharedInstance();
+  layer.networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kSignIn, false, false,
+      {{"userName", userName}, {"password", password}, {"deviceKey", session.key()}},
+      [&](const nlohmann::json& result, bool ok) {
+        if (ok) answer = result;
+      },
+      nullptr, [] {});
+  ASSERT_TRUE(testsupport::waitFor([&] { return answer.has_value(); }))
+      << userName << " could not sign in";
+  fillSessionFromSignIn(*answer, password);
+  appToken_ = session.getStoredAppToken().value_or(session.appToken());
+  key_ = session.getStoredKey().value_or(session.key());
+  platform::ui::Application::shared().setDelegate(nullptr);
+}
+
+void ScreenTest::TearDownTestSuite() {
+  sim_.reset();
+  platform::Settings::shared().clearOverrides();
+  NetWorkSharedInstance::resetForTesting();
+  SharedInstance::resetForTesting();
+}
+
+void ScreenTest::SetUp() {
+  UiTest::SetUp();
+  ASSERT_TRUE(sim_) << "the suite's SetUpTestSuite did not start agentsim";
+  // Each test starts with empty stores: the signed-in device's are put back.
+  pointAtServer();
+  session().setStoredAppToken(appToken_);
+  session().setStoredKey(key_);
+  sim_->clearRequests();
+  host = std::make_shared<TestAppHost>();
+  platform::ui::Application::shared().setDelegate(host);
+  platform::ui::Application::shared().layoutIfNeeded();
+}
+
+void ScreenTest::TearDown() {
+  settleRequests();
+  session().setNetTip(nullptr);
+  host.reset();
+  UiTest::TearDown();
+}
+
+std::shared_ptr<platform::ui::ViewController> ScreenTest::openScreenNamed(
+    const std::string& className, const nlohmann::json& setup) {
+  std::string error;
+  auto screen = kit::openScreen(className, setup, error);
+  EXPECT_TRUE(screen) << error;
+  waitFor([this, &screen] { return !screen || topOfStack() == screen; }, 2);
+  platform::ui::Application::shared().layoutIfNeeded();
+  return screen;
+}
+
+bool ScreenTest::waitFor(const std::function<bool()>& pred, double seconds) {
+  return testsupport::waitFor(pred, seconds);
+}
+
+void ScreenTest::settleRequests() {
+  waitFor([] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0; }, 5);
+}
+
+std::vector<std::string> ScreenTest::receivedCodes() {
+  return testsupport::receivedCodes(sim_.get());
+}
+
+std::vector<nlohmann::json> ScreenTest::receivedBodies(const std::string& serviceCode) {
+  return testsupport::receivedBodies(sim_.get(), serviceCode);
+}
+
+std::vector<std::string> ScreenTest::alertMessages() const {
+  return testsupport::alertMessages(driver);
+}
+
+void ScreenTest::dismissAlerts() {
+  testsupport::dismissAlerts(driver);
+}
+
+std::shared_ptr<platform::ui::ViewController> ScreenTest::topOfStack() const {
+  return host && host->stack ? host->stack->topViewController() : nullptr;
+}
+
+}  // namespace screentest

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "kit/app_host.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/testing/ui_test.h"
+#include "service/session/shared_instance.h"
+#include "tools/agentsim/agentsim_process.h"
+
+namespace screentest {
+
+// The application as screens see it in a screen test: a window whose root
+// is one navigation stack (a plain root screen at its bottom), the shared
+// toast, and counters of what screens asked of the application.
+class TestAppHost : public platform::ui::ApplicationDelegate, public kit::AppHost {
+ public:
+  TestAppHost();
+
+  std::shared_ptr<platform::ui::Window> window() const override { return window_; }
+  std::shared_ptr<TipView> toast() const override { return toast_; }
+  void laySignInScreen(std::shared_ptr<platform::ui::ViewController> signIn) override;
+  void newTabController() override { ++newTabControllers; }
+  void refreshUserHeader() override { ++headerRefreshes; }
+  std::shared_ptr<platform::ui::NavigationController> currentNavigationStack() const override {
+    return stack;
+  }
+  void setTabbarHidden(bool hidden) override { tabbarHidden = hidden; }
+  std::shared_ptr<platform::ui::View> tabbarView() const override { return nullptr; }
+  void setRequestAppToken(bool value) override { requestAppToken = value; }
+  void setAgentObj(std::shared_ptr<AgentVO> agent) override { agentObj = std::move(agent); }
+  void removeSignInView() override;
+
+  std::shared_ptr<platform::ui::Window> window_;
+  std::shared_ptr<TipView> toast_;
+  std::shared_ptr<platform::ui::NavigationController> stack;
+  std::shared_ptr<platform::ui::ViewController> signIn;
+  std::shared_ptr<AgentVO> agentObj;
+  int newTabControllers = 0;
+  int headerRefreshes = 0;
+  bool tabbarHidden = false;
+  bool requestAppToken = false;
+};
+
+// A screen's tests: agentsim is started and the agent signed in once per
+// test suite; each test gets a fresh window and navigation stack (the
+// session and agentsim's data carry over from test to test) and opens the
+// screen under test by its class name. A suite registers its area's screens
+// in its own SetUpTestSuite, after calling ScreenTest::SetUpTestSuite():
+//
+//   class MoreScreen : public screentest::ScreenTest {
+//    protected:
+//     static void SetUpTestSuite() {
+//       ScreenTest::SetUpTestSuite();
+//       registerAccountScreens();
+//     }
+//   };
+class ScreenTest : public platform::ui::UiTest {
+ public:
+  // The agent the suite signs in as (before SetUpTestSuite runs).
+  static inline std::string userName = "agent01";
+  static inline std::string password = "123456";
+
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new screen of the registered class pushed on the stack (the setup as
+  // its opener would set it), laid out; null (and a test failure) otherwise.
+  template <class T = platform::ui::ViewController>
+  std::shared_ptr<T> openScreen(const std::string& className,
+                                const nlohmann::json& setup = nlohmann::json::object()) {
+    auto screen = std::dynamic_pointer_cast<T>(openScreenNamed(className, setup));
+    EXPECT_TRUE(screen) << className << " is not of the expected class";
+    return screen;
+  }
+
+  SharedInstance& session() { return SharedInstance::sharedInstance(); }
+  static testenv::AgentSim& sim() { return *sim_; }
+  bool waitFor(const std::function<bool()>& pred, double seconds = 10);
+  // Lets every request of the layer answer.
+  void settleRequests();
+  // What agentsim received in this test.
+  std::vector<std::string> receivedCodes();
+  std::vector<nlohmann::json> receivedBodies(const std::string& serviceCode);
+  std::vector<std::string> alertMessages() const;
+  void dismissAlerts();
+  std::shared_ptr<platform::ui::NavigationController> stack() const { return host->stack; }
+  std::shared_ptr<platform::ui::ViewController> topOfStack() const;
+
+  std::shared_ptr<TestAppHost> host;
+
+ private:
+  std::shared_ptr<platform::ui::ViewController> openScreenNamed(const std::string& className,
+                                                                const nlohmann::json& setup);
+  static void pointAtServer();
+
+  static inline std::unique_ptr<testenv::AgentSim> sim_;
+  static inline std::string appToken_;
+  static inline std::string key_;
+};
+
+}  // namespace screentest
