@@ -15,6 +15,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # The local agent server and the tests' small HTTP servers.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The secure store's keyring (optional: without it the store is a file).
+pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
 
 if(AGENT_TESTS)
   find_package(GTest REQUIRED)

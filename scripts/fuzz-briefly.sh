@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the answer decoding with clang (in
-# build/fuzz) and runs it for about five seconds; a crash fails the run.
+# Builds the libFuzzer targets with clang (in build/fuzz), the request
+# layer's answer path and agentsim's request path, and runs each for about
+# five seconds from its seeds (fuzz/seeds/answer, fuzz/seeds/request); a
+# crash fails the run.
 # Without clang it says so and succeeds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -15,10 +17,16 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DAGENT_SANITIZE=ON -DAGENT_TESTS=OFF -DAGENT_FUZZ=ON >/dev/null
-cmake --build "$build" --target answer_fuzzer -j "$(nproc)" >/dev/null
-corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
-echo "fuzz-briefly: answer decoding for 5 seconds"
-"$build/fuzz/answer_fuzzer" -max_total_time=5 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$corpus" fuzz/seeds 2>&1 | tail -n 12
-exit "${PIPESTATUS[0]}"
+cmake --build "$build" --target answer_fuzzer request_fuzzer -j "$(nproc)" >/dev/null
+status=0
+for target in answer request; do
+  corpus="$(mktemp -d)"
+  work="$(mktemp -d)"
+  echo "fuzz-briefly: ${target} path for 5 seconds"
+  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
+  rc="${PIPESTATUS[0]}"
+  rm -rf "$corpus" "$work"
+  if [[ "$rc" != 0 ]]; then status="$rc"; fi
+done
+exit "$status"

@@ -35,7 +35,6 @@ fi
 server="http://127.0.0.1:$port"
 echo "Local agent server: $server (its log: $data/agentsim.log)"
 echo "Demo agent: user name agent01, password 123456 ($sim_bin --help lists the others)"
-export AGENT_STORE_LOOKUP_URL="$server/lookup"
 
 args=(--server "$server" --data-dir "$data")
 if [[ $# -eq 0 && -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]]; then

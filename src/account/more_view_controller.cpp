@@ -152,9 +152,12 @@ void MoreViewController::signedOut(const nlohmann::json&) {
   auto& cache = DataBaseSharedInstance::sharedInstance();
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
   cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+  auto& session = SharedInstance::sharedInstance();
+  // Signed out before the new tab controller starts: it must send nothing
+  // with the previous agent's credentials (its unread count, "5065").
+  session.setAlreadyLanded(false);
   auto host = kit::appHost();
   if (host) host->newTabController();
-  auto& session = SharedInstance::sharedInstance();
   session.setAppUserName("");
   session.setAppPassWord("");
   if (!host) return;

@@ -147,15 +147,16 @@ void TopUserInfoView::fillInfo(const nlohmann::json& answer) {
 
 void TopUserInfoView::fetHeaderImg(const std::string& address) {
   std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
-  platform::runInBackground<std::optional<std::string>>(
-      [address]() -> std::optional<std::string> {
+  using Picture = std::shared_ptr<platform::ui::Image>;
+  platform::runInBackground<Picture>(
+      [address]() -> Picture {
         auto result = platform::HttpRequest::get(address)->startSynchronous();
-        if (!result.ok() || result.response.body.empty()) return std::nullopt;
-        return result.response.body;
+        if (!result.ok() || result.response.body.empty()) return nullptr;
+        return platform::ui::Image::fromPngData(result.response.body);
       },
-      [weak](std::optional<std::string> bytes) {
+      [weak](Picture picture) {
         auto self = weak.lock();
-        if (!self || !bytes) return;  // nothing arrived: the placeholder stays
-        self->headerView_->setImage(platform::ui::Image::fromPngData(*bytes));
+        if (!self || !picture) return;  // nothing arrived: the placeholder stays
+        self->headerView_->setImage(picture);
       });
 }

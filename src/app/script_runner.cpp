@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <sstream>
 
 #include "kit/screen_registry.h"
 #include "platform/device/push_service.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_field.h"
 #include "service/codec/json_values.h"
 
 namespace {
@@ -18,7 +20,8 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 15> kVerbs = {{{"tap", true},
+constexpr std::array<Verb, 16> kVerbs = {{{"tap", true},
+                                          {"tap-at", true},
                                           {"tap-tag", true},
                                           {"tap-outlet", true},
                                           {"alert", true},
@@ -45,6 +48,15 @@ std::string unquote(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
     text = text.substr(1, text.size() - 2);
   return std::string(text);
+}
+
+// "X Y": a point on the screen, in points.
+std::optional<platform::ui::Point> pointOf(const std::string& text) {
+  std::istringstream in(text);
+  double x = 0, y = 0;
+  std::string rest;
+  if (!(in >> x >> y) || (in >> rest) || !(x >= 0) || !(y >= 0)) return std::nullopt;
+  return platform::ui::Point{x, y};
 }
 
 std::optional<double> secondsOf(const std::string& text) {
@@ -106,7 +118,7 @@ void ScriptRunner::runNext() {
   while (next_ < commands_.size()) {
     const ScriptCommand& command = commands_[next_++];
     platform::log("script", "line " + std::to_string(command.line) + ": " + command.verb + " " +
-                                command.argument);
+                                echoedArgument(command));
     if (command.verb == "quit") return finish(true, "quit");
     waiting_ = false;
     if (auto failure = execute(command)) {
@@ -146,12 +158,35 @@ void ScriptRunner::poll(const ScriptCommand& command, bool present, double deadl
   });
 }
 
+std::pair<platform::ui::ViewPtr, std::string> ScriptRunner::typingTarget(
+    const std::string& argument) const {
+  const size_t space = argument.find_first_of(" \t");
+  if (space == std::string::npos) return {};
+  const std::string field = argument.substr(0, space);
+  auto input = driver_.findByOutlet(field);
+  if (!input) input = driver_.findByText(field);  // an empty field shows its placeholder
+  return {input, unquote(trim(std::string_view(argument).substr(space)))};
+}
+
+std::string ScriptRunner::echoedArgument(const ScriptCommand& command) const {
+  if (command.verb != "type") return command.argument;
+  // What goes into a secure field is never echoed.
+  auto [input, text] = typingTarget(command.argument);
+  auto field = std::dynamic_pointer_cast<platform::ui::TextField>(input);
+  if (!field || !field->isSecureTextEntry()) return command.argument;
+  return command.argument.substr(0, command.argument.size() - text.size()) + "******";
+}
+
 std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
   auto& app = platform::ui::Application::shared();
   const std::string& arg = command.argument;
   if (command.verb == "tap") {
     if (!driver_.findByText(arg)) return "nothing shows this text";
     if (!driver_.tapText(arg)) return "something lies over it";
+  } else if (command.verb == "tap-at") {
+    const auto point = pointOf(arg);
+    if (!point) return "needs X and Y, in points";
+    if (!driver_.tapAt(*point)) return "nothing there takes a touch";
   } else if (command.verb == "tap-tag") {
     auto view = driver_.findByTag(service::integerValue(nlohmann::json(arg)));
     if (!view) return "no view carries this tag";
@@ -163,14 +198,10 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
   } else if (command.verb == "alert") {
     if (!driver_.tapAlertButton(arg)) return "no alert shows this button";
   } else if (command.verb == "type") {
-    const size_t space = arg.find_first_of(" \t");
-    if (space == std::string::npos) return "needs a field and a text";
-    const std::string field = arg.substr(0, space);
-    auto input = driver_.findByOutlet(field);
-    if (!input) input = driver_.findByText(field);  // an empty field shows its placeholder
+    if (arg.find_first_of(" \t") == std::string::npos) return "needs a field and a text";
+    auto [input, text] = typingTarget(arg);
     if (!input) return "no field has this outlet name or placeholder";
-    if (!driver_.typeInto(input, unquote(trim(std::string_view(arg).substr(space)))))
-      return "the field does not take typing";
+    if (!driver_.typeInto(input, text)) return "the field does not take typing";
   } else if (command.verb == "return") {
     if (!driver_.pressReturn()) return "no field is being edited";
   } else if (command.verb == "wait") {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/testing/test_driver.h"
@@ -48,6 +49,10 @@ class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
   // Runs one command; an error text when it failed. Commands that wait
   // schedule the continuation themselves and set waiting_.
   std::optional<std::string> execute(const ScriptCommand& command);
+  // "type FIELD TEXT": the field (by outlet name or placeholder) and the text.
+  std::pair<platform::ui::ViewPtr, std::string> typingTarget(const std::string& argument) const;
+  // The argument as the log echoes it: a text typed into a secure field masked.
+  std::string echoedArgument(const ScriptCommand& command) const;
   void poll(const ScriptCommand& command, bool present, double deadline);
   void finish(bool ok, const std::string& message);
   void scheduleNext(double seconds);

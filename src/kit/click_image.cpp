@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "kit/text_values.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
@@ -140,9 +141,19 @@ void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std
 
 void ClickImage::loadFinished(platform::HttpRequest&) {
   connection_.reset();
+  // Decoded off the main thread: a large picture does not hold the screen.
+  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
+  platform::runInBackground<std::shared_ptr<Image>>(
+      [bytes = std::move(dataBuffer_)] { return Image::fromPngData(bytes); },
+      [weakSelf](std::shared_ptr<Image> big) {
+        if (auto self = weakSelf.lock()) self->showPicture(std::move(big));
+      });
+  dataBuffer_.clear();
+}
+
+void ClickImage::showPicture(std::shared_ptr<Image> big) {
   // An answer that is no picture (an error page, say) is a failed load: the
   // enlarged thumbnail stays.
-  auto big = Image::fromPngData(dataBuffer_);
   if (!big) {
     loadFailed();
     return;

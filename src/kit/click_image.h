@@ -63,6 +63,7 @@ class ClickImage : public platform::ui::ImageView {
   void loadView(const std::shared_ptr<BrowseScroll>& scroll, const std::string& url);
   void loadFinished(platform::HttpRequest& request);
   void loadFailed();
+  void showPicture(std::shared_ptr<platform::ui::Image> big);
 
   std::optional<std::string> imageId_;
   std::weak_ptr<platform::ui::Window> window_;

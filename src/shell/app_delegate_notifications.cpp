@@ -11,8 +11,8 @@
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::ui::Application&,
                                                                    const std::string& tokenBytes) {
   const std::string token = deviceTokenText(tokenBytes);
+  SharedInstance::sharedInstance().setDeviceToken(token);  // masked in the log from here on
   platform::log("device token", token);
-  SharedInstance::sharedInstance().setDeviceToken(token);
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::ui::Application&,

@@ -69,8 +69,11 @@ void HomeViewController::viewDidLoad() {
   const platform::ui::Size size =
       more ? platform::ui::Size{more->size().width / 2, more->size().height / 2}
            : platform::ui::Size{};
-  navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithImage(
-      more, nullptr, size, kBarButtonType, weakAction(self, &HomeViewController::onMoreBtn)));
+  auto moreItem = UIBarButtonItemCreate::BarButtonItemWithImage(
+      more, nullptr, size, kBarButtonType, weakAction(self, &HomeViewController::onMoreBtn));
+  // A picture-only button: scripts reach it by this name.
+  if (moreItem->customView()) moreItem->customView()->setOutletName("moreButton");
+  navigationItem()->setRightBarButtonItem(moreItem);
 }
 
 void HomeViewController::loginSuccess() {

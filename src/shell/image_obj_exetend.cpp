@@ -2,5 +2,9 @@
 
 void ImageObjExetend::onSwitch() {
   section_ = !section_;
+  restoreImage();
+}
+
+void ImageObjExetend::restoreImage() {
   setImage(section_ ? sectionImage_ : defaultImage_);
 }

@@ -11,6 +11,8 @@ class ImageObjExetend : public platform::ui::ImageView {
   using ImageView::ImageView;
 
   // Flips the switch and shows the picture of the new state.
+  // Shows the image of the current state again (drops a mark laid over it).
+  void restoreImage();
   void onSwitch();
 
   bool ImageObjsection() const { return section_; }

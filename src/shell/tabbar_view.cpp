@@ -72,6 +72,7 @@ void tabbarView::layoutBtn() {
     button->setFrame(platform::ui::Rect(0, 0, kButtonWidth, kButtonHeight));
     button->setCenter({columnCentre(width, k), kButtonHeight / 2});
     button->setTag(kFirstButtonTag + k);
+    button->setOutletName("tabButton" + std::to_string(k + 1));  // picture-only: named for scripts
     if (self)
       button->addTarget(self, &tabbarView::btn1Click, platform::ui::kControlEventTouchUpInside);
     panel_->addSubview(button);
@@ -109,6 +110,10 @@ void tabbarView::btn1Click(platform::ui::Control& button) {
         if (!bar) return;
         if (auto delegate = bar->delegate()) delegate->touchBtnAtIndex(k - 1);
       });
+}
+
+void tabbarView::restoreImageObjIndex(int64_t tag) {
+  if (auto item = icon(tag)) item->restoreImage();
 }
 
 void tabbarView::changeImageObjIndex(int64_t tag, platform::ui::ImagePtr image) {

@@ -37,6 +37,8 @@ class tabbarView : public platform::ui::View {
   void btn1Click(platform::ui::Control& button);
   // The subview of the bar carrying tag shows image (tag 4: the unread mark).
   void changeImageObjIndex(int64_t tag, platform::ui::ImagePtr image);
+  // The icon of the tag shows its own picture again (a mark laid over it goes).
+  void restoreImageObjIndex(int64_t tag);
 
   const std::shared_ptr<platform::ui::ImageView>& sanjiao() const { return sanjiao_; }
   const std::shared_ptr<platform::ui::View>& panel() const { return panel_; }

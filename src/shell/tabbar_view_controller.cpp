@@ -116,8 +116,12 @@ void tabbarViewController::getTotalNewsNumber() {
         }
         const int64_t count = service::integerValue(service::member(result, "agentMessageCount"));
         auto self = weak.lock();
-        if (count != 0 && self && self->tabbar_)
+        if (!self || !self->tabbar_) return;
+        if (count != 0) {
           self->tabbar_->changeImageObjIndex(4, platform::ui::Image::named(kUnreadMark));
+        } else {
+          self->tabbar_->restoreImageObjIndex(4);  // nothing unread: no mark left from before
+        }
       },
       [](const std::string& message, bool) { platform::log("5065 failed", message); });
 }

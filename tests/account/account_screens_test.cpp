@@ -179,12 +179,21 @@ TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {
 
 class HeadPortrait : public AccountScreens {
  protected:
-  // An album holding one tall picture.
+  // An album holding one tall picture, noisy like a photo (its PNG hardly
+  // compresses, and its Base64 goes through the request log).
   std::filesystem::path albumWithPicture() {
     auto folder = std::filesystem::path(testing::TempDir()) / "account-album";
     std::filesystem::create_directories(folder);
     auto picture = platform::ui::Image::draw({300, 400}, 1, [](platform::ui::GraphicsContext& ctx) {
-      ctx.fillRect({0, 0, 300, 400}, platform::ui::Color::rgb(30, 120, 200));
+      uint32_t seed = 12345;
+      for (int y = 0; y < 400; y += 2) {
+        for (int x = 0; x < 300; x += 2) {
+          seed = seed * 1664525u + 1013904223u;
+          ctx.fillRect(
+              {double(x), double(y), 2, 2},
+              platform::ui::Color::rgb(seed >> 24, (seed >> 16) & 0xff, (seed >> 8) & 0xff));
+        }
+      }
     });
     auto file = folder / "portrait.png";
     picture->writePng(file);

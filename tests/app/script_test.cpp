@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/app_run.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/testing/test_driver.h"
@@ -95,6 +96,34 @@ TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
   for (const auto& entry : sim_->requests()) codes.push_back(entry.value("serviceCode", ""));
   EXPECT_NE(std::find(codes.begin(), codes.end(), "5001"), codes.end());
   EXPECT_NE(std::find(codes.begin(), codes.end(), "5065"), codes.end());
+}
+
+TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoed) {
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  const int status = run("wait 1\ntype 用户名 agent03\ntype 密码 531864\nquit\n");
+  platform::setLogSink(nullptr);
+  EXPECT_EQ(status, 0);
+  bool echoed = false, masked = false;
+  for (const auto& line : lines) {
+    echoed = echoed || line.find("531864") != std::string::npos;
+    masked = masked || line.find("type 密码 ******") != std::string::npos;
+  }
+  EXPECT_FALSE(echoed);
+  EXPECT_TRUE(masked);
+
+  EXPECT_EQ(run("wait 1\n"
+                "type 用户名 agent03\n"
+                "type 密码 111111\n"
+                "return\n"
+                "tap 登录\n"
+                "expect 王小明 您好\n"
+                "tap-outlet moreButton\n"
+                "expect 注销\n"
+                "tap-at 160 300\n"
+                "quit\n"),
+            0);
+  EXPECT_EQ(run("wait 1\ntap-at 160\n"), 1);
 }
 
 TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {

@@ -156,6 +156,18 @@ TEST_F(TabBar, NoUnreadMessagesLeaveTheIconAlone) {
   EXPECT_EQ(iconPicture(4), "homePage_newsUnpass.png");
 }
 
+TEST_F(TabBar, ACountOfNothingTakesAnEarlierMarkAway) {
+  startServer();
+  launchSignedIn("agent01", "123456");
+  ASSERT_EQ(iconPicture(4), "redPointNew.png");
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5065"},
+                             {"fault", "answer"},
+                             {"answer", {{"code", 200}, {"agentMessageCount", 0}}}}));
+  tapTab(2);
+  EXPECT_EQ(count5065(), 2);
+  EXPECT_EQ(iconPicture(4), "homePage_newsUnpass.png");
+}
+
 TEST_F(TabBar, ARefusedCountLeavesTheIconsWithoutAnAlert) {
   startServer();
   launchSignedIn("agent01", "123456");

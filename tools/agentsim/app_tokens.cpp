@@ -1,5 +1,6 @@
 #include "app_tokens.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "secrets.h"
@@ -7,14 +8,26 @@
 namespace agentsim {
 
 namespace {
+
+std::atomic<int64_t> gUnusedTokenSeconds{3600};
+
 int64_t now() {
   return static_cast<int64_t>(std::time(nullptr));
 }
+
 }  // namespace
+
+void setUnusedTokenLifetime(int64_t seconds) {
+  gUnusedTokenSeconds = seconds;
+}
 
 std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo) {
   IssuedToken issued{randomText(32, "0123456789abcdef"), randomText(32)};
   if (issued.appToken.empty() || issued.key.size() < 24) return std::nullopt;
+  // Tokens that were issued and never used go, so that a flood of "0000"
+  // does not fill the database.
+  db.execute("DELETE FROM app_tokens WHERE used_at IS NULL AND issued_at < ?",
+             {now() - gUnusedTokenSeconds.load()});
   if (!db.execute("INSERT INTO app_tokens (app_token, session_key, device_no, issued_at)"
                   " VALUES (?,?,?,?)",
                   {issued.appToken, issued.key, deviceNo, now()}))
@@ -23,8 +36,11 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 }
 
 std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken) {
-  auto row = db.queryRow("SELECT session_key FROM app_tokens WHERE app_token = ?", {appToken});
+  auto row =
+      db.queryRow("SELECT session_key, used_at FROM app_tokens WHERE app_token = ?", {appToken});
   if (!row) return std::nullopt;
+  if (isNull((*row)[1]))
+    db.execute("UPDATE app_tokens SET used_at = ? WHERE app_token = ?", {now(), appToken});
   return textOf((*row)[0]);
 }
 
@@ -65,6 +81,11 @@ bool seedAppTokens(SimDatabase& db) {
          db.execute(
              "CREATE TABLE sign_ins (app_token TEXT PRIMARY KEY,"
              " agent_id INTEGER NOT NULL, signed_in_at INTEGER)");
+}
+
+bool seedAppTokenUse(SimDatabase& db) {
+  return db.execute("ALTER TABLE app_tokens ADD COLUMN used_at INTEGER") &&
+         db.execute("UPDATE app_tokens SET used_at = issued_at");
 }
 
 }  // namespace agentsim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,11 @@ struct IssuedToken {
 // Issues a new app token and session key and keeps them, so that an
 // application authenticated once goes on working across restarts.
 std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo);
-// The session key issued with the token; no value for an unknown token.
+// How long a token lives while no request uses it (issuing drops the
+// expired ones); one hour unless set.
+void setUnusedTokenLifetime(int64_t seconds);
+// The session key issued with the token (the token counts as used from
+// then on); no value for an unknown token.
 std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken);
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
@@ -28,5 +33,7 @@ bool recordSignOut(SimDatabase& db, const std::string& appToken);
 
 // Seed step: the tables of tokens, device tokens and sign-ins.
 bool seedAppTokens(SimDatabase& db);
+// Seed step: when each token was first used (tokens issued before count as used).
+bool seedAppTokenUse(SimDatabase& db);
 
 }  // namespace agentsim

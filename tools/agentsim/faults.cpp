@@ -16,6 +16,8 @@ const std::pair<const char*, FaultKind> kNames[] = {
     {"garbage", FaultKind::kGarbage}, {"stall", FaultKind::kStall},
     {"drop", FaultKind::kDrop},       {"text", FaultKind::kText},
     {"slow", FaultKind::kSlow},       {"nolength", FaultKind::kNoLength},
+    {"answer", FaultKind::kAnswer},   {"endless", FaultKind::kEndless},
+    {"trickle", FaultKind::kTrickle},
 };
 
 std::optional<FaultKind> kindNamed(std::string_view name) {
@@ -46,15 +48,13 @@ std::optional<Fault> faultFromJson(const nlohmann::json& request) {
   const auto& seconds = service::member(request, "seconds");
   if (seconds.is_number()) fault.seconds = seconds.get<double>();
   fault.times = static_cast<int>(service::integerValue(service::member(request, "times")));
+  if (fault.kind == FaultKind::kAnswer) fault.answer = service::member(request, "answer");
   return fault;
 }
 
 nlohmann::json faultToJson(const Fault& fault) {
-  return {{"fault", nameOf(fault.kind)},
-          {"message", fault.message},
-          {"code", fault.code},
-          {"seconds", fault.seconds},
-          {"times", fault.times}};
+  return {{"fault", nameOf(fault.kind)}, {"message", fault.message}, {"code", fault.code},
+          {"seconds", fault.seconds},    {"times", fault.times},     {"answer", fault.answer}};
 }
 
 std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view text) {
@@ -70,7 +70,8 @@ std::optional<std::pair<std::string, Fault>> faultFromSwitch(std::string_view te
   fault.kind = *kind;
   if (colon != std::string_view::npos) {
     const std::string arg(rest.substr(colon + 1));
-    if (fault.kind == FaultKind::kStall || fault.kind == FaultKind::kSlow)
+    if (fault.kind == FaultKind::kStall || fault.kind == FaultKind::kSlow ||
+        fault.kind == FaultKind::kTrickle)
       fault.seconds = std::strtod(arg.c_str(), nullptr);
     else if (fault.kind == FaultKind::kCode)
       fault.code = std::atoi(arg.c_str());

@@ -20,6 +20,9 @@ enum class FaultKind {
   kGarbage,  // "garbage": a "result" that does not decode
   kStall,    // "stall":   waits (60 s unless given) before answering normally
   kDrop,     // "drop":    closes the connection without a complete answer
+  kAnswer,   // "answer":  the given answer object, enciphered as usual
+  kEndless,  // "endless": an answer body that never ends
+  kTrickle,  // "trickle": the answer one byte every `seconds`
   // Faults of the attachment servlet (key "getAttachment"); the main
   // endpoint answers normally under them.
   kText,      // "text":     a plain-text answer (200) instead of the file
@@ -37,13 +40,15 @@ void waitUnlessStopping(double seconds, const std::atomic<bool>& stopping);
 
 struct Fault {
   FaultKind kind = FaultKind::kRefuse;
-  std::string message;  // refuse, code, nobody
-  int code = 500;       // code
-  double seconds = 60;  // stall
-  int times = 0;        // how many answers it spoils; 0: until switched off
+  std::string message;    // refuse, code, nobody
+  int code = 500;         // code
+  double seconds = 60;    // stall
+  int times = 0;          // how many answers it spoils; 0: until switched off
+  nlohmann::json answer;  // answer
 };
 
-// {"fault": "stall", "seconds": 5, "message": ..., "code": 503, "times": 1}.
+// {"fault": "stall", "seconds": 5, "message": ..., "code": 503, "times": 1};
+// {"fault": "answer", "answer": {...}}.
 std::optional<Fault> faultFromJson(const nlohmann::json& request);
 nlohmann::json faultToJson(const Fault& fault);
 // The command-line form CODE=KIND[:ARG], ARG being the seconds of a stall

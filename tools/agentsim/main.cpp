@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app_tokens.h"
 #include "sim_database.h"
 #include "sim_options.h"
 #include "sim_server.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  agentsim::setUnusedTokenLifetime(options->unusedTokenSeconds);
   agentsim::FaultBoard faults;
   for (const auto& [code, fault] : options->faults) faults.set(code, fault);
 

@@ -6,21 +6,42 @@
 namespace agentsim {
 
 namespace {
+
 constexpr size_t kKept = 500;
+// The kept entries together stay within this many bytes of JSON text, and
+// an entry larger than kEntryBytes keeps only the size of its body.
+constexpr size_t kBudgetBytes = size_t{16} << 20;
+constexpr size_t kEntryBytes = size_t{2} << 20;
+// The console shows the beginning of a long line.
+constexpr size_t kLineBytes = 4096;
+
+void logClipped(const std::string& label, std::string text) {
+  if (text.size() > kLineBytes) {
+    const size_t size = text.size();
+    text.resize(kLineBytes);
+    text += "... (" + std::to_string(size) + " bytes)";
+  }
+  platform::log(label, text);
 }
+
+}  // namespace
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
                      const nlohmann::json& body) {
-  const auto safeBody = platform::redactJson(body);
-  platform::log("agentsim " + serviceCode, service::compactJson(safeBody));
-  keep(
-      {{"serviceCode", serviceCode}, {"header", platform::redactJson(header)}, {"body", safeBody}});
+  auto safeBody = platform::redactJson(body);
+  std::string text = service::compactJson(safeBody);
+  const size_t size = text.size();
+  logClipped("agentsim " + serviceCode, std::move(text));
+  if (size > kEntryBytes) safeBody = {{"omitted", std::to_string(size) + " bytes"}};
+  keep({{"serviceCode", serviceCode},
+        {"header", platform::redactJson(header)},
+        {"body", std::move(safeBody)}});
 }
 
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
                                 const std::string& range) {
   const auto safeQuery = platform::redactJson(query);
-  platform::log("agentsim " + servlet, service::compactJson(safeQuery) + " " + range);
+  logClipped("agentsim " + servlet, service::compactJson(safeQuery) + " " + range);
   keep({{"servlet", servlet}, {"query", safeQuery}, {"range", range}});
 }
 
@@ -30,19 +51,32 @@ void RequestLog::addRefusal(const std::string& serviceCode, const std::string& r
 }
 
 void RequestLog::keep(nlohmann::json entry) {
+  const size_t size = service::compactJson(entry).size();
   std::lock_guard lock(mutex_);
-  entries_.push_back(std::move(entry));
-  while (entries_.size() > kKept) entries_.pop_front();
+  entries_.push_back({std::move(entry), size});
+  keptBytes_ += size;
+  while (entries_.size() > kKept || (keptBytes_ > kBudgetBytes && entries_.size() > 1)) {
+    keptBytes_ -= entries_.front().bytes;
+    entries_.pop_front();
+  }
+}
+
+size_t RequestLog::keptBytes() const {
+  std::lock_guard lock(mutex_);
+  return keptBytes_;
 }
 
 nlohmann::json RequestLog::entries() const {
   std::lock_guard lock(mutex_);
-  return nlohmann::json(std::vector<nlohmann::json>(entries_.begin(), entries_.end()));
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& kept : entries_) out.push_back(kept.entry);
+  return out;
 }
 
 void RequestLog::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  keptBytes_ = 0;
 }
 
 }  // namespace agentsim

@@ -8,8 +8,9 @@
 namespace agentsim {
 
 // What the application sent: one line per request in the log (standard
-// error) and the most recent entries for GET /_sim/requests. Secrets are
-// masked before anything is kept.
+// error, long lines clipped) and the most recent entries for GET
+// /_sim/requests, within a byte budget. Secrets are masked before anything
+// is kept.
 class RequestLog {
  public:
   void add(const std::string& serviceCode, const nlohmann::json& header,
@@ -21,12 +22,19 @@ class RequestLog {
   void addRefusal(const std::string& serviceCode, const std::string& reason);
   nlohmann::json entries() const;
   void clear();
+  // The size of the kept entries as JSON text.
+  size_t keptBytes() const;
 
  private:
   void keep(nlohmann::json entry);
 
+  struct Kept {
+    nlohmann::json entry;
+    size_t bytes;
+  };
   mutable std::mutex mutex_;
-  std::deque<nlohmann::json> entries_;
+  std::deque<Kept> entries_;
+  size_t keptBytes_ = 0;
 };
 
 }  // namespace agentsim

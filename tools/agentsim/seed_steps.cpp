@@ -46,6 +46,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"calculable_products", seedCalculableProducts},
       {"precollect_products", seedPrecollectProducts},
       {"precollect_applications", seedPrecollectApplications},
+      {"app_token_use", seedAppTokenUse},
   };
   return steps;
 }

@@ -1,5 +1,9 @@
 #include "sim_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace agentsim {
 
 namespace {
@@ -66,6 +70,14 @@ bool isNull(const SqlValue& value) {
 std::unique_ptr<SimDatabase> SimDatabase::open(const std::filesystem::path& file) {
   std::unique_ptr<SimDatabase> db(new SimDatabase());
   db->file_ = file;
+  // Session keys and app tokens live here: only the owner may read it (the
+  // journal files take the database's mode).
+  if (file != ":memory:") {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   if (sqlite3_open_v2(file.c_str(), &db->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {

@@ -1,6 +1,7 @@
 #include "sim_envelope.h"
 
 #include "app_tokens.h"
+#include "request_limits.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
@@ -38,7 +39,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
   const auto& param = service::member(service::member(*envelope, "body"), "param");
   if (!param.is_null()) {
     auto text = param.is_string() ? service::SecurityString::DecryptionAndDecompress(
-                                        param.get<std::string>(), out.key)
+                                        param.get<std::string>(), out.key, kMaxInflatedBytes)
                                   : std::nullopt;
     auto decoded = text ? service::parseJson(*text) : std::nullopt;
     if (!decoded || !decoded->is_object()) {

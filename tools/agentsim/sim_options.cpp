@@ -66,6 +66,14 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       options.dataDir = *dir;
     } else if (auto version = value("--store-version")) {
       options.storeVersion = *version;
+    } else if (auto seconds = value("--unused-token-seconds")) {
+      char* end = nullptr;
+      const long long n = std::strtoll(seconds->c_str(), &end, 10);
+      if (seconds->empty() || *end || n < 0) {
+        error = "bad number of seconds: " + *seconds;
+        return std::nullopt;
+      }
+      options.unusedTokenSeconds = n;
     } else if (auto fault = value("--fault")) {
       if (!addFault(options, *fault, error)) return std::nullopt;
     } else {
@@ -80,8 +88,8 @@ std::string helpText() {
   std::ostringstream out;
   out << "agentsim: the local stand-in for the agent server.\n"
          "\n"
-         "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V] [--fault "
-         "CODE=KIND[:ARG]]...\n"
+         "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V]\n"
+         "                [--unused-token-seconds S] [--fault CODE=KIND[:ARG]]...\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
          "                    line printed is \"listening on 127.0.0.1:PORT\".\n"
@@ -91,6 +99,8 @@ std::string helpText() {
          "                    keys are kept there, so they survive a restart.\n"
          "  --store-version V the version the store lookup reports (default: the\n"
          "                    application's own, so no upgrade tip; \"\" reports none).\n"
+         "  --unused-token-seconds S  an app token that no request has used is dropped S\n"
+         "                    seconds after it was issued (default 3600).\n"
          "  --fault CODE=KIND switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=CODE=KIND,CODE=KIND in the environment.\n"
          "\n"
@@ -112,6 +122,9 @@ std::string helpText() {
          "  garbage            a \"result\" that does not decode\n"
          "  stall[:SECONDS]    wait (default 60 s) before answering\n"
          "  drop               close the connection without a complete answer\n"
+         "  endless            an answer body that never ends\n"
+         "  trickle[:SECONDS]  the answer one byte every SECONDS\n"
+         "  answer             (POST /_sim/fault only) the object given as \"answer\"\n"
          "  Example: agentsim --port 0 --fault 5001=stall:5 --fault 5065=code:500\n"
          "\n"
          "Faults of the attachment servlet, under the code getAttachment (\"*\" does not reach\n"
@@ -138,6 +151,11 @@ std::string helpText() {
          "                         GET /_sim/lists tells them.\n"
          "  DELETE /_sim/requests  forgets them. Every request is also logged to standard error\n"
          "                         (AGENT_LOG=0 silences it).\n"
+         "\n"
+         "Limits: a request body of at most 4 MB with its Content-Length, not compressed by\n"
+         "  HTTP (411, 413, 415), whose \"param\" inflates to at most 4 MB and nests at most\n"
+         "  128 levels (400); at most 4 byte ranges once merged (else 416); 5 s without a\n"
+         "  byte read or written closes a connection; the kept requests stay within 16 MB.\n"
          "\n"
          "Demo agents: agent01 / 123456 (agentId 1024), agent02 / 654321 (agentId 4300000000123),\n"
          "agent03 / 111111 (no module list), agent04 / 222222 (an empty module list).\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct SimOptions {
   bool help = false;
   // What the store lookup reports: the application's own version unless set.
   std::string storeVersion;
+  // How long an app token issued by "0000" lives while no request uses it.
+  int64_t unusedTokenSeconds = 3600;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

@@ -6,6 +6,9 @@
 #include "order_pay_page.h"
 #include "portal_pages.h"
 #include "product_catalogue.h"
+#include "connection_pool.h"
+#include "portal_pages.h"
+#include "request_limits.h"
 #include "service/codec/json_values.h"
 #include "news_servlets.h"
 #include "servlets.h"
@@ -17,11 +20,35 @@ namespace agentsim {
 namespace {
 
 constexpr const char* kJson = "application/json;charset=UTF-8";
+// A connection that moves no byte for this long is closed.
+constexpr time_t kSocketTimeoutSeconds = 5;
+constexpr size_t kMaxConnectionThreads = 256;
 
 // Sends the headers of a long answer and then closes the connection.
 void dropConnection(httplib::Response& res) {
   res.set_content_provider(1024, "application/json",
                            [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+// Spaces without end, 64 KB at a time, until the client gives up.
+void sendEndless(httplib::Response& res, const std::atomic<bool>& stopping) {
+  res.set_chunked_content_provider(kJson, [&stopping](size_t, httplib::DataSink& sink) {
+    static const std::string kBlock(64 * 1024, ' ');
+    return !stopping && sink.write(kBlock.data(), kBlock.size());
+  });
+}
+
+// The answer one byte at a time, a pause after each.
+void sendTrickling(httplib::Response& res, std::string text, double pause,
+                   const std::atomic<bool>& stopping) {
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  res.set_content_provider(
+      shared->size(), kJson,
+      [shared, pause, &stopping](size_t offset, size_t, httplib::DataSink& sink) {
+        if (stopping || !sink.write(shared->data() + offset, 1)) return false;
+        waitUnlessStopping(pause, stopping);
+        return true;
+      });
 }
 
 }  // namespace
@@ -31,6 +58,12 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   // Small answers on kept-alive connections would otherwise wait for the
   // client's delayed acknowledgement (about 40 ms each).
   http_->set_tcp_nodelay(true);
+  http_->new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
+  http_->set_read_timeout(kSocketTimeoutSeconds);
+  http_->set_write_timeout(kSocketTimeoutSeconds);
+  http_->set_keep_alive_timeout(kSocketTimeoutSeconds);
+  http_->set_payload_max_length(kMaxBodyBytes);
+  http_->set_pre_routing_handler(screenRequest);
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
@@ -67,50 +100,60 @@ void SimServer::stall(double seconds) const {
 
 void SimServer::addMainEndpoint() {
   http_->Post("/vek/main", [this](const httplib::Request& req, httplib::Response& res) {
-    auto received = readRequestEnvelope(req.body, req.get_param_value("digest"), db_);
-    if (!received.call) {
-      log_.addRefusal(received.serviceCode, received.refusal);
-      res.status = 400;
-      res.set_content(headerOnlyEnvelope(received.serviceCode, received.refusal), kJson);
-      return;
-    }
-    const auto& call = *received.call;
-    log_.add(call.serviceCode, call.header, call.body);
-
-    const auto fault = faults_.take(call.serviceCode);
-    if (fault && fault->kind == FaultKind::kStall) stall(fault->seconds);
-    if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
-    if (fault && fault->kind == FaultKind::kHtml) {
-      res.status = 500;
-      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
-      return;
-    }
-    if (fault && fault->kind == FaultKind::kNoBody) {
-      const std::string message = fault->message.empty() ? "系统繁忙,请稍候再试" : fault->message;
-      res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
-      return;
-    }
-    if (fault && fault->kind == FaultKind::kGarbage) {
-      res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
-      return;
-    }
-
-    nlohmann::json answer;
-    if (fault && fault->kind == FaultKind::kRefuse) {
-      answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
-    } else if (fault && fault->kind == FaultKind::kCode) {
-      answer = {{"code", fault->code},
-                {"message", fault->message.empty() ? "系统异常" : fault->message}};
-    } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
-      answer = std::move(*listed);
-    } else if (const auto* service = findService(call.serviceCode)) {
-      answer = service->handler(db_, call);
-    } else {
-      answer = refused("暂不支持的服务代码" + call.serviceCode);
-    }
-    res.set_content(answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey),
-                    kJson);
+    answerMain(req.body, req.get_param_value("digest"), res);
   });
+}
+
+void SimServer::answerMain(const std::string& body, const std::string& digest,
+                           httplib::Response& res) {
+  auto received = readRequestEnvelope(body, digest, db_);
+  if (!received.call) {
+    log_.addRefusal(received.serviceCode, received.refusal);
+    res.status = 400;
+    res.set_content(headerOnlyEnvelope(received.serviceCode, received.refusal), kJson);
+    return;
+  }
+  const auto& call = *received.call;
+  log_.add(call.serviceCode, call.header, call.body);
+
+  const auto fault = faults_.take(call.serviceCode);
+  if (fault && fault->kind == FaultKind::kStall) stall(fault->seconds);
+  if (fault && fault->kind == FaultKind::kDrop) return dropConnection(res);
+  if (fault && fault->kind == FaultKind::kHtml) {
+    res.status = 500;
+    res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+    return;
+  }
+  if (fault && fault->kind == FaultKind::kNoBody) {
+    const std::string message = fault->message.empty() ? "系统繁忙,请稍候再试" : fault->message;
+    res.set_content(headerOnlyEnvelope(call.serviceCode, message), kJson);
+    return;
+  }
+  if (fault && fault->kind == FaultKind::kEndless) return sendEndless(res, stopping_);
+  if (fault && fault->kind == FaultKind::kGarbage) {
+    res.set_content(undecodableEnvelope(call.serviceCode, received.sessionKey), kJson);
+    return;
+  }
+
+  nlohmann::json answer;
+  if (fault && fault->kind == FaultKind::kRefuse) {
+    answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
+  } else if (fault && fault->kind == FaultKind::kCode) {
+    answer = {{"code", fault->code},
+              {"message", fault->message.empty() ? "系统异常" : fault->message}};
+  } else if (fault && fault->kind == FaultKind::kAnswer) {
+    answer = fault->answer;
+  } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
+    answer = std::move(*listed);
+  } else if (const auto* service = findService(call.serviceCode)) {
+    answer = service->handler(db_, call);
+  } else {
+    answer = refused("暂不支持的服务代码" + call.serviceCode);
+  }
+  auto text = answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey);
+  if (fault && fault->kind == FaultKind::kTrickle)
+    return sendTrickling(res, std::move(text), fault->seconds, stopping_);
+  res.set_content(text, kJson);
 }
 
 void SimServer::addControlEndpoints() {

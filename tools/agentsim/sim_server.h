@@ -11,7 +11,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace agentsim {
 
@@ -29,6 +30,9 @@ class SimServer {
   // Serves until stop().
   bool listen();
   void stop();
+
+  // Answers one POST of /vek/main: the raw body and the digest of its URL.
+  void answerMain(const std::string& body, const std::string& digest, httplib::Response& res);
 
   RequestLog& requestLog() { return log_; }
   // The version the store lookup reports.

@@ -15,6 +15,10 @@ namespace platform {
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          mode_t mode = 0644);
 
+// Removes the temporary files that interrupted writes of the file left
+// beside it (".NAME.XXXXXX"); the number removed.
+int removeInterruptedWrites(const std::filesystem::path& file);
+
 // The whole file, or no value when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 

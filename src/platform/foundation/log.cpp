@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <regex>
 #include <set>
+
+#include "platform/foundation/json_depth.h"
+#include "platform/foundation/log_output.h"
 
 namespace platform {
 
@@ -50,43 +52,116 @@ void forgetSecrets() {
   gSecrets.clear();
 }
 
-std::string redactSecrets(std::string_view text) {
-  static const std::regex member(R"re("([A-Za-z_]*)"\s*:\s*"((?:[^"\\]|\\.)*)")re");
-  std::string out;
-  auto begin = std::cregex_iterator(text.data(), text.data() + text.size(), member);
-  const char* last = text.data();
-  for (auto it = begin; it != std::cregex_iterator(); ++it) {
-    const auto& m = *it;
-    if (!isSecretMemberName(m[1].str())) continue;
-    out.append(last, m[2].first);
-    out += kMask;
-    last = m[2].second;
-  }
-  out.append(last, text.data() + text.size());
-  std::lock_guard lock(gMutex);
-  for (const auto& secret : gSecrets) {
-    for (size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos)) {
-      out.replace(pos, secret.size(), kMask);
-      pos += std::char_traits<char>::length(kMask);
+namespace {
+
+bool isNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+size_t skipBlanks(std::string_view text, size_t i) {
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+// The end of the string value that starts after the opening quote at
+// `begin`: the position of its closing quote, or the end of the text when it
+// has none.
+size_t endOfValue(std::string_view text, size_t begin) {
+  for (size_t i = begin; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i;
     }
   }
+  return text.size();
+}
+
+// Masks the values of secret members: a plain scan for `"name" : "value"`
+// (one pass, constant stack; a value without its closing quote runs to the
+// end of the text).
+std::string maskSecretMembers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  size_t i = text.find('"');
+  while (i != std::string_view::npos) {
+    size_t nameEnd = i + 1;
+    while (nameEnd < text.size() && isNameChar(text[nameEnd])) ++nameEnd;
+    if (nameEnd >= text.size() || text[nameEnd] != '"') {
+      i = text.find('"', nameEnd);
+      continue;
+    }
+    size_t colon = skipBlanks(text, nameEnd + 1);
+    size_t quote = colon < text.size() && text[colon] == ':' ? skipBlanks(text, colon + 1) : colon;
+    if (colon >= text.size() || text[colon] != ':' || quote >= text.size() || text[quote] != '"') {
+      i = nameEnd;  // the closing quote may open the next member
+      continue;
+    }
+    const size_t valueEnd = endOfValue(text, quote + 1);
+    if (isSecretMemberName(text.substr(i + 1, nameEnd - i - 1))) {
+      out.append(text.substr(copied, quote + 1 - copied));
+      out += kMask;
+      copied = valueEnd;
+    }
+    i = valueEnd < text.size() ? text.find('"', valueEnd + 1) : std::string_view::npos;
+  }
+  out.append(text.substr(copied));
   return out;
 }
 
-nlohmann::json redactJson(const nlohmann::json& value) {
+std::string maskRegisteredSecrets(std::string text) {
+  std::lock_guard lock(gMutex);
+  for (const auto& secret : gSecrets) {
+    size_t pos = text.find(secret);
+    if (pos == std::string::npos) continue;
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(secret, copied)) {
+      out.append(text, copied, pos - copied);
+      out += kMask;
+      copied = pos + secret.size();
+    }
+    out.append(text, copied);
+    text = std::move(out);
+  }
+  return text;
+}
+
+// What nests deeper than kMaxJsonDepth is replaced by a marker.
+nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth) {
+  if (!value.is_structured()) return value;
+  if (depth >= kMaxJsonDepth) return "[nested too deep]";
   if (value.is_object()) {
     nlohmann::json out = nlohmann::json::object();
     for (auto& [k, v] : value.items())
-      out[k] = (isSecretMemberName(k) && !v.is_null() && !v.is_structured()) ? nlohmann::json(kMask)
-                                                                             : redactJson(v);
+      out[k] = (isSecretMemberName(k) && !v.is_null() && !v.is_structured())
+                   ? nlohmann::json(kMask)
+                   : redactJsonWithin(v, depth + 1);
     return out;
   }
-  if (value.is_array()) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const auto& v : value) out.push_back(redactJson(v));
-    return out;
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& v : value) out.push_back(redactJsonWithin(v, depth + 1));
+  return out;
+}
+
+}  // namespace
+
+std::string redactSecrets(std::string_view text) {
+  return maskRegisteredSecrets(maskSecretMembers(text));
+}
+
+nlohmann::json redactJson(const nlohmann::json& value) {
+  return redactJsonWithin(value, 0);
+}
+
+bool logIsWritten() {
+  {
+    std::lock_guard lock(gMutex);
+    if (gSink) return true;
   }
-  return value;
+  return !silenced();
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
@@ -95,6 +170,7 @@ void setLogSink(std::function<void(const std::string&)> sink) {
 }
 
 void log(std::string_view line) {
+  if (!logIsWritten()) return;  // nothing to mask when nothing is written
   const std::string safe = redactSecrets(line);
   std::function<void(const std::string&)> sink;
   {
@@ -111,6 +187,7 @@ void log(std::string_view line) {
 }
 
 void log(std::string_view label, std::string_view value) {
+  if (!logIsWritten()) return;
   std::string line(label);
   line += " ===== ";
   line += value;

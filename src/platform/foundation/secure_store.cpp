@@ -1,10 +1,14 @@
 #include "secure_store.h"
 
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "log.h"
+#include "secret_service.h"
 
 namespace platform {
 
@@ -17,18 +21,27 @@ std::mutex gStandardMutex;
 std::unique_ptr<SecureStore> gStandard;
 }  // namespace
 
-SecureStore::SecureStore(std::filesystem::path file)
+SecureStore::SecureStore(std::filesystem::path file, Backend backend)
     : file_(std::move(file)), items_(std::make_shared<Items>()) {
+  if (backend == Backend::kKeyring) keyring_ = SecretService::connect(file_.string());
+  removeInterruptedWrites(file_);  // they may hold secrets
   if (auto text = readFile(file_)) {
     auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_object()) items_->values = std::move(json);
   }
 }
 
+SecureStore::~SecureStore() = default;
+
 SecureStore& SecureStore::standard() {
   std::lock_guard lock(gStandardMutex);
-  if (!gStandard)
-    gStandard = std::make_unique<SecureStore>(AppPaths::shared().dataDir() / "secure-store.json");
+  if (!gStandard) {
+    const char* choice = std::getenv("AGENT_SECURE_STORE");
+    const bool fileOnly = choice && std::string_view(choice) == "file";
+    gStandard = std::make_unique<SecureStore>(AppPaths::shared().dataDir() / "secure-store.json",
+                                              fileOnly ? Backend::kFile : Backend::kKeyring);
+    log("secure store", gStandard->usesKeyring() ? "Secret Service" : "file (mode 0600)");
+  }
   return *gStandard;
 }
 
@@ -39,6 +52,9 @@ void SecureStore::resetStandard() {
 
 std::optional<std::string> SecureStore::item(const std::string& name) const {
   std::lock_guard lock(mutex_);
+  if (keyring_) {
+    if (auto value = keyring_->lookup(name)) return value;
+  }
   auto it = items_->values.find(name);
   if (it == items_->values.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -46,12 +62,18 @@ std::optional<std::string> SecureStore::item(const std::string& name) const {
 
 bool SecureStore::setItem(const std::string& name, const std::string& value) {
   std::lock_guard lock(mutex_);
+  if (keyring_ && keyring_->store(name, value)) {
+    // Kept in the keyring: no copy stays in the file.
+    if (items_->values.erase(name) == 0) return true;
+    return save();
+  }
   items_->values[name] = value;
   return save();
 }
 
 bool SecureStore::removeItem(const std::string& name) {
   std::lock_guard lock(mutex_);
+  if (keyring_) keyring_->clear(name);
   if (items_->values.erase(name) == 0) return true;
   return save();
 }

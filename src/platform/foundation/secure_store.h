@@ -1,20 +1,31 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace platform {
 
-// The stand-in for the keychain: generic-password items by name in one file
-// readable only by its owner (mode 0600), written atomically at every
-// change. Its values never reach a log.
+class SecretService;
+
+// The stand-in for the keychain: generic-password items by name. Where the
+// desktop session offers a Secret Service (a keyring), they live there;
+// otherwise, and for any item the keyring refuses, in one file readable
+// only by its owner (mode 0600), written atomically at every change (as
+// safe as that file's mode). Its values never reach a log.
 class SecureStore {
  public:
-  explicit SecureStore(std::filesystem::path file);
+  enum class Backend {
+    kFile,     // the file only
+    kKeyring,  // the Secret Service when the session offers one, else the file
+  };
+  explicit SecureStore(std::filesystem::path file, Backend backend = Backend::kFile);
+  ~SecureStore();
 
-  // The store in "<data folder>/secure-store.json".
+  // The store of "<data folder>/secure-store.json", in the keyring when
+  // there is one (unless AGENT_SECURE_STORE=file in the environment).
   static SecureStore& standard();
   static void resetStandard();
 
@@ -23,6 +34,8 @@ class SecureStore {
   bool removeItem(const std::string& name);
 
   const std::filesystem::path& file() const { return file_; }
+  // Where the items go: "Secret Service" or "file".
+  bool usesKeyring() const { return keyring_ != nullptr; }
 
  private:
   bool save();  // caller holds mutex_
@@ -30,6 +43,7 @@ class SecureStore {
   mutable std::mutex mutex_;
   struct Items;
   std::shared_ptr<Items> items_;
+  std::unique_ptr<SecretService> keyring_;
 };
 
 }  // namespace platform

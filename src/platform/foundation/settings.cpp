@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "atomic_file.h"
+#include "limit_settings.h"
 
 namespace platform {
 
@@ -17,11 +18,11 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kEnvelopeKeyText, "582039174658203917465820391746"},
       {setting::kEnvelopeIv, "93857261"},
       {setting::kRequestTimeout, "30"},
+      {setting::kRequestDeadline, "60"},
+      {setting::kMaxAnswerBytes, "4194304"},
       {setting::kAttachmentUserToken, "XVQ"},
-      {setting::kStoreLookupUrl, "http://127.0.0.1:18600/lookup"},
       {setting::kStorePageHost, "store.local"},
       {setting::kStoreAppId, "1000000001"},
-      {setting::kWebPortalBaseUrl, "http://127.0.0.1:18600/portal"},
       {setting::kShareAppKey, "b3e1f9a0c7d5"},
       {setting::kWeiboAppKey, "8026159342"},
       {setting::kWeiboAppSecret, "7e1a55c0b94f2d86a3e07c19fb6240ad"},
@@ -51,6 +52,17 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kShareErrorCode, "-22003"},
   };
   return values;
+}
+
+// Addresses on the agent server's host: unless set on their own (override,
+// environment or settings.json), the server's base address (as set)
+// followed by the path.
+const std::map<std::string, std::string>& derivedFromServer() {
+  static const std::map<std::string, std::string> paths = {
+      {setting::kStoreLookupUrl, "/lookup"},
+      {setting::kWebPortalBaseUrl, "/portal"},
+  };
+  return paths;
 }
 
 }  // namespace
@@ -103,9 +115,16 @@ std::string Settings::text(const std::string& key) const {
     if (auto it = overrides_.find(key); it != overrides_.end()) return it->second;
   }
   if (const char* env = std::getenv(environmentName(key).c_str())) return env;
-  std::lock_guard lock(mutex_);
-  if (auto it = fileValues_.find(key); it != fileValues_.end()) return it->second;
-  if (auto it = defaults().find(key); it != defaults().end()) return it->second;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = fileValues_.find(key); it != fileValues_.end()) return it->second;
+    if (auto it = defaults().find(key); it != defaults().end()) return it->second;
+  }
+  if (auto it = derivedFromServer().find(key); it != derivedFromServer().end()) {
+    std::string base = text(setting::kServerBaseUrl);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + it->second;
+  }
   return {};
 }
 

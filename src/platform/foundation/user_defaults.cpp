@@ -14,6 +14,7 @@ std::unique_ptr<UserDefaults> gStandard;
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+  removeInterruptedWrites(file_);
   if (auto text = readFile(file_)) {
     auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_object())

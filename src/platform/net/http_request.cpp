@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/network_thread.h"
@@ -35,6 +36,7 @@ std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body
   request->body = std::move(body);
   request->contentType = std::move(contentType);
   request->timeout = Settings::shared().number(setting::kRequestTimeout, 30.0);
+  request->deadline = Settings::shared().number(setting::kRequestDeadline, 60.0);
   return request;
 }
 
@@ -88,6 +90,8 @@ bool HttpRequest::freeze() {
   config->contentType = contentType;
   config->headers = headers;
   config->timeout = timeout > 0 ? timeout : kDefaultTimeout;
+  config->deadline = deadline > 0 ? deadline : 0;
+  config->maxBodyBytes = maxBodyBytes;
   config->destination = downloadDestination;
   config->temporary = temporaryFile;
   if (!config->destination.empty() && config->temporary.empty())

@@ -46,7 +46,10 @@ struct HttpResult {
 // Time-out: the request fails with kTimedOut when no data has moved (in
 // either direction) for longer than `timeout` seconds, real time. While a
 // body has not got past the first write into the upload buffer, the limit is
-// one and a half times `timeout`.
+// one and a half times `timeout`. With a `deadline`, it also fails with
+// kTimedOut when the whole request takes longer than that, however steadily
+// data trickles. With `maxBodyBytes`, an answer body (kept in memory) larger
+// than that fails the request (kConnection) as soon as it grows past it.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
  public:
   // Default time-out of the client, in seconds.
@@ -55,7 +58,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // A GET of the address.
   static std::shared_ptr<HttpRequest> get(std::string url);
   // A POST of the body; without a content type the request carries none.
-  // Time-out: the setting requestTimeout (30 s unless set).
+  // Time-out: the setting requestTimeout (30 s unless set); deadline: the
+  // setting requestDeadline (60 s unless set).
   static std::shared_ptr<HttpRequest> post(std::string url, std::string body,
                                            std::string contentType = {});
   // A POST of form values, "application/x-www-form-urlencoded; charset=utf-8".
@@ -76,6 +80,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string contentType;  // "" sends no Content-Type header
   std::vector<std::pair<std::string, std::string>> headers;
   double timeout = kDefaultTimeout;
+  double deadline = 0;                        // 0: no deadline
+  size_t maxBodyBytes = 0;                    // 0: no limit
   std::filesystem::path downloadDestination;  // empty: the body stays in memory
   std::filesystem::path temporaryFile;
   bool allowResume = false;

@@ -246,7 +246,7 @@ void NetworkThread::collectDone() {
 void NetworkThread::expireIdle() {
   const auto now = Transfer::Clock::now();
   for (auto it = transfers_.begin(); it != transfers_.end();) {
-    if (!it->second->idleTooLong(now)) {
+    if (!it->second->overdue(now)) {
       ++it;
       continue;
     }

@@ -6,9 +6,11 @@
 
 namespace platform {
 
-// "Can this host be reached?" answered without sending anything: the host
-// name is resolved and a UDP socket is connected to it, which only asks the
-// system for a route.
+// "Can this host be reached?" answered without sending anything and without
+// resolving names (it is asked on the main thread): for an address, a UDP
+// socket is connected to it, which only asks the system for a route; a name
+// counts as reachable while a network interface other than loopback is up
+// (names under ".invalid" never are).
 class Reachability {
  public:
   static Reachability& shared();

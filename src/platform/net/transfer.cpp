@@ -95,11 +95,14 @@ std::optional<HttpResult> Transfer::prepare() {
     if (resumeOffset_ > 0) addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
   }
   if (headerList_) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
-  lastActivity_ = Clock::now();
+  started_ = lastActivity_ = Clock::now();
   return std::nullopt;
 }
 
-bool Transfer::idleTooLong(Clock::time_point now) const {
+bool Transfer::overdue(Clock::time_point now) const {
+  if (config_->deadline > 0 &&
+      std::chrono::duration<double>(now - started_).count() > config_->deadline)
+    return true;
   // A body still inside the first write of the upload buffer gets half as
   // long again: the server may be reading it all before it answers.
   const bool pastFirstWrite = body_.empty() || (firstWrite_ >= 0 && uploaded_ > firstWrite_);
@@ -192,6 +195,11 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
     }
     return n;
   }
+  const size_t limit = t->config_->maxBodyBytes;
+  if (limit > 0 && t->response_.body.size() + n > limit) {
+    t->tooLarge_ = true;
+    return 0;
+  }
   t->response_.body.append(data, n);
   if (t->config_->wantsData) {
     t->post([chunk = std::string(data, n)](HttpRequest& r) { r.deliverData(chunk); });
@@ -253,6 +261,10 @@ HttpResult Transfer::complete(CURLcode code) {
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
   if (sideFile && (fileFailed_ || code != CURLE_OK)) std::filesystem::remove(writing_, ec);
   if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
+  if (tooLarge_) {
+    return abandon(HttpError::kConnection,
+                   "the answer is larger than " + std::to_string(config_->maxBodyBytes) + " bytes");
+  }
   if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
   if (code != CURLE_OK) {
     return abandon(HttpError::kConnection,

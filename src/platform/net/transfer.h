@@ -34,7 +34,8 @@ class Transfer {
   // Sets the handle up; on failure returns the result to report.
   std::optional<HttpResult> prepare();
   CURL* handle() const { return easy_; }
-  bool idleTooLong(Clock::time_point now) const;
+  // No data moved for longer than the time-out, or the deadline passed.
+  bool overdue(Clock::time_point now) const;
   // The outcome once curl has finished with the handle.
   HttpResult complete(CURLcode code);
   // The outcome of a transfer stopped by the thread (time-out).
@@ -81,6 +82,7 @@ class Transfer {
   int64_t firstWrite_ = -1;
   curl_off_t uploaded_ = 0;
   curl_off_t downloaded_ = 0;
+  Clock::time_point started_;
   Clock::time_point lastActivity_;
   Clock::time_point lastProgressPost_;
 
@@ -90,6 +92,7 @@ class Transfer {
   bool headersSeen_ = false;
   bool fileFailed_ = false;
   bool rangeRefused_ = false;
+  bool tooLarge_ = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // that the caller's thread may go on using the request. Internal to
 // platform_net.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@ struct TransferConfig {
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> headers;
   double timeout = 10;
+  double deadline = 0;      // seconds for the whole request; 0: none
+  size_t maxBodyBytes = 0;  // a larger answer body fails the request; 0: none
   std::filesystem::path destination;
   std::filesystem::path temporary;
   bool allowResume = false;

@@ -3,8 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "platform/foundation/app_paths.h"
 #include "platform/ui/graphics_context.h"
@@ -56,6 +58,22 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
+// A picture wider or taller than this is refused like a broken one.
+constexpr uint32_t kMaxPictureSide = 4096;
+
+// The width and height a PNG's header announces; no value when the bytes do
+// not begin like a PNG.
+std::optional<std::pair<uint32_t, uint32_t>> pngDimensions(std::string_view bytes) {
+  static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR")
+    return std::nullopt;
+  auto word = [&](size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]};
+  };
+  return std::make_pair(word(16), word(20));
+}
+
 bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -69,7 +87,13 @@ Image::Image(std::shared_ptr<cairo_surface_t> surface, double scale, std::string
   pixelHeight_ = cairo_image_surface_get_height(surface_.get());
 }
 
+// Safe on any thread (pictures from the server are decoded off the main one).
 std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale) {
+  // A picture too large to decode is refused like a broken one, before a
+  // byte of it is inflated.
+  const auto dimensions = pngDimensions(bytes);
+  if (!dimensions || dimensions->first > kMaxPictureSide || dimensions->second > kMaxPictureSide)
+    return nullptr;
   ReadState st{bytes};
   auto s = toArgb(wrap(cairo_image_surface_create_from_png_stream(readChunk, &st)));
   if (!s) return nullptr;

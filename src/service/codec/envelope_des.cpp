@@ -21,9 +21,8 @@ struct CipherContextFree {
 
 std::optional<std::string> tripleDesCbc(std::string_view bytes, std::string_view keyText,
                                         std::string_view ivText, bool encrypt) {
-  constexpr size_t kKeyLength = 24;
   constexpr size_t kBlock = 8;
-  if (keyText.size() < kKeyLength || ivText.size() < kBlock) return std::nullopt;
+  if (!canEncipherWith(keyText) || ivText.size() < kBlock) return std::nullopt;
   if (bytes.size() > INT_MAX - 2 * kBlock) return std::nullopt;
   if (!encrypt && bytes.size() % kBlock != 0) return std::nullopt;
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@ namespace service {
 // cipher or bad padding give no value.
 std::optional<std::string> tripleDesCbc(std::string_view bytes, std::string_view keyText,
                                         std::string_view ivText, bool encrypt);
+
+// Whether a key text is long enough to encipher with (24 bytes or more).
+inline constexpr size_t kTripleDesKeyLength = 24;
+inline bool canEncipherWith(std::string_view keyText) {
+  return keyText.size() >= kTripleDesKeyLength;
+}
 
 // The envelope's triple-DES routine on texts, with the envelope's IV (the
 // setting envelopeIv).

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/json_depth.h"
+
 namespace service {
 
 std::string compactJson(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Text nested deeper than platform::kMaxJsonDepth is not JSON either.
 std::optional<nlohmann::json> parseJson(std::string_view text) {
+  if (!platform::jsonTextDepthWithin(text)) return std::nullopt;
   auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   return value;

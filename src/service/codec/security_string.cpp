@@ -33,7 +33,8 @@ std::optional<std::string> SecurityString::compressAndEncryption_3DES(std::strin
 }
 
 std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_view result,
-                                                                   std::string_view key) {
+                                                                   std::string_view key,
+                                                                   size_t maxInflated) {
   // The deciphered bytes read as UTF-8 text, then that text in Latin-1: one
   // pass, which also refuses bytes that are not UTF-8.
   auto cipher = base64Decode(result);
@@ -42,7 +43,7 @@ std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_v
   if (!text) return std::nullopt;
   auto packed = platform::utf8ToLatin1(*text);
   if (!packed) return std::nullopt;
-  auto gb = inflateAuto(*packed);
+  auto gb = inflateAuto(*packed, maxInflated);
   if (!gb) return std::nullopt;
   return envelopeFromGb18030(*gb);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/codec/gzip.h"
+
 namespace service {
 
 // The envelope's body codec and the digest of the request address. Stateless;
@@ -20,9 +22,10 @@ class SecurityString {
   // The answer's enciphered text R back to the decoded JSON text (UTF-8).
   // An empty key means the fixed key text. No value when R is not Base64,
   // does not decipher, is not a complete gzip or zlib stream, or is not
-  // GB18030.
+  // GB18030, or when it inflates to more than maxInflated bytes.
   static std::optional<std::string> DecryptionAndDecompress(std::string_view result,
-                                                            std::string_view key);
+                                                            std::string_view key,
+                                                            size_t maxInflated = kMaxInflatedSize);
 
   // 32 lower-case hexadecimal digits: MD5 of token + envelope text + token.
   static std::string encryptin_MD5(std::string_view envelopeText, std::string_view appToken);

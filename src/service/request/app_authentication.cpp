@@ -5,6 +5,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
+#include "service/codec/envelope_des.h"
 #include "service/codec/json_values.h"
 #include "service/records/login_records.h"
 #include "service/request/main_thread.h"
@@ -25,6 +26,15 @@ bool isPresentText(const std::optional<std::string>& text) {
 bool hasStoredCredentials() {
   auto& session = SharedInstance::sharedInstance();
   return isPresentText(session.getAppUserName()) && isPresentText(session.getAppPassWord());
+}
+
+constexpr const char* kAuthenticationFailed = "程序认证失败,无法进行网络请求!";
+
+// The authentication's own alert: the layer's one-alert rule does not apply.
+void showAuthenticationAlert(const std::string& message) {
+  auto alert = std::make_shared<platform::ui::AlertView>(
+      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
+  alert->show();
 }
 
 void postOnMain(const char* name) {
@@ -48,6 +58,12 @@ void NetWorkSharedInstance::requestdeviceToken() {
 void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success,
                                                                         FailBlock) {
   auto& session = SharedInstance::sharedInstance();
+  if (auto key = session.getStoredKey(); isPresentText(key) && !service::canEncipherWith(*key)) {
+    // A key that cannot encipher would fail every request: authenticate afresh.
+    platform::log("stored session key unusable", "authenticating again");
+    session.removeStoredAppToken();
+    session.setStoredKey("");
+  }
   if (auto stored = session.getStoredAppToken(); isPresentText(stored)) {
     session.setAuthSuccess(true);
     session.setAppToken(*stored);
@@ -70,17 +86,20 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
       mainRequestUrl(), service::codes::kAppAuthenticate, false, false, body,
       [self, success](const nlohmann::json& result, bool ok) {
         auto& session = SharedInstance::sharedInstance();
-        if (!ok) {
-          session.setAuthSuccess(false);
-          // Its own alert: the layer's one-alert rule does not apply.
-          auto alert = std::make_shared<platform::ui::AlertView>(
-              "", service::textValue(result), std::weak_ptr<platform::ui::AlertViewDelegate>(),
-              "确定");
-          alert->show();
-          return;
-        }
         const std::string token = service::textValue(service::member(result, "appToken"));
         const std::string key = service::textValue(service::member(result, "key"));
+        if (ok && !service::canEncipherWith(key)) {
+          // Stored, a key that cannot encipher would fail every later request.
+          platform::log("0000 answer", "the session key cannot encipher; not stored");
+          session.setAuthSuccess(false);
+          showAuthenticationAlert(kAuthenticationFailed);
+          return;
+        }
+        if (!ok) {
+          session.setAuthSuccess(false);
+          showAuthenticationAlert(service::textValue(result));
+          return;
+        }
         session.setAppToken(token);
         session.setKey(key);
         session.setAuthSuccess(true);

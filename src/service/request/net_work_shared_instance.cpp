@@ -1,12 +1,15 @@
 #include "service/request/net_work_shared_instance.h"
 
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/log_output.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/text_encoding.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
+#include "service/request/answer_reading.h"
 #include "service/request/main_thread.h"
 #include "service/request/service_codes.h"
 #include "service/session/device_param.h"
@@ -93,13 +96,13 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
                                                      nlohmann::json body, SuccessBlock success,
                                                      FailBlock fail) {
   auto& session = SharedInstance::sharedInstance();
-  if (!platform::Reachability::shared().isReachable(url)) {
-    showAlertInfo(kNoNetwork);
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
     return;
   }
-  if (url.empty() || serviceCode.empty()) {
-    platform::log("lack param,please check it out.........");
+  if (!platform::Reachability::shared().isReachable(url)) {
+    showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
     return;
   }
@@ -146,14 +149,14 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   auto& session = SharedInstance::sharedInstance();
   const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
                       body["Active"] == "Active";
-  if (!platform::Reachability::shared().isReachable(url)) {
-    if (silent) return;
-    showAlertInfo(kNoNetwork);
+  if (url.empty() || serviceCode.empty()) {
+    platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
     return;
   }
-  if (url.empty() || serviceCode.empty()) {
-    platform::log("lack param,please check it out.........");
+  if (!platform::Reachability::shared().isReachable(url)) {
+    if (silent) return;
+    showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
     return;
   }
@@ -200,9 +203,13 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
     platform::log("envelope", "could not encipher the request " + call.serviceCode);
     return false;
   }
-  platform::log("request " + call.serviceCode,
-                service::compactJson(platform::redactJson(parts.body)));
+  if (platform::logIsWritten())
+    platform::log("request " + call.serviceCode,
+                  service::compactJson(platform::redactJson(parts.body)));
   call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
+  const double maxAnswer =
+      platform::Settings::shared().number(platform::setting::kMaxAnswerBytes, 4 << 20);
+  call.request->maxBodyBytes = maxAnswer >= 1 && maxAnswer < 1e15 ? size_t(maxAnswer) : 0;
   call.request->tag = call.tag;
   call.request->serviceCode = call.serviceCode;
   return true;
@@ -241,36 +248,32 @@ size_t NetWorkSharedInstance::pendingRequestCount() const {
 void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
                                             platform::HttpRequest& request) {
   const auto& response = request.response();
-  auto text = platform::toUtf8(response.body, response.charset());
-  auto answer = text ? service::parseJson(*text) : std::nullopt;
-  if (!answer || !answer->is_object()) {
-    platform::log("answer " + call->serviceCode, "not JSON");
-    if (!call->silent()) showAlertInfo(kNetworkTrouble);
-  } else {
-    const nlohmann::json& header = service::member(*answer, "header");
-    if (!answer->contains("body")) {
+  const auto reading = readAnswer(response.body, response.charset(), call->serviceCode,
+                                  SharedInstance::sharedInstance().key());
+  switch (reading.kind) {
+    case AnswerReading::Kind::kNotJson:
+      if (!call->silent()) showAlertInfo(kNetworkTrouble);
+      break;
+    case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
-        call->success(service::member(header, "message"), false);
-    } else {
-      const nlohmann::json& result = service::member((*answer)["body"], "result");
-      auto decoded = service::decodeAnswerResult(result, service::member(header, "auth"),
-                                                 SharedInstance::sharedInstance().key());
-      if (!decoded || !decoded->is_object()) {
-        platform::log("answer " + call->serviceCode, "undecodable result");
-      } else {
-        platform::log("answer " + call->serviceCode,
-                      service::compactJson(platform::redactJson(*decoded)));
-        const int64_t code = service::integerValue(service::member(*decoded, "code"));
-        if (code == 200) {
-          if (call->success) call->success(*decoded, true);
-        } else if (code == 201) {
-          if (service::textValue(service::member(header, "serviceCode")) == service::codes::kPay) {
-            if (call->success) call->success(*decoded, false);
-          } else if (!call->silent() && call->success) {
-            call->success(service::member(*decoded, "message"), false);
-          }
+        call->success(service::member(reading.header, "message"), false);
+      break;
+    case AnswerReading::Kind::kUndecodable:
+      break;
+    case AnswerReading::Kind::kDecoded: {
+      const nlohmann::json& decoded = reading.answer;
+      const int64_t code = service::integerValue(service::member(decoded, "code"));
+      if (code == 200) {
+        if (call->success) call->success(decoded, true);
+      } else if (code == 201) {
+        if (service::textValue(service::member(reading.header, "serviceCode")) ==
+            service::codes::kPay) {
+          if (call->success) call->success(decoded, false);
+        } else if (!call->silent() && call->success) {
+          call->success(service::member(decoded, "message"), false);
         }
       }
+      break;
     }
   }
   if (call->tag == kTagCompletion && call->completion) call->completion();

@@ -1,5 +1,6 @@
 // The picture helpers of the request layer: images of the agent server's
 // picture servlets, shown in an image view after a placeholder.
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/image.h"
@@ -10,16 +11,22 @@
 namespace {
 
 // The image loader: the placeholder at once, the picture when it has arrived
-// (an answer that is no picture leaves the placeholder).
+// and been decoded off the main thread (an answer that is no picture leaves
+// the placeholder).
 void loadImage(const std::shared_ptr<platform::ui::ImageView>& view,
                const std::shared_ptr<platform::ui::Image>& placeholder, const std::string& url) {
   view->setImage(placeholder);
   auto request = platform::HttpRequest::get(url);
   std::weak_ptr<platform::ui::ImageView> target = view;
   request->onFinished = [target](platform::HttpRequest& r) {
-    auto view = target.lock();
-    if (!view) return;
-    if (auto image = platform::ui::Image::fromPngData(r.response().body)) view->setImage(image);
+    if (target.expired()) return;
+    using Picture = std::shared_ptr<platform::ui::Image>;
+    platform::runInBackground<Picture>(
+        [bytes = r.response().body] { return platform::ui::Image::fromPngData(bytes); },
+        [target](Picture image) {
+          auto view = target.lock();
+          if (view && image) view->setImage(image);
+        });
   };
   request->startAsynchronous();
 }

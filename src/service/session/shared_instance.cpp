@@ -225,9 +225,11 @@ std::optional<std::string> SharedInstance::getAppPassWord() const {
 std::optional<std::string> SharedInstance::getDeviceToken() const {
   auto token = defaults().stringForKey(kDeviceToken);
   if (token && token->find("null") != std::string::npos) return std::string();
+  if (token) platform::registerSecret(*token);
   return token;
 }
 void SharedInstance::setDeviceToken(const std::string& value) {
+  platform::registerSecret(value);  // the push token is masked like the other secrets
   defaults().setString(kDeviceToken, value);
   defaults().synchronize();
 }

@@ -57,7 +57,8 @@ TEST(Settings, DefaultsFileAndEnvironmentInThatOrder) {
   EXPECT_EQ(settings.text(platform::setting::kAttachmentUserToken), "XVQ");
   EXPECT_EQ(settings.number(platform::setting::kRequestTimeout), 30);
 
-  std::ofstream(dir / "settings.json") << R"({"serverBaseUrl":"http://127.0.0.1:9","requestTimeout":5})";
+  std::ofstream(dir / "settings.json")
+      << R"({"serverBaseUrl":"http://127.0.0.1:9","requestTimeout":5})";
   settings.load(dir);
   EXPECT_EQ(settings.text(platform::setting::kServerBaseUrl), "http://127.0.0.1:9");
   EXPECT_EQ(settings.number(platform::setting::kRequestTimeout), 5);
@@ -68,4 +69,16 @@ TEST(Settings, DefaultsFileAndEnvironmentInThatOrder) {
   unsetenv("AGENT_SERVER_BASE_URL");
   settings.set(platform::setting::kServerBaseUrl, "http://127.0.0.1:8");
   EXPECT_EQ(settings.text(platform::setting::kServerBaseUrl), "http://127.0.0.1:8");
+}
+
+TEST(Settings, AddressesOnTheServerFollowItUnlessSetOnTheirOwn) {
+  auto& settings = platform::Settings::shared();
+  settings.load(testenv::freshDir("derived"));
+  settings.set(platform::setting::kServerBaseUrl, "http://127.0.0.1:40123/");
+  EXPECT_EQ(settings.text(platform::setting::kWebPortalBaseUrl), "http://127.0.0.1:40123/portal");
+  EXPECT_EQ(settings.text(platform::setting::kStoreLookupUrl), "http://127.0.0.1:40123/lookup");
+  settings.set(platform::setting::kStoreLookupUrl, "http://store.local/lookup");
+  EXPECT_EQ(settings.text(platform::setting::kStoreLookupUrl), "http://store.local/lookup");
+  settings.clearOverrides();
+  EXPECT_EQ(settings.text(platform::setting::kWebPortalBaseUrl), "http://127.0.0.1:18600/portal");
 }

@@ -68,6 +68,18 @@ TEST(SecureStore, FileIsOwnerOnlyAndValuesPersist) {
   EXPECT_FALSE(SecureStore(file).item("apppassword").has_value());
 }
 
+TEST(AtomicFile, TemporariesOfInterruptedWritesGoAtTheNextStart) {
+  auto dir = testenv::freshDir("interrupted");
+  for (const char* name : {".secure-store.json.Ab12Cd", ".user-defaults.json.x9Y8z7"})
+    std::ofstream(dir / name) << "{\"apppassword\":\"half";
+  std::ofstream(dir / ".secure-store.json.keep") << "not a temporary";
+  SecureStore store(dir / "secure-store.json");
+  UserDefaults defaults(dir / "user-defaults.json");
+  EXPECT_FALSE(std::filesystem::exists(dir / ".secure-store.json.Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".user-defaults.json.x9Y8z7"));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".secure-store.json.keep"));
+}
+
 TEST(AtomicFile, ReplacesWholeFileAndLeavesNoTemporaries) {
   auto dir = testenv::freshDir("atomic");
   auto file = dir / "f.txt";

@@ -88,5 +88,20 @@ TEST_F(ProgressOverlayTest, EachLookShowsWhatItNeeds) {
   EXPECT_EQ(overlay->progress(), 1);
 }
 
+TEST_F(ProgressOverlayTest, ShownWithAFadeWhileFadingOutItStaysShown) {
+  auto overlay = ProgressOverlay::showOn(window, true);
+  overlay->setLabelText("正在获取,请稍候");
+  driver.settle();
+  overlay->hide(true);
+  driver.wait(ProgressOverlay::kFadeDuration / 2);
+  overlay->show(true);
+  driver.wait(ProgressOverlay::kFadeDuration * 2);
+  driver.settle();
+  EXPECT_TRUE(overlay->isShowing());
+  EXPECT_EQ(overlay->superview(), window);
+  EXPECT_EQ(overlay->alpha(), 1);
+  EXPECT_TRUE(driver.isShowingText("正在获取,请稍候"));
+}
+
 }  // namespace
 }  // namespace platform::ui

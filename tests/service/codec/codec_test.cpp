@@ -2,6 +2,7 @@
 // JSON readers.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/json_depth.h"
 #include "platform/foundation/text_encoding.h"
 #include "service/codec/base64.h"
 #include "service/codec/envelope_des.h"
@@ -9,6 +10,7 @@
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
 #include "service/codec/md5.h"
+#include "support/hostile_values.h"
 
 namespace service {
 namespace {
@@ -174,6 +176,23 @@ TEST(JsonValues, CompactTextKeepsChineseAndTextValueReadsMembers) {
   EXPECT_EQ(member(body, "pageNo"), "1");
   EXPECT_FALSE(parseJson("{").has_value());
   EXPECT_EQ(parseJson("[1]"), nlohmann::json::array({1}));
+}
+
+TEST(JsonValues, TextNestedDeeperThanTheLimitIsNotJson) {
+  EXPECT_TRUE(parseJson(testenv::nestedArrays(platform::kMaxJsonDepth)).has_value());
+  EXPECT_FALSE(parseJson(testenv::nestedArrays(platform::kMaxJsonDepth + 1)).has_value());
+  // Brackets inside texts do not count.
+  EXPECT_TRUE(parseJson("[\"" + std::string(1000, '[') + "\"]").has_value());
+  for (const auto& [name, text] : testenv::tooDeepJsonTexts())
+    EXPECT_FALSE(parseJson(text).has_value()) << name;
+}
+
+TEST(JsonValues, HostileButWellFormedTextsRoundTrip) {
+  for (const auto& [name, text] : testenv::hostileJsonObjects()) {
+    auto value = parseJson(text);
+    ASSERT_TRUE(value.has_value()) << name;
+    EXPECT_EQ(parseJson(compactJson(*value)), value) << name;
+  }
 }
 
 }  // namespace

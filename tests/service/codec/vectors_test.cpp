@@ -1,6 +1,7 @@
 // Known-answer vectors made with an independent encoder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,9 +17,14 @@ namespace {
 class EnvelopeVectors : public ::testing::Test {
  protected:
   void SetUp() override {
+    // On a continuous-integration machine (CI set) the vectors must be
+    // there: a missing folder fails instead of skipping the check.
+    const bool required = std::getenv("CI") && *std::getenv("CI");
     auto dir = testenv::sharedTestData();
+    if (!dir && required) FAIL() << "shared test data folder (../shared/testdata) is absent";
     if (!dir) GTEST_SKIP() << "shared test data folder (../shared/testdata) is absent";
     std::ifstream in(*dir / "envelope-vectors.json");
+    if (!in && required) FAIL() << "envelope-vectors.json is absent from " << dir->string();
     if (!in) GTEST_SKIP() << "envelope-vectors.json is absent from " << dir->string();
     std::stringstream text;
     text << in.rdbuf();

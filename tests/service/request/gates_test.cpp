@@ -109,6 +109,16 @@ TEST_F(Gates, SignedInRequestsCarryUserIdAndPassword) {
   EXPECT_EQ(sim->requests().size(), 1u);
 }
 
+TEST_F(Gates, StoringTheShownOverlayAgainKeepsItShown) {
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  session().setNetTip(overlay);
+  driver.settle();
+  EXPECT_TRUE(overlay->isShowing());
+  EXPECT_NE(overlay->superview(), nullptr);
+  EXPECT_TRUE(driver.isShowingText("正在获取,请稍候"));
+}
+
 TEST_F(Gates, OverlayIsHiddenAfterTheCallbacks) {
   authenticate();
   std::shared_ptr<NetActivity> second;

@@ -1,0 +1,75 @@
+// agentsim's request path on arbitrary input: the envelope, its digest, the
+// cipher, inflate, GB18030 and JSON of "param", the request log and the
+// service that answers, against a demo database of its own. The first byte picks
+// where the input enters:
+//   0: the input is the HTTP body (its digest is made to match)
+//   1: the input is the JSON text of a request body; the second byte picks
+//      the service code, and the body is enciphered with the fixed key
+// The database lives in a new folder under $TMPDIR (fuzz-briefly.sh removes it).
+#include <httplib.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/log.h"
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
+#include "sim_database.h"
+#include "sim_server.h"
+
+namespace {
+
+constexpr std::array kCodes = {"0000", "5001", "5002", "5003", "5023", "5024",
+                               "5030", "5041", "5065", "5091", "9998", "5074"};
+
+// The demo database in a folder of its own (its seed steps write files).
+std::unique_ptr<agentsim::SimDatabase> openDatabase() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/request-fuzzer-XXXXXX";
+  if (!mkdtemp(folder.data())) std::abort();
+  return agentsim::SimDatabase::open(std::filesystem::path(folder) / "agentsim.sqlite");
+}
+
+agentsim::SimServer& server() {
+  static auto db = openDatabase();
+  static agentsim::FaultBoard faults;
+  static agentsim::SimServer sim(*db, faults);
+  return sim;
+}
+
+void post(const std::string& body) {
+  const auto envelope = service::parseJson(body);
+  const std::string appToken =
+      envelope
+          ? service::textValue(service::member(service::member(*envelope, "header"), "appToken"))
+          : std::string();
+  httplib::Response res;
+  server().answerMain(body, service::SecurityString::encryptin_MD5(body, appToken), res);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool prepared = [] {
+    platform::setLogSink([](const std::string&) {});
+    return true;
+  }();
+  (void)prepared;
+  if (size < 2) return 0;
+  if (data[0] % 2 == 0) {
+    post(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    return 0;
+  }
+  const std::string code = kCodes[data[1] % kCodes.size()];
+  const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  auto param = service::SecurityString::compressAndEncryption_3DES(text, "");
+  if (!param) return 0;
+  post(service::compactJson(
+      {{"header", {{"appToken", ""}, {"serviceCode", code}}}, {"body", {{"param", *param}}}}));
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The secure store in a real keyring: a private D-Bus session bus with
+// GNOME Keyring's daemon, both from Debian's packages. Where they cannot
+// start, the test says so and is skipped.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/secure_store.h"
+#include "support/test_env.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// A session bus and a keyring daemon of this test alone.
+class KeyringSession {
+ public:
+  ~KeyringSession() { stop(); }
+
+  // Empty when both run; otherwise why not.
+  std::string start() {
+    dir_ = testenv::freshDir("keyring");
+    std::filesystem::create_directories(dir_ / "data");
+    std::filesystem::create_directories(dir_ / "run");
+    chmod((dir_ / "run").c_str(), 0700);
+    FILE* bus = popen(
+        "dbus-daemon --session --fork --nosyslog --print-address=1 --print-pid=1 "
+        "2>/dev/null",
+        "r");
+    if (!bus) return "dbus-daemon cannot run";
+    char address[512] = {}, pid[32] = {};
+    const bool read = std::fgets(address, sizeof address, bus) && std::fgets(pid, sizeof pid, bus);
+    pclose(bus);
+    if (!read) return "dbus-daemon did not start a session bus";
+    busPid_ = std::atoi(pid);
+    std::string text(address);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
+
+    int input[2];
+    if (pipe(input) != 0) return "no pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env = {
+        "HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+        "XDG_RUNTIME_DIR=" + (dir_ / "run").string(), "DBUS_SESSION_BUS_ADDRESS=" + text};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {"gnome-keyring-daemon", "--foreground", "--unlock",
+                          "--components=secrets", nullptr};
+    const int rc = posix_spawnp(&keyringPid_, argv[0], &actions, nullptr,
+                                const_cast<char* const*>(argv), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    if (rc != 0) {
+      close(input[1]);
+      keyringPid_ = -1;
+      return "gnome-keyring-daemon is not installed";
+    }
+    // The password of the new login keyring, then end of input.
+    (void)!write(input[1], "agentapp-test", 13);
+    close(input[1]);
+    for (int i = 0; i < 100; ++i) {
+      SecureStore probe(dir_ / "probe.json", SecureStore::Backend::kKeyring);
+      if (probe.usesKeyring() && probe.setItem("probe", "1") && !readFile(dir_ / "probe.json"))
+        return {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "the keyring daemon did not offer a Secret Service";
+  }
+
+  void stop() {
+    for (pid_t* pid : {&keyringPid_, &busPid_}) {
+      if (*pid <= 0) continue;
+      kill(*pid, SIGTERM);
+      if (pid == &keyringPid_) waitpid(*pid, nullptr, 0);
+      *pid = -1;
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+  pid_t busPid_ = -1;
+  pid_t keyringPid_ = -1;
+};
+
+TEST(Keyring, SecretsLiveInTheSessionKeyringAndNotInTheFile) {
+  KeyringSession session;
+  if (auto why = session.start(); !why.empty()) GTEST_SKIP() << "no keyring to test with: " << why;
+  const auto file = session.dir() / "secure-store.json";
+  {
+    SecureStore store(file, SecureStore::Backend::kKeyring);
+    ASSERT_TRUE(store.usesKeyring());
+    EXPECT_TRUE(store.setItem("apppassword", "s3cret-pw"));
+    EXPECT_EQ(store.item("apppassword"), "s3cret-pw");
+  }
+  EXPECT_EQ(readFile(file).value_or("").find("s3cret-pw"), std::string::npos);
+  // Another store of the same file finds it; one of another file does not.
+  SecureStore again(file, SecureStore::Backend::kKeyring);
+  EXPECT_EQ(again.item("apppassword"), "s3cret-pw");
+  EXPECT_FALSE(SecureStore(session.dir() / "other.json", SecureStore::Backend::kKeyring)
+                   .item("apppassword")
+                   .has_value());
+  EXPECT_TRUE(again.removeItem("apppassword"));
+  EXPECT_FALSE(again.item("apppassword").has_value());
+}
+
+TEST(Keyring, WithoutASessionBusTheFileServesWithMode0600) {
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string bus = saved ? saved : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const auto file = testenv::freshDir("no-keyring") / "secure-store.json";
+  SecureStore store(file, SecureStore::Backend::kKeyring);
+  EXPECT_FALSE(store.usesKeyring());
+  EXPECT_TRUE(store.setItem("key", "k7Qp2Lx9Vb4Nw8Zr3Ty6Hd1Fm5Jc0Gs"));
+  EXPECT_NE(readFile(file).value_or("").find("k7Qp2Lx9Vb4Nw8Zr3Ty6Hd1Fm5Jc0Gs"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace platform

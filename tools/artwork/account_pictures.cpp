@@ -1,0 +1,155 @@
+// Draws the pictures of the sign-in and account screens and of the shared
+// bars into a folder, at 1 and 2 pixels per point: the sign-in form, its
+// field icons and button, the user header's background, bar and head
+// placeholder, the More screen's row backgrounds and sign-out button, the
+// password eye, the orange button of the account forms, the navigation bar
+// and the checkmark of a finished download.
+//
+//   account_pictures DIR
+#include <iostream>
+#include <string>
+
+#include "artwork_drawing.h"
+#include "platform/ui/graphics_context.h"
+
+namespace {
+
+using artwork::fillPolygon;
+using artwork::hex;
+using artwork::write;
+
+using platform::ui::Color;
+using platform::ui::GraphicsContext;
+using platform::ui::Rect;
+using platform::ui::Size;
+
+const Color kOrange = hex(0xf37c12);
+const Color kDarkOrange = hex(0xd9650a);
+const Color kRed = hex(0xd9463b);
+const Color kDarkRed = hex(0xb3342b);
+const Color kBorder = hex(0xc8c8c8);
+const Color kGrey = hex(0x8a8a8a);
+const Color kLight = hex(0xf2f2f2);
+const Color kWhite = Color::whiteColor();
+
+// A button face: a rounded rectangle with a darker lower edge.
+void buttonFace(GraphicsContext& g, Size s, const Color& face, const Color& edge) {
+  g.fillRoundedRect({0, 0, s.width, s.height}, 5, edge);
+  g.fillRoundedRect({0, 0, s.width, s.height - 2}, 5, face);
+}
+
+// A white box with a thin grey border (fields and forms).
+void box(GraphicsContext& g, Size s, double radius) {
+  g.fillRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius, kWhite);
+  g.strokeRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius, kBorder, 1);
+}
+
+void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.fillEllipse({x + s * 0.3, y + s * 0.06, s * 0.4, s * 0.4}, c);
+  g.fillRoundedRect({x + s * 0.12, y + s * 0.52, s * 0.76, s * 0.44}, s * 0.22, c);
+}
+
+void padlock(GraphicsContext& g, double x, double y, double s, const Color& c) {
+  g.strokeArc({x + s * 0.5, y + s * 0.4}, s * 0.22, 3.14159, 0, c, s * 0.1);
+  g.strokeLine({x + s * 0.28, y + s * 0.4}, {x + s * 0.28, y + s * 0.5}, c, s * 0.1);
+  g.strokeLine({x + s * 0.72, y + s * 0.4}, {x + s * 0.72, y + s * 0.5}, c, s * 0.1);
+  g.fillRoundedRect({x + s * 0.16, y + s * 0.48, s * 0.68, s * 0.46}, s * 0.08, c);
+  g.fillEllipse({x + s * 0.44, y + s * 0.62, s * 0.12, s * 0.12}, kWhite);
+}
+
+// An eye 30 x 20; closed: the lid line with lashes.
+void eye(GraphicsContext& g, bool open) {
+  if (open) {
+    g.fillEllipse({3, 4, 24, 12}, kGrey);
+    g.fillEllipse({4.5, 5.5, 21, 9}, kWhite);
+    g.fillEllipse({11, 6, 8, 8}, kGrey);
+    g.fillEllipse({13.5, 8.5, 3, 3}, kWhite);
+    return;
+  }
+  g.strokeArc({15, 4}, 12, 0.5, 2.64, kGrey, 2, true);
+  for (double x : {8.0, 15.0, 22.0}) g.strokeLine({x, 14.5}, {x + (x - 15) * 0.2, 18}, kGrey, 1.5);
+}
+
+// Row backgrounds of the More screen: one card cut in three parts.
+void row(GraphicsContext& g, Size s, bool top, bool bottom) {
+  const double r = 6;
+  g.save();
+  g.clip({0, 0, s.width, s.height});
+  const double y = top ? 0.5 : -r - 1;
+  const double h = s.height - 1 + (top ? 0 : r + 1) + (bottom ? 0 : r + 1);
+  g.fillRoundedRect({0.5, y, s.width - 1, h}, r, kWhite);
+  g.strokeRoundedRect({0.5, y, s.width - 1, h}, r, kBorder, 1);
+  if (!bottom) g.strokeLine({8, s.height - 0.5}, {s.width - 8, s.height - 0.5}, hex(0xe3e3e3), 1);
+  g.restore();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: account_pictures DIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+  auto draw = [&](const char* name, Size size,
+                  const std::function<void(GraphicsContext&, Size)>& paint) {
+    ok = write(dir, name, size, [&](GraphicsContext& g) { paint(g, size); }) && ok;
+  };
+
+  // The sign-in screen.
+  draw("login_ButBg_Pre", {40, 40}, [](GraphicsContext& g, Size s) {
+    g.fillRoundedRect({0, 0, s.width, s.height}, 8, hex(0x000000, 0.08));
+    g.fillRoundedRect({1, 1, s.width - 2, s.height - 3}, 8, kLight);
+  });
+  draw("login_Filed_InputBox", {30, 40}, [](GraphicsContext& g, Size s) { box(g, s, 5); });
+  draw("user_image", {20, 20}, [](GraphicsContext& g, Size s) { person(g, 0, 0, s.width, kGrey); });
+  draw("password_image", {20, 20},
+       [](GraphicsContext& g, Size s) { padlock(g, 0, 0, s.width, kGrey); });
+  draw("login_But_Normal", {40, 44},
+       [](GraphicsContext& g, Size s) { buttonFace(g, s, kOrange, kDarkOrange); });
+  draw("Button_N", {40, 40},
+       [](GraphicsContext& g, Size s) { buttonFace(g, s, kOrange, kDarkOrange); });
+
+  // The user header.
+  draw("homePage_1", {320, 140}, [](GraphicsContext& g, Size s) {
+    g.fillRect({0, 0, s.width, 80}, kOrange);
+    g.fillRect({0, 80, s.width, s.height - 80}, kWhite);
+    fillPolygon(g, {{0, 80}, {s.width, 60}, {s.width, 80}}, hex(0xf59a3f));
+  });
+  draw("grayBar", {320, 10}, [](GraphicsContext& g, Size s) {
+    g.fillRect({0, 0, s.width, s.height}, hex(0xeeeeee));
+    g.fillRect({0, 0, s.width, 1}, hex(0xdddddd));
+  });
+  draw("homePage_2", {60, 60}, [](GraphicsContext& g, Size s) {
+    g.fillEllipse({0, 0, s.width, s.height}, hex(0xe6e6e6));
+    g.save();
+    g.clipRounded({0, 0, s.width, s.height}, s.width / 2);
+    person(g, s.width * 0.15, s.height * 0.2, s.width * 0.7, hex(0xb5b5b5));
+    g.restore();
+  });
+
+  // The More screen.
+  draw("ContentTop", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, true, false); });
+  draw("ContentMiddle", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, false, false); });
+  draw("ContentOff", {300, 44}, [](GraphicsContext& g, Size s) { row(g, s, false, true); });
+  draw("log_out_btn", {65, 30},
+       [](GraphicsContext& g, Size s) { buttonFace(g, s, kRed, kDarkRed); });
+  draw("log_out_btn_press", {65, 30},
+       [](GraphicsContext& g, Size s) { buttonFace(g, s, kDarkRed, hex(0x8f2820)); });
+
+  // The password-change screen's eye.
+  draw("eyes_open", {30, 20}, [](GraphicsContext& g, Size) { eye(g, true); });
+  draw("eyes_closed", {30, 20}, [](GraphicsContext& g, Size) { eye(g, false); });
+
+  // The navigation bar and the finished download's checkmark.
+  // (The bar's title is orange: the bar is light.)
+  draw("navBack", {20, 44}, [](GraphicsContext& g, Size s) {
+    g.fillRect({0, 0, s.width, s.height}, hex(0xf7f7f7));
+    g.fillRect({0, s.height - 1, s.width, 1}, kBorder);
+  });
+  draw("37x-Checkmark", {37, 37}, [](GraphicsContext& g, Size) {
+    g.strokePolyline({{6, 19}, {15, 28}, {31, 9}}, kWhite, 4);
+  });
+  return ok ? 0 : 1;
+}
