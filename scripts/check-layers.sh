@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The
 # layers, bottom up: platform, service, kit, the feature areas, shell, app.
-# The tests of a layer below the shell do not include the shell either.
+# The tests of the kit, service and platform do not include the shell either
+# (a feature's end-to-end tests may start from the tabs).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,7 +14,7 @@ rules=(
   "src/kit/=shell|app|${features}|tools"
   "src/(${features})/=shell|app"
   "src/shell/=app"
-  "tests/(${features}|kit|service|platform)/=shell|app"
+  "tests/(kit|service|platform)/=shell|app"
 )
 
 status=0

@@ -142,6 +142,7 @@ TEST_F(ModuleGrid, ATileOpensItsScreenOnTheHomeStack) {
   for (const auto& [tile, title] : opens) {
     ASSERT_TRUE(driver.tap(driver.findByOutlet(tile))) << tile;
     driver.settle();
+    dismissAlerts();  // offline, a screen that asks the server meets the layer's alert
     EXPECT_EQ(topOfStack()->title(), title);
     EXPECT_FALSE(tabbarVisible());
     stack()->popToRootViewControllerAnimated(false);
@@ -203,6 +204,7 @@ TEST_F(ModuleGrid, TheManageGridIsBuiltOnceAndItsTilesOpenTheirScreens) {
   for (const auto& [tile, title] : opens) {
     ASSERT_TRUE(driver.tap(driver.findByOutlet(tile))) << tile;
     driver.settle();
+    dismissAlerts();  // offline, a screen that asks the server meets the layer's alert
     EXPECT_EQ(topOfStack()->title(), title);
     EXPECT_FALSE(tabbarVisible());
     dismissAlerts();  // the screens ask the server, which is off
