@@ -110,9 +110,11 @@ std::vector<DemoMessage> demoMessages() {
   constexpr int64_t agent01 = 1024;
   constexpr int64_t agent03 = 3001;
   const nlohmann::json none = nlohmann::json::array();
-  const nlohmann::json pdf = {attachment("1001", "产品说明书.pdf", "01")};
-  const nlohmann::json wav = {attachment("1004", "晨会录音.wav", "04")};
-  const nlohmann::json both = {pdf[0], wav[0]};
+  // json::array(): a braced list of one object is that object itself on some
+  // compilers.
+  const nlohmann::json pdf = nlohmann::json::array({attachment("1001", "产品说明书.pdf", "01")});
+  const nlohmann::json wav = nlohmann::json::array({attachment("1004", "晨会录音.wav", "04")});
+  const nlohmann::json both = nlohmann::json::array({pdf[0], wav[0]});
   std::vector<DemoMessage> demo;
 
   const char* branches[] = {"浦东", "徐汇", "静安", "闵行", "黄浦", "长宁", "杨浦", "普陀"};
