@@ -9,14 +9,14 @@ using platform::ui::Rect;
 namespace inquiry {
 
 std::shared_ptr<platform::ui::Label> addLabel(platform::ui::View& parent, const Rect& frame,
-                                              LabelSpec spec) {
+                                              LabelLayout layout) {
   auto label = std::make_shared<platform::ui::Label>(frame);
-  label->setText(std::move(spec.text));
-  label->setTag(spec.tag);
-  label->setRestorationIdentifier(std::move(spec.identifier));
-  label->setOutletName(std::move(spec.outlet));
-  label->setFont(platform::ui::Font::systemFont(spec.fontSize));
-  label->setTextAlignment(spec.alignment);
+  label->setText(std::move(layout.text));
+  label->setTag(layout.tag);
+  label->setRestorationIdentifier(std::move(layout.identifier));
+  label->setOutletName(std::move(layout.outlet));
+  label->setFont(platform::ui::Font::systemFont(layout.fontSize));
+  label->setTextAlignment(layout.alignment);
   label->setBackgroundColor(platform::ui::Color::clearColor());
   parent.addSubview(label);
   return label;

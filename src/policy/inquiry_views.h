@@ -13,7 +13,7 @@
 // Building blocks of the inquiry screens' interface files, laid out in code.
 namespace inquiry {
 
-struct LabelSpec {
+struct LabelLayout {
   std::string text;
   int64_t tag = 0;
   std::string identifier;  // the answer member it shows
@@ -22,7 +22,7 @@ struct LabelSpec {
   platform::ui::TextAlignment alignment = platform::ui::TextAlignment::Left;
 };
 std::shared_ptr<platform::ui::Label> addLabel(platform::ui::View& parent,
-                                              const platform::ui::Rect& frame, LabelSpec spec);
+                                              const platform::ui::Rect& frame, LabelLayout layout);
 // An image view with the named picture (stretchable by its caps when given).
 std::shared_ptr<platform::ui::ImageView> addImage(platform::ui::View& parent,
                                                   const platform::ui::Rect& frame, int64_t tag,
