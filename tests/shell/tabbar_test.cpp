@@ -1,5 +1,6 @@
 // The custom tab bar and the tab controller: icons, marker, switching, the
 // user header on the shown root, and the unread count.
+#include "account/more_view_controller.h"
 #include "account/top_user_info_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
@@ -192,6 +193,25 @@ TEST_F(TabBar, AReplacedControllerNoLongerAsksAtSignIn) {
   sim->clearRequests();
   platform::NotificationCenter::defaultCenter().post("Login_Success");
   EXPECT_EQ(count5065(), 1);
+}
+
+TEST_F(TabBar, SignOutSendsNothingMoreForTheAgentAndTakesTheMarkAway) {
+  startServer();
+  launchSignedIn("agent01", "123456");
+  ASSERT_EQ(iconPicture(4), "redPointNew.png");
+  auto more = std::make_shared<MoreViewController>();
+  stack()->pushViewController(more, false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(driver.findByText("注销"))) << driver.dump();
+  ASSERT_TRUE(waitFor([this] { return signInViewShown(); }));
+  settleRequests();
+  driver.settle();
+  const auto codes = receivedCodes();
+  const auto signOut = std::find(codes.begin(), codes.end(), "5023");
+  ASSERT_NE(signOut, codes.end());
+  EXPECT_EQ(std::find(signOut, codes.end(), "5065"), codes.end())
+      << "the new tab controller asked for the previous agent's unread count";
+  EXPECT_EQ(iconPicture(4), "homePage_newsUnpass.png");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -139,7 +140,14 @@ bool ScreenTest::waitFor(const std::function<bool()>& pred, double seconds) {
 }
 
 void ScreenTest::settleRequests() {
-  waitFor([] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0; }, 5);
+  // Work on another thread (a new sign-in screen authenticates from one) may
+  // still be about to send.
+  waitFor(
+      [] {
+        return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0 &&
+               platform::workInFlight() == 0;
+      },
+      5);
 }
 
 std::vector<std::string> ScreenTest::receivedCodes() {

@@ -1,5 +1,7 @@
 #include "service/request/net_work_shared_instance.h"
 
+#include <utility>
+
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
@@ -86,8 +88,24 @@ NetWorkSharedInstance& NetWorkSharedInstance::sharedInstance() {
 }
 
 void NetWorkSharedInstance::resetForTesting() {
-  std::lock_guard lock(gCreationMutex);
-  gShared = std::make_shared<NetWorkSharedInstance>();
+  std::shared_ptr<NetWorkSharedInstance> old;
+  {
+    std::lock_guard lock(gCreationMutex);
+    old = std::exchange(gShared, std::make_shared<NetWorkSharedInstance>());
+  }
+  if (!old) return;
+  // A call and its transfer hold each other until the transfer ends: the
+  // old layer's unfinished calls are stopped without a word.
+  std::vector<std::shared_ptr<Call>> pending;
+  {
+    std::lock_guard lock(old->mutex_);
+    pending = old->requestArray_;
+  }
+  for (const auto& call : pending) {
+    auto request = call->request;
+    old->forget(call);
+    if (request) request->clearCallbacksAndCancel();
+  }
 }
 
 void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
