@@ -1,5 +1,8 @@
 #include "kit/screen_request.h"
 
+#include <functional>
+#include <utility>
+
 #include "kit/alerts.h"
 #include "platform/net/reachability.h"
 #include "service/codec/json_values.h"
@@ -15,14 +18,22 @@ namespace {
 
 constexpr const char* kNoNetwork = "无网络信号";
 
-// Hides the request's overlay when the last callback holding it goes: after
-// the answer or the failure has been handled, and also when the layer drops
-// the request without calling back.
+// Hides the request's overlay and reports the ending when the last callback
+// holding it goes: after the answer or the failure has been handled, and
+// also when the layer drops the request without calling back.
 struct OverlayGuard {
   std::shared_ptr<NetActivity> overlay;
+  std::function<void()> ending;
+  void end() {
+    if (auto shown = std::exchange(overlay, nullptr)) shown->hide(true);
+    if (auto report = std::exchange(ending, nullptr)) report();
+  }
   ~OverlayGuard() {
-    if (!overlay) return;
-    onMainThread([overlay = std::move(overlay)] { overlay->hide(true); });
+    if (!overlay && !ending) return;
+    onMainThread([overlay = std::move(overlay), ending = std::move(ending)] {
+      if (overlay) overlay->hide(true);
+      if (ending) ending();
+    });
   }
 };
 
@@ -30,20 +41,30 @@ struct OverlayGuard {
 
 void sendRequest(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
                  RequestHandler success, RequestHandler refusal) {
+  sendRequest(serviceCode, std::move(body), options,
+              RequestCallbacks{.success = std::move(success), .refusal = std::move(refusal)});
+}
+
+void sendRequest(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+                 RequestCallbacks callbacks) {
   if (!platform::Reachability::shared().isServerReachable()) {
     if (options.overlay) options.overlay->hide(true);
-    return showAlert(kNoNetwork);
+    showAlert(kNoNetwork);
+    if (callbacks.ending) callbacks.ending();
+    return;
   }
   auto guard = std::make_shared<OverlayGuard>();
+  guard->ending = std::move(callbacks.ending);
   guard->overlay = options.overlay;
   if (!guard->overlay && !options.overlayText.empty())
     guard->overlay = NetActivity::initWithText(options.overlayText);
   // The layer shows and hides the session's current overlay.
   if (guard->overlay) SharedInstance::sharedInstance().setNetTip(guard->overlay);
 
-  auto onAnswer = [guard, success = std::move(success), refusal = std::move(refusal),
-                   fallback = options.fallbackText, serverText = options.serverTextOnRefusal](
-                      const nlohmann::json& result, bool ok) {
+  auto onAnswer = [guard, success = std::move(callbacks.success),
+                   refusal = std::move(callbacks.refusal), fallback = options.fallbackText,
+                   serverText = options.serverTextOnRefusal](const nlohmann::json& result,
+                                                             bool ok) {
     if (guard->overlay) guard->overlay->hide(true);
     if (ok) {
       if (success) success(result);
@@ -52,10 +73,14 @@ void sendRequest(const std::string& serviceCode, nlohmann::json body, const Requ
     } else {
       showAlertOr(serverText ? service::textValue(result) : std::string(), fallback);
     }
+    guard->end();
   };
-  auto onFailure = [guard, text = options.failureText](const std::string&, bool) {
+  auto onFailure = [guard, failure = std::move(callbacks.failure), text = options.failureText](
+                       const std::string&, bool) {
     if (guard->overlay) guard->overlay->hide(true);
     if (!text.empty()) showAlert(text);
+    if (failure) failure();
+    guard->end();
   };
   guard.reset();  // the callbacks hold it now
 

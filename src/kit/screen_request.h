@@ -40,11 +40,39 @@ struct RequestOptions {
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
 
+// What a request reports back; every member may be left out.
+struct RequestCallbacks {
+  // The decoded answer of code 200.
+  RequestHandler success{};
+  // What the layer hands over for a refusal (the server's text, or the whole
+  // answer for "5086"), instead of the refusal alert.
+  RequestHandler refusal{};
+  // After a transport failure or time-out, once its alert is up.
+  std::function<void()> failure{};
+  // Once, after whichever ending: answer, refusal, failure, an unreachable
+  // server, or the layer dropping the request at one of its gates (pull-to-
+  // refresh ends here).
+  std::function<void()> ending{};
+};
+
+void sendRequest(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+                 RequestCallbacks callbacks);
+
 // Sends the request. success gets the decoded answer of code 200; refusal,
-// when set, gets what the layer hands over for a refusal (the server's text,
-// or the whole answer for "5086") instead of the refusal alert.
+// when set, gets what the layer hands over for a refusal instead of the
+// refusal alert.
 void sendRequest(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
                  RequestHandler success, RequestHandler refusal = nullptr);
+
+// A callback that runs f on the screen only while the screen lives, as
+// screen.*f(args...) for a member function or f(screen, args...) for a
+// callable: for the members of RequestCallbacks.
+template <class Screen, class F>
+auto whileAlive(const std::shared_ptr<Screen>& screen, F f) {
+  return [weak = std::weak_ptr<Screen>(screen), f](auto&&... args) {
+    if (auto self = weak.lock()) std::invoke(f, *self, std::forward<decltype(args)>(args)...);
+  };
+}
 
 // The same for a screen, held weakly: onSuccess (and onRefusal, when given)
 // run only while the screen lives, as screen.*onSuccess(result) for a member

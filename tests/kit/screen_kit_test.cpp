@@ -17,7 +17,11 @@ namespace {
 class ProbeScreen : public platform::ui::ViewController {
  public:
   void answered(const nlohmann::json& result) { answers.push_back(result); }
+  void failed() { ++failures; }
+  void ended() { ++endings; }
   std::vector<nlohmann::json> answers;
+  int failures = 0;
+  int endings = 0;
 };
 
 class ScreenKit : public screentest::ScreenTest {
@@ -37,8 +41,10 @@ class ScreenKit : public screentest::ScreenTest {
   void send(const std::shared_ptr<ProbeScreen>& screen, kit::RequestOptions options = {}) {
     overlay = NetActivity::initWithText("处理中");
     options.overlay = overlay;
-    kit::sendScreenRequest(screen, service::codes::kUnreadCount, nlohmann::json::object(), options,
-                           &ProbeScreen::answered);
+    kit::sendRequest(service::codes::kUnreadCount, nlohmann::json::object(), options,
+                     {.success = kit::whileAlive(screen, &ProbeScreen::answered),
+                      .failure = kit::whileAlive(screen, &ProbeScreen::failed),
+                      .ending = kit::whileAlive(screen, &ProbeScreen::ended)});
   }
   void settle() {
     settleRequests();
@@ -54,6 +60,7 @@ struct Ending {
   bool serverTextOnRefusal;
   std::vector<std::string> alerts;
   bool answered;
+  bool failed = false;
 };
 
 void PrintTo(const Ending& row, std::ostream* os) {
@@ -77,6 +84,8 @@ TEST_P(RequestEndings, EveryEndingHidesTheOverlayAndSaysWhatHappened) {
   EXPECT_FALSE(overlay->isShowing());
   EXPECT_EQ(alertMessages(), row.alerts);
   EXPECT_EQ(screen->answers.size(), row.answered ? 1u : 0u);
+  EXPECT_EQ(screen->failures, row.failed ? 1 : 0);
+  EXPECT_EQ(screen->endings, 1) << "every ending is reported once";
   EXPECT_EQ(receivedCodes(), std::vector<std::string>{service::codes::kUnreadCount});
 }
 
@@ -103,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                false,
                {"反馈失败,请重新发送!"},
                false},
-        Ending{"Failed", {{"fault", "drop"}}, "", true, {"网络异常"}, false},
+        Ending{"Failed", {{"fault", "drop"}}, "", true, {"网络异常"}, false, true},
         // An answer code the layer does not hand over: no callback at all.
         Ending{"AnswerTheLayerDrops", {{"fault", "code"}, {"code", 500}}, "", true, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -115,17 +124,21 @@ TEST_F(ScreenKit, ARequestTheLayerStopsAtAGateHidesTheOverlayAtOnce) {
   EXPECT_FALSE(overlay->isShowing());
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
+  EXPECT_EQ(screen->endings, 1);
   EXPECT_TRUE(receivedCodes().empty());
 }
 
 TEST_F(ScreenKit, WithoutNetworkNothingIsSentAndNoOverlayShows) {
   platform::Reachability::shared().setSimulatedOffline(true);
   auto screen = std::make_shared<ProbeScreen>();
-  kit::sendScreenRequest(screen, service::codes::kUnreadCount, nlohmann::json::object(),
-                         {.overlayText = "处理中"}, &ProbeScreen::answered);
+  kit::sendRequest(service::codes::kUnreadCount, nlohmann::json::object(),
+                   {.overlayText = "处理中"},
+                   {.success = kit::whileAlive(screen, &ProbeScreen::answered),
+                    .ending = kit::whileAlive(screen, &ProbeScreen::ended)});
   EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+  EXPECT_EQ(screen->endings, 1);
   EXPECT_TRUE(receivedCodes().empty());
 }
 
