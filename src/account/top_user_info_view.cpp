@@ -45,12 +45,8 @@ std::shared_ptr<TopUserInfoView> TopUserInfoView::make() {
 
 std::shared_ptr<TopUserInfoView> TopUserInfoView::init() {
   auto header = make();
-  std::weak_ptr<TopUserInfoView> weak = header;
-  platform::NotificationCenter::defaultCenter().addObserver(header.get(), "Login_Success",
-                                                            [weak](const platform::Notification&) {
-                                                              if (auto self = weak.lock())
-                                                                self->getTopInfo();
-                                                            });
+  platform::NotificationCenter::defaultCenter().addObserver(header, "Login_Success",
+                                                            &TopUserInfoView::getTopInfo);
   // An agent already signed in (the header made after the sign-in) gets
   // the figures now; at launch nobody is, and nothing is asked.
   header->getTopInfo();

@@ -9,6 +9,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_field.h"
@@ -107,10 +108,8 @@ void ScriptRunner::start(Done done) {
 }
 
 void ScriptRunner::scheduleNext(double seconds) {
-  std::weak_ptr<ScriptRunner> weak = weak_from_this();
-  platform::RunLoop::main().postAfter(seconds, [weak] {
-    if (auto self = weak.lock()) self->runNext();
-  });
+  platform::RunLoop::main().postAfter(
+      seconds, platform::weakCall(shared_from_this(), &ScriptRunner::runNext));
 }
 
 void ScriptRunner::runNext() {

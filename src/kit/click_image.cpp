@@ -6,6 +6,7 @@
 #include "kit/text_values.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
@@ -104,10 +105,7 @@ void ClickImage::showImage(const std::shared_ptr<ImageView>& thumbnail) {
   platform::log("goBackgroundView", "on the window");
 
   auto tap = std::make_shared<TapGestureRecognizer>();
-  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
-  tap->addTarget([weakSelf](GestureRecognizer&) {
-    if (auto self = weakSelf.lock()) self->hideImage();
-  });
+  tap->addTarget(platform::weakCall(sharedAs<ClickImage>(), &ClickImage::hideImage));
   root->addGestureRecognizer(tap);
   thumbnail->setAlpha(0);
 }
@@ -124,12 +122,8 @@ void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std
   connection_->onData = [weakSelf](platform::HttpRequest&, std::string_view chunk) {
     if (auto self = weakSelf.lock()) self->dataBuffer_.append(chunk);
   };
-  connection_->onFinished = [weakSelf](platform::HttpRequest& request) {
-    if (auto self = weakSelf.lock()) self->loadFinished(request);
-  };
-  connection_->onFailed = [weakSelf](platform::HttpRequest&) {
-    if (auto self = weakSelf.lock()) self->loadFailed();
-  };
+  connection_->onFinished = platform::weakCall(sharedAs<ClickImage>(), &ClickImage::loadFinished);
+  connection_->onFailed = platform::weakCall(sharedAs<ClickImage>(), &ClickImage::loadFailed);
   connection_->startAsynchronous();
 
   HUDObj_ = ProgressOverlay::showOn(scroll, true);
@@ -142,12 +136,9 @@ void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std
 void ClickImage::loadFinished(platform::HttpRequest&) {
   connection_.reset();
   // Decoded off the main thread: a large picture does not hold the screen.
-  std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
   platform::runInBackground<std::shared_ptr<Image>>(
       [bytes = std::move(dataBuffer_)] { return Image::fromPngData(bytes); },
-      [weakSelf](std::shared_ptr<Image> big) {
-        if (auto self = weakSelf.lock()) self->showPicture(std::move(big));
-      });
+      platform::weakCall(sharedAs<ClickImage>(), &ClickImage::showPicture));
   dataBuffer_.clear();
 }
 

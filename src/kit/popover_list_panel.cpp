@@ -1,6 +1,7 @@
 #include "kit/popover_list_panel.h"
 
 #include "kit/color_process.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -46,13 +47,9 @@ void PopoverListPanel::defalutInit() {
 
   closeButton_ = std::make_shared<Button>(Rect(W - 20.5, 10, 10.5, 10));
   closeButton_->setBackgroundImage(platform::ui::Image::named("关闭.png"));
-  std::weak_ptr<PopoverListPanel> weakSelf = sharedAs<PopoverListPanel>();
   closeButton_->addAction(
       platform::ui::kControlEventTouchUpInside,
-      [weakSelf](Control&) {
-        if (auto self = weakSelf.lock()) self->onCloseBtn();
-      },
-      this);
+      platform::weakCall(sharedAs<PopoverListPanel>(), &PopoverListPanel::onCloseBtn), this);
   addSubview(closeButton_);
 
   listView_ = std::make_shared<TableView>(Rect(0, 32, W, H - 32));

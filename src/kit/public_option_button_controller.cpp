@@ -5,6 +5,7 @@
 #include "kit/kit_geometry.h"
 #include "kit/option_tile.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -38,7 +39,7 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
   if (tileBack) tileBack = tileBack->stretchable(1, 5);
   auto badgeImage = Image::named("gengxin");
   if (badgeImage) badgeImage = badgeImage->stretchable(7, 7);
-  std::weak_ptr<publicOptionButtonController> weakSelf = sharedAs<publicOptionButtonController>();
+  const auto self = sharedAs<publicOptionButtonController>();
   for (size_t i = 0; i < records.size(); ++i) {
     const int64_t t = static_cast<int64_t>(i) + 1;
     const double column = static_cast<double>(i % 3);
@@ -62,12 +63,8 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
     badge->setHidden(true);
 
     tile->setBackgroundImage(tileBack, platform::ui::kControlStateNormal);
-    tile->addAction(
-        platform::ui::kControlEventTouchUpInside,
-        [weakSelf](platform::ui::Control& control) {
-          if (auto self = weakSelf.lock()) self->OnclickOption(control);
-        },
-        this);
+    tile->addAction(platform::ui::kControlEventTouchUpInside,
+                    platform::weakCall(self, &publicOptionButtonController::OnclickOption), this);
     addSubview(tile);
     addSubview(badge);  // back in front of its tile
     platform::log("publicOptionButtonController tile",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/weak_call.h"
 
 using platform::ui::EdgeInsets;
 using platform::ui::Rect;
@@ -128,10 +129,10 @@ void RefreshControl::startRefreshingDirectionAnimated(int direction, bool) {
   if (direction == kDirectionTop) y = -a;
   if (direction == kDirectionBottom) y = b + h - s.bounds().height();
   scrollView_->setContentOffset({0, y}, true);
-  std::weak_ptr<RefreshControl> weakSelf = weak_from_this();
-  platform::RunLoop::main().postAfter(kAnimationDuration, [weakSelf, direction] {
-    if (auto self = weakSelf.lock()) self->engageRefreshDirection(direction);
-  });
+  platform::RunLoop::main().postAfter(
+      kAnimationDuration, platform::weakCall(shared_from_this(), [direction](RefreshControl& self) {
+        self.engageRefreshDirection(direction);
+      }));
 }
 
 void RefreshControl::finishRefreshingDirection(int direction) {

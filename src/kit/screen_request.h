@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/foundation/weak_call.h"
+
 class NetActivity;
 
 // The one road from a screen to the agent server, over the request layer
@@ -66,12 +68,11 @@ void sendRequest(const std::string& serviceCode, nlohmann::json body, const Requ
 
 // A callback that runs f on the screen only while the screen lives, as
 // screen.*f(args...) for a member function or f(screen, args...) for a
-// callable: for the members of RequestCallbacks.
+// callable (without the arguments when f takes none): for the members of
+// RequestCallbacks.
 template <class Screen, class F>
 auto whileAlive(const std::shared_ptr<Screen>& screen, F f) {
-  return [weak = std::weak_ptr<Screen>(screen), f](auto&&... args) {
-    if (auto self = weak.lock()) std::invoke(f, *self, std::forward<decltype(args)>(args)...);
-  };
+  return platform::weakCall(screen, std::move(f));
 }
 
 // The same for a screen, held weakly: onSuccess (and onRefusal, when given)

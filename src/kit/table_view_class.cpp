@@ -1,5 +1,6 @@
 #include "kit/table_view_class.h"
 
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/image.h"
 
 using platform::ui::Color;
@@ -33,11 +34,10 @@ void TableViewClass::setFrame(const Rect& frame) {
 void TableViewClass::dragRefreshTableViewDidTriggerRefresh(DragRefreshTableView&) {}
 
 void TableViewClass::dragRefreshTableViewDidTriggerLoadMore(DragRefreshTableView&) {
-  std::weak_ptr<TableViewClass> weakSelf = sharedAs<TableViewClass>();
   pendingLoadMore_.cancel();
-  pendingLoadMore_ = platform::RunLoop::main().postAfter(kLoadMoreDelay, [weakSelf] {
-    if (auto self = weakSelf.lock()) self->loadMoreDataToTable();
-  });
+  pendingLoadMore_ = platform::RunLoop::main().postAfter(
+      kLoadMoreDelay,
+      platform::weakCall(sharedAs<TableViewClass>(), &TableViewClass::loadMoreDataToTable));
 }
 
 void TableViewClass::loadMoreDataToTable() {

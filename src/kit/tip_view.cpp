@@ -1,6 +1,7 @@
 #include "kit/tip_view.h"
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
@@ -41,10 +42,8 @@ void TipView::applyLook() {
 }
 
 void TipView::hideAfter(double seconds) {
-  std::weak_ptr<TipView> weakSelf = sharedAs<TipView>();
-  platform::RunLoop::main().postAfter(seconds, [weakSelf] {
-    if (auto self = weakSelf.lock()) self->hiddenSelf();
-  });
+  platform::RunLoop::main().postAfter(
+      seconds, platform::weakCall(sharedAs<TipView>(), &TipView::hiddenSelf));
 }
 
 void TipView::showWithTitle(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture_recognizer.h"
 
@@ -10,10 +11,7 @@
 template <class T>
 platform::ui::Control::Action weakAction(const std::shared_ptr<T>& target,
                                          void (T::*method)(platform::ui::Control&)) {
-  std::weak_ptr<T> weak = target;
-  return [weak, method](platform::ui::Control& sender) {
-    if (auto t = weak.lock()) ((*t).*method)(sender);
-  };
+  return platform::weakCall(target, method);
 }
 
 // A gesture recognizer's action that calls a member function of target
@@ -21,8 +19,5 @@ platform::ui::Control::Action weakAction(const std::shared_ptr<T>& target,
 template <class T>
 platform::ui::GestureRecognizer::Action weakGestureAction(const std::shared_ptr<T>& target,
                                                           void (T::*method)()) {
-  std::weak_ptr<T> weak = target;
-  return [weak, method](platform::ui::GestureRecognizer&) {
-    if (auto t = weak.lock()) ((*t).*method)();
-  };
+  return platform::weakCall(target, method);
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/screen.h"
 #include "service/records/login_records.h"
 #include "service/session/shared_instance.h"
@@ -70,11 +71,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application&,
       if (const auto* payload = std::any_cast<nlohmann::json>(&it->second)) notifiInfo_ = *payload;
     }
     if (notifiInfo_.is_object() && !notifiInfo_.empty()) {
-      std::weak_ptr<AppDelegate> weak = weak_from_this();
-      nlohmann::json payload = notifiInfo_;
-      platform::RunLoop::main().postAfter(kLaunchNotificationDelay, [weak, payload] {
-        if (auto self = weak.lock()) self->showRemoteNotificationController(payload);
-      });
+      platform::RunLoop::main().postAfter(
+          kLaunchNotificationDelay,
+          platform::weakCall(shared_from_this(), [payload = notifiInfo_](AppDelegate& self) {
+            self.showRemoteNotificationController(payload);
+          }));
     }
   }
   return true;

@@ -54,12 +54,8 @@ void HomeViewController::viewDidLoad() {
   view()->addSubview(topPanel_);
 
   auto self = sharedAs<HomeViewController>();
-  std::weak_ptr<HomeViewController> weak = self;
-  platform::NotificationCenter::defaultCenter().addObserver(this, "Login_Success",
-                                                            [weak](const platform::Notification&) {
-                                                              if (auto home = weak.lock())
-                                                                home->loginSuccess();
-                                                            });
+  platform::NotificationCenter::defaultCenter().addObserver(self, "Login_Success",
+                                                            &HomeViewController::loginSuccess);
 
   veresionObj_ = std::make_shared<VersionUpdateClass>();
   veresionObj_->setDelegate(self);

@@ -29,12 +29,8 @@ void tabbarViewController::viewDidLoad() {
   platform::ui::ViewController::viewDidLoad();
   auto& app = platform::ui::Application::shared();
   app.setStatusBarHidden(false);
-  std::weak_ptr<tabbarViewController> weak = sharedAs<tabbarViewController>();
-  platform::NotificationCenter::defaultCenter().addObserver(this, "Login_Success",
-                                                            [weak](const platform::Notification&) {
-                                                              if (auto self = weak.lock())
-                                                                self->userHasLand();
-                                                            });
+  platform::NotificationCenter::defaultCenter().addObserver(
+      sharedAs<tabbarViewController>(), "Login_Success", &tabbarViewController::userHasLand);
   const double system = platform::ui::Device::current().systemVersionNumber();
   if (system >= 7.0) setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
   const bool sixSeries = system >= 6.0 && system < 7.0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "weak_call.h"
+
 namespace platform {
 
 using UserInfo = std::map<std::string, std::any>;
@@ -30,6 +32,12 @@ class NotificationCenter {
   static NotificationCenter& defaultCenter();
 
   ObserverId addObserver(const void* owner, const std::string& name, Callback callback);
+  // The target-action form: method runs on target while it lives (taking
+  // the notification or nothing); target is the owner for removeObserver.
+  template <class T, class Method>
+  ObserverId addObserver(const std::shared_ptr<T>& target, const std::string& name, Method method) {
+    return addObserver(target.get(), name, Callback(weakCall(target, method)));
+  }
   void removeObserver(ObserverId id);
   void removeObserver(const void* owner);  // every registration of owner
   void removeObserver(const void* owner, const std::string& name);

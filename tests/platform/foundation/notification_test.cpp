@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,52 @@ TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsNotCalled) {
   center.addObserver(&owner2, "n", [&](const Notification&) { secondCalled = true; });
   center.post("n");
   EXPECT_FALSE(secondCalled);
+}
+
+namespace {
+struct Listener {
+  void signedIn() { ++plain; }
+  void keyboard(const Notification& note) { names.push_back(note.name); }
+  int plain = 0;
+  std::vector<std::string> names;
+};
+}  // namespace
+
+// The target-action form: a method with or without the notification, the
+// target held weakly and named as the owner.
+TEST(NotificationCenter, ATargetsMethodRunsOnlyWhileTheTargetLives) {
+  auto& center = NotificationCenter::defaultCenter();
+  auto listener = std::make_shared<Listener>();
+  center.addObserver(listener, "Login_Success", &Listener::signedIn);
+  center.addObserver(listener, "KeyboardWillShow", &Listener::keyboard);
+  EXPECT_EQ(listener.use_count(), 1) << "the centre keeps the target alive";
+  center.post("Login_Success");
+  center.post("KeyboardWillShow");
+  EXPECT_EQ(listener->plain, 1);
+  EXPECT_EQ(listener->names, std::vector<std::string>{"KeyboardWillShow"});
+
+  center.removeObserver(listener.get(), "Login_Success");
+  center.post("Login_Success");
+  EXPECT_EQ(listener->plain, 1);
+
+  listener.reset();
+  center.post("KeyboardWillShow");  // a gone target is not called
+  EXPECT_EQ(center.observerCount("KeyboardWillShow"), 1u);
+  center.removeAll();
+}
+
+TEST(WeakCall, PassesTheArgumentsTheCallableTakesAndBindsOthersInTheCallable) {
+  auto listener = std::make_shared<Listener>();
+  std::function<void(const Notification&)> withNote =
+      platform::weakCall(listener, &Listener::keyboard);
+  std::function<void()> bound = platform::weakCall(listener, [](Listener& l) { l.plain += 10; });
+  withNote(Notification{"x", {}, {}});
+  bound();
+  EXPECT_EQ(listener->names, std::vector<std::string>{"x"});
+  EXPECT_EQ(listener->plain, 10);
+  listener.reset();
+  withNote(Notification{"y", {}, {}});
+  bound();
 }
 
 TEST(Observable, NotifiesEverySetWithOldAndNewValue) {
