@@ -1,6 +1,10 @@
 // The news and greeting-card menu, lists and pages, against agentsim: screens
 // opened by class name on the screen fixture.
+#include <chrono>
+#include <thread>
+
 #include "message_test_support.h"
+#include "messages/information_addresses.h"
 #include "messages/information_list_view_controllers.h"
 #include "messages/my_greeting_card_detail_view_controller.h"
 #include "messages/my_greeting_card_list_table_view_cell.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
 #include "products/share_view.h"
+#include "service/request/net_work_shared_instance.h"
 
 namespace messagetest {
 namespace {
@@ -266,6 +271,28 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
   EXPECT_TRUE(waitFor([&] { return !page->fetchingPicture(); }, 8));
   driver.settle();
   EXPECT_FALSE(driver.find<ShareView>()) << "no panel for a page that has gone";
+}
+
+TEST_F(News, AnImageViewKeepsOnlyThePictureOfItsLatestLoad) {
+  auto view = std::make_shared<platform::ui::ImageView>(platform::ui::Rect(0, 0, 86, 64));
+  auto& loader = NetWorkSharedInstance::sharedInstance();
+  // The first picture comes late, after the second.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
+                              {"fault", "stall"},
+                              {"seconds", 1},
+                              {"times", 1}}));
+  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
+  ASSERT_TRUE(waitFor([&] { return servletCalls("getNewsPictureServlet").size() == 1; }));
+  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
+  ASSERT_TRUE(waitFor([&] {
+    driver.wait(0.1);
+    return view->image() != nullptr;
+  }));
+  const auto latest = view->image();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(view->image(), latest) << "the earlier load's late picture is not shown";
 }
 
 TEST_F(News, EachCardRowShowsItsOwnCardsPicture) {
