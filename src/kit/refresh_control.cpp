@@ -58,6 +58,10 @@ void RefreshControl::observe(ScrollViewProperty property) {
 
 void RefreshControl::drogForChange() {
   const ScrollView& s = *scrollView_;
+  // A load that ended while the list still bounces past its edge engages
+  // again only after the next drag, not on the same release.
+  if (s.isDragging()) awaitsDrag_ = false;
+  if (awaitsDrag_) return;
   const double y = s.contentOffset().y;
   const bool released = s.isDecelerating() && !s.isDragging();
   if (topEnabled_ && y < 0) {
@@ -143,6 +147,7 @@ void RefreshControl::finishRefreshingDirection1(int direction, bool) {
   auto scroll = scrollView_;
   View::animate(kAnimationDuration, [&] { scroll->setContentInset(EdgeInsets{}); });
   refreshingDirection_ = kRefreshingNone;
+  awaitsDrag_ = !scroll->isDragging();
   if (auto* view = stateView(direction)) view->finishRefreshing();
 }
 

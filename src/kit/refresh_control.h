@@ -145,6 +145,7 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
   bool bottomEnabled_ = false;
   bool autoRefreshTop_ = false;
   bool autoRefreshBottom_ = false;
+  bool awaitsDrag_ = false;  // a load has ended: the next engagement needs a drag
   int32_t refreshingDirection_ = kRefreshingNone;
   float enableInsetTop_ = kDefaultEnableInset;
   float enableInsetBottom_ = kDefaultEnableInset;

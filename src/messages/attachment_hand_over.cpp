@@ -1,28 +1,31 @@
 #include "messages/attachment_hand_over.h"
 
-#include <algorithm>
+#include <string>
 
-#include "manage/knowledge_download_view_controller.h"
-#include "service/download/attachment_download_view.h"
+#include "kit/screen_registry.h"
+#include "platform/foundation/log.h"
+#include "service/codec/json_values.h"
 
-void handAttachmentToDownloadManager(Resouce record) {
-  const auto stored = Resouce::findAllResouce().value_or(Resouce::List());
-  if (std::any_of(stored.begin(), stored.end(),
-                  [&](const auto& r) { return r && r->resouceID == record.resouceID; }))
-    return;
-  record.resouceStatus = "0";
-  record.resouceDown = "0";
-  record.isFirst = "0";
-  if (!Resouce::addResouce(record)) return;
-  const auto downloading = Resouce::findAllResouceByResouceDown("0").value_or(Resouce::List());
-  auto manager = KnowledgeDownloadViewController::sharedInstance();
-  auto driver = AttachmentDownloadView::create();
-  manager->requestArr().push_back(driver);
-  const int row = static_cast<int>(downloading.size()) - 1;
-  if (manager->leftTableV()) manager->leftTableV()->reloadData();
-  driver->startDownloadResouce(std::make_shared<Resouce>(record), {0, std::max(row, 0)});
+namespace attachment_hand_over {
+namespace {
+
+void open(const nlohmann::json& setup) {
+  std::string error;
+  if (!kit::openScreen(kManagerClass, setup, error)) platform::log("download manager", error);
 }
 
-void showDownloadManager(platform::ui::NavigationController& stack) {
-  stack.pushViewController(KnowledgeDownloadViewController::sharedInstance(), true);
+}  // namespace
+
+void openAttachment(const nlohmann::json& attachment) {
+  using service::member;
+  using service::textValue;
+  open({{"fileId", textValue(member(attachment, "attachId"))},
+        {"fileName", textValue(member(attachment, "attachName"))},
+        {"fileType", textValue(member(attachment, "attachType"))}});
 }
+
+void openManager() {
+  open(nlohmann::json::object());
+}
+
+}  // namespace attachment_hand_over

@@ -1,13 +1,19 @@
 #pragma once
 
-#include <memory>
+#include <nlohmann/json.hpp>
 
-#include "platform/ui/navigation_controller.h"
-#include "service/data/resouce.h"
+// Message attachments go to the one download manager of the process, opened
+// by its class name: with an attachment's "attachId", "attachName" and
+// "attachType" it takes that file in (a file it holds already is not added
+// again) and shows it; without one it only shows what it holds.
+namespace attachment_hand_over {
 
-// Message attachments go to the one download manager of the process: a
-// record whose id is stored already is left alone, any other is stored and
-// its download starts in the shared queue, listed by the manager.
-void handAttachmentToDownloadManager(Resouce record);
-// Pushes the download manager on the stack, animated.
-void showDownloadManager(platform::ui::NavigationController& stack);
+inline constexpr const char* kManagerClass = "DownloadViewController";
+
+// Hands the attachment (a dictionary of a message's "attaches") to the
+// manager and pushes the manager, animated.
+void openAttachment(const nlohmann::json& attachment);
+// Pushes the manager without handing it anything.
+void openManager();
+
+}  // namespace attachment_hand_over

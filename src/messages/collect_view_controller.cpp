@@ -7,11 +7,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "kit/bar_button_item_create.h"
 
 using platform::ui::Rect;
 
@@ -46,27 +43,16 @@ void CollectViewController::addBottomView() {
 }
 
 void CollectViewController::HttpRequest(UIViewClass& container) {
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {{"userId", session.userId().value_or("")},
+  nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())}};
-  if (container.oneRequest()) session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
-  std::weak_ptr<CollectViewController> weak = sharedAs<CollectViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5037", true, true, std::move(body),
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          self->stepPageBack();  // silent
-          return;
-        }
-        self->objResponse_ = self->appendPage(result);
-      },
-      [weak](const std::string&, bool) {
-        // As for a refusal: the next pull-up asks for the page that failed.
-        if (auto self = weak.lock()) self->stepPageBack();
-      },
-      announceCompletion());
+  // Refusals and failures are silent.
+  sendPage(service::codes::kFavouriteMessages, std::move(body),
+           kit::whileAlive(sharedAs<CollectViewController>(), &CollectViewController::takePage),
+           /*alertRefusal=*/false, "");
+}
+
+void CollectViewController::takePage(const nlohmann::json& result) {
+  objResponse_ = appendPage(result);
 }
 
 double CollectViewController::messageRowHeight(const MessageVO& message) const {
@@ -104,23 +90,15 @@ void CollectViewController::onclickeditCommit() {
 }
 
 void CollectViewController::deleteAndCollect(int64_t tag) {
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {{"messageIds", getSelectMessageIds()},
-                         {"userId", session.userId().value_or("")}};
-  session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
-  std::weak_ptr<CollectViewController> weak = sharedAs<CollectViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5040", true, true, std::move(body),
-      [weak, tag](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          message_list::showAlert(service::textValue(result), {"取消"});
-          return;
-        }
-        message_list::showAlert("取消收藏成功");
-        if (tag == kRemoveTag) message_list::removeSelected(*self->messObj());
-        if (message_list::messageCount(*self->messObj()) > 0) self->setEditItem();
-      },
-      [](const std::string&, bool) {}, [] {});
+  sendSelection(service::codes::kRemoveFavourites, kLoadingText,
+                kit::whileAlive(sharedAs<CollectViewController>(),
+                                [tag](CollectViewController& screen, const nlohmann::json&) {
+                                  screen.removed(tag);
+                                }));
+}
+
+void CollectViewController::removed(int64_t tag) {
+  message_list::showAlert("取消收藏成功");
+  if (tag == kRemoveTag) message_list::removeSelected(*messObj());
+  if (message_list::messageCount(*messObj()) > 0) setEditItem();
 }

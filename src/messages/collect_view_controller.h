@@ -11,7 +11,6 @@
 // without confirmation. A favourite never opens a detail.
 class CollectViewController : public MessageListScreen {
  public:
-  static constexpr const char* kLoadingText = "获取中,请稍候";
   static constexpr int64_t kRemoveTag = 1;
 
   void viewDidLoad() override;
@@ -32,5 +31,8 @@ class CollectViewController : public MessageListScreen {
                                              const std::shared_ptr<MessageVO>& message) override;
 
  private:
+  void takePage(const nlohmann::json& result);
+  // A removal the server took: the ticked favourites go, edit mode stays.
+  void removed(int64_t tag);
   std::shared_ptr<MessageCountResponseVO> objResponse_;
 };

@@ -1,16 +1,18 @@
 #include "messages/information_list_view_controllers.h"
 
 #include "kit/color_process.h"
-#include "platform/ui/alert_view.h"
+#include "kit/screen_request.h"
+#include "messages/my_greeting_card_detail_view_controller.h"
+#include "messages/my_greeting_card_list_table_view_cell.h"
+#include "messages/my_information_list_detail_view_controller.h"
+#include "messages/my_information_list_table_view_cell.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 using service::member;
@@ -35,39 +37,24 @@ void InformationListScreen::viewDidLoad() {
 }
 
 void InformationListScreen::netWork() {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kLoadingText));
-  auto& layer = NetWorkSharedInstance::sharedInstance();
-  const size_t pending = layer.pendingRequestCount();
-  std::weak_ptr<InformationListScreen> weak = sharedAs<InformationListScreen>();
-  layer.networkWithRequestUrlStr(
-      mainRequestUrl(), "5087", true, true,
-      {{"type", typeText()}, {"pageNo", std::to_string(pageNo_)}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (ok) {
-          self->takeAnswer(result);
-        } else if (self->pageNo_ == 1) {
-          self->noDataView()->setHidden(false);
-        }
-        self->returnControl();
-      },
-      [weak](const std::string&, bool) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->returnControl();
-        auto alert = std::make_shared<platform::ui::AlertView>(
-            "", "网络异常", std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-        alert->show();
-        if (self->pageNo_ == 1) self->noDataView()->setHidden(false);
-      },
-      // The layer may refuse to send or pass on no answer: the pull-up
-      // state ends all the same.
-      [weak] {
-        if (auto self = weak.lock()) self->returnControl();
-      });
-  // Refused before sending (no network, no token): nothing will answer.
-  if (layer.pendingRequestCount() <= pending) returnControl();
+  auto self = sharedAs<InformationListScreen>();
+  kit::sendRequest(service::codes::kInformationList,
+                   {{"type", typeText()}, {"pageNo", std::to_string(pageNo_)}},
+                   {.overlayText = kLoadingText},
+                   {.success = kit::whileAlive(self, &InformationListScreen::takeAnswer),
+                    .refusal = kit::whileAlive(self, &InformationListScreen::refused),
+                    .failure = kit::whileAlive(self, &InformationListScreen::failed),
+                    // However the request ends (also unsent or unanswered),
+                    // the pull-up state ends.
+                    .ending = kit::whileAlive(self, &InformationListScreen::returnControl)});
+}
+
+void InformationListScreen::refused(const nlohmann::json&) {
+  if (pageNo_ == 1) noDataView()->setHidden(false);
+}
+
+void InformationListScreen::failed() {
+  if (pageNo_ == 1) noDataView()->setHidden(false);
 }
 
 void InformationListScreen::takeAnswer(const nlohmann::json& result) {
@@ -127,20 +114,26 @@ std::string MyInformationListViewController::titleOfCategory(int64_t type) {
 
 std::optional<double> MyInformationListViewController::heightForRowAtIndexPath(
     platform::ui::TableView&, const platform::ui::IndexPath&) {
-  return 85.0;
+  return MyInformationListTableViewCell::kRowHeight;
 }
 
 platform::ui::TableViewCellPtr MyInformationListViewController::cellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  auto cell = table.dequeueReusableCell("Cell");
-  if (!cell)
-    cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Subtitle,
-                                                         "Cell");
-  const auto& item = resouceArr().at(static_cast<size_t>(path.row));
-  cell->textLabel()->setText(textValue(member(item, "title")));
-  cell->detailTextLabel()->setText(textValue(member(item, "releaseTime")));
-  cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+  auto cell = std::dynamic_pointer_cast<MyInformationListTableViewCell>(
+      table.dequeueReusableCell(MyInformationListTableViewCell::kReuseIdentifier));
+  if (!cell) cell = std::make_shared<MyInformationListTableViewCell>();
+  cell->fill(resouceArr().at(static_cast<size_t>(path.row)), path.row,
+             static_cast<int>(resouceArr().size()));
   return cell;
+}
+
+void MyInformationListViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
+                                                              const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(resouceArr().size())) return;
+  auto detail = std::make_shared<MyInformationListDetailViewController>();
+  detail->setResouceDic(resouceArr()[static_cast<size_t>(path.row)]);
+  detail->setTitleStr(title());
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
 // ---- Greeting cards
@@ -154,7 +147,7 @@ std::string MyGreetingCardListViewController::titleOfCategory(const std::string&
 
 std::optional<double> MyGreetingCardListViewController::heightForRowAtIndexPath(
     platform::ui::TableView&, const platform::ui::IndexPath&) {
-  return 205.0;
+  return MyGreetingCardListTableViewCell::kRowHeight;
 }
 
 std::optional<double> MyGreetingCardListViewController::heightForHeaderInSection(
@@ -164,27 +157,18 @@ std::optional<double> MyGreetingCardListViewController::heightForHeaderInSection
 
 platform::ui::TableViewCellPtr MyGreetingCardListViewController::cellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  auto cell = table.dequeueReusableCell("Cell");
-  if (!cell) {
-    cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Default,
-                                                         "Cell");
-    const double w = platform::ui::Screen::main().bounds().width();
-    auto picture = std::make_shared<platform::ui::ImageView>(Rect(10, 10, w - 20, 160));
-    picture->setTag(1);
-    cell->contentView()->addSubview(picture);
-    auto title = std::make_shared<platform::ui::Label>(Rect(10, 175, w - 20, 20));
-    title->setTag(2);
-    title->setFont(platform::ui::Font::systemFont(15));
-    cell->contentView()->addSubview(title);
-  }
-  cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
-  cell->setBackgroundColor(platform::ui::Color::clearColor());
-  const auto& card = resouceArr().at(static_cast<size_t>(path.row));
-  if (auto title = std::dynamic_pointer_cast<platform::ui::Label>(cell->viewWithTag(2)))
-    title->setText(textValue(member(card, "title")));
-  if (auto picture = std::dynamic_pointer_cast<platform::ui::ImageView>(cell->viewWithTag(1)))
-    NetWorkSharedInstance::sharedInstance().fetchPictureForView(
-        picture, platform::ui::Image::named("homePage_heka.png"),
-        textValue(member(card, "picList")));
+  auto cell = std::dynamic_pointer_cast<MyGreetingCardListTableViewCell>(
+      table.dequeueReusableCell(MyGreetingCardListTableViewCell::kReuseIdentifier));
+  if (!cell) cell = std::make_shared<MyGreetingCardListTableViewCell>();
+  cell->fill(resouceArr().at(static_cast<size_t>(path.row)));
   return cell;
+}
+
+void MyGreetingCardListViewController::didSelectRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(resouceArr().size())) return;
+  auto detail = std::make_shared<MyGreetingCardDetailViewController>();
+  detail->setResouceDic(resouceArr()[static_cast<size_t>(path.row)]);
+  detail->setTitleStr(title());
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kit/refresh_control.h"
-#include "platform/ui/table_view.h"
 #include "kit/ui_navigation_extends.h"
+#include "platform/ui/table_view.h"
 
 // A category of news or greeting cards, a page at a time ("5087" with
 // "type" and "pageNo"), more pages by pulling the list up. The page number
@@ -39,6 +39,9 @@ class InformationListScreen : public UINavigationExtends,
 
  private:
   void takeAnswer(const nlohmann::json& result);
+  // A refused or failed first page shows the no-data picture.
+  void refused(const nlohmann::json& message);
+  void failed();
 
   int64_t pageNo_ = 1;
   nlohmann::json resouceArr_ = nlohmann::json::array();
@@ -58,6 +61,9 @@ class MyInformationListViewController : public InformationListScreen {
       platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
   std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
                                                 const platform::ui::IndexPath& path) override;
+  // Opens the news page of the row, titled as this list.
+  void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                               const platform::ui::IndexPath& path) override;
 
  protected:
   std::string typeText() const override { return std::to_string(typeCount_); }
@@ -81,6 +87,9 @@ class MyGreetingCardListViewController : public InformationListScreen {
                                                 const platform::ui::IndexPath& path) override;
   std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
                                                  int section) override;
+  // Opens the card's page, titled as this list.
+  void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                               const platform::ui::IndexPath& path) override;
 
  protected:
   std::string typeText() const override { return typeStr_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "messages/attachment_hand_over.h"
 #include "messages/message_cell_parts.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "kit/bar_button_item_create.h"
 
 using platform::ui::Rect;
 using service::member;
@@ -77,17 +77,11 @@ void MessAgeDetailViewController::viewDidLoad() {
 }
 
 void MessAgeDetailViewController::onDownloadBtn() {
-  if (auto nav = navigationController()) showDownloadManager(*nav);
+  attachment_hand_over::openManager();
 }
 
 void MessAgeDetailViewController::onclickdownAttachment(int64_t tag) {
   const auto& attaches = member(resouceDic_, "attaches");
   if (!attaches.is_array() || tag < 1 || tag > static_cast<int64_t>(attaches.size())) return;
-  const auto& attachment = attaches[static_cast<size_t>(tag - 1)];
-  Resouce record;
-  record.resouceID = textValue(member(attachment, "attachId"));
-  record.resouceName = textValue(member(attachment, "attachName"));
-  record.resouceType = textValue(member(attachment, "attachType"));
-  handAttachmentToDownloadManager(std::move(record));
-  onDownloadBtn();
+  attachment_hand_over::openAttachment(attaches[static_cast<size_t>(tag - 1)]);
 }

@@ -10,11 +10,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
-#include "kit/bar_button_item_create.h"
 
 using platform::ui::Rect;
 
@@ -74,32 +71,16 @@ void MessAgeViewController::addBottomView() {
 }
 
 void MessAgeViewController::HttpRequest(UIViewClass& container) {
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {{"userId", session.userId().value_or("")},
+  nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageType", messageType_}};
-  if (container.oneRequest()) session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
-  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5036", true, true, std::move(body),
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          message_list::showAlert(service::textValue(result));
-          self->stepPageBack();
-          return;
-        }
-        self->objResponse_ = self->appendPage(result);
-      },
-      [weak](const std::string&, bool) {
-        auto self = weak.lock();
-        if (!self) return;
-        // As for a refusal: the next pull-up asks for the page that failed.
-        self->stepPageBack();
-        message_list::showAlert("网络异常");
-      },
-      announceCompletion());
+  sendPage(service::codes::kMessageList, std::move(body),
+           kit::whileAlive(sharedAs<MessAgeViewController>(), &MessAgeViewController::takePage),
+           /*alertRefusal=*/true, "网络异常");
+}
+
+void MessAgeViewController::takePage(const nlohmann::json& result) {
+  objResponse_ = appendPage(result);
 }
 
 double MessAgeViewController::messageRowHeight(const MessageVO& message) const {
@@ -148,56 +129,44 @@ void MessAgeViewController::clickedButtonAtIndex(platform::ui::AlertView& alert,
 }
 
 void MessAgeViewController::deleteAndCollect(int64_t kind) {
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {{"messageIds", getSelectMessageIds()},
-                         {"userId", session.userId().value_or("")}};
-  session.setNetTip(NetActivity::initWithText(kSettingText, view()));
-  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), kind == kDeleteTag ? "5038" : "5039", true, true, std::move(body),
-      [weak, kind](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          message_list::showAlert(service::textValue(result), {"取消"});
-          return;
-        }
-        auto& list = *self->messObj();
-        if (kind == kDeleteTag) {
-          message_list::removeSelected(list);
-        } else {
-          message_list::showAlert("收藏成功");
-          message_list::announceUpdate(list);
-        }
-        self->onclickedit();
-        if (message_list::messageCount(list) > 0)
-          self->setEditItem();
-        else
-          self->navigationItem()->setRightBarButtonItem(nullptr);
-        message_list::clearSelection(list);
-      },
-      [](const std::string&, bool) {}, [] {});
+  auto self = sharedAs<MessAgeViewController>();
+  sendSelection(
+      kind == kDeleteTag ? service::codes::kDeleteMessages : service::codes::kCollectMessages,
+      kSettingText,
+      kit::whileAlive(self, [kind](MessAgeViewController& screen, const nlohmann::json&) {
+        screen.selectionDone(kind);
+      }));
+}
+
+void MessAgeViewController::selectionDone(int64_t kind) {
+  auto& list = *messObj();
+  if (kind == kDeleteTag) {
+    message_list::removeSelected(list);
+  } else {
+    message_list::showAlert("收藏成功");
+    message_list::announceUpdate(list);
+  }
+  onclickedit();
+  if (message_list::messageCount(list) > 0)
+    setEditItem();
+  else
+    navigationItem()->setRightBarButtonItem(nullptr);
+  message_list::clearSelection(list);
 }
 
 void MessAgeViewController::netWork(int64_t messageId) {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kLoadingText, view()));
-  std::weak_ptr<MessAgeViewController> weak = sharedAs<MessAgeViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5041", true, true, {{"messageId", messageId}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          message_list::showAlert(service::textValue(result));
-          return;
-        }
-        const auto& list = service::member(result, "messageList");
-        if (service::textValue(service::member(result, "code")) != "200" || !list.is_array() ||
-            list.empty())
-          return;
-        auto detail = std::make_shared<MessAgeDetailViewController>();
-        detail->setResouceDic(list[0]);
-        if (auto nav = self->navigationController()) nav->pushViewController(detail, true);
-      },
-      [](const std::string&, bool) {});
+  kit::sendRequest(service::codes::kPushedMessage, {{"messageId", messageId}},
+                   {.overlayText = kLoadingText, .failureText = ""},
+                   {.success = kit::whileAlive(sharedAs<MessAgeViewController>(),
+                                               &MessAgeViewController::openMessage)});
+}
+
+void MessAgeViewController::openMessage(const nlohmann::json& result) {
+  const auto& list = service::member(result, "messageList");
+  if (service::textValue(service::member(result, "code")) != "200" || !list.is_array() ||
+      list.empty())
+    return;
+  auto detail = std::make_shared<MessAgeDetailViewController>();
+  detail->setResouceDic(list[0]);
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }

@@ -15,7 +15,6 @@
 // a tap fetches the message ("5041") and opens its detail.
 class MessAgeViewController : public MessageListScreen, public platform::ui::AlertViewDelegate {
  public:
-  static constexpr const char* kLoadingText = "获取中,请稍候";
   static constexpr const char* kSettingText = "设置中,请稍候";
   static constexpr int64_t kDeleteTag = 1;
   static constexpr int64_t kCollectTag = 2;
@@ -46,6 +45,12 @@ class MessAgeViewController : public MessageListScreen, public platform::ui::Ale
                                              const std::shared_ptr<MessageVO>& message) override;
 
  private:
+  void takePage(const nlohmann::json& result);
+  // A delete or collect the server took.
+  void selectionDone(int64_t kind);
+  // The answer of a tapped message: its detail when the code is "200".
+  void openMessage(const nlohmann::json& result);
+
   std::string messageType_;
   std::shared_ptr<MessageCountResponseVO> objResponse_;
 };

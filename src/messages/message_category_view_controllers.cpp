@@ -2,6 +2,7 @@
 
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
+#include "kit/screen_request.h"
 #include "messages/mess_age_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/image.h"
@@ -10,8 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -49,21 +49,23 @@ void MessageCategoryMenu::viewDidLoad() {
 }
 
 void MessageCategoryMenu::requestHttp() {
-  std::weak_ptr<MessageCategoryMenu> weak = sharedAs<MessageCategoryMenu>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5035", true, true, {{"messageTypeId", messageTypeId_}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok || !self->takesAnswer(result)) {
-          platform::log("message categories not taken", result.dump());
-          return;
-        }
-        const auto& list = service::member(result, "messageList");
-        self->messageList_ = list.is_array() ? list : nlohmann::json::array();
-        self->tableObj_->reloadData();
-      },
-      [](const std::string&, bool) {}, [] {});
+  auto self = sharedAs<MessageCategoryMenu>();
+  kit::sendRequest(service::codes::kMessageCounts, {{"messageTypeId", messageTypeId_}},
+                   {.failureText = "", .withCompletion = true},
+                   {.success = kit::whileAlive(self, &MessageCategoryMenu::takeCategories),
+                    .refusal = [](const nlohmann::json& message) {
+                      platform::log("message categories refused", message.dump());
+                    }});
+}
+
+void MessageCategoryMenu::takeCategories(const nlohmann::json& result) {
+  if (!takesAnswer(result)) {
+    platform::log("message categories not taken", result.dump());
+    return;
+  }
+  const auto& list = service::member(result, "messageList");
+  messageList_ = list.is_array() ? list : nlohmann::json::array();
+  tableObj_->reloadData();
 }
 
 int MessageCategoryMenu::numberOfRowsInSection(platform::ui::TableView&, int) {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/ui/table_view.h"
 #include "kit/ui_navigation_extends.h"
+#include "platform/ui/table_view.h"
 
 // A message type's category menu: "5035" with the type asks for its
 // categories once, when the view loads; each row names a category, with a
@@ -23,6 +23,8 @@ class MessageCategoryMenu : public UINavigationExtends,
 
   void viewDidLoad() override;
   void requestHttp();
+  // An accepted answer: its "messageList" when taken.
+  void takeCategories(const nlohmann::json& result);
 
   int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
   platform::ui::TableViewCellPtr cellForRowAtIndexPath(

@@ -1,5 +1,6 @@
 #include "messages/message_list_screen.h"
 
+#include "kit/bar_button_item_create.h"
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
 #include "platform/ui/image.h"
@@ -7,7 +8,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "kit/bar_button_item_create.h"
+#include "service/session/shared_instance.h"
 
 int MessageListScreen::numberOfSectionsInTableView(platform::ui::TableView&) {
   return 1;
@@ -71,11 +72,45 @@ std::vector<std::string> MessageListScreen::getSelectMessageIds() const {
   return messObj_ ? message_list::selectedMessageIds(*messObj_) : std::vector<std::string>{};
 }
 
-std::function<void()> MessageListScreen::announceCompletion() {
-  std::weak_ptr<MessageListScreen> weak = sharedAs<MessageListScreen>();
-  return [weak] {
-    if (auto self = weak.lock()) message_list::announceUpdate(*self->messObj_);
-  };
+void MessageListScreen::sendPage(const std::string& serviceCode, nlohmann::json body,
+                                 kit::RequestHandler success, bool alertRefusal,
+                                 const std::string& failureText) {
+  auto self = sharedAs<MessageListScreen>();
+  kit::sendRequest(
+      serviceCode, std::move(body),
+      {.overlayText = messObj_->oneRequest() ? kLoadingText : "",
+       .failureText = failureText,
+       .withCompletion = true},
+      {.success = std::move(success),
+       .refusal = alertRefusal ? kit::whileAlive(self, &MessageListScreen::alertRefusedPage)
+                               : kit::whileAlive(self, &MessageListScreen::refusedPage),
+       // As for a refusal: the next pull-up asks for the page that failed.
+       .failure = kit::whileAlive(self, &MessageListScreen::stepPageBack),
+       .ending = kit::whileAlive(self, &MessageListScreen::announceUpdate)});
+}
+
+void MessageListScreen::sendSelection(const std::string& serviceCode,
+                                      const std::string& overlayText, kit::RequestHandler success) {
+  nlohmann::json body = {{"messageIds", getSelectMessageIds()},
+                         {"userId", SharedInstance::sharedInstance().userId().value_or("")}};
+  kit::sendRequest(serviceCode, std::move(body),
+                   {.overlayText = overlayText, .failureText = "", .withCompletion = true},
+                   {.success = std::move(success), .refusal = [](const nlohmann::json& message) {
+                      message_list::showAlert(service::textValue(message), {"取消"});
+                    }});
+}
+
+void MessageListScreen::refusedPage(const nlohmann::json&) {
+  stepPageBack();
+}
+
+void MessageListScreen::alertRefusedPage(const nlohmann::json& message) {
+  message_list::showAlert(service::textValue(message));
+  stepPageBack();
+}
+
+void MessageListScreen::announceUpdate() {
+  if (messObj_) message_list::announceUpdate(*messObj_);
 }
 
 void MessageListScreen::stepPageBack() {

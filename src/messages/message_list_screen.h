@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/screen_request.h"
+#include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "service/records/message_records.h"
-#include "kit/ui_navigation_extends.h"
 
 // The base of the message list, the favourites and the pushed message: the
 // paged container with one section, each message row followed by a 5-point
@@ -15,6 +16,8 @@
 // while it is on).
 class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
  public:
+  static constexpr const char* kLoadingText = "获取中,请稍候";
+
   int numberOfSectionsInTableView(platform::ui::TableView& table) override;
   int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
   platform::ui::TableViewCellPtr cellForRowAtIndexPath(
@@ -47,9 +50,18 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   void setEditItem();
   void setEditBool(bool on) { editBool_ = on; }
   void setBottomPanel(platform::ui::ViewPtr panel) { bottomPanel_ = std::move(panel); }
-  // After every answer, failure included: the container shows the table or
-  // its empty state and ends its first load.
-  std::function<void()> announceCompletion();
+  // Asks for a page of the list (overlay "获取中,请稍候" on the first only).
+  // A refused page (with the server's text when alertRefusal) and a failed
+  // one (with failureText, "" for none) are asked again on the next
+  // pull-up; after every ending the container shows the table or its empty
+  // state and ends its first load.
+  void sendPage(const std::string& serviceCode, nlohmann::json body, kit::RequestHandler success,
+                bool alertRefusal, const std::string& failureText);
+  // Sends the ticked messages' ids ("messageIds", "userId") with the
+  // overlay; a refusal alerts the server's text with "确定" and "取消" and
+  // changes nothing, a failure shows nothing.
+  void sendSelection(const std::string& serviceCode, const std::string& overlayText,
+                     kit::RequestHandler success);
   // A failed page: the next pull-up asks for it again.
   void stepPageBack();
   // An accepted page of "5036" or "5037": its messages appended, the
@@ -59,6 +71,10 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   std::shared_ptr<MessageCountResponseVO> appendPage(const nlohmann::json& result);
 
  private:
+  void refusedPage(const nlohmann::json& message);
+  void alertRefusedPage(const nlohmann::json& message);
+  void announceUpdate();
+
   std::shared_ptr<UIViewClass> messObj_;
   bool editBool_ = false;
   platform::ui::ViewPtr bottomPanel_;

@@ -4,10 +4,7 @@
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 void PushMessageViewController::viewDidLoad() {
@@ -29,35 +26,23 @@ void PushMessageViewController::refreshUpload() {
 }
 
 void PushMessageViewController::HttpRequest(UIViewClass& container) {
-  auto& session = SharedInstance::sharedInstance();
-  nlohmann::json body = {{"userId", session.userId().value_or("")},
+  nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageId", std::to_string(messageId_)}};
-  if (container.oneRequest()) session.setNetTip(NetActivity::initWithText(kLoadingText, view()));
-  std::weak_ptr<PushMessageViewController> weak = sharedAs<PushMessageViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kPushedMessage, true, true, std::move(body),
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto& list = *self->messObj();
-        if (!ok) {
-          message_list::showAlert(service::textValue(result));
-          self->stepPageBack();
-          return;
-        }
-        self->objResponse_ = MessageListResponseVO::initWithDictionary(result);
-        message_list::replaceMessages(list, self->objResponse_ && self->objResponse_->messageList
-                                                ? *self->objResponse_->messageList
-                                                : RecordList<MessageVO>());
-        list.isRemoveloadMoreViewCancelDelegate();
-        list.tableClass()->tableObj()->reloadData();
-      },
-      [weak](const std::string&, bool) {
-        // As for a refusal: the next pull-up asks for the page that failed.
-        if (auto self = weak.lock()) self->stepPageBack();
-      },
-      announceCompletion());
+  sendPage(service::codes::kPushedMessage, std::move(body),
+           kit::whileAlive(sharedAs<PushMessageViewController>(),
+                           &PushMessageViewController::takeMessages),
+           /*alertRefusal=*/true, "");
+}
+
+void PushMessageViewController::takeMessages(const nlohmann::json& result) {
+  auto& list = *messObj();
+  objResponse_ = MessageListResponseVO::initWithDictionary(result);
+  message_list::replaceMessages(list, objResponse_ && objResponse_->messageList
+                                          ? *objResponse_->messageList
+                                          : RecordList<MessageVO>());
+  list.isRemoveloadMoreViewCancelDelegate();
+  list.tableClass()->tableObj()->reloadData();
 }
 
 double PushMessageViewController::messageRowHeight(const MessageVO& message) const {

@@ -11,8 +11,6 @@
 // again for the current id and the answer replaces the list.
 class PushMessageViewController : public MessageListScreen {
  public:
-  static constexpr const char* kLoadingText = "获取中,请稍候";
-
   void viewDidLoad() override;
   void addClassView();
   void refreshUpload();
@@ -31,6 +29,7 @@ class PushMessageViewController : public MessageListScreen {
                                              const std::shared_ptr<MessageVO>& message) override;
 
  private:
+  void takeMessages(const nlohmann::json& result);
   std::shared_ptr<MessageListResponseVO> objResponse_;
   int64_t messageId_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/screen_request.h"
 #include "messages/collect_view_controller.h"
 #include "messages/mess_age_view_controller.h"
 #include "messages/message_category_view_controllers.h"
@@ -12,8 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 #include "service/session/show_module.h"
 
@@ -87,22 +87,22 @@ void VirelanPenViewController::viewWillAppear(bool animated) {
 }
 
 void VirelanPenViewController::requestHttp() {
-  std::weak_ptr<VirelanPenViewController> weak = sharedAs<VirelanPenViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5035", true, true, {{"messageTypeId", "001"}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) {
-          platform::log("message counts refused", result.dump());
-          return;
-        }
-        auto answer = MessageCountResponseVO::initWithDictionary(result);
-        if (!answer) return;
-        self->messageObj_ = answer;
-        if (answer->messageList) self->mappingObj(*answer->messageList);
-      },
-      [](const std::string&, bool) {}, [] {});
+  auto self = sharedAs<VirelanPenViewController>();
+  // No overlay; a refusal is only logged and a failure shows nothing: the
+  // badges keep their state.
+  kit::sendRequest(service::codes::kMessageCounts, {{"messageTypeId", "001"}},
+                   {.failureText = "", .withCompletion = true},
+                   {.success = kit::whileAlive(self, &VirelanPenViewController::takeCounts),
+                    .refusal = [](const nlohmann::json& message) {
+                      platform::log("message counts refused", message.dump());
+                    }});
+}
+
+void VirelanPenViewController::takeCounts(const nlohmann::json& result) {
+  auto answer = MessageCountResponseVO::initWithDictionary(result);
+  if (!answer) return;
+  messageObj_ = answer;
+  if (answer->messageList) mappingObj(*answer->messageList);
 }
 
 void VirelanPenViewController::mappingObj(const RecordList<MessageVO>& list) {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kit/option_module_class.h"
+#include "kit/parent_class_view_controller.h"
 #include "kit/public_option_button_controller.h"
+#include "kit/tab_roots.h"
 #include "platform/ui/scroll_view.h"
 #include "service/records/message_records.h"
-#include "kit/parent_class_view_controller.h"
-#include "kit/tab_roots.h"
 
 // The message tab's root "消息": one tile per message type the agent's module
 // list allows (three a line, under the 150-point user header), each with a
@@ -29,6 +29,8 @@ class VirelanPenViewController : public ParentClassViewController,
   void viewWillAppear(bool animated) override;
 
   void requestHttp();
+  // An accepted answer of the counts: kept, and its counts on the badges.
+  void takeCounts(const nlohmann::json& result);
   // Puts the counts onto the badges of the tiles of their "messageType".
   void mappingObj(const RecordList<MessageVO>& list);
   // The shown tiles, in display order, from the module list held now.

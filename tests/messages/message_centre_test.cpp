@@ -1,7 +1,7 @@
-// The message centre as a signed-in agent uses it, against agentsim.
+// The message centre as a signed-in agent uses it, against agentsim: screens
+// opened by class name on the screen fixture.
 #include <algorithm>
 
-#include "manage/knowledge_download_view_controller.h"
 #include "message_test_support.h"
 #include "messages/collect_view_controller.h"
 #include "messages/mess_age_detail_view_controller.h"
@@ -9,51 +9,83 @@
 #include "messages/mess_table_view_cell.h"
 #include "messages/message_category_view_controllers.h"
 #include "messages/push_message_view_controller.h"
-#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
-#include "service/data/resouce.h"
 
 namespace messagetest {
 namespace {
 
 using platform::ui::IndexPath;
 
-struct ModuleCase {
-  const char* user;
-  const char* password;
-  std::vector<std::string> tiles;
+const std::vector<std::string> kAllTiles = {"业绩战报", "活动通知", "会议通知",
+                                            "生日祝福", "我的客户", "保全信息",
+                                            "续期信息", "其它信息", "我的收藏"};
+
+// The tiles follow the module list of the suite's agent.
+template <const char* User, const char* Password>
+class HubOf : public MessagesTest {
+ public:
+  static void SetUpTestSuite() {
+    userName = User;
+    password = Password;
+    MessagesTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    MessagesTest::TearDownTestSuite();
+    userName = "agent01";
+    password = "123456";
+  }
 };
 
-class HubTiles : public MessageCentreTest, public ::testing::WithParamInterface<ModuleCase> {};
+constexpr char kAgent02[] = "agent02";
+constexpr char kAgent02Password[] = "654321";
+constexpr char kAgent04[] = "agent04";
+constexpr char kAgent04Password[] = "222222";
+using HubOfAgent02 = HubOf<kAgent02, kAgent02Password>;
+using HubOfAgent04 = HubOf<kAgent04, kAgent04Password>;
 
-TEST_P(HubTiles, FollowTheAgentsModuleList) {
-  signInAndOpenHub(GetParam().user, GetParam().password);
-  EXPECT_EQ(tileTitles(), GetParam().tiles);
-  EXPECT_EQ(hub->title(), "消息");
-  const auto bodies = receivedBodies("5035");
-  ASSERT_FALSE(bodies.empty());
-  EXPECT_EQ(bodies.back().value("messageTypeId", ""), "001");
+TEST_F(HubOfAgent02, ShowsOnlyMyCustomersWhichOpensItsCategories) {
+  ASSERT_TRUE(openHub());
+  EXPECT_EQ(tileTitles(), std::vector<std::string>{"我的客户"});
+  ASSERT_TRUE(tapTile("我的客户"));
+  auto menu = top<MyCustomerViewController>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->title(), "我的客户");
 }
 
-INSTANTIATE_TEST_SUITE_P(Agents, HubTiles,
-                         ::testing::Values(ModuleCase{"agent01",
-                                                      "123456",
-                                                      {"业绩战报", "活动通知", "会议通知",
-                                                       "生日祝福", "我的客户", "保全信息",
-                                                       "续期信息", "其它信息", "我的收藏"}},
-                                           ModuleCase{"agent02", "654321", {"我的客户"}},
-                                           ModuleCase{"agent04", "222222", {}}),
-                         [](const auto& info) { return std::string(info.param.user); });
+TEST_F(HubOfAgent02, AnotherAgentsMessageIsRefused) {
+  auto pushed =
+      open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该消息不存在"});
+  EXPECT_EQ(pushed->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 0);
+  dismissAlerts();
+  // A later message asks for the first page again, not page 0.
+  pushed->setMessageId(30025);
+  pushed->refreshUpload();
+  answer();
+  EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");
+}
 
-TEST_F(MessageCentreTest, BadgesLandOnTheTilesOfTheirTypesAndSurviveARefusal) {
-  signInAndOpenHub();
+TEST_F(HubOfAgent04, ShowsNoTileForAnEmptyModuleList) {
+  ASSERT_TRUE(openHub());
+  EXPECT_TRUE(tileTitles().empty());
+}
+
+using Hub = MessagesTest;
+
+TEST_F(Hub, ShowsEveryTileAndBadgesLandOnTheTilesOfTheirTypes) {
+  ASSERT_TRUE(openHub());
+  EXPECT_EQ(tileTitles(), kAllTiles);
+  EXPECT_EQ(hub->title(), "消息");
+  ASSERT_FALSE(receivedBodies("5035").empty());
+  EXPECT_EQ(receivedBodies("5035").back().value("messageTypeId", ""), "001");
   // The answer lists the types in another order and leaves "005" out.
   const std::vector<std::string> badges = {"5", "2", "1", "", "2", "1", "2", "1", ""};
   for (size_t i = 0; i < badges.size(); ++i) EXPECT_EQ(badgeAt(i + 1), badges[i]) << i + 1;
   keepScreen("messages-hub.png");
 
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5035"}, {"fault", "refuse"}, {"times", 1}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5035"}, {"fault", "refuse"}, {"times", 1}}));
   ASSERT_TRUE(tapTile("会议通知"));
   ASSERT_TRUE(top<MessAgeViewController>());
   stack()->popViewControllerAnimated(false);
@@ -62,23 +94,63 @@ TEST_F(MessageCentreTest, BadgesLandOnTheTilesOfTheirTypesAndSurviveARefusal) {
   EXPECT_GE(receivedBodies("5035").size(), 2u);
 }
 
-TEST_F(MessageCentreTest, AchievementReportsPageToTwentyThreeAndARefusedPageIsAskedAgain) {
-  auto list = openList("业绩战报");
+TEST_F(Hub, EachTileOpensItsScreenTitledWithTheTile) {
+  ASSERT_TRUE(openHub());
+  struct Case {
+    const char* tile;
+    std::function<bool(const std::shared_ptr<platform::ui::ViewController>&)> is;
+  };
+  auto listOf = [](const char* type) {
+    return [type](const std::shared_ptr<platform::ui::ViewController>& s) {
+      auto list = std::dynamic_pointer_cast<MessAgeViewController>(s);
+      return list && list->messageType() == type;
+    };
+  };
+  auto a = [](auto* typed) {
+    return [](const std::shared_ptr<platform::ui::ViewController>& s) {
+      return std::dynamic_pointer_cast<std::remove_pointer_t<decltype(typed)>>(s) != nullptr;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"业绩战报", listOf("002")},
+      {"生日祝福", listOf("005")},
+      {"其它信息", listOf("009")},
+      {"我的客户", a(static_cast<MyCustomerViewController*>(nullptr))},
+      {"保全信息", a(static_cast<KXSaveDetailViewController*>(nullptr))},
+      {"续期信息", a(static_cast<KXRenewalViewController*>(nullptr))},
+      {"我的收藏", a(static_cast<CollectViewController*>(nullptr))},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(tapTile(c.tile)) << c.tile;
+    EXPECT_TRUE(c.is(topOfStack())) << c.tile;
+    EXPECT_EQ(topOfStack()->title(), c.tile);
+    dismissAlerts();
+    stack()->popViewControllerAnimated(false);
+    answer();
+  }
+}
+
+using MessageList = MessagesTest;
+
+TEST_F(MessageList, AchievementReportsPageToTwentyThreeAndARefusedPageIsAskedAgain) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->title(), "业绩战报");
-  EXPECT_EQ(list->messageType(), "002");
   const auto& table = list->messObj()->tableClass()->tableObj();
   EXPECT_EQ(table->numberOfRowsInSection(0), 20);
   EXPECT_TRUE(list->navigationItem()->rightBarButtonItem());
 
   pullUp(table);
   EXPECT_EQ(table->numberOfRowsInSection(0), 40);
-  ASSERT_TRUE(sim->setFault(
+  ASSERT_TRUE(sim().setFault(
       {{"serviceCode", "5036"}, {"fault", "refuse"}, {"message", "查询失败"}, {"times", 1}}));
   pullUp(table);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"查询失败"});
   dismissAlerts();
   EXPECT_EQ(table->numberOfRowsInSection(0), 40);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5036"}, {"fault", "drop"}, {"times", 1}}));
+  pullUp(table);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
   pullUp(table);
   EXPECT_EQ(table->numberOfRowsInSection(0), 46);
   EXPECT_FALSE(list->messObj()->hasLoadMoreFooter());
@@ -88,11 +160,95 @@ TEST_F(MessageCentreTest, AchievementReportsPageToTwentyThreeAndARefusedPageIsAs
     pages.push_back(body.value("pageNo", ""));
     EXPECT_EQ(body.value("messageType", ""), "002");
   }
-  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3", "3"}));
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3", "3", "3"}))
+      << "a refused and a failed page are both asked again";
 }
 
-TEST_F(MessageCentreTest, DeletingTickedMessagesSendsTheirIdsInListOrder) {
-  auto list = openList("业绩战报");
+TEST_F(MessageList, ADetailsAttachmentsGoToTheDownloadManager) {
+  DownloadProbe::openings.clear();
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  auto cell =
+      std::dynamic_pointer_cast<MessTableViewCell>(table->cellForRowAtIndexPath(IndexPath{0, 2}));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(driver.tap(cell));
+  answer();
+  auto detail = top<MessAgeDetailViewController>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "消息详情");
+  EXPECT_EQ(receivedBodies("5041").back()["messageId"], cell->voObj()->messageId);
+  ASSERT_TRUE(driver.findByText("附件下载"));
+  ASSERT_TRUE(driver.findByText("晨会录音.wav"));
+  keepScreen("messages-detail.png");
+
+  const nlohmann::json handedOver = {
+      {"fileId", "1001"}, {"fileName", "产品说明书.pdf"}, {"fileType", "01"}};
+  for (int tap = 0; tap < 2; ++tap) {
+    ASSERT_TRUE(driver.tapText("产品说明书.pdf"));
+    answer();
+    auto manager = top<DownloadProbe>();
+    ASSERT_TRUE(manager) << "every tap opens the manager";
+    EXPECT_EQ(manager->setup, handedOver);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  ASSERT_TRUE(tapBarItem());
+  answer();
+  ASSERT_TRUE(top<DownloadProbe>());
+  EXPECT_EQ(DownloadProbe::openings.size(), 3u);
+  EXPECT_EQ(DownloadProbe::openings.back(), nlohmann::json::object())
+      << "the bar button hands nothing over";
+}
+
+TEST_F(MessageList, ACategoryShowsItsDotUntilItsListIsOpened) {
+  auto menu = open<MyCustomerViewController>("MyCustomerViewController");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(receivedBodies("5035").back().value("messageTypeId", ""), "006");
+  const auto& table = menu->tableObj();
+  ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+  std::vector<bool> dots;
+  for (int row = 0; row < 3; ++row)
+    dots.push_back(!table->cellForRowAtIndexPath(IndexPath{0, row})
+                        ->viewWithTag(MessageCategoryMenu::kDotTag)
+                        ->isHidden());
+  EXPECT_EQ(dots, (std::vector<bool>{false, true, false}));
+
+  ASSERT_TRUE(driver.tapText("新增客户"));
+  answer();
+  auto list = top<MessAgeViewController>();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "新增客户");
+  EXPECT_EQ(list->messageType(), "00602");
+  EXPECT_EQ(list->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 4);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_TRUE(table->cellForRowAtIndexPath(IndexPath{0, 1})
+                  ->viewWithTag(MessageCategoryMenu::kDotTag)
+                  ->isHidden());
+}
+
+TEST_F(MessageList, APushedMessageShowsAsCardsAndReloadsForAnotherId) {
+  auto pushed =
+      open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 2);
+  EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
+  pushed->setMessageId(30025);
+  pushed->refreshUpload();
+  answer();
+  EXPECT_TRUE(driver.findByTextContaining("海南五日游"));
+  EXPECT_FALSE(driver.findByTextContaining("金秋感恩季"));
+  const auto bodies = receivedBodies("5041");
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1].value("messageId", ""), "30025");
+}
+
+// Deleting and collecting change the agent's messages: suites of their own.
+using MessageEditing = MessagesTest;
+
+TEST_F(MessageEditing, DeletingTickedMessagesSendsTheirIdsInListOrder) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
   ASSERT_TRUE(list);
   const auto& table = list->messObj()->tableClass()->tableObj();
   ASSERT_TRUE(tapBarItem());
@@ -130,8 +286,8 @@ TEST_F(MessageCentreTest, DeletingTickedMessagesSendsTheirIdsInListOrder) {
   EXPECT_TRUE(list->getSelectMessageIds().empty());
 }
 
-TEST_F(MessageCentreTest, CollectedMessagesAreListedInTheFavouritesAndCanBeRemoved) {
-  auto list = openList("活动通知");
+TEST_F(MessageEditing, CollectedMessagesAreListedInTheFavouritesAndCanBeRemoved) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "003"}});
   ASSERT_TRUE(list);
   const auto& table = list->messObj()->tableClass()->tableObj();
   ASSERT_TRUE(tapBarItem());
@@ -145,12 +301,8 @@ TEST_F(MessageCentreTest, CollectedMessagesAreListedInTheFavouritesAndCanBeRemov
   EXPECT_EQ(table->numberOfRowsInSection(0), 6) << "collected messages stay";
   EXPECT_FALSE(list->editBool());
 
-  stack()->popViewControllerAnimated(false);
-  answer();
-  ASSERT_TRUE(tapTile("我的收藏"));
-  auto favourites = top<CollectViewController>();
+  auto favourites = open<CollectViewController>("CollectViewController");
   ASSERT_TRUE(favourites);
-  EXPECT_EQ(favourites->title(), "我的收藏");
   const auto& favouriteTable = favourites->messObj()->tableClass()->tableObj();
   ASSERT_EQ(favouriteTable->numberOfRowsInSection(0), 2);
   EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
@@ -168,116 +320,6 @@ TEST_F(MessageCentreTest, CollectedMessagesAreListedInTheFavouritesAndCanBeRemov
   EXPECT_EQ(favouriteTable->numberOfRowsInSection(0), 0);
   EXPECT_TRUE(favourites->editBool()) << "edit mode stays";
   EXPECT_TRUE(favourites->noDataView()->isHidden());
-}
-
-TEST_F(MessageCentreTest, ACategoryShowsItsDotUntilItsListIsOpened) {
-  signInAndOpenHub();
-  ASSERT_TRUE(tapTile("我的客户"));
-  auto menu = top<MyCustomerViewController>();
-  ASSERT_TRUE(menu);
-  EXPECT_EQ(receivedBodies("5035").back().value("messageTypeId", ""), "006");
-  const auto& table = menu->tableObj();
-  ASSERT_EQ(table->numberOfRowsInSection(0), 3);
-  std::vector<bool> dots;
-  for (int row = 0; row < 3; ++row)
-    dots.push_back(!table->cellForRowAtIndexPath(IndexPath{0, row})
-                        ->viewWithTag(MessageCategoryMenu::kDotTag)
-                        ->isHidden());
-  EXPECT_EQ(dots, (std::vector<bool>{false, true, false}));
-
-  ASSERT_TRUE(driver.tapText("新增客户"));
-  answer();
-  auto list = top<MessAgeViewController>();
-  ASSERT_TRUE(list);
-  EXPECT_EQ(list->title(), "新增客户");
-  EXPECT_EQ(list->messageType(), "00602");
-  EXPECT_EQ(list->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 4);
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  EXPECT_TRUE(table->cellForRowAtIndexPath(IndexPath{0, 1})
-                  ->viewWithTag(MessageCategoryMenu::kDotTag)
-                  ->isHidden());
-}
-
-TEST_F(MessageCentreTest, ADetailsAttachmentDownloadsInTheManager) {
-  auto list = openList("业绩战报");
-  ASSERT_TRUE(list);
-  const auto& table = list->messObj()->tableClass()->tableObj();
-  const int64_t id = list->messObj() ? std::dynamic_pointer_cast<MessTableViewCell>(
-                                           table->cellForRowAtIndexPath(IndexPath{0, 2}))
-                                           ->voObj()
-                                           ->messageId
-                                     : 0;
-  list->didSelectRowAtIndexPath(*table, IndexPath{0, 2});
-  answer();
-  auto detail = top<MessAgeDetailViewController>();
-  ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->title(), "消息详情");
-  EXPECT_EQ(receivedBodies("5041").back()["messageId"], id);
-  ASSERT_TRUE(driver.findByText("附件下载"));
-  ASSERT_TRUE(driver.findByText("晨会录音.wav"));
-  keepScreen("messages-detail.png");
-
-  ASSERT_TRUE(driver.tapText("产品说明书.pdf"));
-  answer();
-  EXPECT_EQ(topOfStack(), KnowledgeDownloadViewController::sharedInstance());
-  auto stored = Resouce::findAllResouce().value_or(Resouce::List());
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0]->resouceID, "1001");
-  EXPECT_EQ(stored[0]->resouceName, "产品说明书.pdf");
-  EXPECT_EQ(stored[0]->resouceType, "01");
-  EXPECT_TRUE(waitFor([&] {
-    for (const auto& entry : sim->requests())
-      if (entry.value("servlet", "") == "getAttachment") return true;
-    return false;
-  })) << "the download went to the attachment servlet";
-
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  ASSERT_TRUE(driver.tapText("产品说明书.pdf"));
-  answer();
-  EXPECT_EQ(Resouce::findAllResouce().value_or(Resouce::List()).size(), 1u)
-      << "a second tap adds nothing";
-  EXPECT_EQ(topOfStack(), KnowledgeDownloadViewController::sharedInstance());
-}
-
-TEST_F(MessageCentreTest, NotificationsOpenAndReloadThePushedMessage) {
-  signInAndOpenHub();
-  using platform::ui::Application;
-  Application::shared().setApplicationState(platform::ui::ApplicationState::Inactive);
-  app->didReceiveRemoteNotification(Application::shared(), {{"id", 30024}});
-  answer();
-  auto pushed = top<PushMessageViewController>();
-  ASSERT_TRUE(pushed);
-  EXPECT_EQ(pushed->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 2);
-  EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
-
-  app->didReceiveRemoteNotification(Application::shared(), {{"id", 30025}});
-  answer();
-  EXPECT_EQ(top<PushMessageViewController>(), pushed);
-  EXPECT_TRUE(driver.findByTextContaining("海南五日游"));
-  EXPECT_FALSE(driver.findByTextContaining("金秋感恩季"));
-  const auto bodies = receivedBodies("5041");
-  ASSERT_EQ(bodies.size(), 2u);
-  EXPECT_EQ(bodies[1].value("messageId", ""), "30025");
-  EXPECT_EQ(bodies[1].value("pageNo", ""), "1");
-}
-
-TEST_F(MessageCentreTest, AnotherAgentsMessageIsRefused) {
-  signInAndOpenHub("agent02", "654321");
-  using platform::ui::Application;
-  Application::shared().setApplicationState(platform::ui::ApplicationState::Inactive);
-  app->didReceiveRemoteNotification(Application::shared(), {{"id", 30024}});
-  answer();
-  auto pushed = top<PushMessageViewController>();
-  ASSERT_TRUE(pushed);
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该消息不存在"});
-  EXPECT_EQ(pushed->messObj()->tableClass()->tableObj()->numberOfRowsInSection(0), 0);
-  dismissAlerts();
-  // A later notification asks for the first page again, not page 0.
-  app->didReceiveRemoteNotification(Application::shared(), {{"id", 30025}});
-  answer();
-  EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");
 }
 
 }  // namespace

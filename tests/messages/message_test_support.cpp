@@ -1,29 +1,40 @@
 #include "message_test_support.h"
 
 #include "kit/kit_test_support.h"
+#include "kit/screen_registry.h"
+#include "messages/messages_screens.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 
 namespace messagetest {
 
-void MessageCentreTest::signInAndOpenHub(const std::string& user, const std::string& password) {
-  startServer();
-  launchSignedIn(user, password);
-  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(4)));
-  answer();
-  hub = top<VirelanPenViewController>();
-  ASSERT_TRUE(hub);
+void MessagesTest::SetUpTestSuite() {
+  ScreenTest::SetUpTestSuite();
+  registerMessagesScreens();
+  // The download manager is another area's; its class name is the contract.
+  kit::registerScreen("DownloadViewController", [](const nlohmann::json& setup) {
+    DownloadProbe::openings.push_back(setup);
+    auto probe = std::make_shared<DownloadProbe>();
+    probe->setup = setup;
+    return probe;
+  });
 }
 
-void MessageCentreTest::answer() {
+void MessagesTest::answer() {
   driver.settle();  // requests that a transition's appearance starts
   settleRequests();
   driver.settle();
 }
 
-std::string MessageCentreTest::badgeAt(int64_t position) const {
+std::shared_ptr<VirelanPenViewController> MessagesTest::openHub() {
+  hub = open<VirelanPenViewController>("VirelanPenViewController");
+  return hub;
+}
+
+std::string MessagesTest::badgeAt(int64_t position) const {
   auto badge = hub->ButObj()->viewWithTag(position + publicOptionButtonController::kBadgeTagOffset);
   if (!badge || badge->isHidden()) return "";
   auto label = std::dynamic_pointer_cast<platform::ui::Label>(
@@ -31,7 +42,13 @@ std::string MessageCentreTest::badgeAt(int64_t position) const {
   return label ? label->text() : "?";
 }
 
-bool MessageCentreTest::tapTile(const std::string& title) {
+std::vector<std::string> MessagesTest::tileTitles() const {
+  std::vector<std::string> titles;
+  for (const auto& tile : hub->moduleObj()) titles.push_back(tile.title);
+  return titles;
+}
+
+bool MessagesTest::tapTile(const std::string& title) {
   const auto& tiles = hub->moduleObj();
   for (size_t i = 0; i < tiles.size(); ++i) {
     if (tiles[i].title != title) continue;
@@ -42,18 +59,12 @@ bool MessageCentreTest::tapTile(const std::string& title) {
   return false;
 }
 
-std::shared_ptr<MessAgeViewController> MessageCentreTest::openList(const std::string& title) {
-  signInAndOpenHub();
-  if (!hub || !tapTile(title)) return nullptr;
-  return top<MessAgeViewController>();
-}
-
-bool MessageCentreTest::tapBarItem() {
+bool MessagesTest::tapBarItem() {
   auto item = topOfStack()->navigationItem()->rightBarButtonItem();
   return item && driver.tap(item->customView());
 }
 
-void MessageCentreTest::pullUp(const std::shared_ptr<platform::ui::ScrollView>& table) {
+void MessagesTest::pullUp(const std::shared_ptr<platform::ui::ScrollView>& table) {
   table->setContentOffset({0, std::max(0.0, table->maximumContentOffset().y)});
   auto drag = driver.beginDrag(table);
   drag.moveBy(0, -80);
@@ -62,17 +73,19 @@ void MessageCentreTest::pullUp(const std::shared_ptr<platform::ui::ScrollView>& 
   answer();
 }
 
-void MessageCentreTest::keepScreen(const std::string& name) {
+void MessagesTest::keepScreen(const std::string& name) {
   platform::ui::Application::shared().layoutIfNeeded();
   auto picture = platform::render::snapshotScreen();
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(kittest::keepSnapshot(*picture, name));
 }
 
-std::vector<std::string> MessageCentreTest::tileTitles() const {
-  std::vector<std::string> titles;
-  for (const auto& tile : hub->moduleObj()) titles.push_back(tile.title);
-  return titles;
+std::vector<nlohmann::json> MessagesTest::servletCalls(const std::string& servlet) {
+  std::vector<nlohmann::json> calls;
+  for (const auto& entry : sim().requests())
+    if (entry.value("servlet", "") == servlet)
+      calls.push_back(entry.value("query", nlohmann::json()));
+  return calls;
 }
 
 }  // namespace messagetest

@@ -1,60 +1,151 @@
-// The news and greeting-card menu and its lists, against agentsim.
+// The news and greeting-card menu, lists and pages, against agentsim: screens
+// opened by class name on the screen fixture.
+#include <chrono>
+#include <thread>
+
 #include "message_test_support.h"
+#include "messages/information_addresses.h"
 #include "messages/information_list_view_controllers.h"
+#include "messages/my_greeting_card_detail_view_controller.h"
+#include "messages/my_greeting_card_list_table_view_cell.h"
+#include "messages/my_information_list_detail_view_controller.h"
+#include "messages/my_information_list_table_view_cell.h"
 #include "messages/my_information_view_controller.h"
+#include "messages/news_summary.h"
+#include "platform/device/share_service.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_item.h"
+#include "products/share_view.h"
+#include "service/request/net_work_shared_instance.h"
 
 namespace messagetest {
 namespace {
 
-class NewsMenuTest : public MessageCentreTest {
+using platform::device::ShareService;
+using platform::ui::IndexPath;
+
+class News : public MessagesTest {
  protected:
-  std::shared_ptr<MyInformationViewController> openMenu() {
-    startServer();
-    launchSignedIn("agent01", "123456");
-    if (!driver.tap(driver.findByOutlet("我的资讯"))) return nullptr;
-    answer();
-    return top<MyInformationViewController>();
+  void SetUp() override {
+    MessagesTest::SetUp();
+    auto& sharing = ShareService::shared();
+    sharing.reset();
+    sharing.registerApp(platform::Settings::shared().text(platform::setting::kShareAppKey));
+    sharing.connectWeChat(platform::Settings::shared().text(platform::setting::kWechatAppId),
+                          "secret");
+    platform::Settings::shared().set(platform::setting::kWechatInstalled, "1");
   }
-  template <class T>
-  std::shared_ptr<T> tapTag(const std::shared_ptr<MyInformationViewController>& menu, int64_t tag) {
-    if (!driver.tap(menu->view()->viewWithTag(tag))) return nullptr;
-    answer();
-    return top<T>();
+  void TearDown() override {
+    platform::Settings::shared().set(platform::setting::kScreenWidth, "320");
+    ShareService::shared().reset();
+    MessagesTest::TearDown();
+  }
+
+  std::shared_ptr<MyInformationListViewController> openNews(int64_t category) {
+    return open<MyInformationListViewController>("MyInformationListViewController",
+                                                 {{"typeCount", category}});
+  }
+  std::shared_ptr<MyInformationListTableViewCell> newsRow(
+      const std::shared_ptr<MyInformationListViewController>& list, int row) {
+    list->tableV()->scrollToRowAtIndexPath(IndexPath{0, row},
+                                           platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    return std::dynamic_pointer_cast<MyInformationListTableViewCell>(
+        list->tableV()->cellForRowAtIndexPath(IndexPath{0, row}));
+  }
+  // Picks the friend target of the share panel on show; the share's record.
+  std::optional<platform::device::ShareRecord> shareToFriend() {
+    auto panel = driver.find<ShareView>();
+    if (!panel || !driver.tap(panel->viewWithTag(ShareView::kFriendTag))) return std::nullopt;
+    driver.settle();
+    dismissAlerts();
+    const auto& records = ShareService::shared().records();
+    if (records.empty()) return std::nullopt;
+    return records.back();
   }
 };
 
-TEST_F(NewsMenuTest, TheHomeTileOpensTheMenuAndItsPanelsFollowTheScreenWidth) {
-  auto menu = openMenu();
+TEST(NewsSummary, IsCutByTheScreenWidthInUtf16Units) {
+  const std::string of21 = "一二三四五六七八九十一二三四五六七八九十一";
+  const std::string of22 = of21 + "二";
+  const std::string of36 = of22 + "三四五六七八九十一二三四五六";
+  struct Case {
+    double width;
+    std::string summary;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {320, of21, of21},
+      {320, of22, of21 + "..."},
+      {300, of22, of21 + "..."},  // below 320: as 320
+      {360, of22, of21 + "..."},  // between: the rule of the width below
+      {375, of22, of22},
+      {375, of36, of36.substr(0, 30 * 3) + "..."},
+      {414, of36, of36.substr(0, 35 * 3) + "..."},
+      {414, of36.substr(0, 35 * 3), of36.substr(0, 35 * 3)},
+      // A character outside the basic plane counts two units and is not split.
+      {320, "一二三四五六七八九十一二三四五六七八九十😀",
+       "一二三四五六七八九十一二三四五六七八九十..."},
+      {320, "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(newsSummaryForWidth(c.summary, c.width), c.shown) << c.width << " " << c.summary;
+}
+
+TEST_F(News, TheMenuLaysOutItsPanelsAndOpensTheCategories) {
+  auto menu = open<MyInformationViewController>("MyInformationViewController");
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->title(), "我的资讯");
   EXPECT_DOUBLE_EQ(menu->newsPanel()->frame().height(), 251);
   EXPECT_DOUBLE_EQ(menu->cardPanel()->frame().y(), 271);
   keepScreen("news-menu.png");
 
-  auto news = tapTag<MyInformationListViewController>(menu, 54);
+  ASSERT_TRUE(driver.tap(menu->view()->viewWithTag(54)));
+  answer();
+  auto news = top<MyInformationListViewController>();
   ASSERT_TRUE(news);
   EXPECT_EQ(news->title(), "养老/子女教育");
   EXPECT_EQ(receivedBodies("5087").back().value("type", ""), "54");
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 6);
   EXPECT_FALSE(news->refreshControl()->bottomEnabled());
+  ASSERT_TRUE(driver.tap(newsRow(news, 0)));
+  answer();
+  auto page = top<MyInformationListDetailViewController>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), "养老/子女教育");
+  stack()->popViewControllerAnimated(false);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  ASSERT_TRUE(driver.tap(menu->view()->viewWithTag(2)));
+  answer();
+  auto cards = top<MyGreetingCardListViewController>();
+  ASSERT_TRUE(cards);
+  EXPECT_EQ(cards->title(), "节日贺卡");
+  EXPECT_EQ(receivedBodies("5087").back().value("type", ""), "02");
+  EXPECT_EQ(cards->tableV()->numberOfRowsInSection(0), 2);
 }
 
-TEST_F(NewsMenuTest, HealthNewsPagesToTwentyFiveAndStops) {
-  auto menu = openMenu();
-  ASSERT_TRUE(menu);
-  auto news = tapTag<MyInformationListViewController>(menu, 52);
+TEST_F(News, HealthNewsPagesToTwentyFiveAndAFailedPageIsAskedAgain) {
+  auto news = openNews(52);
   ASSERT_TRUE(news);
   EXPECT_EQ(news->pageNo(), 2);
   EXPECT_TRUE(news->refreshControl()->bottomEnabled());
   pullUp(news->tableV());
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 20);
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5087"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5087"}, {"fault", "drop"}, {"times", 1}}));
   pullUp(news->tableV());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 20) << "a failed page 3 keeps pages 1-2";
   EXPECT_EQ(news->pageNo(), 3);
   EXPECT_TRUE(news->noDataView()->isHidden());
+  EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0) << "the pull-up state ended";
   dismissAlerts();
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5087"}, {"fault", "refuse"}, {"times", 1}}));
+  pullUp(news->tableV());
+  EXPECT_TRUE(alertMessages().empty()) << "a refusal is silent";
+  EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0);
   pullUp(news->tableV());
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 25);
   EXPECT_EQ(news->pageNo(), 3);
@@ -62,20 +153,305 @@ TEST_F(NewsMenuTest, HealthNewsPagesToTwentyFiveAndStops) {
   keepScreen("news-list.png");
 }
 
-TEST_F(NewsMenuTest, AnEmptyCategoryShowsTheNoDataPictureAndCardsSendTheirCategory) {
-  auto menu = openMenu();
-  ASSERT_TRUE(menu);
-  auto empty = tapTag<MyInformationListViewController>(menu, 55);
+TEST_F(News, AnEmptyCategoryShowsTheNoDataPicture) {
+  auto empty = openNews(55);
   ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->tableV()->numberOfRowsInSection(0), 0);
   EXPECT_FALSE(empty->noDataView()->isHidden());
+  EXPECT_FALSE(empty->refreshControl()->bottomEnabled());
+}
+
+TEST_F(News, RowsShowTheirOwnLinesAndTheSummaryCutToTheScreenWidth) {
+  // The second health item's summary is 27 units long.
+  const std::string summary = "少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。";
+  struct Case {
+    const char* width;
+    std::string shown;
+  };
+  for (const auto& c : std::vector<Case>{{"320", "少油少盐,多吃蔬菜水果,保持营养均衡,让身..."},
+                                         {"360", "少油少盐,多吃蔬菜水果,保持营养均衡,让身..."},
+                                         {"375", summary},
+                                         {"414", summary}}) {
+    platform::Settings::shared().set(platform::setting::kScreenWidth, c.width);
+    auto news = openNews(52);
+    ASSERT_TRUE(news);
+    auto row = newsRow(news, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->messageL()->text(), c.shown) << c.width;
+    EXPECT_EQ(row->titleL()->text(), "体检报告怎么看");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  platform::Settings::shared().set(platform::setting::kScreenWidth, "320");
+
+  auto news = openNews(52);
+  ASSERT_TRUE(news);
+  auto first = newsRow(news, 0);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->topLine()->isHidden());
+  EXPECT_FALSE(first->lineImageV()->isHidden());
+  EXPECT_TRUE(first->bottomLine()->isHidden());
+  // Far down the list the cells serve other rows: only the last shows the
+  // line across the bottom, none the line across the top.
+  auto last = newsRow(news, 9);
+  ASSERT_TRUE(last);
+  EXPECT_TRUE(last->topLine()->isHidden());
+  EXPECT_TRUE(last->lineImageV()->isHidden());
+  EXPECT_FALSE(last->bottomLine()->isHidden());
+  EXPECT_EQ(last->bottomLine()->frame(), platform::ui::Rect(0, 84, 320, 1));
+  auto middle = newsRow(news, 5);
+  ASSERT_TRUE(middle);
+  EXPECT_TRUE(middle->topLine()->isHidden());
+  EXPECT_TRUE(middle->bottomLine()->isHidden());
+  EXPECT_FALSE(middle->lineImageV()->isHidden());
+}
+
+TEST_F(News, ThePageSharesItsTitleSummaryLinkAndPicture) {
+  auto news = openNews(52);
+  ASSERT_TRUE(news);
+  struct Case {
+    int row;
+    std::string newsId;
+    bool hasPicture;
+  };
+  for (const auto& c : std::vector<Case>{{0, "802000", true}, {1, "802001", false}}) {
+    ASSERT_TRUE(driver.tap(newsRow(news, c.row)));
+    answer();
+    auto page = top<MyInformationListDetailViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "健康");
+    EXPECT_NE(page->webV()->url().find("/vek/servlet/informationDetailServlet?id=" + c.newsId +
+                                       "&type=52"),
+              std::string::npos);
+    ASSERT_TRUE(page->pageOverlay());
+    EXPECT_FALSE(page->pageOverlay()->isShowing()) << "the overlay goes with the load";
+    EXPECT_FALSE(page->webV()->stringByEvaluatingJavaScript("document.body.innerText").empty());
+
+    ASSERT_TRUE(tapBarItem());
+    EXPECT_TRUE(waitFor([&] {
+      driver.settle();
+      return driver.find<ShareView>() != nullptr;
+    }));
+    const auto record = shareToFriend();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->content.title, news->resouceArr()[static_cast<size_t>(c.row)]["title"]);
+    EXPECT_EQ(record->content.text, news->resouceArr()[static_cast<size_t>(c.row)]["summary"]);
+    EXPECT_EQ(record->content.url, page->pageUrl());
+    if (c.hasPicture) {
+      EXPECT_NE(record->content.thumbnailUrl.find("getNewsPictureServlet?infoId=" + c.newsId),
+                std::string::npos);
+    } else {
+      ASSERT_TRUE(record->content.thumbnail);
+      EXPECT_EQ(record->content.thumbnail->name(), "share_zixun.png");
+    }
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
+TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
+  auto news = openNews(52);
+  ASSERT_TRUE(news);
+  ASSERT_TRUE(driver.tap(newsRow(news, 0)));
+  answer();
+  auto page = top<MyInformationListDetailViewController>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
+                              {"fault", "stall"},
+                              {"seconds", 2},
+                              {"times", 1}}));
+  ASSERT_TRUE(tapBarItem());
+  driver.settle();
+  EXPECT_TRUE(page->fetchingPicture());
+  EXPECT_FALSE(driver.find<ShareView>());
+  // The screen still answers: back goes back.
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  auto cards = tapTag<MyGreetingCardListViewController>(menu, 2);
+  EXPECT_EQ(topOfStack(), news);
+  EXPECT_TRUE(waitFor([&] { return !page->fetchingPicture(); }, 8));
+  driver.settle();
+  EXPECT_FALSE(driver.find<ShareView>()) << "no panel for a page that has gone";
+}
+
+TEST_F(News, AnImageViewKeepsOnlyThePictureOfItsLatestLoad) {
+  auto view = std::make_shared<platform::ui::ImageView>(platform::ui::Rect(0, 0, 86, 64));
+  auto& loader = NetWorkSharedInstance::sharedInstance();
+  // The first picture comes late, after the second.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
+                              {"fault", "stall"},
+                              {"seconds", 1},
+                              {"times", 1}}));
+  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
+  ASSERT_TRUE(waitFor([&] { return servletCalls("getNewsPictureServlet").size() == 1; }));
+  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
+  ASSERT_TRUE(waitFor([&] {
+    driver.wait(0.1);
+    return view->image() != nullptr;
+  }));
+  const auto latest = view->image();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(view->image(), latest) << "the earlier load's late picture is not shown";
+}
+
+TEST_F(News, EachCardRowShowsItsOwnCardsPicture) {
+  auto cards = open<MyGreetingCardListViewController>("MyGreetingCardListViewController",
+                                                      {{"typeStr", "01"}});
   ASSERT_TRUE(cards);
-  EXPECT_EQ(cards->title(), "节日贺卡");
-  EXPECT_EQ(receivedBodies("5087").back().value("type", ""), "02");
-  EXPECT_EQ(cards->tableV()->numberOfRowsInSection(0), 2);
+  EXPECT_EQ(cards->title(), "生日贺卡");
+  ASSERT_EQ(cards->tableV()->numberOfRowsInSection(0), 3);
   keepScreen("card-list.png");
+  std::vector<std::string> asked;
+  for (const auto& call : servletCalls("getPictureServlet"))
+    asked.push_back(call.value("pictureId", ""));
+  for (int row = 0; row < 3; ++row) {
+    cards->tableV()->scrollToRowAtIndexPath(IndexPath{0, row},
+                                            platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    auto cell = std::dynamic_pointer_cast<MyGreetingCardListTableViewCell>(
+        cards->tableV()->cellForRowAtIndexPath(IndexPath{0, row}));
+    ASSERT_TRUE(cell);
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(cell->titleL()->text(), cards->resouceArr()[static_cast<size_t>(row)]["title"]);
+    ASSERT_TRUE(cell->imageV()->image());
+    EXPECT_EQ(cell->imageV()->image()->name().find("homePage_heka"), std::string::npos)
+        << "the card's picture came";
+  }
+}
+
+class CardEditing : public News {
+ protected:
+  std::shared_ptr<MyGreetingCardDetailViewController> openCard() {
+    auto cards = open<MyGreetingCardListViewController>("MyGreetingCardListViewController",
+                                                        {{"typeStr", "03"}});
+    if (!cards || !driver.tap(cards->tableV()->cellForRowAtIndexPath(IndexPath{0, 0})))
+      return nullptr;
+    answer();
+    return top<MyGreetingCardDetailViewController>();
+  }
+  // Opens the editor and puts the text into it.
+  std::shared_ptr<MyGreetingCardDetailModifyView> edit(
+      const std::shared_ptr<MyGreetingCardDetailViewController>& card, const std::string& text) {
+    if (!driver.tap(card->modifiBtn())) return nullptr;
+    driver.settle();
+    auto editor = card->editor();
+    if (!editor || !driver.tap(editor->textView())) return nullptr;
+    const auto length = editor->textView()->text().size();
+    driver.deleteBackward(static_cast<int>(length));
+    driver.typeText(text);
+    // Beside the text: the keyboard goes and "完成" shows.
+    driver.tapText("修改贺卡内容");
+    return editor;
+  }
+  bool onScreen(const std::shared_ptr<MyGreetingCardDetailModifyView>& editor) const {
+    return editor && editor->window() != nullptr;
+  }
+};
+
+TEST_F(CardEditing, TwoSavesReloadWithTheSecondIdAndAShareSendsTheSecondText) {
+  auto card = openCard();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->title(), "问候贺卡");
+  const std::string plainPage = card->urlStr();
+  EXPECT_NE(plainPage.find("informationDetailServlet?id=9006&type=03"), std::string::npos);
+
+  ASSERT_TRUE(driver.tap(card->shareBtn()));
+  driver.settle();
+  auto before = shareToFriend();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->content.text, "天气转凉，注意添衣保暖，祝您身体健康！");
+  EXPECT_EQ(before->content.url, plainPage);
+  EXPECT_EQ(before->content.title, "天冷加衣");
+  ASSERT_TRUE(before->content.thumbnail);
+  EXPECT_EQ(before->content.thumbnail->name(), "share_heka.png");
+
+  for (const std::string text : {"王阿姨，天冷多穿衣！", "李叔叔，注意保暖！"}) {
+    auto editor = edit(card, text);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->textView()->text(), text);
+    ASSERT_TRUE(driver.tap(editor->doneBtn()));
+    answer();
+    EXPECT_FALSE(onScreen(editor)) << "a save closes the editor";
+  }
+  const auto saves = receivedBodies("5088");
+  ASSERT_EQ(saves.size(), 2u);
+  for (const auto& save : saves) EXPECT_EQ(save.value("cardId", ""), "9006");
+  EXPECT_EQ(saves[1].value("cardContent", ""), "李叔叔，注意保暖！");
+  EXPECT_NE(card->urlStr().find("&modifyId="), std::string::npos);
+  EXPECT_EQ(card->webV()->url(), card->urlStr());
+  EXPECT_NE(card->webV()->stringByEvaluatingJavaScript("document.body.innerText").find("李叔叔"),
+            std::string::npos);
+
+  ASSERT_TRUE(driver.tap(card->shareBtn()));
+  driver.settle();
+  auto after = shareToFriend();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->content.text, "李叔叔，注意保暖！");
+  EXPECT_EQ(after->content.url, card->urlStr());
+
+  // A new editor starts from the card's own text again.
+  ASSERT_TRUE(driver.tap(card->modifiBtn()));
+  driver.settle();
+  EXPECT_EQ(card->editor()->textView()->text(), "天气转凉，注意添衣保暖，祝您身体健康！");
+  keepScreen("card-editor.png");
+}
+
+TEST_F(CardEditing, AnEmptyTextGreysDoneAndTheDimmingLayerClosesWithoutSaving) {
+  auto card = openCard();
+  ASSERT_TRUE(card);
+  auto editor = edit(card, "");
+  ASSERT_TRUE(editor);
+  const auto grey = std::optional(platform::ui::Color::rgb(0xb7, 0xb7, 0xb7));
+  EXPECT_EQ(editor->textView()->text(), "请输入") << "an empty text shows the stand-in";
+  EXPECT_FALSE(editor->doneBtn()->isUserInteractionEnabled());
+  EXPECT_EQ(editor->doneBtn()->titleColorForState(platform::ui::kControlStateNormal), grey);
+  ASSERT_TRUE(driver.tap(editor->textView()));
+  EXPECT_EQ(editor->textView()->text(), "") << "editing empties the stand-in";
+  driver.typeText("  ");
+  EXPECT_FALSE(editor->doneBtn()->isUserInteractionEnabled()) << "blanks count as empty";
+  driver.typeText("新年好");
+  EXPECT_TRUE(editor->doneBtn()->isUserInteractionEnabled());
+  EXPECT_EQ(editor->doneBtn()->titleColorForState(platform::ui::kControlStateNormal),
+            std::optional(platform::ui::Color::whiteColor()));
+  ASSERT_TRUE(driver.tapText("修改贺卡内容"));
+  EXPECT_EQ(editor->textView()->text(), "  新年好") << "any other text stays";
+
+  ASSERT_TRUE(driver.tapAt({5, 100}));  // the dimming layer
+  driver.settle();
+  EXPECT_FALSE(onScreen(editor));
+  EXPECT_TRUE(receivedBodies("5088").empty());
+}
+
+TEST_F(CardEditing, ARefusalOrAFailureKeepsTheEditorOpen) {
+  auto card = openCard();
+  ASSERT_TRUE(card);
+  const std::string page = card->urlStr();
+  auto editor = edit(card, "祝您平安");
+  ASSERT_TRUE(editor);
+  struct Case {
+    nlohmann::json fault;
+    std::string alert;
+  };
+  const std::vector<Case> cases = {
+      {{{"fault", "refuse"}, {"message", "贺卡不存在"}}, "贺卡不存在"},
+      {{{"fault", "answer"}, {"answer", {{"code", 201}}}}, "获取失败!"},
+      {{{"fault", "drop"}}, "网络异常"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json fault = c.fault;
+    fault["serviceCode"] = "5088";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(driver.tap(editor->doneBtn()));
+    answer();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+    dismissAlerts();
+    EXPECT_TRUE(onScreen(editor));
+    EXPECT_EQ(editor->textView()->text(), "祝您平安");
+  }
+  EXPECT_EQ(card->urlStr(), page);
 }
 
 }  // namespace

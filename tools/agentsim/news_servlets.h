@@ -6,11 +6,12 @@ class Server;
 
 namespace agentsim {
 
-class SimDatabase;
+struct ServletContext;
 
 // The news pictures ("getNewsPictureServlet?infoId=", 404 for an item
-// without one) and the pages of news items and greeting cards
-// ("informationDetailServlet?id&type[&modifyId]").
-void addNewsServlets(httplib::Server& server, SimDatabase& db);
+// without one; a stall switched under the key "getNewsPictureServlet"
+// delays them, and their requests go to the request log) and the pages of
+// news items and greeting cards ("informationDetailServlet?id&type[&modifyId]").
+void addNewsServlets(httplib::Server& server, const ServletContext& context);
 
 }  // namespace agentsim

@@ -3,14 +3,13 @@
 #include <httplib.h>
 
 #include "commission_pages.h"
+#include "connection_pool.h"
+#include "news_servlets.h"
 #include "order_pay_page.h"
 #include "portal_pages.h"
 #include "product_catalogue.h"
-#include "connection_pool.h"
-#include "portal_pages.h"
 #include "request_limits.h"
 #include "service/codec/json_values.h"
-#include "news_servlets.h"
 #include "servlets.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -69,7 +68,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
   addCommissionPages(*http_, {db_, faults_, log_, stopping_});
-  addNewsServlets(*http_, db_);
+  addNewsServlets(*http_, {db_, faults_, log_, stopping_});
   addOrderPayPage(*http_, db_);
   addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);

@@ -1,7 +1,9 @@
 // Draws the pictures of the message centre into a folder, at 1 and 2 pixels
 // per point: the hub's tiles (normal and pressed), the category rows'
 // backgrounds, the message cards, the tick boxes, the edit panels' buttons
-// and the download button of the message detail.
+// and the download button of the message detail; the news and card menu's
+// pictures, the share button, the placeholders of news and card pictures and
+// the card page's buttons.
 //
 //   message_pictures DIR
 #include <iostream>
@@ -78,6 +80,63 @@ void panelButton(GraphicsContext& g, const std::string& text, const std::string&
   caption(g, text, {101, 36, 120, 18}, 13, hex(0x897e72));
 }
 
+// A news or card menu picture: a rounded square in the category's colour
+// with one character.
+bool menuPicture(const std::string& dir, const std::string& name, const std::string& text,
+                 unsigned colour) {
+  return write(dir, name, {48, 48}, [text, colour](GraphicsContext& g) {
+    g.fillRoundedRect({2, 2, 44, 44}, 12, hex(colour));
+    caption(g, text, {2, 12, 44, 24}, 20, hex(0xffffff));
+  });
+}
+
+// A button background that stretches: rounded, filled, with a border.
+void buttonBack(GraphicsContext& g, double w, double h, unsigned fill, unsigned border) {
+  g.fillRoundedRect({0.5, 0.5, w - 1, h - 1}, 5, hex(fill));
+  g.strokeRoundedRect({0.5, 0.5, w - 1, h - 1}, 5, hex(border), 1);
+}
+
+bool newsPictures(const std::string& dir) {
+  bool ok = true;
+  const struct {
+    const char* name;
+    const char* text;
+    unsigned colour;
+  } menu[] = {
+      {"homePage_a1", "红", 0xe8604c},  {"homePage_a3", "拓", 0x4a90d9},
+      {"homePage_a5", "健", 0x6bb36b},  {"homePage_a7", "财", 0xd9a23a},
+      {"homePage_a9", "养", 0x9b7bd1},  {"homePage_a11", "品", 0x2fa6a0},
+      {"homePage_a13", "寿", 0xfe9090}, {"homePage_a15", "节", 0xf37c12},
+      {"homePage_a17", "候", 0x92cd2b},
+  };
+  for (const auto& m : menu) ok &= menuPicture(dir, m.name, m.text, m.colour);
+  // The share button of the bar: a box with an arrow leaving it.
+  ok &= write(dir, "homePage_fenxiang", {24, 24}, [](GraphicsContext& g) {
+    g.strokePolyline({{9, 8}, {4, 8}, {4, 21}, {20, 21}, {20, 16}}, hex(0xffffff), 1.5);
+    g.strokePolyline({{9, 16}, {19, 5}}, hex(0xffffff), 1.5);
+    fillPolygon(g, {{13, 3}, {21, 3}, {21, 11}}, hex(0xffffff));
+  });
+  // The news picture until the picture has come: a grey landscape.
+  ok &= write(dir, "homePage_zixunmoren", {86, 64}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 86, 64}, hex(0xe9e6e1));
+    fillPolygon(g, {{10, 54}, {32, 26}, {48, 44}, {58, 34}, {76, 54}}, hex(0xc9c3ba));
+    g.fillEllipse({58, 12, 12, 12}, hex(0xc9c3ba));
+  });
+  // The card picture until the picture has come: a card with a ribbon.
+  ok &= write(dir, "homePage_heka", {300, 160}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 300, 160}, 6, hex(0xfbeeee));
+    g.fillRect({140, 0, 20, 160}, hex(0xf6caca));
+    g.fillRect({0, 70, 300, 20}, hex(0xf6caca));
+    g.fillEllipse({134, 64, 32, 32}, hex(0xfe9090));
+  });
+  // The card page's white button and the greyed done button of the editor.
+  ok &= write(dir, "homePage_whiteBtn", {40, 50},
+              [](GraphicsContext& g) { buttonBack(g, 40, 50, 0xffffff, 0xd9d4cc); });
+  ok &= write(dir, "homePage_yigouProductUnselect", {20, 31},
+              [](GraphicsContext& g) { buttonBack(g, 20, 31, 0xeeeeee, 0xd0d0d0); });
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,5 +205,6 @@ int main(int argc, char** argv) {
     fillPolygon(g, {{11, 22}, {33, 22}, {22, 33}}, hex(0xffffff));
     g.fillRect({8, 36, 28, 3}, hex(0xffffff));
   });
+  ok &= newsPictures(dir);
   return ok ? 0 : 1;
 }

@@ -65,6 +65,11 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
                            const std::shared_ptr<platform::ui::Image>& placeholder,
                            const std::optional<std::string>& pictureId);
+  // The same for any picture address (the news pictures). A view shows only
+  // the picture of its latest load.
+  void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
+                         const std::shared_ptr<platform::ui::Image>& placeholder,
+                         const std::string& url);
 
   // App authentication, device token and automatic sign-in.
   void requestdeviceToken();

@@ -1,5 +1,8 @@
 // The picture helpers of the request layer: images of the agent server's
 // picture servlets, shown in an image view after a placeholder.
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
@@ -10,20 +13,46 @@
 
 namespace {
 
+// The latest load of each image view (main thread): a view reused for
+// another picture (a table cell's) takes only the picture it was asked for
+// last, whichever answer comes first.
+std::unordered_map<const platform::ui::ImageView*, uint64_t>& latestLoads() {
+  static std::unordered_map<const platform::ui::ImageView*, uint64_t> loads;
+  return loads;
+}
+
+// True when the load is the view's latest; the view's entry goes with it.
+bool endLoad(const platform::ui::ImageView* view, uint64_t load) {
+  auto& loads = latestLoads();
+  auto at = loads.find(view);
+  if (at == loads.end() || at->second != load) return false;
+  loads.erase(at);
+  return true;
+}
+
 // The image loader: the placeholder at once, the picture when it has arrived
 // and been decoded off the main thread (an answer that is no picture leaves
 // the placeholder).
 void loadImage(const std::shared_ptr<platform::ui::ImageView>& view,
                const std::shared_ptr<platform::ui::Image>& placeholder, const std::string& url) {
+  static uint64_t loads = 0;
+  const uint64_t load = ++loads;
+  latestLoads()[view.get()] = load;
   view->setImage(placeholder);
   auto request = platform::HttpRequest::get(url);
   std::weak_ptr<platform::ui::ImageView> target = view;
-  request->onFinished = [target](platform::HttpRequest& r) {
-    if (target.expired()) return;
+  const platform::ui::ImageView* key = view.get();
+  request->onFailed = [key, load](platform::HttpRequest&) { endLoad(key, load); };
+  request->onFinished = [target, key, load](platform::HttpRequest& r) {
+    if (target.expired()) {
+      endLoad(key, load);
+      return;
+    }
     using Picture = std::shared_ptr<platform::ui::Image>;
     platform::runInBackground<Picture>(
         [bytes = r.response().body] { return platform::ui::Image::fromPngData(bytes); },
-        [target](Picture image) {
+        [target, key, load](Picture image) {
+          if (!endLoad(key, load)) return;  // a later load owns the view
           auto view = target.lock();
           if (view && image) view->setImage(image);
         });
@@ -63,4 +92,14 @@ void NetWorkSharedInstance::fetchPictureForView(
   if (!checkArguments(view, pictureId)) return;
   loadImage(view, placeholder,
             agentServerUrl("vek/servlet/getPictureServlet?pictureId=") + *pictureId);
+}
+
+void NetWorkSharedInstance::fetchPictureAtUrl(
+    const std::shared_ptr<platform::ui::ImageView>& view,
+    const std::shared_ptr<platform::ui::Image>& placeholder, const std::string& url) {
+  if (!view || url.empty()) {
+    platform::log("error::picture view or address missing");
+    return;
+  }
+  loadImage(view, placeholder, url);
 }

@@ -53,6 +53,18 @@ inline constexpr const char* kGiftOrder = "5032";
 inline constexpr const char* kGiftOrders = "5033";
 // the gift card on sale and its quantities
 inline constexpr const char* kGiftProduct = "5034";
+// the unread counts of every message type ("001"), or the categories of one
+inline constexpr const char* kMessageCounts = "5035";
+// a page of the messages of one type or category
+inline constexpr const char* kMessageList = "5036";
+// a page of the agent's favourite messages
+inline constexpr const char* kFavouriteMessages = "5037";
+// deletes messages
+inline constexpr const char* kDeleteMessages = "5038";
+// adds messages to the favourites
+inline constexpr const char* kCollectMessages = "5039";
+// takes messages out of the favourites
+inline constexpr const char* kRemoveFavourites = "5040";
 // the message a remote notification names
 inline constexpr const char* kPushedMessage = "5041";
 // products a premium trial runs for
@@ -97,6 +109,10 @@ inline constexpr const char* kDeleteProspect = "5078";
 inline constexpr const char* kPrecollectProducts = "5080";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
+// a page of news or greeting cards of one category
+inline constexpr const char* kInformationList = "5087";
+// saves an agent's text of a greeting card
+inline constexpr const char* kSaveCardText = "5088";
 // the agent's campaign target customers
 inline constexpr const char* kCampaignTargets = "5089";
 // the user header's month figures
