@@ -3,14 +3,14 @@
 #include <httplib.h>
 
 #include "commission_pages.h"
+#include "connection_pool.h"
+#include "learning_videos.h"
+#include "news_servlets.h"
 #include "order_pay_page.h"
 #include "portal_pages.h"
 #include "product_catalogue.h"
-#include "connection_pool.h"
-#include "portal_pages.h"
 #include "request_limits.h"
 #include "service/codec/json_values.h"
-#include "news_servlets.h"
 #include "servlets.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -69,6 +69,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addServlets(*http_, {db_, faults_, log_, stopping_});
   addPortalPages(*http_);
   addCommissionPages(*http_, {db_, faults_, log_, stopping_});
+  addVideoPages(*http_);
   addNewsServlets(*http_, db_);
   addOrderPayPage(*http_, db_);
   addProductPages(*http_, db_);
@@ -81,8 +82,10 @@ SimServer::~SimServer() {
 }
 
 int SimServer::bind(int port) {
-  if (port == 0) return http_->bind_to_any_port("127.0.0.1");
-  return http_->bind_to_port("127.0.0.1", port) ? port : -1;
+  const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1")
+                              : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound > 0) setOwnBaseAddress("http://127.0.0.1:" + std::to_string(bound));
+  return bound;
 }
 
 bool SimServer::listen() {
