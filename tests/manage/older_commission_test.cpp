@@ -11,8 +11,11 @@
 #include "manage/my_performance_controller.h"
 #include "platform/foundation/civil_time.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/month_year_picker.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -281,6 +284,47 @@ TEST_F(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {
   driver.settle();
   EXPECT_FALSE(poll->window());
   EXPECT_FALSE(wheel->window());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderCommission, TheKeyboardRaisesThePopUpOnlyOnA480PointScreen) {
+  auto& settings = platform::Settings::shared();
+  const std::string height = settings.text(platform::setting::kScreenHeight);
+  ASSERT_FALSE(height.empty());
+  auto& center = platform::NotificationCenter::defaultCenter();
+  const struct {
+    const char* screenHeight;
+    double raise;
+  } cases[] = {{"480", 60}, {"568", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenHeight);
+    settings.set(platform::setting::kScreenHeight, c.screenHeight);
+    auto holder = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 320, 480));
+    auto poll = CommissionPollView::initWithFrame(platform::ui::Rect(20, 140, 280, 200));
+    holder->addSubview(poll);
+    const double y = poll->center().y;
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y - c.raise);
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y - c.raise) << "raised once until lowered";
+    center.post(platform::ui::kKeyboardWillHideNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y);
+    center.post(platform::ui::kKeyboardWillHideNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y) << "never below its place";
+    // Raised and then closed: the next pop-up starts lowered.
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    poll->hiddenSelf();
+    EXPECT_FALSE(CommissionPollView::raised());
+  }
+  settings.set(platform::setting::kScreenHeight, height);
 }
 
 }  // namespace
