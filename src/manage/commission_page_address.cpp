@@ -21,3 +21,11 @@ std::string commissionDetailAddress(const std::string& year, const std::string& 
               {"year", year},
               {"month", month}});
 }
+
+std::string olderCommissionDetailAddress(const std::string& month) {
+  return agentServerUrl("vek/servlet/commissionDetail?") +
+         platform::formUrlEncode(
+             {{"agentId", SharedInstance::sharedInstance().userId().value_or("")},
+              {"month", month},
+              {"encryptpwd", commissionPasswordDigest()}});
+}

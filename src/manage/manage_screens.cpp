@@ -1,12 +1,85 @@
 #include "manage/manage_screens.h"
 
 #include "kit/screen_registry.h"
+#include "manage/commission_list_model.h"
+#include "manage/commission_summary_controller.h"
+#include "manage/info_list_view_controller.h"
 #include "manage/knowledge_view_controller.h"
+#include "manage/kx_video_list_view_controller.h"
+#include "manage/move_scale_image_view.h"
+#include "manage/mr_zoom_scroll_view.h"
+#include "manage/my_concession_view_controller.h"
 #include "manage/my_performance_controller.h"
 #include "manage/my_team_controller.h"
+#include "manage/picture_view_screen.h"
+#include "manage/revision_commission_detail_controller.h"
+#include "manage/revision_commission_list_controller.h"
+#include "manage/team_performance_controller.h"
+#include "platform/ui/image.h"
+#include "service/codec/json_values.h"
 
 void registerManageScreens() {
   kit::registerScreen<KnowledgeViewController>("KnowledgeViewController");
   kit::registerScreen<MyPerformanceController>("MyPerformanceController");
   kit::registerScreen<MyTeamController>("MyTeamController");
+  kit::registerScreen<Revision_CommissionListController>("Revision_CommissionListController");
+  // {"dataModel": a payout as the payout list receives it}
+  kit::registerScreen("Revision_CommissionDetailController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<Revision_CommissionDetailController>();
+    screen->setDataModel(CommissionListModel::fromJson(setup.value("dataModel", nlohmann::json())));
+    return screen;
+  });
+  // {"agentId", "agentName", "agentCode"}: the member, asked for at once.
+  kit::registerScreen("TeamPerformanceController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<TeamPerformanceController>();
+    TeamModel member;
+    member.teamAgentId = service::textValue(service::member(setup, "agentId"));
+    member.teamAgentName = service::textValue(service::member(setup, "agentName"));
+    member.teamAgentCode = service::textValue(service::member(setup, "agentCode"));
+    screen->setMemberInfo(std::move(member));
+    screen->setAskOnLoad(true);
+    return screen;
+  });
+  // An own-mode commission screen that shows the month query pop-up.
+  kit::registerScreen("CommissionPollView", [](const nlohmann::json&) {
+    auto screen = std::make_shared<MyPerformanceController>();
+    screen->setShowsPollOnAppear(true);
+    return screen;
+  });
+  // {"commissionMonth": "yyyy-MM"}
+  kit::registerScreen("CommissionSummaryController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<CommissionSummaryController>();
+    screen->setCommissionMonth(service::textValue(service::member(setup, "commissionMonth")));
+    return screen;
+  });
+  kit::registerScreen<MyConcessionViewController>("MyConcessionViewController");
+  kit::registerScreen<KXVideoListViewController>("KXVideoListViewController");
+  // The picture views, each on a plain screen holding a picture.
+  kit::registerScreen("MRZoomScrollView", [](const nlohmann::json&) {
+    return std::make_shared<PictureViewScreen>(
+        "MRZoomScrollView", [](const platform::ui::Rect& area) {
+          auto zoom = MRZoomScrollView::initWithFrame(area);
+          zoom->imageView()->setImage(platform::ui::Image::named("homePage_1.png"));
+          return zoom;
+        });
+  });
+  kit::registerScreen("MoveScaleImageView", [](const nlohmann::json&) {
+    return std::make_shared<PictureViewScreen>(
+        "MoveScaleImageView", [](const platform::ui::Rect& area) {
+          auto lens = std::make_shared<MoveScaleImageView>(area);
+          lens->setImage(platform::ui::Image::named("homePage_1.png"));
+          return lens;
+        });
+  });
+  // {"choices": ["配偶", "子女", …]} (texts, or objects with a "value")
+  kit::registerScreen("InfoListViewController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<InfoListViewController>();
+    nlohmann::json choices = nlohmann::json::array();
+    const auto& given = service::member(setup, "choices");
+    if (given.is_array())
+      for (const auto& choice : given)
+        choices.push_back(choice.is_object() ? choice : nlohmann::json{{"value", choice}});
+    screen->setInfoDataArr(std::move(choices));
+    return screen;
+  });
 }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "kit/alerts.h"
+#include "kit/app_host.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
+#include "manage/commission_summary_controller.h"
 #include "manage/commission_trend_data.h"
-#include "manage/manage_alert.h"
 #include "manage/revision_commission_list_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/button.h"
@@ -13,10 +16,9 @@
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
+#include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -157,6 +159,10 @@ void MyPerformanceController::viewWillAppear(bool animated) {
 
 void MyPerformanceController::viewDidAppear(bool animated) {
   UINavigationExtends::viewDidAppear(animated);
+  if (showsPollOnAppear_) {
+    showsPollOnAppear_ = false;
+    showPoll();
+  }
   if (!stripShown_) return;
   const double w = platform::ui::Screen::main().bounds().width();
   topCloseF_->setFrame(Rect(0, 0, w, kStripHeight));
@@ -165,7 +171,7 @@ void MyPerformanceController::viewDidAppear(bool animated) {
 
 void MyPerformanceController::didReceiveMemoryWarning() {
   UINavigationExtends::didReceiveMemoryWarning();
-  showManageAlert("内存警告");
+  kit::showAlert("内存警告");
 }
 
 bool MyPerformanceController::textFieldShouldBeginEditing(platform::ui::TextField&) {
@@ -173,26 +179,18 @@ bool MyPerformanceController::textFieldShouldBeginEditing(platform::ui::TextFiel
 }
 
 void MyPerformanceController::getSalesmanAchievement() {
-  auto& session = SharedInstance::sharedInstance();
   nlohmann::json body = nlohmann::json::object();
   if (isTeam_) {
     body["auserId"] = teamM_UserId_;
     setTitle("队员佣金");
   } else {
-    body["userId"] = session.userId().value_or("");
+    body["userId"] = SharedInstance::sharedInstance().userId().value_or("");
   }
   body["month"] = nullptr;
-  session.setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
-  platform::log("请求佣金业绩参数::", body.dump());
-  std::weak_ptr<MyPerformanceController> weak = sharedAs<MyPerformanceController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5095", true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return showManageAlertOr(service::textValue(result), "获取失败!");
-        platform::log("获取业务信息成功：", SharedInstance::replaceUnicode(result.dump()));
-        if (auto self = weak.lock()) self->drawSubviewsWithInformation(result);
-      },
-      [](const std::string&, bool) { showManageAlert("网络异常"); });
+  kit::sendScreenRequest(sharedAs<MyPerformanceController>(), service::codes::kMyCommission,
+                         std::move(body),
+                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                         &MyPerformanceController::drawSubviewsWithInformation);
 }
 
 void MyPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {
@@ -228,4 +226,30 @@ void MyPerformanceController::closeDescL() {
 void MyPerformanceController::goToPoll() {
   if (auto stack = navigationController())
     stack->pushViewController(std::make_shared<Revision_CommissionListController>(), true);
+}
+
+void MyPerformanceController::showPoll() {
+  auto host = kit::appHost();
+  auto window = host ? host->window() : nullptr;
+  if (!window) return;
+  auto container = std::make_shared<platform::ui::View>(window->bounds());
+  container->setBackgroundColor(Color::blackColor().withAlpha(0.4));
+  myPollView_ = CommissionPollView::initWithFrame(Rect(0, 0, 280, 200));
+  myPollView_->setCenter({container->bounds().width() / 2, container->bounds().height() / 2});
+  myPollView_->setDelegate(
+      std::weak_ptr<CommissionPollViewDelegate>(sharedAs<MyPerformanceController>()));
+  container->addSubview(myPollView_);
+  window->addSubview(container);
+}
+
+void MyPerformanceController::commitButDidPressed(platform::ui::Control&) {
+  if (!myPollView_) return;
+  auto summary = std::make_shared<CommissionSummaryController>();
+  summary->setCommissionMonth(myPollView_->dateField()->text());
+  myPollView_->hiddenSelf();
+  if (auto stack = navigationController()) stack->pushViewController(summary, true);
+}
+
+void MyPerformanceController::dismissPoll() {
+  if (myPollView_) myPollView_->hiddenSelf();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/ui_navigation_extends.h"
+#include "manage/commission_poll_view.h"
 #include "manage/trend_chart.h"
 #include "manage/trend_instructions_view.h"
 #include "platform/ui/image_view.h"
@@ -17,7 +18,8 @@
 // commission under "队员佣金", without the history row.
 class MyPerformanceController : public UINavigationExtends,
                                 public platform::ui::TextFieldDelegate,
-                                public TrendInstructionViewDelegate {
+                                public TrendInstructionViewDelegate,
+                                public CommissionPollViewDelegate {
  public:
   static constexpr double kStripHeight = 30;
   static constexpr double kCloseDuration = 0.5;
@@ -37,6 +39,16 @@ class MyPerformanceController : public UINavigationExtends,
   void drawSubviewsWithInformation(const nlohmann::json& answer);
   void closeDescL();
   void goToPoll();
+
+  // The month query pop-up (280 x 200) in the middle of a dimmed container
+  // over the window; nothing in the application calls it.
+  void showPoll();
+  // Opens the summary of the month typed into the pop-up and closes it.
+  void commitButDidPressed(platform::ui::Control& sender) override;
+  void dismissPoll();
+  // Shows the pop-up once the screen has first appeared (a script's way in).
+  void setShowsPollOnAppear(bool shows) { showsPollOnAppear_ = shows; }
+  const std::shared_ptr<CommissionPollView>& myPollView() const { return myPollView_; }
 
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
   // The strip pages nothing on this screen.
@@ -67,4 +79,6 @@ class MyPerformanceController : public UINavigationExtends,
   std::shared_ptr<platform::ui::ImageView> trendCharView_;
   std::shared_ptr<platform::ui::View> historyRow_;
   std::shared_ptr<TrendChart> trendChart_;
+  std::shared_ptr<CommissionPollView> myPollView_;
+  bool showsPollOnAppear_ = false;
 };

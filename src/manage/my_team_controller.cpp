@@ -1,9 +1,10 @@
 #include "manage/my_team_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/weak_action.h"
-#include "manage/manage_alert.h"
 #include "manage/my_performance_controller.h"
 #include "manage/my_team_cell.h"
 #include "platform/ui/font.h"
@@ -12,10 +13,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
+#include "service/request/service_codes.h"
 
 namespace {
 
@@ -113,31 +111,25 @@ void MyTeamController::backController(platform::ui::Control&) {
 
 void MyTeamController::getTeamList() {
   nlohmann::json body = {{"pageNo", std::to_string(currentPageNo_)}};
-  std::string code = "5016";
+  std::string code = service::codes::kMyTeam;
   if (present(requestTeamTag_) && present(requestAgentId_)) {
-    code = "5063";
+    code = service::codes::kSubTeam;
     body["agentId"] = *requestAgentId_;
     body["teamTag"] = *requestTeamTag_;
   } else {
     body["month"] = nullptr;
     body["agentName"] = nullptr;
   }
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  std::weak_ptr<MyTeamController> weak = sharedAs<MyTeamController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), code, true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!ok) {
-          if (self) self->pageFailed();
-          return showManageAlertOr(service::textValue(result), "获取失败!");
-        }
-        if (self) self->answered(result);
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->pageFailed();
-        showManageAlert("网络异常");
-      });
+  auto self = sharedAs<MyTeamController>();
+  kit::sendRequest(code, std::move(body), {.overlayText = "获取中,请稍候"},
+                   {.success = kit::whileAlive(self, &MyTeamController::answered),
+                    .refusal = kit::whileAlive(self, &MyTeamController::pageRefused),
+                    .failure = kit::whileAlive(self, &MyTeamController::pageFailed)});
+}
+
+void MyTeamController::pageRefused(const nlohmann::json& message) {
+  pageFailed();
+  kit::showAlertOr(service::textValue(message), "获取失败!");
 }
 
 void MyTeamController::pageFailed() {

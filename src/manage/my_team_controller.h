@@ -61,6 +61,7 @@ class MyTeamController : public DragRefreshListController, public platform::ui::
 
  private:
   void answered(const nlohmann::json& result);
+  void pageRefused(const nlohmann::json& message);
   void pageFailed();
   const std::vector<TeamModel>& rowsOf(const platform::ui::TableView& table) const;
   void showFullList();

@@ -1,19 +1,17 @@
 #include "manage/revision_commission_list_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/screen_request.h"
 #include "manage/commission_list_cell.h"
-#include "manage/manage_alert.h"
 #include "manage/revision_commission_detail_controller.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
+#include "service/request/service_codes.h"
 
 namespace {
 using platform::ui::Rect;
@@ -93,31 +91,26 @@ void Revision_CommissionListController::dropDidSelectedBtn(platform::ui::Button&
 
 void Revision_CommissionListController::getCustomerListType(const std::string& year) {
   if (year.empty()) return;
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取,请稍候", view()));
-  std::weak_ptr<Revision_CommissionListController> weak =
-      sharedAs<Revision_CommissionListController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), "5090", true, true, nlohmann::json{{"year", year}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!ok) {
-          showManageAlertOr(service::textValue(result), "获取失败!");
-          if (self) self->showList(false);
-          return;
-        }
-        if (!self) return;
-        const auto& list = service::member(result, "commissionList");
-        if (list.is_array() && !list.empty()) {
-          self->showList(true);
-          self->transToModel(list);
-        } else {
-          self->showList(false);
-        }
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->showList(false);
-        showManageAlert("网络异常");
-      });
+  auto self = sharedAs<Revision_CommissionListController>();
+  kit::sendRequest(service::codes::kCommissionPayouts, nlohmann::json{{"year", year}},
+                   {.overlayText = "正在获取,请稍候"},
+                   {.success = kit::whileAlive(self, &Revision_CommissionListController::answered),
+                    .refusal = kit::whileAlive(self, &Revision_CommissionListController::refused),
+                    .failure = kit::whileAlive(self, [](Revision_CommissionListController& list) {
+                      list.showList(false);
+                    })});
+}
+
+void Revision_CommissionListController::answered(const nlohmann::json& result) {
+  const auto& list = service::member(result, "commissionList");
+  const bool any = list.is_array() && !list.empty();
+  showList(any);
+  if (any) transToModel(list);
+}
+
+void Revision_CommissionListController::refused(const nlohmann::json& message) {
+  kit::showAlertOr(service::textValue(message), "获取失败!");
+  showList(false);
 }
 
 void Revision_CommissionListController::showList(bool shown) {

@@ -56,6 +56,8 @@ class Revision_CommissionListController : public UINavigationExtends,
   const std::string& currentSelectedYear() const { return currentSelectedYear_; }
 
  private:
+  void answered(const nlohmann::json& result);
+  void refused(const nlohmann::json& message);
   void showList(bool shown);
   void closeDrop();
 

@@ -192,5 +192,46 @@ TEST_F(AgentSimManage, AMembersPerformance) {
   EXPECT_EQ(ask("5015", {{"auserId", "1024"}})["code"], 201);
 }
 
+TEST_F(AgentSimManage, AMonthsSummaryRowsOnlyForTheCallersOwnId) {
+  const std::string month = std::to_string(thisYear() - 1) + "-06";
+  const auto answer = ask("5051", {{"month", month}, {"agentId", "1024"}});
+  ASSERT_EQ(answer["code"], 200);
+  EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");
+  ASSERT_EQ(answer["rowGroup"].size(), 1u);
+  const auto& rows = answer["rowGroup"][0]["rows"];
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0]["rowName"], "应发佣金");
+  EXPECT_EQ(rows[0]["rowValue"], "8650.50");
+  EXPECT_TRUE(ask("5051", {{"month", "1999-01"}, {"agentId", "1024"}})["rowGroup"].empty());
+  EXPECT_TRUE(ask("5051", {{"month", "-05"}, {"agentId", "1024"}})["rowGroup"].empty());
+  EXPECT_EQ(ask("5051", {{"month", month}, {"agentId", "3001"}})["code"], 201);
+
+  // The older page, keyed the same way.
+  const std::string digest = service::md5Hex("123456", false);
+  EXPECT_NE(
+      page("/vek/servlet/commissionDetail?agentId=1024&month=" + month + "&encryptpwd=" + digest)
+          .find("8650.50"),
+      std::string::npos);
+  EXPECT_NE(
+      page("/vek/servlet/commissionDetail?agentId=3001&month=" + month + "&encryptpwd=" + digest)
+          .find("验证失败"),
+      std::string::npos);
+}
+
+TEST_F(AgentSimManage, ThirteenVideosInPagesOfTen) {
+  const auto first = ask("5048", {{"pageNo", "1"}});
+  ASSERT_EQ(first["code"], 200);
+  EXPECT_EQ(first["totalCount"], 13);
+  ASSERT_EQ(first["videoList"].size(), 10u);
+  EXPECT_EQ(first["videoList"][0]["videoTitle"], "新人培训：寿险基础知识");
+  const std::string url = first["videoList"][0]["videoUrl"];
+  EXPECT_EQ(url.rfind(sim_->baseUrl() + "/vek/servlet/videoPage?id=", 0), 0u) << url;
+  EXPECT_NE(page(url.substr(sim_->baseUrl().size())).find("下一节"), std::string::npos);
+  const auto second = ask("5048", {{"pageNo", "2"}});
+  ASSERT_EQ(second["videoList"].size(), 3u);
+  EXPECT_EQ(second["videoList"][0]["videoUrl"].get<std::string>().rfind("file:", 0), 0u)
+      << "one video names no web address";
+}
+
 }  // namespace
 }  // namespace simtest

@@ -4,22 +4,20 @@
 
 #include "manage/commission_list_cell.h"
 #include "manage/local_date.h"
+#include "manage/manage_screen_test.h"
 #include "manage/my_performance_controller.h"
 #include "manage/revision_commission_detail_controller.h"
 #include "manage/revision_commission_list_controller.h"
 #include "platform/device/share_service.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "products/share_view.h"
 #include "service/codec/md5.h"
-#include "shell/manage_view_controller.h"
-#include "shell/tabbar_view.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
 namespace {
 
 using platform::ui::Rect;
@@ -27,24 +25,12 @@ using platform::ui::Rect;
 using managetest::thisMonth;
 using managetest::thisYear;
 
-class CommissionScreens : public ShellTest {
+class CommissionScreens : public managetest::ManageScreenTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
-    ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(3)));
-    driver.settle();
-    ASSERT_TRUE(std::dynamic_pointer_cast<ManageViewController>(topOfStack()));
-  }
-  void waitForAnswers() {
-    settleRequests();
-    driver.settle();
-  }
   std::shared_ptr<MyPerformanceController> openCommission() {
-    EXPECT_TRUE(driver.tap(driver.findByOutlet("佣金管理"))) << driver.dump();
+    auto screen = openScreen<MyPerformanceController>("MyPerformanceController");
     waitForAnswers();
-    return std::dynamic_pointer_cast<MyPerformanceController>(topOfStack());
+    return screen;
   }
   std::shared_ptr<MyPerformanceController> pushTeamMode(const std::string& member) {
     auto screen = std::make_shared<MyPerformanceController>();
@@ -78,7 +64,7 @@ class CommissionScreens : public ShellTest {
   }
 };
 
-TEST_F(CommissionScreens, TheTileShowsLastMonthsFiguresAndTheTrend) {
+TEST_F(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   auto screen = openCommission();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "我的佣金");
@@ -113,6 +99,7 @@ TEST_F(CommissionScreens, TheTileShowsLastMonthsFiguresAndTheTrend) {
   EXPECT_EQ(chart->lines()[0].color, platform::ui::Color::rgb(0x3b, 0xdf, 0xbc));
   EXPECT_EQ(chart->axisColor(), platform::ui::Color::rgb(0x89, 0x7e, 0x72));
   EXPECT_GT(chart->maxValue(), 0);
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "my_commission.png"));
   // Coming back neither asks again nor redraws.
   EXPECT_TRUE(driver.tap(screen->historyRow()));
   waitForAnswers();
@@ -174,8 +161,8 @@ TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alert);
-    sim->clearFaults();
-    if (!c.fault.is_null()) ASSERT_TRUE(sim->setFault(c.fault));
+    sim().clearFaults();
+    if (!c.fault.is_null()) ASSERT_TRUE(sim().setFault(c.fault));
     auto screen = pushTeamMode(c.member);
     ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
     EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
@@ -184,7 +171,7 @@ TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
     dismissAlerts();
     stack()->popViewControllerAnimated(false);
   }
-  sim->clearFaults();
+  sim().clearFaults();
   auto screen = pushTeamMode("20301");
   screen->didReceiveMemoryWarning();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"内存警告"});
@@ -212,6 +199,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_EQ(card->payAccountL()->text(), "工商银行 6222****0316");
   EXPECT_EQ(card->frame().height(), 210);
   EXPECT_EQ(card->frame().y(), 10);
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_payouts.png"));
 
   // The drop-down: this year and the twenty before, newest first.
   ASSERT_TRUE(driver.tap(list->yearButton()));
@@ -256,7 +244,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_EQ(detail->title(), "佣金详情");
   EXPECT_FALSE(list->yearButton()->superview()) << "only while the list is on top";
   const std::string digest = service::md5Hex("123456", false);
-  const std::string address = sim->baseUrl() +
+  const std::string address = sim().baseUrl() +
                               "/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
                               "&agentId=1024&year=" + std::to_string(thisYear() - 1) + "&month=6";
   EXPECT_EQ(detail->returnShareUrlS(), address);
@@ -267,6 +255,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
                 ->stringByEvaluatingJavaScript("document.body.innerText")
                 .find("8650.50"),
             std::string::npos);
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_detail.png"));
   ASSERT_TRUE(detail->webNetTip());
   EXPECT_FALSE(detail->webNetTip()->isShowing());
   EXPECT_EQ(driver.findByOutlet("shareButton")->frame(),
@@ -305,7 +294,7 @@ TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
             "系统维护中"},
         std::pair{nlohmann::json{{"serviceCode", "5090"}, {"fault", "drop"}}, "网络异常"}}) {
     SCOPED_TRACE(alert);
-    ASSERT_TRUE(sim->setFault(fault));
+    ASSERT_TRUE(sim().setFault(fault));
     auto screen = openCommission();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.tap(screen->historyRow()));
@@ -317,7 +306,7 @@ TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
     EXPECT_FALSE(list->noDataView()->isHidden());
     EXPECT_FALSE(list->myList()->superview());
     dismissAlerts();
-    sim->clearFaults();
+    sim().clearFaults();
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
   }
@@ -325,7 +314,7 @@ TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
 
 TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   ASSERT_TRUE(
-      sim->setFault({{"serviceCode", "commissionDetail"}, {"fault", "stall"}, {"seconds", 3}}));
+      sim().setFault({{"serviceCode", "commissionDetail"}, {"fault", "stall"}, {"seconds", 3}}));
   auto detail = std::make_shared<Revision_CommissionDetailController>();
   CommissionListModel payout;
   payout.year = std::to_string(thisYear() - 1);
@@ -339,8 +328,7 @@ TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   driver.settle();
   if (detail->webNetTip()) EXPECT_FALSE(detail->webNetTip()->isShowing());
   EXPECT_FALSE(detail->commissDetaWeb()->isLoading());
-  sim->clearFaults();
+  sim().clearFaults();
 }
 
 }  // namespace
-}  // namespace shelltest

@@ -78,6 +78,27 @@ void addCommissionPages(httplib::Server& server, const ServletContext& context) 
     res.set_content(breakdown(*agentId, static_cast<int>(*year), static_cast<int>(*month), digest),
                     kHtml);
   });
+  // The older page: the month as "yyyy-MM".
+  server.Get("/vek/servlet/commissionDetail", [context](const httplib::Request& req,
+                                                        httplib::Response& res) {
+    const auto agentId = numberOf(req.get_param_value("agentId"));
+    const std::string month = req.get_param_value("month");
+    const std::string digest = req.get_param_value("encryptpwd");
+    platform::log("agentsim page", "commissionDetail");
+    if (!agentId || !passwordDigestMatches(context.db, *agentId, digest)) {
+      res.set_content(page("验证失败", "<h3>验证失败</h3>"), kHtml);
+      return;
+    }
+    const auto dash = month.find('-');
+    const auto year = numberOf(month.substr(0, dash));
+    const auto number = dash == std::string::npos ? std::nullopt : numberOf(month.substr(dash + 1));
+    if (!year || !number || *number < 1 || *number > 12 || *year > 9999) {
+      res.set_content(page("参数错误", "<h3>参数错误</h3>"), kHtml);
+      return;
+    }
+    res.set_content(breakdown(*agentId, static_cast<int>(*year), static_cast<int>(*number), digest),
+                    kHtml);
+  });
 }
 
 }  // namespace agentsim

@@ -86,6 +86,9 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
              [context](const httplib::Request& req, httplib::Response& res) {
                const std::string pictureId = req.get_param_value("pictureId");
                platform::log("agentsim picture", pictureId);
+               if (const auto fault = context.faults.take("getPictureServlet", /*wildcard=*/false);
+                   fault && fault->kind == FaultKind::kStall)
+                 waitUnlessStopping(fault->seconds, context.stopping);
                if (auto uploaded = uploadedPicture(context.db, pictureId))
                  return res.set_content(*uploaded, "image/png");
                sendPicture(res, pictureId, 120);

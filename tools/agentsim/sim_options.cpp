@@ -134,6 +134,8 @@ std::string helpText() {
          "drop (half of the file, then the connection closes).\n"
          "  Example: agentsim --fault getAttachment=slow:10\n"
          "The news picture servlet takes stall[:SECONDS] under the code getNewsPictureServlet.\n"
+         "The picture servlet (code getPictureServlet) and the commission detail pages (code\n"
+         "commissionDetail) take stall[:SECONDS].\n"
          "\n"
          "Control while running (same port):\n"
          "  POST   /_sim/fault     {\"serviceCode\":\"5001\",\"fault\":\"stall\",\"seconds\":5,\n"

@@ -4,6 +4,7 @@
 
 #include "commission_pages.h"
 #include "connection_pool.h"
+#include "learning_videos.h"
 #include "news_servlets.h"
 #include "order_pay_page.h"
 #include "portal_pages.h"
@@ -69,6 +70,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addPortalPages(*http_);
   addCommissionPages(*http_, {db_, faults_, log_, stopping_});
   addNewsServlets(*http_, {db_, faults_, log_, stopping_});
+  addVideoPages(*http_);
   addOrderPayPage(*http_, db_);
   addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
@@ -80,8 +82,10 @@ SimServer::~SimServer() {
 }
 
 int SimServer::bind(int port) {
-  if (port == 0) return http_->bind_to_any_port("127.0.0.1");
-  return http_->bind_to_port("127.0.0.1", port) ? port : -1;
+  const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1")
+                              : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound > 0) setOwnBaseAddress("http://127.0.0.1:" + std::to_string(bound));
+  return bound;
 }
 
 bool SimServer::listen() {

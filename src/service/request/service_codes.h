@@ -23,6 +23,10 @@ inline constexpr const char* kRecommendedPeople = "5008";
 inline constexpr const char* kProductList = "5012";
 // the customers who viewed a product, a page at a time
 inline constexpr const char* kProductViewers = "5013";
+// a team member's month figures, picture and monthly commission
+inline constexpr const char* kMemberPerformance = "5015";
+// the agent's own team, a page at a time
+inline constexpr const char* kMyTeam = "5016";
 // the agent's coupons by type
 inline constexpr const char* kAgentCoupons = "5017";
 // gives one of the agent's coupons to a person
@@ -73,10 +77,14 @@ inline constexpr const char* kCalculableProducts = "5042";
 inline constexpr const char* kProductDefinition = "5043";
 // the premium of a filled definition
 inline constexpr const char* kPremiumTrial = "5044";
+// the learning videos, a page at a time
+inline constexpr const char* kLearningVideos = "5048";
 // a policy's detail groups, source "10000"
 inline constexpr const char* kPolicyDetail10000 = "5049";
 // a policy's detail groups, source "10001"
 inline constexpr const char* kPolicyDetail10001 = "5050";
+// the agent's commission summary of a month
+inline constexpr const char* kMonthCommission = "5051";
 // the agent's online customers, a page
 inline constexpr const char* kOnlineCustomers = "5052";
 // an online customer's policies
@@ -85,6 +93,8 @@ inline constexpr const char* kOnlineCustomerPolicies = "5053";
 inline constexpr const char* kUnderwritingProgress = "5058";
 // one application form by its number
 inline constexpr const char* kApplicationDetail = "5059";
+// a sub-team of the agent's team tree, a page at a time
+inline constexpr const char* kSubTeam = "5063";
 // one policy's payment detail and history
 inline constexpr const char* kPaymentDetail = "5064";
 // the agent's count of unread messages
@@ -115,8 +125,12 @@ inline constexpr const char* kInformationList = "5087";
 inline constexpr const char* kSaveCardText = "5088";
 // the agent's campaign target customers
 inline constexpr const char* kCampaignTargets = "5089";
+// the commission payouts of a year
+inline constexpr const char* kCommissionPayouts = "5090";
 // the user header's month figures
 inline constexpr const char* kHeaderFigures = "5091";
+// last month's commission and the monthly trend, own or a member's
+inline constexpr const char* kMyCommission = "5095";
 // an old customer or target in detail
 inline constexpr const char* kCustomerDetail = "5096";
 // the policies a customer bought

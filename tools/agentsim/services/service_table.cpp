@@ -58,6 +58,8 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5090", "commission payouts of a year", commissionPayouts},
       {"5091", "the user header's month figures", headerFigures},
       {"5095", "my commission: last month's figures and the trend", myCommission},
+      {"5051", "the agent's commission of a month, as rows", monthCommission},
+      {"5048", "the learning videos, by page", learningVideoList},
       {"9998", "records the device's push token", registerDeviceToken},
       {"5017", "the agent's coupons by type", agentCoupons},
       {"5018", "hands a coupon to a recipient", giveCoupon},

@@ -1,0 +1,60 @@
+#include "manage/paged_list.h"
+
+#include "kit/alert_object.h"
+#include "kit/alerts.h"
+#include "kit/screen_request.h"
+#include "service/codec/json_values.h"
+#include "service/session/shared_instance.h"
+
+namespace {
+
+void stepPageBack(UIViewClass& list) {
+  if (list.pageNo() > 1) list.setPageNo(list.pageNo() - 1);
+}
+
+}  // namespace
+
+std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
+                                           const platform::ui::Rect& tableFrame, int tag,
+                                           const std::shared_ptr<TableObjDelegate>& screen) {
+  auto list = UIViewClass::make(frame);
+  list->setTag(tag);
+  auto holder = list->addTableClass(tableFrame);
+  holder->setBackgroundColor(platform::ui::Color::clearColor());
+  auto table = holder->tableObj();
+  table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  table->setBackgroundView(nullptr);
+  table->setBackgroundColor(platform::ui::Color::clearColor());
+  table->setBounces(true);
+  table->setShowsHorizontalScrollIndicator(false);
+  table->setShowsVerticalScrollIndicator(false);
+  list->addObjAlertobjView(AlertObject::showlabelContext(""));
+  list->setDelegate(std::weak_ptr<TableObjDelegate>(screen));
+  return list;
+}
+
+void requestPage(const std::shared_ptr<UIViewClass>& list, const std::string& serviceCode,
+                 std::function<void(const nlohmann::json&)> success) {
+  kit::RequestOptions options;
+  if (list->oneRequest()) options.overlayText = "获取中,请稍候";
+  options.failureText = "";
+  std::weak_ptr<UIViewClass> weak = list;
+  kit::sendRequest(serviceCode,
+                   {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
+                    {"pageNo", std::to_string(list->pageNo())}},
+                   options,
+                   {.success = std::move(success),
+                    .refusal =
+                        [weak](const nlohmann::json& message) {
+                          kit::showAlertOr(service::textValue(message), "获取失败!");
+                          if (auto l = weak.lock()) stepPageBack(*l);
+                        },
+                    .failure =
+                        [weak] {
+                          if (auto l = weak.lock()) stepPageBack(*l);
+                        },
+                    .ending =
+                        [weak] {
+                          if (auto l = weak.lock()) l->setIsShow(false);
+                        }});
+}

@@ -1,0 +1,181 @@
+#include "manage/team_performance_controller.h"
+
+#include <cstdio>
+
+#include "kit/color_process.h"
+#include "kit/screen_request.h"
+#include "manage/commission_trend_data.h"
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/screen.h"
+#include "service/codec/json_values.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
+
+namespace {
+
+using platform::ui::Color;
+using platform::ui::Rect;
+
+std::shared_ptr<platform::ui::Label> label(const Rect& frame, double size, const char* colour,
+                                           const std::string& outlet) {
+  auto l = std::make_shared<platform::ui::Label>(frame);
+  l->setFont(platform::ui::Font::systemFont(size));
+  l->setTextColor(Color_Process::colorWithHexString(colour));
+  l->setBackgroundColor(Color::clearColor());
+  l->setRestorationIdentifier(outlet);
+  return l;
+}
+
+// "<caption>%0.1f" of an amount of the answer; a missing one counts as 0.
+std::string figure(const char* caption, const nlohmann::json& answer, const char* member) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%0.1f",
+                commissionAmount(service::member(answer, member)).value_or(0));
+  return caption + std::string(text);
+}
+
+}  // namespace
+
+void TeamPerformanceController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("业绩走势");
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  drawFace();
+  if (askOnLoad_) getTeamMemberSalesmanAchievement(memberInfo_.teamAgentId);
+}
+
+void TeamPerformanceController::drawFace() {
+  const double w = platform::ui::Screen::main().bounds().width();
+  auto root = view();
+
+  topImgView_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, w, kStripTop));
+  topImgView_->setImage(customerLandScapeAndVerticalLineBgSize({w, 260}));
+  auto& shadow = topImgView_->layer();
+  shadow.setShadowColor(Color::grayColor());
+  shadow.setShadowOffset({0, 1});
+  shadow.setShadowRadius(6);
+  shadow.setShadowOpacity(0.7);
+  root->addSubview(topImgView_);
+
+  header_ = std::make_shared<platform::ui::ImageView>(Rect(20, 14, 60, 60));
+  header_->setImage(platform::ui::Image::named("homePage_1.png"));
+  header_->layer().setCornerRadius(30);
+  header_->setClipsToBounds(true);
+  root->addSubview(header_);
+  nameL_ = label(Rect(95, 14, w - 105, 25), 16, "#282f24", "nameL");
+  nameL_->setText("姓名:" + memberInfo_.teamAgentName);
+  root->addSubview(nameL_);
+  memberIdL_ = label(Rect(95, 44, w - 105, 25), 14, "#897e72", "memberIdL");
+  memberIdL_->setText("工号:" + memberInfo_.teamAgentCode);
+  root->addSubview(memberIdL_);
+
+  topView_ = std::make_shared<platform::ui::View>(Rect(0, kHeaderTop, w, kHeaderHeight));
+  topView_->setBackgroundColor(Color::clearColor());
+  const double half = w / 2;
+  traditonL_ = label(Rect(20, 0, half - 20, 30), 15, "#fc8320", "traditonL");
+  traditonL_->setText("传统渠道");
+  interConnectedL_ = label(Rect(half + 20, 0, half - 20, 30), 15, "#66cc66", "interConnectedL");
+  interConnectedL_->setText("互联网渠道");
+  traditon_MonthPremL_ = label(Rect(20, 30, half - 20, 25), 13, "#9a9f92", "traditon_MonthPremL");
+  traditon_FYCL_ = label(Rect(20, 55, half - 20, 25), 13, "#9a9f92", "traditon_FYCL");
+  interConnected_MonthPremL_ =
+      label(Rect(half + 20, 30, half - 20, 25), 13, "#9a9f92", "interConnected_MonthPremL");
+  interConnected_FYCL_ =
+      label(Rect(half + 20, 55, half - 20, 25), 13, "#9a9f92", "interConnected_FYCL");
+  for (const auto& l : {traditonL_, interConnectedL_, traditon_MonthPremL_, traditon_FYCL_,
+                        interConnected_MonthPremL_, interConnected_FYCL_})
+    topView_->addSubview(l);
+  root->addSubview(topView_);
+
+  instructionView_ =
+      TrendInstructionsView::initWithTitles({"佣金走势"}, Rect(0, kStripTop, w, kStripHeight));
+  instructionView_->setDelegate(
+      std::weak_ptr<TrendInstructionViewDelegate>(sharedAs<TeamPerformanceController>()));
+  root->addSubview(instructionView_);
+
+  trendCharView_ = std::make_shared<platform::ui::ImageView>(Rect());
+  // The chart reaches the bottom however the root view is sized.
+  trendCharView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleHeight);
+  root->addSubview(trendCharView_);
+  placeChart();
+}
+
+void TeamPerformanceController::placeChart() {
+  const double b = static_cast<float>(instructionView_->frame().maxY());
+  trendCharView_->setFrame(
+      Rect(0, b, platform::ui::Screen::main().bounds().width(), view()->frame().height() - b));
+}
+
+void TeamPerformanceController::viewWillAppear(bool animated) {
+  UINavigationExtends::viewWillAppear(animated);
+  placeChart();
+}
+
+platform::ui::ImagePtr TeamPerformanceController::customerLandScapeAndVerticalLineBgSize(
+    platform::ui::Size size) {
+  return platform::ui::Image::draw(size, 1, [size](platform::ui::GraphicsContext& context) {
+    context.fillRect(Rect({0, 0}, size), Color_Process::colorWithHexString("#f2f2f2"));
+    context.strokeLine({0, size.height / 2}, {size.width, size.height / 2},
+                       Color::grayColor().withAlpha(0.8), 1);
+  });
+}
+
+void TeamPerformanceController::getTeamMemberSalesmanAchievement(const std::string& memberId) {
+  kit::sendScreenRequest(sharedAs<TeamPerformanceController>(), service::codes::kMemberPerformance,
+                         {{"auserId", memberId}},
+                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                         &TeamPerformanceController::drawSubviewsWithInformation);
+}
+
+void TeamPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {
+  if (!answer.is_object()) return;
+  traditon_MonthPremL_->setText(figure("当月保费:", answer, "monthPremOffline"));
+  traditon_FYCL_->setText(figure("当月FYC:", answer, "monthFYCOffline"));
+  interConnected_MonthPremL_->setText(figure("当月保费:", answer, "monthPremOnline"));
+  interConnected_FYCL_->setText(figure("当月FYC:", answer, "monthFYCOnline"));
+
+  headerAddress_ = agentServerUrl("vek/servlet/getPictureServlet?pictureId=") +
+                   std::to_string(static_cast<int32_t>(
+                       service::integerValue(service::member(answer, "headPicId"))));
+  fetchHeaderImage(headerAddress_);
+
+  const auto data =
+      commissionTrendData(service::member(answer, "abl"),
+                          {"monthCommissionOnline", "monthCommissionOffline", "totalCommission"});
+  trendChart_ = std::make_shared<TrendChart>();
+  const auto size = trendCharView_->frame().size;
+  const platform::ui::Size bitmap{size.width * 2, size.height * 2};
+  trendChart_->drawedTrendChartAccordingHori(data.months, data.values[2],
+                                             Color_Process::colorWithHexString("#897e72"),
+                                             Color_Process::colorWithHexString("#3bdfbc"), bitmap);
+  platform::ui::ImagePtr image;
+  const char* colours[] = {"#79c352", "#3bdfbc", "#4eb3d1"};
+  for (size_t i = 0; i < 3; ++i)
+    image = trendChart_->drawBrokenLineAccordingHori(data.months, data.values[i], std::nullopt,
+                                                     Color_Process::colorWithHexString(colours[i]),
+                                                     bitmap);
+  trendCharView_->setImage(image);
+}
+
+void TeamPerformanceController::fetchHeaderImage(const std::string& address) {
+  std::weak_ptr<TeamPerformanceController> weak = sharedAs<TeamPerformanceController>();
+  using Picture = platform::ui::ImagePtr;
+  platform::runInBackground<Picture>(
+      [address]() -> Picture {
+        auto request = platform::HttpRequest::get(address);
+        request->timeout = kPictureTimeout;
+        request->deadline = kPictureTimeout;
+        auto result = request->startSynchronous();
+        if (!result.ok() || result.response.body.empty()) return nullptr;
+        return platform::ui::Image::fromPngData(result.response.body);
+      },
+      [weak](Picture picture) {
+        auto self = weak.lock();
+        // A picture after the screen has gone, or none: the header stays.
+        if (self && picture) self->header_->setImage(picture);
+      });
+}

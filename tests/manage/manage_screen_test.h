@@ -1,0 +1,36 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include "manage/manage_screens.h"
+#include "platform/ui/scroll_view.h"
+#include "support/screen_fixture.h"
+
+namespace managetest {
+
+// A suite of manage screens: the signed-in session of the screen fixture
+// with the manage screens registered.
+class ManageScreenTest : public screentest::ScreenTest {
+ protected:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    registerManageScreens();
+  }
+  // Every request answered and what it started settled.
+  void waitForAnswers() {
+    settleRequests();
+    driver.settle();
+  }
+  // A person's pull past the end of a list, and what it brings.
+  void pullUp(const std::shared_ptr<platform::ui::ScrollView>& list) {
+    list->setContentOffset({0, std::max(0.0, list->maximumContentOffset().y)});
+    auto drag = driver.beginDrag(list);
+    drag.moveBy(0, -100);
+    drag.release();
+    driver.wait(2);
+    waitForAnswers();
+  }
+};
+
+}  // namespace managetest

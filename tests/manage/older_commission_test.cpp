@@ -1,0 +1,330 @@
+// The older road to one month's commission: the month query pop-up with its
+// wheel, the month's summary and its older detail page.
+#include "kit/app_host.h"
+#include "kit/date_calculate.h"
+#include "manage/commission_detail_controller.h"
+#include "manage/commission_month_entry.h"
+#include "manage/commission_poll_view.h"
+#include "manage/commission_summary_controller.h"
+#include "manage/local_date.h"
+#include "manage/manage_screen_test.h"
+#include "manage/my_performance_controller.h"
+#include "platform/foundation/civil_time.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/month_year_picker.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "service/codec/md5.h"
+
+namespace {
+
+using managetest::thisYear;
+using platform::ui::Color;
+
+TEST(MonthEntry, TheMonthCheck) {
+  const struct {
+    const char* text;
+    bool passes;
+  } cases[] = {{"2015-05", true},   {"-05", true},       {"2015-12", true}, {"2015-5", false},
+               {"2015-00", false},  {"2015-13", false},  {"201505", false}, {"", false},
+               {"2015-05-", false}, {"2015--05", false}, {"2015-0a", false}};
+  for (const auto& c : cases) EXPECT_EQ(examineTheDateString(c.text), c.passes) << c.text;
+}
+
+TEST(MonthEntry, ThePerCharacterFilter) {
+  const struct {
+    const char* text;
+    const char* replacement;
+    bool accepted;
+  } cases[] = {
+      {"2015", "0", true},    {"2015", "-", true},    {"2015-", "-", false}, {"2015-0", "", true},
+      {"2015", "345", true},  {"", "2015-06", false}, {"2015", "a", false},  {"2015", "9-", true},
+      {"2015-", "9-", false}, {"2015", "531", false}, {"2015-06", "", true}, {"", "6789-", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(acceptsMonthEdit(c.text, c.replacement), c.accepted)
+        << c.text << " + " << c.replacement;
+}
+
+TEST(MonthYearWheel, YearsMonthsAndTheDelegate) {
+  struct Listener : platform::ui::MonthYearPickerDelegate {
+    int changes = 0;
+    void monthPickerDidChangeDate(platform::ui::MonthYearPicker&) override { ++changes; }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto picker = std::make_shared<platform::ui::MonthYearPicker>();
+  picker->setMinimumYear(1950);
+  picker->setMaximumYear(2050);
+  picker->setDelegate(listener);
+  picker->setDate(platform::secondsFromCivilTime({2024, 1, 31, 10, 0, 0}, ""));
+  auto wheels = picker->pickerView();
+  EXPECT_EQ(wheels->numberOfRowsInComponent(0), 101);
+  EXPECT_EQ(wheels->numberOfRowsInComponent(1), 12);
+  EXPECT_EQ(wheels->titleForRow(0, 0), "1950");
+  EXPECT_EQ(wheels->titleForRow(1, 1), "02");
+  EXPECT_EQ(wheels->selectedRowInComponent(0), 2024 - 1950);
+  EXPECT_EQ(listener->changes, 0) << "setting in code tells nobody";
+  // February: the 31st falls back to the month's last day.
+  wheels->turnWheel(1, 1);
+  EXPECT_EQ(listener->changes, 1);
+  EXPECT_EQ(picker->civilDate().month, 2);
+  EXPECT_EQ(picker->civilDate().day, 29);
+  wheels->turnWheel(0, 2050 - 1950);
+  EXPECT_EQ(picker->civilDate().year, 2050);
+  EXPECT_EQ(listener->changes, 2);
+  // A date beyond the years is held within them.
+  picker->setDate(platform::secondsFromCivilTime({2100, 5, 1, 0, 0, 0}, ""));
+  EXPECT_EQ(picker->civilDate().year, 2050);
+}
+
+class OlderCommission : public managetest::ManageScreenTest {
+ protected:
+  std::shared_ptr<CommissionSummaryController> openSummary(const std::string& month) {
+    auto summary = openScreen<CommissionSummaryController>("CommissionSummaryController",
+                                                           {{"commissionMonth", month}});
+    waitForAnswers();
+    return summary;
+  }
+  template <class T>
+  std::vector<std::shared_ptr<T>> children(const platform::ui::View& root, int64_t tag) {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& child : root.subviews())
+      if (auto view = std::dynamic_pointer_cast<T>(child); view && view->tag() == tag)
+        out.push_back(view);
+    return out;
+  }
+};
+
+TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
+  std::vector<std::string> lines;
+  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  auto holder = openScreen<MyPerformanceController>("CommissionPollView");
+  ASSERT_TRUE(holder);
+  waitForAnswers();
+  auto poll = holder->myPollView();
+  ASSERT_TRUE(poll);
+  ASSERT_TRUE(poll->window()) << "the pop-up lies over the window";
+  EXPECT_EQ(poll->frame().size, (platform::ui::Size{280, 200}));
+  EXPECT_TRUE(driver.findByText("佣金查询"));
+  EXPECT_TRUE(driver.findByText("佣金年月"));
+  EXPECT_TRUE(driver.findByText("提 交"));
+  auto field = poll->dateField();
+  EXPECT_EQ(field->text(), DateCalculate::currentDateString().substr(0, 7));
+
+  // Typing: a second "-" is refused with the alert and changes nothing.
+  field->setText("");
+  ASSERT_TRUE(driver.typeInto(field, "2015-0"));
+  ASSERT_TRUE(driver.typeText("-"));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请正确输入"});
+  dismissAlerts();
+  EXPECT_EQ(field->text(), "2015-0");
+  field->resignFirstResponder();  // the keyboard goes down
+  // An incomplete month is refused at the commit.
+  ASSERT_TRUE(driver.tap(poll->commitButton()));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请正确输入"});
+  dismissAlerts();
+  EXPECT_EQ(holder, topOfStack());
+
+  // The wheel: made once, slid up under the pop-up, writing each change.
+  ASSERT_TRUE(driver.tap(poll->calendarButton()));
+  driver.wait(0.7);
+  auto wheel = poll->monthPicker();
+  ASSERT_TRUE(wheel);
+  const auto screen = platform::ui::Screen::main().bounds();
+  EXPECT_EQ(wheel->frame(),
+            platform::ui::Rect((screen.width() - 250) / 2, screen.height() - 216, 250, 180));
+  EXPECT_EQ(wheel->minimumYear(), 1950);
+  EXPECT_EQ(wheel->maximumYear(), 2050);
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_poll.png"));
+  const int year = thisYear() - 1;
+  driver.pickRow(wheel->pickerView(), 0, year - 1950);
+  driver.pickRow(wheel->pickerView(), 1, 5);
+  EXPECT_EQ(field->text(), std::to_string(year) + "-06");
+  ASSERT_TRUE(driver.tap(poll->calendarButton()));
+  EXPECT_EQ(poll->monthPicker(), wheel) << "a second tap keeps the wheel";
+
+  // The wheel covers the button's lower part on this screen: the top edge is
+  // where a finger reaches it.
+  const auto button = poll->commitButton()->convertRect(poll->commitButton()->bounds(), nullptr);
+  ASSERT_LT(button.minY() + 3, wheel->frame().minY());
+  ASSERT_TRUE(driver.tapAt({button.midX(), button.minY() + 3}));
+  waitForAnswers();
+  EXPECT_FALSE(poll->window()) << "the commit closes the pop-up";
+  EXPECT_FALSE(wheel->window());
+  EXPECT_FALSE(CommissionPollView::raised());
+  auto summary = std::dynamic_pointer_cast<CommissionSummaryController>(topOfStack());
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->title(), "我的佣金");
+  const auto bodies = receivedBodies("5051");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["month"], std::to_string(year) + "-06");
+  EXPECT_EQ(bodies[0]["agentId"], session().agentId().value_or("?"));
+  EXPECT_TRUE(driver.findByText("应发佣金"));
+  EXPECT_TRUE(driver.findByText("实发佣金"));
+  EXPECT_EQ(session().userTotalInfoDic().value("agentRealName", ""), "张三丰");
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_summary.png"));
+
+  // The link opens the older page at its exact address.
+  ASSERT_TRUE(driver.tapText("查看详情 >>"));
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<CommissionDetailController>(topOfStack());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "佣金详情");
+  const std::string digest = service::md5Hex("123456", false);
+  EXPECT_EQ(detail->detailUrl(), sim().baseUrl() + "/vek/servlet/commissionDetail?agentId=" +
+                                     session().userId().value_or("?") +
+                                     "&month=" + std::to_string(year) + "-06&encryptpwd=" + digest);
+  ASSERT_TRUE(waitFor([&] { return !detail->detailWeb()->isLoading(); }));
+  driver.settle();
+  EXPECT_NE(detail->detailWeb()
+                ->stringByEvaluatingJavaScript("document.body.innerText")
+                .find(std::to_string(year) + "年6月佣金明细"),
+            std::string::npos);
+
+  // Back on the summary every row keeps its colour.
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  auto& root = *summary->view();
+  const auto names = children<platform::ui::Label>(root, CommissionSummaryController::kNameTag);
+  const auto values = children<platform::ui::Label>(root, CommissionSummaryController::kValueTag);
+  const auto links = children<platform::ui::Button>(root, CommissionSummaryController::kLinkTag);
+  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(values.size() + 1, names.size());
+  ASSERT_EQ(links.size(), 1u);
+  for (const auto& l : names) EXPECT_EQ(l->textColor(), Color::rgb(0x89, 0x7e, 0x72));
+  for (const auto& l : values) EXPECT_EQ(l->textColor(), Color::rgb(0x28, 0x2f, 0x24));
+  EXPECT_EQ(links[0]->titleLabel()->textColor(), Color::rgb(0x00, 0x6b, 0xfd));
+  platform::setLogSink({});
+  for (const auto& line : lines) EXPECT_EQ(line.find(digest), std::string::npos) << line;
+}
+
+TEST_F(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
+  auto summary = openSummary(std::to_string(thisYear() - 1) + "-03");
+  ASSERT_TRUE(summary);
+  const auto names = children<platform::ui::Label>(*summary->view(), 0);
+  ASSERT_GE(names.size(), 2u);
+  double top = 5;
+  for (const auto& name : names) {
+    SCOPED_TRACE(name->text());
+    EXPECT_EQ(name->frame().x(), 46);
+    EXPECT_EQ(name->frame().y(), top);
+    EXPECT_LE(name->frame().width(), 70);
+    EXPECT_TRUE(name->frame().height() == 25 || name->frame().height() == 35);
+    top = name->frame().maxY() + 5;
+  }
+  // "营业税及附加" needs a second line in 70 points.
+  for (const auto& name : names) {
+    if (name->text() == "营业税及附加") {
+      EXPECT_EQ(name->frame().height(), 35);
+    }
+  }
+  EXPECT_EQ(summary->lastLeftL(), names.back());
+  EXPECT_EQ(names.back()->text(), "佣金详情");
+}
+
+TEST_F(OlderCommission, EmptyRefusedAndFailedSummaries) {
+  const struct {
+    nlohmann::json fault;
+    const char* month;
+    std::vector<std::string> alerts;
+    bool noData;
+  } cases[] = {
+      {nullptr, "1999-01", {}, true},
+      {{{"serviceCode", "5051"}, {"fault", "refuse"}, {"message", "系统维护中"}},
+       "2020-01",
+       {"系统维护中"},
+       true},
+      {{{"serviceCode", "5051"}, {"fault", "drop"}}, "2020-01", {"网络异常"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.month);
+    sim().clearFaults();
+    if (!c.fault.is_null()) {
+      ASSERT_TRUE(sim().setFault(c.fault));
+    }
+    auto summary = openSummary(c.month);
+    ASSERT_TRUE(summary);
+    if (!c.alerts.empty()) {
+      ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+    }
+    EXPECT_EQ(alertMessages(), c.alerts);
+    bool noData = false;
+    for (const auto& label :
+         children<platform::ui::Label>(*summary->view(), CommissionSummaryController::kNoDataTag))
+      noData |= !label->isHidden() && label->text() == "未获取到数据";
+    EXPECT_EQ(noData, c.noData);
+    dismissAlerts();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  sim().clearFaults();
+}
+
+TEST_F(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {
+  auto holder = openScreen<MyPerformanceController>("MyPerformanceController");
+  ASSERT_TRUE(holder);
+  waitForAnswers();
+  holder->showPoll();
+  auto poll = holder->myPollView();
+  ASSERT_TRUE(poll);
+  ASSERT_TRUE(driver.tap(poll->calendarButton()));
+  driver.wait(0.7);
+  auto wheel = poll->monthPicker();
+  // 2024-12-30 belongs to the week-based year 2025.
+  wheel->setDate(platform::secondsFromCivilTime({2024, 11, 30, 12, 0, 0}, ""));
+  driver.pickRow(wheel->pickerView(), 1, 11);
+  EXPECT_EQ(poll->dateField()->text(), "2024-12");
+  holder->dismissPoll();
+  driver.settle();
+  EXPECT_FALSE(poll->window());
+  EXPECT_FALSE(wheel->window());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderCommission, TheKeyboardRaisesThePopUpOnlyOnA480PointScreen) {
+  auto& settings = platform::Settings::shared();
+  const std::string height = settings.text(platform::setting::kScreenHeight);
+  ASSERT_FALSE(height.empty());
+  auto& center = platform::NotificationCenter::defaultCenter();
+  const struct {
+    const char* screenHeight;
+    double raise;
+  } cases[] = {{"480", 60}, {"568", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenHeight);
+    settings.set(platform::setting::kScreenHeight, c.screenHeight);
+    auto holder = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 320, 480));
+    auto poll = CommissionPollView::initWithFrame(platform::ui::Rect(20, 140, 280, 200));
+    holder->addSubview(poll);
+    const double y = poll->center().y;
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y - c.raise);
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y - c.raise) << "raised once until lowered";
+    center.post(platform::ui::kKeyboardWillHideNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y);
+    center.post(platform::ui::kKeyboardWillHideNotification);
+    driver.wait(0.6);
+    EXPECT_EQ(poll->center().y, y) << "never below its place";
+    // Raised and then closed: the next pop-up starts lowered.
+    center.post(platform::ui::kKeyboardWillShowNotification);
+    driver.wait(0.6);
+    poll->hiddenSelf();
+    EXPECT_FALSE(CommissionPollView::raised());
+  }
+  settings.set(platform::setting::kScreenHeight, height);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The team list level by level, its search, a member's commission and the
+// member performance screen, as agent01 (and agent04, without a team) uses
+// them against agentsim.
+#include "kit/screen_registry.h"
+#include "manage/manage_screen_test.h"
+#include "manage/my_performance_controller.h"
+#include "manage/my_team_controller.h"
+#include "manage/team_performance_controller.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_range.h"
+
+namespace {
+
+using platform::ui::Color;
+
+class TeamScreens : public managetest::ManageScreenTest {
+ protected:
+  std::shared_ptr<MyTeamController> openRoot() {
+    auto screen = openScreen<MyTeamController>("MyTeamController");
+    waitForAnswers();
+    return screen;
+  }
+  // 浦西营销二部: eight members, no sub-team.
+  std::shared_ptr<MyTeamController> openMembersLevel() {
+    auto level = std::make_shared<MyTeamController>();
+    level->setRequestAgentId("3001");
+    level->setRequestTeamTag("102");
+    stack()->pushViewController(level, false);
+    waitForAnswers();
+    return level;
+  }
+  static std::vector<std::string> names(const std::vector<TeamModel>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.teamAgentName);
+    return out;
+  }
+  std::vector<std::string> pageNumbers(const std::string& code) {
+    std::vector<std::string> out;
+    for (const auto& body : receivedBodies(code)) out.push_back(body.value("pageNo", "?"));
+    return out;
+  }
+};
+
+TEST_F(TeamScreens, TheRootLevelPagesUntilTheFooterSaysNoMore) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), "我的团队");
+  auto bodies = receivedBodies("5016");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["pageNo"], "1");
+  EXPECT_TRUE(bodies[0]["month"].is_null());
+  EXPECT_TRUE(bodies[0]["agentName"].is_null());
+  EXPECT_FALSE(bodies[0].contains("agentId"));
+  ASSERT_EQ(screen->dataArr().size(), 10u);
+  EXPECT_EQ(screen->totalNumber(), 23);
+  EXPECT_EQ(screen->dataArr()[0].teamAgentName, "浦东营销一部");
+  EXPECT_TRUE(driver.findByText("浦东营销一部"));
+  EXPECT_TRUE(driver.findByText("名称:"));
+  EXPECT_TRUE(driver.findByText("姓名:"));
+  EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "team rows remove the search";
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "team_list.png"));
+
+  pullUp(screen->myTable());
+  EXPECT_EQ(screen->dataArr().size(), 20u);
+  EXPECT_TRUE(screen->hasMore());
+  pullUp(screen->myTable());
+  EXPECT_EQ(screen->dataArr().size(), 23u);
+  EXPECT_FALSE(screen->hasMore());
+  // A further pull-up asks for nothing; the footer says why.
+  pullUp(screen->myTable());
+  EXPECT_EQ(screen->refreshLabel()->text(), "没有更多内容了...");
+  EXPECT_EQ(pageNumbers("5016"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(TeamScreens, ARefusedPageIsAskedForAgainByTheNextPullUp) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5016"}, {"fault", "refuse"}, {"message", "系统维护中"}, {"times", 1}}));
+  pullUp(screen->myTable());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"系统维护中"});
+  dismissAlerts();
+  EXPECT_EQ(screen->currentPageNo(), 1);
+  EXPECT_FALSE(screen->isLoading());
+  pullUp(screen->myTable());
+  EXPECT_EQ(pageNumbers("5016"), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(screen->dataArr().size(), 20u);
+}
+
+TEST_F(TeamScreens, ATeamRowOpensItsLevelAndAMemberRowTheMembersCommission) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(driver.tapText("浦东营销一部"));
+  waitForAnswers();
+  auto level = std::dynamic_pointer_cast<MyTeamController>(topOfStack());
+  ASSERT_TRUE(level);
+  ASSERT_NE(level, screen);
+  const auto bodies = receivedBodies("5063");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["pageNo"], "1");
+  EXPECT_EQ(bodies[0]["agentId"], "4300000000123");
+  EXPECT_EQ(bodies[0]["teamTag"], "101");
+  ASSERT_FALSE(level->dataArr().empty());
+  EXPECT_EQ(level->dataArr()[0].teamAgentName, "陆家嘴营业组");
+
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("赵建华"));
+  waitForAnswers();
+  auto member = std::dynamic_pointer_cast<MyPerformanceController>(topOfStack());
+  ASSERT_TRUE(member);
+  EXPECT_EQ(member->title(), "队员佣金");
+  EXPECT_TRUE(member->isTeam());
+  const auto asked = receivedBodies("5095");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["auserId"], "20001");
+  EXPECT_NE(member->shouldCommL()->text(), "");
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(TeamScreens, SearchOnALevelOfMembers) {
+  auto level = openMembersLevel();
+  ASSERT_TRUE(level);
+  ASSERT_EQ(level->dataArr().size(), 8u);
+  auto button = level->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(button) << "a level of members only keeps the search";
+  auto field = level->searchField();
+  EXPECT_TRUE(field->isHidden());
+  ASSERT_TRUE(driver.tap(button->customView()));
+  EXPECT_FALSE(field->isHidden());
+  EXPECT_EQ(field->frame().size, (platform::ui::Size{150, 30}));
+  EXPECT_EQ(field->placeholder(), "请输入搜索关键字");
+
+  // Typed as a person types: each edit searches the text it leads to.
+  ASSERT_TRUE(driver.typeInto(field, "陈"));
+  EXPECT_FALSE(level->searchTable()->isHidden());
+  EXPECT_EQ(names(level->searchedDataArr()), (std::vector<std::string>{"陈静", "陈晓东"}));
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "team_search.png"));
+
+  // Edits anywhere in the text: the keyword is the text after the edit
+  // (an empty expectation means the full list shows).
+  const struct {
+    const char* before;
+    platform::ui::TextRange range;
+    const char* replacement;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"陈", {1, 0}, "晓", {"陈晓东"}},          // one more character
+      {"陈晓", {1, 1}, "", {"陈静", "陈晓东"}},  // a deletion at the end
+      {"陈", {0, 1}, "", {}},                    // back to empty: the full list
+      {"", {0, 0}, "赵", {}},                    // no match: the full list
+      {"周", {1, 0}, "晓梅", {"周晓梅"}},        // a paste at the end
+      {"陈东", {1, 0}, "晓", {"陈晓东"}},        // an edit in the middle
+      {"刘洋", {0, 1}, "", {"刘洋"}},            // a deletion at the start
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.replacement);
+    field->setText(c.before);
+    level->searchTable()->setHidden(true);
+    level->myTable()->setHidden(false);
+    if (field->delegate()->shouldChangeCharactersInRange(*field, c.range, c.replacement))
+      field->setText(platform::ui::replacingRange(c.before, c.range, c.replacement));
+    if (c.found.empty()) {
+      EXPECT_TRUE(level->searchTable()->isHidden());
+      EXPECT_FALSE(level->myTable()->isHidden());
+    } else {
+      EXPECT_FALSE(level->searchTable()->isHidden());
+      EXPECT_EQ(names(level->searchedDataArr()), c.found);
+    }
+  }
+
+  // Return searches; a tap on a result opens that member.
+  field->setText("晓");
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(names(level->searchedDataArr()), (std::vector<std::string>{"周晓梅", "陈晓东"}));
+  ASSERT_TRUE(driver.tap(level->searchTable()->cellForRowAtIndexPath({0, 1})));
+  waitForAnswers();
+  auto member = std::dynamic_pointer_cast<MyPerformanceController>(topOfStack());
+  ASSERT_TRUE(member);
+  EXPECT_EQ(receivedBodies("5095").back()["auserId"], "20304");
+  EXPECT_TRUE(field->isHidden()) << "leaving hides the field";
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_TRUE(level->searchTable()->isHidden()) << "appearing again shows the full list";
+  EXPECT_EQ(field->text(), "晓");
+  stack()->popViewControllerAnimated(false);
+  level.reset();
+  driver.settle();
+  EXPECT_FALSE(field->superview()) << "a popped level takes its field off the bar";
+}
+
+TEST_F(TeamScreens, AnotherAgentsTeamAndMemberAreRefused) {
+  auto level = std::make_shared<MyTeamController>();
+  level->setRequestAgentId("3001");
+  level->setRequestTeamTag("101");
+  stack()->pushViewController(level, false);
+  ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无权查看该团队"});
+  dismissAlerts();
+  EXPECT_TRUE(level->dataArr().empty());
+
+  auto commission = std::make_shared<MyPerformanceController>();
+  commission->setIsTeam(true);
+  commission->setTeamM_UserId("5002");
+  stack()->pushViewController(commission, false);
+  ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无权查看该业务员佣金"});
+  dismissAlerts();
+}
+
+TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
+  std::string error;
+  // What a script's "open CLASS JSON" does.
+  ASSERT_TRUE(kit::openScreen("TeamPerformanceController",
+                              {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}},
+                              error))
+      << error;
+  auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
+  ASSERT_TRUE(screen);
+  waitForAnswers();
+  ASSERT_TRUE(waitFor(
+      [&] { return screen->header()->image() && screen->header()->image()->name().empty(); }));
+  EXPECT_EQ(screen->title(), "业绩走势");
+  EXPECT_EQ(screen->nameL()->text(), "姓名:陈静");
+  EXPECT_EQ(screen->memberIdL()->text(), "工号:A1301");
+  EXPECT_EQ(receivedBodies("5015").at(0)["auserId"], "20301");
+  EXPECT_EQ(screen->traditonL()->textColor(), Color::rgb(0xfc, 0x83, 0x20));
+  EXPECT_EQ(screen->interConnectedL()->textColor(), Color::rgb(0x66, 0xcc, 0x66));
+  for (const auto& l : {screen->traditon_MonthPremL(), screen->interConnected_MonthPremL()})
+    EXPECT_EQ(l->text().rfind("当月保费:", 0), 0u) << l->text();
+  EXPECT_EQ(screen->traditon_FYCL()->text().rfind("当月FYC:", 0), 0u);
+  EXPECT_EQ(screen->topView()->frame(), platform::ui::Rect(0, 88, 320, 130));
+  EXPECT_EQ(screen->instructionView()->frame(), platform::ui::Rect(0, 198, 320, 60));
+  EXPECT_EQ(screen->trendCharView()->frame().y(), 258);
+  EXPECT_EQ(screen->trendCharView()->frame().maxY(), screen->view()->frame().height());
+
+  // Three lines on the totals' axis: online, offline, then the totals.
+  auto chart = screen->trendChart();
+  ASSERT_TRUE(chart);
+  ASSERT_EQ(chart->lines().size(), 3u);
+  EXPECT_EQ(chart->lines()[0].color, Color::rgb(0x79, 0xc3, 0x52));
+  EXPECT_EQ(chart->lines()[1].color, Color::rgb(0x3b, 0xdf, 0xbc));
+  EXPECT_EQ(chart->lines()[2].color, Color::rgb(0x4e, 0xb3, 0xd1));
+  for (const auto& line : chart->lines()) EXPECT_EQ(line.geometry.points.size(), 12u);
+  // The totals are the largest values: their points lie highest.
+  EXPECT_LE(chart->lines()[2].geometry.points[5].y, chart->lines()[1].geometry.points[5].y);
+  EXPECT_TRUE(screen->trendCharView()->image());
+  EXPECT_NE(screen->headerAddress().find("getPictureServlet?pictureId="), std::string::npos);
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "team_member.png"));
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(TeamScreens, AStalledHeadPictureLeavesTheScreenUsable) {
+  ASSERT_TRUE(
+      sim().setFault({{"serviceCode", "getPictureServlet"}, {"fault", "stall"}, {"seconds", 3}}));
+  auto screen = std::make_shared<TeamPerformanceController>();
+  TeamModel member;
+  member.teamAgentId = "20302";
+  member.teamAgentName = "刘洋";
+  screen->setMemberInfo(member);
+  stack()->pushViewController(screen, false);
+  screen->getTeamMemberSalesmanAchievement("20302");
+  waitForAnswers();
+  // The figures and the chart are there while the picture has not come.
+  const auto before = screen->header()->image();
+  EXPECT_TRUE(screen->trendChart());
+  EXPECT_NE(screen->traditon_MonthPremL()->text(), "");
+  EXPECT_EQ(screen->header()->image(), before);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  sim().clearFaults();
+}
+
+// agent04 leads no team.
+class EmptyTeam : public managetest::ManageScreenTest {
+ protected:
+  static void SetUpTestSuite() {
+    userName = "agent04";
+    password = "222222";
+    ManageScreenTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    ScreenTest::TearDownTestSuite();
+    userName = "agent01";
+    password = "123456";
+  }
+};
+
+TEST_F(EmptyTeam, ShowsTheNoDataPictureAndIgnoresPullUps) {
+  auto screen = openScreen<MyTeamController>("MyTeamController");
+  ASSERT_TRUE(screen);
+  settleRequests();
+  driver.settle();
+  EXPECT_FALSE(screen->noDataView()->isHidden());
+  EXPECT_TRUE(screen->dataArr().empty());
+  EXPECT_FALSE(screen->hasMore());
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+}  // namespace
