@@ -1,6 +1,7 @@
 // The customer book against agentsim, as a signed-in agent uses it.
 #include <algorithm>
 
+#include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "kit/tip_view.h"
@@ -11,35 +12,14 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
 using Book = Revision_MyCustomerController;
 
-class CustomerBookTest : public ShellTest {
+class CustomerBookTest : public CustomerScreenTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    auto& cache = DataBaseSharedInstance::sharedInstance();
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
-    startServer();
-    launchSignedIn("agent01", "123456");
-    sim->clearRequests();
-  }
-
-  std::shared_ptr<Book> openFromHome() {
-    EXPECT_TRUE(driver.tap(driver.findByOutlet("我的客户"))) << driver.dump();
-    waitForAnswers();
-    return std::dynamic_pointer_cast<Book>(topOfStack());
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
-  }
   void tapTab(const std::shared_ptr<Book>& book, int tab) {
     ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(tab)));
     waitForAnswers();
@@ -56,11 +36,13 @@ class CustomerBookTest : public ShellTest {
                      const std::shared_ptr<platform::ui::View>& v) {
     return v->superview().get() == book->view().get();
   }
-  size_t sent(const std::string& code) { return receivedBodies(code).size(); }
 };
 
-TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
-  auto book = openFromHome();
+// Deleting changes agentsim's prospects: a suite (and an agentsim) of its own.
+class ProspectDeletionTest : public CustomerBookTest {};
+
+TEST_F(CustomerBookTest, TheBookOpensOnTheOldCustomersInLetteredSections) {
+  auto book = openBook();
   ASSERT_TRUE(book);
   EXPECT_EQ(book->title(), "我的客户");
   EXPECT_EQ(sent("5074"), 1u);
@@ -90,15 +72,15 @@ TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
   // A second opening shows the cache and sends nothing.
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  sim->clearRequests();
-  auto again = openFromHome();
+  sim().clearRequests();
+  auto again = openBook();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->oldCustomerT()->listDataArr.size(), 40u);
   EXPECT_TRUE(receivedCodes().empty());
 }
 
 TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
-  auto book = openFromHome();
+  auto book = openBook();
   ASSERT_TRUE(book);
   tapTab(book, 2);
   EXPECT_EQ(sent("5075"), 1u);
@@ -124,9 +106,9 @@ TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
 }
 
 TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain) {
-  ASSERT_TRUE(sim->setList(
+  ASSERT_TRUE(sim().setList(
       {{"serviceCode", "5075"}, {"listKey", "customerList"}, {"rows", nlohmann::json::array()}}));
-  auto book = openFromHome();
+  auto book = openBook();
   ASSERT_TRUE(book);
   tapTab(book, 2);
   EXPECT_FALSE(inView(book, book->NCustomerT()));
@@ -137,14 +119,14 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
 }
 
 TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
-  ASSERT_TRUE(sim->setList({{"serviceCode", "5074"},
-                            {"listKey", "customerList"},
-                            {"rows",
-                             {{{"customerId", 1}, {"realName", "张三"}},
-                              {{"customerId", 2}, {"realName", "3号客户"}},
-                              {{"customerId", 3}, {"realName", ""}},
-                              {{"customerId", 4}, {"realName", "安然"}}}}}));
-  auto book = openFromHome();
+  ASSERT_TRUE(sim().setList({{"serviceCode", "5074"},
+                             {"listKey", "customerList"},
+                             {"rows",
+                              {{{"customerId", 1}, {"realName", "张三"}},
+                               {{"customerId", 2}, {"realName", "3号客户"}},
+                               {{"customerId", 3}, {"realName", ""}},
+                               {{"customerId", 4}, {"realName", "安然"}}}}}));
+  auto book = openBook();
   ASSERT_TRUE(book);
   auto table = book->oldCustomerT();
   EXPECT_EQ(table->indexArr, (std::vector<std::string>{"A", "Z", "#"}));
@@ -153,12 +135,12 @@ TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
 }
 
 TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 2);
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "*"}, {"fault", "stall"}, {"seconds", 30}}));
-  sim->clearRequests();
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "*"}, {"fault", "stall"}, {"seconds", 30}}));
+  sim().clearRequests();
   auto screen = std::make_shared<Book>();
   stack()->pushViewController(screen, false);
   driver.settle();
@@ -166,11 +148,11 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
   EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
   EXPECT_FALSE(screen->oldCustomerT()->listDataDic.empty());
   EXPECT_TRUE(receivedCodes().empty());
-  sim->clearFaults();
+  sim().clearFaults();
 }
 
-TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
-  auto book = openFromHome();
+TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
+  auto book = openBook();
   tapTab(book, 2);
   auto table = book->NCustomerT();
   auto swipeDelete = [&](const platform::ui::IndexPath& path) {
@@ -201,7 +183,7 @@ TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
   EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
 
   ASSERT_TRUE(
-      sim->setFault({{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}));
+      sim().setFault({{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}));
   const auto second = table->recordAt({0, 0});
   swipeDelete({0, 0});
   settleRequests();
@@ -217,7 +199,7 @@ TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
 }
 
 TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 2);
   auto added = Old_Prospective_CuModel::model();
   added->name = "曾小贤";
@@ -233,7 +215,7 @@ TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {
 }
 
 TEST_F(CustomerBookTest, ATapOpensTheDetailWithTheTabsCodeAndFlag) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 3);
   auto record = book->goalCustomerT()->recordAt({0, 0});
   ASSERT_TRUE(driver.tap(book->goalCustomerT()->cellForRowAtIndexPath({0, 0})));
@@ -271,4 +253,4 @@ TEST_F(CustomerBookTest, PickerModeReturnsATargetAndGoesBack) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

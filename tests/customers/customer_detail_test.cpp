@@ -2,6 +2,7 @@
 // from the customer book.
 #include <algorithm>
 
+#include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revision_purchased_s_controller.h"
 #include "customers/revison_detail_customer_controller.h"
@@ -10,30 +11,17 @@
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
-class CustomerDetailTest : public ShellTest {
+class CustomerDetailTest : public CustomerScreenTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    auto& cache = DataBaseSharedInstance::sharedInstance();
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+    CustomerScreenTest::SetUp();
     platform::ui::Application::shared().setURLOpener([](const std::string&) { return true; });
-    startServer();
-    launchSignedIn("agent01", "123456");
-    ASSERT_TRUE(driver.tap(driver.findByOutlet("我的客户")));
-    waitForAnswers();
-    book = std::dynamic_pointer_cast<Revision_MyCustomerController>(topOfStack());
+    book = openBook();
     ASSERT_TRUE(book);
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
   }
   // Opens the detail of the named customer of the tab's table.
   std::shared_ptr<Revison_DetailCustomerController> open(int tab, const std::string& name) {
@@ -152,7 +140,7 @@ TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
 }
 
 TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
   auto detail = open(1, "张伟");
   ASSERT_TRUE(detail);
   EXPECT_FALSE(detail->noDataView()->isHidden());
@@ -161,4 +149,4 @@ TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest
