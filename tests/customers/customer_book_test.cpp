@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/session/net_activity.h"
 
 namespace customertest {
 namespace {
@@ -116,6 +117,31 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
   tapTab(book, 1);
   tapTab(book, 2);
   EXPECT_EQ(sent("5075"), 2u);
+}
+
+TEST_F(CustomerBookTest, ARefusedOrFailedListAlertsAndShowsTheNoDataPicture) {
+  struct Case {
+    nlohmann::json fault;
+    std::string alert;
+  };
+  const std::vector<Case> cases = {
+      {{{"serviceCode", "5074"}, {"fault", "refuse"}, {"message", "稍后再试"}}, "稍后再试"},
+      {{{"serviceCode", "5074"}, {"fault", "drop"}}, "网络异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alert);
+    ASSERT_TRUE(sim().setFault(c.fault));
+    auto book = openBook();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+    dismissAlerts();
+    EXPECT_FALSE(book->noDataView()->isHidden());
+    EXPECT_TRUE(book->oldCustomerT()->needNetFet);
+    EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+    sim().clearFaults();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
