@@ -100,6 +100,14 @@ TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
   ASSERT_TRUE(driver.tap(book->refreshBut()));
   waitForAnswers();
   EXPECT_EQ(sent("5089"), 2u);
+  // Only the prospects grow: the add action refuses on the other tabs.
+  for (int tab : {3, 1}) {
+    tapTab(book, tab);
+    book->chooseWayNew(*book->refreshBut());
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{tab == 1 ? "不能增加老客户" : "不能增加目标客户"});
+    dismissAlerts();
+  }
   // The refresh button is on the bar only while the book is shown.
   stack()->popViewControllerAnimated(false);
   driver.settle();
@@ -204,22 +212,31 @@ TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
     saysDeleted |= label && label->text() == "删除客户成功";
   }
   EXPECT_TRUE(saysDeleted);
+  // 100 points above the bottom of the book's view.
+  EXPECT_EQ(toast->center().y, book->view()->frame().height() - 100);
   const auto body = receivedBodies("5078").at(0);
   EXPECT_TRUE(body["customerId"].is_number_integer());
   EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
 
-  ASSERT_TRUE(
-      sim().setFault({{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}));
-  const auto second = table->recordAt({0, 0});
-  swipeDelete({0, 0});
-  settleRequests();
-  driver.settle();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"不能删除"});
-  dismissAlerts();
-  EXPECT_NE(std::find(table->listDataArr.begin(), table->listDataArr.end(), second),
-            table->listDataArr.end());
-  EXPECT_EQ(table->listDataArr.size(), 14u);
-  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+  // A refused or failed deletion brings the customer back; the cache keeps it.
+  const std::vector<std::pair<nlohmann::json, std::string>> failures = {
+      {{{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}, "不能删除"},
+      {{{"serviceCode", "5078"}, {"fault", "drop"}}, "网络异常"}};
+  for (const auto& [fault, alert] : failures) {
+    SCOPED_TRACE(alert);
+    ASSERT_TRUE(sim().setFault(fault));
+    const auto second = table->recordAt({0, 0});
+    swipeDelete({0, 0});
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
+    dismissAlerts();
+    EXPECT_NE(std::find(table->listDataArr.begin(), table->listDataArr.end(), second),
+              table->listDataArr.end());
+    EXPECT_EQ(table->listDataArr.size(), 14u);
+    EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+    sim().clearFaults();
+  }
   // Only the prospects can be deleted.
   EXPECT_FALSE(book->oldCustomerT()->canEditRowAtIndexPath(*book->oldCustomerT(), {0, 0}));
 }
