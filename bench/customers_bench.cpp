@@ -128,7 +128,9 @@ void BM_ReplaceCachedList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
 
-// A window showing a navigation stack, as the application shows a tab.
+// A window showing a navigation stack, as the application shows a tab, and
+// the frame buffer it is drawn into, kept from frame to frame as a display
+// keeps its own.
 struct ShownStack {
   ShownStack()
       : window(std::make_shared<platform::ui::Window>()),
@@ -137,14 +139,34 @@ struct ShownStack {
     window->setRootViewController(stack);
     window->makeKeyAndVisible();
     platform::ui::Application::shared().layoutIfNeeded();
+    const double scale = platform::ui::Screen::main().scale();
+    const auto frame = window->frame();
+    surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(frame.width() * scale),
+                                   static_cast<int>(frame.height() * scale));
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
   }
-  // Lays out and draws the window as the screen would show it.
+  ~ShownStack() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  // Lays out and draws the window into the frame buffer.
   void drawFrame() {
+    platform::ui::Application::shared().layoutIfNeeded();
+    platform::ui::GraphicsContext context(cr);
+    platform::render::drawTree(context, *window);
+    cairo_surface_flush(surface);
+  }
+  // Lays out and draws the window into a new picture, as a snapshot does.
+  void snapshotFrame() {
     platform::ui::Application::shared().layoutIfNeeded();
     benchmark::DoNotOptimize(platform::render::snapshot(*window));
   }
   std::shared_ptr<platform::ui::Window> window;
   std::shared_ptr<platform::ui::NavigationController> stack;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
 };
 
 void fillOldCustomerCache(size_t count) {
@@ -153,37 +175,24 @@ void fillOldCustomerCache(size_t count) {
 }
 
 // The book pushed on a cache of 5,000 old customers (no request goes out: the
-// cache is full) until its first frame is laid out and drawn.
+// cache is full) until its first frame is laid out (range 0), drawn into the
+// frame buffer (1) or drawn into a new picture (2).
 void BM_OpenBookOnFullCache(benchmark::State& state) {
   fillOldCustomerCache(5000);
   ShownStack screen;
   for (auto _ : state) {
     auto book = std::make_shared<Revision_MyCustomerController>();
     screen.stack->pushViewController(book, false);
-    screen.drawFrame();
+    if (state.range(0) == 0) platform::ui::Application::shared().layoutIfNeeded();
+    if (state.range(0) == 1) screen.drawFrame();
+    if (state.range(0) == 2) screen.snapshotFrame();
     state.PauseTiming();
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenBookOnFullCache)->Unit(benchmark::kMillisecond);
-
-// The same up to the laid-out frame, without drawing it: the book's own part.
-void BM_OpenBookOnFullCacheLaidOut(benchmark::State& state) {
-  fillOldCustomerCache(5000);
-  ShownStack screen;
-  for (auto _ : state) {
-    auto book = std::make_shared<Revision_MyCustomerController>();
-    screen.stack->pushViewController(book, false);
-    platform::ui::Application::shared().layoutIfNeeded();
-    state.PauseTiming();
-    screen.stack->popViewControllerAnimated(false);
-    platform::ui::Application::shared().layoutIfNeeded();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_OpenBookOnFullCacheLaidOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One scroll step (a row's height) of the old customers' table: layout and
 // drawing of the rows then visible, into a picture of the table kept from
