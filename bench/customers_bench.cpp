@@ -1,14 +1,28 @@
 // Grouping a customer list A-Z by pinyin, beside the original ordering (one
 // pinyin transliteration per name through ICU, quadratic placement) on the
-// same names; and replacing a cached customer list.
+// same names; replacing a cached customer list; opening the customer book on
+// a full cache to its first drawn frame, and one scroll step of its table.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <unicode/translit.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 
+#include "customers/revision_my_customer_controller.h"
 #include "customers/sort_group.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 #include "service/data/data_base_shared_instance.h"
 
 namespace {
@@ -114,6 +128,118 @@ void BM_ReplaceCachedList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
 
+// A window showing a navigation stack, as the application shows a tab, and
+// the frame buffer it is drawn into, kept from frame to frame as a display
+// keeps its own.
+struct ShownStack {
+  ShownStack()
+      : window(std::make_shared<platform::ui::Window>()),
+        stack(std::make_shared<platform::ui::NavigationController>(
+            std::make_shared<platform::ui::ViewController>())) {
+    window->setRootViewController(stack);
+    window->makeKeyAndVisible();
+    platform::ui::Application::shared().layoutIfNeeded();
+    const double scale = platform::ui::Screen::main().scale();
+    const auto frame = window->frame();
+    surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(frame.width() * scale),
+                                   static_cast<int>(frame.height() * scale));
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+  }
+  ~ShownStack() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  // Lays out and draws the window into the frame buffer.
+  void drawFrame() {
+    platform::ui::Application::shared().layoutIfNeeded();
+    platform::ui::GraphicsContext context(cr);
+    platform::render::drawTree(context, *window);
+    cairo_surface_flush(surface);
+  }
+  // Lays out and draws the window into a new picture, as a snapshot does.
+  void snapshotFrame() {
+    platform::ui::Application::shared().layoutIfNeeded();
+    benchmark::DoNotOptimize(platform::render::snapshot(*window));
+  }
+  std::shared_ptr<platform::ui::Window> window;
+  std::shared_ptr<platform::ui::NavigationController> stack;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+void fillOldCustomerCache(size_t count) {
+  DataBaseSharedInstance::sharedInstance().replaceContent(recordsOf(chineseNames(count)),
+                                                          DataBaseSharedInstance::kOldCustomers);
+}
+
+// The book pushed on a cache of 5,000 old customers (no request goes out: the
+// cache is full) until its first frame is laid out (range 0), drawn into the
+// frame buffer (1) or drawn into a new picture (2).
+void BM_OpenBookOnFullCache(benchmark::State& state) {
+  fillOldCustomerCache(5000);
+  ShownStack screen;
+  for (auto _ : state) {
+    auto book = std::make_shared<Revision_MyCustomerController>();
+    screen.stack->pushViewController(book, false);
+    if (state.range(0) == 0) platform::ui::Application::shared().layoutIfNeeded();
+    if (state.range(0) == 1) screen.drawFrame();
+    if (state.range(0) == 2) screen.snapshotFrame();
+    state.PauseTiming();
+    screen.stack->popViewControllerAnimated(false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One scroll step (a row's height) of the old customers' table: layout and
+// drawing of the rows then visible, into a picture of the table kept from
+// frame to frame.
+void BM_ScrollStepOfTheBook(benchmark::State& state) {
+  fillOldCustomerCache(5000);
+  ShownStack screen;
+  auto book = std::make_shared<Revision_MyCustomerController>();
+  screen.stack->pushViewController(book, false);
+  screen.drawFrame();
+  auto table = book->oldCustomerT();
+  const double scale = platform::ui::Screen::main().scale();
+  const auto frame = table->frame();
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(frame.width() * scale),
+                                 static_cast<int>(frame.height() * scale));
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, -frame.x(), -frame.y());
+  const double end = table->contentSize().height - table->bounds().height();
+  double y = 0;
+  for (auto _ : state) {
+    y = y + 45 > end ? 0 : y + 45;
+    table->setContentOffset(platform::ui::Point(0, y));
+    platform::ui::Application::shared().layoutIfNeeded();
+    platform::ui::GraphicsContext context(cr);
+    platform::render::drawTree(context, *table);
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_ScrollStepOfTheBook)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The cache of a data folder of its own, dropped at the end.
+  auto dir = std::filesystem::temp_directory_path() /
+             ("customers_bench_" + std::to_string(static_cast<long>(::getpid())));
+  platform::AppPaths::shared().setDataDir(dir);
+  platform::AppPaths::shared().ensureFolders();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}

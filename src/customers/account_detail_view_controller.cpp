@@ -8,6 +8,7 @@
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "kit/screen_registry.h"
+#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
@@ -20,8 +21,6 @@
 #include "policy/policy_list_item_cell.h"
 #include "service/codec/json_values.h"
 #include "service/records/product_records.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
@@ -146,22 +145,20 @@ void AccountDetailViewController::requestCustomerInfo() {
       {"gender", p.gender.value_or("")},       {"certiType", p.certiType.value_or("")},
       {"certiCode", p.certiCode.value_or("")}, {"birthday", p.birthday.value_or("")},
       {"customerId", std::to_string(userId_)}};
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  std::weak_ptr<AccountDetailViewController> weak = sharedAs<AccountDetailViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), serverCode_, true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->policiesArrived(result, ok);
-      },
-      [](const std::string&, bool) {},
-      [weak] {
-        auto self = weak.lock();
-        if (self && self->policyObj_) self->policyObj_->setIsShow(false);
-      });
+  // A failure shows nothing; the list ends its loading on every ending.
+  auto self = sharedAs<AccountDetailViewController>();
+  kit::sendRequest(serverCode_, std::move(body),
+                   {.overlay = NetActivity::initWithText("获取中,请稍候", view()),
+                    .fallbackText = "获取失败",
+                    .failureText = "",
+                    .withCompletion = true},
+                   {.success = kit::whileAlive(self, &AccountDetailViewController::policiesArrived),
+                    .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
+                      if (screen.policyObj_) screen.policyObj_->setIsShow(false);
+                    })});
 }
 
-void AccountDetailViewController::policiesArrived(const nlohmann::json& result, bool ok) {
-  if (!ok) return kit::showAlertOr(service::textValue(result), "获取失败");
+void AccountDetailViewController::policiesArrived(const nlohmann::json& result) {
   auto answer = CustomerInfoResponseVO::initWithDictionary(result);
   if (!answer) return;
   if (policyObj_) {
@@ -193,34 +190,33 @@ void AccountDetailViewController::rightButton(platform::ui::Control&) {
 
 void AccountDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != customerObj_.get()) return;  // the policies come with requestCustomerInfo
-  if (container.oneRequest())
-    SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
   nlohmann::json body = {{"customerId", std::to_string(userId_)},
                          {"pageNo", std::to_string(container.pageNo())}};
-  std::weak_ptr<AccountDetailViewController> weak = sharedAs<AccountDetailViewController>();
-  std::weak_ptr<UIViewClass> list = customerObj_;
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kFavouriteProducts, true, true, body,
-      [weak, list](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        auto container = list.lock();
-        if (self && container) self->pageArrived(*container, result, ok);
-      },
-      [](const std::string&, bool) {},
-      [list] {
-        if (auto container = list.lock()) container->setIsShow(false);
-      });
+  // A failure shows nothing; the list ends its loading on every ending.
+  auto self = sharedAs<AccountDetailViewController>();
+  kit::sendRequest(
+      service::codes::kFavouriteProducts, std::move(body),
+      {.overlay =
+           container.oneRequest() ? NetActivity::initWithText("获取中,请稍候", view()) : nullptr,
+       .failureText = "",
+       .withCompletion = true},
+      {.success = kit::whileAlive(self, &AccountDetailViewController::pageArrived),
+       .refusal = kit::whileAlive(self, &AccountDetailViewController::pageRefused),
+       .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
+         if (screen.customerObj_) screen.customerObj_->setIsShow(false);
+       })});
 }
 
-void AccountDetailViewController::pageArrived(UIViewClass& container, const nlohmann::json& result,
-                                              bool ok) {
-  if (!ok) {
-    kit::showAlert(service::textValue(result));
-    SharedInstance::sharedInstance().setAuthSuccess(false);
-    // The page is asked again at the next pull-up.
-    container.setPageNo(container.pageNo() - 1);
-    return;
-  }
+void AccountDetailViewController::pageRefused(const nlohmann::json& message) {
+  kit::showAlert(service::textValue(message));
+  SharedInstance::sharedInstance().setAuthSuccess(false);
+  // The page is asked again at the next pull-up.
+  if (customerObj_) customerObj_->setPageNo(customerObj_->pageNo() - 1);
+}
+
+void AccountDetailViewController::pageArrived(const nlohmann::json& result) {
+  if (!customerObj_) return;
+  auto& container = *customerObj_;
   auto answer = ProductListResponseVO::initWithDictionary(result);
   if (!answer) return;
   container.setPageSize(service::integerValue(service::member(result, "pageSize")));

@@ -8,11 +8,11 @@
 
 #include "kit/option_module_class.h"
 #include "kit/public_option_bar.h"
+#include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/ui/label.h"
 #include "service/data/customer_models.h"
 #include "service/records/policy_records.h"
-#include "kit/ui_navigation_extends.h"
 
 // The older account detail of a recommended person or online customer
 // ("客户详情"): a panel with the person's name, gender, birthday and mobile
@@ -75,8 +75,10 @@ class AccountDetailViewController : public UINavigationExtends,
  private:
   std::shared_ptr<UIViewClass> showList(int64_t tag);
   void fillPanel();
-  void policiesArrived(const nlohmann::json& result, bool ok);
-  void pageArrived(UIViewClass& container, const nlohmann::json& result, bool ok);
+  void policiesArrived(const nlohmann::json& result);
+  // A page of the favourites, or its refusal.
+  void pageArrived(const nlohmann::json& result);
+  void pageRefused(const nlohmann::json& message);
   UIViewClass* containerOf(const platform::ui::TableView& table) const;
 
   int64_t userId_ = 0;

@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -11,8 +12,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
@@ -115,19 +114,20 @@ void JobChooseViewController::textDidChange(platform::ui::TextField& field) {
 void JobChooseViewController::netWorkJobInfo() {
   if (!platform::Reachability::shared().isServerReachable()) return kit::showAlert("无网络信号");
   if (searchKeyName_.empty()) return;
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("搜索中,请稍候", view()));
-  std::weak_ptr<JobChooseViewController> weak = sharedAs<JobChooseViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kOccupationSearch, true, true,
-      nlohmann::json{{"jobName", searchKeyName_}},
-      [weak](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->searched(result, ok);
-      },
-      [](const std::string& message, bool) { platform::log("获取职业信息失败:" + message); });
+  // A refusal or a failure is only logged.
+  auto self = sharedAs<JobChooseViewController>();
+  kit::sendRequest(
+      service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
+      {.overlay = NetActivity::initWithText("搜索中,请稍候", view()), .failureText = ""},
+      {.success = kit::whileAlive(self, &JobChooseViewController::searched),
+       .refusal =
+           [](const nlohmann::json& message) {
+             platform::log("获取职业信息失败:" + service::textValue(message));
+           },
+       .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
 }
 
-void JobChooseViewController::searched(const nlohmann::json& result, bool ok) {
-  if (!ok) return platform::log("获取职业信息失败:" + service::textValue(result));
+void JobChooseViewController::searched(const nlohmann::json& result) {
   const auto& jobs = service::member(result, "jobs");
   if (!jobs.is_array() || jobs.empty()) return kit::showAlert("未能搜索到相关结果，请确认后再搜索");
   std::vector<std::shared_ptr<JobModel>> found;

@@ -44,7 +44,7 @@ class JobChooseViewController : public AreaListScreen, public platform::ui::Text
   const std::shared_ptr<platform::ui::Button>& searchButton() const { return searchButton_; }
 
  private:
-  void searched(const nlohmann::json& result, bool ok);
+  void searched(const nlohmann::json& result);
   void restoreInputController();
 
   std::vector<std::shared_ptr<JobModel>> dataSourceArr_;

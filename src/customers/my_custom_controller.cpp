@@ -6,6 +6,7 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -17,11 +18,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
@@ -200,22 +198,27 @@ void MyCustomController::setShowState(const std::string& state) {
   if (state == "no") isNeedShow_ = false;
 }
 
-void MyCustomController::send(const std::string& code, int64_t pageNo, bool customers) {
-  std::weak_ptr<MyCustomController> weak = sharedAs<MyCustomController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), code, true, true, nlohmann::json{{"pageNo", std::to_string(pageNo)}},
-      [weak, customers](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->listArrived(customers, result, ok);
-      },
-      [weak, customers, pageNo](const std::string&, bool) {
-        auto self = weak.lock();
-        if (!self) return;
-        // The page is asked again at the next pull-up.
-        auto& page = customers ? self->currentPageNo_ : self->currentRecommendPageNo_;
-        if (pageNo > 1 && page == pageNo) --page;
-        self->stopLoading();
-        kit::showAlert("网络异常");
-      });
+void MyCustomController::send(const std::string& code, int64_t pageNo, bool customers,
+                              std::shared_ptr<NetActivity> overlay) {
+  auto self = sharedAs<MyCustomController>();
+  kit::sendRequest(
+      code, {{"pageNo", std::to_string(pageNo)}}, {.overlay = std::move(overlay)},
+      {.success =
+           kit::whileAlive(self,
+                           [customers](MyCustomController& screen, const nlohmann::json& result) {
+                             screen.listArrived(customers, result);
+                           }),
+       .refusal =
+           kit::whileAlive(self,
+                           [customers](MyCustomController& screen, const nlohmann::json& message) {
+                             screen.listRefused(customers, message);
+                           }),
+       .failure = kit::whileAlive(self, [customers, pageNo](MyCustomController& screen) {
+         // The page is asked again at the next pull-up.
+         auto& page = customers ? screen.currentPageNo_ : screen.currentRecommendPageNo_;
+         if (pageNo > 1 && page == pageNo) --page;
+         screen.stopLoading();
+       })});
 }
 
 void MyCustomController::getCustomerList() {
@@ -223,21 +226,21 @@ void MyCustomController::getCustomerList() {
 }
 
 void MyCustomController::getRecommenderList() {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  send(service::codes::kRecommendedPeople, currentRecommendPageNo_, false);
+  send(service::codes::kRecommendedPeople, currentRecommendPageNo_, false,
+       NetActivity::initWithText("获取中,请稍候", view()));
 }
 
-void MyCustomController::listArrived(bool customers, const nlohmann::json& result, bool ok) {
-  const int64_t tab = customers ? kCustomersTab : kRecommendedTab;
+void MyCustomController::listRefused(bool customers, const nlohmann::json& message) {
   auto& page = customers ? currentPageNo_ : currentRecommendPageNo_;
-  if (!ok) {
-    if (page > 1) --page;  // asked again at the next pull-up
-    setHasMore(false);
-    stopLoading();
-    showEmptyLabel();
-    kit::showAlertOr(service::textValue(result), "获取失败!");
-    return;
-  }
+  if (page > 1) --page;  // asked again at the next pull-up
+  setHasMore(false);
+  stopLoading();
+  showEmptyLabel();
+  kit::showAlertOr(service::textValue(message), "获取失败!");
+}
+
+void MyCustomController::listArrived(bool customers, const nlohmann::json& result) {
+  const int64_t tab = customers ? kCustomersTab : kRecommendedTab;
   auto& total = customers ? dataTotalCount_ : dataRecommendTotalCount_;
   total = service::integerValue(service::member(result, "totalCount"));
   stopLoading();

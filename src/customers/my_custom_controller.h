@@ -11,6 +11,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 
+class NetActivity;
+
 // Receives the person picked in the older list's picker mode.
 class MyCustomerControllerDelegate {
  public:
@@ -98,10 +100,13 @@ class MyCustomController : public DragRefreshListController,
   bool showsEmptyLabel() const;
 
  private:
-  void listArrived(bool customers, const nlohmann::json& result, bool ok);
+  void listArrived(bool customers, const nlohmann::json& result);
+  void listRefused(bool customers, const nlohmann::json& message);
   void showEmptyLabel();
   void removeEmptyLabels();
-  void send(const std::string& code, int64_t pageNo, bool customers);
+  // Asks for a page of one list, under the overlay when given.
+  void send(const std::string& code, int64_t pageNo, bool customers,
+            std::shared_ptr<NetActivity> overlay = nullptr);
   std::shared_ptr<MyCustomRecord> recordAt(int row) const;
   size_t currentCount() const;
 

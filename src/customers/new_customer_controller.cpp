@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
@@ -12,11 +13,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
 
@@ -105,18 +103,15 @@ void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&)
   if (name.empty()) return kit::showAlert("请填写客户名称");
   if (phone.empty()) return kit::showAlert("请填写手机号码");
   nlohmann::json body = {{"telephone", phone}, {"couponId", couponId_}, {"name", name}};
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
-  std::weak_ptr<NewCustomerController> weak = sharedAs<NewCustomerController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kGiveCoupon, true, true, body,
-      [weak, phone](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->given(result, ok, phone);
-      },
-      [](const std::string&, bool) { kit::showAlert("网络异常"); });
+  kit::sendScreenRequest(
+      sharedAs<NewCustomerController>(), service::codes::kGiveCoupon, std::move(body),
+      {.overlay = NetActivity::initWithText("提交中,请稍候", view()), .fallbackText = "赠险失败!"},
+      [phone](NewCustomerController& screen, const nlohmann::json& result) {
+        screen.given(result, phone);
+      });
 }
 
-void NewCustomerController::given(const nlohmann::json& result, bool ok, const std::string& phone) {
-  if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
+void NewCustomerController::given(const nlohmann::json& result, const std::string& phone) {
   auto nav = navigationController();
   if (platform::device::MessageComposeViewController::canSendText() && nav) {
     auto composer = std::make_shared<platform::device::MessageComposeViewController>();

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text_field.h"
-#include "kit/ui_navigation_extends.h"
 
 // A text field whose text starts 35 points further right.
 class NewField : public platform::ui::TextField {
@@ -42,7 +42,7 @@ class NewCustomerController : public UINavigationExtends,
   const std::shared_ptr<platform::ui::Button>& handselBut() const { return handselBut_; }
 
  private:
-  void given(const nlohmann::json& result, bool ok, const std::string& phone);
+  void given(const nlohmann::json& result, const std::string& phone);
 
   std::string couponId_;
   std::shared_ptr<NewField> nameF_;

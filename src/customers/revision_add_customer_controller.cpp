@@ -4,6 +4,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -14,8 +15,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
@@ -346,21 +345,17 @@ void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {
   tableUpDic_["insertId"] = session.userId().value_or("");
   nlohmann::json body = nlohmann::json::object();
   for (const auto& [key, value] : tableUpDic_) body[key] = value;
-  session.setNetTip(NetActivity::initWithText("正在添加,请稍候", view()));
-  std::weak_ptr<Revision_AddCustomerController> weak = sharedAs<Revision_AddCustomerController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kAddProspect, true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->answered(result, ok);
-      },
-      [](const std::string& message, bool) { platform::log("add customer failed: " + message); });
+  // A failure is only logged.
+  kit::sendRequest(service::codes::kAddProspect, std::move(body),
+                   {.overlay = NetActivity::initWithText("正在添加,请稍候", view()),
+                    .fallbackText = "新增失败!",
+                    .failureText = ""},
+                   {.success = kit::whileAlive(sharedAs<Revision_AddCustomerController>(),
+                                               &Revision_AddCustomerController::answered),
+                    .failure = [] { platform::log("add customer failed: 网络异常请稍候重试"); }});
 }
 
-void Revision_AddCustomerController::answered(const nlohmann::json& result, bool ok) {
-  if (!ok) {
-    kit::showAlertOr(result.is_string() ? result.get<std::string>() : std::string(), "新增失败!");
-    return;
-  }
+void Revision_AddCustomerController::answered(const nlohmann::json& result) {
   addNewModelsToListId(service::integerValue(service::member(result, "customerId")));
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -11,11 +11,11 @@
 #include "kit/common_item.h"
 #include "kit/popover_list_panel.h"
 #include "kit/qr_date_picker.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "service/data/customer_models.h"
-#include "kit/ui_navigation_extends.h"
 
 // The form that adds a prospective customer ("新增客户"): eight rows (name,
 // gender, phone, address, e-mail, document type, document number,
@@ -87,7 +87,7 @@ class Revision_AddCustomerController : public UINavigationExtends,
  private:
   void lowerView(double duration);
   void setRowValue(const CommonItem& item, const std::string& shown, const std::string& value);
-  void answered(const nlohmann::json& result, bool ok);
+  void answered(const nlohmann::json& result);
 
   std::shared_ptr<platform::ui::TableView> myTable_;
   std::vector<std::shared_ptr<CommonItem>> dataArr_;

@@ -9,6 +9,7 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
@@ -18,11 +19,8 @@
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
 
@@ -250,30 +248,30 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
 void Revision_MyCustomerController::getCustomerListType(int64_t code) {
   auto table = tableOfCode(code);
   if (!table || !table->needNetFet) return;
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取,请稍候", view()));
-  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), std::to_string(code), true, true, nlohmann::json::object(),
-      [weak, code](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->listArrived(code, result, ok);
-      },
-      [weak](const std::string&, bool) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->noDataView()->setHidden(false);
-        kit::showAlert("网络异常");
-      });
+  auto self = sharedAs<Revision_MyCustomerController>();
+  kit::sendRequest(
+      std::to_string(code), nlohmann::json::object(),
+      {.overlay = NetActivity::initWithText("正在获取,请稍候", view())},
+      {.success = kit::whileAlive(
+           self, [code](Revision_MyCustomerController& screen,
+                        const nlohmann::json& result) { screen.listArrived(code, result); }),
+       .refusal = kit::whileAlive(
+           self, [code](Revision_MyCustomerController& screen,
+                        const nlohmann::json& message) { screen.listRefused(code, message); }),
+       // The table is not touched: one in the view still covers the picture.
+       .failure = kit::whileAlive(self, [](Revision_MyCustomerController& screen) {
+         screen.noDataView()->setHidden(false);
+       })});
 }
 
-void Revision_MyCustomerController::listArrived(int64_t code, const nlohmann::json& result,
-                                                bool ok) {
+void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::json& message) {
+  tableOfCode(code)->removeFromSuperview();
+  noDataView()->setHidden(false);
+  kit::showAlertOr(service::textValue(message), "获取失败!");
+}
+
+void Revision_MyCustomerController::listArrived(int64_t code, const nlohmann::json& result) {
   auto table = tableOfCode(code);
-  if (!ok) {
-    table->removeFromSuperview();
-    noDataView()->setHidden(false);
-    kit::showAlertOr(service::textValue(result), "获取失败!");
-    return;
-  }
   const auto& customers = service::member(result, "customerList");
   // The answer carries identity numbers: only its size goes to the log.
   platform::log("customer list " + std::to_string(code) + ": " +
@@ -362,30 +360,35 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
 void Revision_MyCustomerController::RC_table(
     Revision_CustomerTable&, const std::shared_ptr<Old_Prospective_CuModel>& record) {
   if (!record) return;
-  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kDeleteProspect, true, true,
-      nlohmann::json{{"customerId", record->customerId}},
-      [weak, record](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->deletionAnswered(record, ok, service::textValue(result));
-      },
-      [weak, record](const std::string&, bool) {
-        platform::log("delete customer failed");
-        if (auto self = weak.lock()) self->deletionAnswered(record, false, "网络异常");
-      });
+  auto self = sharedAs<Revision_MyCustomerController>();
+  // No overlay of its own; the refusal alerts the server's text or "删除失败!",
+  // a failure "网络异常", and either way the customer comes back.
+  auto bringBack = kit::whileAlive(
+      self, [record](Revision_MyCustomerController& screen) { screen.deletionFailed(record); });
+  kit::sendRequest(service::codes::kDeleteProspect, {{"customerId", record->customerId}}, {},
+                   {.success = kit::whileAlive(self, &Revision_MyCustomerController::deleted),
+                    .refusal =
+                        [bringBack](const nlohmann::json& message) {
+                          bringBack();
+                          kit::showAlertOr(service::textValue(message), "删除失败!");
+                        },
+                    .failure =
+                        [bringBack] {
+                          platform::log("delete customer failed");
+                          bringBack();
+                        }});
 }
 
-void Revision_MyCustomerController::deletionAnswered(
-    const std::shared_ptr<Old_Prospective_CuModel>& record, bool ok, const std::string& message) {
-  if (ok) {
-    DataBaseSharedInstance::sharedInstance().replaceContent(
-        NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
-    TipView::make()->showOnView(view(), kDeletionToastDistance, "删除客户成功", true);
-    return;
-  }
+void Revision_MyCustomerController::deleted(const nlohmann::json&) {
+  DataBaseSharedInstance::sharedInstance().replaceContent(
+      NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
+  TipView::make()->showOnView(view(), kDeletionToastDistance, "删除客户成功", true);
+}
+
+void Revision_MyCustomerController::deletionFailed(
+    const std::shared_ptr<Old_Prospective_CuModel>& record) {
   // The customer is still on the server and in the cache: it comes back.
   auto& list = NCustomerT_->listDataArr;
   if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
   regroup(*NCustomerT_);
-  kit::showAlertOr(message, "删除失败!");
 }

@@ -8,10 +8,10 @@
 
 #include "customers/revision_customer_table.h"
 #include "kit/customer_view.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
-#include "kit/ui_navigation_extends.h"
 
 // Receives the customer picked in the book's picker mode.
 class Revision_MyCustomerControllerDelegate {
@@ -89,9 +89,10 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<Revision_CustomerTable> makeTable(bool canDelete);
   void showTable(const std::shared_ptr<Revision_CustomerTable>& table);
   void placeRefreshButton(double x);
-  void listArrived(int64_t code, const nlohmann::json& result, bool ok);
-  void deletionAnswered(const std::shared_ptr<Old_Prospective_CuModel>& record, bool ok,
-                        const std::string& message);
+  void listArrived(int64_t code, const nlohmann::json& result);
+  void listRefused(int64_t code, const nlohmann::json& message);
+  void deleted(const nlohmann::json& result);
+  void deletionFailed(const std::shared_ptr<Old_Prospective_CuModel>& record);
 
   std::shared_ptr<CustomerView> RmObj_;
   std::shared_ptr<Revision_CustomerTable> oldCustomerT_;

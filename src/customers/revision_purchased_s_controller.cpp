@@ -1,16 +1,14 @@
 #include "customers/revision_purchased_s_controller.h"
 
+#include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/policy_detail_vo_view_controller.h"
 #include "policy/policy_list_item_cell.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
@@ -44,17 +42,16 @@ void Revision_PurchasedSController::requestCustomerInfo() {
       {"telphone", c.phone.value_or("")},      {"realName", c.name.value_or("")},
       {"gender", c.gender.value_or("")},       {"certiType", c.certiType.value_or("")},
       {"certiCode", c.certiCode.value_or("")}, {"birthday", c.birthday.value_or("")}};
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  std::weak_ptr<Revision_PurchasedSController> weak = sharedAs<Revision_PurchasedSController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kPurchasedPolicies, true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->answered(result, ok);
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->showNoData();
-      },
-      [] {});
+  // A refusal or a failure shows the no-data picture, without an alert.
+  auto self = sharedAs<Revision_PurchasedSController>();
+  auto noData = kit::whileAlive(self, &Revision_PurchasedSController::showNoData);
+  kit::sendRequest(service::codes::kPurchasedPolicies, std::move(body),
+                   {.overlay = NetActivity::initWithText("获取中,请稍候", view()),
+                    .failureText = "",
+                    .withCompletion = true},
+                   {.success = kit::whileAlive(self, &Revision_PurchasedSController::answered),
+                    .refusal = [noData](const nlohmann::json&) { noData(); },
+                    .failure = noData});
 }
 
 void Revision_PurchasedSController::showNoData() {
@@ -62,9 +59,9 @@ void Revision_PurchasedSController::showNoData() {
   noDataView()->setHidden(false);
 }
 
-void Revision_PurchasedSController::answered(const nlohmann::json& result, bool ok) {
+void Revision_PurchasedSController::answered(const nlohmann::json& result) {
   const auto& list = service::member(result, "policyList");
-  if (!ok || !list.is_array() || list.empty()) return showNoData();
+  if (!list.is_array() || list.empty()) return showNoData();
   const auto screen = platform::ui::Screen::main().bounds();
   myList_->setFrame(Rect(10, 0, screen.width() - 20, screen.height() - 64));
   transModels(list);

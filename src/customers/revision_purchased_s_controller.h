@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "service/data/customer_models.h"
 #include "service/records/policy_records.h"
-#include "kit/ui_navigation_extends.h"
 
 // The policies one customer bought ("保单列表"): asked ("5097") half a
 // second after the view loads, one block of 120 points per policy under a
@@ -46,7 +46,7 @@ class Revision_PurchasedSController : public UINavigationExtends,
   const std::vector<std::shared_ptr<PolicyListItemVO>>& dataArr() const { return dataArr_; }
 
  private:
-  void answered(const nlohmann::json& result, bool ok);
+  void answered(const nlohmann::json& result);
   void showNoData();
 
   std::shared_ptr<platform::ui::TableView> myList_;

@@ -4,13 +4,11 @@
 #include <cstdlib>
 
 #include "customers/revision_purchased_s_controller.h"
+#include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
 
@@ -71,17 +69,15 @@ void Revison_DetailCustomerController::fetchCustomerInfo(
                          {"certiCode", c.certiCode.value_or("")},
                          {"birthday", c.birthday.value_or("")}};
   view();  // laid out before the push
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取,请稍候", view()));
-  std::weak_ptr<Revison_DetailCustomerController> weak =
-      sharedAs<Revison_DetailCustomerController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), serverCode, true, true, body,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (auto self = weak.lock()) self->answered(result, ok);
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->showNoData();
-      });
+  // A refusal or a failure shows the no-data picture, without an alert.
+  auto self = sharedAs<Revison_DetailCustomerController>();
+  auto noData = kit::whileAlive(self, &Revison_DetailCustomerController::showNoData);
+  kit::sendRequest(
+      serverCode, std::move(body),
+      {.overlay = NetActivity::initWithText("正在获取,请稍候", view()), .failureText = ""},
+      {.success = kit::whileAlive(self, &Revison_DetailCustomerController::answered),
+       .refusal = [noData](const nlohmann::json&) { noData(); },
+       .failure = noData});
 }
 
 void Revison_DetailCustomerController::showNoData() {
@@ -90,8 +86,7 @@ void Revison_DetailCustomerController::showNoData() {
   noDataView()->setHidden(false);
 }
 
-void Revison_DetailCustomerController::answered(const nlohmann::json& result, bool ok) {
-  if (!ok) return showNoData();
+void Revison_DetailCustomerController::answered(const nlohmann::json& result) {
   view()->addSubview(detailT_);
   view()->addSubview(basicT_);
   view()->bringSubviewToFront(basicT_);

@@ -6,8 +6,8 @@
 
 #include "customers/revision_de_customer_t.h"
 #include "kit/customer_view.h"
-#include "service/data/customer_models.h"
 #include "kit/ui_navigation_extends.h"
+#include "service/data/customer_models.h"
 
 // The customer detail ("客户详情"): "基本信息" (mobile with text and call,
 // home telephone with call, e-mail with mail, birthday, and for campaign
@@ -41,7 +41,7 @@ class Revison_DetailCustomerController : public UINavigationExtends,
   const std::shared_ptr<Revision_DeCustomerT>& detailT() const { return detailT_; }
 
  private:
-  void answered(const nlohmann::json& result, bool ok);
+  void answered(const nlohmann::json& result);
   void showNoData();
 
   int typeFlag_ = 0;

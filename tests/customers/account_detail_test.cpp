@@ -1,23 +1,17 @@
 // The older account detail against agentsim, opened as the older customer
 // list and the product detail open it.
 #include "customers/account_detail_view_controller.h"
+#include "customers/customer_fixture.h"
 #include "customers/user_view_record_cell.h"
 #include "kit/table_view_class.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
-class AccountDetailTest : public ShellTest {
+class AccountDetailTest : public CustomerScreenTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
-    sim->clearRequests();
-  }
   std::shared_ptr<AccountDetailViewController> open(const std::string& code, int64_t userId) {
     auto screen = std::make_shared<AccountDetailViewController>();
     screen->setServerCode(code);
@@ -32,11 +26,6 @@ class AccountDetailTest : public ShellTest {
     screen->requestCustomerInfo();
     waitForAnswers();
     return screen;
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
   }
   void loadMore(const std::shared_ptr<UIViewClass>& list) {
     list->tableClass()->loadMoreDataToTable();
@@ -67,7 +56,7 @@ TEST_F(AccountDetailTest, FavouritesPageToTheirTotalAndARefusedPageIsAskedAgain)
   EXPECT_EQ(cell->title()->text(), "收藏日期");
   EXPECT_EQ(cell->money()->text(), "￥356.50");
 
-  ASSERT_TRUE(sim->setFault(
+  ASSERT_TRUE(sim().setFault(
       {{"serviceCode", "5025"}, {"fault", "refuse"}, {"message", "稍后再试"}, {"times", 1}}));
   loadMore(favourites);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"稍后再试"});
@@ -115,4 +104,4 @@ TEST_F(AccountDetailTest, WithoutAServiceCodeNothingIsAskedAndTheFavouritesCanBe
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

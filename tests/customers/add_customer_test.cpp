@@ -2,6 +2,7 @@
 // agentsim, as a signed-in agent does it from the customer book.
 #include <fstream>
 
+#include "customers/customer_fixture.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_address_list_controller.h"
 #include "customers/revision_my_customer_controller.h"
@@ -12,24 +13,16 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
-class AddCustomerTest : public ShellTest {
+class AddCustomerTest : public CustomerScreenTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    CustomerScreenTest::SetUp();
     platform::device::AddressBook::reset();
-    auto& cache = DataBaseSharedInstance::sharedInstance();
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
-    startServer();
-    launchSignedIn("agent01", "123456");
-    ASSERT_TRUE(driver.tap(driver.findByOutlet("我的客户")));
-    waitForAnswers();
-    book = std::dynamic_pointer_cast<Revision_MyCustomerController>(topOfStack());
+    book = openBook();
     ASSERT_TRUE(book);
     ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(2)));
     waitForAnswers();
@@ -51,15 +44,10 @@ class AddCustomerTest : public ShellTest {
   }
   void TearDown() override {
     platform::device::AddressBook::reset();
-    ShellTest::TearDown();
+    CustomerScreenTest::TearDown();
   }
   static void writeContacts(const std::string& text) {
     std::ofstream(platform::device::AddressBook::contactsFile(), std::ios::binary) << text;
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
   }
   std::shared_ptr<Revision_AddressListController> openImport() {
     EXPECT_TRUE(driver.tap(form->mailListBut()));
@@ -90,7 +78,10 @@ class AddCustomerTest : public ShellTest {
   std::string storedPhone;
 };
 
-TEST_F(AddCustomerTest, AContactFromTheAddressBookBecomesAProspect) {
+// Adding changes agentsim's prospects: a suite (and an agentsim) of its own.
+class AddingAProspectTest : public AddCustomerTest {};
+
+TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   EXPECT_EQ(form->title(), "新增客户");
   EXPECT_TRUE(form->mailListBut()->superview());
   confirm();
@@ -161,7 +152,7 @@ TEST_F(AddCustomerTest, ARefusedAddKeepsTheEntriesAndTheImportStoresNothing) {
   ASSERT_TRUE(driver.tapText("男"));
   driver.settle();
   ASSERT_TRUE(
-      sim->setFault({{"serviceCode", "5077"}, {"fault", "refuse"}, {"message", "客户已存在"}}));
+      sim().setFault({{"serviceCode", "5077"}, {"fault", "refuse"}, {"message", "客户已存在"}}));
   confirm();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"客户已存在"});
   dismissAlerts();
@@ -180,4 +171,4 @@ TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

@@ -185,6 +185,45 @@ TEST_F(AgentSimCustomersTest, OneCustomerHasThreePolicies) {
   EXPECT_TRUE(ask(old[1]).empty());
 }
 
+TEST_F(AgentSimCustomersTest, ListedPoliciesHaveTheirDetailUnderTheirSourcesCodeOnly) {
+  // The policies the customer book lists: a customer's purchased ones and
+  // those of the older list's people.
+  const auto holder = call("5074", agent01)["customerList"][0];
+  auto listed = call("5097", agent01,
+                     {{"realName", holder["realName"]},
+                      {"certiType", "1"},
+                      {"certiCode", holder["certiCode"]}})["policyList"];
+  for (const char* code : {"5008", "5052"}) {
+    const auto people = call(code, agent01, {{"pageNo", "1"}})["customerList"];
+    for (const auto& person : people) {
+      auto answer = call(std::string(code) == "5008" ? "5004" : "5053", agent01,
+                         {{"customerId", person["userId"]}});
+      for (const auto& p : answer["policyListResponseVO"]["policyList"]) listed.push_back(p);
+    }
+  }
+  std::set<std::string> sources;
+  for (const auto& policy : listed) {
+    const std::string source = policy["sourceId"];
+    sources.insert(source);
+    const nlohmann::json body = {{"policyCode", policy["policyCode"]}};
+    SCOPED_TRACE(body.dump());
+    auto own = call(source == "10000" ? "5049" : "5050", agent01, body);
+    ASSERT_EQ(own.value("code", 0), 200);
+    const auto& groups = own["rowGroup"];
+    ASSERT_GE(groups.size(), 3u);
+    EXPECT_EQ(groups[0]["groupTitle"], "保单信息");
+    EXPECT_EQ(groups[0]["rows"][0]["rowValue"], policy["policyCode"]);
+    EXPECT_EQ(groups.size(), source == "10001" ? 4u : 3u);
+    auto other = call(source == "10000" ? "5050" : "5049", agent01, body);
+    EXPECT_EQ(other.value("message", ""), "未查询到保单信息");
+    EXPECT_EQ(call(source == "10000" ? "5049" : "5050", agent02, body).value("message", ""),
+              "未查询到保单信息");
+  }
+  EXPECT_EQ(sources, (std::set<std::string>{"10000", "10001"}));
+  EXPECT_EQ(call("5049", agent01, {{"policyCode", "P0000000000000"}}).value("message", ""),
+            "未查询到保单信息");
+}
+
 TEST_F(AgentSimCustomersTest, OlderListsPageAndTheirPeopleHavePoliciesAndFavourites) {
   struct Case {
     const char* code;

@@ -1,6 +1,7 @@
 // The customer book against agentsim, as a signed-in agent uses it.
 #include <algorithm>
 
+#include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "kit/tip_view.h"
@@ -11,35 +12,15 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
+#include "service/session/net_activity.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
 using Book = Revision_MyCustomerController;
 
-class CustomerBookTest : public ShellTest {
+class CustomerBookTest : public CustomerScreenTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    auto& cache = DataBaseSharedInstance::sharedInstance();
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
-    startServer();
-    launchSignedIn("agent01", "123456");
-    sim->clearRequests();
-  }
-
-  std::shared_ptr<Book> openFromHome() {
-    EXPECT_TRUE(driver.tap(driver.findByOutlet("我的客户"))) << driver.dump();
-    waitForAnswers();
-    return std::dynamic_pointer_cast<Book>(topOfStack());
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
-  }
   void tapTab(const std::shared_ptr<Book>& book, int tab) {
     ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(tab)));
     waitForAnswers();
@@ -56,11 +37,13 @@ class CustomerBookTest : public ShellTest {
                      const std::shared_ptr<platform::ui::View>& v) {
     return v->superview().get() == book->view().get();
   }
-  size_t sent(const std::string& code) { return receivedBodies(code).size(); }
 };
 
-TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
-  auto book = openFromHome();
+// Deleting changes agentsim's prospects: a suite (and an agentsim) of its own.
+class ProspectDeletionTest : public CustomerBookTest {};
+
+TEST_F(CustomerBookTest, TheBookOpensOnTheOldCustomersInLetteredSections) {
+  auto book = openBook();
   ASSERT_TRUE(book);
   EXPECT_EQ(book->title(), "我的客户");
   EXPECT_EQ(sent("5074"), 1u);
@@ -90,15 +73,15 @@ TEST_F(CustomerBookTest, TheHomeTileOpensTheOldCustomersInLetteredSections) {
   // A second opening shows the cache and sends nothing.
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  sim->clearRequests();
-  auto again = openFromHome();
+  sim().clearRequests();
+  auto again = openBook();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->oldCustomerT()->listDataArr.size(), 40u);
   EXPECT_TRUE(receivedCodes().empty());
 }
 
 TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
-  auto book = openFromHome();
+  auto book = openBook();
   ASSERT_TRUE(book);
   tapTab(book, 2);
   EXPECT_EQ(sent("5075"), 1u);
@@ -117,6 +100,14 @@ TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
   ASSERT_TRUE(driver.tap(book->refreshBut()));
   waitForAnswers();
   EXPECT_EQ(sent("5089"), 2u);
+  // Only the prospects grow: the add action refuses on the other tabs.
+  for (int tab : {3, 1}) {
+    tapTab(book, tab);
+    book->chooseWayNew(*book->refreshBut());
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{tab == 1 ? "不能增加老客户" : "不能增加目标客户"});
+    dismissAlerts();
+  }
   // The refresh button is on the bar only while the book is shown.
   stack()->popViewControllerAnimated(false);
   driver.settle();
@@ -124,9 +115,9 @@ TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
 }
 
 TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain) {
-  ASSERT_TRUE(sim->setList(
+  ASSERT_TRUE(sim().setList(
       {{"serviceCode", "5075"}, {"listKey", "customerList"}, {"rows", nlohmann::json::array()}}));
-  auto book = openFromHome();
+  auto book = openBook();
   ASSERT_TRUE(book);
   tapTab(book, 2);
   EXPECT_FALSE(inView(book, book->NCustomerT()));
@@ -136,15 +127,40 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
   EXPECT_EQ(sent("5075"), 2u);
 }
 
+TEST_F(CustomerBookTest, ARefusedOrFailedListAlertsAndShowsTheNoDataPicture) {
+  struct Case {
+    nlohmann::json fault;
+    std::string alert;
+  };
+  const std::vector<Case> cases = {
+      {{{"serviceCode", "5074"}, {"fault", "refuse"}, {"message", "稍后再试"}}, "稍后再试"},
+      {{{"serviceCode", "5074"}, {"fault", "drop"}}, "网络异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alert);
+    ASSERT_TRUE(sim().setFault(c.fault));
+    auto book = openBook();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+    dismissAlerts();
+    EXPECT_FALSE(book->noDataView()->isHidden());
+    EXPECT_TRUE(book->oldCustomerT()->needNetFet);
+    EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+    sim().clearFaults();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
-  ASSERT_TRUE(sim->setList({{"serviceCode", "5074"},
-                            {"listKey", "customerList"},
-                            {"rows",
-                             {{{"customerId", 1}, {"realName", "张三"}},
-                              {{"customerId", 2}, {"realName", "3号客户"}},
-                              {{"customerId", 3}, {"realName", ""}},
-                              {{"customerId", 4}, {"realName", "安然"}}}}}));
-  auto book = openFromHome();
+  ASSERT_TRUE(sim().setList({{"serviceCode", "5074"},
+                             {"listKey", "customerList"},
+                             {"rows",
+                              {{{"customerId", 1}, {"realName", "张三"}},
+                               {{"customerId", 2}, {"realName", "3号客户"}},
+                               {{"customerId", 3}, {"realName", ""}},
+                               {{"customerId", 4}, {"realName", "安然"}}}}}));
+  auto book = openBook();
   ASSERT_TRUE(book);
   auto table = book->oldCustomerT();
   EXPECT_EQ(table->indexArr, (std::vector<std::string>{"A", "Z", "#"}));
@@ -153,12 +169,12 @@ TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
 }
 
 TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 2);
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "*"}, {"fault", "stall"}, {"seconds", 30}}));
-  sim->clearRequests();
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "*"}, {"fault", "stall"}, {"seconds", 30}}));
+  sim().clearRequests();
   auto screen = std::make_shared<Book>();
   stack()->pushViewController(screen, false);
   driver.settle();
@@ -166,11 +182,11 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
   EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
   EXPECT_FALSE(screen->oldCustomerT()->listDataDic.empty());
   EXPECT_TRUE(receivedCodes().empty());
-  sim->clearFaults();
+  sim().clearFaults();
 }
 
-TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
-  auto book = openFromHome();
+TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
+  auto book = openBook();
   tapTab(book, 2);
   auto table = book->NCustomerT();
   auto swipeDelete = [&](const platform::ui::IndexPath& path) {
@@ -196,28 +212,37 @@ TEST_F(CustomerBookTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
     saysDeleted |= label && label->text() == "删除客户成功";
   }
   EXPECT_TRUE(saysDeleted);
+  // 100 points above the bottom of the book's view.
+  EXPECT_EQ(toast->center().y, book->view()->frame().height() - 100);
   const auto body = receivedBodies("5078").at(0);
   EXPECT_TRUE(body["customerId"].is_number_integer());
   EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
 
-  ASSERT_TRUE(
-      sim->setFault({{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}));
-  const auto second = table->recordAt({0, 0});
-  swipeDelete({0, 0});
-  settleRequests();
-  driver.settle();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"不能删除"});
-  dismissAlerts();
-  EXPECT_NE(std::find(table->listDataArr.begin(), table->listDataArr.end(), second),
-            table->listDataArr.end());
-  EXPECT_EQ(table->listDataArr.size(), 14u);
-  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+  // A refused or failed deletion brings the customer back; the cache keeps it.
+  const std::vector<std::pair<nlohmann::json, std::string>> failures = {
+      {{{"serviceCode", "5078"}, {"fault", "refuse"}, {"message", "不能删除"}}, "不能删除"},
+      {{{"serviceCode", "5078"}, {"fault", "drop"}}, "网络异常"}};
+  for (const auto& [fault, alert] : failures) {
+    SCOPED_TRACE(alert);
+    ASSERT_TRUE(sim().setFault(fault));
+    const auto second = table->recordAt({0, 0});
+    swipeDelete({0, 0});
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
+    dismissAlerts();
+    EXPECT_NE(std::find(table->listDataArr.begin(), table->listDataArr.end(), second),
+              table->listDataArr.end());
+    EXPECT_EQ(table->listDataArr.size(), 14u);
+    EXPECT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 14u);
+    sim().clearFaults();
+  }
   // Only the prospects can be deleted.
   EXPECT_FALSE(book->oldCustomerT()->canEditRowAtIndexPath(*book->oldCustomerT(), {0, 0}));
 }
 
 TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 2);
   auto added = Old_Prospective_CuModel::model();
   added->name = "曾小贤";
@@ -233,7 +258,7 @@ TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {
 }
 
 TEST_F(CustomerBookTest, ATapOpensTheDetailWithTheTabsCodeAndFlag) {
-  auto book = openFromHome();
+  auto book = openBook();
   tapTab(book, 3);
   auto record = book->goalCustomerT()->recordAt({0, 0});
   ASSERT_TRUE(driver.tap(book->goalCustomerT()->cellForRowAtIndexPath({0, 0})));
@@ -271,4 +296,4 @@ TEST_F(CustomerBookTest, PickerModeReturnsATargetAndGoesBack) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

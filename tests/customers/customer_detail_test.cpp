@@ -1,39 +1,30 @@
 // The customer detail and the purchased policies against agentsim, opened
 // from the customer book.
 #include <algorithm>
+#include <functional>
 
+#include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revision_purchased_s_controller.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
+#include "policy/policy_unit_view.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
-class CustomerDetailTest : public ShellTest {
+class CustomerDetailTest : public CustomerScreenTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    auto& cache = DataBaseSharedInstance::sharedInstance();
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
-    cache.clearFormAllInfoWith(DataBaseSharedInstance::kProspectiveCustomers);
+    CustomerScreenTest::SetUp();
     platform::ui::Application::shared().setURLOpener([](const std::string&) { return true; });
-    startServer();
-    launchSignedIn("agent01", "123456");
-    ASSERT_TRUE(driver.tap(driver.findByOutlet("我的客户")));
-    waitForAnswers();
-    book = std::dynamic_pointer_cast<Revision_MyCustomerController>(topOfStack());
+    book = openBook();
     ASSERT_TRUE(book);
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
   }
   // Opens the detail of the named customer of the tab's table.
   std::shared_ptr<Revison_DetailCustomerController> open(int tab, const std::string& name) {
@@ -58,6 +49,44 @@ class CustomerDetailTest : public ShellTest {
     }
     ADD_FAILURE() << name << " is not listed";
     return nullptr;
+  }
+  // The purchased policies of the customer whose detail is shown, from its
+  // detail tab's last row.
+  std::shared_ptr<Revision_PurchasedSController> openPolicies(
+      const std::shared_ptr<Revison_DetailCustomerController>& detail) {
+    EXPECT_TRUE(driver.tap(detail->RmObj()->viewWithTag(2)));
+    driver.settle();
+    const int last = static_cast<int>(detail->detailT()->listDataArr.size()) - 1;
+    detail->detailT()->scrollToRowAtIndexPath({0, last},
+                                              platform::ui::TableViewScrollPosition::Middle, false);
+    driver.settle();
+    EXPECT_TRUE(driver.tap(detail->detailT()->cellForRowAtIndexPath({0, last})));
+    waitForAnswers();
+    return std::dynamic_pointer_cast<Revision_PurchasedSController>(topOfStack());
+  }
+  // The policy detail of the listed policy at row.
+  std::shared_ptr<PolicyDetailVOViewController> openPolicy(
+      const std::shared_ptr<Revision_PurchasedSController>& policies, int row) {
+    policies->myList()->scrollToRowAtIndexPath(
+        {row, 0}, platform::ui::TableViewScrollPosition::Middle, false);
+    driver.settle();
+    EXPECT_TRUE(driver.tap(policies->myList()->cellForRowAtIndexPath({row, 0})));
+    waitForAnswers();
+    return std::dynamic_pointer_cast<PolicyDetailVOViewController>(topOfStack());
+  }
+  // Every text of the policy detail's groups, in order.
+  static std::vector<std::string> groupTexts(const PolicyDetailVOViewController& screen) {
+    std::vector<std::string> out;
+    std::function<void(const platform::ui::View&)> walk = [&](const platform::ui::View& v) {
+      if (auto label = dynamic_cast<const platform::ui::Label*>(&v)) out.push_back(label->text());
+      for (const auto& child : v.subviews()) walk(*child);
+    };
+    for (const auto& child : screen.scrObj()->subviews())
+      if (std::dynamic_pointer_cast<PolicyUnitView>(child)) walk(*child);
+    return out;
+  }
+  static bool has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   static std::vector<std::string> labels(const Revision_DeCustomerT& table) {
     std::vector<std::string> out;
@@ -131,6 +160,48 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   EXPECT_EQ(policy->paramVO(), policies->dataArr()[0]);
 }
 
+TEST_F(CustomerDetailTest, APolicyOfEachSourceOpensItsDetailAndARefusedOneShowsNoData) {
+  auto policies = openPolicies(open(1, "单立新"));
+  ASSERT_TRUE(policies);
+  ASSERT_EQ(policies->dataArr().size(), 3u);
+  struct Case {
+    int row;
+    const char* source;
+    const char* code;
+    size_t groups;
+  };
+  // The first and third come from "10000", the second from "10001" (which
+  // has the beneficiaries too).
+  for (const auto& c : {Case{0, "10000", "5049", 3}, Case{1, "10001", "5050", 4}}) {
+    const auto& listed = policies->dataArr()[c.row];
+    ASSERT_EQ(listed->sourceId, c.source);
+    auto policy = openPolicy(policies, c.row);
+    ASSERT_TRUE(policy);
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(receivedBodies(c.code).back().value("policyCode", ""), listed->policyCode);
+    EXPECT_TRUE(policy->scrObj()->superview());
+    EXPECT_TRUE(policy->noDataView()->isHidden());
+    size_t groups = 0;
+    for (const auto& child : policy->scrObj()->subviews())
+      groups += std::dynamic_pointer_cast<PolicyUnitView>(child) != nullptr;
+    EXPECT_EQ(groups, c.groups);
+    const auto texts = groupTexts(*policy);
+    for (const char* text : {"保单信息", "险种信息", "投保人信息", "保单号", "投保人", "单立新"})
+      EXPECT_TRUE(has(texts, text)) << text;
+    EXPECT_TRUE(has(texts, listed->policyCode.value_or("?")));
+    EXPECT_TRUE(has(texts, listed->productName.value_or("?")));
+    EXPECT_EQ(has(texts, "受益人信息"), c.groups == 4);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5049"}, {"fault", "refuse"}, {"message", "x"}}));
+  auto refused = openPolicy(policies, 2);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->scrObj()->superview());
+  EXPECT_FALSE(refused->noDataView()->isHidden());
+}
+
 TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
   auto prospect = open(2, "翟红");
   ASSERT_TRUE(prospect);
@@ -152,7 +223,7 @@ TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
 }
 
 TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5096"}, {"fault", "refuse"}, {"message", "x"}}));
   auto detail = open(1, "张伟");
   ASSERT_TRUE(detail);
   EXPECT_FALSE(detail->noDataView()->isHidden());
@@ -161,4 +232,4 @@ TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "customers/account_detail_view_controller.h"
+#include "customers/customer_fixture.h"
 #include "customers/my_custom_controller.h"
 #include "customers/new_customer_controller.h"
 #include "kit/tip_view.h"
@@ -10,24 +11,15 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
-class OlderListTest : public ShellTest {
+class OlderListTest : public CustomerScreenTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
+    CustomerScreenTest::SetUp();
     below = topOfStack();
-    sim->clearRequests();
-  }
-  void waitForAnswers() {
-    driver.settle();
-    settleRequests();
-    driver.settle();
   }
   std::shared_ptr<MyCustomController> openList() {
     auto list = std::make_shared<MyCustomController>();
@@ -52,7 +44,7 @@ TEST_F(OlderListTest, BothTabsPageToTheirTotalsAndARefusedPageIsAskedAgain) {
   EXPECT_EQ(list->dataArr().size(), 10u);
   platform::render::writeScreenSnapshot(testing::TempDir() + "older_customer_list.png");
 
-  ASSERT_TRUE(sim->setFault(
+  ASSERT_TRUE(sim().setFault(
       {{"serviceCode", "5008"}, {"fault", "refuse"}, {"message", "忙"}, {"times", 1}}));
   pullUp(list);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"忙"});
@@ -182,17 +174,17 @@ TEST_F(OlderListTest, WithoutTextsTheFormStillClosesAndRefusalsAndFailuresAlert)
   open("90002");
   EXPECT_EQ(topOfStack(), below);
   EXPECT_FALSE(stack()->presentedViewController());
-  EXPECT_EQ(app->alertTip()->tipContentLabel()->text(), "赠送成功");
+  EXPECT_EQ(host->toast()->tipContentLabel()->text(), "赠送成功");
 
   auto refused = open("90006");
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"该优惠券不能赠送"});
   dismissAlerts();
   EXPECT_EQ(topOfStack(), refused);
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5018"}, {"fault", "drop"}}));
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5018"}, {"fault", "drop"}}));
   ASSERT_TRUE(driver.tap(refused->handselBut()));
   waitForAnswers();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

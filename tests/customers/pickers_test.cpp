@@ -3,15 +3,15 @@
 // against agentsim.
 #include "customers/area_pickers.h"
 #include "customers/bank_area_pickers.h"
+#include "customers/customer_fixture.h"
 #include "customers/job_choose_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "support/shell_fixture.h"
 
-namespace shelltest {
+namespace customertest {
 namespace {
 
 // The form the pickers return to.
@@ -32,12 +32,10 @@ class TestForm : public platform::ui::ViewController,
   std::shared_ptr<AreaModel> bankArea;
 };
 
-class PickersTest : public ShellTest {
+class PickersTest : public CustomerScreenTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
+    CustomerScreenTest::SetUp();
     form = std::make_shared<TestForm>();
     stack()->pushViewController(form, false);
     driver.settle();
@@ -215,4 +213,4 @@ TEST_F(PickersTest, TheOccupationSearchReplacesTheListAndEveryExitRestoresTheInp
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace customertest

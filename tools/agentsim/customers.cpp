@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "payment_data.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -257,44 +258,65 @@ nlohmann::json customerDetailAnswer(SimDatabase& db, const ServiceCall& call, Cu
   return accepted(answer);
 }
 
+namespace {
+
+// 单立新, agent01's first old customer, holds three policies.
+constexpr int64_t kPolicyHolder = 880001;
+
+struct HeldPolicy {
+  int64_t id;
+  const char* product;
+  const char* code;
+  const char* state;
+  const char* stateDesc;
+  int64_t validate;
+  int64_t end;
+  const char* source;
+};
+
+const HeldPolicy kHeldPolicies[] = {
+    {70001, "安康终身重大疾病保险", "P2019110100012345", "1", "有效", 1572566400000LL,
+     4102416000000LL, "10000"},
+    {70002, "鑫享年金保险(分红型)", "P2021060800054321", "2", "缴费中", 1623110400000LL,
+     2570572800000LL, "10001"},
+    {70003, "无忧意外伤害保险", "P2016030500098765", "3", "已终止", 1457136000000LL,
+     1488672000000LL, "10000"},
+};
+
+nlohmann::json policyItem(const HeldPolicy& p) {
+  return {{"policyId", p.id},
+          {"productName", p.product},
+          {"policyCode", p.code},
+          {"state", p.state},
+          {"stateDesc", p.stateDesc},
+          {"validateDate", std::to_string(p.validate)},
+          {"endDate", std::to_string(p.end)},
+          {"sourceId", p.source}};
+}
+
+}  // namespace
+
 nlohmann::json customerPolicies(SimDatabase& db, int64_t agentId, const std::string& realName,
                                 const std::string& certiType, const std::string& certiCode) {
   nlohmann::json policies = nlohmann::json::array();
-  // 单立新, agent01's first old customer, holds three policies.
   auto row = db.queryRow(
       "SELECT customer_id FROM customers WHERE agent_id = ? AND real_name = ? AND "
-      "CAST(certi_type AS TEXT) = ? AND certi_code = ? AND customer_id = 880001",
-      {agentId, realName, certiType, certiCode});
+      "CAST(certi_type AS TEXT) = ? AND certi_code = ? AND customer_id = ?",
+      {agentId, realName, certiType, certiCode, kPolicyHolder});
   if (!row) return policies;
-  struct Policy {
-    int64_t id;
-    const char* product;
-    const char* code;
-    const char* state;
-    const char* stateDesc;
-    int64_t validate;
-    int64_t end;
-    const char* source;
-  };
-  const Policy demo[] = {
-      {70001, "安康终身重大疾病保险", "P2019110100012345", "1", "有效", 1572566400000LL,
-       4102416000000LL, "10000"},
-      {70002, "鑫享年金保险(分红型)", "P2021060800054321", "2", "缴费中", 1623110400000LL,
-       2570572800000LL, "10001"},
-      {70003, "无忧意外伤害保险", "P2016030500098765", "3", "已终止", 1457136000000LL,
-       1488672000000LL, "10000"},
-  };
-  for (const auto& p : demo) {
-    policies.push_back({{"policyId", p.id},
-                        {"productName", p.product},
-                        {"policyCode", p.code},
-                        {"state", p.state},
-                        {"stateDesc", p.stateDesc},
-                        {"validateDate", std::to_string(p.validate)},
-                        {"endDate", std::to_string(p.end)},
-                        {"sourceId", p.source}});
-  }
+  for (const auto& p : kHeldPolicies) policies.push_back(policyItem(p));
   return policies;
+}
+
+std::optional<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
+                                                const std::string& policyCode) {
+  auto holder =
+      db.queryRow("SELECT real_name FROM customers WHERE agent_id = ? AND customer_id = ?",
+                  {agentId, kPolicyHolder});
+  if (!holder) return std::nullopt;
+  for (const auto& p : kHeldPolicies)
+    if (policyCode == p.code) return listedPolicy(policyItem(p), textOf((*holder)[0]));
+  return std::nullopt;
 }
 
 bool deleteProspect(SimDatabase& db, int64_t agentId, int64_t customerId) {

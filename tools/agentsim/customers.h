@@ -10,6 +10,7 @@
 namespace agentsim {
 
 struct ServiceCall;
+struct PaymentPolicy;
 
 // The demo agents' customers: old customers, prospective customers and
 // campaign targets, each belonging to one agent.
@@ -36,6 +37,11 @@ nlohmann::json customerDetailAnswer(SimDatabase& db, const ServiceCall& call, Cu
 // list items (one demo customer has three).
 nlohmann::json customerPolicies(SimDatabase& db, int64_t agentId, const std::string& realName,
                                 const std::string& certiType, const std::string& certiCode);
+
+// The policy of that number among the purchased policies of the agent's
+// customers, as the policy detail shows it.
+std::optional<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId,
+                                                const std::string& policyCode);
 
 // The customer of that id when it belongs to the agent and is of one of the
 // kinds; the record as customerList gives it.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "customers.h"
+#include "people.h"
 #include "service/codec/json_values.h"
 
 namespace agentsim {
@@ -107,6 +109,34 @@ std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
       {policyCode, agentId, agentId});
   if (!row) return std::nullopt;
   return policyOf(*row);
+}
+
+PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder) {
+  auto text = [&](const char* name) { return service::textValue(service::member(item, name)); };
+  const std::string code = text("policyCode");
+  // The first day of the policy, as its yearly due date.
+  std::string due;
+  if (auto millis = service::integerValue(service::member(item, "validateDate")); millis > 0) {
+    const std::time_t t = static_cast<std::time_t>(millis / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    due = buf;
+  }
+  const size_t n = code.empty() ? 0 : static_cast<unsigned char>(code.back());
+  nlohmann::json m = {{"policyCode", code},    {"holderName", holder},
+                      {"insuredName", holder}, {"productName", text("productName")},
+                      {"prem", kPrems[n % 6]}, {"payMode", "银行转账"},
+                      {"payDueDate", due},     {"payState", text("stateDesc")}};
+  return {code, 0, 0, text("sourceId"), m};
+}
+
+std::optional<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
+                                             const std::string& policyCode) {
+  if (auto policy = paymentPolicyFor(db, agentId, policyCode)) return policy;
+  if (auto policy = purchasedPolicyFor(db, agentId, policyCode)) return policy;
+  return personPolicyFor(db, agentId, policyCode);
 }
 
 nlohmann::json paymentRowOf(const PaymentPolicy& policy) {

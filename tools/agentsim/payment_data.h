@@ -32,6 +32,15 @@ nlohmann::json paymentRowOf(const PaymentPolicy& policy);
 // "rowName".
 nlohmann::json rowGroupsOf(const PaymentPolicy& policy);
 
+// A policy that a customer list names (a policy list item: "policyCode",
+// "productName", "stateDesc", "validateDate" in milliseconds, "sourceId"),
+// held and insured by holder, with the detail members its groups show.
+PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder);
+// The policy of that number that the agent writes or serves, or that the
+// customer book lists for one of the agent's customers.
+std::optional<PaymentPolicy> detailPolicyFor(SimDatabase& db, int64_t agentId,
+                                             const std::string& policyCode);
+
 // Seed step: the payment policies.
 bool seedPaymentPolicies(SimDatabase& db);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "customers.h"
+#include "payment_data.h"
 
 namespace agentsim {
 
@@ -121,6 +122,21 @@ nlohmann::json personPolicies(int64_t index, int64_t userId) {
                         {"sourceId", i == 0 ? "10000" : "10001"}});
   }
   return policies;
+}
+
+std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
+                                             const std::string& policyCode) {
+  auto rows = db.query("SELECT user_id, kind, real_name FROM people WHERE agent_id = ?", {agentId});
+  for (const auto& row : rows.value_or(std::vector<SqlRow>{})) {
+    const int64_t userId = integerOf(row[0]);
+    const auto kind = textOf(row[1]) == kindName(PersonKind::kOnline) ? PersonKind::kOnline
+                                                                      : PersonKind::kRecommended;
+    auto index = personIndex(db, agentId, kind, userId);
+    if (!index) continue;
+    for (const auto& item : personPolicies(*index, userId))
+      if (item.value("policyCode", "") == policyCode) return listedPolicy(item, textOf(row[2]));
+  }
+  return std::nullopt;
 }
 
 int64_t favouriteCount(int64_t index) {

@@ -9,6 +9,8 @@
 
 namespace agentsim {
 
+struct PaymentPolicy;
+
 // The people of the older customer list: those the agent recommended and
 // the agent's online customers, each with their policies and favourite
 // products.
@@ -32,6 +34,10 @@ std::optional<int64_t> anyPersonIndex(SimDatabase& db, int64_t agentId, int64_t 
 
 // The policies of a person (by index) as policy list items.
 nlohmann::json personPolicies(int64_t index, int64_t userId);
+// The policy of that number among the policies of the agent's people, as
+// the policy detail shows it.
+std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
+                                             const std::string& policyCode);
 // How many favourite products a person (by index) has.
 int64_t favouriteCount(int64_t index);
 

@@ -5,12 +5,13 @@ namespace agentsim {
 
 namespace {
 
-// The detail groups of a policy of the given source.
+// The detail groups of a policy of the given source: one with payments or
+// one that the customer book lists.
 nlohmann::json policyDetailOfSource(SimDatabase& db, const ServiceCall& call,
                                     const std::string& source) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  auto policy = paymentPolicyFor(db, agent->agentId, bodyText(call, "policyCode"));
+  auto policy = detailPolicyFor(db, agent->agentId, bodyText(call, "policyCode"));
   if (!policy || policy->sourceId != source) return refused("未查询到保单信息");
   return accepted({{"rowGroup", rowGroupsOf(*policy)}});
 }
