@@ -3,14 +3,14 @@
 #include <httplib.h>
 
 #include "commission_pages.h"
+#include "connection_pool.h"
+#include "first_premium_payments.h"
+#include "news_servlets.h"
 #include "order_pay_page.h"
 #include "portal_pages.h"
 #include "product_catalogue.h"
-#include "connection_pool.h"
-#include "portal_pages.h"
 #include "request_limits.h"
 #include "service/codec/json_values.h"
-#include "news_servlets.h"
 #include "servlets.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -74,6 +74,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
+  addPaymentControl(*http_, db_);
 }
 
 SimServer::~SimServer() {
