@@ -91,6 +91,27 @@ bool BankInfoCell::showsLimit(const std::optional<std::string>& limit) {
   return limit && !limit->empty() && *limit != " ";
 }
 
+namespace {
+
+constexpr double kNameBottom = 29.5;
+
+std::string limitText(const std::optional<std::string>& limit) {
+  return limit && !limit->empty() ? "限额:" + *limit : "";
+}
+
+double limitHeight(const std::string& text) {
+  const double W = platform::ui::Screen::main().bounds().width();
+  return text.empty()
+             ? 0
+             : platform::ui::measureText(text, platform::ui::Font::systemFont(15), W - 95).height;
+}
+
+}  // namespace
+
+double BankInfoCell::contentHeight(const BankModel& bank) {
+  return kNameBottom + limitHeight(limitText(bank.bank_LimitedDesc)) + 3 + 25;
+}
+
 void BankInfoCell::fillInfoWith(const std::shared_ptr<BankModel>& bank) {
   if (!bank) return;
   const double W = platform::ui::Screen::main().bounds().width();
@@ -100,13 +121,11 @@ void BankInfoCell::fillInfoWith(const std::shared_ptr<BankModel>& bank) {
   bank_AccountLabel_->setText(maskedAccount(bank->bank_Account.value_or("")));
   // From this record alone: a reused row drops the last one's limit.
   const auto& limit = bank->bank_LimitedDesc;
-  bank_LimitedLabel_->setText(limit && !limit->empty() ? "限额:" + *limit : "");
+  bank_LimitedLabel_->setText(limitText(limit));
   bank_LimitedLabel_->setHidden(!showsLimit(limit));
   const Rect name = bank_NameLabel_->frame();
   const double width = W - 20 - 70 - 5;
-  const std::string& text = bank_LimitedLabel_->text();
-  const double height =
-      text.empty() ? 0 : platform::ui::measureText(text, bank_LimitedLabel_->font(), width).height;
+  const double height = limitHeight(bank_LimitedLabel_->text());
   bank_LimitedLabel_->setFrame(Rect(name.x(), name.maxY(), width, height));
   const Rect limitFrame = bank_LimitedLabel_->frame();
   bank_AccountLabel_->setFrame(Rect(limitFrame.x(), limitFrame.maxY() + 3, limitFrame.width(), 25));

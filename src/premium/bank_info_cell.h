@@ -31,6 +31,8 @@ class BankInfoCell : public platform::ui::TableViewCell {
   static std::string bankLogoName(const std::string& coreBankCode);
   // "**** **** **** " and the last four characters for five or more, else "".
   static std::string maskedAccount(const std::string& account);
+  // The bottom of what a row shows for the record (the number's line).
+  static double contentHeight(const BankModel& bank);
   // Whether a limit text shows its line (not for none, "" or " ").
   static bool showsLimit(const std::optional<std::string>& limit);
 

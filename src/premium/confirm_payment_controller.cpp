@@ -1,5 +1,6 @@
 #include "premium/confirm_payment_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/alerts.h"
@@ -273,7 +274,8 @@ std::optional<double> ConfirmPaymentController::heightForRowAtIndexPath(
       limit.empty()
           ? 0
           : platform::ui::measureText(limit, platform::ui::Font::systemFont(15), W - 60).height;
-  return height + 60;
+  // At least as high as the row's own lines (its limit wraps narrower).
+  return std::max(height + 60, BankInfoCell::contentHeight(*bankSArr_[index]) + 5);
 }
 
 std::optional<double> ConfirmPaymentController::heightForFooterInSection(platform::ui::TableView&,

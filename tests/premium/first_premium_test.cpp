@@ -201,6 +201,11 @@ TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
   pick(form->accountTypeF(), "存折");
   EXPECT_EQ(form->poplistview()->bounds().height(), 32 + 44 * 2);
   confirmSays("请选择开户银行");
+  ASSERT_TRUE(driver.tap(form->accountBankF()));
+  driver.settle();
+  keepScreen("payment-account-panel.png");
+  form->poplistview()->dismiss();
+  driver.settle();
   pick(form->accountBankF(), "中国农业银行");
   EXPECT_EQ(form->poplistview()->bounds().height(), 252) << "fifteen banks scroll";
   EXPECT_EQ(form->accountContentF()->placeholder(), "xx-xxxxxxxxxxxxxx");
@@ -439,6 +444,41 @@ TEST_F(FirstPremium, IgnoreModeFillsTheCodeAndARefusalResetsTheButton) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"请获取验证码"});
   dismissAlerts();
   EXPECT_TRUE(receivedBodies("5086").empty());
+}
+
+TEST_F(FirstPremium, NetworkFailuresAndARefusalWithoutBody) {
+  sim().setFault({{"serviceCode", "5081"}, {"fault", "drop"}, {"times", 1}});
+  auto payment = openPayment();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  ASSERT_EQ(payment->view()->subviews().size(), 1u);
+  EXPECT_EQ(payment->view()->subviews()[0], payment->noDataView());
+  stack()->popViewControllerAnimated(false);
+
+  payment = openPayment();
+  ASSERT_TRUE(tapRow(*payment, 0, 1));
+  sim().setFault({{"serviceCode", "5085"}, {"fault", "drop"}, {"times", 1}});
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_FALSE(payment->downButton()->isEnabled()) << "the count-down goes on";
+  EXPECT_FALSE(payment->policyId());
+
+  // A refusal that comes as the server's text only is shown as such.
+  payment->downButton()->recoveryState();
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  ASSERT_TRUE(payment->policyId());
+  ASSERT_TRUE(typeField(payment->verificationField(), latestCode()));
+  ASSERT_TRUE(driver.tap(payment->checkBut()));
+  sim().setFault(
+      {{"serviceCode", "5086"}, {"fault", "nobody"}, {"message", "银行系统维护中"}, {"times", 1}});
+  ASSERT_TRUE(driver.tap(payment->bottomBut()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"银行系统维护中"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), payment);
 }
 
 }  // namespace
