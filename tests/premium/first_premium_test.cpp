@@ -394,6 +394,21 @@ TEST_F(FirstPremium, AFailedTransferIsPaidAgainOrSwitchedToBatch) {
   answers();
   failure = resultPage();
   ASSERT_TRUE(failure && !failure->isSuccess());
+  // Refusals without a text: each request's own words.
+  for (const char* code : {"5093", "5094"})
+    sim().setFault({{"serviceCode", code},
+                    {"fault", "answer"},
+                    {"answer", {{"code", 201}, {"message", ""}}},
+                    {"times", 1}});
+  ASSERT_TRUE(driver.tap(failure->repayBtn()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"重新支付失败!"});
+  dismissAlerts();
+  ASSERT_TRUE(driver.tap(failure->changeBtn()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"转为批次失败!"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), failure);
   ASSERT_TRUE(driver.tap(failure->changeBtn()));
   answers();
   success = resultPage();
