@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kit/alerts.h"
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
@@ -67,12 +68,22 @@ std::shared_ptr<platform::ui::View> DepositPremiumDetailViewController::section(
     const Rect& frame, const std::string& title) {
   auto box = std::make_shared<platform::ui::View>(frame);
   box->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto caption = std::make_shared<platform::ui::Label>(Rect(15, 0, frame.width() - 30, 37));
+  auto caption = std::make_shared<platform::ui::Label>(Rect(42, 0, frame.width() - 57, 37));
   caption->setText(title);
   caption->setFont(platform::ui::Font::boldSystemFont(15));
   caption->setTextColor(hex("282f24"));
   box->addSubview(caption);
   return box;
+}
+
+std::shared_ptr<platform::ui::ImageView> DepositPremiumDetailViewController::sectionPicture(
+    platform::ui::View& box, double y, const std::string& picture) {
+  auto mark = std::make_shared<platform::ui::ImageView>(Rect(15, y, 20, 20));
+  mark->setImage(platform::ui::Image::named(picture));
+  mark->layer().setCornerRadius(5);
+  mark->setClipsToBounds(true);
+  box.addSubview(mark);
+  return mark;
 }
 
 std::shared_ptr<platform::ui::TextField> DepositPremiumDetailViewController::addField(
@@ -123,6 +134,10 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   view()->addSubview(scrObj_);
 
   touBaoV_ = section(Rect(0, 0, W, kHolderHeight), "投保人信息");
+  touBaoIV_ = sectionPicture(*touBaoV_, 8.5, "precollect_holder.png");
+  touBaoImageV_ = std::make_shared<platform::ui::View>(Rect(0, 187, W, 40));
+  touBaoImageV_->setBackgroundColor(hex("#f2f2f2"));
+  touBaoV_->addSubview(touBaoImageV_);
   touBaoNameTF_ = addField(*touBaoV_, 37, "姓名", "请输入投保人姓名", "touBaoNameTF");
   touBaoCertiCodeTF_ =
       addField(*touBaoV_, 87, "身份证号", "请输入投保人身份证号", "touBaoCertiCodeTF");
@@ -133,8 +148,23 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   question->setFont(platform::ui::Font::systemFont(15));
   question->setTextColor(hex("999999"));
   touBaoV_->addSubview(question);
-  yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 135, 192, 55, 30));
-  noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 70, 192, 55, 30));
+  yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 148, 192, 55, 30));
+  noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 68, 192, 53, 30));
+  // Each answer's round mark beside it, selected with it.
+  yesButton_ = std::make_shared<platform::ui::Button>(Rect(W - 170, 197, 20, 20));
+  noButton_ = std::make_shared<platform::ui::Button>(Rect(W - 90, 197, 20, 20));
+  for (const auto& mark : {yesButton_, noButton_}) {
+    mark->setBackgroundImage(platform::ui::Image::named("homePage_selecet.png"));
+    mark->setBackgroundImage(platform::ui::Image::named("homePage_unselect.png"),
+                             platform::ui::kControlStateSelected);
+    touBaoV_->addSubview(mark);
+  }
+  yesButton_->setOutletName("yesButton");
+  noButton_->setOutletName("noButton");
+  yesButton_->addTarget(self, &DepositPremiumDetailViewController::onYesBtn,
+                        platform::ui::kControlEventTouchUpInside);
+  noButton_->addTarget(self, &DepositPremiumDetailViewController::onNoBtn,
+                       platform::ui::kControlEventTouchUpInside);
   for (const auto& [button, title] : {std::pair{yesBtn_, "是"}, std::pair{noBtn_, "否"}}) {
     button->setTitle(title);
     button->setTitleColor(hex("999999"));
@@ -166,14 +196,18 @@ void DepositPremiumDetailViewController::viewDidLoad() {
 
   beiBaoV_ = std::make_shared<platform::ui::View>(Rect(0, 273, W, 100));
   beiBaoV_->setBackgroundColor(platform::ui::Color::whiteColor());
+  beiBaoIV_ = sectionPicture(*beiBaoV_, 15, "precollect_insured.png");
+  beiBaoIV_->setFrame(Rect(2, 15, 10, 20));  // a mark in the margin beside the captions
   beiBaoNameTF_ = addField(*beiBaoV_, 0, "被保人姓名", "请输入被保人姓名", "beiBaoNameTF");
   beiBaoCertiCodeTF_ =
       addField(*beiBaoV_, 50, "被保人身份证", "请输入被保人身份证号", "beiBaoCertiCodeTF");
   planV_ = section(Rect(0, 374, W, 0), "投保方案");
+  planIV_ = sectionPicture(*planV_, 8.5, "precollect_plan.png");
   planBGImageV_ = std::make_shared<platform::ui::ImageView>(Rect(0, 37, W, 0));
   planBGImageV_->setBackgroundColor(platform::ui::Color::whiteColor());
   planV_->addSubview(planBGImageV_);
   supplementV_ = section(Rect(0, 374, W, kSupplementHeight), "追加保费");
+  supplementIV_ = sectionPicture(*supplementV_, 8.5, "precollect_supplement.png");
   supplementTF_ = addField(*supplementV_, 37, "追加保费", "请输入追加保费(元)", "supplementTF");
   supplementTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   for (const auto& part : {touBaoV_, beiBaoV_, planV_}) scrObj_->addSubview(part);
@@ -227,7 +261,7 @@ void DepositPremiumDetailViewController::definitionArrived(const nlohmann::json&
     for (const auto& v : std::vector<platform::ui::ViewPtr>(view()->subviews()))
       if (v != noDataView()) v->removeFromSuperview();
     noDataView()->setHidden(false);
-    return premium::showAlert(result.is_string() ? result.get<std::string>() : "");
+    return kit::showAlert(result.is_string() ? result.get<std::string>() : "");
   }
   defineObj_ = CbsProductDefineVO::initWithDictionary(result);
   const double W = platform::ui::Screen::main().bounds().width();
@@ -329,6 +363,8 @@ void DepositPremiumDetailViewController::fillFromIdentity(const std::string& num
 void DepositPremiumDetailViewController::setPair(bool yes) {
   yesBtn_->setSelected(yes);
   noBtn_->setSelected(!yes);
+  yesButton_->setSelected(yes);
+  noButton_->setSelected(!yes);
 }
 
 void DepositPremiumDetailViewController::chooseRelation(const std::string& chosen) {
@@ -493,7 +529,7 @@ void DepositPremiumDetailViewController::OnclickObj() {
     if (type == "01") {
       auto field = std::dynamic_pointer_cast<platform::ui::TextField>(r->publicView());
       if (p->paramName == "amount" && integerOf(p->paramValue.value_or("")) % 1000 != 0) {
-        premium::showAlert("输入" + r->paramNameDesclabel()->text() + "必须为1000的整数倍");
+        kit::showAlert("输入" + r->paramNameDesclabel()->text() + "必须为1000的整数倍");
         valid = false;
       }
       if (field && (field->text().empty() || field->text() == r->paramName())) {
@@ -510,7 +546,7 @@ void DepositPremiumDetailViewController::OnclickObj() {
           for (const auto& amount : list) {
             if (!amount || amount->paramName != "amount") continue;
             if (integerOf(amount->paramValue.value_or("")) < minimum->minimum) {
-              premium::showAlert(minimum->message);
+              kit::showAlert(minimum->message);
               valid = false;
               break;
             }
@@ -521,7 +557,7 @@ void DepositPremiumDetailViewController::OnclickObj() {
   }
   const std::string added = supplementTF_->text();
   if (!added.empty() && integerOf(added) % 1000 != 0) {
-    premium::showAlert("输入追加保费必须为1000的整数倍");
+    kit::showAlert("输入追加保费必须为1000的整数倍");
     return;
   }
   if (valid && checkObj()) submit();

@@ -71,7 +71,10 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   const std::shared_ptr<platform::ui::Button>& relationsBtn() const { return relationsBtn_; }
   const std::shared_ptr<platform::ui::Button>& yesBtn() const { return yesBtn_; }
   const std::shared_ptr<platform::ui::Button>& noBtn() const { return noBtn_; }
+  const std::shared_ptr<platform::ui::Button>& yesButton() const { return yesButton_; }
+  const std::shared_ptr<platform::ui::Button>& noButton() const { return noButton_; }
   const std::shared_ptr<platform::ui::Button>& buyBtn() const { return buyBtn_; }
+  const std::shared_ptr<platform::ui::ImageView>& touBaoIV() const { return touBaoIV_; }
   const std::shared_ptr<platform::ui::TextField>& ageTF() const { return ageTF_; }
   const std::shared_ptr<platform::ui::Label>& sexL() const { return sexL_; }
   const std::shared_ptr<platform::ui::View>& touBaoV() const { return touBaoV_; }
@@ -90,6 +93,8 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
  private:
   std::shared_ptr<platform::ui::View> section(const platform::ui::Rect& frame,
                                               const std::string& title);
+  std::shared_ptr<platform::ui::ImageView> sectionPicture(platform::ui::View& box, double y,
+                                                          const std::string& picture);
   std::shared_ptr<platform::ui::TextField> addField(platform::ui::View& section, double y,
                                                     const std::string& caption,
                                                     const std::string& placeholder,
@@ -108,6 +113,10 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   std::shared_ptr<platform::ui::TextField> touBaoNameTF_, touBaoCertiCodeTF_, touBaoMobileTF_;
   std::shared_ptr<platform::ui::TextField> beiBaoNameTF_, beiBaoCertiCodeTF_, supplementTF_;
   std::shared_ptr<platform::ui::Button> relationsBtn_, yesBtn_, noBtn_, buyBtn_;
+  // The companions of yes and no: they mirror their selected state.
+  std::shared_ptr<platform::ui::Button> yesButton_, noButton_;
+  std::shared_ptr<platform::ui::View> touBaoImageV_;
+  std::shared_ptr<platform::ui::ImageView> touBaoIV_, beiBaoIV_, planIV_, supplementIV_;
   std::shared_ptr<platform::ui::Label> totalMoneyL_;
   std::shared_ptr<platform::ui::TextField> ageTF_;
   std::shared_ptr<platform::ui::Label> sexL_;

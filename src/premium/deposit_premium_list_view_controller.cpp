@@ -1,5 +1,7 @@
 #include "premium/deposit_premium_list_view_controller.h"
 
+#include "kit/alerts.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
@@ -9,9 +11,8 @@
 #include "premium/deposit_premium_policy_list_table_view_cell.h"
 #include "premium/deposit_premiun_list_table_view_cell.h"
 #include "premium/premium_support.h"
-#include "service/request/service_codes.h"
 #include "service/codec/json_values.h"
-#include "kit/bar_button_item_create.h"
+#include "service/request/service_codes.h"
 
 using platform::ui::Rect;
 
@@ -33,7 +34,7 @@ void loadList(const std::string& code, const std::string& member,
       },
       [answered, done] {
         if (*answered) return;
-        premium::showAlert("网络异常");
+        kit::showAlert("网络异常");
         done(nlohmann::json::array(), false);
       });
 }
@@ -76,13 +77,14 @@ void DepositPremiumListViewController::viewDidLoad() {
 void DepositPremiumListViewController::netWork() {
   std::weak_ptr<DepositPremiumListViewController> weak =
       sharedAs<DepositPremiumListViewController>();
-  loadList(service::codes::kPrecollectProducts, "listCbsProduct", [weak](const nlohmann::json& list, bool) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->resouceArr_ = list;
-    self->tableView_->reloadData();
-    self->noDataView()->setHidden(!list.empty());
-  });
+  loadList(service::codes::kPrecollectProducts, "listCbsProduct",
+           [weak](const nlohmann::json& list, bool) {
+             auto self = weak.lock();
+             if (!self) return;
+             self->resouceArr_ = list;
+             self->tableView_->reloadData();
+             self->noDataView()->setHidden(!list.empty());
+           });
 }
 
 void DepositPremiumListViewController::onListBtn() {
@@ -163,14 +165,15 @@ void DepositPremiumPolicyListViewController::viewDidLoad() {
 void DepositPremiumPolicyListViewController::netWork() {
   std::weak_ptr<DepositPremiumPolicyListViewController> weak =
       sharedAs<DepositPremiumPolicyListViewController>();
-  loadList(service::codes::kPrecollectPolicies, "policyList", [weak](const nlohmann::json& list, bool answered) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->resouceArr_ = list;
-    self->tableV_->reloadData();
-    // After a failure only the alert: the empty state is for answers.
-    if (answered || !list.empty()) self->noDataView()->setHidden(!list.empty());
-  });
+  loadList(service::codes::kPrecollectPolicies, "policyList",
+           [weak](const nlohmann::json& list, bool answered) {
+             auto self = weak.lock();
+             if (!self) return;
+             self->resouceArr_ = list;
+             self->tableV_->reloadData();
+             // After a failure only the alert: the empty state is for answers.
+             if (answered || !list.empty()) self->noDataView()->setHidden(!list.empty());
+           });
 }
 
 int DepositPremiumPolicyListViewController::numberOfSectionsInTableView(platform::ui::TableView&) {

@@ -1,5 +1,6 @@
 #include "premium/kx_insurance_view_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
@@ -71,7 +72,7 @@ void KXInsuranceViewController::HttpRequest(UIViewClass& container) {
         if (!self || !self->listObj_) return;
         auto& list = *self->listObj_;
         if (!ok) {
-          premium::showAlert(result.is_string() ? result.get<std::string>() : "");
+          kit::showAlert(result.is_string() ? result.get<std::string>() : "");
           list.setPageNo(list.pageNo() - 1);
           return;
         }

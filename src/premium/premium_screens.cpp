@@ -1,12 +1,16 @@
 #include "premium/premium_screens.h"
 
 #include "kit/screen_registry.h"
+#include "premium/add_account_info_controller.h"
+#include "premium/authorization_view_controller.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/deposit_premium_detail_view_controller.h"
 #include "premium/deposit_premium_list_view_controller.h"
 #include "premium/kx_calculation_view_controller.h"
 #include "premium/kx_insurance_view_controller.h"
+#include "premium/pay_success_view_controller.h"
 #include "service/codec/json_values.h"
+#include "service/data/data_base_shared_instance.h"
 
 namespace {
 
@@ -42,5 +46,23 @@ void registerPremiumScreens() {
     payment->setProVOObj(productOf(setup.value("proVOObj", nlohmann::json::object())));
     payment->setIsBaoFei(setup.value("isBaoFei", false));
     return payment;
+  });
+  kit::registerScreen<authorizationViewController>("authorizationViewController");
+  // A new account for the holder named in the setup's "accountName".
+  kit::registerScreen("addAccountInfoController", [](const nlohmann::json& setup) {
+    auto form = std::make_shared<addAccountInfoController>();
+    form->setAccountName(service::textValue(service::member(setup, "accountName")));
+    auto& data = DataBaseSharedInstance::sharedInstance();
+    if (auto types = data.getAllAccountTypeModels()) form->setDataBank_TypeSArr(*types);
+    if (auto banks = data.getAllBankAccountModels()) form->setDataBank_CodeArr(*banks);
+    return form;
+  });
+  kit::registerScreen("PaySuccessViewController", [](const nlohmann::json& setup) {
+    auto page = std::make_shared<PaySuccessViewController>();
+    page->setIsSuccess(setup.value("isSuccess", true));
+    page->setResouceDic(setup.value("resouceDic", nlohmann::json::object()));
+    page->setIsChangeSuccess(setup.value("isChangeSuccess", true));
+    page->setProVOObj(productOf(setup.value("proVOObj", nlohmann::json::object())));
+    return page;
   });
 }

@@ -1,37 +1,25 @@
 #include "premium/premium_support.h"
 
-#include "platform/ui/alert_view.h"
+#include "kit/alerts.h"
+#include "kit/screen_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 namespace premium {
 
-void showAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
-}
-
 void send(const std::string& serviceCode, nlohmann::json body, const std::string& overlayText,
           std::function<void(const nlohmann::json&, bool)> answer, std::function<void()> ended) {
-  auto overlay = overlayText.empty() ? nullptr : NetActivity::initWithText(overlayText);
-  if (overlay) SharedInstance::sharedInstance().setNetTip(overlay);
-  auto finish = [overlay, ended] {
-    if (overlay) overlay->hide(true);
-    if (ended) ended();
-  };
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), serviceCode, true, true, std::move(body),
-      [answer](const nlohmann::json& result, bool ok) {
-        if (answer) answer(result, ok);
-      },
-      [](const std::string&, bool) {}, finish);
+  kit::RequestCallbacks callbacks;
+  if (answer) {
+    callbacks.success = [answer](const nlohmann::json& result) { answer(result, true); };
+    callbacks.refusal = [answer](const nlohmann::json& text) { answer(text, false); };
+  }
+  callbacks.ending = std::move(ended);
+  // The screens say themselves what a failure means to them.
+  kit::sendRequest(serviceCode, std::move(body), {.overlayText = overlayText, .failureText = ""},
+                   std::move(callbacks));
 }
 
 void messagePrompt(const platform::ui::ViewPtr& view, const std::string& text) {

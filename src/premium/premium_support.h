@@ -11,14 +11,11 @@
 // What the premium screens share on their way to the server and back.
 namespace premium {
 
-// A one-button alert: an empty title, the message and "确定".
-void showAlert(const std::string& message);
-
-// A request with the agent's user id and password in the body, the loading
-// overlay with overlayText over the window (hidden however it ends), and
-// the layer's own reactions to failures. `answer` gets (result, ok): the
-// decoded answer, or the server's text when it refused; `ended` runs after
-// every ending, failures included.
+// A request on the kit's road with the agent's user id and password in the
+// body and the loading overlay with overlayText over the window (hidden
+// however it ends); no alert of its own after a failure. `answer` gets
+// (result, ok): the decoded answer, or the server's text when it refused;
+// `ended` runs after every ending, failures included.
 void send(const std::string& serviceCode, nlohmann::json body, const std::string& overlayText,
           std::function<void(const nlohmann::json&, bool)> answer,
           std::function<void()> ended = nullptr);

@@ -267,5 +267,114 @@ TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
   EXPECT_EQ(premium, std::round(premium)) << "whole yuan";
 }
 
+// An application as the pre-collection form hands it to payment.
+json precollected(const std::string& certiCode, const std::string& mobile,
+                  const std::string& productId, const std::string& prem) {
+  return {{"holder", {{"realName", "陈静"}, {"certiCode", certiCode}, {"mobile", mobile}}},
+          {"insured", {{"realName", "陈静"}, {"certiCode", certiCode}, {"relation", "5"}}},
+          {"products", json::array({{{"productId", productId},
+                                     {"periodPrem", prem},
+                                     {"initialAddPrem", "0"},
+                                     {"amount", prem}}})},
+          {"policy",
+           {{"bankCode", "2001"},
+            {"bankArea", "440100"},
+            {"accountType", "1"},
+            {"bankAccount", "6217995800012345678"}}}};
+}
+
+TEST_F(AgentSimPremium, TheBankKnowsHoldersByIdentityNumber) {
+  const json chen = call("5081", {{"certiCode", "440106199201071865"}, {"realName", "陈静"}});
+  ASSERT_EQ(chen["code"], 200);
+  EXPECT_EQ(chen["accountName"], "陈静");
+  ASSERT_EQ(chen["bankItem"].size(), 1u);
+  const json& item = chen["bankItem"][0];
+  for (const char* member :
+       {"bankAccount", "appBankCode", "coreBankCode", "bankCodeName", "accountTypeName",
+        "accountType", "areaCode", "desc", "province", "proId", "city", "cityId"})
+    EXPECT_TRUE(item.contains(member)) << member;
+  EXPECT_EQ(item["coreBankCode"], "2001");
+  EXPECT_EQ(item["bankCodeName"], "中国邮政储蓄银行");
+  const json li = call("5081", {{"certiCode", "110101199003077571"}, {"realName", "李伟"}});
+  EXPECT_EQ(li["bankItem"], json::array());
+  EXPECT_EQ(li["accountName"], "李伟");
+}
+
+TEST_F(AgentSimPremium, ACodeIsSentOnlyForASoundApplication) {
+  struct Case {
+    json application;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {precollected("440106199201071866", "13912345678", "11148", "10000"), "投保人身份证号码有误"},
+      {precollected("440106199201071865", "1391234567", "11148", "10000"), "投保人手机号码有误"},
+      {precollected("440106199201071865", "13912345678", "10231", "10000"), "该产品不支持保费预收"},
+      {precollected("440106199201071865", "13912345678", "11148", "0"), "保费必须大于0"},
+  };
+  for (const auto& c : cases) {
+    const json answer = call("5085", c.application);
+    EXPECT_EQ(answer["code"], 201) << c.refusal;
+    EXPECT_EQ(answer["message"], c.refusal);
+  }
+  const json sent =
+      call("5085", precollected("440106199201071865", "13912345678", "11148", "10000"));
+  ASSERT_EQ(sent["code"], 200);
+  EXPECT_EQ(sent["isIgnore"], "N");
+  EXPECT_EQ(sent["ignoreCode"], "");
+  const auto outbox = sim_->sentCodes();
+  ASSERT_TRUE(outbox.is_array() && !outbox.empty());
+  EXPECT_EQ(outbox.back()["policyId"], sent["policyId"]);
+  EXPECT_EQ(outbox.back()["mobile"], "13912345678");
+  EXPECT_EQ(outbox.back()["code"].get<std::string>().size(), 6u);
+}
+
+TEST_F(AgentSimPremium, APaymentNeedsTheRightCodeAmountAgentAndBalance) {
+  const json sent =
+      call("5085", precollected("440106199201071865", "13912345678", "11148", "10000"));
+  ASSERT_EQ(sent["code"], 200);
+  const std::string policyId = sent["policyId"];
+  const std::string code = sim_->sentCodes().back()["code"];
+  auto pay = [&](const std::string& verifyCode, const std::string& prem,
+                 const std::string& account = "6217995800012345678",
+                 const std::string& user = "1024", const std::string& password = "123456") {
+    return call("5086",
+                {{"policyId", policyId},
+                 {"verifyCode", verifyCode},
+                 {"bankCode", "2001"},
+                 {"bankArea", "440100"},
+                 {"accountType", "1"},
+                 {"bankAccount", account},
+                 {"mobile", "13912345678"},
+                 {"prem", prem}},
+                user, password);
+  };
+  struct Case {
+    json answer;
+    const char* returnCode;
+    const char* message;
+  };
+  const std::string wrong = code == "000000" ? "111111" : "000000";
+  ASSERT_TRUE(sim_->setBalance("6217995800012345678", 10009));
+  const Case refusals[] = {
+      {pay(wrong, "10000"), "202", "验证码错误"},
+      {pay(code, "10001"), "202", "缴费金额与投保单不符"},
+      {pay(code, "10000", "6217995800012345678", "4300000000123", "654321"), "202", "投保单不存在"},
+      {pay(code, "10000"), "201", "账户余额不足,转账失败"},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_EQ(r.answer["code"], 201) << r.message;
+    EXPECT_EQ(r.answer["returnCode"], r.returnCode) << r.message;
+    EXPECT_EQ(r.answer["message"], r.message);
+    EXPECT_EQ(r.answer["policyId"], policyId);
+  }
+  EXPECT_EQ(call("5094", {{"policyId", "1"}})["code"], 201) << "not a failed transfer";
+  ASSERT_TRUE(sim_->setBalance("6217995800012345678", 10010));
+  const json repaid = call("5093", {{"policyId", policyId}});
+  ASSERT_EQ(repaid["code"], 200);
+  EXPECT_EQ(repaid["discountPrem"], 10000);
+  EXPECT_EQ(pay(code, "10000")["message"], "该投保单已缴费,请勿重复支付");
+  EXPECT_EQ(call("5093", {{"policyId", policyId}})["code"], 201) << "paid already";
+}
+
 }  // namespace
 }  // namespace simtest

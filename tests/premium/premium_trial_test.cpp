@@ -1,172 +1,15 @@
 // The premium trial against agentsim: the calculable product list, the
 // server-defined form with its rules, and the result pop-up.
-#include <gtest/gtest.h>
-
-#include "kit/calendar_date_picker_view_controller.h"
-#include "kit/color_process.h"
-#include "kit/popover_list_panel.h"
-#include "platform/foundation/app_paths.h"
-#include "platform/foundation/notification_center.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/font.h"
-#include "platform/ui/progress_overlay.h"
-#include "platform/ui/switch_control.h"
-#include "platform/ui/text_field.h"
-#include "platform/ui/text_layout.h"
-#include "premium/cbs_define_rules.h"
-#include "premium/confirm_payment_controller.h"
-#include "premium/deposit_premium_detail_view_controller.h"
-#include "premium/deposit_premium_list_view_controller.h"
-#include "premium/deposit_premium_policy_list_table_view_cell.h"
-#include "premium/deposit_premiun_list_table_view_cell.h"
-#include "premium/deposit_premiun_result_view.h"
-#include "premium/kx_build_result_view.h"
-#include "premium/kx_calculation_view_controller.h"
-#include "premium/kx_insurance_cell.h"
-#include "premium/kx_insurance_view_controller.h"
-#include "support/shell_fixture.h"
+#include "premium_fixture.h"
 #include "tools/agentsim/sim_exchange.h"
 
-namespace shelltest {
+namespace premiumtest {
 namespace {
 
 using nlohmann::json;
-using platform::ui::Color;
-
-bool sameColour(const Color& a, const char* hex) {
-  const Color b = Color_Process::colorWithHexString(hex);
-  return std::abs(a.red - b.red) < 0.002 && std::abs(a.green - b.green) < 0.002 &&
-         std::abs(a.blue - b.blue) < 0.002;
-}
-
-class PremiumTrial : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    startServer();
-    launchSignedIn("agent01", "123456");
-  }
-  void answers() {
-    settleRequests();
-    driver.settle();
-  }
-  template <class Form>
-  std::shared_ptr<Form> push(int64_t productId, const char* name) {
-    auto product = std::make_shared<CbsProductVO>();
-    product->productId = productId;
-    product->productName = name;
-    auto form = std::make_shared<Form>();
-    form->setProVOObj(product);
-    stack()->pushViewController(form, false);
-    answers();
-    return form;
-  }
-  // The trial form of a product, pushed as the product list pushes it.
-  std::shared_ptr<KXCalculationViewController> openForm(int64_t productId, const char* name) {
-    return push<KXCalculationViewController>(productId, name);
-  }
-  std::shared_ptr<platform::ui::TextField> field(KXCalculationViewController& form, size_t i) {
-    auto row = form.row(i);
-    return row ? std::dynamic_pointer_cast<platform::ui::TextField>(row->publicView()) : nullptr;
-  }
-  std::shared_ptr<platform::ui::Label> label(KXCalculationViewController& form, size_t i) {
-    auto row = form.row(i);
-    return row ? row->valueLabel() : nullptr;
-  }
-  // The short messages on the form now.
-  std::vector<std::string> prompts(KXCalculationViewController& form) {
-    std::vector<std::string> texts;
-    for (const auto& v : form.view()->subviews())
-      if (auto hud = std::dynamic_pointer_cast<platform::ui::ProgressOverlay>(v))
-        if (hud->isShowing()) texts.push_back(hud->labelText());
-    return texts;
-  }
-  void clearPrompts() { driver.wait(2); }
-  // Taps a label row and, when its pick list opens, the option shown so.
-  bool choose(KXCalculationViewController& form, size_t i, const std::string& value) {
-    reveal(form, i);
-    if (!driver.tap(form.row(i))) return false;
-    driver.settle();
-    auto panel = form.pickList();
-    if (!panel) return false;
-    const auto& options = form.newvalueList();
-    for (size_t k = 0; k < options.size(); ++k)
-      if (options[k]->value == value) {
-        panel->didSelectRowAtIndexPath(*panel->listView(), {0, static_cast<int>(k)});
-        driver.settle();
-        return true;
-      }
-    panel->dismiss();
-    driver.settle();
-    return false;
-  }
-  // Scrolls the form so that the row shows, as a person would.
-  void reveal(KXCalculationViewController& form, size_t i) { revealView(form, form.row(i)); }
-  void revealView(KXCalculationViewController& form, const platform::ui::ViewPtr& row) {
-    if (!row) return;
-    const auto inScroll = row->convertRect(row->bounds(), form.scrObj().get());
-    const double visible = form.scrObj()->bounds().height();
-    const double y = std::max(0.0, inScroll.maxY() - visible);
-    if (inScroll.y() < form.scrObj()->contentOffset().y ||
-        inScroll.maxY() > form.scrObj()->contentOffset().y + visible)
-      form.scrObj()->setContentOffset({0, y});
-    driver.settle();
-  }
-  bool typeAge(KXCalculationViewController& form, const std::string& age) {
-    auto f = field(form, 0);
-    if (!f) return false;
-    f->setText("");
-    const bool typed = driver.typeInto(f, age) && driver.pressReturn();
-    driver.settle();
-    return typed;
-  }
-  std::vector<std::string> optionValues(KXCalculationViewController& form) {
-    std::vector<std::string> values;
-    for (const auto& o : form.newvalueList()) values.push_back(o->value.value_or(""));
-    return values;
-  }
-  void pickJob(KXCalculationViewController& form, size_t i, const char* code, const char* name) {
-    form.row(i)->onclickviewTypeChoose();
-    auto job = JobModel::model();
-    job->jobCode = code;
-    job->jobName = name;
-    platform::NotificationCenter::defaultCenter().post(KXInscuranbuildView::kJobChosen, job);
-  }
-  bool typeField(const std::shared_ptr<platform::ui::TextField>& f, const std::string& text) {
-    if (!f) return false;
-    f->setText("");
-    const bool typed = driver.typeInto(f, text) && driver.pressReturn();
-    driver.settle();
-    return typed;
-  }
-  template <class T>
-  std::shared_ptr<T> onWindow() {
-    auto window = platform::ui::Application::shared().keyWindow();
-    for (const auto& v : window->subviews())
-      if (auto p = std::dynamic_pointer_cast<T>(v)) return p;
-    return nullptr;
-  }
-  std::shared_ptr<KXBuildResultView> popup() {
-    auto window = platform::ui::Application::shared().keyWindow();
-    for (const auto& v : window->subviews())
-      if (auto p = std::dynamic_pointer_cast<KXBuildResultView>(v)) return p;
-    return nullptr;
-  }
-  void keepScreen(const std::string& name) {
-    platform::ui::Application::shared().layoutIfNeeded();
-    auto picture = platform::render::snapshotScreen();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(picture->writePng(platform::AppPaths::shared().dataDir() / name));
-    if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
-      std::filesystem::create_directories(dir);
-      picture->writePng(std::filesystem::path(dir) / name);
-    }
-  }
-};
 
 TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
-  ASSERT_TRUE(driver.tap(driver.findByOutlet("保费测算"))) << driver.dump();
+  openScreen("KXInsuranceViewController");
   answers();
   auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
   ASSERT_TRUE(list) << driver.dump();
@@ -365,7 +208,7 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   // The body carries the definition as agentsim sent it, with the values.
   simtest::Session simSession{session().appToken(), session().key()};
   auto fresh = simtest::exchange(
-      sim->mainUrl(), "5043", {{"userId", "1024"}, {"password", "123456"}, {"productId", "30412"}},
+      sim().mainUrl(), "5043", {{"userId", "1024"}, {"password", "123456"}, {"productId", "30412"}},
       simSession);
   ASSERT_TRUE(fresh.answer.has_value());
   json expected = {{"productId", 30412}, {"list", (*fresh.answer)["list"]}};
@@ -399,7 +242,7 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
 }
 
 TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
-  ASSERT_TRUE(driver.tap(driver.findByOutlet("闪购"))) << driver.dump();
+  openScreen("DepositPremiumListViewController");
   answers();
   auto list = std::dynamic_pointer_cast<DepositPremiumListViewController>(topOfStack());
   ASSERT_TRUE(list) << driver.dump();
@@ -593,5 +436,59 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
   EXPECT_FALSE(form->beiBaoV()->isHidden());
 }
 
+TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->defineObj());
+  const double n = 6;
+  const double K = platform::ui::Keyboard::shared().shownFrame().height();
+  ASSERT_TRUE(driver.tap(form->touBaoNameTF()));
+  driver.settle();
+  EXPECT_EQ(form->scrObj()->contentSize().height, K + 50 * n + 411 + 97) << "a separate insured";
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 508);
+
+  // "yes" chooses "本人"; each companion mirrors its button.
+  ASSERT_TRUE(driver.tap(form->yesButton()));
+  driver.settle();
+  EXPECT_EQ(form->relation(), "本人");
+  EXPECT_TRUE(form->yesBtn()->isSelected() && form->yesButton()->isSelected());
+  EXPECT_FALSE(form->noBtn()->isSelected() || form->noButton()->isSelected());
+  EXPECT_TRUE(form->touBaoIV()->image()) << "the section picture";
+  ASSERT_TRUE(driver.tap(form->touBaoMobileTF()));
+  driver.settle();
+  EXPECT_EQ(form->scrObj()->contentSize().height, K + 50 * n + 311 + 97) << "holder is insured";
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 408);
+
+  // Every empty entry is marked; nothing is sent.
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  driver.settle();
+  dismissAlerts();
+  EXPECT_TRUE(sameColour(form->touBaoNameTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(sameColour(form->touBaoMobileTF()->placeholderColor(), "fe0000"));
+  EXPECT_TRUE(receivedBodies("5044").empty());
+  keepScreen("precollect-form-holder.png");
+
+  ASSERT_TRUE(driver.tap(form->noButton()));
+  driver.settle();
+  EXPECT_EQ(form->relation(), "请选择");
+  EXPECT_TRUE(form->noBtn()->isSelected() && form->noButton()->isSelected());
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
+}
+
+TEST_F(PremiumTrial, PreCollectionDefinitionRefusedLeavesOnlyTheEmptyState) {
+  sim().setFault(
+      {{"serviceCode", "5043"}, {"fault", "refuse"}, {"message", "该产品暂停预收"}, {"times", 1}});
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该产品暂停预收"});
+  dismissAlerts();
+  ASSERT_EQ(form->view()->subviews().size(), 1u);
+  EXPECT_EQ(form->view()->subviews()[0], form->noDataView());
+  EXPECT_FALSE(form->noDataView()->isHidden());
+}
+
 }  // namespace
-}  // namespace shelltest
+}  // namespace premiumtest

@@ -4,6 +4,7 @@
 
 #include "commission_pages.h"
 #include "connection_pool.h"
+#include "first_premium_payments.h"
 #include "learning_videos.h"
 #include "news_servlets.h"
 #include "order_pay_page.h"
@@ -75,6 +76,7 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addProductPages(*http_, db_);
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
+  addPaymentControl(*http_, db_);
 }
 
 SimServer::~SimServer() {

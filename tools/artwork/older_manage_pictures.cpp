@@ -41,10 +41,7 @@ int main(int argc, char** argv) {
     for (double x : {9.0, 15.0, 21.0})
       for (double y : {16.0, 21.0}) g.fillRect({x - 1.5, y - 1.5, 3, 3}, grey);
   });
-  ok &= write(dir, "ContentBackGround", {20, 20}, [&](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 20, 20}, 5, Color::whiteColor());
-    g.strokeRoundedRect({0.5, 0.5, 19, 19}, 5, hex(0xd9d9d9), 1);
-  });
+  // "ContentBackGround" is drawn by the premium pictures.
   ok &= write(dir, "VideoBack", {20, 20}, [&](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 20, 20}, 5, Color::whiteColor());
     g.strokeRoundedRect({0.5, 0.5, 19, 19}, 5, hex(0xe1e1e1), 1);

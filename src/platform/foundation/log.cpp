@@ -38,7 +38,8 @@ bool isSecretMemberName(std::string_view name) {
   const std::string n = lower(name);
   return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos ||
          n == "pwd" || n == "key" || n == "devicekey" || n == "sessionkey" || n == "apptoken" ||
-         n == "token" || n == "usertoken";
+         n == "token" || n == "usertoken" || n == "verifycode" || n == "ignorecode" ||
+         n == "bankaccount";
 }
 
 void registerSecret(const std::string& value) {

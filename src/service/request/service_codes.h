@@ -117,6 +117,10 @@ inline constexpr const char* kAddProspect = "5077";
 inline constexpr const char* kDeleteProspect = "5078";
 // products that can be pre-collected
 inline constexpr const char* kPrecollectProducts = "5080";
+// the bank accounts known for a policy holder
+inline constexpr const char* kHolderBankAccounts = "5081";
+// records a pre-collected application and sends its SMS code
+inline constexpr const char* kPaymentCode = "5085";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
 // a page of news or greeting cards of one category
@@ -131,6 +135,10 @@ inline constexpr const char* kCommissionPayouts = "5090";
 inline constexpr const char* kHeaderFigures = "5091";
 // last month's commission and the monthly trend, own or a member's
 inline constexpr const char* kMyCommission = "5095";
+// pays a failed first-premium transfer again
+inline constexpr const char* kRepay = "5093";
+// switches a failed first-premium transfer to batch collection
+inline constexpr const char* kSwitchToBatch = "5094";
 // an old customer or target in detail
 inline constexpr const char* kCustomerDetail = "5096";
 // the policies a customer bought

@@ -31,6 +31,11 @@ TEST(Log, RedactJsonMasksNestedSecretMembers) {
   EXPECT_EQ(out["a"]["n"], 1);
   EXPECT_EQ(out["list"][0]["key"], "******");
   EXPECT_EQ(out["keep"], "v");
+  // An SMS code and a full account number stay out of logs too.
+  const auto payment = platform::redactJson(
+      {{"verifyCode", "482913"}, {"ignoreCode", "482913"}, {"bankAccount", "6222020200112233"}});
+  for (const char* member : {"verifyCode", "ignoreCode", "bankAccount"})
+    EXPECT_EQ(payment[member], "******") << member;
 }
 
 // Hostile lines pass through the log in linear time and constant stack; the

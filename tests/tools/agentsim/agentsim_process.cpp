@@ -148,4 +148,30 @@ bool AgentSim::clearLists() {
   return res && res->status == 200;
 }
 
+nlohmann::json AgentSim::sentCodes() {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res = client.Get("/_sim/sms");
+  if (!res || res->status != 200) return nullptr;
+  auto answer = nlohmann::json::parse(res->body, nullptr, false);
+  return answer.is_object() ? answer.value("sms", nlohmann::json()) : nlohmann::json();
+}
+
+bool AgentSim::setCodeIgnored(bool ignored) {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res =
+      client.Post("/_sim/sms", nlohmann::json{{"ignore", ignored}}.dump(), "application/json");
+  return res && res->status == 200;
+}
+
+bool AgentSim::setBalance(const std::string& bankAccount, double balance) {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res = client.Post("/_sim/bank",
+                         nlohmann::json{{"bankAccount", bankAccount}, {"balance", balance}}.dump(),
+                         "application/json");
+  return res && res->status == 200;
+}
+
 }  // namespace testenv

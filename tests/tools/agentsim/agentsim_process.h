@@ -48,6 +48,12 @@ class AgentSim {
   // "listKey", "rows"} (POST /_sim/list); clearLists forgets them all.
   bool setList(const nlohmann::json& request);
   bool clearLists();
+  // The SMS codes sent, [{mobile, code, policyId, time}] (GET /_sim/sms);
+  // whether "5085" answers carry the code instead (POST /_sim/sms); an
+  // account's balance at the bank (POST /_sim/bank).
+  nlohmann::json sentCodes();
+  bool setCodeIgnored(bool ignored);
+  bool setBalance(const std::string& bankAccount, double balance);
 
   // The path of the agentsim executable this build made.
   static std::filesystem::path executable();

@@ -127,4 +127,10 @@ nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);          
 nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);    // "5080"
 nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);    // "5098"
 
+nlohmann::json holderBankAccounts(SimDatabase& db, const ServiceCall& call);  // "5081"
+nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call);         // "5085"
+nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call);        // "5086"
+nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call);       // "5093"
+nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call);       // "5094"
+
 }  // namespace agentsim

@@ -1,0 +1,291 @@
+#include "first_premium_payments.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <random>
+
+#include "platform/foundation/log.h"
+#include "service/codec/json_values.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr const char* kJson = "application/json;charset=UTF-8";
+// A balance must keep this much after the transfer.
+constexpr int64_t kKeptBalance = 10;
+// Accounts added on the device open with this balance.
+constexpr double kNewAccountBalance = 100000;
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string clockText(double seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+std::string sixDigits() {
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> digit(0, 999999);
+  char text[8];
+  std::snprintf(text, sizeof text, "%06d", digit(generator));
+  return text;
+}
+
+// The single transfer limit of a bank code, in yuan.
+int64_t singleLimit(const std::string& bankCode) {
+  return bankCode == "2001" ? 20000 : 50000;
+}
+
+struct SeedItem {
+  const char* certiCode;
+  const char* account;
+  const char* appBankCode;
+  const char* coreBankCode;
+  const char* bankName;
+  const char* typeName;
+  const char* type;
+  const char* areaCode;
+  const char* desc;
+  const char* province;
+  const char* proId;
+  const char* city;
+  const char* cityId;
+  double balance;
+};
+
+}  // namespace
+
+bool seedFirstPremiumPayments(SimDatabase& db) {
+  const char* tables[] = {
+      "CREATE TABLE bank_holders (certi_code TEXT PRIMARY KEY, real_name TEXT NOT NULL)",
+      "CREATE TABLE bank_items (item_id INTEGER PRIMARY KEY, certi_code TEXT NOT NULL,"
+      " bank_account TEXT NOT NULL, app_bank_code TEXT, core_bank_code TEXT, bank_name TEXT,"
+      " type_name TEXT, type TEXT, area_code TEXT, limit_desc TEXT, province TEXT, pro_id TEXT,"
+      " city TEXT, city_id TEXT)",
+      "CREATE TABLE bank_balances (bank_account TEXT PRIMARY KEY, balance REAL NOT NULL)",
+      "CREATE TABLE payment_applications (policy_id INTEGER PRIMARY KEY, agent_id INTEGER NOT NULL,"
+      " real_name TEXT NOT NULL, certi_code TEXT NOT NULL, mobile TEXT NOT NULL,"
+      " prem INTEGER NOT NULL, state TEXT NOT NULL, code TEXT NOT NULL, code_time REAL NOT NULL,"
+      " bank_account TEXT NOT NULL DEFAULT '', bank_code TEXT NOT NULL DEFAULT '',"
+      " send_code TEXT NOT NULL, time TEXT NOT NULL)",
+      "CREATE TABLE sms_outbox (sms_id INTEGER PRIMARY KEY, mobile TEXT NOT NULL,"
+      " code TEXT NOT NULL, policy_id INTEGER NOT NULL, time TEXT NOT NULL)",
+      "CREATE TABLE sim_switches (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+      "INSERT INTO bank_holders VALUES ('110105198503152321', '王芳')",
+      "INSERT INTO bank_holders VALUES ('440106199201071865', '陈静')",
+  };
+  for (const char* sql : tables)
+    if (!db.execute(sql)) return false;
+  const SeedItem items[] = {
+      {"110105198503152321", "6222020200112233445", "01", "1002", "中国工商银行", "借记卡", "1",
+       "110000", "单笔限额5万元,单日限额20万元", "直辖市", "10", "北京市", "11", 500000},
+      {"110105198503152321", "12-3456789012345", "02", "1003", "中国农业银行", "存折", "6",
+       "110000", "单笔限额5万元,单日限额20万元", "直辖市", "10", "北京市", "11", 50},
+      {"440106199201071865", "6217995800012345678", "15", "2001", "中国邮政储蓄银行", "借记卡", "1",
+       "440100", "单笔限额2万元,单日限额5万元", "广东省", "44", "广州市", "4401", 80000},
+  };
+  for (const auto& i : items) {
+    if (!db.execute("INSERT INTO bank_items (certi_code, bank_account, app_bank_code,"
+                    " core_bank_code, bank_name, type_name, type, area_code, limit_desc, province,"
+                    " pro_id, city, city_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                    {i.certiCode, i.account, i.appBankCode, i.coreBankCode, i.bankName, i.typeName,
+                     i.type, i.areaCode, i.desc, i.province, i.proId, i.city, i.cityId}) ||
+        !db.execute("INSERT INTO bank_balances VALUES (?, ?)", {i.account, i.balance}))
+      return false;
+  }
+  return true;
+}
+
+nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode) {
+  nlohmann::json items = nlohmann::json::array();
+  auto rows = db.query(
+      "SELECT bank_account, app_bank_code, core_bank_code, bank_name, type_name, type, area_code,"
+      " limit_desc, province, pro_id, city, city_id FROM bank_items WHERE certi_code = ?"
+      " ORDER BY item_id",
+      {certiCode});
+  if (!rows) return items;
+  const char* names[] = {"bankAccount",     "appBankCode", "coreBankCode", "bankCodeName",
+                         "accountTypeName", "accountType", "areaCode",     "desc",
+                         "province",        "proId",       "city",         "cityId"};
+  for (const auto& r : *rows) {
+    nlohmann::json item = nlohmann::json::object();
+    for (size_t k = 0; k < std::size(names); ++k) item[names[k]] = textOf(r[k]);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::string holderName(SimDatabase& db, const std::string& certiCode) {
+  auto row = db.queryRow("SELECT real_name FROM bank_holders WHERE certi_code = ?", {certiCode});
+  return row ? textOf((*row)[0]) : "";
+}
+
+std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
+                                            const nlohmann::json& application, int64_t prem) {
+  const auto& holder = service::member(application, "holder");
+  const std::string mobile = service::textValue(service::member(holder, "mobile"));
+  const std::string code = sixDigits();
+  const double sentAt = now();
+  std::optional<int64_t> policyId;
+  const bool ok = db.transaction([&] {
+    auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");
+    if (!last) return false;
+    const int64_t id = integerOf((*last)[0]) + 1;
+    const std::string sendCode = "YS" + std::to_string(id);
+    if (!db.execute("INSERT INTO payment_applications (policy_id, agent_id, real_name,"
+                    " certi_code, mobile, prem, state, code, code_time, send_code, time)"
+                    " VALUES (?,?,?,?,?,?,'pending',?,?,?,?)",
+                    {id, agentId, service::textValue(service::member(holder, "realName")),
+                     service::textValue(service::member(holder, "certiCode")), mobile, prem, code,
+                     sentAt, sendCode, clockText(sentAt)}))
+      return false;
+    if (!db.execute("INSERT INTO sms_outbox (mobile, code, policy_id, time) VALUES (?,?,?,?)",
+                    {mobile, code, id, clockText(sentAt)}))
+      return false;
+    policyId = id;
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  platform::log("agentsim sms", mobile + " " + code + " policy " + std::to_string(*policyId));
+  return policyId;
+}
+
+std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId) {
+  auto row = db.queryRow(
+      "SELECT policy_id, agent_id, mobile, prem, state, code, code_time, bank_account, bank_code"
+      " FROM payment_applications WHERE policy_id = ?",
+      {policyId});
+  if (!row) return std::nullopt;
+  const auto& r = *row;
+  PendingPayment p;
+  p.policyId = integerOf(r[0]);
+  p.agentId = integerOf(r[1]);
+  p.mobile = textOf(r[2]);
+  p.prem = integerOf(r[3]);
+  p.state = textOf(r[4]);
+  p.code = textOf(r[5]);
+  p.codeTime = std::holds_alternative<double>(r[6]) ? std::get<double>(r[6])
+                                                    : static_cast<double>(integerOf(r[6]));
+  p.bankAccount = textOf(r[7]);
+  p.bankCode = textOf(r[8]);
+  return p;
+}
+
+std::string sentCode(SimDatabase& db, int64_t policyId) {
+  auto p = findPendingPayment(db, policyId);
+  return p ? p->code : "";
+}
+
+bool ignoreMode(SimDatabase& db) {
+  auto row = db.queryRow("SELECT value FROM sim_switches WHERE name = 'sms_ignore'");
+  return row && textOf((*row)[0]) == "Y";
+}
+
+void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state) {
+  db.execute("UPDATE payment_applications SET state = ? WHERE policy_id = ?", {state, policyId});
+}
+
+std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankAccount,
+                     const std::string& bankCode, int64_t prem) {
+  std::string reason;
+  db.transaction([&] {
+    db.execute("INSERT OR IGNORE INTO bank_balances VALUES (?, ?)",
+               {bankAccount, kNewAccountBalance});
+    auto row =
+        db.queryRow("SELECT balance FROM bank_balances WHERE bank_account = ?", {bankAccount});
+    const double balance = row && std::holds_alternative<double>((*row)[0])
+                               ? std::get<double>((*row)[0])
+                               : (row ? static_cast<double>(integerOf((*row)[0])) : 0);
+    if (prem > singleLimit(bankCode))
+      reason = "超出银行单笔限额,转账失败";
+    else if (balance < static_cast<double>(prem + kKeptBalance))
+      reason = "账户余额不足,转账失败";
+    if (reason.empty()) {
+      db.execute("UPDATE bank_balances SET balance = balance - ? WHERE bank_account = ?",
+                 {static_cast<double>(prem), bankAccount});
+      db.execute(
+          "UPDATE payment_applications SET state = 'paid', bank_account = ?,"
+          " bank_code = ? WHERE policy_id = ?",
+          {bankAccount, bankCode, policyId});
+    } else {
+      db.execute(
+          "UPDATE payment_applications SET state = 'failed', bank_account = ?,"
+          " bank_code = ? WHERE policy_id = ?",
+          {bankAccount, bankCode, policyId});
+    }
+    return true;
+  });
+  return reason;
+}
+
+nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId) {
+  nlohmann::json list = nlohmann::json::array();
+  auto rows = db.query(
+      "SELECT real_name, state, prem, time, send_code FROM payment_applications"
+      " WHERE agent_id = ? ORDER BY policy_id DESC",
+      {agentId});
+  if (!rows) return list;
+  for (const auto& r : *rows) {
+    const std::string state = textOf(r[1]);
+    const char* desc = state == "paid"     ? "已预交"
+                       : state == "failed" ? "转账失败"
+                       : state == "batch"  ? "已转批次"
+                                           : "待缴费";
+    list.push_back({{"realName", textOf(r[0])},
+                    {"stateDesc", desc},
+                    {"prem", std::to_string(integerOf(r[2])) + ".00"},
+                    {"time", textOf(r[3])},
+                    {"sendCode", textOf(r[4])}});
+  }
+  return list;
+}
+
+void addPaymentControl(httplib::Server& server, SimDatabase& db) {
+  server.Get("/_sim/sms", [&db](const httplib::Request&, httplib::Response& res) {
+    nlohmann::json sent = nlohmann::json::array();
+    if (auto rows = db.query("SELECT mobile, code, policy_id, time FROM sms_outbox"
+                             " ORDER BY sms_id"))
+      for (const auto& r : *rows)
+        sent.push_back({{"mobile", textOf(r[0])},
+                        {"code", textOf(r[1])},
+                        {"policyId", std::to_string(integerOf(r[2]))},
+                        {"time", textOf(r[3])}});
+    res.set_content(service::compactJson({{"sms", sent}}), kJson);
+  });
+  server.Post("/_sim/sms", [&db](const httplib::Request& req, httplib::Response& res) {
+    auto request = service::parseJson(req.body).value_or(nlohmann::json());
+    if (!request.is_object() || !request.contains("ignore") || !request["ignore"].is_boolean()) {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"ignore missing\"}", kJson);
+      return;
+    }
+    db.execute("INSERT OR REPLACE INTO sim_switches VALUES ('sms_ignore', ?)",
+               {std::string(request["ignore"].get<bool>() ? "Y" : "N")});
+    res.set_content("{\"ok\":true}", kJson);
+  });
+  server.Post("/_sim/bank", [&db](const httplib::Request& req, httplib::Response& res) {
+    auto request = service::parseJson(req.body).value_or(nlohmann::json());
+    const std::string account =
+        request.is_object() ? service::textValue(service::member(request, "bankAccount")) : "";
+    if (account.empty() || !request.contains("balance") || !request["balance"].is_number()) {
+      res.status = 400;
+      res.set_content("{\"ok\":false,\"error\":\"bankAccount and balance needed\"}", kJson);
+      return;
+    }
+    db.execute("INSERT OR REPLACE INTO bank_balances VALUES (?, ?)",
+               {account, request["balance"].get<double>()});
+    res.set_content("{\"ok\":true}", kJson);
+  });
+}
+
+}  // namespace agentsim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "sim_database.h"
+
+namespace httplib {
+class Server;
+}
+
+// The first premium of a pre-collection: the bank's side (holders, their
+// accounts and balances), the pending applications with their SMS codes,
+// and the transfer.
+namespace agentsim {
+
+// Seed step: the holders the bank knows, their accounts and balances, and
+// the tables of pending applications, sent codes and switches.
+bool seedFirstPremiumPayments(SimDatabase& db);
+
+// The "bankItem" list of a holder by identity number (empty when unknown)
+// and the holder's name ("" when unknown).
+nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode);
+std::string holderName(SimDatabase& db, const std::string& certiCode);
+
+// A pre-collected application waiting for or past its payment.
+struct PendingPayment {
+  int64_t policyId = 0;
+  int64_t agentId = 0;
+  std::string mobile;
+  int64_t prem = 0;   // whole yuan: the period premium plus the additional premium
+  std::string state;  // "pending", "paid", "failed", "batch"
+  std::string code;
+  double codeTime = 0;  // seconds since 1970
+  std::string bankAccount;
+  std::string bankCode;
+};
+
+// Records a new pending application and a fresh six-digit code for the
+// holder's mobile (in the outbox); the application's policy id.
+std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
+                                            const nlohmann::json& application, int64_t prem);
+std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
+// The code sent with the policy's latest request.
+std::string sentCode(SimDatabase& db, int64_t policyId);
+// Whether answers carry the code instead of sending it ("/_sim/sms").
+bool ignoreMode(SimDatabase& db);
+void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state);
+
+// The transfer from the account: "" when it went through (the balance is
+// debited and the application paid), else the bank's reason (the
+// application is marked failed with the account kept for a retry).
+std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankAccount,
+                     const std::string& bankCode, int64_t prem);
+
+// The applications as "5098" lists them: {realName, stateDesc, prem, time, sendCode}.
+nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId);
+
+// GET /_sim/sms: the codes sent {mobile, code, policyId, time}; POST
+// /_sim/sms {"ignore": true|false}: answers carry the code instead.
+// POST /_sim/bank {"bankAccount", "balance"}: sets an account's balance.
+void addPaymentControl(httplib::Server& server, SimDatabase& db);
+
+}  // namespace agentsim

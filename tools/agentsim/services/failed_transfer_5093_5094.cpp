@@ -1,0 +1,42 @@
+#include "first_premium_payments.h"
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+namespace {
+
+// The agent's application whose transfer failed, or no value.
+std::optional<PendingPayment> failedPayment(SimDatabase& db, const ServiceCall& call,
+                                            int64_t agentId) {
+  auto pending =
+      findPendingPayment(db, service::integerValue(service::member(call.body, "policyId")));
+  if (!pending || pending->agentId != agentId || pending->state != "failed") return std::nullopt;
+  return pending;
+}
+
+}  // namespace
+
+// "5093": the failed transfer once more, from the same account.
+nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  auto failed = failedPayment(db, call, agent->agentId);
+  if (!failed) return refused("该投保单无需重新支付");
+  const std::string reason =
+      transfer(db, failed->policyId, failed->bankAccount, failed->bankCode, failed->prem);
+  if (!reason.empty()) return refused(reason);
+  return accepted({{"discountPrem", failed->prem}, {"policyId", std::to_string(failed->policyId)}});
+}
+
+// "5094": the failed transfer left to the batch collection.
+nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  auto failed = failedPayment(db, call, agent->agentId);
+  if (!failed) return refused("该投保单不能转为批次");
+  setPaymentState(db, failed->policyId, "batch");
+  return accepted({{"discountPrem", failed->prem}, {"policyId", std::to_string(failed->policyId)}});
+}
+
+}  // namespace agentsim

@@ -1,0 +1,51 @@
+#include <chrono>
+
+#include "first_premium_payments.h"
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+namespace {
+
+// A code is good for five minutes.
+constexpr double kCodeLifeSeconds = 300;
+
+nlohmann::json payRefused(const char* returnCode, const std::string& message,
+                          const std::string& policyId) {
+  return {{"code", 201}, {"message", message}, {"returnCode", returnCode}, {"policyId", policyId}};
+}
+
+}  // namespace
+
+// "5086": the first premium by transfer from the chosen account, for the
+// agent's pending application with the right, fresh code and amount.
+// Refusals carry "returnCode": "202" for what the agent can mend on the
+// form, "201" when the bank refused the transfer.
+nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const std::string policyId = bodyText(call, "policyId");
+  auto pending = findPendingPayment(db, service::integerValue(nlohmann::json(policyId)));
+  if (!pending || pending->agentId != agent->agentId)
+    return payRefused("202", "投保单不存在", policyId);
+  if (pending->state == "paid" || pending->state == "batch")
+    return payRefused("202", "该投保单已缴费,请勿重复支付", policyId);
+  if (bodyText(call, "verifyCode") != pending->code)
+    return payRefused("202", "验证码错误", policyId);
+  const double age =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+      pending->codeTime;
+  if (age > kCodeLifeSeconds) return payRefused("202", "验证码已失效", policyId);
+  if (service::integerValue(nlohmann::json(bodyText(call, "prem"))) != pending->prem ||
+      bodyText(call, "prem") != std::to_string(pending->prem))
+    return payRefused("202", "缴费金额与投保单不符", policyId);
+  const std::string account = bodyText(call, "bankAccount");
+  if (account.empty()) return payRefused("202", "请选择银行账户", policyId);
+  const std::string reason =
+      transfer(db, pending->policyId, account, bodyText(call, "bankCode"), pending->prem);
+  if (!reason.empty()) return payRefused("201", reason, policyId);
+  return accepted({{"discountPrem", pending->prem}, {"policyId", policyId}});
+}
+
+}  // namespace agentsim

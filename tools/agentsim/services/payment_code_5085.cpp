@@ -1,0 +1,63 @@
+#include "calculable_products.h"
+#include "first_premium_payments.h"
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+namespace {
+
+// An 18-character identity number with its check character, or 15 digits.
+bool validIdentityNumber(const std::string& number) {
+  auto digits = [](const std::string& text, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+  };
+  if (number.size() == 15) return digits(number, 15);
+  if (number.size() != 18 || !digits(number, 17)) return false;
+  static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  static const char checks[] = "10X98765432";
+  int sum = 0;
+  for (size_t i = 0; i < 17; ++i) sum += (number[i] - '0') * weights[i];
+  const char last = number[17] == 'x' ? 'X' : number[17];
+  return checks[sum % 11] == last;
+}
+
+std::string text(const nlohmann::json& object, const char* name) {
+  return service::textValue(service::member(object, name));
+}
+
+}  // namespace
+
+// "5085": checks and records the application as pending, and sends a
+// six-digit code, valid five minutes, to the holder's mobile.
+nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const auto& holder = service::member(call.body, "holder");
+  const auto& insured = service::member(call.body, "insured");
+  const auto& products = service::member(call.body, "products");
+  if (!validIdentityNumber(text(holder, "certiCode"))) return refused("投保人身份证号码有误");
+  if (!validIdentityNumber(text(insured, "certiCode"))) return refused("被保人身份证号码有误");
+  const std::string mobile = text(holder, "mobile");
+  if (mobile.size() != 11 || mobile.find_first_not_of("0123456789") != std::string::npos)
+    return refused("投保人手机号码有误");
+  if (!products.is_array() || products.empty()) return refused("缺少投保产品");
+  const auto& product = products[0];
+  const auto found =
+      findCalcProduct(db, service::integerValue(service::member(product, "productId")));
+  if (!found || found->channel != "precollect") return refused("该产品不支持保费预收");
+  const int64_t prem = service::integerValue(nlohmann::json(text(product, "periodPrem"))) +
+                       service::integerValue(nlohmann::json(text(product, "initialAddPrem")));
+  if (service::integerValue(nlohmann::json(text(product, "periodPrem"))) <= 0)
+    return refused("保费必须大于0");
+  auto policyId = recordPendingPayment(db, agent->agentId, call.body, prem);
+  if (!policyId) return refused("系统繁忙,请稍候再试");
+  const bool ignore = ignoreMode(db);
+  return accepted({{"policyId", std::to_string(*policyId)},
+                   {"isIgnore", ignore ? "Y" : "N"},
+                   {"ignoreCode", ignore ? sentCode(db, *policyId) : ""}});
+}
+
+}  // namespace agentsim
