@@ -3,22 +3,22 @@
 #include "agents.h"
 #include "app_tokens.h"
 #include "attachments.h"
+#include "calculable_products.h"
 #include "coupons.h"
 #include "customers.h"
-#include "head_pictures.h"
-#include "inquiry_data.h"
-#include "payment_data.h"
-#include "people.h"
-#include "manage_modules.h"
-#include "password_digests.h"
-#include "message_store.h"
-#include "news_store.h"
 #include "gift_cards.h"
 #include "head_pictures.h"
-#include "product_catalogue.h"
-#include "calculable_products.h"
-#include "head_pictures.h"
+#include "inquiry_data.h"
+#include "insurance_applications.h"
+#include "manage_modules.h"
+#include "message_store.h"
+#include "news_store.h"
+#include "password_digests.h"
+#include "payment_data.h"
+#include "people.h"
 #include "precollect_applications.h"
+#include "product_catalogue.h"
+#include "return_visits.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -47,6 +47,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"precollect_products", seedPrecollectProducts},
       {"precollect_applications", seedPrecollectApplications},
       {"app_token_use", seedAppTokenUse},
+      {"return_visits", seedReturnVisits},
+      {"insurance_applications", seedInsuranceApplications},
   };
   return steps;
 }

@@ -73,6 +73,12 @@ inline constexpr const char* kOnlineCustomerPolicies = "5053";
 inline constexpr const char* kUnderwritingProgress = "5058";
 // one application form by its number
 inline constexpr const char* kApplicationDetail = "5059";
+// the agent's return-visit results by policy number or holder's name
+inline constexpr const char* kReturnVisitResults = "5060";
+// books a new return visit for a failed one
+inline constexpr const char* kBookReturnVisit = "5061";
+// a page of the feedback on the agent's return-visit bookings
+inline constexpr const char* kReturnVisitFeedback = "5062";
 // one policy's payment detail and history
 inline constexpr const char* kPaymentDetail = "5064";
 // the agent's count of unread messages
@@ -95,6 +101,10 @@ inline constexpr const char* kAddProspect = "5077";
 inline constexpr const char* kDeleteProspect = "5078";
 // products that can be pre-collected
 inline constexpr const char* kPrecollectProducts = "5080";
+// the agent's applications of one processing status
+inline constexpr const char* kApplicationsByStatus = "5082";
+// the detail groups of one application
+inline constexpr const char* kApplicationProgress = "5083";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
 // the agent's campaign target customers
