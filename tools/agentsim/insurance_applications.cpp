@@ -9,7 +9,6 @@ namespace {
 
 const char* const kAmounts[] = {"200000", "500000", "100000", "300000", "150000", "50000"};
 const char* const kStates[] = {"", "建议书", "已录入", "待缴费", "已预交", "已承保"};
-const char* const kJobs[] = {"2", "1", "3", "2", "4"};
 
 nlohmann::json row(const char* name, std::string value) {
   return {{"rowName", name}, {"rowValue", std::move(value)}};
@@ -19,7 +18,7 @@ nlohmann::json person(const char* title, int n, int age) {
   return {{"groupTitle", title},
           {"rows",
            {row("姓名", kDemoPeople[n % 14]), row("性别", n % 2 ? "M" : "F"),
-            row("年龄", std::to_string(age)), row("职业类别", kJobs[n % 5]),
+            row("年龄", std::to_string(age)), row("职业类别", "2"),
             row("证件号码", "1101051985" + std::to_string(1000 + n * 7) + "0021")}}};
 }
 
