@@ -1,11 +1,7 @@
 #include "policy/inquiry_support.h"
 
-#include "kit/app_host.h"
+#include "kit/screen_request.h"
 #include "platform/ui/alert_view.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 namespace inquiry {
 
@@ -24,28 +20,25 @@ std::string resultText(const nlohmann::json& result) {
 }
 
 void send(Request request) {
-  if (request.overlay) {
-    std::shared_ptr<platform::ui::View> over;
-    if (auto host = kit::appHost()) over = host->window();
-    SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kLoadingText, over));
-  }
+  // The screens handle a refusal and a failure themselves: no alert of the
+  // kit's own after either.
   auto success = std::move(request.success);
-  auto onSuccess = [success](const nlohmann::json& result, bool ok) {
-    if (success) success(result, ok);
-  };
-  auto failure = std::move(request.failure);
-  auto onFailure = [failure](const std::string&, bool) {
-    if (failure) failure();
-  };
-  auto& layer = NetWorkSharedInstance::sharedInstance();
-  if (request.completion) {
-    layer.networkWithRequestUrlStr(mainRequestUrl(), request.serviceCode, true, true,
-                                   std::move(request.body), onSuccess, onFailure,
-                                   std::move(request.completion));
-  } else {
-    layer.networkWithRequestUrlStr(mainRequestUrl(), request.serviceCode, true, true,
-                                   std::move(request.body), onSuccess, onFailure);
-  }
+  kit::RequestCallbacks callbacks{.success =
+                                      [success](const nlohmann::json& result) {
+                                        if (success) success(result, true);
+                                      },
+                                  .refusal =
+                                      [success](const nlohmann::json& result) {
+                                        if (success) success(result, false);
+                                      },
+                                  .failure = std::move(request.failure),
+                                  .ending = std::move(request.completion)};
+  const bool withCompletion = static_cast<bool>(callbacks.ending);
+  kit::sendRequest(request.serviceCode, std::move(request.body),
+                   {.overlayText = request.overlay ? kLoadingText : "",
+                    .failureText = "",
+                    .withCompletion = withCompletion},
+                   std::move(callbacks));
 }
 
 platform::ui::ImagePtr stretchable(const std::string& name, int leftCap, int topCap) {

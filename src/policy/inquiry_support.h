@@ -30,11 +30,14 @@ struct Request {
   nlohmann::json body = nlohmann::json::object();  // sent as a copy
   bool overlay = true;  // the loading overlay "获取中,请稍候" while it runs
   std::function<void(const nlohmann::json& result, bool ok)> success;
-  std::function<void()> completion;  // with it, the operation with completion
-  std::function<void()> failure;     // a transport failure or time-out
+  // With it, the operation with completion; it runs once after whichever
+  // ending (also when the server cannot be reached).
+  std::function<void()> completion;
+  std::function<void()> failure;  // a transport failure or time-out, without an alert
 };
-// Sends the request with the signed-in agent's id and password. The body is
-// copied: the layer's additions never reach the caller's object.
+// Sends the request through the kit with the signed-in agent's id and
+// password. The body is copied: the layer's additions never reach the
+// caller's object.
 void send(Request request);
 
 // A named picture made stretchable with its caps; null when it is missing.

@@ -71,6 +71,13 @@ void tintLabels(platform::ui::View& root, int64_t first, int64_t last, const cha
       label->setTextColor(Color_Process::colorWithHexString(colour));
 }
 
+void tintDirectLabels(platform::ui::View& container, const char* colour) {
+  const auto color = Color_Process::colorWithHexString(colour);
+  for (const auto& view : container.subviews())
+    if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view))
+      label->setTextColor(color);
+}
+
 void paintViews(platform::ui::View& root, int64_t first, int64_t last, const char* colour) {
   for (int64_t tag = first; tag <= last; ++tag)
     if (auto view = root.viewWithTag(tag))

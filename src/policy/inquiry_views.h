@@ -42,6 +42,8 @@ std::shared_ptr<platform::ui::TextField> addField(platform::ui::View& parent,
 
 // Gives every label tagged first..last among root's views the colour.
 void tintLabels(platform::ui::View& root, int64_t first, int64_t last, const char* colour);
+// Gives every label directly inside container the colour.
+void tintDirectLabels(platform::ui::View& container, const char* colour);
 // Gives every view tagged first..last among root's views the background.
 void paintViews(platform::ui::View& root, int64_t first, int64_t last, const char* colour);
 // The orange search button's look: white title, the button pictures.

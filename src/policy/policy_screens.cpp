@@ -11,6 +11,9 @@
 #include "policy/bao_dan_search_view_controller.h"
 #include "policy/cheng_bao_status_view_controller.h"
 #include "policy/cheng_bao_tabke_view_controller.h"
+#include "policy/detail_insurance_controller.h"
+#include "policy/hui_fang_fan_kui_view_controller.h"
+#include "policy/hui_fang_result_view_controller.h"
 #include "policy/insurance_management_view_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
 
@@ -47,6 +50,17 @@ void registerResultList(const char* name) {
 
 void registerPolicyScreens() {
   kit::registerScreen<InsuranceManagementViewController>("InsuranceManagementViewController");
+  // {"proposalDic": an application of the list, "typeId": its tab, 1 to 5}
+  kit::registerScreen("DetailInsuranceController", [](const nlohmann::json& setup) {
+    auto detail = std::make_shared<DetailInsuranceController>();
+    detail->setProposalDic(objectOf(setup, "proposalDic"));
+    auto typeId = setup.find("typeId");
+    detail->setTypeId(typeId != setup.end() && typeId->is_number_integer() ? typeId->get<int64_t>()
+                                                                           : 1);
+    return detail;
+  });
+  kit::registerScreen<HuiFangResultViewController>("HuiFangResultViewController");
+  kit::registerScreen<HuiFangFanKuiViewController>("HuiFangFanKuiViewController");
   kit::registerScreen<ChengBaoStatusViewController>("ChengBaoStatusViewController");
   kit::registerScreen<BaoDanSearchViewController>("BaoDanSearchViewController");
   registerResultList<ChengBaoTabkeViewController>("ChengBaoTabkeViewController");

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "inquiry_data.h"
+#include "insurance_applications.h"
 #include "payment_data.h"
+#include "return_visits.h"
 #include "services/services.h"
 #include "sim_database.h"
 #include "support/test_env.h"
@@ -197,6 +200,131 @@ TEST_F(InquiryServices, PolicyDetailAnswersEachCodeOnlyForItsOwnSource) {
       for (const auto& row : group["rows"]) unnamedRow |= !row.contains("rowName");
     EXPECT_TRUE(unnamedRow);
   }
+}
+
+TEST_F(InquiryServices, ReturnVisitResultsByPolicyNumberOrPartOfTheHoldersName) {
+  const auto byName = call(visitResults, {{"inputStr", " 王芳 "}});
+  EXPECT_EQ(byName["code"], "200");
+  ASSERT_EQ(byName["resultList"].size(), 3u);
+  EXPECT_EQ(byName["resultList"][2]["state"], kVisitFailed);
+  for (const char* member :
+       {"policyCode", "holderName", "productName", "visitDate", "state", "reason"})
+    EXPECT_TRUE(byName["resultList"][0].contains(member)) << member;
+  const auto code = byName["resultList"][1]["policyCode"];
+  const auto byCode = call(visitResults, {{"inputStr", code}});
+  ASSERT_EQ(byCode["resultList"].size(), 1u);
+  EXPECT_EQ(byCode["resultList"][0]["holderName"], "王芳");
+  // A part of a name; another agent's holder; another agent asking.
+  EXPECT_EQ(call(visitResults, {{"inputStr", "芳"}})["resultList"].size(), 3u);
+  EXPECT_TRUE(call(visitResults, {{"inputStr", "徐娜"}})["resultList"].empty());
+  EXPECT_TRUE(call(visitResults, {{"inputStr", code}}, true)["resultList"].empty());
+  EXPECT_EQ(call(visitResults, {{"inputStr", " "}})["code"], 201);
+}
+
+TEST_F(InquiryServices, BookingAReturnVisitChecksThePolicyAndTheTime) {
+  const auto failed = call(visitResults, {{"inputStr", "李伟"}})["resultList"][0];
+  const auto done = call(visitResults, {{"inputStr", "陈静"}})["resultList"][0];
+  const std::string tomorrow = dayDashed(-1);
+  struct Case {
+    nlohmann::json policyCode;
+    std::string answerTime;
+    bool second;
+    nlohmann::json code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {done["policyCode"], tomorrow + " 10:00", false, 201, "该保单无需预约回访"},
+      {failed["policyCode"], tomorrow + " 10:00", true, 201, "该保单无需预约回访"},
+      {"", tomorrow + " 10:00", false, 201, "该保单无需预约回访"},
+      {failed["policyCode"], dayDashed(2) + " 10:00", false, 201, "预约时间已过,请重新选择"},
+      {failed["policyCode"], tomorrow + " 08:59", false, 201, "预约时间不在工作时间内"},
+      {failed["policyCode"], tomorrow + " 12:45", false, 201, "预约时间不在工作时间内"},
+      {failed["policyCode"], "明天上午", false, 201, "预约时间格式有误"},
+      {failed["policyCode"], tomorrow + " 20:30", false, "200", "预约成功"},
+  };
+  const size_t before = call(visitFeedback, {{"pageNo", 1}})["totalCount"];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policyCode.dump() + " " + c.answerTime);
+    const auto answer =
+        call(bookVisit,
+             {{"policyCode", c.policyCode}, {"customerName", "李伟"}, {"answerTime", c.answerTime}},
+             c.second);
+    EXPECT_EQ(answer["code"], c.code);
+    EXPECT_EQ(answer["message"], c.message);
+  }
+  // The booking heads the feedback, not yet handled.
+  const auto first = call(visitFeedback, {{"pageNo", "1"}});
+  EXPECT_EQ(first["totalCount"], before + 1);
+  EXPECT_EQ(first["appAnswerList"][0]["policyCode"], failed["policyCode"]);
+  EXPECT_EQ(first["appAnswerList"][0]["answerTime"], tomorrow + " 20:30");
+  EXPECT_EQ(first["appAnswerList"][0]["isHandler"], "N");
+}
+
+TEST_F(InquiryServices, VisitHoursIncludeBothEndsOfEachSpell) {
+  for (auto [h, m, in] : std::vector<std::tuple<int, int, bool>>{{9, 0, true},
+                                                                 {12, 30, true},
+                                                                 {12, 31, false},
+                                                                 {8, 59, false},
+                                                                 {13, 29, false},
+                                                                 {13, 30, true},
+                                                                 {20, 30, true},
+                                                                 {20, 31, false}})
+    EXPECT_EQ(withinVisitHours(h, m), in) << h << ":" << m;
+}
+
+TEST_F(InquiryServices, AppointmentFeedbackPagesByTen) {
+  const auto page3 = call(visitFeedback, {{"pageNo", "3"}});
+  EXPECT_EQ(page3["code"], "200");
+  EXPECT_EQ(page3["pageSize"], 10);
+  const int64_t total = page3["totalCount"];
+  EXPECT_GE(total, 25);
+  EXPECT_EQ(page3["appAnswerList"].size(), static_cast<size_t>(total - 20));
+  size_t handled = 0;
+  for (int page = 1; page <= 3; ++page) {
+    const auto answer = call(visitFeedback, {{"pageNo", page}});
+    for (const auto& row : answer["appAnswerList"]) handled += row["isHandler"] == "Y";
+  }
+  EXPECT_EQ(handled, 15u);
+  EXPECT_EQ(call(visitFeedback, {{"pageNo", 1}}, true)["totalCount"], 3);
+}
+
+TEST_F(InquiryServices, ApplicationsByStatusAndTheirDetailGroups) {
+  struct Case {
+    nlohmann::json typeId;
+    bool second;
+    size_t count;
+  };
+  for (const auto& c : std::vector<Case>{{"1", false, 12},
+                                         {2, false, 25},
+                                         {"3", false, 3},
+                                         {"4", false, 0},
+                                         {"5", false, 10},
+                                         {"1", true, 2}}) {
+    SCOPED_TRACE(c.typeId.dump());
+    const auto answer = call(insuranceList, {{"typeId", c.typeId}}, c.second);
+    EXPECT_EQ(answer["code"], 200);
+    EXPECT_EQ(answer["insuranceList"].size(), c.count);
+  }
+  EXPECT_EQ(call(insuranceList, {{"typeId", "6"}})["code"], 201);
+
+  const auto application = call(insuranceList, {{"typeId", "2"}})["insuranceList"][0];
+  for (const char* member : {"policyId", "state", "realName", "productName", "premSum", "dueTime"})
+    EXPECT_TRUE(application.contains(member)) << member;
+  EXPECT_TRUE(application["premSum"].is_string());
+  const auto detail =
+      call(insuranceDetail, {{"typeId", "2"}, {"policyId", application["policyId"]}});
+  ASSERT_EQ(detail["code"], 200);
+  const auto& groups = detail["rowGroup"];
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0]["groupTitle"], "投保人信息");
+  EXPECT_EQ(groups[1]["groupTitle"], "被保险人信息");
+  EXPECT_EQ(groups[0]["rows"][0]["rowValue"], application["realName"]);
+  EXPECT_EQ(groups[0]["rows"][3]["rowName"], "职业类别");
+  // The policy id as text; another agent's; none at all.
+  EXPECT_EQ(call(insuranceDetail, {{"policyId", application["policyId"].dump()}})["code"], 200);
+  EXPECT_EQ(call(insuranceDetail, {{"policyId", application["policyId"]}}, true)["message"],
+            "未查询到投保信息");
+  EXPECT_EQ(call(insuranceDetail, {{"typeId", "2"}})["message"], "未查询到投保信息");
 }
 
 }  // namespace

@@ -216,6 +216,10 @@ TEST_F(PolicyDetail, ATransportFailureShowsTheNoDataPicture) {
   auto screen = open(kSource10000, "10000");
   EXPECT_FALSE(screen->scrObj()->superview());
   EXPECT_FALSE(screen->noDataView()->isHidden());
+  // No alert of the screen's own, and the overlay has gone.
+  EXPECT_TRUE(alertMessages().empty());
+  auto overlay = session().netTip();
+  EXPECT_TRUE(!overlay || !overlay->isShowing());
 }
 
 }  // namespace

@@ -12,12 +12,9 @@ namespace {
 constexpr int64_t kAgent01 = 1024;
 constexpr int64_t kAgent02 = 4300000000123;
 
-const char* const kPeople[] = {"王芳", "李伟", "陈静", "刘洋", "张敏", "杨帆", "赵丽",
-                               "黄磊", "周婷", "吴强", "徐娜", "孙浩", "马超", "胡雪"};
-const char* const kProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
-                                 "福满堂两全保险(分红型)", "金色年华年金保险",
-                                 "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
-const char* const kPrems[] = {"3560.00", "980.00", "12000.00", "5000.00", "2680.50", "1200.00"};
+const auto& kPeople = kDemoPeople;
+const auto& kProducts = kDemoProducts;
+const auto& kPrems = kDemoPrems;
 const char* const kPayModes[] = {"年缴", "月缴", "趸缴"};
 const char* const kStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
 
@@ -32,10 +29,6 @@ std::string format(const std::tm& tm, const char* pattern) {
   char buf[32];
   std::strftime(buf, sizeof buf, pattern, &tm);
   return buf;
-}
-
-std::string dayDashed(int daysBack) {
-  return format(localDay(daysBack), "%Y-%m-%d");
 }
 
 // The flags come in the forms the server is known to send.
@@ -142,6 +135,10 @@ bool readsTrue(const nlohmann::json& value) {
 
 std::string dayCompact(int daysBack) {
   return format(localDay(daysBack), "%Y%m%d");
+}
+
+std::string dayDashed(int daysBack) {
+  return format(localDay(daysBack), "%Y-%m-%d");
 }
 
 std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool own) {

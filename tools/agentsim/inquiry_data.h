@@ -15,8 +15,24 @@
 
 namespace agentsim {
 
+// The demo agents' ids: agent01 and agent02.
+inline constexpr int64_t kDemoAgent01 = 1024;
+inline constexpr int64_t kDemoAgent02 = 4300000000123;
+
+// The names, products and premiums the demo inquiries are made of.
+inline constexpr const char* kDemoPeople[] = {"王芳", "李伟", "陈静", "刘洋", "张敏",
+                                              "杨帆", "赵丽", "黄磊", "周婷", "吴强",
+                                              "徐娜", "孙浩", "马超", "胡雪"};
+inline constexpr const char* kDemoProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
+                                                "福满堂两全保险(分红型)", "金色年华年金保险",
+                                                "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
+inline constexpr const char* kDemoPrems[] = {"3560.00", "980.00",  "12000.00",
+                                             "5000.00", "2680.50", "1200.00"};
+
 // Today minus days, as "yyyyMMdd" (local time).
 std::string dayCompact(int daysBack);
+// The same day as "yyyy-MM-dd"; a negative count lies ahead.
+std::string dayDashed(int daysBack);
 
 // An application's answer members, kept as one JSON document.
 struct Application {

@@ -10,6 +10,7 @@
 #include "gift_cards.h"
 #include "head_pictures.h"
 #include "inquiry_data.h"
+#include "insurance_applications.h"
 #include "manage_modules.h"
 #include "message_store.h"
 #include "news_store.h"
@@ -18,6 +19,7 @@
 #include "people.h"
 #include "precollect_applications.h"
 #include "product_catalogue.h"
+#include "return_visits.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -47,6 +49,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"precollect_applications", seedPrecollectApplications},
       {"app_token_use", seedAppTokenUse},
       {"first_premium_payments", seedFirstPremiumPayments},
+      {"return_visits", seedReturnVisits},
+      {"insurance_applications", seedInsuranceApplications},
   };
   return steps;
 }

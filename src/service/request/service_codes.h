@@ -95,6 +95,12 @@ inline constexpr const char* kUnderwritingProgress = "5058";
 inline constexpr const char* kApplicationDetail = "5059";
 // a sub-team of the agent's team tree, a page at a time
 inline constexpr const char* kSubTeam = "5063";
+// the agent's return-visit results by policy number or holder's name
+inline constexpr const char* kReturnVisitResults = "5060";
+// books a new return visit for a failed one
+inline constexpr const char* kBookReturnVisit = "5061";
+// a page of the feedback on the agent's return-visit bookings
+inline constexpr const char* kReturnVisitFeedback = "5062";
 // one policy's payment detail and history
 inline constexpr const char* kPaymentDetail = "5064";
 // the agent's count of unread messages
@@ -121,6 +127,10 @@ inline constexpr const char* kPrecollectProducts = "5080";
 inline constexpr const char* kHolderBankAccounts = "5081";
 // records a pre-collected application and sends its SMS code
 inline constexpr const char* kPaymentCode = "5085";
+// the agent's applications of one processing status
+inline constexpr const char* kApplicationsByStatus = "5082";
+// the detail groups of one application
+inline constexpr const char* kApplicationProgress = "5083";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
 // a page of news or greeting cards of one category

@@ -1,0 +1,115 @@
+#include "policy/hui_fang_fan_kui_view_controller.h"
+
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "kit/screen_request.h"
+#include "platform/ui/screen.h"
+#include "policy/hui_fang_fan_kui_table_view_cell.h"
+#include "policy/hui_fang_result_view.h"
+#include "policy/identifier_binding.h"
+#include "policy/inquiry_list.h"
+#include "policy/inquiry_support.h"
+#include "policy/inquiry_views.h"
+#include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
+
+using platform::ui::Rect;
+
+void HuiFangFanKuiViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  pageNo_ = 1;
+  setTitle("预约回访反馈");
+  const auto screen = platform::ui::Screen::main().bounds();
+  const double w = screen.width();
+  const double h = screen.height();
+  classObj_ = inquiry::addResultContainer(*view(), Rect(0, -10, w, h - 54), Rect(0, 0, w, h - 54),
+                                          sharedAs<HuiFangFanKuiViewController>());
+  HttpRequest(*classObj_);
+}
+
+void HuiFangFanKuiViewController::HttpRequest(UIViewClass& container) {
+  auto self = sharedAs<HuiFangFanKuiViewController>();
+  // A refusal or a failure has no handling of its own: the ending decides.
+  kit::sendRequest(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pageNo_)}},
+                   {.overlayText = container.oneRequest() ? inquiry::kLoadingText : "",
+                    .failureText = "",
+                    .withCompletion = true},
+                   {.success = kit::whileAlive(self, &HuiFangFanKuiViewController::pageArrived),
+                    .refusal = [](const nlohmann::json&) {},
+                    .ending = kit::whileAlive(self, &HuiFangFanKuiViewController::pageEnded)});
+}
+
+void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
+  classObj_->setPageSize(service::integerValue(service::member(result, "pageSize")));
+  inquiry::appendPage(*classObj_, result, "appAnswerList");
+  classObj_->tableClass()->tableObj()->reloadData();
+  if (pageNo_ == 1 && classObj_->ObjectArray().empty()) {
+    classObj_->removeFromSuperview();
+    noDataView()->setHidden(false);
+  }
+  ++pageNo_;
+}
+
+// Until a page has come, any ending leaves the no-data picture alone on the
+// screen; a later page that failed is asked for again by the next pull-up.
+void HuiFangFanKuiViewController::pageEnded() {
+  classObj_->setIsShow(false);
+  if (pageNo_ != 1) return;
+  classObj_->removeFromSuperview();
+  noDataView()->setHidden(false);
+}
+
+int HuiFangFanKuiViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
+  return 1;
+}
+
+int HuiFangFanKuiViewController::numberOfRowsInSection(platform::ui::TableView&, int) {
+  auto container = std::dynamic_pointer_cast<UIViewClass>(view()->viewWithTag(777));
+  return container ? static_cast<int>(container->ObjectArray().size()) : 0;
+}
+
+std::optional<double> HuiFangFanKuiViewController::heightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath&) {
+  return HuiFangFanKuiTableViewCell::kHeight;
+}
+
+platform::ui::TableViewCellPtr HuiFangFanKuiViewController::cellForRowAtIndexPath(
+    platform::ui::TableView& table, const platform::ui::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<HuiFangFanKuiTableViewCell>(
+      table.dequeueReusableCell(HuiFangFanKuiTableViewCell::kIdentifier));
+  if (!cell) cell = HuiFangFanKuiTableViewCell::fromInterfaceFile();
+  const auto& row = inquiry::rowAt(*classObj_, static_cast<size_t>(path.row));
+  cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+  cell->setAccessoryType(platform::ui::TableViewCellAccessoryType::DisclosureIndicator);
+  auto& content = *cell->contentView();
+  inquiry::tintDirectLabels(content, "9a9f92");
+  inquiry::tintLabels(content, 101, 101, "2258ce");
+  inquiry::paintViews(content, 201, 201, "cccccc");
+  policy_binding::bindLabels(content, row);
+  const bool handled = service::textValue(service::member(row, "isHandler")) == "Y";
+  cell->resultL()->setText(handled ? "已处理" : "未处理");
+  return cell;
+}
+
+void HuiFangFanKuiViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
+                                                          const platform::ui::IndexPath& path) {
+  const auto& row = inquiry::rowAt(*classObj_, static_cast<size_t>(path.row));
+  netWork(service::textValue(service::member(row, "policyCode")));
+}
+
+void HuiFangFanKuiViewController::netWork(const std::string& policyCode) {
+  // A refusal shows the server's text; a failure nothing of the screen's.
+  kit::sendScreenRequest(sharedAs<HuiFangFanKuiViewController>(),
+                         service::codes::kReturnVisitResults, {{"inputStr", policyCode}},
+                         {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                         &HuiFangFanKuiViewController::resultArrived);
+}
+
+void HuiFangFanKuiViewController::resultArrived(const nlohmann::json& result) {
+  if (!policy_binding::codeIs200(result)) return;
+  const auto& list = service::member(result, "resultList");
+  if (!list.is_array() || list.empty()) return kit::showAlert("未查询到详细信息");
+  auto popup = HuiFangResultView::loadViewFormNib("HuiFangResultView");
+  popup->initlizeControls(list.front());
+  popup->show();
+}

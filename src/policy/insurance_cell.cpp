@@ -1,0 +1,29 @@
+#include "policy/insurance_cell.h"
+
+#include "kit/color_process.h"
+#include "policy/inquiry_views.h"
+
+using platform::ui::Rect;
+
+std::shared_ptr<InsuranceCell> InsuranceCell::fromInterfaceFile(double width) {
+  using inquiry::addLabel;
+  const double w = width;
+  auto cell =
+      std::make_shared<InsuranceCell>(platform::ui::TableViewCellStyle::Default, kIdentifier);
+  cell->setFrame(Rect(0, 0, w, kHeight));
+  cell->setBackgroundColor(platform::ui::Color::whiteColor());
+  auto& content = *cell->contentView();
+  cell->image_ = inquiry::addImage(content, Rect(12, 14, 22, 22), 0, "homePage_7pass.png");
+  cell->realName_ = addLabel(content, Rect(40, 12, w - 160, 26), {"", 0, "", "realName", 17});
+  cell->state_ = addLabel(content, Rect(w - 112, 12, 100, 26),
+                          {"", 0, "", "state", 14, platform::ui::TextAlignment::Right});
+  cell->lineImage_ = inquiry::addImage(content, Rect(12, 46, w - 24, 1), 0);
+  cell->lineImage_->setBackgroundColor(Color_Process::colorWithHexString("e1e1e1"));
+  cell->moneyL_ = addLabel(content, Rect(12, 54, 75, 26), {"保费(元):", 0, "", "moneyL", 15});
+  cell->premSum_ = addLabel(content, Rect(87, 54, w - 99, 26), {"", 0, "", "premSum", 15});
+  cell->productL_ = addLabel(content, Rect(12, 82, 75, 26), {"险种名称:", 0, "", "productL", 15});
+  cell->productName_ = addLabel(content, Rect(87, 82, w - 99, 52), {"", 0, "", "productName", 15});
+  cell->dueTime_ = addLabel(content, Rect(12, 138, w - 24, 22),
+                            {"", 0, "", "dueTime", 13, platform::ui::TextAlignment::Right});
+  return cell;
+}

@@ -1,0 +1,256 @@
+// Application management by status and an application's progress detail,
+// against agentsim as agent01 uses them (12 proposals, 25 application
+// forms, 3 awaiting payment, none prepaid, 10 underwritten).
+#include "kit/list_test_support.h"
+#include "platform/ui/screen.h"
+#include "policy/detail_insurance_controller.h"
+#include "policy/insurance_cell.h"
+#include "policy/insurance_management_view_controller.h"
+#include "policy/policy_fixture.h"
+
+namespace policytest {
+namespace {
+
+using nlohmann::json;
+
+class ApplicationManagement : public PolicyScreenTest {
+ protected:
+  void SetUp() override {
+    PolicyScreenTest::SetUp();
+    screen = openScreen<InsuranceManagementViewController>("InsuranceManagementViewController");
+    answer();
+  }
+  void tapTab(int64_t tab) {
+    ASSERT_TRUE(driver.tap(screen->TopObj()->viewWithTag(tab)));
+    answer();
+  }
+  // A pull-up, then the 2 s before it acts.
+  void pullUp() {
+    kittest::pullUp(driver, screen->proposal(), 90);
+    driver.wait(2.1);
+  }
+  int shown() const { return screen->proposal()->numberOfSections(); }
+  bool listOnScreen() const { return screen->proposal()->superview() != nullptr; }
+  std::shared_ptr<InsuranceManagementViewController> screen;
+};
+
+TEST_F(ApplicationManagement, ShowsTenAtATimeWithABannerPerPullUp) {
+  EXPECT_EQ(screen->title(), "投保管理");
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "1"}}));
+  EXPECT_EQ(shown(), 10);
+  EXPECT_EQ(screen->proposal()->proposalArr().size(), 12u);
+
+  // A tap on the tab shown sends nothing.
+  tapTab(1);
+  EXPECT_EQ(receivedBodies("5082").size(), 1u);
+
+  tapTab(2);
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "2"}}));
+  EXPECT_EQ(screen->btnTag(), 2);
+  EXPECT_EQ(shown(), 10);
+  auto cell =
+      std::dynamic_pointer_cast<InsuranceCell>(screen->proposal()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  const auto first = screen->proposal()->items()[0];
+  EXPECT_EQ(cell->realName()->text(), first["realName"]);
+  EXPECT_EQ(cell->premSum()->text(), first["premSum"]);
+  EXPECT_EQ(cell->dueTime()->text(), first["dueTime"]);
+  EXPECT_EQ(cell->frame().height(), InsuranceCell::kHeight);
+
+  struct Step {
+    int rows;
+    const char* banner;
+  };
+  for (const Step& step :
+       {Step{20, "加载了10条数据"}, Step{25, "所有数据加载完毕"}, Step{25, "所有数据加载完毕"}}) {
+    SCOPED_TRACE(step.rows);
+    pullUp();
+    EXPECT_EQ(shown(), step.rows);
+    auto banner = screen->label();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->text(), step.banner);
+    EXPECT_EQ(screen->refreshControl()->refreshingDirection(), RefreshControl::kRefreshingNone);
+    // Down in 1 s, 1 s on show, up in 1 s, then gone.
+    driver.wait(0.4);
+    EXPECT_EQ(banner->frame().y(), 0);
+    if (step.rows == 20) keepScreen("policy-application-management-banner.png");
+    driver.wait(2.7);
+    EXPECT_FALSE(banner->superview());
+  }
+  EXPECT_EQ(receivedBodies("5082").size(), 2u);  // paging asks nothing
+
+  // 3 awaiting payment; none prepaid (the no-data picture, no alert); 10
+  // underwritten, all shown at once.
+  tapTab(3);
+  EXPECT_EQ(shown(), 3);
+  tapTab(4);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_FALSE(listOnScreen());
+  EXPECT_FALSE(screen->noDataView()->isHidden());
+  tapTab(5);
+  EXPECT_TRUE(listOnScreen());
+  EXPECT_TRUE(screen->noDataView()->isHidden());
+  EXPECT_EQ(shown(), 10);
+  pullUp();
+  EXPECT_EQ(screen->label()->text(), "所有数据加载完毕");
+  EXPECT_EQ(shown(), 10);
+  // 12 proposals: the first pull-up adds the last 2.
+  tapTab(1);
+  pullUp();
+  EXPECT_EQ(shown(), 12);
+  EXPECT_EQ(screen->label()->text(), "所有数据加载完毕");
+}
+
+TEST_F(ApplicationManagement, APullDownAsksAgainForTheTabShownAndStopsAtOnce) {
+  tapTab(2);
+  pullUp();
+  ASSERT_EQ(shown(), 20);
+  screen->proposal()->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(screen->proposal());
+  drag.moveBy(0, 100);
+  drag.release();
+  driver.wait(1.9);
+  EXPECT_EQ(receivedBodies("5082").size(), 2u);
+  driver.wait(0.2);
+  EXPECT_EQ(screen->refreshControl()->refreshingDirection(), RefreshControl::kRefreshingNone);
+  answer();
+  EXPECT_EQ(receivedBodies("5082").size(), 3u);
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "2"}}));
+  EXPECT_EQ(shown(), 10);  // a new answer starts at the first ten again
+}
+
+TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
+  // Refused without a text; the transport fails.
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5082"}, {"fault", "answer"}, {"answer", {{"code", 201}}}, {"times", 1}}));
+  tapTab(2);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"获取列表失败!"});
+  dismissAlerts();
+  EXPECT_FALSE(listOnScreen());
+  EXPECT_FALSE(screen->noDataView()->isHidden());
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5082"}, {"fault", "drop"}, {"times", 1}}));
+  driver.wait(0.5);
+  tapTab(3);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_FALSE(listOnScreen());
+
+  // Tab 5 shows; a pull-down's answer stalls, the agent moves to tab 2
+  // meanwhile, and tab 5's late answer is dropped.
+  tapTab(5);
+  ASSERT_EQ(shown(), 10);
+  ASSERT_TRUE(
+      sim().setFault({{"serviceCode", "5082"}, {"fault", "stall"}, {"seconds", 1}, {"times", 1}}));
+  screen->proposal()->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(screen->proposal());
+  drag.moveBy(0, 100);
+  drag.release();
+  driver.wait(2.05);
+  ASSERT_EQ(lastBody("5082"), (json{{"typeId", "5"}}));
+  ASSERT_TRUE(driver.tap(screen->TopObj()->viewWithTag(2)));
+  answer();
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "2"}}));
+  EXPECT_EQ(screen->btnTag(), 2);
+  EXPECT_TRUE(listOnScreen());
+  EXPECT_EQ(screen->proposal()->proposalArr().size(), 25u);
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(ApplicationManagement, AnApplicationOpensItsProgressDetailInThreeTabs) {
+  tapTab(2);
+  const auto application = screen->proposal()->items()[0];
+  screen->PR_tableView(*screen->proposal(), {0, 0});
+  answer();
+  auto detail = top<DetailInsuranceController>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "投保进度详情");
+  // The policy id as it came (a number here).
+  EXPECT_EQ(lastBody("5083"), (json{{"typeId", "2"}, {"policyId", application["policyId"]}}));
+  auto table = detail->basicInfo();
+  ASSERT_TRUE(table->superview());
+  ASSERT_EQ(table->numberOfSections(), 2);
+  const auto& groups = detail->baseInfoArr();
+  auto valueAt = [&](int section, int row) {
+    return table->cellForRowAtIndexPath({section, row})->detailTextLabel()->text();
+  };
+  auto raw = [&](size_t group, size_t row) -> std::string {
+    return groups[group]["rows"][row]["rowValue"];
+  };
+  auto sex = [](const std::string& v) { return v == "M" ? "男" : "女"; };
+  EXPECT_EQ(valueAt(0, 0), raw(0, 0));
+  EXPECT_EQ(valueAt(0, 1), sex(raw(0, 1)));
+  EXPECT_EQ(valueAt(1, 1), sex(raw(1, 1)));
+  EXPECT_EQ(valueAt(0, 3), raw(0, 3) + "类");
+  EXPECT_EQ(valueAt(1, 3), raw(1, 3) + "类");
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().height(), 40);
+  keepScreen("policy-application-detail-basic.png");
+
+  ASSERT_TRUE(driver.tap(detail->TopObj()->viewWithTag(2)));
+  driver.settle();
+  ASSERT_EQ(table->numberOfSections(), 1);
+  EXPECT_EQ(valueAt(0, 0), raw(2, 0));
+  keepScreen("policy-application-detail-products.png");
+  ASSERT_TRUE(driver.tap(detail->TopObj()->viewWithTag(3)));
+  driver.settle();
+  const auto& rows = groups[3]["rows"];
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(valueAt(0, static_cast<int>(i)), rows[i]["rowValue"]) << i;  // "M"/"F" unchanged
+  keepScreen("policy-application-detail-particulars.png");
+  EXPECT_EQ(receivedBodies("5083").size(), 1u);
+}
+
+TEST(ApplicationProgressValues, TabOneNamesSexesAndClasses) {
+  struct Case {
+    int64_t tab;
+    int row;
+    json value;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {1, 3, "2", "2类"}, {1, 3, nullptr, ""}, {1, 3, 3, "3类"}, {1, 1, "F", "女"},
+      {1, 0, "M", "男"},  {1, 2, "X", "X"},    {2, 1, "F", "F"}, {3, 3, "2", "2"},
+      {3, 0, "M", "M"},   {2, 3, nullptr, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DetailInsuranceController::shownValue(c.tab, c.row, c.value), c.shown)
+        << c.tab << "/" << c.row << " " << c.value.dump();
+}
+
+class ApplicationDetail : public PolicyScreenTest {};
+
+TEST_F(ApplicationDetail, MissingGroupsReadEmptyAndAnApplicationWithoutItsId) {
+  // One group only: tab 1 shows the holder under its title; tab 2 the
+  // no-data picture.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5083"},
+                              {"fault", "answer"},
+                              {"answer",
+                               {{"code", 200},
+                                {"rowGroup",
+                                 {{{"groupTitle", "投保人信息"},
+                                   {"rows", {{{"rowName", "姓名"}, {"rowValue", "王芳"}}}}}}}}},
+                              {"times", 1}}));
+  auto detail = openScreen<DetailInsuranceController>(
+      "DetailInsuranceController", {{"proposalDic", {{"policyId", "300101"}}}, {"typeId", 1}});
+  answer();
+  EXPECT_EQ(lastBody("5083"), (json{{"typeId", "1"}, {"policyId", "300101"}}));
+  EXPECT_TRUE(detail->basicInfo()->superview());
+  EXPECT_EQ(detail->basicInfo()->numberOfRowsInSection(1), 0);
+  ASSERT_TRUE(driver.tap(detail->TopObj()->viewWithTag(2)));
+  driver.settle();
+  EXPECT_FALSE(detail->basicInfo()->superview());
+  EXPECT_FALSE(detail->noDataView()->isHidden());
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  // Without a policy id the member is left out; the server's refusal shows.
+  detail = openScreen<DetailInsuranceController>(
+      "DetailInsuranceController", {{"proposalDic", {{"realName", "王芳"}}}, {"typeId", 3}});
+  answer();
+  EXPECT_EQ(lastBody("5083"), (json{{"typeId", "3"}}));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"未查询到投保信息"});
+  EXPECT_FALSE(detail->basicInfo()->superview());
+  EXPECT_FALSE(detail->noDataView()->isHidden());
+}
+
+}  // namespace
+}  // namespace policytest

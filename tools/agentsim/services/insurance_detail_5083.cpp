@@ -1,0 +1,20 @@
+#include "insurance_applications.h"
+#include "service/codec/json_values.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5083": the detail groups of one of the agent's applications: holder,
+// insured, products and the application's particulars.
+nlohmann::json insuranceDetail(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const auto& policyId = service::member(call.body, "policyId");
+  auto detail = policyId.is_null()
+                    ? std::nullopt
+                    : insuranceDetailFor(db, agent->agentId, service::integerValue(policyId));
+  if (!detail) return refused("未查询到投保信息");
+  return accepted({{"rowGroup", *detail}});
+}
+
+}  // namespace agentsim

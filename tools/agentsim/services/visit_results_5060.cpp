@@ -1,0 +1,19 @@
+#include "inquiry_data.h"
+#include "return_visits.h"
+#include "services/services.h"
+
+namespace agentsim {
+
+// "5060": the agent's return-visit results by a policy number or a part of
+// the holder's name.
+nlohmann::json visitResults(SimDatabase& db, const ServiceCall& call) {
+  auto agent = signedInAgent(db, call);
+  if (!agent) return refused(kSignInAgain);
+  const std::string text = trimmedText(bodyText(call, "inputStr"));
+  if (text.empty()) return refused("请填写保单号或者姓名");
+  return {{"code", "200"},
+          {"message", "成功"},
+          {"resultList", visitResultsOf(db, agent->agentId, text)}};
+}
+
+}  // namespace agentsim
