@@ -87,6 +87,42 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
   kittest::keepSnapshot(*picture, "products-purchase-records.png");
 }
 
+TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrUnderTheLastRecord) {
+  auto screen = openPurchases();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  // Rows of 50 that fit under the bar: (568 - 64 - the table's y) / 50.
+  const auto fit = static_cast<int64_t>((568 - 64 - table->frame().y()) / 50);
+  struct Case {
+    size_t records;
+    int64_t rows;
+  };
+  for (const Case& c : {Case{5, fit + 1}, Case{10, 10}}) {
+    while (screen->dataArr().size() < c.records) pullUp(table);
+    ASSERT_EQ(screen->dataArr().size(), c.records);
+    EXPECT_EQ(screen->tableViewBottomLocation(*table), c.rows) << c.records;
+    ASSERT_TRUE(screen->refreshFooterView());
+    EXPECT_EQ(screen->refreshFooterView()->frame().y(), c.rows * 50.0 + 10) << c.records;
+  }
+  pullUp(table);
+  EXPECT_EQ(screen->refreshFooterView()->frame().y(),
+            static_cast<double>(screen->dataArr().size()) * 50 + 10);
+}
+
+TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(driver.tap(screen->titleBut()));
+  driver.settle();
+  ASSERT_TRUE(screen->dropList()->isUnwind());
+  auto drag = driver.beginDrag(screen->myTable());
+  drag.moveBy(0, -30);
+  drag.release();
+  driver.wait(0.6);
+  EXPECT_FALSE(screen->dropList()->isUnwind());
+  EXPECT_TRUE(receivedBodies("5029").size() == 1u) << "no category was chosen";
+}
+
 TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
   auto screen = openHandOuts();
   ASSERT_TRUE(screen);
