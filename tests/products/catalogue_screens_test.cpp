@@ -96,7 +96,8 @@ TEST(ProductRowTable, HeightsFollowTheSloganUpToTenLines) {
   std::string many;
   for (int i = 0; i < 14; ++i) many += "第" + std::to_string(i) + "行\n";
   const auto font = platform::ui::Font::systemFont(13);
-  EXPECT_EQ(ProductListCell::sloganHeight(many), platform::ui::measureText(many, font, 278, 10).height)
+  EXPECT_EQ(ProductListCell::sloganHeight(many),
+            platform::ui::measureText(many, font, 278, 10).height)
       << "measured at 10 lines";
   EXPECT_LT(ProductListCell::sloganHeight(many), platform::ui::measureText(many, font, 278).height);
   EXPECT_LE(ProductListCell::sloganHeight(many), ProductListCell::kSloganMaxHeight);
@@ -156,9 +157,8 @@ TEST_F(CatalogueScreens, CatalogueShowsFiveCardsAndACardListsItsType) {
 }
 
 TEST_F(CatalogueScreens, ATypeWithoutProductsShowsTheEmptyText) {
-  auto list = std::make_shared<ProductListViewController>();
-  list->setProductType("05");
-  push(list);
+  auto list = open<ProductListViewController>("ProductListViewController", {{"productType", "05"}});
+  ASSERT_TRUE(list);
   EXPECT_TRUE(list->classObj()->ObjectArray().empty());
   EXPECT_TRUE(driver.isShowingText("没有此类产品"));
   EXPECT_TRUE(alertMessages().empty());
@@ -167,9 +167,8 @@ TEST_F(CatalogueScreens, ATypeWithoutProductsShowsTheEmptyText) {
 TEST_F(CatalogueScreens, ARefusedListAlertsTheServersText) {
   sim().setFault(
       {{"serviceCode", "5012"}, {"fault", "refuse"}, {"message", "产品类型有误"}, {"times", 1}});
-  auto list = std::make_shared<ProductListViewController>();
-  list->setProductType("01");
-  push(list);
+  auto list = open<ProductListViewController>("ProductListViewController", {{"productType", "01"}});
+  ASSERT_TRUE(list);
   EXPECT_EQ(frontAlertText(), "产品类型有误");
   EXPECT_TRUE(driver.isShowingText("没有此类产品"));
 }
@@ -430,16 +429,16 @@ TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
 }
 
 TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
-  auto empty = std::make_shared<PromotiondetailsViewController>();
-  empty->setPromotionsId("302");
-  push(empty);
+  auto empty = open<PromotiondetailsViewController>("PromotiondetailsViewController",
+                                                    {{"promotionsId", "302"}});
+  ASSERT_TRUE(empty);
   ASSERT_TRUE(empty->productView());
   EXPECT_EQ(empty->productView()->numberOfRowsInSection(1), 0);
   EXPECT_EQ(empty->productView()->numberOfRowsInSection(0), 1);
 
-  auto text = std::make_shared<PromotiondetailsViewController>();
-  text->setPromotionsId("303");
-  push(text);
+  auto text = open<PromotiondetailsViewController>("PromotiondetailsViewController",
+                                                   {{"promotionsId", "303"}});
+  ASSERT_TRUE(text);
   ASSERT_TRUE(text->textObj());
   EXPECT_FALSE(text->productView());
   EXPECT_FALSE(text->textObj()->isEditable());
@@ -458,9 +457,9 @@ TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
 TEST_F(CatalogueScreens, ARefusedPromotionLeavesTheDetailBlank) {
   sim().setFault(
       {{"serviceCode", "5020"}, {"fault", "refuse"}, {"message", "活动已结束"}, {"times", 1}});
-  auto detail = std::make_shared<PromotiondetailsViewController>();
-  detail->setPromotionsId("301");
-  push(detail);
+  auto detail = open<PromotiondetailsViewController>("PromotiondetailsViewController",
+                                                     {{"promotionsId", "301"}});
+  ASSERT_TRUE(detail);
   EXPECT_EQ(frontAlertText(), "活动已结束");
   EXPECT_FALSE(detail->productView());
   EXPECT_FALSE(detail->textObj());

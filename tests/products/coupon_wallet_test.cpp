@@ -30,8 +30,8 @@ class CouponWallet : public GiftScreensTest {
     std::ofstream(platform::device::AddressBook::contactsFile())
         << "BEGIN:VCARD\nN:王;芳\nTEL;TYPE=CELL:138-1234-5678\nEMAIL:wangfang@example.com\n"
            "END:VCARD\n";
-    wallet = std::make_shared<CouponViewController>();
-    push(wallet);
+    wallet = openScreen<CouponViewController>("CouponViewController");
+    waitForAnswers();
   }
   void snapshot(const char* name) {
     auto picture = platform::render::snapshotScreen();
@@ -225,8 +225,9 @@ TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
 }
 
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {
-  auto buy = std::make_shared<BuyInsuranceController>();
-  push(buy);
+  auto buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
+  waitForAnswers();
+  ASSERT_TRUE(buy);
   auto button = std::make_shared<platform::ui::Button>(Rect(200, 250, 60, 25));
   buy->view()->addSubview(button);
   buy->chooseList(button);

@@ -15,8 +15,8 @@ using platform::ui::Label;
 class RecordsScreens : public GiftScreensTest {
  protected:
   std::shared_ptr<PurchaseRecordsController> openPurchases() {
-    push(std::make_shared<CouponViewController>());
-    auto wallet = std::dynamic_pointer_cast<CouponViewController>(topOfStack());
+    auto wallet = openScreen<CouponViewController>("CouponViewController");
+    waitForAnswers();
     EXPECT_TRUE(wallet);
     if (!wallet) return nullptr;
     EXPECT_TRUE(driver.tap(wallet->navigationItem()->rightBarButtonItem()->customView()))
@@ -197,9 +197,9 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
 
 TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   sim().clearRequests();
-  auto wallet = std::make_shared<CouponViewController>();
-  push(wallet);
-  ASSERT_TRUE(wallet->GiftObj()->tableClass());
+  auto wallet = openScreen<CouponViewController>("CouponViewController");
+  waitForAnswers();
+  ASSERT_TRUE(wallet && wallet->GiftObj()->tableClass());
   driver.tap(driver.findByText("畅行意外险体验卡"));
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();
