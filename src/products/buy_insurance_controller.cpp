@@ -5,6 +5,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
+#include "kit/screen_request.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/navigation_controller.h"
@@ -17,7 +18,6 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::Color;
@@ -142,15 +142,10 @@ void BuyInsuranceController::viewDidLoad() {
 }
 
 void BuyInsuranceController::getInfoFromNet() {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
-  std::weak_ptr<BuyInsuranceController> weak = sharedAs<BuyInsuranceController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kGiftProduct, true, true, nlohmann::json::object(),
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return kit::showAlertOr(service::textValue(result), "获取失败!");
-        if (auto self = weak.lock()) self->fillUserIntface(result);
-      },
-      [](const std::string&, bool) { kit::showAlert("网络异常"); });
+  kit::sendScreenRequest(sharedAs<BuyInsuranceController>(), service::codes::kGiftProduct,
+                         nlohmann::json::object(),
+                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                         &BuyInsuranceController::fillUserIntface);
 }
 
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {
@@ -245,31 +240,25 @@ void BuyInsuranceController::commitBuyInfo() {
   // One tap, one order.
   if (ordering_) return;
   ordering_ = true;
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
-  std::weak_ptr<BuyInsuranceController> weak = sharedAs<BuyInsuranceController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kGiftOrder, true, true,
-      nlohmann::json{{"amountCode", *amountCode_}, {"couponConfigId", "10004"}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (self) self->ordering_ = false;
-        if (!ok) return kit::showAlertOr(service::textValue(result), "购买失败!");
-        if (!self) return;
-        const int64_t orderId =
-            record_values::toInteger(service::member(result, "orderId")).value_or(0);
-        auto page = std::make_shared<OnlinePaymentController>();
-        page->setPayUrlString(
-            agentServerUrl("vek/servlet/orderPay?orderId=" + std::to_string(orderId) +
-                           "&&userId=" + SharedInstance::sharedInstance().userId().value_or("")));
-        if (auto nav = self->navigationController()) nav->pushViewController(page, false);
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->ordering_ = false;
-        kit::showAlert("网络异常");
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->ordering_ = false;
-      });
+  auto self = sharedAs<BuyInsuranceController>();
+  kit::sendRequest(
+      service::codes::kGiftOrder, {{"amountCode", *amountCode_}, {"couponConfigId", "10004"}},
+      {.overlayText = "提交中,请稍候", .fallbackText = "购买失败!", .withCompletion = true},
+      {.success = kit::whileAlive(self, &BuyInsuranceController::ordered),
+       .ending = kit::whileAlive(self, &BuyInsuranceController::orderEnded)});
+}
+
+void BuyInsuranceController::ordered(const nlohmann::json& result) {
+  const int64_t orderId = record_values::toInteger(service::member(result, "orderId")).value_or(0);
+  auto page = std::make_shared<OnlinePaymentController>();
+  page->setPayUrlString(
+      agentServerUrl("vek/servlet/orderPay?orderId=" + std::to_string(orderId) +
+                     "&&userId=" + SharedInstance::sharedInstance().userId().value_or("")));
+  if (auto nav = navigationController()) nav->pushViewController(page, false);
+}
+
+void BuyInsuranceController::orderEnded() {
+  ordering_ = false;
 }
 
 void BuyInsuranceController::backController() {

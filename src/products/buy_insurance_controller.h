@@ -59,6 +59,9 @@ class BuyInsuranceController : public platform::ui::ViewController,
   const std::optional<std::string>& amountCode() const { return amountCode_; }
 
  private:
+  // "5032" answered: the order's payment page.
+  void ordered(const nlohmann::json& result);
+  void orderEnded();
   const nlohmann::json& amountList() const;
   void choose(const nlohmann::json& option);
 

@@ -6,6 +6,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/screen_registry.h"
+#include "kit/screen_request.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -19,10 +20,7 @@
 #include "service/codec/json_values.h"
 #include "service/records/coupon_records.h"
 #include "service/records/value_conversion.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::Color;
@@ -97,70 +95,71 @@ void CouponViewController::frameBuyButton(int rows) {
 }
 
 void CouponViewController::queryCouponInfo() {
-  auto& session = SharedInstance::sharedInstance();
-  session.setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
-  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
   // The gift rows shown at once, counted by this request.
-  auto visible = std::make_shared<int>(0);
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kAgentCoupons, true, true,
-      nlohmann::json{{"userId", session.userId().value_or("")}},
-      [weak, visible](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!ok) return self->frameBuyButton(0);
-        auto answer = AgentCouponResponseVO::initWithDictionary(result);
-        if (answer && answer->couponGroups) {
-          for (const auto& group : *answer->couponGroups) {
-            if (!group || !group->couponGroup) continue;
-            const std::string type = group->couponType.value_or("");
-            auto& list = type == "01"   ? self->giftObj_
-                         : type == "02" ? self->cardObj_
-                                        : self->arriveObj_;
-            for (const auto& coupon : *group->couponGroup)
-              if (coupon) list->ObjectArray().push_back(coupon);
-          }
-        }
-        const int cap = rowCap(screenHeight());
-        auto rowsOf = [cap](const UIViewClass& container) {
-          return std::min<int>(cap, static_cast<int>(container.ObjectArray().size()));
-        };
-        *visible = rowsOf(*self->giftObj_);
-        // Each table is as high as its own list's visible rows.
-        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
-          container->addTableClass(Rect(6, 0, screenWidth() - 20, rowsOf(*container) * kRowPitch),
-                                   platform::ui::TableViewStyle::Plain);
-        self->frameBuyButton(*visible);
-        self->giftObj_->bringSubviewToFront(self->buyObj_);
-        self->giftObj_->tableClass()->tableObj()->reloadData();
-        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
-          container->removeloadMoreViewcancelDelegate();
-        if (!self->giftObj_->ObjectArray().empty()) self->buyObj_->setHidden(false);
-        if (!self->couponObj_) {
-          const double W = screenWidth();
-          self->couponObj_ =
-              std::make_shared<CouponView>(Rect(0, screenHeight() - 172, W, kPanelHeight));
-          self->couponObj_->setDelegate(std::static_pointer_cast<CouponDelegate>(self));
-          self->couponObj_->setModuleArray(
-              {{"通讯录", "vouchers_contacts_unpress", "vouchers_contacts_press"},
-               {"我的客户", "vouchers_custerms_unpress", "vouchers_custerms_press"},
-               {"新客户", "vouchers_custerm_entry_unpress", "vouchers_custerm_entry_press"}});
-          self->couponObj_->addCouponAttribute();
-          self->view()->addSubview(self->couponObj_);
-          self->couponObj_->setHidden(true);
-        }
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->frameBuyButton(0);
-      },
-      [weak, visible] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->frameBuyButton(*visible);
-        self->buyObj_->setHidden(false);
-        for (const auto& container : {self->giftObj_, self->arriveObj_, self->cardObj_})
-          container->setIsShow(false);
-      });
+  visibleRows_ = 0;
+  auto self = sharedAs<CouponViewController>();
+  kit::sendRequest(service::codes::kAgentCoupons,
+                   {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
+                   {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                   {.success = kit::whileAlive(self, &CouponViewController::couponsArrived),
+                    .refusal = kit::whileAlive(self, &CouponViewController::couponsRefused),
+                    .failure = kit::whileAlive(self, &CouponViewController::couponsFailed),
+                    .ending = kit::whileAlive(self, &CouponViewController::couponsAnswered)});
+}
+
+void CouponViewController::couponsRefused(const nlohmann::json&) {
+  frameBuyButton(0);
+}
+
+void CouponViewController::couponsFailed() {
+  frameBuyButton(0);
+}
+
+void CouponViewController::couponsAnswered() {
+  frameBuyButton(visibleRows_);
+  buyObj_->setHidden(false);
+  for (const auto& container : {giftObj_, arriveObj_, cardObj_}) container->setIsShow(false);
+}
+
+void CouponViewController::couponsArrived(const nlohmann::json& result) {
+  auto answer = AgentCouponResponseVO::initWithDictionary(result);
+  if (answer && answer->couponGroups) {
+    for (const auto& group : *answer->couponGroups) {
+      if (!group || !group->couponGroup) continue;
+      const std::string type = group->couponType.value_or("");
+      auto& list = type == "01" ? giftObj_ : type == "02" ? cardObj_ : arriveObj_;
+      for (const auto& coupon : *group->couponGroup)
+        if (coupon) list->ObjectArray().push_back(coupon);
+    }
+  }
+  const int cap = rowCap(screenHeight());
+  auto rowsOf = [cap](const UIViewClass& container) {
+    return std::min<int>(cap, static_cast<int>(container.ObjectArray().size()));
+  };
+  visibleRows_ = rowsOf(*giftObj_);
+  // Each table is as high as its own list's visible rows.
+  for (const auto& container : {giftObj_, arriveObj_, cardObj_})
+    container->addTableClass(Rect(6, 0, screenWidth() - 20, rowsOf(*container) * kRowPitch),
+                             platform::ui::TableViewStyle::Plain);
+  frameBuyButton(visibleRows_);
+  giftObj_->bringSubviewToFront(buyObj_);
+  giftObj_->tableClass()->tableObj()->reloadData();
+  for (const auto& container : {giftObj_, arriveObj_, cardObj_})
+    container->removeloadMoreViewcancelDelegate();
+  if (!giftObj_->ObjectArray().empty()) buyObj_->setHidden(false);
+  if (!couponObj_) {
+    const double W = screenWidth();
+    couponObj_ = std::make_shared<CouponView>(Rect(0, screenHeight() - 172, W, kPanelHeight));
+    couponObj_->setDelegate(
+        std::static_pointer_cast<CouponDelegate>(sharedAs<CouponViewController>()));
+    couponObj_->setModuleArray(
+        {{"通讯录", "vouchers_contacts_unpress", "vouchers_contacts_press"},
+         {"我的客户", "vouchers_custerms_unpress", "vouchers_custerms_press"},
+         {"新客户", "vouchers_custerm_entry_unpress", "vouchers_custerm_entry_press"}});
+    couponObj_->addCouponAttribute();
+    view()->addSubview(couponObj_);
+    couponObj_->setHidden(true);
+  }
 }
 
 int CouponViewController::numberOfSectionsInTableViewWithViewClassObj(
@@ -301,32 +300,31 @@ void CouponViewController::GetInsurance(const std::string& realName, const std::
   std::erase(telephone, '-');
   const int64_t couponId = record_values::leadingInteger(
       service::textValue(service::member(selectedDic_, "agentCouponId")));
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("提交中,请稍候", view()));
-  std::weak_ptr<CouponViewController> weak = sharedAs<CouponViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kGiveCoupon, true, true,
-      nlohmann::json{
-          {"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", telephone}},
-      [weak, userName](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (self) self->giving_ = false;
-        if (!ok) return kit::showAlertOr(service::textValue(result), "赠险失败!");
-        kit::showAlert("赠险成功");
-        if (!self || !platform::device::MessageComposeViewController::canSendText()) return;
-        auto composer = std::make_shared<platform::device::MessageComposeViewController>();
-        composer->setBody(service::textValue(service::member(result, "handselMessage")));
-        composer->setRecipients({userName});
-        composer->setMessageComposeDelegate(
-            std::static_pointer_cast<platform::device::MessageComposeDelegate>(self));
-        if (auto nav = self->navigationController()) nav->presentViewController(composer, true);
-      },
-      [weak](const std::string&, bool) {
-        if (auto self = weak.lock()) self->giving_ = false;
-        kit::showAlert("网络异常");
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->giving_ = false;
-      });
+  auto self = sharedAs<CouponViewController>();
+  kit::sendRequest(
+      service::codes::kGiveCoupon,
+      {{"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", telephone}},
+      {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!", .withCompletion = true},
+      {.success = kit::whileAlive(
+           self, [userName](CouponViewController& screen,
+                            const nlohmann::json& result) { screen.given(userName, result); }),
+       .ending = kit::whileAlive(self, &CouponViewController::givingEnded)});
+}
+
+void CouponViewController::givingEnded() {
+  giving_ = false;
+}
+
+void CouponViewController::given(const std::string& userName, const nlohmann::json& result) {
+  kit::showAlert("赠险成功");
+  if (!platform::device::MessageComposeViewController::canSendText()) return;
+  auto composer = std::make_shared<platform::device::MessageComposeViewController>();
+  composer->setBody(service::textValue(service::member(result, "handselMessage")));
+  composer->setRecipients({userName});
+  composer->setMessageComposeDelegate(
+      std::static_pointer_cast<platform::device::MessageComposeDelegate>(
+          sharedAs<CouponViewController>()));
+  if (auto nav = navigationController()) nav->presentViewController(composer, true);
 }
 
 void CouponViewController::messageComposeDidFinish(platform::device::MessageComposeViewController&,

@@ -94,6 +94,13 @@ class CouponViewController : public UINavigationExtends,
   const std::shared_ptr<CustomerView>& customerObj() const { return customerObj_; }
 
  private:
+  void couponsArrived(const nlohmann::json& result);
+  void couponsRefused(const nlohmann::json& result);
+  void couponsFailed();
+  void couponsAnswered();
+  void given(const std::string& userName, const nlohmann::json& result);
+  void givingEnded();
+  int visibleRows_ = 0;
   std::shared_ptr<UIViewClass> currentContainer();
   void frameBuyButton(int rows);
   // Handles a person's chosen value, whichever callback told it.

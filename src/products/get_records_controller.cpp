@@ -4,6 +4,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/image_view.h"
@@ -15,11 +16,7 @@
 #include "platform/ui/text_layout.h"
 #include "products/products_bar_buttons.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::Color;
 using platform::ui::Rect;
@@ -211,48 +208,55 @@ void GetRecordsController::OnclickCustomerTag(int64_t tag) {
 void GetRecordsController::getGetInformation() {
   currentServerCode_ =
       isActivatedState_ ? service::codes::kActivatedHandOuts : service::codes::kInactiveHandOuts;
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
-  std::weak_ptr<GetRecordsController> weak = sharedAs<GetRecordsController>();
   // The answer belongs to the tab that asked.
   const bool activated = isActivatedState_;
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), currentServerCode_, true, true,
-      nlohmann::json{{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
-      [weak, activated](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        Tab& tab = activated ? self->activated_ : self->inactive_;
-        self->stopLoading();
-        if (!ok) {
-          // A refused page is asked for again at the next pull.
-          tab.page = std::max<int64_t>(1, tab.page - 1);
-          kit::showAlertOr(service::textValue(result), "获取失败!");
-          self->view()->bringSubviewToFront(self->noDataView());
-          self->noDataView()->setHidden(false);
-          return;
-        }
-        const auto& list = service::member(result, "list");
-        if (list.is_array() && !list.empty()) {
-          for (const auto& item : list) tab.list.push_back(GetInfoModel::newModel(item));
-          self->myTable()->reloadData();
-          self->placeFooter();
-          self->noDataView()->setHidden(true);
-          tab.hasMore = true;
-        } else {
-          tab.hasMore = false;
-          self->setHasMore(false);
-          self->showNoDataIfEmpty();
-          self->placeFooter();
-        }
-      },
-      [weak, activated](const std::string&, bool) {
-        if (auto self = weak.lock()) {
-          self->stopLoading();
-          Tab& tab = activated ? self->activated_ : self->inactive_;
-          tab.page = std::max<int64_t>(1, tab.page - 1);
-        }
-        kit::showAlert("网络异常");
-      });
+  auto self = sharedAs<GetRecordsController>();
+  kit::sendRequest(
+      currentServerCode_, {{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
+      {.overlayText = "正在获取请稍候"},
+      {.success =
+           kit::whileAlive(self,
+                           [activated](GetRecordsController& screen, const nlohmann::json& result) {
+                             screen.pageArrived(activated, result);
+                           }),
+       .refusal =
+           kit::whileAlive(self,
+                           [activated](GetRecordsController& screen, const nlohmann::json& result) {
+                             screen.pageRefused(activated, result);
+                           }),
+       .failure = kit::whileAlive(
+           self, [activated](GetRecordsController& screen) { screen.stepPageBack(activated); }),
+       .ending = kit::whileAlive(self, &GetRecordsController::stopLoading)});
+}
+
+void GetRecordsController::stepPageBack(bool activated) {
+  // A refused or failed page is asked for again at the next pull.
+  Tab& tab = activated ? activated_ : inactive_;
+  tab.page = std::max<int64_t>(1, tab.page - 1);
+}
+
+void GetRecordsController::pageRefused(bool activated, const nlohmann::json& result) {
+  stepPageBack(activated);
+  kit::showAlertOr(service::textValue(result), "获取失败!");
+  view()->bringSubviewToFront(noDataView());
+  noDataView()->setHidden(false);
+}
+
+void GetRecordsController::pageArrived(bool activated, const nlohmann::json& result) {
+  Tab& tab = activated ? activated_ : inactive_;
+  const auto& list = service::member(result, "list");
+  if (list.is_array() && !list.empty()) {
+    for (const auto& item : list) tab.list.push_back(GetInfoModel::newModel(item));
+    myTable()->reloadData();
+    placeFooter();
+    noDataView()->setHidden(true);
+    tab.hasMore = true;
+  } else {
+    tab.hasMore = false;
+    setHasMore(false);
+    showNoDataIfEmpty();
+    placeFooter();
+  }
 }
 
 void GetRecordsController::transInfoToModel(const nlohmann::json& list) {

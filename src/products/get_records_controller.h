@@ -66,6 +66,9 @@ class GetRecordsController : public DragRefreshListController,
   const std::shared_ptr<CustomerView>& topNavView() const { return topNavView_; }
 
  private:
+  void pageArrived(bool activated, const nlohmann::json& result);
+  void pageRefused(bool activated, const nlohmann::json& result);
+  void stepPageBack(bool activated);
   struct Tab {
     std::vector<GetInfoModel> list;
     int64_t page = 1;

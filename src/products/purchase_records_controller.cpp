@@ -4,6 +4,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -11,11 +12,7 @@
 #include "products/get_records_controller.h"
 #include "products/products_bar_buttons.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
-#include "service/session/shared_instance.h"
 
 using platform::ui::Color;
 using platform::ui::Rect;
@@ -82,48 +79,46 @@ void PurchaseRecordsController::viewDidLoad() {
 }
 
 void PurchaseRecordsController::getHandselList() {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("正在获取请稍候", view()));
-  std::weak_ptr<PurchaseRecordsController> weak = sharedAs<PurchaseRecordsController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kGiftOrders, true, true,
-      nlohmann::json{{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->stopLoading();
-        if (!ok) {
-          // A refused page is asked for again at the next pull.
-          --self->currentPageNo_;
-          return kit::showAlertOr(service::textValue(result), "获取失败!");
-        }
-        const auto& orders = service::member(result, "orderList");
-        const size_t count = orders.is_array() ? orders.size() : 0;
-        if (count > 0) {
-          self->transInfoToModel(orders);
-          self->myTable()->reloadData();
-          self->addPullToRefreshFooterCellNumber(self->tableViewBottomLocation(*self->myTable()),
-                                                 static_cast<float>(kRowHeight));
-        } else {
-          self->setHasMore(false);
-          if (self->dataArr_.empty()) {
-            self->view()->bringSubviewToFront(self->noDataView());
-            self->noDataView()->setHidden(false);
-          }
-        }
-        if (count < static_cast<size_t>(kPageSize)) {
-          self->setHasMore(false);
-          self->addPullToRefreshFooterCellNumber(self->tableViewBottomLocation(*self->myTable()),
-                                                 static_cast<float>(kRowHeight));
-        }
-      },
-      [weak](const std::string&, bool) {
-        auto self = weak.lock();
-        if (self) {
-          self->stopLoading();
-          --self->currentPageNo_;
-        }
-        kit::showAlert("网络异常");
-      });
+  auto self = sharedAs<PurchaseRecordsController>();
+  kit::sendRequest(service::codes::kGiftOrders,
+                   {{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
+                   {.overlayText = "正在获取请稍候"},
+                   {.success = kit::whileAlive(self, &PurchaseRecordsController::pageArrived),
+                    .refusal = kit::whileAlive(self, &PurchaseRecordsController::pageRefused),
+                    .failure = kit::whileAlive(self, &PurchaseRecordsController::pageFailed),
+                    .ending = kit::whileAlive(self, &PurchaseRecordsController::stopLoading)});
+}
+
+void PurchaseRecordsController::pageArrived(const nlohmann::json& result) {
+  const auto& orders = service::member(result, "orderList");
+  const size_t count = orders.is_array() ? orders.size() : 0;
+  if (count > 0) {
+    transInfoToModel(orders);
+    myTable()->reloadData();
+    addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()),
+                                     static_cast<float>(kRowHeight));
+  } else {
+    setHasMore(false);
+    if (dataArr_.empty()) {
+      view()->bringSubviewToFront(noDataView());
+      noDataView()->setHidden(false);
+    }
+  }
+  if (count < static_cast<size_t>(kPageSize)) {
+    setHasMore(false);
+    addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()),
+                                     static_cast<float>(kRowHeight));
+  }
+}
+
+void PurchaseRecordsController::pageRefused(const nlohmann::json& result) {
+  kit::showAlertOr(service::textValue(result), "获取失败!");
+  pageFailed();
+}
+
+void PurchaseRecordsController::pageFailed() {
+  // A refused or failed page is asked for again at the next pull.
+  --currentPageNo_;
 }
 
 void PurchaseRecordsController::transInfoToModel(const nlohmann::json& orders) {

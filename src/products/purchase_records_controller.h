@@ -38,6 +38,9 @@ class PurchaseRecordsController : public DragRefreshListController {
   const std::vector<PurchaseRecorderModel>& dataArr() const { return dataArr_; }
 
  private:
+  void pageArrived(const nlohmann::json& result);
+  void pageRefused(const nlohmann::json& result);
+  void pageFailed();
   int64_t currentPageNo_ = 1;
   std::vector<PurchaseRecorderModel> dataArr_;
 };

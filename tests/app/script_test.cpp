@@ -169,6 +169,23 @@ TEST_F(AppScript, OpensAScreenByItsClassName) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(AppScript, OpensTheProductCatalogueAndThePromotions) {
+  const int status = run(std::string(kSignInAgent03) +
+                         "open ProductTypeController\n"
+                         "expect 产品中心\n"
+                         "tap 爱心宝贝\n"
+                         "expect 爱心宝贝少儿保险\n"
+                         "open PromotionListController\n"
+                         "expect 春季健康保障月\n"
+                         "open ProductDetailViewController {\"productId\": \"1001\"}\n"
+                         "expect 推荐给客户\n");
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> codes;
+  for (const auto& entry : sim_->requests()) codes.push_back(entry.value("serviceCode", ""));
+  for (const char* code : {"5012", "5019", "5027"})
+    EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+}
+
 TEST_F(AppScript, OpeningAnUnknownClassFailsNamingTheRegisteredOnes) {
   testing::internal::CaptureStderr();
   const int status = run("wait 1\nopen NoSuchViewController\n");

@@ -2,6 +2,8 @@
 // agentsim.
 #include <fstream>
 
+#include "customers/customers_screens.h"
+#include "customers/new_customer_controller.h"
 #include "gift_screens_fixture.h"
 #include "kit/color_process.h"
 #include "kit/kit_test_support.h"
@@ -28,8 +30,8 @@ class CouponWallet : public GiftScreensTest {
     std::ofstream(platform::device::AddressBook::contactsFile())
         << "BEGIN:VCARD\nN:王;芳\nTEL;TYPE=CELL:138-1234-5678\nEMAIL:wangfang@example.com\n"
            "END:VCARD\n";
-    wallet = std::make_shared<CouponViewController>();
-    push(wallet);
+    wallet = openScreen<CouponViewController>("CouponViewController");
+    waitForAnswers();
   }
   void snapshot(const char* name) {
     auto picture = platform::render::snapshotScreen();
@@ -223,8 +225,9 @@ TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
 }
 
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {
-  auto buy = std::make_shared<BuyInsuranceController>();
-  push(buy);
+  auto buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
+  waitForAnswers();
+  ASSERT_TRUE(buy);
   auto button = std::make_shared<platform::ui::Button>(Rect(200, 250, 60, 25));
   buy->view()->addSubview(button);
   buy->chooseList(button);
@@ -257,6 +260,53 @@ TEST(CouponCellTest, CountsShowEachPartOnlyForANumberOfZeroOrMore) {
   EXPECT_EQ(CouponView::slotWidth(320, 3), 107);
   EXPECT_EQ(CouponView::slotWidth(375, 3), 125);
   EXPECT_EQ(CouponView::slotWidth(414, 3), 138);
+}
+
+TEST_F(CouponWallet, NewCustomerOpensTheCustomerBooksFormWithTheCouponNumber) {
+  registerCustomersScreens();
+  tapCoupon("住院医疗体验卡");
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(panelButton(3)));
+  driver.settle();
+  auto form = std::dynamic_pointer_cast<NewCustomerController>(topOfStack());
+  ASSERT_TRUE(form) << "the customer book's form, opened by class name";
+  EXPECT_EQ(form->couponId(), "124") << "without the leading zeros";
+  EXPECT_TRUE(receivedBodies("5018").empty()) << "the form hands the coupon out itself";
+}
+
+// agent03 holds vouchers and cards only.
+class AgentThreeWallet : public GiftScreensTest {
+ public:
+  static void SetUpTestSuite() {
+    userName = "agent03";
+    password = "111111";
+    GiftScreensTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    GiftScreensTest::TearDownTestSuite();
+    userName = "agent01";
+    password = "123456";
+  }
+};
+
+TEST_F(AgentThreeWallet, SeesItsVouchersAndCardsAndNoGifts) {
+  auto wallet = openScreen<CouponViewController>("CouponViewController");
+  ASSERT_TRUE(wallet);
+  waitForAnswers();
+  ASSERT_EQ(receivedBodies("5017").size(), 1u);
+  EXPECT_EQ(receivedBodies("5017")[0]["userId"], "3001");
+  EXPECT_TRUE(wallet->GiftObj()->ObjectArray().empty());
+  ASSERT_EQ(wallet->ArriveObj()->ObjectArray().size(), 1u);
+  ASSERT_EQ(wallet->CardObj()->ObjectArray().size(), 1u);
+  EXPECT_FALSE(driver.isShowingText("畅行意外险体验卡"));
+  ASSERT_TRUE(driver.tapText("抵用券"));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("30元保费抵用券"));
+  EXPECT_FALSE(driver.isShowingText("50元保费抵用券")) << "agent01's vouchers stay agent01's";
+  ASSERT_TRUE(driver.tapText("打折卡"));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("体检套餐8折卡"));
+  EXPECT_TRUE(driver.isShowingText("还剩2张 已赠送1张"));
 }
 
 }  // namespace

@@ -10,11 +10,6 @@ void GiftScreensTest::SetUpTestSuite() {
   registerProductsScreens();
 }
 
-void GiftScreensTest::push(const std::shared_ptr<platform::ui::ViewController>& screen) {
-  stack()->pushViewController(screen, false);
-  waitForAnswers();
-}
-
 void GiftScreensTest::waitForAnswers() {
   settleRequests();
   driver.settle();

@@ -15,8 +15,8 @@ using platform::ui::Label;
 class RecordsScreens : public GiftScreensTest {
  protected:
   std::shared_ptr<PurchaseRecordsController> openPurchases() {
-    push(std::make_shared<CouponViewController>());
-    auto wallet = std::dynamic_pointer_cast<CouponViewController>(topOfStack());
+    auto wallet = openScreen<CouponViewController>("CouponViewController");
+    waitForAnswers();
     EXPECT_TRUE(wallet);
     if (!wallet) return nullptr;
     EXPECT_TRUE(driver.tap(wallet->navigationItem()->rightBarButtonItem()->customView()))
@@ -85,6 +85,42 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
   auto picture = platform::render::snapshotScreen();
   ASSERT_TRUE(picture);
   kittest::keepSnapshot(*picture, "products-purchase-records.png");
+}
+
+TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrUnderTheLastRecord) {
+  auto screen = openPurchases();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  // Rows of 50 that fit under the bar: (568 - 64 - the table's y) / 50.
+  const auto fit = static_cast<int64_t>((568 - 64 - table->frame().y()) / 50);
+  struct Case {
+    size_t records;
+    int64_t rows;
+  };
+  for (const Case& c : {Case{5, fit + 1}, Case{10, 10}}) {
+    while (screen->dataArr().size() < c.records) pullUp(table);
+    ASSERT_EQ(screen->dataArr().size(), c.records);
+    EXPECT_EQ(screen->tableViewBottomLocation(*table), c.rows) << c.records;
+    ASSERT_TRUE(screen->refreshFooterView());
+    EXPECT_EQ(screen->refreshFooterView()->frame().y(), c.rows * 50.0 + 10) << c.records;
+  }
+  pullUp(table);
+  EXPECT_EQ(screen->refreshFooterView()->frame().y(),
+            static_cast<double>(screen->dataArr().size()) * 50 + 10);
+}
+
+TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(driver.tap(screen->titleBut()));
+  driver.settle();
+  ASSERT_TRUE(screen->dropList()->isUnwind());
+  auto drag = driver.beginDrag(screen->myTable());
+  drag.moveBy(0, -30);
+  drag.release();
+  driver.wait(0.6);
+  EXPECT_FALSE(screen->dropList()->isUnwind());
+  EXPECT_TRUE(receivedBodies("5029").size() == 1u) << "no category was chosen";
 }
 
 TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
@@ -161,9 +197,9 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
 
 TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   sim().clearRequests();
-  auto wallet = std::make_shared<CouponViewController>();
-  push(wallet);
-  ASSERT_TRUE(wallet->GiftObj()->tableClass());
+  auto wallet = openScreen<CouponViewController>("CouponViewController");
+  waitForAnswers();
+  ASSERT_TRUE(wallet && wallet->GiftObj()->tableClass());
   driver.tap(driver.findByText("畅行意外险体验卡"));
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();

@@ -1,7 +1,8 @@
 // Draws the pictures of the products area into a folder, at 1 and 2 pixels
 // per point: the share panel's two targets and its three thumbnails, and the
-// records screens' drop-down arrow and button, and the coupon wallet's
-// pictures.
+// records screens' drop-down arrow and button, the coupon wallet's
+// pictures, and those of the product catalogue, product detail and
+// promotions.
 //
 //   products_pictures DIR
 #include <iostream>
@@ -124,6 +125,47 @@ int main(int argc, char** argv) {
   ok &= write(dir, "buying_coupon_img", {65, 70}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 5, 65, 60}, 6, hex(0xf37c12));
     caption(g, "赠险卡", {0, 24, 65, 22}, 14, Color::whiteColor());
+  });
+  // The catalogue's five type cards: a coloured tile with the type's mark.
+  const Icon cards[] = {{"product_bg_1", 0x3d8fd1, "行"},
+                        {"product_bg_2", 0xf3a712, "财"},
+                        {"product_bg_3", 0xe86a92, "宝"},
+                        {"product_bg_4", 0x3cb035, "保"},
+                        {"product_bg_5", 0xb05cc8, "女"}};
+  for (const auto& card : cards)
+    ok &= write(dir, card.name, {60, 60}, [&card](GraphicsContext& g) {
+      g.fillRoundedRect({0, 0, 60, 60}, 8, hex(card.colour));
+      caption(g, card.mark, {0, 15, 60, 30}, 26, Color::whiteColor());
+    });
+  // Row backgrounds: the catalogue's card, the product row and the
+  // customer rows of the product detail.
+  ok &= write(dir, "Cell_Bg_Normal", {21, 21}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 21, 21}, 4, Color::whiteColor());
+    g.strokeRect({0.5, 0.5, 20, 20}, hex(0xe1e1e1), 1);
+  });
+  ok &= write(dir, "ProductsListBackGround", {300, 80}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 300, 80}, Color::whiteColor());
+    g.fillRect({0, 79, 300, 1}, hex(0xe1e1e1));
+  });
+  ok &= write(dir, "pro_cell_back", {7, 7}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 7, 7}, hex(0xfdf3ea));
+  });
+  ok &= write(dir, "tv_drawable_right", {8, 13}, [](GraphicsContext& g) {
+    g.strokeLine({1, 1}, {7, 6.5}, hex(0xb0b0b0), 1.5);
+    g.strokeLine({7, 6.5}, {1, 12}, hex(0xb0b0b0), 1.5);
+  });
+  // The promotion list's refresh button: a circular arrow.
+  ok &= write(dir, "refresh_image_ios7", {22, 22}, [](GraphicsContext& g) {
+    g.strokeArc({11, 11}, 8, 0.6, 5.8, Color::whiteColor(), 2);
+    fillPolygon(g, {{17, 2}, {20, 9}, {13, 8}}, Color::whiteColor());
+  });
+  // The promotion's price panel and the picture shown while one loads.
+  ok &= write(dir, "prem_bg", {92, 41}, [](GraphicsContext& g) {
+    g.fillRoundedRect({0, 0, 92, 41}, 4, hex(0xfc8320));
+  });
+  ok &= write(dir, "loading_Imge", {185, 70}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 185, 70}, hex(0xf2f2f2));
+    caption(g, "加载中", {0, 26, 185, 18}, 13, hex(0x9a9f92));
   });
   return ok ? 0 : 1;
 }

@@ -148,6 +148,27 @@ int TextLayout::lineCount() const {
   return impl_->visibleLines;
 }
 
+Rect TextLayout::rangeRect(size_t begin, size_t end) const {
+  std::lock_guard lock(textMutex());
+  PangoLayout* layout = impl_->layout;
+  PangoRectangle first, last;
+  pango_layout_index_to_pos(layout, static_cast<int>(begin), &first);
+  pango_layout_index_to_pos(layout, static_cast<int>(end), &last);
+  int firstLine = 0, lastLine = 0, x = 0;
+  pango_layout_index_to_line_x(layout, static_cast<int>(begin), false, &firstLine, &x);
+  pango_layout_index_to_line_x(layout, static_cast<int>(end), false, &lastLine, &x);
+  double right = last.x / double(PANGO_SCALE);
+  if (lastLine != firstLine) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, firstLine), nullptr,
+                                  &logical);
+    right = (logical.x + logical.width) / double(PANGO_SCALE);
+  }
+  const double left = first.x / double(PANGO_SCALE);
+  return {left, first.y / double(PANGO_SCALE), std::max(0.0, right - left),
+          first.height / double(PANGO_SCALE)};
+}
+
 Size TextLayout::size() const {
   std::lock_guard lock(textMutex());
   PangoLayout* layout = impl_->layout;

@@ -36,6 +36,9 @@ class TextLayout {
   // Exact size in points (not rounded); lines beyond the limit left out.
   Size size() const;
   int lineCount() const;
+  // Where the bytes [begin, end) of the text lie, relative to the layout
+  // box: on the line where they start, up to their end or that line's end.
+  Rect rangeRect(size_t begin, size_t end) const;
   // Draws with the top-left of the layout box at origin (the box is maxWidth
   // wide when a width was given, so alignment works inside it).
   void draw(cairo_t* cr, Point origin, const Color& color) const;

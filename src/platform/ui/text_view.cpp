@@ -1,12 +1,34 @@
 #include "platform/ui/text_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/keyboard.h"
 
 namespace platform::ui {
+
+// A piece of detected data: a tap opens its address.
+class TextView::DataView : public View {
+ public:
+  DataView(const Rect& frame, DetectedData data) : View(frame), data_(std::move(data)) {
+    setAccessibilityTraits(kAccessibilityTraitLink);
+  }
+  std::string displayedText() const override { return data_.text; }
+  void touchesBegan(const TouchList&, const Event&) override { pressed_ = true; }
+  void touchesCancelled(const TouchList&, const Event&) override { pressed_ = false; }
+  void touchesEnded(const TouchList& touches, const Event&) override {
+    if (!std::exchange(pressed_, false) || touches.empty()) return;
+    if (!bounds().contains(touches.front().locationInView(this))) return;
+    Application::shared().openURL(data_.url);
+  }
+
+ private:
+  DetectedData data_;
+  bool pressed_ = false;
+};
 
 TextView::TextView() : TextView(Rect{}) {}
 
@@ -29,12 +51,41 @@ void TextView::setText(std::string text) {
   text_ = std::move(text);
   updateContentSize();
   setNeedsDisplay();
+  placeDetectedData();
+}
+
+void TextView::setDataDetectorTypes(unsigned types) {
+  dataDetectorTypes_ = types;
+  placeDetectedData();
+}
+
+void TextView::placeDetectedData() {
+  for (auto& view : dataViews_) view->removeFromSuperview();
+  dataViews_.clear();
+  detected_.clear();
+  placedWidth_ = bounds().width();
+  // An editable view takes taps for editing instead.
+  if (editable_ || dataDetectorTypes_ == kDataDetectorTypeNone || text_.empty()) return;
+  detected_ = detectData(text_, dataDetectorTypes_);
+  const double width =
+      std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right);
+  if (width <= 0) return;
+  TextLayout layout(text_, font_, width, 0, LineBreakMode::WordWrap, alignment_);
+  for (const auto& data : detected_) {
+    Rect frame = layout.rangeRect(data.begin, data.end);
+    frame.origin.x += containerInset_.left;
+    frame.origin.y += containerInset_.top;
+    auto view = std::make_shared<DataView>(frame, data);
+    dataViews_.push_back(view);
+    addSubview(view);
+  }
 }
 
 void TextView::setFont(const Font& font) {
   font_ = font;
   updateContentSize();
   setNeedsDisplay();
+  placeDetectedData();
 }
 
 void TextView::setTextColor(const Color& color) {
@@ -50,6 +101,7 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 void TextView::setEditable(bool editable) {
   editable_ = editable;
   if (!editable && isFirstResponder()) resignFirstResponder();
+  placeDetectedData();
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
@@ -67,6 +119,7 @@ void TextView::updateContentSize() {
 
 void TextView::layoutSubviews() {
   if (contentSize().width != bounds().width()) updateContentSize();
+  if (placedWidth_ != bounds().width()) placeDetectedData();
   ScrollView::layoutSubviews();
 }
 

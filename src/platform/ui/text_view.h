@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_input.h"
@@ -63,6 +65,14 @@ class TextView : public ScrollView, public TextInput {
   ReturnKeyType returnKeyType() const override { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
 
+  // What a text view that is not editable makes tappable (links and
+  // telephone numbers; see detectData): each becomes a view with the link
+  // trait over its text, and a tap opens its address with the application.
+  unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+  void setDataDetectorTypes(unsigned types);
+  // The data found in the text, as the views over it show it.
+  const std::vector<DetectedData>& detectedData() const { return detected_; }
+
   std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
   // Also the scroll delegate.
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
@@ -86,6 +96,9 @@ class TextView : public ScrollView, public TextInput {
  private:
   void replace(TextRange range, const std::string& replacement);
   void updateContentSize();
+  // Places the views over the detected data again.
+  void placeDetectedData();
+  class DataView;
 
   std::string text_;
   Font font_ = Font::systemFont(12);
@@ -97,6 +110,10 @@ class TextView : public ScrollView, public TextInput {
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   std::weak_ptr<TextViewDelegate> textDelegate_;
   bool editing_ = false;
+  unsigned dataDetectorTypes_ = kDataDetectorTypeNone;
+  std::vector<DetectedData> detected_;
+  std::vector<std::shared_ptr<View>> dataViews_;
+  double placedWidth_ = -1;
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

@@ -8,7 +8,8 @@
 #include "platform/ui/label.h"
 
 // A card cell with a picture, a title and a content text, for the menu
-// screens of the feature areas (the learning library, the news menu). They
+// screens of the feature areas (the learning library, the news menu, the
+// product catalogue). They
 // take it from its interface file and set the picture and the two texts.
 class HomeCell : public PublicTableViewCell {
  public:

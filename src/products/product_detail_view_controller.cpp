@@ -1,0 +1,307 @@
+#include "products/product_detail_view_controller.h"
+
+#include <any>
+
+#include "customers/account_detail_view_controller.h"
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "kit/look.h"
+#include "kit/public_table_view_cell.h"
+#include "kit/screen_request.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "products/product_detail_address.h"
+#include "products/product_rows.h"
+#include "products/share_view.h"
+#include "service/codec/json_values.h"
+#include "service/data/customer_models.h"
+#include "service/records/product_records.h"
+#include "service/request/service_codes.h"
+
+using platform::ui::IndexPath;
+using platform::ui::Rect;
+using platform::ui::TableView;
+
+namespace {
+
+constexpr const char* kFailedText = "推荐失败";
+
+std::shared_ptr<UserViewRecordVO> recordAt(const UIViewClass& list, int index) {
+  const auto& all = list.ObjectArray();
+  if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+  auto* record = std::any_cast<std::shared_ptr<UserViewRecordVO>>(&all[index]);
+  return record ? *record : nullptr;
+}
+
+}  // namespace
+
+void ProductDetailViewController::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("产品详情");
+  view()->setUserInteractionEnabled(true);
+  const auto screen = platform::ui::Screen::main().bounds();
+  RmObj_ = CustomerView::make(Rect(0, 0, screen.width(), kStripHeight),
+                              {"产品详情", "客户收藏", "客户足迹"});
+  RmObj_->setDelegate(std::weak_ptr<CustomerDelegate>(sharedAs<ProductDetailViewController>()));
+  RmObj_->setClipsToBounds(true);
+  view()->addSubview(RmObj_);
+
+  recommendButton_ = std::make_shared<platform::ui::Button>(buttonFrame());
+  if (auto normal = platform::ui::Image::named("Button_N"))
+    recommendButton_->setBackgroundImage(normal->stretchable(10, 10));
+  if (auto highlighted = platform::ui::Image::named("Button_H"))
+    recommendButton_->setBackgroundImage(highlighted->stretchable(10, 10),
+                                         platform::ui::kControlStateHighlighted);
+  recommendButton_->setTitle("推荐给客户");
+  recommendButton_->titleLabel()->setFont(platform::ui::Font::systemFont(14));
+  recommendButton_->addTarget(sharedAs<ProductDetailViewController>(),
+                              &ProductDetailViewController::onclickSharefriend,
+                              platform::ui::kControlEventTouchUpInside);
+  view()->addSubview(recommendButton_);
+
+  addcollectionView();
+  addWebView();
+  if (RecordValue_ == 0) RecordValue_ = kDetailTab;
+  addClassView();
+  fetchRecommendInfo(productId_);
+}
+
+void ProductDetailViewController::viewDidAppear(bool animated) {
+  UINavigationExtends::viewDidAppear(animated);
+  if (recommendButton_) recommendButton_->setFrame(buttonFrame());
+}
+
+Rect ProductDetailViewController::buttonFrame() const {
+  const auto screen = platform::ui::Screen::main().bounds();
+  return Rect(10, screen.height() - 107, screen.width() - 20, 38);
+}
+
+void ProductDetailViewController::OnclickCustomerTag(int64_t tag) {
+  RecordValue_ = tag;
+  addClassView();
+}
+
+void ProductDetailViewController::addClassView() {
+  switch (RecordValue_) {
+    case kDetailTab:
+      if (webView_) view()->bringSubviewToFront(webView_);
+      break;
+    case kFavouritesTab:
+      addcollectionView();
+      break;
+    case kViewersTab:
+      addfootPrintObjView();
+      break;
+    default:
+      break;
+  }
+}
+
+std::shared_ptr<UIViewClass> ProductDetailViewController::makeList(int64_t tag,
+                                                                   const char* emptyText) {
+  const auto screen = platform::ui::Screen::main().bounds();
+  const double height = screen.height() - 158;
+  auto list = UIViewClass::make(Rect(0, kStripHeight, screen.width(), height));
+  list->setBackgroundColor(platform::ui::Color::rgb(230, 230, 230));
+  auto holder = list->addTableClass(Rect(0, 0, screen.width(), height),
+                                    platform::ui::TableViewStyle::Grouped);
+  const auto& table = holder->tableObj();
+  product_rows::styleCardTable(*table);
+  holder->setBackgroundColor(platform::ui::Color::whiteColor());
+  list->setTag(tag);
+  list->addObjAlertobjView(AlertObject::showlabelContext(emptyText));
+  list->setDelegate(std::weak_ptr<TableObjDelegate>(sharedAs<ProductDetailViewController>()));
+  view()->addSubview(list);
+  return list;
+}
+
+void ProductDetailViewController::addcollectionView() {
+  if (!collectionObj_) collectionObj_ = makeList(kFavouritesTab * 10, "该产品没有被收藏");
+  view()->bringSubviewToFront(collectionObj_);
+}
+
+void ProductDetailViewController::addfootPrintObjView() {
+  if (footPrintObj_) {
+    view()->bringSubviewToFront(footPrintObj_);
+    return;
+  }
+  footPrintObj_ = makeList(RecordValue_ * 10, "该产品没有被浏览");
+  footPrintObj_->tableClass()->tableObj()->setSeparatorColor(platform::ui::Color::clearColor());
+  HttpRequest(*footPrintObj_);
+}
+
+void ProductDetailViewController::addWebView() {
+  const auto screen = platform::ui::Screen::main().bounds();
+  webView_ = std::make_shared<platform::ui::WebView>(
+      Rect(0, kStripHeight, screen.width(), screen.height() - 158));
+  webView_->setBackgroundColor(platform::ui::Color::whiteColor());
+  webView_->scrollView()->setBounces(false);
+  webView_->scrollView()->setShowsVerticalScrollIndicator(true);
+  webView_->setScalesPageToFit(true);
+  view()->addSubview(webView_);
+}
+
+void ProductDetailViewController::fetchRecommendInfo(const std::string&) {
+  auto self = sharedAs<ProductDetailViewController>();
+  kit::sendRequest(service::codes::kProductDetail, {{"productId", productId_}},
+                   {.overlayText = "获取中,请稍候",
+                    .fallbackText = kFailedText,
+                    .serverTextOnRefusal = false,
+                    .failureText = kFailedText,
+                    .withCompletion = true},
+                   {.success = kit::whileAlive(self, &ProductDetailViewController::detailArrived),
+                    .ending = kit::whileAlive(self, &ProductDetailViewController::detailAnswered)});
+}
+
+void ProductDetailViewController::detailArrived(const nlohmann::json& result) {
+  detailObj_ = ProductDetailResponseVO::initWithDictionary(result);
+  if (!detailObj_) return;
+  // Only a page of the agent server is shown.
+  if (auto url = productDetailPageUrl(detailObj_->detailUrl.value_or(""))) {
+    webView_->setScalesPageToFit(true);
+    webView_->loadURL(*url);
+  }
+  std::vector<std::any> records;
+  if (detailObj_->recordVOs)
+    for (const auto& record : *detailObj_->recordVOs) records.emplace_back(record);
+  collectionObj_->setObjectArray(std::move(records));
+  collectionObj_->removeloadMoreViewcancelDelegate();
+  collectionObj_->tableClass()->tableObj()->reloadData();
+}
+
+void ProductDetailViewController::detailAnswered() {
+  if (collectionObj_) collectionObj_->setIsShow(false);
+}
+
+void ProductDetailViewController::HttpRequest(UIViewClass& container) {
+  if (&container != footPrintObj_.get()) return;  // the favourites come with "5027"
+  auto self = sharedAs<ProductDetailViewController>();
+  kit::sendRequest(
+      service::codes::kProductViewers,
+      {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
+      {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+       .failureText = "",
+       .withCompletion = true},
+      {.success = kit::whileAlive(self, &ProductDetailViewController::viewersArrived),
+       .refusal = kit::whileAlive(self, &ProductDetailViewController::viewersRefused),
+       .failure = kit::whileAlive(self, &ProductDetailViewController::viewersFailed),
+       .ending = kit::whileAlive(self, &ProductDetailViewController::viewersAnswered)});
+}
+
+void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {
+  userObj_ = UserViewResponseVO::initWithDictionary(result);
+  if (!userObj_ || !footPrintObj_) return;
+  if (userObj_->userViewList)
+    for (const auto& record : *userObj_->userViewList)
+      footPrintObj_->ObjectArray().emplace_back(record);
+  footPrintObj_->isRemoveloadMoreViewCancelDelegate();
+  footPrintObj_->tableClass()->tableObj()->reloadData();
+}
+
+void ProductDetailViewController::viewersRefused(const nlohmann::json& result) {
+  kit::showAlert(service::textValue(result));
+  viewersFailed();
+}
+
+void ProductDetailViewController::viewersFailed() {
+  // The same page is asked for again at the next pull.
+  if (footPrintObj_) footPrintObj_->setPageNo(footPrintObj_->pageNo() - 1);
+}
+
+void ProductDetailViewController::viewersAnswered() {
+  if (footPrintObj_) footPrintObj_->setIsShow(false);
+}
+
+void ProductDetailViewController::onclickSharefriend(platform::ui::Control&) {
+  kit::sendScreenRequest(sharedAs<ProductDetailViewController>(), service::codes::kProductShare,
+                         {{"productId", productId_}},
+                         {.overlayText = "正在获取分享内容请稍候",
+                          .fallbackText = kFailedText,
+                          .serverTextOnRefusal = false,
+                          .failureText = kFailedText},
+                         &ProductDetailViewController::shareArrived);
+}
+
+void ProductDetailViewController::shareArrived(const nlohmann::json& result) {
+  shareContextObj_ = ShareContentResponseVO::initWithDictionary(result);
+  if (!shareContextObj_) return;
+  const auto screen = platform::ui::Screen::main().bounds();
+  auto panel = ShareView::make(
+      Rect(0, screen.height() - ShareView::kPanelHeight, screen.width(), ShareView::kPanelHeight));
+  panel->setContent(shareContextObj_->shareContent.value_or(""));
+  panel->show();
+}
+
+int ProductDetailViewController::numberOfSectionsInTableViewWithViewClassObj(
+    TableView&, UIViewClass& container) {
+  return static_cast<int>(container.ObjectArray().size());
+}
+
+int ProductDetailViewController::numberOfRowsInSectionClassObj(TableView&, int, UIViewClass&) {
+  return 1;
+}
+
+std::optional<double> ProductDetailViewController::heightForHeaderInSection(TableView&, int) {
+  return kHeaderHeight;
+}
+
+std::optional<double> ProductDetailViewController::heightForRowAtIndexPath(TableView&,
+                                                                           const IndexPath&) {
+  return kRowHeight;
+}
+
+platform::ui::TableViewCellPtr ProductDetailViewController::cellForRowAtIndexPathClassObj(
+    TableView& table, const IndexPath& path, UIViewClass& container) {
+  static constexpr const char* kIdentifier = "WLProductTableViewCell";
+  auto cell = table.dequeueReusableCell(kIdentifier);
+  if (!cell) {
+    cell = std::make_shared<PublicTableViewCell>(platform::ui::TableViewCellStyle::Value1,
+                                                 kIdentifier);
+    auto arrow = platform::ui::Image::named("tv_drawable_right");
+    const auto size = arrow ? arrow->size() : platform::ui::Size(0, 0);
+    const double width = platform::ui::Screen::main().bounds().width();
+    auto image = std::make_shared<platform::ui::ImageView>(
+        Rect(width - 10, (kRowHeight - size.height) / 2 + 1, size.width, size.height));
+    image->setImage(arrow);
+    cell->addSubview(image);
+  }
+  auto record = recordAt(container, path.section);
+  auto text = cell->textLabel();
+  text->setText(record ? record->realName.value_or("") : "");
+  text->setBackgroundColor(platform::ui::Color::clearColor());
+  text->setTextColor(kit::look::highlight());
+  text->setFont(platform::ui::Font::systemFont(15));
+  auto detail = cell->detailTextLabel();
+  detail->setText(record ? record->viewTime.value_or("") : "");
+  detail->setBackgroundColor(platform::ui::Color::clearColor());
+  detail->setFont(platform::ui::Font::systemFont(13));
+  if (path.section % 2 == 0) {
+    auto background = std::make_shared<platform::ui::ImageView>(Rect(0, 0, 320, kRowHeight));
+    if (auto picture = platform::ui::Image::named("pro_cell_back"))
+      background->setImage(picture->stretchable(3, 3));
+    cell->setBackgroundView(background);
+  } else {
+    cell->setBackgroundView(nullptr);
+  }
+  return cell;
+}
+
+void ProductDetailViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& path) {
+  auto list = std::dynamic_pointer_cast<UIViewClass>(view()->viewWithTag(RecordValue_ * 10));
+  auto record = list ? recordAt(*list, path.section) : nullptr;
+  auto nav = navigationController();
+  if (!record || !nav) return;
+  // Opened as the customer book opens an online customer's detail.
+  auto detail = std::make_shared<AccountDetailViewController>();
+  detail->setUserId(record->userId);
+  detail->setServerCode(service::codes::kOnlineCustomerPolicies);
+  auto person = Old_Prospective_CuModel::model();
+  person->name = record->realName;
+  person->phone = record->userName;
+  detail->setParamModel(person);
+  nav->pushViewController(detail, true);
+  detail->requestCustomerInfo();
+}
