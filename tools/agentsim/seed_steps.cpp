@@ -19,6 +19,7 @@
 #include "calculable_products.h"
 #include "head_pictures.h"
 #include "precollect_applications.h"
+#include "problem_cases.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -47,6 +48,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"precollect_products", seedPrecollectProducts},
       {"precollect_applications", seedPrecollectApplications},
       {"app_token_use", seedAppTokenUse},
+      {"problem_cases", seedProblemCases},
   };
   return steps;
 }

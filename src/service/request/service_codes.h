@@ -83,6 +83,10 @@ inline constexpr const char* kPaymentList = "5066";
 inline constexpr const char* kProblemItems = "5067";
 // one problem item of an application
 inline constexpr const char* kProblemItem = "5068";
+// the agent's problem cases of a status
+inline constexpr const char* kProblemCases = "5071";
+// continues or stops a problem case's failed transfer
+inline constexpr const char* kTransferAction = "5072";
 // the agent's old customers
 inline constexpr const char* kOldCustomers = "5074";
 // the agent's prospective customers
