@@ -87,6 +87,8 @@ inline constexpr const char* kProblemItem = "5068";
 inline constexpr const char* kProblemCases = "5071";
 // continues or stops a problem case's failed transfer
 inline constexpr const char* kTransferAction = "5072";
+// a campaign target's dividend and survival amounts
+inline constexpr const char* kTargetAmounts = "5073";
 // the agent's old customers
 inline constexpr const char* kOldCustomers = "5074";
 // the agent's prospective customers
@@ -99,6 +101,8 @@ inline constexpr const char* kAddProspect = "5077";
 inline constexpr const char* kDeleteProspect = "5078";
 // products that can be pre-collected
 inline constexpr const char* kPrecollectProducts = "5080";
+// the universal account product's growth rates
+inline constexpr const char* kProductRates = "5084";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
 // the agent's campaign target customers

@@ -30,6 +30,8 @@ const std::vector<ServiceEntry>& serviceTable() {
       {"5068", "one problem item of an application", problemItem},
       {"5071", "the agent's problem cases of a status", problemCases},
       {"5072", "continues or stops a failed transfer of a problem case", transferAction},
+      {"5073", "a campaign target's dividend and survival amounts", targetAmounts},
+      {"5084", "the growth rates of the universal account product", productRates},
       {"5035", "unread counts of the message types, or a type's categories", messageCounts},
       {"5036", "one page of the agent's messages of a type or category", messageList},
       {"5037", "one page of the agent's favourite messages", favouriteList},

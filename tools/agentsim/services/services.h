@@ -80,6 +80,8 @@ nlohmann::json problemItems(SimDatabase& db, const ServiceCall& call);          
 nlohmann::json problemItem(SimDatabase& db, const ServiceCall& call);           // "5068"
 nlohmann::json problemCases(SimDatabase& db, const ServiceCall& call);          // "5071"
 nlohmann::json transferAction(SimDatabase& db, const ServiceCall& call);        // "5072"
+nlohmann::json targetAmounts(SimDatabase& db, const ServiceCall& call);         // "5073"
+nlohmann::json productRates(SimDatabase& db, const ServiceCall& call);          // "5084"
 nlohmann::json paymentList(SimDatabase& db, const ServiceCall& call);           // "5066"
 nlohmann::json paymentDetail(SimDatabase& db, const ServiceCall& call);         // "5064"
 nlohmann::json policyDetail10000(SimDatabase& db, const ServiceCall& call);     // "5049"
