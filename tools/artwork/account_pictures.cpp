@@ -3,8 +3,8 @@
 // field icons and button, the user header's background, bar and head
 // placeholder, the More screen's row backgrounds and sign-out button, the
 // password eye, the orange button of the account forms, the navigation bar,
-// the checkmark of a finished download, the service tab's section icons and
-// the problem-case cards' top icons.
+// the checkmark of a finished download, the service tab's section icons,
+// the problem-case cards' top icons and the benefit tool's reset button.
 //
 //   account_pictures DIR
 #include <iostream>
@@ -200,6 +200,12 @@ int main(int argc, char** argv) {
     g.fillEllipse({s.width - 3, s.height / 2 - 3, 6, 6}, kWhite);
     for (double y = 5; y < s.height - 5; y += 3)
       g.strokeLine({s.width * 0.65, y}, {s.width * 0.65, y + 1.5}, kWhite, 1);
+  });
+
+  // The benefit tool's reset button.
+  draw("homePage_whiteBtn", {40, 50}, [](GraphicsContext& g, Size s) {
+    g.fillRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, kWhite);
+    g.strokeRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, kBorder, 1);
   });
 
   // The problem-case cards' top icons.
