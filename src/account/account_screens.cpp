@@ -8,6 +8,7 @@
 #include "account/my_tool_view_controller.h"
 #include "account/personal_info_view_controller.h"
 #include "account/personals_home_view_controller.h"
+#include "account/question_view_controller.h"
 #include "kit/screen_registry.h"
 
 namespace {
@@ -34,4 +35,5 @@ void registerAccountScreens() {
   kit::registerScreen<MyToolViewController>("MyToolViewController");
   registerTitled<PersonalInfoViewController>("PersonalInfoViewController", "个人信息");
   kit::registerScreen<PersonalSHomeViewController>("PersonalSHomeViewController");
+  kit::registerScreen<QuestionViewController>("QuestionViewController");
 }

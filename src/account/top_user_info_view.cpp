@@ -2,6 +2,7 @@
 
 #include "kit/color_process.h"
 #include "kit/look.h"
+#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
@@ -120,14 +120,15 @@ void TopUserInfoView::getTopInfo() {
   if (!SharedInstance::sharedInstance().alreadyLanded()) return;
   for (const auto& label : {nameL_, monthPremL_, month_FYCL_, month_TeamPremL_}) label->setText("");
   showPlaceholder();
-  std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kHeaderFigures, true, true, nlohmann::json::object(),
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return platform::log("5091 refused", service::textValue(result));
-        if (auto self = weak.lock()) self->fillInfo(result);
-      },
-      [](const std::string& text, bool) { platform::log("5091 failed", text); }, [] {});
+  // The figures are only logged when they do not come.
+  kit::sendRequest(
+      service::codes::kHeaderFigures, nlohmann::json::object(), {.failureText = ""},
+      {.success = kit::whileAlive(sharedAs<TopUserInfoView>(), &TopUserInfoView::fillInfo),
+       .refusal =
+           [](const nlohmann::json& result) {
+             platform::log("5091 refused", service::textValue(result));
+           },
+       .failure = [] { platform::log("5091 failed", "网络异常请稍候重试"); }});
 }
 
 void TopUserInfoView::fillInfo(const nlohmann::json& answer) {

@@ -2,15 +2,9 @@
 
 #include <memory>
 
+#include "kit/product_group_delegate.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-
-// The calculable product list's side of its section headers.
-class ProductGroupDelegate {
- public:
-  virtual ~ProductGroupDelegate() = default;
-  virtual void onclicksection(int section) = 0;
-};
 
 // A section header of the calculable product list: the product type's
 // caption and an open/close sign on the section's background piece. A tap

@@ -18,6 +18,7 @@
 #include "payment_data.h"
 #include "people.h"
 #include "precollect_applications.h"
+#include "problem_cases.h"
 #include "product_catalogue.h"
 #include "return_visits.h"
 #include "sim_database.h"
@@ -51,6 +52,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"first_premium_payments", seedFirstPremiumPayments},
       {"return_visits", seedReturnVisits},
       {"insurance_applications", seedInsuranceApplications},
+      {"problem_cases", seedProblemCases},
   };
   return steps;
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "agents.h"
 #include "attachments.h"
 #include "faults.h"
 #include "head_pictures.h"
 #include "platform/foundation/log.h"
 #include "png_writer.h"
+#include "problem_cases.h"
 #include "request_log.h"
 #include "sim_database.h"
 
@@ -79,6 +81,18 @@ void sendAttachment(httplib::Response& res, std::string bytes, const std::option
   }
 }
 
+// A problem case's document goes only to the agent of the case, named by
+// "userId" and proven by "userToken" (the agent's password).
+bool mayReadCase(SimDatabase& db, const ProblemCase& problemCase, const httplib::Request& req) {
+  const std::string userId = req.get_param_value("userId");
+  if (userId.empty() || userId.size() > 18 ||
+      userId.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int64_t agentId = std::stoll(userId);
+  return agentId == problemCase.agentId &&
+         passwordMatches(db, agentId, req.get_param_value("userToken"));
+}
+
 }  // namespace
 
 void addServlets(httplib::Server& server, const ServletContext& context) {
@@ -116,6 +130,14 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
       res.set_content(fault->message.empty() ? "附件不存在" : fault->message,
                       "text/plain; charset=utf-8");
       return;
+    }
+    if (auto problemCase = findProblemCase(context.db, req.get_param_value("attachmentId"))) {
+      if (!mayReadCase(context.db, *problemCase, req)) {
+        res.status = 403;
+        res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+        return;
+      }
+      return sendAttachment(res, problemCaseDocument(*problemCase), fault, context.stopping);
     }
     auto bytes = attachmentContent(context.db, req.get_param_value("attachmentId"));
     if (!bytes) {

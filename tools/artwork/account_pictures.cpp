@@ -2,8 +2,9 @@
 // bars into a folder, at 1 and 2 pixels per point: the sign-in form, its
 // field icons and button, the user header's background, bar and head
 // placeholder, the More screen's row backgrounds and sign-out button, the
-// password eye, the orange button of the account forms, the navigation bar
-// and the checkmark of a finished download.
+// password eye, the orange button of the account forms, the navigation bar,
+// the checkmark of a finished download, the service tab's section icons,
+// the problem-case cards' top icons and the benefit tool's reset button.
 //
 //   account_pictures DIR
 #include <iostream>
@@ -83,6 +84,22 @@ void row(GraphicsContext& g, Size s, bool top, bool bottom) {
   g.restore();
 }
 
+// A sheet of paper with a folded corner and text lines.
+void sheet(GraphicsContext& g, Size s, const Color& c) {
+  const double fold = s.width * 0.3;
+  fillPolygon(g,
+              {{1, 1},
+               {s.width - 1 - fold, 1},
+               {s.width - 1, 1 + fold},
+               {s.width - 1, s.height - 1},
+               {1, s.height - 1}},
+              c);
+  fillPolygon(g, {{s.width - 1 - fold, 1}, {s.width - 1, 1 + fold}, {s.width - 1 - fold, 1 + fold}},
+              hex(0xffffff, 0.5));
+  for (double y : {0.45, 0.6, 0.75})
+    g.strokeLine({s.width * 0.22, s.height * y}, {s.width * 0.78, s.height * y}, kWhite, 1.2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +167,50 @@ int main(int argc, char** argv) {
   });
   draw("37x-Checkmark", {37, 37}, [](GraphicsContext& g, Size) {
     g.strokePolyline({{6, 19}, {15, 28}, {31, 9}}, kWhite, 4);
+  });
+  // The service tab's section icons.
+  draw("客户服务1", {22, 25}, [](GraphicsContext& g, Size s) {
+    // Payments: a wallet with its clasp.
+    g.fillRoundedRect({1, 5, s.width - 2, s.height - 7}, 3, kOrange);
+    g.fillRoundedRect({3, 2, s.width - 8, 5}, 2, kDarkOrange);
+    g.fillRoundedRect({s.width - 8, 11, 7, 7}, 2, kWhite);
+    g.fillEllipse({s.width - 6, 13, 3, 3}, kOrange);
+  });
+  draw("客户服务2", {19, 24}, [](GraphicsContext& g, Size s) {
+    // Underwriting progress: a sheet with a tick.
+    sheet(g, s, kOrange);
+    g.strokePolyline({{4, s.height * 0.3}, {7, s.height * 0.38}, {11, s.height * 0.22}}, kWhite,
+                     1.5);
+  });
+  draw("客户服务3", {22, 25}, [](GraphicsContext& g, Size s) {
+    // Return visits: a speech bubble with a handset's dots.
+    g.fillRoundedRect({1, 2, s.width - 2, s.height - 8}, 6, kOrange);
+    fillPolygon(g, {{5, s.height - 7}, {11, s.height - 7}, {5, s.height - 1}}, kOrange);
+    for (double x : {6.0, 11.0, 16.0}) g.fillEllipse({x - 1.5, 8.5, 3, 3}, kWhite);
+  });
+  draw("客户服务4", {18, 23}, [](GraphicsContext& g, Size s) {
+    // Problem cases: a sheet with an exclamation mark.
+    sheet(g, s, kRed);
+    g.fillRect({s.width / 2 - 1, 4, 2, 6}, kWhite);
+  });
+  draw("homePage_9", {18, 23}, [](GraphicsContext& g, Size s) {
+    // Coupons: a ticket with its notches and dashed tear line.
+    g.fillRoundedRect({1, 3, s.width - 2, s.height - 6}, 2, kOrange);
+    g.fillEllipse({-3, s.height / 2 - 3, 6, 6}, kWhite);
+    g.fillEllipse({s.width - 3, s.height / 2 - 3, 6, 6}, kWhite);
+    for (double y = 5; y < s.height - 5; y += 3)
+      g.strokeLine({s.width * 0.65, y}, {s.width * 0.65, y + 1.5}, kWhite, 1);
+  });
+
+  // The benefit tool's reset button, "homePage_whiteBtn", is drawn by the message pictures.
+
+  // The problem-case cards' top icons.
+  draw("投保单号", {18, 18}, [](GraphicsContext& g, Size s) { sheet(g, s, hex(0x79c352)); });
+  draw("转账", {18, 18}, [](GraphicsContext& g, Size s) {
+    // Two arrows passing each other.
+    g.fillEllipse({0, 0, s.width, s.height}, kOrange);
+    g.strokePolyline({{4, 7}, {14, 7}, {11, 4}}, kWhite, 1.5);
+    g.strokePolyline({{14, 11}, {4, 11}, {7, 14}}, kWhite, 1.5);
   });
   return ok ? 0 : 1;
 }

@@ -111,6 +111,12 @@ inline constexpr const char* kPaymentList = "5066";
 inline constexpr const char* kProblemItems = "5067";
 // one problem item of an application
 inline constexpr const char* kProblemItem = "5068";
+// the agent's problem cases of a status
+inline constexpr const char* kProblemCases = "5071";
+// continues or stops a problem case's failed transfer
+inline constexpr const char* kTransferAction = "5072";
+// a campaign target's dividend and survival amounts
+inline constexpr const char* kTargetAmounts = "5073";
 // the agent's old customers
 inline constexpr const char* kOldCustomers = "5074";
 // the agent's prospective customers
@@ -131,6 +137,8 @@ inline constexpr const char* kPaymentCode = "5085";
 inline constexpr const char* kApplicationsByStatus = "5082";
 // the detail groups of one application
 inline constexpr const char* kApplicationProgress = "5083";
+// the universal account product's growth rates
+inline constexpr const char* kProductRates = "5084";
 // pays; a refusal comes back as the whole answer
 inline constexpr const char* kPay = "5086";
 // a page of news or greeting cards of one category

@@ -1,0 +1,315 @@
+// The service tab against agentsim: the sections the module list allows,
+// opening and closing them, the screens the rows and headers open, the two
+// quick searches and the keyboard lift.
+#include <filesystem>
+
+#include "account/personals_home_view_controller.h"
+#include "account/question_view_controller.h"
+#include "account_fixture.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_field.h"
+#include "probe_screens.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using accounttest::ProbeScreen;
+using nlohmann::json;
+
+// agent01's first own application and first policy.
+constexpr const char* kApplicationNumber = "10202600100231";
+constexpr const char* kPolicyNumber = "88610020260000";
+
+class ServiceTab : public accounttest::AccountScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    AccountScreenTest::SetUpTestSuite();
+    accounttest::registerProbes({"ChengBaoStatusViewController", "BaoDanSearchViewController",
+                                 "HuiFangResultViewController", "HuiFangFanKuiViewController",
+                                 "BaoDanDetailViewController", "BaoDanJiaoFeiViewController",
+                                 "CouponViewController"});
+  }
+
+ protected:
+  void SetUp() override {
+    AccountScreenTest::SetUp();
+    tab = openScreen<PersonalSHomeViewController>("PersonalSHomeViewController");
+    ASSERT_TRUE(tab);
+    driver.settle();
+  }
+  void tapHeader(const char* title) {
+    ASSERT_TRUE(driver.tapText(title)) << driver.dump();
+    driver.settle();
+  }
+  int rows(const char* title) {
+    const auto& titles = tab->showListArr();
+    auto it = std::find(titles.begin(), titles.end(), title);
+    if (it == titles.end()) return -1;
+    return tab->tableV()->numberOfRowsInSection(static_cast<int>(it - titles.begin()));
+  }
+  std::shared_ptr<ProbeScreen> probeOnTop() {
+    return std::dynamic_pointer_cast<ProbeScreen>(topOfStack());
+  }
+  std::shared_ptr<platform::ui::TextField> field(const char* outlet) {
+    return std::dynamic_pointer_cast<platform::ui::TextField>(driver.findByOutlet(outlet));
+  }
+  void backToTab() {
+    stack()->popToViewController(tab, false);
+    driver.settle();
+  }
+  std::shared_ptr<PersonalSHomeViewController> tab;
+};
+
+TEST_F(ServiceTab, Agent01SeesFourSectionsUnderTheUserHeader) {
+  EXPECT_EQ(tab->showListArr(),
+            (std::vector<std::string>{"承保进度", "缴费查询", "回访管理", "问题件管理"}));
+  EXPECT_EQ(tab->title(), "服务");
+  EXPECT_EQ(tab->tableV()->frame().y(), 150);
+  EXPECT_EQ(tab->tableV()->numberOfSections(), 4);
+  EXPECT_FALSE(driver.findByText("优惠券"));
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(tab->tableV()->numberOfRowsInSection(s), 0);
+  // Only the opening headers carry the mark.
+  ASSERT_TRUE(tab->header(2) && tab->header(3));
+  EXPECT_FALSE(tab->header(2)->arrowImageV()->isHidden());
+  EXPECT_TRUE(tab->header(3)->arrowImageV()->isHidden());
+}
+
+TEST_F(ServiceTab, ASectionOpensToItsTwoRowsAndClosesAgain) {
+  tapHeader("回访管理");
+  EXPECT_EQ(rows("回访管理"), 2);
+  EXPECT_EQ(rows("承保进度"), 0);
+  EXPECT_EQ(tab->header(2)->markName(), "CloseCell");
+  EXPECT_TRUE(driver.findByText("回访结果查询"));
+  EXPECT_TRUE(driver.findByText("预约回访反馈"));
+  tapHeader("承保进度");
+  EXPECT_EQ(rows("承保进度"), 2);
+  EXPECT_EQ(rows("回访管理"), 2) << "the other sections keep their state";
+  tapHeader("回访管理");
+  EXPECT_EQ(rows("回访管理"), 0);
+  EXPECT_EQ(tab->header(2)->markName(), "OpenCell");
+  EXPECT_FALSE(driver.findByText("回访结果查询"));
+}
+
+TEST_F(ServiceTab, RowsAndPushingHeadersOpenTheirScreens) {
+  struct Case {
+    const char* section;
+    const char* row;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"承保进度", "按条件查询", "ChengBaoStatusViewController"},
+      {"缴费查询", "按条件查询", "BaoDanSearchViewController"},
+      {"回访管理", "回访结果查询", "HuiFangResultViewController"},
+      {"回访管理", "预约回访反馈", "HuiFangFanKuiViewController"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    if (rows(c.section) == 0) tapHeader(c.section);
+    // The section's own caption row (two sections say "按条件查询").
+    auto texts = driver.findAll([&](const platform::ui::View& v) {
+      auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+      return label && label->text() == c.row && !label->isHidden();
+    });
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(driver.tap(texts.back()));
+    driver.settle();
+    auto probe = probeOnTop();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->className, c.screen);
+    backToTab();
+    tapHeader(c.section);  // closed again: the next caption is unambiguous
+  }
+  // "问题件管理" pushes a new problem-case screen at every tap and never opens.
+  for (int i = 0; i < 2; ++i) {
+    tapHeader("问题件管理");
+    EXPECT_TRUE(std::dynamic_pointer_cast<QuestionViewController>(topOfStack()));
+    settleRequests();
+    backToTab();
+  }
+  EXPECT_FALSE(tab->header(3)->isOpen());
+  EXPECT_EQ(rows("问题件管理"), 0);
+}
+
+TEST_F(ServiceTab, QuickSearchesHandTheAnswerAndTheirBodyToTheDetail) {
+  struct Case {
+    const char* section;
+    const char* field;
+    const char* button;
+    const char* code;
+    const char* key;
+    const char* detail;
+    std::string number;
+  };
+  // A policy of agent01 comes from the payment query's demo data.
+  const Case cases[] = {
+      {"承保进度", "applicationField", "applicationSearch", "5059", "sendCode",
+       "BaoDanDetailViewController", kApplicationNumber},
+      {"缴费查询", "policyField", "policySearch", "5064", "policyCode",
+       "BaoDanJiaoFeiViewController", kPolicyNumber},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    sim().clearRequests();
+    tapHeader(c.section);
+    ASSERT_TRUE(driver.typeInto(field(c.field), c.number));
+    ASSERT_TRUE(driver.tap(driver.findByOutlet(c.button))) << driver.dump();
+    settleRequests();
+    driver.settle();
+    ASSERT_TRUE(alertMessages().empty()) << alertMessages().front();
+    auto probe = probeOnTop();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->className, c.detail);
+    EXPECT_EQ(probe->setup["isSingle"], true);
+    EXPECT_EQ(probe->setup["parameterDic"], (json{{c.key, c.number}}));
+    EXPECT_EQ(probe->setup["resouceDic"]["code"], "200");
+    const auto bodies = receivedBodies(c.code);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0][c.key], c.number);
+    EXPECT_EQ(bodies[0]["userId"], session().userId().value_or(""));
+    EXPECT_TRUE(bodies[0].contains("password"));
+    backToTab();
+    tapHeader(c.section);
+  }
+}
+
+TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
+  tapHeader("承保进度");
+  tapHeader("缴费查询");
+  // An unknown number: the server's text, nothing pushed.
+  ASSERT_TRUE(driver.typeInto(field("applicationField"), "99999999"));
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")));
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"未查询到该投保单"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), tab);
+
+  // Empty or blank fields: the same alert for both searches, nothing sent.
+  sim().clearRequests();
+  field("applicationField")->setText("   ");
+  for (const char* button : {"applicationSearch", "policySearch"}) {
+    ASSERT_TRUE(driver.tap(driver.findByOutlet(button)));
+    settleRequests();
+    EXPECT_EQ(alertMessages(), (std::vector<std::string>{"请输入保单号"})) << button;
+    dismissAlerts();
+  }
+  EXPECT_TRUE(receivedCodes().empty());
+
+  // The number goes as typed, blanks kept.
+  field("policyField")->setText(" 88610020260000 ");
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("policySearch")));
+  settleRequests();
+  driver.settle();
+  ASSERT_EQ(receivedBodies("5064").size(), 1u);
+  EXPECT_EQ(receivedBodies("5064")[0]["policyCode"], " 88610020260000 ");
+  dismissAlerts();
+
+  // The return key only closes the keyboard.
+  sim().clearRequests();
+  ASSERT_TRUE(driver.typeInto(field("applicationField"), kApplicationNumber));
+  ASSERT_TRUE(driver.pressReturn());
+  settleRequests();
+  EXPECT_TRUE(receivedCodes().empty());
+  EXPECT_FALSE(field("applicationField")->isFirstResponder());
+}
+
+TEST_F(ServiceTab, AFailedSearchShowsNothing) {
+  tapHeader("承保进度");
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5059"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.typeInto(field("applicationField"), kApplicationNumber));
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")));
+  settleRequests();
+  driver.settle();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(topOfStack(), tab);
+}
+
+TEST_F(ServiceTab, TheTableMovesUpForTheKeyboardOnceAndBackWhenItHides) {
+  tapHeader("承保进度");
+  tapHeader("缴费查询");
+  auto application = field("applicationField");
+  ASSERT_TRUE(application);
+  // Where the field's row ends decides the lift.
+  const auto row = tab->tableV()->rectForRowAtIndexPath({0, 1});
+  const double bottom = 150 + row.y() + application->frame().height();
+  const double room = tab->tableV()->contentOffset().y +
+                      (platform::ui::Screen::main().bounds().height() - 64 - bottom);
+  const float lift = static_cast<float>(278 - room - 10);
+  ASSERT_GT(lift, 0);
+  ASSERT_TRUE(driver.tap(application));
+  driver.settle();
+  EXPECT_TRUE(tab->isAlreadyUp());
+  EXPECT_FLOAT_EQ(tab->tableV()->frame().y(), 150 - lift);
+  // The second field (under the keyboard) while lifted: nothing moves.
+  ASSERT_TRUE(field("policyField")->becomeFirstResponder());
+  driver.settle();
+  EXPECT_FLOAT_EQ(tab->tableV()->frame().y(), 150 - lift);
+  // The keyboard going away puts the table back.
+  field("policyField")->resignFirstResponder();
+  driver.settle();
+  EXPECT_FALSE(tab->isAlreadyUp());
+  EXPECT_EQ(tab->tableV()->frame().y(), 150);
+}
+
+TEST_F(ServiceTab, SnapshotWithAnOpenSection) {
+  tapHeader("承保进度");
+  const auto path = platform::AppPaths::shared().dataDir() / "service-tab-open.png";
+  platform::render::writeSnapshot(*tab->view(), path);
+  if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
+    std::filesystem::create_directories(dir);
+    platform::render::writeSnapshot(*tab->view(), std::filesystem::path(dir) / path.filename());
+  }
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// The same tab for another demo agent, signed in for its suite.
+template <const char* User, const char* Password>
+class ServiceTabOf : public ServiceTab {
+ public:
+  static void SetUpTestSuite() {
+    userName = User;
+    password = Password;
+    ServiceTab::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    ServiceTab::TearDownTestSuite();
+    userName = "agent01";
+    password = "123456";
+  }
+};
+
+// agent03's sign-in answer carries no module list: every section shows.
+constexpr char kAgent03[] = "agent03";
+constexpr char kAgent03Password[] = "111111";
+using ServiceTabWithoutModuleList = ServiceTabOf<kAgent03, kAgent03Password>;
+
+TEST_F(ServiceTabWithoutModuleList, ShowsAllFiveAndTheCouponHeaderPushesTheWallet) {
+  EXPECT_EQ(tab->showListArr(),
+            (std::vector<std::string>{"承保进度", "缴费查询", "回访管理", "问题件管理", "优惠券"}));
+  for (int i = 0; i < 2; ++i) {
+    tapHeader("优惠券");
+    auto probe = probeOnTop();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->className, "CouponViewController");
+    backToTab();
+  }
+  EXPECT_FALSE(tab->header(4)->isOpen());
+  EXPECT_TRUE(tab->header(4)->arrowImageV()->isHidden());
+}
+
+// agent02's module list holds none of the five codes.
+constexpr char kAgent02[] = "agent02";
+constexpr char kAgent02Password[] = "654321";
+using ServiceTabWithoutServices = ServiceTabOf<kAgent02, kAgent02Password>;
+
+TEST_F(ServiceTabWithoutServices, ShowsNoSection) {
+  EXPECT_TRUE(tab->showListArr().empty());
+  EXPECT_EQ(tab->tableV()->numberOfSections(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "problem_cases.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "service/codec/json_values.h"
+
+namespace agentsim {
+
+namespace {
+
+constexpr int64_t kAgent01 = 1024;
+constexpr int64_t kAgent02 = 4300000000123;
+constexpr int64_t kAgent03 = 3001;
+
+nlohmann::json row(const char* name, const char* value) {
+  return {{"rowName", name}, {"rowValue", value}};
+}
+
+struct DemoCase {
+  const char* noticeCode;
+  int64_t agentId;
+  int status;
+  const char* problemType;
+  const char* holderName;
+  const char* policyState;
+  const char* transferAmount;  // failed transfers only
+  std::vector<nlohmann::json> rows;
+};
+
+std::vector<DemoCase> demoCases() {
+  return {
+      // agent01, "已发放": two failed transfers, a medical examination, a
+      // documents notice and a case without rows.
+      {"WT2026120001",
+       kAgent01,
+       2,
+       "1",
+       "陈静",
+       "转账失败",
+       "3,600.00",
+       {row("转账银行", "中国工商银行"), row("银行账号", "**** 1234"),
+        row("转账金额", "3,600.00"), row("失败原因", "账户余额不足,请补足保费后再转账")}},
+      {"WT2026120002",
+       kAgent01,
+       2,
+       "1",
+       "刘洋",
+       "转账失败",
+       "12,800.00",
+       {row("转账银行", "中国建设银行"), row("转账金额", "12,800.00"),
+        row("失败原因", "账户已冻结")}},
+      {"TJ2026120003",
+       kAgent01,
+       2,
+       "2",
+       "王芳",
+       "待体检",
+       nullptr,
+       {row("通知类型", "体检通知"), row("体检项目", "血常规、心电图"),
+        row("截止日期", "2026-12-31")}},
+      {"ZL2026120004",
+       kAgent01,
+       2,
+       "3",
+       "赵磊",
+       "待补充资料",
+       nullptr,
+       {row("通知类型", "资料补充"), row("所需资料", "被保险人身份证复印件")}},
+      {"ZL2026120005", kAgent01, 2, "3", "孙丽", "待补充资料", nullptr, {}},
+      // agent01, the other statuses.
+      {"TJ2026110006",
+       kAgent01,
+       3,
+       "2",
+       "周强",
+       "已回复",
+       nullptr,
+       {row("通知类型", "体检通知"), row("回复内容", "已完成体检")}},
+      {"ZL2026110007", kAgent01, 3, "3", "吴敏", "已回复", nullptr, {row("通知类型", "资料补充")}},
+      {"ZL2026100008",
+       kAgent01,
+       4,
+       "3",
+       "郑华",
+       "已回销",
+       nullptr,
+       {row("通知类型", "资料补充"), row("回销日期", "2026-10-20")}},
+      {"TJ2026090009",
+       kAgent01,
+       5,
+       "2",
+       "黄婷",
+       "异常回销",
+       nullptr,
+       {row("通知类型", "体检通知"), row("异常原因", "体检结果异常")}},
+      {"WT2026090010",
+       kAgent01,
+       5,
+       "1",
+       "林峰",
+       "异常回销",
+       "2,400.00",
+       {row("转账银行", "中国农业银行")}},
+      // Other agents' cases.
+      {"WT2026120011",
+       kAgent02,
+       2,
+       "1",
+       "何军",
+       "转账失败",
+       "5,000.00",
+       {row("转账银行", "中国银行"), row("失败原因", "户名不符")}},
+      {"ZL2026120012",
+       kAgent03,
+       2,
+       "3",
+       "马超",
+       "待补充资料",
+       nullptr,
+       {row("通知类型", "资料补充")}},
+  };
+}
+
+std::optional<ProblemCase> caseOf(const SqlRow& row) {
+  auto members = nlohmann::json::parse(textOf(row[3]), nullptr, false);
+  if (!members.is_object()) return std::nullopt;
+  return ProblemCase{textOf(row[0]), integerOf(row[1]), static_cast<int>(integerOf(row[2])),
+                     std::move(members)};
+}
+
+constexpr const char* kColumns = "SELECT notice_code, agent_id, status, members FROM problem_cases";
+
+}  // namespace
+
+std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int status,
+                                        const std::string& noticeCode) {
+  std::vector<ProblemCase> cases;
+  auto rows = noticeCode.empty()
+                  ? db.query(std::string(kColumns) +
+                                 " WHERE agent_id = ? AND status = ? ORDER BY notice_code",
+                             {agentId, int64_t{status}})
+                  : db.query(std::string(kColumns) +
+                                 " WHERE agent_id = ? AND status = ? AND notice_code = ?",
+                             {agentId, int64_t{status}, noticeCode});
+  if (!rows) return cases;
+  for (const auto& r : *rows)
+    if (auto c = caseOf(r)) cases.push_back(std::move(*c));
+  return cases;
+}
+
+std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& noticeCode) {
+  auto row = db.queryRow(std::string(kColumns) + " WHERE notice_code = ?", {noticeCode});
+  return row ? caseOf(*row) : std::nullopt;
+}
+
+bool settleTransfer(SimDatabase& db, int64_t agentId, const std::string& noticeCode,
+                    const std::string& policyState) {
+  auto found = findProblemCase(db, noticeCode);
+  if (!found || found->agentId != agentId || found->status != 2 ||
+      found->members.value("problemType", "") != "1")
+    return false;
+  found->members["policyState"] = policyState;
+  return db.execute("UPDATE problem_cases SET status = 3, members = ? WHERE notice_code = ?",
+                    {service::compactJson(found->members), noticeCode});
+}
+
+std::string problemCaseDocument(const ProblemCase& problemCase) {
+  // Notice codes are letters and digits; anything else is left out so that
+  // the text stays a valid string of the page.
+  std::string code;
+  for (char c : problemCase.noticeCode)
+    if (std::isalnum(static_cast<unsigned char>(c))) code += c;
+  const std::string content = "BT /F1 16 Tf 24 140 Td (Problem notice " + code +
+                              ") Tj 0 -28 Td /F1 12 Tf (Type " +
+                              problemCase.members.value("problemType", "") + ", status " +
+                              std::to_string(problemCase.status) + ") Tj ET\n";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 200] /Contents 4 0 R"
+      " /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  };
+  // The second line's bytes mark the file as binary.
+  std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+bool seedProblemCases(SimDatabase& db) {
+  if (!db.execute("CREATE TABLE problem_cases (notice_code TEXT PRIMARY KEY,"
+                  " agent_id INTEGER NOT NULL, status INTEGER NOT NULL, members TEXT NOT NULL)"))
+    return false;
+  for (const auto& c : demoCases()) {
+    nlohmann::json members = {{"problemType", c.problemType},
+                              {"noticeCode", c.noticeCode},
+                              {"policyState", c.policyState},
+                              {"holderName", c.holderName}};
+    if (c.transferAmount) members["transferAmount"] = c.transferAmount;
+    if (!c.rows.empty()) members["infoRowVOs"] = c.rows;
+    if (!db.execute("INSERT INTO problem_cases (notice_code, agent_id, status, members)"
+                    " VALUES (?,?,?,?)",
+                    {std::string(c.noticeCode), c.agentId, int64_t{c.status},
+                     service::compactJson(members)}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace agentsim
