@@ -4,7 +4,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "shell/home_cell.h"
+#include "kit/home_cell.h"
 #include "shell/home_view_controller.h"
 #include "shell/manage_view_controller.h"
 #include "support/shell_fixture.h"

@@ -7,6 +7,7 @@
 #include "customers.h"
 #include "head_pictures.h"
 #include "inquiry_data.h"
+#include "library_documents.h"
 #include "payment_data.h"
 #include "people.h"
 #include "manage_modules.h"
@@ -47,6 +48,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"precollect_products", seedPrecollectProducts},
       {"precollect_applications", seedPrecollectApplications},
       {"app_token_use", seedAppTokenUse},
+      {"library_documents", seedLibraryDocuments},
   };
   return steps;
 }

@@ -124,5 +124,10 @@ nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    /
 nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
 nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);   // "5080"
 nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);   // "5098"
+nlohmann::json libraryDocuments(SimDatabase& db, const ServiceCall& call);     // "5054"
+nlohmann::json libraryDocumentDetail(SimDatabase& db, const ServiceCall& call);  // "5055"
+nlohmann::json toggleFavouriteDocumentService(SimDatabase& db,
+                                              const ServiceCall& call);  // "5056"
+nlohmann::json favouriteDocuments(SimDatabase& db, const ServiceCall& call);   // "5057"
 
 }  // namespace agentsim

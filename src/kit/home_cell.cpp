@@ -1,4 +1,4 @@
-#include "shell/home_cell.h"
+#include "kit/home_cell.h"
 
 #include "kit/color_process.h"
 #include "platform/ui/font.h"
