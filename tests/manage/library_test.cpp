@@ -15,6 +15,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
@@ -322,6 +323,21 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   manager->getResouce(again);
   ASSERT_TRUE(downloaded("3001"));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(LearningLibrary, TheManagerLeavesOneStackForAnother) {
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->pushOn(*stack());
+  driver.settle();
+  EXPECT_EQ(topOfStack(), manager);
+  auto other = std::make_shared<platform::ui::NavigationController>(
+      std::make_shared<platform::ui::ViewController>());
+  manager->pushOn(*other);
+  driver.settle();
+  EXPECT_EQ(other->topViewController(), manager);
+  const auto& screens = stack()->viewControllers();
+  EXPECT_EQ(std::count(screens.begin(), screens.end(), manager), 0);
+  manager->leaveStack();
 }
 
 TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
