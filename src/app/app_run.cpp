@@ -6,6 +6,7 @@
 
 #include "app/app_screens.h"
 #include "app/script_runner.h"
+#include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -59,6 +60,8 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   DocumentPreviewer::setShared(std::make_shared<SystemDocumentPreviewer>());
   auto& app = platform::ui::Application::shared();
   registerAllScreens();
+  // Web views show PDF files as their pages (downloaded documents).
+  platform::device::installPdfPagesInWebViews();
   app.setDelegate(std::make_shared<AppDelegate>());
   app.launch();
 

@@ -2,12 +2,30 @@
 
 #include <memory>
 
-#include "kit/ui_navigation_extends.h"
+#include "manage/download_lists_screen.h"
 
-// The second download manager, created once at start-up and never shown.
-// For now it is only made (with its view).
-class DownloadViewController : public UINavigationExtends {
+namespace platform::ui {
+class Control;
+}
+
+// The second download manager, made once at start-up: the same two lists,
+// with a pause and resume button on each downloading row. At start it
+// prepares an idle driver for every unfinished record; pausing stores
+// resouceStatus "1" and cancels the record's transfer, resuming stores "0"
+// and starts the driver again from the partial file. Rows open nothing and
+// cannot be deleted.
+class DownloadViewController : public DownloadListsScreen {
  public:
   // Made, with its view, on the first call (main thread).
   static std::shared_ptr<DownloadViewController> sharedInstance();
+
+  void viewDidLoad() override;
+  // The button of a downloading row (tag: its row + 1).
+  void onButton(platform::ui::Control& button);
+
+  platform::ui::TableViewCellPtr cellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+
+ protected:
+  platform::ui::Rect listFrame() override;
 };

@@ -1,16 +1,18 @@
 #include "manage/knowledge_download_view_controller.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "kit/alerts.h"
+#include "manage/knowledge_web_view_controller.h"
+#include "platform/device/media_player.h"
+#include "platform/device/movie_player_view_controller.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "service/data/resouce.h"
-#include "service/download/attachment_download_view.h"
+#include "service/download/attachment_files.h"
 
-namespace {
-
-Resouce::List downloading() {
-  return Resouce::findAllResouceByResouceDown("0").value_or(Resouce::List());
-}
-
-}  // namespace
+using platform::ui::Rect;
 
 std::shared_ptr<KnowledgeDownloadViewController> KnowledgeDownloadViewController::sharedInstance() {
   static const auto screen = [] {
@@ -21,28 +23,132 @@ std::shared_ptr<KnowledgeDownloadViewController> KnowledgeDownloadViewController
   return screen;
 }
 
-void KnowledgeDownloadViewController::viewDidLoad() {
-  UINavigationExtends::viewDidLoad();
-  setTitle("下载管理");
-  const auto screen = platform::ui::Screen::main().bounds();
-  leftTableV_ = std::make_shared<platform::ui::TableView>(
-      platform::ui::Rect(0, 0, screen.width(), screen.height() - 64));
-  leftTableV_->setDataSource(sharedAs<KnowledgeDownloadViewController>());
-  view()->addSubview(leftTableV_);
+KnowledgeDownloadViewController::Opener KnowledgeDownloadViewController::openerOf(
+    const std::string& fileName) {
+  const auto dot = fileName.rfind('.');
+  if (dot == std::string::npos) return Opener::Nothing;
+  std::string ext = fileName.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* movie : {"mov", "mp4", "mpv", "3gp"})
+    if (ext == movie) return Opener::Movie;
+  for (const char* sound : {"caf", "aif", "wav", "mp3"})
+    if (ext == sound) return Opener::Audio;
+  for (const char* document : {"pdf", "doc", "ppt"})
+    if (ext == document) return Opener::Document;
+  return Opener::Nothing;
 }
 
-int KnowledgeDownloadViewController::numberOfRowsInSection(platform::ui::TableView&, int) {
-  return static_cast<int>(downloading().size());
+void KnowledgeDownloadViewController::viewDidLoad() {
+  DownloadListsScreen::viewDidLoad();
+  buildLists();
+  listsChanged();
+}
+
+Rect KnowledgeDownloadViewController::listFrame() {
+  const Rect screen = platform::ui::Screen::main().bounds();
+  return Rect(0, kStripHeight, screen.width(), screen.height() - kStripHeight);
+}
+
+void KnowledgeDownloadViewController::listsChanged() {
+  const bool downloadingShown = leftTableV_ && !leftTableV_->isHidden();
+  const bool empty = downloadingShown ? downloadingRecords().empty() : downloadedRecords().empty();
+  noDataView()->setHidden(!empty);
+  if (empty) view()->bringSubviewToFront(noDataView());
+}
+
+void KnowledgeDownloadViewController::viewDidDisappear(bool animated) {
+  DownloadListsScreen::viewDidDisappear(animated);
+  // Left for good (popped), not only covered by a screen it opened.
+  auto stack = navigationController();
+  const bool onStack =
+      stack &&
+      std::find(stack->viewControllers().begin(), stack->viewControllers().end(),
+                sharedAs<KnowledgeDownloadViewController>()) != stack->viewControllers().end();
+  if (!onStack) stopAudio();
 }
 
 platform::ui::TableViewCellPtr KnowledgeDownloadViewController::cellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  const auto records = downloading();
-  auto cell = table.dequeueReusableCell("KnowledgeDownloadTableViewCell");
-  if (!cell)
-    cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Default,
-                                                         "KnowledgeDownloadTableViewCell");
-  if (path.row >= 0 && static_cast<size_t>(path.row) < records.size())
-    cell->textLabel()->setText(records[path.row]->resouceName);
+  auto cell = std::dynamic_pointer_cast<KnowledgeDownloadTableViewCell>(
+      table.dequeueReusableCell("KnowledgeDownloadTableViewCell"));
+  if (!cell) cell = KnowledgeDownloadTableViewCell::fromInterfaceFile();
+  cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+  const bool downloading = &table == leftTableV_.get();
+  const auto records = downloading ? downloadingRecords() : downloadedRecords();
+  if (path.row >= 0 && static_cast<size_t>(path.row) < records.size()) {
+    if (downloading)
+      fillDownloadingRow(*cell, *records[path.row]);
+    else
+      fillDownloadedRow(*cell, *records[path.row]);
+  }
   return cell;
+}
+
+void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                                              const platform::ui::IndexPath& path) {
+  if (&table != rightTableV_.get()) return;
+  const auto records = downloadedRecords();
+  if (path.row < 0 || static_cast<size_t>(path.row) >= records.size()) return;
+  const auto& record = *records[path.row];
+  // No length from the server: the size is unknown and the file suspect.
+  if (record.resouceNumber == "0.000000") {
+    kit::showAlert(kFileErrorText);
+    return;
+  }
+  open(record);
+}
+
+void KnowledgeDownloadViewController::open(const Resouce& record) {
+  const auto file = attachmentFilePath(record);
+  if (!file) return;
+  switch (openerOf(record.resouceName)) {
+    case Opener::Movie:
+      stopAudio();
+      platform::device::MoviePlayerViewController::present(*file, sharedAs<ViewController>());
+      break;
+    case Opener::Audio:
+      stopAudio();
+      audioPlayer_ = platform::device::makeMediaPlayer();
+      if (audioPlayer_->open(*file)) {
+        audioPlayer_->setVolume(kAudioVolume);
+        audioPlayer_->play();
+      }
+      break;
+    case Opener::Document: {
+      stopAudio();
+      auto viewer = std::make_shared<KnowledgeWebViewController>();
+      viewer->setResouce(std::make_shared<Resouce>(record));
+      if (auto stack = navigationController()) stack->pushViewController(viewer, true);
+      break;
+    }
+    case Opener::Nothing:
+      break;
+  }
+}
+
+void KnowledgeDownloadViewController::stopAudio() {
+  if (audioPlayer_) audioPlayer_->stop();
+  audioPlayer_.reset();
+}
+
+bool KnowledgeDownloadViewController::canEditRowAtIndexPath(platform::ui::TableView& table,
+                                                            const platform::ui::IndexPath&) {
+  return &table == rightTableV_.get();
+}
+
+void KnowledgeDownloadViewController::commitEditingStyle(
+    platform::ui::TableView& table, platform::ui::TableViewCellEditingStyle style,
+    const platform::ui::IndexPath& path) {
+  if (&table != rightTableV_.get() || style != platform::ui::TableViewCellEditingStyle::Delete)
+    return;
+  const auto records = downloadedRecords();
+  if (path.row < 0 || static_cast<size_t>(path.row) >= records.size()) return;
+  const auto& record = *records[path.row];
+  if (auto file = attachmentFilePath(record)) {
+    std::error_code ec;
+    std::filesystem::remove(*file, ec);
+  }
+  Resouce::deleteResouce(record);
+  table.deleteRowsAtIndexPaths({path}, platform::ui::TableViewRowAnimation::None);
+  listsChanged();
 }

@@ -1,36 +1,60 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
-#include <vector>
+#include <string>
 
-#include "kit/ui_navigation_extends.h"
-#include "platform/ui/table_view.h"
+#include "manage/download_lists_screen.h"
 
-class AttachmentDownloadView;
+namespace platform::device {
+class MediaPlayer;
+}
 
-// The download manager: the one screen of the process that lists the
-// attachment downloads. The return to the foreground empties its drivers of
-// running downloads and reloads its downloading list. For now it has only
-// that list: the stored records still downloading (resouceDown "0"), read
-// again for every question, one row a file name.
-class KnowledgeDownloadViewController : public UINavigationExtends,
-                                        public platform::ui::TableViewDataSource {
+// The download manager "下载管理", one screen for the whole process: the
+// library's and the messages' attachments are handed to it (getResouce),
+// downloaded through the shared queue and listed under "正在下载" until
+// complete, then under "已下载", where a tap opens the file by its
+// extension (after the last ".", in any letter case): movies on the
+// full-screen movie player, sounds in an audio player at volume 0.5 that
+// this screen holds, PDF, Word and PowerPoint in KnowledgeWebViewController;
+// a swipe deletes the file and its record. The no-data picture follows the
+// list on show.
+class KnowledgeDownloadViewController : public DownloadListsScreen {
  public:
+  static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
+  static constexpr float kAudioVolume = 0.5f;
+
   // Made, with its view, on first use (main thread); kept for the life of
   // the process.
   static std::shared_ptr<KnowledgeDownloadViewController> sharedInstance();
 
+  // What opens a downloaded file of that name.
+  enum class Opener { Movie, Audio, Document, Nothing };
+  static Opener openerOf(const std::string& fileName);
+
   void viewDidLoad() override;
-  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
+  void viewDidDisappear(bool animated) override;
+
   platform::ui::TableViewCellPtr cellForRowAtIndexPath(
       platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+  void didSelectRowAtIndexPath(platform::ui::TableView& table,
+                               const platform::ui::IndexPath& path) override;
+  bool canEditRowAtIndexPath(platform::ui::TableView& table,
+                             const platform::ui::IndexPath& path) override;
+  void commitEditingStyle(platform::ui::TableView& table,
+                          platform::ui::TableViewCellEditingStyle style,
+                          const platform::ui::IndexPath& path) override;
 
-  // The drivers of the downloads started in this process, in start order.
-  std::vector<std::shared_ptr<AttachmentDownloadView>>& requestArr() { return requestArr_; }
-  // The downloading list.
-  const std::shared_ptr<platform::ui::TableView>& leftTableV() const { return leftTableV_; }
+  // The audio player of the last sound opened, while it is held.
+  const std::shared_ptr<platform::device::MediaPlayer>& audioPlayer() const { return audioPlayer_; }
+
+ protected:
+  platform::ui::Rect listFrame() override;
+  void listsChanged() override;
 
  private:
-  std::vector<std::shared_ptr<AttachmentDownloadView>> requestArr_;
-  std::shared_ptr<platform::ui::TableView> leftTableV_;
+  void open(const Resouce& record);
+  void stopAudio();
+
+  std::shared_ptr<platform::device::MediaPlayer> audioPlayer_;
 };

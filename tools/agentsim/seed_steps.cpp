@@ -11,6 +11,7 @@
 #include "head_pictures.h"
 #include "inquiry_data.h"
 #include "insurance_applications.h"
+#include "library_documents.h"
 #include "manage_modules.h"
 #include "message_store.h"
 #include "news_store.h"
@@ -53,6 +54,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"return_visits", seedReturnVisits},
       {"insurance_applications", seedInsuranceApplications},
       {"problem_cases", seedProblemCases},
+      {"library_documents", seedLibraryDocuments},
   };
   return steps;
 }

@@ -50,6 +50,8 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kWechatInstalled, "1"},
       {setting::kShareOutcome, "success"},
       {setting::kShareErrorCode, "-22003"},
+      // Sound goes to the machine's audio output ("fake": nowhere).
+      {setting::kMediaOutputs, "real"},
   };
   return values;
 }

@@ -69,6 +69,9 @@ inline constexpr const char* kPushAvailable = "pushAvailable";
 inline constexpr const char* kWechatInstalled = "wechatInstalled";
 inline constexpr const char* kShareOutcome = "shareOutcome";
 inline constexpr const char* kShareErrorCode = "shareErrorCode";
+// Where the media players send sound: "real" the machine's output, "fake"
+// nowhere (headless runs, tests).
+inline constexpr const char* kMediaOutputs = "mediaOutputs";
 }  // namespace setting
 
 }  // namespace platform

@@ -223,6 +223,8 @@ Size measureText(std::string_view text, const Font& font, double maxWidth, int l
 #endif
 #ifdef PLATFORM_UI_ASAN
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  // GLib and GStreamer (the media players) keep what their start-up
+  // allocates for the life of the process as well.
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n";
 }
 #endif

@@ -89,6 +89,14 @@ inline constexpr const char* kMonthCommission = "5051";
 inline constexpr const char* kOnlineCustomers = "5052";
 // an online customer's policies
 inline constexpr const char* kOnlineCustomerPolicies = "5053";
+// one page of a learning library category (or sub-category)
+inline constexpr const char* kLibraryDocuments = "5054";
+// one learning library document with its attachments
+inline constexpr const char* kLibraryDocument = "5055";
+// marks a library document a favourite, or takes the mark away
+inline constexpr const char* kToggleFavouriteDocument = "5056";
+// one page of the agent's favourite library documents
+inline constexpr const char* kFavouriteDocuments = "5057";
 // a page of applications under underwriting
 inline constexpr const char* kUnderwritingProgress = "5058";
 // one application form by its number

@@ -141,5 +141,14 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call);         //
 nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call);        // "5086"
 nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call);       // "5093"
 nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call);       // "5094"
+nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    // "5043"
+nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
+nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);   // "5080"
+nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);   // "5098"
+nlohmann::json libraryDocuments(SimDatabase& db, const ServiceCall& call);     // "5054"
+nlohmann::json libraryDocumentDetail(SimDatabase& db, const ServiceCall& call);  // "5055"
+nlohmann::json toggleFavouriteDocumentService(SimDatabase& db,
+                                              const ServiceCall& call);  // "5056"
+nlohmann::json favouriteDocuments(SimDatabase& db, const ServiceCall& call);   // "5057"
 
 }  // namespace agentsim

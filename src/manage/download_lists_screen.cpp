@@ -1,0 +1,217 @@
+#include "manage/download_lists_screen.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "kit/color_process.h"
+#include "platform/ui/navigation_controller.h"
+#include "service/download/attachment_download_texts.h"
+#include "service/download/attachment_files.h"
+#include "service/download/net_work_queue.h"
+
+using platform::ui::Rect;
+
+Resouce::List DownloadListsScreen::downloadingRecords() {
+  return Resouce::findAllResouceByResouceDown("0").value_or(Resouce::List());
+}
+
+Resouce::List DownloadListsScreen::downloadedRecords() {
+  return Resouce::findAllResouceByResouceDown("1").value_or(Resouce::List());
+}
+
+void DownloadListsScreen::viewDidLoad() {
+  UINavigationExtends::viewDidLoad();
+  setTitle("下载管理");
+  NetWorkQueue::sharedInstance().addObserver(sharedAs<DownloadListsScreen>());
+}
+
+void DownloadListsScreen::buildLists() {
+  auto self = sharedAs<DownloadListsScreen>();
+  RmObj_ = CustomerView::make(Rect(0, 0, view()->bounds().width(), kStripHeight),
+                              {"正在下载", "已下载"});
+  RmObj_->setDelegate(self);
+  RmObj_->setClipsToBounds(true);
+  view()->addSubview(RmObj_);
+  auto list = [&](bool hidden) {
+    auto table =
+        std::make_shared<platform::ui::TableView>(listFrame(), platform::ui::TableViewStyle::Plain);
+    table->setHidden(hidden);
+    table->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth |
+                               platform::ui::kAutoresizingFlexibleHeight);
+    table->setBackgroundColor(platform::ui::Color::clearColor());
+    table->setBackgroundView(nullptr);
+    table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+    table->setDataSource(self);
+    table->setDelegate(self);
+    view()->addSubview(table);
+    return table;
+  };
+  rightTableV_ = list(true);
+  leftTableV_ = list(false);
+  rightTableV_->reloadData();
+  leftTableV_->reloadData();
+}
+
+void DownloadListsScreen::pushOn(platform::ui::NavigationController& stack) {
+  auto self = sharedAs<DownloadListsScreen>();
+  if (auto current = navigationController();
+      current.get() == &stack && current->topViewController() == self)
+    return;
+  leaveStack();
+  stack.pushViewController(self, true);
+}
+
+void DownloadListsScreen::leaveStack() {
+  auto self = sharedAs<DownloadListsScreen>();
+  auto stack = navigationController();
+  if (!stack) return;
+  auto screens = stack->viewControllers();
+  screens.erase(std::remove(screens.begin(), screens.end(), self), screens.end());
+  stack->setViewControllers(std::move(screens), false);
+}
+
+void DownloadListsScreen::getResouce(const Resouce& given) {
+  const auto stored = Resouce::findAllResouce().value_or(Resouce::List());
+  if (std::any_of(stored.begin(), stored.end(),
+                  [&](const auto& r) { return r && r->resouceID == given.resouceID; }))
+    return;
+  auto record = std::make_shared<Resouce>(given);
+  record->resouceStatus = "0";
+  record->resouceDown = "0";
+  record->isFirst = "0";
+  if (!Resouce::addResouce(*record)) return;
+  view();
+  const int row = static_cast<int>(downloadingRecords().size()) - 1;
+  auto driver = AttachmentDownloadView::create();
+  driver->setDelegate(sharedAs<DownloadListsScreen>());
+  holdDriver(driver, record->resouceID);
+  leftTableV_->insertRowsAtIndexPaths({{0, std::max(row, 0)}},
+                                      platform::ui::TableViewRowAnimation::None);
+  driver->startDownloadResouce(record, {0, std::max(row, 0)});
+  listsChanged();
+}
+
+void DownloadListsScreen::downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) {
+  if (!resouce) return;
+  const auto downloading = downloadingRecords();
+  const auto found = std::find_if(downloading.begin(), downloading.end(), [&](const auto& r) {
+    return r->resouceID == resouce->resouceID;
+  });
+  if (found == downloading.end()) return;
+  const int row = static_cast<int>(found - downloading.begin());
+  auto record = *found;
+  record->resouceDown = "1";
+  Resouce::updateResouce(*record);
+  if (auto driver = driverOf(record->resouceID)) {
+    if (driver->downloadRequest())
+      NetWorkQueue::sharedInstance().removeRequest(driver->downloadRequest());
+    requestArr_.erase(std::remove(requestArr_.begin(), requestArr_.end(), driver),
+                      requestArr_.end());
+    driverIds_.erase(driver.get());
+  }
+  leftTableV_->deleteRowsAtIndexPaths({{0, row}}, platform::ui::TableViewRowAnimation::None);
+  // The other drivers' rows follow the list.
+  const auto still = downloadingRecords();
+  for (size_t i = 0; i < still.size(); ++i)
+    if (auto driver = driverOf(still[i]->resouceID)) driver->updateIndex({0, static_cast<int>(i)});
+  rightTableV_->reloadData();
+  listsChanged();
+}
+
+void DownloadListsScreen::OnclickCustomerTag(int64_t tag) {
+  leftTableV_->setHidden(tag != 1);
+  rightTableV_->setHidden(tag == 1);
+  listsChanged();
+}
+
+void DownloadListsScreen::holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver,
+                                     const std::string& id) {
+  requestArr_.push_back(driver);
+  driverIds_[driver.get()] = id;
+}
+
+std::shared_ptr<AttachmentDownloadView> DownloadListsScreen::driverOf(
+    const std::string& resouceID) const {
+  for (const auto& driver : requestArr_) {
+    const auto held = driverIds_.find(driver.get());
+    if ((driver->ressouces() && driver->ressouces()->resouceID == resouceID) ||
+        (held != driverIds_.end() && held->second == resouceID))
+      return driver;
+  }
+  return nullptr;
+}
+
+int DownloadListsScreen::numberOfRowsInSection(platform::ui::TableView& table, int) {
+  return static_cast<int>(&table == leftTableV_.get() ? downloadingRecords().size()
+                                                      : downloadedRecords().size());
+}
+
+std::optional<double> DownloadListsScreen::heightForRowAtIndexPath(platform::ui::TableView&,
+                                                                   const platform::ui::IndexPath&) {
+  return kRowHeight;
+}
+
+void DownloadListsScreen::fillDownloadingRow(KnowledgeDownloadTableViewCell& cell,
+                                             const Resouce& record) {
+  cell.lineImageV()->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
+  cell.progressV()->setProgressTintColor(Color_Process::colorWithHexString("59636d"));
+  cell.progressV()->setTrackTintColor(Color_Process::colorWithHexString("d7d7d7"));
+  cell.progressV()->setHidden(false);
+  cell.percentageL()->setHidden(false);
+  cell.speedL()->setHidden(false);
+  cell.titleL()->setText(record.resouceName);
+  const double size = std::atof(record.resouceNumber.c_str());
+  cell.numberL()->setText(attachmentSizeText(size));
+  // Without a driver the partial file tells how far it got.
+  double share = 0;
+  if (size > 0) {
+    std::error_code ec;
+    if (auto partial = attachmentPartialFilePath(record)) {
+      const auto bytes = std::filesystem::file_size(*partial, ec);
+      if (!ec) share = static_cast<double>(bytes) / size;
+    }
+  }
+  cell.progressV()->setProgress(static_cast<float>(share));
+  cell.percentageL()->setText(attachmentPercentageText(share));
+  cell.speedL()->setText("0KB/s");
+  if (auto driver = driverOf(record.resouceID)) {
+    const auto bar = attachmentBarProgress(driver->progressValue());
+    cell.progressV()->setProgress(bar.value_or(0));
+    cell.percentageL()->setText(attachmentPercentageText(driver->progressValue()));
+    cell.speedL()->setText(attachmentCurrentSpeedText());
+  }
+}
+
+void DownloadListsScreen::fillDownloadedRow(KnowledgeDownloadTableViewCell& cell,
+                                            const Resouce& record) {
+  cell.lineImageV()->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
+  cell.titleL()->setText(record.resouceName);
+  cell.numberL()->setText(attachmentSizeText(std::atof(record.resouceNumber.c_str())));
+  cell.progressV()->setHidden(true);
+  cell.percentageL()->setHidden(true);
+  cell.speedL()->setHidden(true);
+}
+
+std::shared_ptr<KnowledgeDownloadTableViewCell> DownloadListsScreen::visibleDownloadingCell(
+    int row) {
+  if (!leftTableV_) return nullptr;
+  return std::dynamic_pointer_cast<KnowledgeDownloadTableViewCell>(
+      leftTableV_->cellForRowAtIndexPath({0, row}));
+}
+
+void DownloadListsScreen::attachmentDownloadSizeKnown(AttachmentDownloadView& download,
+                                                      AttachmentRow row,
+                                                      const std::string& numberText) {
+  if (!driverOf(download.ressouces() ? download.ressouces()->resouceID : "")) return;
+  if (auto cell = visibleDownloadingCell(row.row)) cell->numberL()->setText(numberText);
+}
+
+void DownloadListsScreen::attachmentDownloadProgress(AttachmentDownloadView& download,
+                                                     const AttachmentProgressTexts& texts) {
+  if (!driverOf(download.ressouces() ? download.ressouces()->resouceID : "")) return;
+  auto cell = visibleDownloadingCell(texts.row.row);
+  if (!cell) return;
+  if (texts.progress) cell->progressV()->setProgress(*texts.progress, true);
+  cell->percentageL()->setText(texts.percentage);
+  cell->speedL()->setText(texts.speed);
+}

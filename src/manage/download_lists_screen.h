@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/customer_view.h"
+#include "kit/ui_navigation_extends.h"
+#include "manage/knowledge_download_table_view_cell.h"
+#include "platform/ui/table_view.h"
+#include "service/data/resouce.h"
+#include "service/download/attachment_download_observer.h"
+#include "service/download/attachment_download_view.h"
+
+namespace platform::ui {
+class NavigationController;
+}
+
+// What both download managers share: the tabs "正在下载" and "已下载" over
+// two lists read from the download records for every question (resouceDown
+// "0" and "1", in table order), the drivers of the downloads started here
+// (requestArr, in start order), adding a download, and moving a finished
+// one to the downloaded list. As an observer of the download queue it
+// writes the running downloads' size, percentage and speed into their rows
+// while those are on screen.
+class DownloadListsScreen : public UINavigationExtends,
+                            public platform::ui::TableViewDataSource,
+                            public platform::ui::TableViewDelegate,
+                            public CustomerDelegate,
+                            public AttachmentDownloadViewDelegate,
+                            public AttachmentDownloadObserver {
+ public:
+  static constexpr double kStripHeight = 47;
+  static constexpr double kRowHeight = 70;
+
+  static Resouce::List downloadingRecords();
+  static Resouce::List downloadedRecords();
+
+  void viewDidLoad() override;
+
+  // Adds and starts the download of the record (id, name and type set),
+  // unless a stored record has its id.
+  void getResouce(const Resouce& record);
+  void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  void OnclickCustomerTag(int64_t tag) override;
+
+  // Pushes this screen on the stack; a screen still on another stack
+  // leaves that one first (one stack at a time).
+  void pushOn(platform::ui::NavigationController& stack);
+  // Takes this screen off the stack it is on, if any (not animated).
+  void leaveStack();
+
+  std::vector<std::shared_ptr<AttachmentDownloadView>>& requestArr() { return requestArr_; }
+  const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }
+  const std::shared_ptr<platform::ui::TableView>& leftTableV() const { return leftTableV_; }
+  const std::shared_ptr<platform::ui::TableView>& rightTableV() const { return rightTableV_; }
+
+  int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
+  std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
+                                                const platform::ui::IndexPath& path) override;
+
+  void attachmentDownloadSizeKnown(AttachmentDownloadView& download, AttachmentRow row,
+                                   const std::string& numberText) override;
+  void attachmentDownloadProgress(AttachmentDownloadView& download,
+                                  const AttachmentProgressTexts& texts) override;
+
+ protected:
+  // The two lists' frame.
+  virtual platform::ui::Rect listFrame() = 0;
+  // After a tab tap or a change of the lists.
+  virtual void listsChanged() {}
+  // Keeps a driver for the record (in requestArr).
+  void holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver, const std::string& id);
+  // The driver holding the record, if any.
+  std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID) const;
+  // The row's cell in the downloading list while it is on screen.
+  std::shared_ptr<KnowledgeDownloadTableViewCell> visibleDownloadingCell(int row);
+  // Fills a row of either list with the record (both managers' rows).
+  void fillDownloadingRow(KnowledgeDownloadTableViewCell& cell, const Resouce& record);
+  void fillDownloadedRow(KnowledgeDownloadTableViewCell& cell, const Resouce& record);
+  // Builds the tab strip and both lists (the downloaded list hidden).
+  void buildLists();
+
+  std::shared_ptr<CustomerView> RmObj_;
+  std::shared_ptr<platform::ui::TableView> leftTableV_;
+  std::shared_ptr<platform::ui::TableView> rightTableV_;
+  std::vector<std::shared_ptr<AttachmentDownloadView>> requestArr_;
+  // The record each driver was made for (an idle driver holds no record yet).
+  std::map<const AttachmentDownloadView*, std::string> driverIds_;
+};

@@ -1,0 +1,83 @@
+#include "platform/device/media_samples.h"
+
+#include <gst/gst.h>
+
+#include <cmath>
+
+namespace platform::device {
+
+namespace {
+
+std::string sourceAndEncoder(MediaSample kind, int buffers, int width, int height) {
+  // Tone: buffers of 1024 samples at 44100 Hz; pictures: 10 per second.
+  const std::string tone = "audiotestsrc num-buffers=" + std::to_string(buffers) +
+                           " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=1 ! "
+                           "audioconvert ! ";
+  const std::string picture = "videotestsrc pattern=ball num-buffers=" + std::to_string(buffers) +
+                              " ! video/x-raw,width=" + std::to_string(width) +
+                              ",height=" + std::to_string(height) +
+                              ",framerate=10/1 ! videoconvert ! ";
+  switch (kind) {
+    case MediaSample::Wav:
+      return tone + "wavenc";
+    case MediaSample::Mp3:
+      return tone + "lamemp3enc ! id3v2mux";
+    case MediaSample::Aiff:
+      return tone + "audio/x-raw,format=S16BE ! aiffmux";
+    case MediaSample::MjpegMov:
+      return picture + "jpegenc ! qtmux";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, double seconds,
+                      std::string& error, int width, int height) {
+  GError* gerror = nullptr;
+  if (!gst_init_check(nullptr, nullptr, &gerror)) {
+    error = gerror ? gerror->message : "GStreamer did not start";
+    if (gerror) g_error_free(gerror);
+    return false;
+  }
+  const bool audio =
+      kind == MediaSample::Wav || kind == MediaSample::Mp3 || kind == MediaSample::Aiff;
+  const int buffers =
+      std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
+  const std::string description =
+      sourceAndEncoder(kind, buffers, width, height) + " ! filesink name=out";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &gerror);
+  if (!pipeline || gerror) {
+    error = gerror ? gerror->message : "no pipeline";
+    if (gerror) g_error_free(gerror);
+    if (pipeline) gst_object_unref(pipeline);
+    return false;
+  }
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+  if (!sink) {
+    gst_object_unref(pipeline);
+    error = "no file sink";
+    return false;
+  }
+  g_object_set(sink, "location", file.c_str(), nullptr);
+  gst_object_unref(sink);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(
+      bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+  if (!message) {
+    error = "the encoding did not end";
+  } else if (!ok) {
+    gst_message_parse_error(message, &gerror, nullptr);
+    error = gerror ? gerror->message : "the encoding failed";
+    if (gerror) g_error_free(gerror);
+  }
+  if (message) gst_message_unref(message);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return ok;
+}
+
+}  // namespace platform::device

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform::device {
+
+// Short media files made with GStreamer's encoders: a 440 Hz tone and a
+// moving test picture. The local agent server seeds its demo attachments
+// with them and the player tests make their fixtures with them.
+enum class MediaSample {
+  Wav,   // tone, PCM in WAV
+  Mp3,   // tone, MPEG layer 3
+  Aiff,  // tone, PCM in AIFF
+  // test picture, Motion JPEG in a QuickTime file (no sound); also what the
+  // tests name ".mp4": this machine's encoders write no MP4 with timestamps
+  MjpegMov,
+};
+
+// Writes `seconds` of the sample to the file (its folder must exist);
+// pictures are width × height. False, with the reason in `error`, when
+// GStreamer lacks an element or the encoding fails.
+bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, double seconds,
+                      std::string& error, int width = 160, int height = 120);
+
+}  // namespace platform::device

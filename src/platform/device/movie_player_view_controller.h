@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/device/media_player.h"
+#include "platform/ui/view_controller.h"
+
+namespace platform::ui {
+class ImageView;
+class Image;
+}  // namespace platform::ui
+
+namespace platform::device {
+
+// The platform's full-screen movie player: presented over a screen in a
+// navigation stack of its own, black, the video's pictures shown as large
+// as fit; "Done" or the end of the file stops playback and dismisses it.
+class MoviePlayerViewController : public ui::ViewController {
+ public:
+  static constexpr const char* kDoneTitle = "Done";
+
+  // Presents the player over `from` and starts playing the file.
+  static std::shared_ptr<MoviePlayerViewController> present(
+      const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
+      bool animated = true);
+
+  explicit MoviePlayerViewController(std::filesystem::path file);
+  ~MoviePlayerViewController() override;
+
+  const std::filesystem::path& file() const { return file_; }
+  const std::shared_ptr<MediaPlayer>& player() const { return player_; }
+  // Where the pictures show.
+  const std::shared_ptr<ui::ImageView>& pictureView() const { return pictureView_; }
+
+  void viewDidLoad() override;
+  // Stops playback and dismisses the player ("Done", the end of the file).
+  void close();
+
+ private:
+  void showFrame(const VideoFrame& frame);
+
+  std::filesystem::path file_;
+  std::shared_ptr<MediaPlayer> player_;
+  std::shared_ptr<ui::ImageView> pictureView_;
+};
+
+// The frame as a picture of its pixel size (scale 1).
+std::shared_ptr<ui::Image> imageOfFrame(const VideoFrame& frame);
+
+}  // namespace platform::device

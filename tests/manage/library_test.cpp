@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "manage/download_view_controller.h"
+#include "manage/knowledge_detail_view_controller.h"
+#include "manage/knowledge_download_view_controller.h"
+#include "manage/knowledge_list_view_controller.h"
+#include "manage/knowledge_view_controller.h"
+#include "manage/knowledge_web_view_controller.h"
+#include "manage/manage_screens.h"
+#include "platform/device/pdf_document.h"
+#include "platform/device/recording_media_player.h"
+#include "platform/foundation/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "service/download/attachment_files.h"
+#include "service/download/net_work_queue.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using platform::device::RecordingMediaPlayer;
+
+// One signed-in session (agent01) for the whole learning library.
+class LearningLibrary : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    registerManageScreens();
+    platform::device::installPdfPagesInWebViews();
+    RecordingMediaPlayer::install();
+  }
+  static void TearDownTestSuite() {
+    RecordingMediaPlayer::uninstall();
+    ScreenTest::TearDownTestSuite();
+  }
+
+ protected:
+  void TearDown() override {
+    sim().clearFaults();
+    ScreenTest::TearDown();
+  }
+  std::shared_ptr<KnowledgeListViewController> openList(const std::string& code,
+                                                        const std::string& title) {
+    auto list = std::make_shared<KnowledgeListViewController>();
+    list->setTitle(title);
+    list->setDocsType(code);
+    stack()->pushViewController(list, false);
+    settleRequests();
+    driver.settle();
+    return list;
+  }
+  std::shared_ptr<KnowledgeDetailViewController> openDocument(const std::string& docsId) {
+    auto detail = std::make_shared<KnowledgeDetailViewController>();
+    detail->setTitle("条款");
+    detail->setDocsId(docsId);
+    stack()->pushViewController(detail, false);
+    settleRequests();
+    driver.settle();
+    return detail;
+  }
+  static std::shared_ptr<Resouce> stored(const std::string& id) {
+    for (const auto& r : Resouce::findAllResouce().value_or(Resouce::List()))
+      if (r->resouceID == id) return r;
+    return nullptr;
+  }
+  // Waits until the attachment is listed as downloaded.
+  bool downloaded(const std::string& id) {
+    return waitFor([&] {
+      auto r = stored(id);
+      return r && r->resouceDown == "1";
+    });
+  }
+  std::vector<nlohmann::json> attachmentCalls() {
+    std::vector<nlohmann::json> calls;
+    for (const auto& entry : sim().requests())
+      if (entry.value("servlet", "") == "getAttachment") calls.push_back(entry);
+    return calls;
+  }
+  // Scrolls the document's panel to its links and taps one.
+  bool tapLink(KnowledgeDetailViewController& detail, const std::string& text) {
+    auto panel = detail.scrollPanelObj();
+    panel->setContentOffset(
+        {0, std::max(0.0, panel->contentSize().height - panel->frame().height())});
+    driver.settle();
+    return driver.tapText(text);
+  }
+  static void snapshot(const std::string& name) {
+    EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + name));
+  }
+  std::string markButton(KnowledgeDetailViewController& detail) {
+    auto item = detail.navigationItem()->rightBarButtonItem();
+    return item && item->customView() ? item->customView()->outletName() : "";
+  }
+};
+
+TEST_F(LearningLibrary, TheMenuShowsFiveCardsInATableThatDoesNotScroll) {
+  auto menu = openScreen<KnowledgeViewController>("KnowledgeViewController");
+  ASSERT_TRUE(menu);
+  driver.settle();
+  for (const char* title : {"产品支持", "规则支持", "培训支持", "法规支持", "我的收藏"})
+    EXPECT_TRUE(driver.findByText(title)) << title;
+  EXPECT_EQ(driver
+                .findAll([](const platform::ui::View& v) {
+                  auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+                  return label && label->text() == KnowledgeViewController::kSecondLine;
+                })
+                .size(),
+            5u);
+  EXPECT_EQ(menu->listOfProductsView()->frame().height(), 420);
+  EXPECT_FALSE(menu->listOfProductsView()->isScrollEnabled());
+  EXPECT_TRUE(receivedCodes().empty());
+  snapshot("library_menu.png");
+
+  ASSERT_TRUE(driver.tapText("我的收藏"));
+  settleRequests();
+  driver.settle();
+  auto list = std::dynamic_pointer_cast<KnowledgeListViewController>(topOfStack());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "我的收藏");
+  EXPECT_EQ(list->docsType(), "");
+  EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5057"});
+  EXPECT_FALSE(list->RmObj());  // favourites never get tabs
+
+  stack()->popViewControllerAnimated(false);
+  ASSERT_TRUE(driver.tap(menu->navigationItem()->rightBarButtonItem()->customView()));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), KnowledgeDownloadViewController::sharedInstance());
+}
+
+TEST_F(LearningLibrary, ACategoryWithSubCategoriesShowsOneTabEachLoadedOnce) {
+  auto list = openList("21", "产品支持");
+  ASSERT_EQ(receivedBodies("5054").size(), 1u);
+  EXPECT_EQ(receivedBodies("5054")[0]["docsType"], "21");
+  EXPECT_EQ(receivedBodies("5054")[0]["pageNo"], "1");
+  ASSERT_TRUE(list->RmObj());
+  EXPECT_EQ(list->RmObj()->frame(), platform::ui::Rect(0, 0, 320, 47));
+  EXPECT_EQ(list->childIdArr(), (std::vector<std::string>{"2101", "2102", "2103"}));
+  ASSERT_TRUE(list->containerOfTab(1));
+  EXPECT_EQ(list->containerOfTab(1)->frame().y(), 47);
+  EXPECT_EQ(list->containerOfTab(1)->ObjectArray().size(), 10u);
+  snapshot("library_list_tabs.png");
+
+  ASSERT_TRUE(driver.tapText("产品说明书"));
+  settleRequests();
+  driver.settle();
+  ASSERT_EQ(receivedBodies("5054").size(), 2u);
+  EXPECT_EQ(receivedBodies("5054")[1],
+            (nlohmann::json{{"docsType", "2103"},
+                            {"pageNo", "1"},
+                            {"userId", receivedBodies("5054")[1]["userId"]},
+                            {"password", receivedBodies("5054")[1]["password"]}}));
+  ASSERT_TRUE(driver.tapText("条款"));
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(receivedBodies("5054").size(), 2u);  // tab 1 is shown as it was
+  EXPECT_FALSE(list->containerOfTab(1)->isHidden());
+  EXPECT_TRUE(list->containerOfTab(3)->isHidden());
+
+  ASSERT_TRUE(driver.tapText("康乐人生终身寿险条款"));
+  settleRequests();
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<KnowledgeDetailViewController>(topOfStack());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "条款");
+  EXPECT_EQ(detail->docsId(), "210101");
+}
+
+TEST_F(LearningLibrary, RefusedAndFailedPagesAreAskedAgain) {
+  for (const char* fault : {"refuse", "drop"}) {
+    SCOPED_TRACE(fault);
+    sim().setFault(
+        {{"serviceCode", "5054"}, {"fault", fault}, {"message", "资料查询失败"}, {"times", 1}});
+    auto list = openList("23", "规则支持");
+    if (std::string(fault) == "refuse") {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{"资料查询失败"});
+      dismissAlerts();
+    }
+    auto container = list->containerOfTab(1);
+    ASSERT_TRUE(container);
+    // The container's pull-up: one page further, then the same question.
+    container->setPageNo(container->pageNo() + 1);
+    list->HttpRequest(*container);
+    settleRequests();
+    const auto bodies = receivedBodies("5054");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1]["pageNo"], "1");
+    EXPECT_EQ(container->ObjectArray().size(), 10u);
+    stack()->popViewControllerAnimated(false);
+    sim().clearRequests();
+  }
+}
+
+TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
+  EXPECT_EQ(KnowledgeDetailViewController::releaseLine(std::string(200, 'x'), 320),
+            std::string(200, 'x'));
+  const std::string line =
+      KnowledgeDetailViewController::releaseLine(" 2026-12-27王建国_总公司个险部 ", 320);
+  EXPECT_TRUE(line.starts_with("——"));
+  EXPECT_TRUE(line.ends_with("——"));
+
+  auto detail = openDocument("210101");
+  EXPECT_EQ(receivedBodies("5055")[0]["docsId"], "210101");
+  EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
+  EXPECT_NE(detail->dateAndName()->text().find("王建国_总公司个险部"), std::string::npos);
+  ASSERT_TRUE(detail->webObj());
+  EXPECT_NE(detail->webObj()
+                ->stringByEvaluatingJavaScript("document.body.innerText")
+                .find("交通双倍赔付"),
+            std::string::npos);
+  EXPECT_TRUE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
+  EXPECT_TRUE(driver.findByText("《康乐人生》投保指南 guide.pdf"));
+  EXPECT_TRUE(detail->noDataView()->isHidden());
+  snapshot("library_detail.png");
+
+  EXPECT_EQ(markButton(*detail), "notcollect");
+  ASSERT_TRUE(driver.tap(detail->navigationItem()->rightBarButtonItem()->customView()));
+  settleRequests();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"收藏成功"});
+  dismissAlerts();
+  EXPECT_EQ(markButton(*detail), "collect");
+  ASSERT_TRUE(driver.tap(detail->navigationItem()->rightBarButtonItem()->customView()));
+  settleRequests();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"取消收藏成功"});
+  dismissAlerts();
+  EXPECT_EQ(markButton(*detail), "notcollect");
+  ASSERT_TRUE(driver.tap(detail->navigationItem()->rightBarButtonItem()->customView()));
+  settleRequests();
+  dismissAlerts();
+
+  auto favourites = openList("", "我的收藏");
+  EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
+
+  // A document without body or attachments: no heading, the no-data picture.
+  auto bare = openDocument("210102");
+  EXPECT_FALSE(bare->webObj());
+  EXPECT_FALSE(bare->noDataView()->isHidden());
+}
+
+TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtension) {
+  using Opener = KnowledgeDownloadViewController::Opener;
+  for (const auto& [name, opener] :
+       std::vector<std::pair<std::string, Opener>>{{"guide.pdf", Opener::Document},
+                                                   {"report.final.PDF", Opener::Document},
+                                                   {"lesson.mp3", Opener::Audio},
+                                                   {"intro.MOV", Opener::Movie},
+                                                   {"beep.caf", Opener::Audio},
+                                                   {"notes", Opener::Nothing},
+                                                   {"archive.zip", Opener::Nothing}})
+    EXPECT_EQ(KnowledgeDownloadViewController::openerOf(name), opener) << name;
+
+  auto detail = openDocument("210101");
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  ASSERT_TRUE(tapLink(*detail, "《康乐人生》投保指南 guide.pdf"));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), manager);
+  ASSERT_TRUE(downloaded("3001"));
+  EXPECT_EQ(stored("3001")->resouceName, "guide.pdf");
+  EXPECT_EQ(stored("3001")->resouceType, "01");
+  EXPECT_TRUE(std::filesystem::exists(*attachmentFilePath(*stored("3001"))));
+  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+
+  // The same link again adds nothing and still shows the manager.
+  stack()->popViewControllerAnimated(false);
+  ASSERT_TRUE(tapLink(*detail, "《康乐人生》投保指南 guide.pdf"));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), manager);
+  EXPECT_EQ(attachmentCalls().size(), 1u);
+  stack()->popViewControllerAnimated(false);
+  for (const char* link : {"产品讲解录音 tone.wav", "季度经营报告 report.final.pdf"}) {
+    ASSERT_TRUE(tapLink(*detail, link));
+    driver.settle();
+    stack()->popViewControllerAnimated(false);
+  }
+  ASSERT_TRUE(downloaded("3003"));
+  ASSERT_TRUE(downloaded("3002"));
+  stack()->pushViewController(manager, false);
+  driver.settle();
+
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  snapshot("library_manager_downloaded.png");
+  ASSERT_TRUE(driver.tapText("guide.pdf"));
+  driver.settle();
+  auto viewer = std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->title(), "guide.pdf");
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  ASSERT_TRUE(driver.tapText("tone.wav"));
+  ASSERT_TRUE(manager->audioPlayer());
+  auto player = RecordingMediaPlayer::made().back();
+  EXPECT_EQ(player, manager->audioPlayer());
+  EXPECT_TRUE(player->playing());
+  EXPECT_DOUBLE_EQ(player->volume(), 0.5);
+  EXPECT_EQ(player->file().filename(), "3003_tone.wav");
+
+  // Another file stops the sound; the name's last extension counts.
+  ASSERT_TRUE(driver.tapText("report.final.pdf"));
+  driver.settle();
+  EXPECT_FALSE(player->playing());
+  EXPECT_TRUE(std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack()));
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  // Deleting removes file and record; the link then downloads again.
+  const auto file = *attachmentFilePath(*stored("3001"));
+  manager->commitEditingStyle(*manager->rightTableV(),
+                              platform::ui::TableViewCellEditingStyle::Delete, {0, 0});
+  EXPECT_FALSE(stored("3001"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  Resouce again;
+  again.resouceID = "3001";
+  again.resouceName = "guide.pdf";
+  again.resouceType = "01";
+  manager->getResouce(again);
+  ASSERT_TRUE(downloaded("3001"));
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(LearningLibrary, TheManagerLeavesOneStackForAnother) {
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->pushOn(*stack());
+  driver.settle();
+  EXPECT_EQ(topOfStack(), manager);
+  auto other = std::make_shared<platform::ui::NavigationController>(
+      std::make_shared<platform::ui::ViewController>());
+  manager->pushOn(*other);
+  driver.settle();
+  EXPECT_EQ(other->topViewController(), manager);
+  const auto& screens = stack()->viewControllers();
+  EXPECT_EQ(std::count(screens.begin(), screens.end(), manager), 0);
+  manager->leaveStack();
+}
+
+TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
+  sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "nolength"}, {"times", 1}});
+  auto manager = openScreen<KnowledgeDownloadViewController>(
+      "KnowledgeDownloadViewController",
+      {{"fileId", "3005"}, {"fileName", "intro.mov"}, {"fileType", "01"}});
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(downloaded("3005"));
+  EXPECT_EQ(stored("3005")->resouceNumber, "0.000000");
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  EXPECT_TRUE(driver.findByText("0.00M"));
+  ASSERT_TRUE(driver.tapText("intro.mov"));
+  EXPECT_EQ(alertMessages(),
+            std::vector<std::string>{KnowledgeDownloadViewController::kFileErrorText});
+  dismissAlerts();
+  EXPECT_FALSE(manager->presentedViewController());
+  ASSERT_TRUE(driver.tapText("正在下载"));
+  driver.settle();
+  EXPECT_FALSE(manager->noDataView()->isHidden());  // nothing downloading
+  snapshot("library_manager_downloading.png");
+}
+
+TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
+  // Left downloading by an earlier run, half of it on disk.
+  Resouce record;
+  record.resouceID = "3004";
+  record.resouceName = "lesson.mp3";
+  record.resouceType = "01";
+  record.resouceStatus = "0";
+  record.resouceDown = "0";
+  record.isFirst = "0";
+  ASSERT_TRUE(Resouce::addResouce(record));
+  const auto partial = *attachmentPartialFilePath(record);
+  std::filesystem::create_directories(partial.parent_path());
+  std::ofstream(partial, std::ios::binary) << std::string(1000, 'x');
+
+  auto manager = openScreen<DownloadViewController>("DownloadViewController");
+  ASSERT_TRUE(manager);
+  driver.settle();
+  EXPECT_EQ(manager->requestArr().size(), 1u);
+  EXPECT_TRUE(attachmentCalls().empty());  // idle until resumed
+  auto button = driver.find<platform::ui::Button>(
+      [](const platform::ui::Button& b) { return b.outletName() == "button" && !b.isHidden(); });
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->tag(), 1);
+
+  ASSERT_TRUE(driver.tap(button));  // pause
+  EXPECT_EQ(stored("3004")->resouceStatus, "1");
+  EXPECT_TRUE(button->isSelected());
+  ASSERT_TRUE(driver.tap(button));  // resume
+  EXPECT_EQ(stored("3004")->resouceStatus, "0");
+  ASSERT_TRUE(downloaded("3004"));
+  const auto calls = attachmentCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value("range", ""), "bytes=1000-");
+}
+
+}  // namespace

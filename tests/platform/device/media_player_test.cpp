@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "platform/device/gst_media_player.h"
+#include "platform/device/media_samples.h"
+#include "platform/device/movie_player_view_controller.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/testing/ui_test.h"
+
+namespace platform::device {
+namespace {
+
+constexpr int kMovieWidth = 96;
+constexpr int kMovieHeight = 64;
+
+// One-second fixtures made once per run with GStreamer's encoders (the
+// ".mp4" holds Motion JPEG in a QuickTime file: the player goes by content).
+class MediaPlayerTest : public ui::UiTest {
+ public:
+  static void SetUpTestSuite() {
+    folder() = std::filesystem::path(::testing::TempDir()) / "media_player_test";
+    std::filesystem::create_directories(folder());
+    const std::map<std::string, MediaSample> samples = {
+        {"tone.wav", MediaSample::Wav},      {"tone.mp3", MediaSample::Mp3},
+        {"tone.aif", MediaSample::Aiff},     {"ball.mov", MediaSample::MjpegMov},
+        {"ball.mp4", MediaSample::MjpegMov},
+    };
+    for (const auto& [name, kind] : samples) {
+      std::string error;
+      ASSERT_TRUE(writeMediaSample(kind, folder() / name, 1.0, error, kMovieWidth, kMovieHeight))
+          << name << ": " << error;
+    }
+    std::ofstream(folder() / "notes.mp4") << "not a movie at all\n";
+    // A Core Audio file's header: this machine's GStreamer reads no such file.
+    std::ofstream(folder() / "beep.caf", std::ios::binary)
+        << std::string("caff\0\1\0\0desc\0\0\0\0\0\0\0\x20", 20) << std::string(32, '\x11');
+  }
+  static std::filesystem::path& folder() {
+    static std::filesystem::path path;
+    return path;
+  }
+
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    Settings::shared().set(setting::kMediaOutputs, "fake");
+  }
+  void TearDown() override {
+    driver.settle();
+    Settings::shared().clearOverrides();
+    setLogSink(nullptr);
+    UiTest::TearDown();
+  }
+  static bool waitUntil(const std::function<bool()>& pred, double seconds = 10) {
+    return RunLoop::main().runUntil(pred, seconds);
+  }
+};
+
+TEST_F(MediaPlayerTest, EachFixturePlaysToItsEndAtTheVolumeSet) {
+  for (const char* name : {"tone.wav", "tone.mp3", "tone.aif", "ball.mov", "ball.mp4"}) {
+    SCOPED_TRACE(name);
+    auto player = GstMediaPlayer::create();
+    int ends = 0;
+    player->setFinishHandler([&] { ++ends; });
+    ASSERT_TRUE(player->open(folder() / name));
+    player->setVolume(0.5);
+    player->play();
+    EXPECT_TRUE(player->playing());
+    EXPECT_DOUBLE_EQ(player->volume(), 0.5);
+    ASSERT_TRUE(waitUntil([&] { return player->position() > 0.1; }))
+        << player->failed() << player->finished() << player->position();
+    EXPECT_TRUE(player->playing());
+    ASSERT_TRUE(waitUntil([&] { return ends > 0; }));
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(player->finished());
+    EXPECT_FALSE(player->playing());
+    EXPECT_FALSE(player->failed());
+    EXPECT_FALSE(player->hasPipeline());
+  }
+}
+
+TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
+  auto player = GstMediaPlayer::create();
+  int ends = 0;
+  player->setFinishHandler([&] { ++ends; });
+  ASSERT_TRUE(player->open(folder() / "tone.mp3"));
+  player->play();
+  ASSERT_TRUE(waitUntil([&] { return player->position() > 0.2; }));
+  player->stop();
+  EXPECT_FALSE(player->playing());
+  EXPECT_FALSE(player->hasPipeline());
+  EXPECT_EQ(player->position(), 0);
+  RunLoop::main().runFor(0.1);
+  EXPECT_EQ(ends, 0);  // nothing of the released pipeline arrives
+
+  player->play();
+  EXPECT_TRUE(player->hasPipeline());
+  ASSERT_TRUE(waitUntil([&] { return ends == 1; }));
+}
+
+TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& line) { lines.push_back(line); });
+  for (const char* name : {"notes.mp4", "beep.caf"}) {
+    SCOPED_TRACE(name);
+    auto player = GstMediaPlayer::create();
+    int failures = 0;
+    player->setFailureHandler([&] { ++failures; });
+    ASSERT_TRUE(player->open(folder() / name));
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return failures > 0; }));
+    EXPECT_TRUE(player->failed());
+    EXPECT_FALSE(player->playing());
+    EXPECT_FALSE(player->finished());
+    EXPECT_FALSE(player->hasPipeline());
+  }
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_FALSE(GstMediaPlayer::create()->open(folder() / "missing.mp3"));
+}
+
+TEST_F(MediaPlayerTest, TheMovieScreenShowsTheFramesAndClosesAtTheEnd) {
+  auto screen = std::make_shared<ui::ViewController>();
+  showWindow(screen);
+  auto movie = MoviePlayerViewController::present(folder() / "ball.mov", screen, false);
+  driver.settle();
+  ASSERT_TRUE(screen->presentedViewController());
+  ASSERT_TRUE(waitUntil([&] { return movie->pictureView()->image() != nullptr; }));
+  EXPECT_EQ(movie->pictureView()->image()->pixelWidth(), kMovieWidth);
+  EXPECT_EQ(movie->pictureView()->image()->pixelHeight(), kMovieHeight);
+  EXPECT_TRUE(movie->player()->playing());
+
+  ASSERT_TRUE(waitUntil([&] { return !movie->player()->playing(); }));
+  driver.settle();
+  EXPECT_TRUE(movie->player()->finished());
+  EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(MediaPlayerTest, DoneStopsTheMovieAndDismissesIt) {
+  auto screen = std::make_shared<ui::ViewController>();
+  showWindow(screen);
+  auto movie = MoviePlayerViewController::present(folder() / "ball.mp4", screen, false);
+  driver.settle();
+  ASSERT_TRUE(movie->player()->playing());
+  ASSERT_TRUE(driver.tapText(MoviePlayerViewController::kDoneTitle));
+  driver.settle();
+  EXPECT_FALSE(movie->player()->playing());
+  EXPECT_FALSE(movie->player()->finished());
+  EXPECT_FALSE(screen->presentedViewController());
+}
+
+}  // namespace
+}  // namespace platform::device
