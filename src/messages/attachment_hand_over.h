@@ -8,7 +8,7 @@
 // again) and shows it; without one it only shows what it holds.
 namespace attachment_hand_over {
 
-inline constexpr const char* kManagerClass = "DownloadViewController";
+inline constexpr const char* kManagerClass = "KnowledgeDownloadViewController";
 
 // Hands the attachment (a dictionary of a message's "attaches") to the
 // manager and pushes the manager, animated.

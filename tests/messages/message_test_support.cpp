@@ -15,7 +15,7 @@ void MessagesTest::SetUpTestSuite() {
   ScreenTest::SetUpTestSuite();
   registerMessagesScreens();
   // The download manager is another area's; its class name is the contract.
-  kit::registerScreen("DownloadViewController", [](const nlohmann::json& setup) {
+  kit::registerScreen("KnowledgeDownloadViewController", [](const nlohmann::json& setup) {
     DownloadProbe::openings.push_back(setup);
     auto probe = std::make_shared<DownloadProbe>();
     probe->setup = setup;
