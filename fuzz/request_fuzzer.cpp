@@ -54,6 +54,14 @@ void post(const std::string& body) {
 
 }  // namespace
 
+// agentsim draws its demo pictures and media with Cairo, fontconfig and
+// GStreamer, which keep what their start-up allocates for the life of the
+// process: not leaks of the request path.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgstreamer-1.0.so\nleak:libcairo.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool prepared = [] {
     platform::setLogSink([](const std::string&) {});
