@@ -21,6 +21,18 @@ const RunsLabel::Run* RunsLabel::runAt(size_t offset) const {
   return nullptr;
 }
 
+platform::ui::Color RunsLabel::colorAt(size_t offset) const {
+  const Run* run = runAt(offset);
+  return run && run->color ? *run->color : textColor();
+}
+
+double RunsLabel::runsWidth() const {
+  double width = 0;
+  for (const auto& run : runs_)
+    width += platform::ui::measureText(run.text, run.font.value_or(font()), 0, 1).width;
+  return width;
+}
+
 void RunsLabel::drawTextInRect(platform::ui::GraphicsContext& context,
                                const platform::ui::Rect& rect) {
   if (runs_.empty()) return Label::drawTextInRect(context, rect);

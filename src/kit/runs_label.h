@@ -25,6 +25,10 @@ class RunsLabel : public platform::ui::Label {
   const std::vector<Run>& runs() const { return runs_; }
   // The run holding the byte offset of text() (none past the end).
   const Run* runAt(size_t offset) const;
+  // The colour the character at the byte offset is drawn in.
+  platform::ui::Color colorAt(size_t offset) const;
+  // The width of the runs laid side by side.
+  double runsWidth() const;
 
   void drawTextInRect(platform::ui::GraphicsContext& context,
                       const platform::ui::Rect& rect) override;
