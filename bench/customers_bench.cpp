@@ -17,6 +17,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "customers/sort_group.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/render/frame_buffer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
@@ -158,6 +159,9 @@ struct ShownStack {
     platform::render::drawTree(context, *window);
     cairo_surface_flush(surface);
   }
+  // Lays out and draws the whole screen as the desktop window does, into its
+  // kept frame buffer.
+  void windowFrame() { benchmark::DoNotOptimize(windowBuffer.drawScreen()); }
   // Lays out and draws the window into a new picture, as a snapshot does.
   void snapshotFrame() {
     platform::ui::Application::shared().layoutIfNeeded();
@@ -167,6 +171,7 @@ struct ShownStack {
   std::shared_ptr<platform::ui::NavigationController> stack;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  platform::render::FrameBuffer windowBuffer;
 };
 
 void fillOldCustomerCache(size_t count) {
@@ -176,7 +181,8 @@ void fillOldCustomerCache(size_t count) {
 
 // The book pushed on a cache of 5,000 old customers (no request goes out: the
 // cache is full) until its first frame is laid out (range 0), drawn into the
-// frame buffer (1) or drawn into a new picture (2).
+// frame buffer (1), drawn through the desktop window's path, the whole screen
+// into the window's kept buffer (2), or drawn into a new picture (3).
 void BM_OpenBookOnFullCache(benchmark::State& state) {
   fillOldCustomerCache(5000);
   ShownStack screen;
@@ -185,14 +191,15 @@ void BM_OpenBookOnFullCache(benchmark::State& state) {
     screen.stack->pushViewController(book, false);
     if (state.range(0) == 0) platform::ui::Application::shared().layoutIfNeeded();
     if (state.range(0) == 1) screen.drawFrame();
-    if (state.range(0) == 2) screen.snapshotFrame();
+    if (state.range(0) == 2) screen.windowFrame();
+    if (state.range(0) == 3) screen.snapshotFrame();
     state.PauseTiming();
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // One scroll step (a row's height) of the old customers' table: layout and
 // drawing of the rows then visible, into a picture of the table kept from

@@ -307,6 +307,9 @@ TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
 TEST_F(CatalogueScreens, RecommendOpensTheSharePanelAndOfflineSendsNothing) {
   auto detail = openDetail("1201");
   ASSERT_TRUE(detail);
+  // The answer waits a moment, so that the overlay is still up when looked at.
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5026"}, {"fault", "stall"}, {"seconds", 0.2}, {"times", 1}}));
   ASSERT_TRUE(driver.tapText("推荐给客户"));
   EXPECT_TRUE(overlayShowing());
   EXPECT_EQ(session().netTip()->labelText(), "正在获取分享内容请稍候");
@@ -376,6 +379,8 @@ TEST_F(CatalogueScreens, PromotionsListAndRefreshShowsTheOverlayAgain) {
   snapshot("products-promotions.png");
 
   auto refresh = promotions->navigationItem()->rightBarButtonItem()->customView();
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5019"}, {"fault", "stall"}, {"seconds", 0.2}, {"times", 1}}));
   ASSERT_TRUE(driver.tap(refresh));
   EXPECT_TRUE(overlayShowing()) << "the overlay shows again";
   waitForAnswers();

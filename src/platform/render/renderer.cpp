@@ -85,14 +85,17 @@ std::shared_ptr<ui::Image> snapshot(View& view, double scale) {
   });
 }
 
-std::shared_ptr<ui::Image> snapshotScreen(double scale) {
+void drawScreen(GraphicsContext& context) {
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
-  const Rect screen = ui::Screen::main().bounds();
-  return ui::Image::draw(screen.size, effectiveScale(scale), [&](GraphicsContext& context) {
-    context.fillRect(screen, Color::blackColor());
-    for (auto& window : app.windows()) drawTree(context, *window);
-  });
+  context.fillRect(ui::Screen::main().bounds(), Color::blackColor());
+  for (auto& window : app.windows()) drawTree(context, *window);
+}
+
+std::shared_ptr<ui::Image> snapshotScreen(double scale) {
+  ui::Application::shared().layoutIfNeeded();
+  return ui::Image::draw(ui::Screen::main().bounds().size, effectiveScale(scale),
+                         [](GraphicsContext& context) { drawScreen(context); });
 }
 
 std::vector<uint8_t> snapshotPng(View& view, double scale) {

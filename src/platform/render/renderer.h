@@ -18,6 +18,11 @@ namespace platform::render {
 // through its transform and alpha.
 void drawTree(ui::GraphicsContext& context, ui::View& view);
 
+// Lays out and draws every visible window of the application (alerts and
+// action sheets included), lowest level first, over black, into context,
+// whose coordinates are the screen's.
+void drawScreen(ui::GraphicsContext& context);
+
 // A picture of view and its subtree, as large as its bounds, at scale pixels
 // per point (0: the screen's scale). The view's own position, transform and
 // visibility do not count. Pending layout is done first.

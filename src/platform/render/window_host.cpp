@@ -1,14 +1,12 @@
 #include "platform/render/window_host.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
-#include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -84,17 +82,14 @@ void WindowHost::close() {
 
 void WindowHost::redraw() {
   if (!sdl_) return;
-  auto picture = snapshotScreen(zoom_);
+  const bool drawn = frame_.drawScreen(zoom_);
   drawnAt_ = ui::View::changeCount();
   lastDraw_ = wallClock();
-  if (!picture) return;
-  cairo_surface_t* surface = picture->surface();
-  cairo_surface_flush(surface);
-  const int w = std::min(picture->pixelWidth(), sdl_->width);
-  const int h = std::min(picture->pixelHeight(), sdl_->height);
+  if (!drawn) return;
+  const int w = std::min(frame_.pixelWidth(), sdl_->width);
+  const int h = std::min(frame_.pixelHeight(), sdl_->height);
   SDL_Rect area{0, 0, w, h};
-  SDL_UpdateTexture(sdl_->texture, &area, cairo_image_surface_get_data(surface),
-                    cairo_image_surface_get_stride(surface));
+  SDL_UpdateTexture(sdl_->texture, &area, frame_.pixels(), frame_.stride());
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
   SDL_RenderPresent(sdl_->renderer);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/frame_buffer.h"
 #include "platform/render/host_input.h"
 
 namespace platform::render {
@@ -46,6 +47,7 @@ class WindowHost {
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   HostInput input_;
+  FrameBuffer frame_;  // kept from frame to frame
   double zoom_ = 1;
   uint64_t drawnAt_ = ~uint64_t{0};
   double lastDraw_ = 0;

@@ -1,7 +1,11 @@
 #include "platform/render/renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/render/frame_buffer.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -110,6 +114,45 @@ TEST_F(RendererTest, TheScreenShowsAlertsAboveTheWindowAndBlackWhenEmpty) {
   const Point middle = alert->convertPoint({AlertView::kWidth / 2, 3}, nullptr);
   EXPECT_GT(image->pixelAt(static_cast<int>(middle.x), static_cast<int>(middle.y)).red, 0.9);
   EXPECT_LT(image->pixelAt(5, 5).green, 0.7);  // dimmed behind the alert
+}
+
+// The kept frame buffer shows exactly what a new picture of the screen shows,
+// frame after frame: nothing of an earlier frame stays behind.
+TEST_F(RendererTest, TheKeptFrameBufferMatchesAPictureOfTheScreenEveryFrame) {
+  const auto samePixels = [](const render::FrameBuffer& frame, const Image& picture) {
+    if (frame.pixelWidth() != picture.pixelWidth() || frame.pixelHeight() != picture.pixelHeight())
+      return false;
+    cairo_surface_flush(picture.surface());
+    const unsigned char* expected = cairo_image_surface_get_data(picture.surface());
+    const int stride = cairo_image_surface_get_stride(picture.surface());
+    for (int y = 0; y < frame.pixelHeight(); ++y)
+      if (std::memcmp(frame.pixels() + y * frame.stride(), expected + y * stride,
+                      static_cast<size_t>(frame.pixelWidth()) * 4) != 0)
+        return false;
+    return true;
+  };
+  render::FrameBuffer frame;
+  EXPECT_EQ(frame.pixels(), nullptr);
+  auto screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  screen->view()->setBackgroundColor(Color::whiteColor());
+  auto box = std::make_shared<View>(Rect{40, 60, 120, 80});
+  box->setBackgroundColor(Color::redColor());
+  box->layer().setCornerRadius(12);
+  screen->view()->addSubview(box);
+
+  ASSERT_TRUE(frame.drawScreen(1));
+  EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(1)));
+  const unsigned char* kept = frame.pixels();
+
+  box->removeFromSuperview();
+  ASSERT_TRUE(frame.drawScreen(1));
+  EXPECT_EQ(frame.pixels(), kept) << "the same buffer is drawn again";
+  EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(1))) << "the removed box is gone";
+
+  ASSERT_TRUE(frame.drawScreen(2));
+  EXPECT_EQ(frame.pixelWidth(), render::snapshotScreen(2)->pixelWidth());
+  EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(2))) << "a new scale, a new buffer";
 }
 
 }  // namespace
