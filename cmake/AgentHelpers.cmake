@@ -7,7 +7,11 @@ function(agent_add_folder folder)
 endfunction()
 
 # agent_test(NAME name SOURCES ... LIBS ...)
-# One GoogleTest executable, registered with CTest test by test.
+# One GoogleTest executable. CTest runs it suite by suite: a suite's tests
+# share one process (as a screen suite shares one signed-in session), each
+# test still starting from a fresh world (see tests/support/test_main.cpp).
+# The suites are read from the sources' TEST, TEST_F, TEST_P and TYPED_TEST
+# lines; "NAME.others" runs whatever those lines miss, so no test is lost.
 function(agent_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -15,6 +19,28 @@ function(agent_test)
   target_compile_definitions(${T_NAME} PRIVATE
     AGENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     AGENT_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(suites)
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    file(STRINGS ${path} lines REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?\\([ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*,")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)" ignored "${line}")
+      list(APPEND suites ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(filters)
+  foreach(suite IN LISTS suites)
+    # Parameterised and typed suites run as PREFIX/Suite.Test/PARAM.
+    set(filter "${suite}.*:*/${suite}.*:${suite}/*")
+    add_test(NAME ${T_NAME}.${suite} COMMAND ${T_NAME} --gtest_filter=${filter})
+    set_tests_properties(${T_NAME}.${suite} PROPERTIES
+      ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    list(APPEND filters ${filter})
+  endforeach()
+  list(JOIN filters ":" everySuite)
+  add_test(NAME ${T_NAME}.others COMMAND ${T_NAME} --gtest_filter=-${everySuite})
+  set_tests_properties(${T_NAME}.others PROPERTIES
+    ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
