@@ -22,16 +22,12 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr int kRows = 6;
+constexpr int kToolRows = 6;
 constexpr int64_t kHighTag = 101, kMiddleTag = 1001, kLowTag = 10001;
 constexpr int64_t kYearTag = 1, kBaselineTag = 11;
 
-Rect screenBounds() {
+Rect toolScreenBounds() {
   return platform::ui::Screen::main().bounds();
-}
-
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
 }
 
 // A rate member: a number or a numeric text, as a single-precision number.
@@ -87,24 +83,24 @@ std::string MyToolViewController::whole(double value) {
 std::vector<std::string> MyToolViewController::getYears() {
   const long year = std::strtol(DateCalculate::currentYear().c_str(), nullptr, 10);
   std::vector<std::string> years;
-  for (int r = 1; r <= kRows; ++r) years.push_back(std::to_string(year + 5 * r));
+  for (int r = 1; r <= kToolRows; ++r) years.push_back(std::to_string(year + 5 * r));
   return years;
 }
 
 void MyToolViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("利益对比工具");
-  const auto screen = screenBounds();
+  const auto screen = toolScreenBounds();
   const double width = screen.width();
-  view()->setBackgroundColor(hex("#f2f2f2"));
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
 
   reminderV_ = std::make_shared<platform::ui::View>(Rect(0, 0, width, kBandHeight));
   reminderV_->setOutletName("reminderV");
-  reminderV_->setBackgroundColor(hex("#fff3e3"));
+  reminderV_->setBackgroundColor(Color_Process::colorWithHexString("#fff3e3"));
   auto reminder = std::make_shared<platform::ui::Label>(Rect(10, 0, width - 50, kBandHeight));
   reminder->setText("测算结果仅供参考,具体以保险合同为准");
   reminder->setFont(Font::systemFont(13));
-  reminder->setTextColor(hex("#f37c12"));
+  reminder->setTextColor(Color_Process::colorWithHexString("#f37c12"));
   reminder->setBackgroundColor(platform::ui::Color::clearColor());
   reminderV_->addSubview(reminder);
   auto close = std::make_shared<platform::ui::Button>(Rect(width - 35, 5, 25, 25));
@@ -148,7 +144,7 @@ std::shared_ptr<platform::ui::Button> MyToolViewController::mark(const Rect& fra
 std::shared_ptr<platform::ui::TextField> MyToolViewController::amountField(double y,
                                                                            const char* outlet) {
   auto field =
-      std::make_shared<platform::ui::TextField>(Rect(120, y, screenBounds().width() - 135, 30));
+      std::make_shared<platform::ui::TextField>(Rect(120, y, toolScreenBounds().width() - 135, 30));
   field->setOutletName(outlet);
   field->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
   field->setFont(Font::systemFont(15));
@@ -159,12 +155,12 @@ std::shared_ptr<platform::ui::TextField> MyToolViewController::amountField(doubl
 }
 
 void MyToolViewController::buildForm() {
-  const double width = screenBounds().width();
+  const double width = toolScreenBounds().width();
   auto caption = [this](const Rect& frame, const char* text) {
     auto label = std::make_shared<platform::ui::Label>(frame);
     label->setText(text);
     label->setFont(Font::systemFont(15));
-    label->setTextColor(hex("#666666"));
+    label->setTextColor(Color_Process::colorWithHexString("#666666"));
     label->setBackgroundColor(platform::ui::Color::clearColor());
     toolV_->addSubview(label);
     return label;
@@ -208,7 +204,7 @@ void MyToolViewController::buildForm() {
 }
 
 void MyToolViewController::buildButtons() {
-  const auto screen = screenBounds();
+  const auto screen = toolScreenBounds();
   const double width = screen.width();
   auto self = sharedAs<MyToolViewController>();
   auto button = [&](const Rect& frame, const char* title, const char* outlet,
@@ -227,12 +223,12 @@ void MyToolViewController::buildButtons() {
   const double third = (width - 50) / 3;
   inductionBtn_ = button(Rect(15, 215, third, 34), "导入客户", "inductionBtn",
                          &MyToolViewController::onInductionBtn);
-  inductionBtn_->setTitleColor(hex("f17b12"));
+  inductionBtn_->setTitleColor(Color_Process::colorWithHexString("f17b12"));
   inductionBtn_->setBackgroundColor(platform::ui::Color::whiteColor());
   inductionBtn_->layer().setCornerRadius(4.0);
   inductionBtn_->setClipsToBounds(true);
   inductionBtn_->layer().setBorderWidth(0.5);
-  inductionBtn_->layer().setBorderColor(hex("f17b12"));
+  inductionBtn_->layer().setBorderColor(Color_Process::colorWithHexString("f17b12"));
   toolV_->addSubview(inductionBtn_);
   ceSuanBtn_ = button(Rect(25 + third, 215, third, 34), "测算", "ceSuanBtn",
                       &MyToolViewController::onCeSuanBtn);
@@ -241,7 +237,7 @@ void MyToolViewController::buildButtons() {
   toolV_->addSubview(ceSuanBtn_);
   cleanBtn_ = button(Rect(35 + 2 * third, 215, third, 34), "重置", "cleanBtn",
                      &MyToolViewController::onCleanBtn);
-  cleanBtn_->setTitleColor(hex("#666666"));
+  cleanBtn_->setTitleColor(Color_Process::colorWithHexString("#666666"));
   cleanBtn_->setBackgroundImage(stretch("homePage_whiteBtn.png", 19, 25));
   toolV_->addSubview(cleanBtn_);
 
@@ -260,7 +256,7 @@ std::shared_ptr<platform::ui::Label> MyToolViewController::tableLabel(const Rect
                                                                       const Font& font) {
   auto label = std::make_shared<platform::ui::Label>(frame);
   label->setTag(tag);
-  label->setTextColor(hex(colour));
+  label->setTextColor(Color_Process::colorWithHexString(colour));
   label->setFont(font);
   label->setTextAlignment(platform::ui::TextAlignment::Center);
   label->setBackgroundColor(platform::ui::Color::clearColor());
@@ -269,7 +265,7 @@ std::shared_ptr<platform::ui::Label> MyToolViewController::tableLabel(const Rect
 }
 
 void MyToolViewController::creatWebView() {
-  const double width = screenBounds().width();
+  const double width = toolScreenBounds().width();
   const Font helvetica = Font::named("Helvetica", 10);
   const Font helveticaBold = Font::named("Helvetica-Bold", 10);
   // The year and baseline columns.
@@ -278,7 +274,7 @@ void MyToolViewController::creatWebView() {
   webVMoneyL_ = tableLabel(Rect(50, 50, 86, 17), 0, "#808476", helveticaBold);
   webVMoneyL_->setText("分红/生存金");
   const auto years = getYears();
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < kToolRows; ++r) {
     tableLabel(Rect(0, 79 + 30 * r, 50, 21), kYearTag + r, "#65685e", helvetica)->setText(years[r]);
     tableLabel(Rect(50, 79 + 30 * r, 86, 21), kBaselineTag + r, "#65685e", helveticaBold)
         ->setText("0");
@@ -295,7 +291,7 @@ void MyToolViewController::creatWebView() {
   for (int i = 0; i < 3; ++i)
     tableLabel(Rect(136 + i * p, 50, p, 17), 0, "#fc8320", helveticaBold)->setText(heads[i]);
   const double q = (width - 138) / 3;
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < kToolRows; ++r) {
     const double y = 79 + 30 * r;
     tableLabel(Rect(136, y, q, 21), kHighTag + r, "#999999", helvetica)->setText("0");
     tableLabel(Rect(136 + q + 1, y, q, 21), kMiddleTag + r, "#65685e", helveticaBold)->setText("0");
@@ -303,7 +299,7 @@ void MyToolViewController::creatWebView() {
   }
   for (double x : {136 + q, 136 + 2 * q + 1}) {
     auto rule = std::make_shared<platform::ui::ImageView>(Rect(x, 75, 1, 180));
-    rule->setBackgroundColor(hex("#cccccc"));
+    rule->setBackgroundColor(Color_Process::colorWithHexString("#cccccc"));
     webV_->addSubview(rule);
   }
 }
@@ -337,10 +333,10 @@ void MyToolViewController::ceSuanTotalMoney() {
   const std::string head = "累积账户";
   const std::string tail = "元";
   totalMoneyL_->setRuns({
-      {head, hex("666666"), Font::systemFont(15)},
-      {text.substr(head.size(), text.size() - head.size() - tail.size()), hex("fe0000"),
-       Font::systemFont(17)},
-      {tail, hex("999898"), Font::systemFont(15)},
+      {head, Color_Process::colorWithHexString("666666"), Font::systemFont(15)},
+      {text.substr(head.size(), text.size() - head.size() - tail.size()),
+       Color_Process::colorWithHexString("fe0000"), Font::systemFont(17)},
+      {tail, Color_Process::colorWithHexString("999898"), Font::systemFont(15)},
   });
 }
 
@@ -348,7 +344,7 @@ void MyToolViewController::ceSuanAndSetValus() {
   const Rates rates = Rates::of(rateDic_);
   const float d = fenHongBtn_->isSelected() ? amount(fenHongTF_) : 0;
   const float s = shengCunBtn_->isSelected() ? amount(shengCunTF_) : 0;
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < kToolRows; ++r) {
     const Projection p = project(d, s, rates, 5 * (r + 1));
     const std::pair<int64_t, float> values[] = {{kBaselineTag + r, p.baseline},
                                                 {kHighTag + r, p.high},
@@ -398,7 +394,7 @@ void MyToolViewController::amountsArrived(const nlohmann::json& answer) {
 }
 
 void MyToolViewController::onReminderHideBtn(platform::ui::Control&) {
-  const auto screen = screenBounds();
+  const auto screen = toolScreenBounds();
   platform::ui::View::animate(0.2, [this, screen] {
     reminderV_->setHidden(true);
     scrollV_->setFrame(Rect(0, 0, screen.width(), screen.height() - 64 - kBuyHeight));

@@ -19,7 +19,7 @@ namespace {
 using platform::ui::Rect;
 
 // The interface file's rows: caption and the agent record's member.
-constexpr std::pair<const char*, const char*> kRows[] = {
+constexpr std::pair<const char*, const char*> kInfoRows[] = {
     {"姓名", "agentRealName"}, {"工号", "agentCode"},     {"性别", "gender"},
     {"年龄", "birthday"},      {"证件号码", "certiCode"}, {"机构", "organName"},
     {"部门", "deptName"},      {"手机", "phone"},         {"邮箱", "email"},
@@ -27,7 +27,7 @@ constexpr std::pair<const char*, const char*> kRows[] = {
 constexpr double kRowHeight = 36;
 
 // A text as it is; any other value as "%lf" of its number.
-std::string shownValue(const nlohmann::json& value) {
+std::string shownInfoValue(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
   double number = 0;
   if (value.is_number()) number = value.get<double>();
@@ -49,7 +49,7 @@ void PersonalInfoViewController::layOut() {
   const double width = platform::ui::Screen::main().bounds().width();
   auto root = view();
   double y = 10;
-  for (const auto& [caption, key] : kRows) {
+  for (const auto& [caption, key] : kInfoRows) {
     auto title = std::make_shared<platform::ui::Label>(Rect(15, y, 90, kRowHeight));
     title->setText(caption);
     title->setFont(platform::ui::Font::systemFont(15));
@@ -95,7 +95,7 @@ void PersonalInfoViewController::fillInfo() {
     if (!label) continue;
     const std::string& key = label->restorationIdentifier();
     if (key.empty() || !record.contains(key)) continue;
-    label->setText(shownValue(record[key]));
+    label->setText(shownInfoValue(record[key]));
     if (key == "gender") gender = label;
     if (key == "birthday") birthday = label;
   }

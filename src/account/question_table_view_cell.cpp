@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
+#include "service/codec/json_values.h"
 
 using platform::ui::Color;
 using platform::ui::Rect;
@@ -21,11 +22,6 @@ double screenWidth() {
 
 Color rgb(unsigned value) {
   return Color::rgb((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
-std::string textOf(const nlohmann::json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 const nlohmann::json& rowsOf(const nlohmann::json& record) {
@@ -122,7 +118,7 @@ double QuestionTableViewCell::valueHeight(const std::string& text) {
 double QuestionTableViewCell::detailRowsOffset(const nlohmann::json& record) {
   double offset = 0;
   for (const auto& row : rowsOf(record)) {
-    const double h = valueHeight(textOf(row, "rowValue"));
+    const double h = valueHeight(service::stringMember(row, "rowValue"));
     offset = h == 0 ? offset + 24 : std::floor(offset + 9 + h);
   }
   return offset;
@@ -146,12 +142,12 @@ std::vector<std::shared_ptr<platform::ui::Label>> QuestionTableViewCell::keyedLa
 void QuestionTableViewCell::topLines(const nlohmann::json& record) {
   const double w = screenWidth();
   auto state = add(label(Rect(w - 132, 37, 94, 15), 13, Color::rgb(154, 159, 146)));
-  state->setText(textOf(record, "policyState"));
+  state->setText(service::stringMember(record, "policyState"));
   state->setTextAlignment(platform::ui::TextAlignment::Right);
   const double stateWidth =
       std::min(94.0, platform::ui::measureText(state->text(), state->font(), 94, 1).width);
   auto holder = add(label(Rect(w - 38 - stateWidth, 14, 94, 15), 14, Color::rgb(85, 85, 85)));
-  holder->setText(textOf(record, "holderName"));
+  holder->setText(service::stringMember(record, "holderName"));
 }
 
 double QuestionTableViewCell::detailRows(const nlohmann::json& record, double nameWidth) {
@@ -161,11 +157,11 @@ double QuestionTableViewCell::detailRows(const nlohmann::json& record, double na
   for (const auto& row : rowsOf(record)) {
     auto name = add(label(Rect(24, 0, nameWidth, 15), 14, Color::rgb(154, 159, 146)));
     name->setTag(kNameTagBase + i);
-    name->setText(textOf(row, "rowName"));
+    name->setText(service::stringMember(row, "rowName"));
     auto value = add(label(Rect(124, kRowsTop + offset, w - 184, 15), 14, Color::rgb(85, 85, 85)));
     value->setTag(kValueTagBase + i);
     value->setNumberOfLines(2);
-    value->setText(textOf(row, "rowValue"));
+    value->setText(service::stringMember(row, "rowValue"));
     const double h = valueHeight(value->text());
     if (h == 0) {
       offset += 24;

@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
+#include "service/codec/json_values.h"
 #include "service/download/mb_down_file.h"
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
@@ -54,11 +55,6 @@ Rect tableFrameFor(int64_t status) {
 
 double titleWidth(const std::string& title, double size) {
   return platform::ui::measureText(title, platform::ui::Font::systemFont(size), 44).width;
-}
-
-std::string textOf(const nlohmann::json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // What a card label shows of a case value: a text as it is, a number as
@@ -255,7 +251,7 @@ void QuestionViewController::listArrived(const nlohmann::json& answer) {
     leftOpenOrCloseArr_.clear();
     rightOpenOrCloseArr_.clear();
     for (const auto& c : allArr_)
-      (textOf(c, "problemType") == "1" ? leftArr_ : rightArr_).push_back(c);
+      (service::stringMember(c, "problemType") == "1" ? leftArr_ : rightArr_).push_back(c);
     if (hasSearchText()) {
       if (!leftArr_.empty()) {
         RmObj_->OnclickCustomer(RmObj_->viewWithTag(1));
@@ -361,7 +357,7 @@ void QuestionViewController::onSelectBtn(platform::ui::Control& sender) {
   const auto& list = shownList();
   const int64_t row = sender.tag() - 1;
   if (row < 0 || static_cast<size_t>(row) >= list.size()) return;
-  const std::string noticeCode = textOf(list[row], "noticeCode");
+  const std::string noticeCode = service::stringMember(list[row], "noticeCode");
   const std::string& id = sender.restorationIdentifier();
   if (id == "selectBtn") {
     sender.setSelected(!sender.isSelected());

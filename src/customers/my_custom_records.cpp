@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<std::string> text(const nlohmann::json& entry, const char* key) {
+std::optional<std::string> textMember(const nlohmann::json& entry, const char* key) {
   const auto& value = service::member(entry, key);
   if (value.is_null()) return std::nullopt;
   return service::textValue(value);
@@ -23,10 +23,10 @@ double number(const nlohmann::json& value) {
 
 MyCustomValues MyCustomValues::of(const nlohmann::json& entry) {
   MyCustomValues v;
-  v.name = text(entry, "realName");
-  v.sex = text(entry, "gender");
-  v.mobile = text(entry, "userName");
-  v.birthday = text(entry, "birthday");
+  v.name = textMember(entry, "realName");
+  v.sex = textMember(entry, "gender");
+  v.mobile = textMember(entry, "userName");
+  v.birthday = textMember(entry, "birthday");
   v.age = std::to_string(static_cast<int>(service::integerValue(service::member(entry, "age"))));
   char premiums[64];
   std::snprintf(premiums, sizeof premiums, "%0.1f元",

@@ -17,7 +17,7 @@ namespace {
 constexpr int kTargetTab = 3;
 constexpr int kOldTab = 1;
 
-std::string text(const nlohmann::json& answer, const char* key) {
+std::string answerText(const nlohmann::json& answer, const char* key) {
   return service::textValue(service::member(answer, key));
 }
 
@@ -100,20 +100,24 @@ void Revison_DetailCustomerController::transModel(const nlohmann::json& answer) 
   basicT_->customer_Gender =
       gender.is_null() ? std::nullopt : std::optional(service::textValue(gender));
 
-  std::vector<Revision_DeCustomerT::Row> basic = {{"手机", text(answer, "userName")},
-                                                  {"家庭电话", text(answer, "contectTel")},
-                                                  {"邮箱", text(answer, "email")},
-                                                  {"生日", text(answer, "birthday")}};
+  std::vector<Revision_DeCustomerT::Row> basic = {{"手机", answerText(answer, "userName")},
+                                                  {"家庭电话", answerText(answer, "contectTel")},
+                                                  {"邮箱", answerText(answer, "email")},
+                                                  {"生日", answerText(answer, "birthday")}};
   if (typeFlag_ == kTargetTab) {
     basic.emplace_back("可转万能账户生存金金额", wholeAmount(answer, "transSurvFee"));
     basic.emplace_back("可转万能账户分红金金额", wholeAmount(answer, "dividendFee"));
   }
-  std::vector<Revision_DeCustomerT::Row> detail = {
-      {"姓名", text(answer, "realName")},      {"性别", text(answer, "gender")},
-      {"电话", text(answer, "userName")},      {"地址", text(answer, "address")},
-      {"邮箱", text(answer, "email")},         {"生日", text(answer, "birthday")},
-      {"证件类型", text(answer, "certiType")}, {"证件号码", text(answer, "certiCode")},
-      {"职业", text(answer, "jobName")},       {"公司名称", text(answer, "companyName")}};
+  std::vector<Revision_DeCustomerT::Row> detail = {{"姓名", answerText(answer, "realName")},
+                                                   {"性别", answerText(answer, "gender")},
+                                                   {"电话", answerText(answer, "userName")},
+                                                   {"地址", answerText(answer, "address")},
+                                                   {"邮箱", answerText(answer, "email")},
+                                                   {"生日", answerText(answer, "birthday")},
+                                                   {"证件类型", answerText(answer, "certiType")},
+                                                   {"证件号码", answerText(answer, "certiCode")},
+                                                   {"职业", answerText(answer, "jobName")},
+                                                   {"公司名称", answerText(answer, "companyName")}};
   if (typeFlag_ == kOldTab || typeFlag_ == kTargetTab) detail.emplace_back("已购产品", "");
 
   const auto& userName = service::member(answer, "userName");

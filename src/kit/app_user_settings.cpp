@@ -58,7 +58,7 @@ const Color& keyTitleColour() {
 
 using Action = void (*)();
 
-std::shared_ptr<Button> makeButton(const Rect& frame, int64_t tag, Action action) {
+std::shared_ptr<Button> makeSettingButton(const Rect& frame, int64_t tag, Action action) {
   auto button = std::make_shared<Button>(frame);
   button->setTag(tag);
   button->setAdjustsImageWhenHighlighted(false);
@@ -69,7 +69,7 @@ std::shared_ptr<Button> makeButton(const Rect& frame, int64_t tag, Action action
 
 // The key over the number pad's empty bottom-left place.
 std::shared_ptr<Button> bottomLeftKey(const std::string& title, Action action) {
-  auto key = makeButton(Rect(0, 163, 105, 55), AppUserSettings::kKeyTag, action);
+  auto key = makeSettingButton(Rect(0, 163, 105, 55), AppUserSettings::kKeyTag, action);
   key->setBackgroundImage(Image::named("jianpan1.png"), platform::ui::kControlStateNormal);
   key->setBackgroundImage(Image::named("jianpan2.png"), platform::ui::kControlStateHighlighted);
   key->titleLabel()->setFont(platform::ui::Font::boldSystemFont(20));
@@ -81,8 +81,8 @@ std::shared_ptr<Button> bottomLeftKey(const std::string& title, Action action) {
 
 // The key at the return key's place of the other keyboards.
 std::shared_ptr<Button> compactNextKey() {
-  auto key =
-      makeButton(Rect(243, 174, 74, 38), AppUserSettings::kKeyTag, &AppUserSettings::AddNextButton);
+  auto key = makeSettingButton(Rect(243, 174, 74, 38), AppUserSettings::kKeyTag,
+                               &AppUserSettings::AddNextButton);
   key->setBackgroundImage(Image::named("jianpan1_Full.png"), platform::ui::kControlStateNormal);
   key->setBackgroundImage(Image::named("jianpan2_Full.png"),
                           platform::ui::kControlStateHighlighted);
@@ -99,8 +99,8 @@ std::shared_ptr<Button> pictureButton(const std::string& normal, const std::stri
                                       Action action) {
   auto picture = Image::named(normal);
   const platform::ui::Size full = picture ? picture->size() : platform::ui::Size{};
-  auto button = makeButton(Rect(0, 0, full.width / 2, full.height / 2),
-                           AppUserSettings::kTopButtonTag, action);
+  auto button = makeSettingButton(Rect(0, 0, full.width / 2, full.height / 2),
+                                  AppUserSettings::kTopButtonTag, action);
   button->setImage(picture, platform::ui::kControlStateNormal);
   button->setImage(Image::named(pressed), platform::ui::kControlStateHighlighted);
   return button;

@@ -23,8 +23,8 @@ std::shared_ptr<platform::ui::Label> makeLabel(const Rect& frame, const std::str
   return label;
 }
 
-std::shared_ptr<platform::ui::Button> makeButton(const Rect& frame, const std::string& title,
-                                                 const char* background) {
+std::shared_ptr<platform::ui::Button> makeTipButton(const Rect& frame, const std::string& title,
+                                                    const char* background) {
   auto button = std::make_shared<platform::ui::Button>(frame);
   button->setTitle(title);
   button->setTitleColor(platform::ui::Color::whiteColor());
@@ -50,8 +50,8 @@ void LoadNewAppTipController::loadView() {
   switchButton_->setTitle(" 不再提醒");
   switchButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
   switchButton_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
-  cancelButton_ = makeButton(Rect(15, 138, 112, 38), "以后再说", "tipButtonGrey");
-  upgradeBut_ = makeButton(Rect(kWidth - 127, 138, 112, 38), "立即升级", "tipButtonOrange");
+  cancelButton_ = makeTipButton(Rect(15, 138, 112, 38), "以后再说", "tipButtonGrey");
+  upgradeBut_ = makeTipButton(Rect(kWidth - 127, 138, 112, 38), "立即升级", "tipButtonOrange");
   for (const platform::ui::ViewPtr& view : std::initializer_list<platform::ui::ViewPtr>{
            titlelabel_, contextlabel_, switchButton_, cancelButton_, upgradeBut_})
     panel->addSubview(view);

@@ -11,8 +11,8 @@ namespace {
 
 using platform::ui::Rect;
 
-std::shared_ptr<platform::ui::Label> label(const Rect& frame, const std::string& text,
-                                           const platform::ui::Color& colour) {
+std::shared_ptr<platform::ui::Label> concessionLabel(const Rect& frame, const std::string& text,
+                                                     const platform::ui::Color& colour) {
   auto l = std::make_shared<platform::ui::Label>(frame);
   l->setText(text);
   l->setFont(platform::ui::Font::systemFont(14));
@@ -43,16 +43,16 @@ platform::ui::ViewPtr ConcessionView::newView(const Rect& frame) {
   const auto valueColour = Color_Process::colorWithHexString("#f37c12");
   auto content = std::make_shared<platform::ui::View>(frame);
   content->setBackgroundColor(platform::ui::Color::clearColor());
-  content->addSubview(label(Rect(10, 0, 60, h), "税后应发", captionColour));
-  auto payable = label(Rect(80, 0, 60, h), "", valueColour);
+  content->addSubview(concessionLabel(Rect(10, 0, 60, h), "税后应发", captionColour));
+  auto payable = concessionLabel(Rect(80, 0, 60, h), "", valueColour);
   payable->setTag(kPayableTag);
   content->addSubview(payable);
   auto line = std::make_shared<platform::ui::ImageView>(Rect(w / 2, 5, 1, h - 5));
   if (auto picture = platform::ui::Image::named("VerticalLine"))
     line->setImage(picture->stretchable(1, 1));
   content->addSubview(line);
-  content->addSubview(label(Rect(w / 2 + 10, 0, 60, h), "发放状态", captionColour));
-  auto state = label(Rect(w / 2 + 70, 0, 60, h), "发放状态", valueColour);
+  content->addSubview(concessionLabel(Rect(w / 2 + 10, 0, 60, h), "发放状态", captionColour));
+  auto state = concessionLabel(Rect(w / 2 + 70, 0, 60, h), "发放状态", valueColour);
   state->setTag(kStateTag);
   content->addSubview(state);
   return content;

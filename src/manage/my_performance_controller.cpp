@@ -33,8 +33,8 @@ constexpr double kTitleStripHeight = 40;
 constexpr double kHistoryRowShare = static_cast<double>(0.09f);
 constexpr double kHistoryRowBottomGap = 15;
 
-std::shared_ptr<platform::ui::Label> label(const Rect& frame, const std::string& text, double size,
-                                           const char* colour) {
+std::shared_ptr<platform::ui::Label> performanceLabel(const Rect& frame, const std::string& text,
+                                                      double size, const char* colour) {
   auto l = std::make_shared<platform::ui::Label>(frame);
   l->setText(text);
   l->setFont(platform::ui::Font::systemFont(size));
@@ -107,11 +107,12 @@ std::shared_ptr<platform::ui::View> MyPerformanceController::topCommssionDescVie
   const double w = platform::ui::Screen::main().bounds().width();
   auto panel = std::make_shared<platform::ui::View>(Rect(0, kStripHeight, w, kSummaryHeight));
   panel->setBackgroundColor(Color::whiteColor());
-  panel->addSubview(label(Rect(0, 10, w / 2, 30), "上月应发佣金(元)", 15, "#9a9f92"));
-  shouldCommL_ = label(Rect(0, 35, w / 2, 50), "", 20, "#666666");
+  panel->addSubview(performanceLabel(Rect(0, 10, w / 2, 30), "上月应发佣金(元)", 15, "#9a9f92"));
+  shouldCommL_ = performanceLabel(Rect(0, 35, w / 2, 50), "", 20, "#666666");
   panel->addSubview(shouldCommL_);
-  panel->addSubview(label(Rect(w / 2, 10, w / 2, 30), "上月实发佣金(元)", 15, "#9a9f92"));
-  actualCommL_ = label(Rect(w / 2, 35, w / 2, 50), "", 20, "df2222");
+  panel->addSubview(
+      performanceLabel(Rect(w / 2, 10, w / 2, 30), "上月实发佣金(元)", 15, "#9a9f92"));
+  actualCommL_ = performanceLabel(Rect(w / 2, 35, w / 2, 50), "", 20, "df2222");
   panel->addSubview(actualCommL_);
   panel->addSubview(lineView(Rect(w / 2 + 2, 15, 1, 60), drawVerticalLineBgSize({2, 80}, grey())));
   panel->addSubview(lineView(Rect(0, 79, w, 2), drawLineBgSize({w, 5}, grey())));
@@ -131,7 +132,7 @@ std::shared_ptr<platform::ui::View> MyPerformanceController::setBottomCheckBg() 
   icon->setImage(platform::ui::Image::named("commisson.png"));
   icon->setCenter({30, r / 2 + 3});
   row->addSubview(icon);
-  auto caption = label(Rect(0, 0, 150, 30), "历史佣金查询", 15, "#9a9f92");
+  auto caption = performanceLabel(Rect(0, 0, 150, 30), "历史佣金查询", 15, "#9a9f92");
   caption->setTextAlignment(platform::ui::TextAlignment::Left);
   caption->setCenter({135, r / 2});
   row->addSubview(caption);

@@ -20,8 +20,8 @@ namespace {
 using platform::ui::Color;
 using platform::ui::Rect;
 
-std::shared_ptr<platform::ui::Label> label(const Rect& frame, double size, const char* colour,
-                                           const std::string& outlet) {
+std::shared_ptr<platform::ui::Label> teamLabel(const Rect& frame, double size, const char* colour,
+                                               const std::string& outlet) {
   auto l = std::make_shared<platform::ui::Label>(frame);
   l->setFont(platform::ui::Font::systemFont(size));
   l->setTextColor(Color_Process::colorWithHexString(colour));
@@ -66,26 +66,27 @@ void TeamPerformanceController::drawFace() {
   header_->layer().setCornerRadius(30);
   header_->setClipsToBounds(true);
   root->addSubview(header_);
-  nameL_ = label(Rect(95, 14, w - 105, 25), 16, "#282f24", "nameL");
+  nameL_ = teamLabel(Rect(95, 14, w - 105, 25), 16, "#282f24", "nameL");
   nameL_->setText("姓名:" + memberInfo_.teamAgentName);
   root->addSubview(nameL_);
-  memberIdL_ = label(Rect(95, 44, w - 105, 25), 14, "#897e72", "memberIdL");
+  memberIdL_ = teamLabel(Rect(95, 44, w - 105, 25), 14, "#897e72", "memberIdL");
   memberIdL_->setText("工号:" + memberInfo_.teamAgentCode);
   root->addSubview(memberIdL_);
 
   topView_ = std::make_shared<platform::ui::View>(Rect(0, kHeaderTop, w, kHeaderHeight));
   topView_->setBackgroundColor(Color::clearColor());
   const double half = w / 2;
-  traditonL_ = label(Rect(20, 0, half - 20, 30), 15, "#fc8320", "traditonL");
+  traditonL_ = teamLabel(Rect(20, 0, half - 20, 30), 15, "#fc8320", "traditonL");
   traditonL_->setText("传统渠道");
-  interConnectedL_ = label(Rect(half + 20, 0, half - 20, 30), 15, "#66cc66", "interConnectedL");
+  interConnectedL_ = teamLabel(Rect(half + 20, 0, half - 20, 30), 15, "#66cc66", "interConnectedL");
   interConnectedL_->setText("互联网渠道");
-  traditon_MonthPremL_ = label(Rect(20, 30, half - 20, 25), 13, "#9a9f92", "traditon_MonthPremL");
-  traditon_FYCL_ = label(Rect(20, 55, half - 20, 25), 13, "#9a9f92", "traditon_FYCL");
+  traditon_MonthPremL_ =
+      teamLabel(Rect(20, 30, half - 20, 25), 13, "#9a9f92", "traditon_MonthPremL");
+  traditon_FYCL_ = teamLabel(Rect(20, 55, half - 20, 25), 13, "#9a9f92", "traditon_FYCL");
   interConnected_MonthPremL_ =
-      label(Rect(half + 20, 30, half - 20, 25), 13, "#9a9f92", "interConnected_MonthPremL");
+      teamLabel(Rect(half + 20, 30, half - 20, 25), 13, "#9a9f92", "interConnected_MonthPremL");
   interConnected_FYCL_ =
-      label(Rect(half + 20, 55, half - 20, 25), 13, "#9a9f92", "interConnected_FYCL");
+      teamLabel(Rect(half + 20, 55, half - 20, 25), 13, "#9a9f92", "interConnected_FYCL");
   for (const auto& l : {traditonL_, interConnectedL_, traditon_MonthPremL_, traditon_FYCL_,
                         interConnected_MonthPremL_, interConnected_FYCL_})
     topView_->addSubview(l);

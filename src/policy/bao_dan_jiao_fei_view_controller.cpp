@@ -14,7 +14,7 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr double kRowHeight = 22;
+constexpr double kPaymentRowHeight = 22;
 constexpr double kBoxWidth = 300;
 constexpr double kBoxHeight = 215;
 constexpr double kSmallScreenHeight = 480;
@@ -122,14 +122,15 @@ void BaoDanJiaoFeiViewController::buildInterface() {
   double y = 5;
   int64_t tag = 1;
   for (const auto& [caption, member] : kRows) {
-    addLabel(*resouceV_, Rect(15, y, 80, kRowHeight), {caption, tag});
-    addLabel(*resouceV_, Rect(100, y, w - 115, kRowHeight), {"", tag + 20, member});
-    y += kRowHeight;
+    addLabel(*resouceV_, Rect(15, y, 80, kPaymentRowHeight), {caption, tag});
+    addLabel(*resouceV_, Rect(100, y, w - 115, kPaymentRowHeight), {"", tag + 20, member});
+    y += kPaymentRowHeight;
     ++tag;
   }
-  addLabel(*resouceV_, Rect(15, y, 80, kRowHeight), {"银行账号", 9});
-  numberL_ = addLabel(*resouceV_, Rect(100, y, w - 115, kRowHeight), {"", 29, "", "numberL"});
-  y += kRowHeight + 3;
+  addLabel(*resouceV_, Rect(15, y, 80, kPaymentRowHeight), {"银行账号", 9});
+  numberL_ =
+      addLabel(*resouceV_, Rect(100, y, w - 115, kPaymentRowHeight), {"", 29, "", "numberL"});
+  y += kPaymentRowHeight + 3;
   lineImageV_ = inquiry::addImage(*resouceV_, Rect(15, y, w - 30, 0.5), 0);
   reminderImageV_ = inquiry::addImage(*resouceV_, Rect(15, y + 8, 4, 16), 0);
   auto reminder =

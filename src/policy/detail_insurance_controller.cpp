@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* kGettingText = "正在获取,请稍候";
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 const nlohmann::json& none() {
   static const nlohmann::json kNone = nlohmann::json::object();
   return kNone;
@@ -35,7 +31,7 @@ void DetailInsuranceController::viewDidLoad() {
   TopObj_->setDelegate(sharedAs<DetailInsuranceController>());
   TopObj_->setClipsToBounds(true);
   view()->addSubview(TopObj_);
-  view()->setBackgroundColor(hex("#f2f2f2"));
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   view()->setFrame(Rect(0, 64, w, screen.height() - 64));
   btnTag_ = 1;
   getInfo();
@@ -49,7 +45,7 @@ void DetailInsuranceController::addChildObj() {
   basicInfo_->setOutletName("basicInfo");
   basicInfo_->setDelegate(sharedAs<DetailInsuranceController>());
   basicInfo_->setDataSource(sharedAs<DetailInsuranceController>());
-  basicInfo_->setBackgroundColor(hex("#f2f2f2"));
+  basicInfo_->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   view()->addSubview(basicInfo_);
 }
 
@@ -154,17 +150,17 @@ platform::ui::ViewPtr DetailInsuranceController::viewForFooterInSection(platform
 
 void DetailInsuranceController::willDisplayHeaderView(platform::ui::TableView&,
                                                       platform::ui::View& header, int) {
-  header.setBackgroundColor(hex("#f2f2f2"));
+  header.setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   for (const auto& view : header.subviews())
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
-      label->setTextColor(hex("#9a9f92"));
+      label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
       label->setFont(platform::ui::Font::systemFont(15));
     }
 }
 
 void DetailInsuranceController::willDisplayFooterView(platform::ui::TableView&,
                                                       platform::ui::View& footer, int) {
-  footer.setBackgroundColor(hex("#f2f2f2"));
+  footer.setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
 }
 
 std::optional<double> DetailInsuranceController::heightForRowAtIndexPath(
@@ -194,11 +190,11 @@ platform::ui::TableViewCellPtr DetailInsuranceController::cellForRowAtIndexPath(
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   auto title = cell->textLabel();
   title->setText(service::textValue(service::member(row, "rowName")));
-  title->setTextColor(hex("#9a9f92"));
+  title->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
   title->setFont(platform::ui::Font::systemFont(15));
   auto value = cell->detailTextLabel();
   value->setText(shownValue(btnTag_, path.row, service::member(row, "rowValue")));
-  value->setTextColor(hex("#555555"));
+  value->setTextColor(Color_Process::colorWithHexString("#555555"));
   value->setTextAlignment(platform::ui::TextAlignment::Right);
   value->setFont(platform::ui::Font::systemFont(15));
   return cell;

@@ -16,7 +16,7 @@
 using platform::ui::Rect;
 
 namespace {
-constexpr const char* kGettingText = "正在获取,请稍候";
+constexpr const char* kFetchingText = "正在获取,请稍候";
 }  // namespace
 
 void InsuranceManagementViewController::viewDidLoad() {
@@ -58,7 +58,7 @@ void InsuranceManagementViewController::getNetworkData(int64_t typeId, bool over
   // answer of a tab the agent has left is dropped.
   kit::sendRequest(
       service::codes::kApplicationsByStatus, {{"typeId", std::to_string(typeId)}},
-      {.overlayText = overlay ? kGettingText : "", .failureText = ""},
+      {.overlayText = overlay ? kFetchingText : "", .failureText = ""},
       {.success = kit::whileAlive(
            self, [typeId](InsuranceManagementViewController& s,
                           const nlohmann::json& result) { s.answered(typeId, result); }),

@@ -16,6 +16,7 @@
 #include "policy/hui_fang_result_view_controller.h"
 #include "policy/insurance_management_view_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
+#include "service/codec/json_values.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ nlohmann::json objectOf(const nlohmann::json& setup, const char* name) {
 bool flagOf(const nlohmann::json& setup, const char* name) {
   auto it = setup.find(name);
   return it != setup.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::string textOf(const nlohmann::json& setup, const char* name) {
-  auto it = setup.find(name);
-  return it != setup.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // The result lists take the first answer and the criteria it was asked with.
@@ -96,7 +92,7 @@ void registerPolicyScreens() {
   // {"policyCode", "paramVO": a policy row of the customer book}
   kit::registerScreen("PolicyDetailVOViewController", [](const nlohmann::json& setup) {
     auto detail = std::make_shared<PolicyDetailVOViewController>();
-    detail->setPolicyCode(textOf(setup, "policyCode"));
+    detail->setPolicyCode(service::stringMember(setup, "policyCode"));
     detail->setParamVO(PolicyListItemVO::initWithDictionary(objectOf(setup, "paramVO")));
     return detail;
   });

@@ -14,7 +14,7 @@ using platform::ui::TextAlignment;
 
 namespace {
 
-double screenWidth() {
+double unitScreenWidth() {
   return platform::ui::Screen::main().bounds().width();
 }
 
@@ -55,7 +55,7 @@ std::shared_ptr<platform::ui::View> PolicyUnitView::drawTitleView(
     const std::optional<std::string>& title, const std::optional<std::string>& policyCode,
     const std::optional<std::string>& state) {
   if (!present(title)) return nullptr;
-  const double w = screenWidth();
+  const double w = unitScreenWidth();
   auto bar = std::make_shared<platform::ui::ImageView>(Rect(0, 0, w, kTitleHeight));
   bar->setImage(customerBgSize({2 * w, 84}, Color_Process::colorWithHexString("#faf9f7")));
   bar->addSubview(
@@ -72,7 +72,7 @@ std::shared_ptr<platform::ui::View> PolicyUnitView::drawTitleView(
 std::shared_ptr<PolicyUnitView> PolicyUnitView::initDrawUnitView(
     const nlohmann::json& group, const std::optional<std::string>& policyCode,
     const std::optional<std::string>& state) {
-  const double w = screenWidth();
+  const double w = unitScreenWidth();
   auto unit = std::make_shared<PolicyUnitView>();
   auto title = drawTitleView(textMember(group, "groupTitle"), policyCode, state);
   unit->setBackgroundColor(Color_Process::colorWithHexString("#e1e1e1"));

@@ -8,10 +8,6 @@
 
 namespace {
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 // The card look of a row: a thin grey border and round corners.
 void getCornerRadiusView(platform::ui::View& view) {
   view.layer().setBorderWidth(0.7);
@@ -62,7 +58,7 @@ platform::ui::ViewPtr ProposalTabelView::viewForHeaderInSection(platform::ui::Ta
 
 void ProposalTabelView::willDisplayHeaderView(platform::ui::TableView&, platform::ui::View& view,
                                               int) {
-  view.setBackgroundColor(hex("#f2f2f2"));
+  view.setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
 }
 
 platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
@@ -72,18 +68,18 @@ platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
   if (!cell) cell = InsuranceCell::fromInterfaceFile(bounds().width());
   const auto model = ProposalModel::fromDictionary(items_[static_cast<size_t>(path.section)]);
   cell->dueTime()->setText(model.dueTime);
-  cell->dueTime()->setTextColor(hex("9a9f92"));
-  cell->moneyL()->setTextColor(hex("555555"));
+  cell->dueTime()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  cell->moneyL()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->realName()->setText(model.realName);
-  cell->realName()->setTextColor(hex("555555"));
+  cell->realName()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->premSum()->setText(model.premSum);
   cell->premSum()->setTextAlignment(platform::ui::TextAlignment::Left);
-  cell->premSum()->setTextColor(hex("df2222"));
+  cell->premSum()->setTextColor(Color_Process::colorWithHexString("df2222"));
   cell->state()->setText(model.state);
-  cell->state()->setTextColor(hex("9a9f92"));
-  cell->productL()->setTextColor(hex("9a9f92"));
+  cell->state()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  cell->productL()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
   cell->productName()->setText(model.productName);
-  cell->productName()->setTextColor(hex("555555"));
+  cell->productName()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->productName()->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);
   cell->productName()->setNumberOfLines(0);
   getCornerRadiusView(*cell);

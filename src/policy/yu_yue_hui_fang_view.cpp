@@ -23,10 +23,6 @@ using platform::ui::Rect;
 
 namespace {
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 // A moment as "yyyy-MM-dd HH:mm" in the device's zone.
 std::string minuteText(double seconds) {
   const auto t = platform::civilTimeFromSeconds(seconds, "");
@@ -77,14 +73,15 @@ void YuYueHuiFangView::buildCard() {
   addLabel(*this, Rect(15, 138, kWidth - 30, 22),
            {"回访时间: 09:00-12:30, 13:30-20:30", 21, "", "", 12});
   auto back = inquiry::addButton(*this, Rect(15, 166, 115, 36), 0, "取 消", "backBtn");
-  back->setTitleColor(hex("777d6f"));
-  back->layer().setBorderColor(hex("cccccc"));
+  back->setTitleColor(Color_Process::colorWithHexString("777d6f"));
+  back->layer().setBorderColor(Color_Process::colorWithHexString("cccccc"));
   back->layer().setBorderWidth(1);
   back->layer().setCornerRadius(5);
   auto confirm =
       inquiry::addButton(*this, Rect(kWidth - 130, 166, 115, 36), 51, "确定预约", "yuYueBtn");
   confirm->setTitleColor(platform::ui::Color::whiteColor());
-  for (const auto& label : {numberL_, nameL_, dateL_}) label->setTextColor(hex("282f24"));
+  for (const auto& label : {numberL_, nameL_, dateL_})
+    label->setTextColor(Color_Process::colorWithHexString("282f24"));
   auto self = sharedAs<YuYueHuiFangView>();
   back->addTarget(self, &YuYueHuiFangView::onBackBtn, platform::ui::kControlEventTouchUpInside);
   confirm->addTarget(self, &YuYueHuiFangView::onBtn, platform::ui::kControlEventTouchUpInside);

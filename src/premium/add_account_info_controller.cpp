@@ -20,10 +20,6 @@ namespace {
 constexpr double kRowHeight = 45;
 constexpr double kPanelRow = 44;
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 }  // namespace
 
 double addAccountInfoController::panelHeight(size_t count) {
@@ -33,7 +29,7 @@ double addAccountInfoController::panelHeight(size_t count) {
 void addAccountInfoController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("填写账户信息");
-  view()->setBackgroundColor(hex("#f2f2f2"));
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   setCellViews();
   if (!NBankInfo_) NBankInfo_ = std::make_shared<BankModel>();
   // The form fills a copy: going back leaves the opener's record as it was.
@@ -50,7 +46,7 @@ std::shared_ptr<addTextField> addAccountInfoController::newAddField(
   auto row = std::make_shared<addTextField>(frame);
   row->setFont(platform::ui::Font::systemFont(15));
   row->setTextAlignment(platform::ui::TextAlignment::Right);
-  row->setTextColor(hex("fc8320"));
+  row->setTextColor(Color_Process::colorWithHexString("fc8320"));
   row->setLeftDesc(leftDesc);
   row->setLeftParam(leftParam);
   row->setRightDesc(rightDesc);
@@ -63,7 +59,7 @@ std::shared_ptr<addTextField> addAccountInfoController::newAddField(
       Rect(0, 0, platform::ui::measureText(leftDesc, font, 0, 1).width + 5, frame.height()));
   caption->setBackgroundColor(platform::ui::Color::clearColor());
   caption->setFont(font);
-  caption->setTextColor(hex("#777d6f"));
+  caption->setTextColor(Color_Process::colorWithHexString("#777d6f"));
   caption->setTextAlignment(platform::ui::TextAlignment::Right);
   caption->setText(leftDesc);
   row->setLeftView(caption);

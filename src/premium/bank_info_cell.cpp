@@ -7,16 +7,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
+#include "premium/utf8_length.h"
 
 using platform::ui::Rect;
 
 namespace {
-
-size_t characterCount(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 // The last n characters of a UTF-8 text.
 std::string lastCharacters(const std::string& text, size_t n) {
@@ -83,7 +78,7 @@ std::string BankInfoCell::bankLogoName(const std::string& code) {
 }
 
 std::string BankInfoCell::maskedAccount(const std::string& account) {
-  if (characterCount(account) < 5) return "";
+  if (utf8Length(account) < 5) return "";
   return "**** **** **** " + lastCharacters(account, 4);
 }
 

@@ -31,10 +31,6 @@ constexpr const char* kAccountRow = "yywtwyuwewweyw";
 constexpr const char* kAddRow = "hrhreherhehr";
 constexpr double kPanelHeight = 120;
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 const nlohmann::json& firstProduct(const nlohmann::json& application) {
   static const nlohmann::json none = nlohmann::json::object();
   const auto& products = service::member(application, "products");
@@ -55,7 +51,7 @@ std::shared_ptr<platform::ui::Label> rowLabel(const Rect& frame, const std::stri
                                               platform::ui::TextAlignment alignment) {
   auto label = std::make_shared<platform::ui::Label>(frame);
   label->setFont(platform::ui::Font::systemFont(16));
-  label->setTextColor(hex("#777d6f"));
+  label->setTextColor(Color_Process::colorWithHexString("#777d6f"));
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setTextAlignment(alignment);
   label->setText(text);
@@ -97,7 +93,7 @@ std::shared_ptr<BankModel> ConfirmPaymentController::chosenAccount() const {
 
 void ConfirmPaymentController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
-  view()->setBackgroundColor(hex("#f2f2f2"));
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   bankSArr_.clear();
   auto& data = DataBaseSharedInstance::sharedInstance();
   if (auto types = data.getAllAccountTypeModels()) dataBank_TypeSArr_ = *types;
@@ -112,11 +108,11 @@ void ConfirmPaymentController::buildBanner() {
   const double W = screen.width();
   const double H = screen.height();
   banner_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, W, 50));
-  banner_->setBackgroundColor(hex("FFF5E4"));
+  banner_->setBackgroundColor(Color_Process::colorWithHexString("FFF5E4"));
   view()->addSubview(banner_);
   bannerLabel_ = std::make_shared<platform::ui::Label>(Rect(20, 10, 40, 30));
   bannerLabel_->setFont(platform::ui::Font::systemFont(15));
-  bannerLabel_->setTextColor(hex("fc8320"));
+  bannerLabel_->setTextColor(Color_Process::colorWithHexString("fc8320"));
   bannerLabel_->setBackgroundColor(platform::ui::Color::clearColor());
   bannerLabel_->setText(isBaoFei_ ? "保费" : "保额");
   banner_->addSubview(bannerLabel_);
@@ -125,7 +121,7 @@ void ConfirmPaymentController::buildBanner() {
       platform::ui::measureText(amount, platform::ui::Font::systemFont(18), W, 1).width + 1;
   bannerAmountLabel_ = std::make_shared<platform::ui::Label>(Rect(W - 20 - width, 10, width, 30));
   bannerAmountLabel_->setFont(platform::ui::Font::named("Helvetica-Bold", 18));
-  bannerAmountLabel_->setTextColor(hex("fc8320"));
+  bannerAmountLabel_->setTextColor(Color_Process::colorWithHexString("fc8320"));
   bannerAmountLabel_->setBackgroundColor(platform::ui::Color::clearColor());
   bannerAmountLabel_->setText(amount);
   bannerAmountLabel_->setOutletName("bannerAmount");
@@ -166,8 +162,9 @@ void ConfirmPaymentController::buildBottomPanel() {
   bottomImgView_->addSubview(checkBut_);
   consentLabel_ = std::make_shared<RunLabel>(Rect(45, 8, 250, 20));
   consentLabel_->setFont(platform::ui::Font::systemFont(13));
-  consentLabel_->setTextColor(hex("222a1d"));
-  consentLabel_->setRuns({{"本人已仔细阅读并同意"}, {"《转账授权书》", hex("8fc438")}});
+  consentLabel_->setTextColor(Color_Process::colorWithHexString("222a1d"));
+  consentLabel_->setRuns(
+      {{"本人已仔细阅读并同意"}, {"《转账授权书》", Color_Process::colorWithHexString("8fc438")}});
   consentLabel_->setUserInteractionEnabled(true);
   consentLabel_->setOutletName("consentText");
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();

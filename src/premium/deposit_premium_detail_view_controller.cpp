@@ -16,6 +16,7 @@
 #include "premium/cbs_define_rules.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/premium_support.h"
+#include "premium/utf8_length.h"
 #include "service/data/verification_code.h"
 #include "service/records/value_conversion.h"
 #include "service/session/shared_instance.h"
@@ -27,16 +28,6 @@ namespace {
 const char* const kMark = "fe0000";
 const char* const kNormal = "cbcbcb";
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
-size_t characters(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 int64_t integerOf(const std::string& text) {
   return record_values::leadingInteger(text);
 }
@@ -44,7 +35,7 @@ int64_t integerOf(const std::string& text) {
 // Marks an empty field's placeholder, or leaves it normal.
 bool filled(platform::ui::TextField& field) {
   const bool has = !field.text().empty();
-  field.setPlaceholderColor(hex(has ? kNormal : kMark));
+  field.setPlaceholderColor(Color_Process::colorWithHexString(has ? kNormal : kMark));
   return has;
 }
 
@@ -52,7 +43,7 @@ bool filled(platform::ui::TextField& field) {
 bool checkNumber(platform::ui::TextField& field) {
   if (!filled(field)) return false;
   const bool valid = SharedInstance::validateIDCardNumber(field.text());
-  field.setTextColor(hex(valid ? kNormal : kMark));
+  field.setTextColor(Color_Process::colorWithHexString(valid ? kNormal : kMark));
   return valid;
 }
 
@@ -71,7 +62,7 @@ std::shared_ptr<platform::ui::View> DepositPremiumDetailViewController::section(
   auto caption = std::make_shared<platform::ui::Label>(Rect(42, 0, frame.width() - 57, 37));
   caption->setText(title);
   caption->setFont(platform::ui::Font::boldSystemFont(15));
-  caption->setTextColor(hex("282f24"));
+  caption->setTextColor(Color_Process::colorWithHexString("282f24"));
   box->addSubview(caption);
   return box;
 }
@@ -91,17 +82,17 @@ std::shared_ptr<platform::ui::TextField> DepositPremiumDetailViewController::add
     const std::string& outlet) {
   const double W = box.frame().width();
   auto line = std::make_shared<platform::ui::View>(Rect(15, y, W - 15, 1));
-  line->setBackgroundColor(hex("cccccc"));
+  line->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
   box.addSubview(line);
   auto title = std::make_shared<platform::ui::Label>(Rect(15, y, 100, 50));
   title->setText(caption);
   title->setFont(platform::ui::Font::systemFont(15));
-  title->setTextColor(hex("999999"));
+  title->setTextColor(Color_Process::colorWithHexString("999999"));
   box.addSubview(title);
   auto field = std::make_shared<platform::ui::TextField>(Rect(115, y, W - 130, 50));
   field->setPlaceholder(placeholder);
-  field->setPlaceholderColor(hex(kNormal));
-  field->setTextColor(hex(kNormal));
+  field->setPlaceholderColor(Color_Process::colorWithHexString(kNormal));
+  field->setTextColor(Color_Process::colorWithHexString(kNormal));
   field->setFont(platform::ui::Font::systemFont(15));
   field->setTextAlignment(platform::ui::TextAlignment::Right);
   field->setOutletName(outlet);
@@ -124,7 +115,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   panel_->setBackgroundColor(platform::ui::Color::whiteColor());
   proinfo_ = std::make_shared<RunLabel>(Rect(15, 0, W - 30, kPanelHeight));
   proinfo_->setFont(platform::ui::Font::boldSystemFont(15));
-  proinfo_->setTextColor(hex("282f24"));
+  proinfo_->setTextColor(Color_Process::colorWithHexString("282f24"));
   proinfo_->setText(proVOObj_ ? proVOObj_->productName.value_or("") : "");
   proinfo_->setOutletName("proinfo");
   panel_->addSubview(proinfo_);
@@ -136,7 +127,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   touBaoV_ = section(Rect(0, 0, W, kHolderHeight), "投保人信息");
   touBaoIV_ = sectionPicture(*touBaoV_, 8.5, "precollect_holder.png");
   touBaoImageV_ = std::make_shared<platform::ui::View>(Rect(0, 187, W, 40));
-  touBaoImageV_->setBackgroundColor(hex("#f2f2f2"));
+  touBaoImageV_->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   touBaoV_->addSubview(touBaoImageV_);
   touBaoNameTF_ = addField(*touBaoV_, 37, "姓名", "请输入投保人姓名", "touBaoNameTF");
   touBaoCertiCodeTF_ =
@@ -146,7 +137,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   auto question = std::make_shared<platform::ui::Label>(Rect(15, 187, 150, 40));
   question->setText("被保人是否为本人");
   question->setFont(platform::ui::Font::systemFont(15));
-  question->setTextColor(hex("999999"));
+  question->setTextColor(Color_Process::colorWithHexString("999999"));
   touBaoV_->addSubview(question);
   yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 148, 192, 55, 30));
   noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 68, 192, 53, 30));
@@ -167,9 +158,10 @@ void DepositPremiumDetailViewController::viewDidLoad() {
                        platform::ui::kControlEventTouchUpInside);
   for (const auto& [button, title] : {std::pair{yesBtn_, "是"}, std::pair{noBtn_, "否"}}) {
     button->setTitle(title);
-    button->setTitleColor(hex("999999"));
-    button->setTitleColor(hex("fc8320"), platform::ui::kControlStateSelected);
-    button->layer().setBorderColor(hex("cccccc"));
+    button->setTitleColor(Color_Process::colorWithHexString("999999"));
+    button->setTitleColor(Color_Process::colorWithHexString("fc8320"),
+                          platform::ui::kControlStateSelected);
+    button->layer().setBorderColor(Color_Process::colorWithHexString("cccccc"));
     button->layer().setBorderWidth(1);
     button->layer().setCornerRadius(4);
     touBaoV_->addSubview(button);
@@ -183,11 +175,11 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   auto relationTitle = std::make_shared<platform::ui::Label>(Rect(15, 227, 150, 47));
   relationTitle->setText("与投保人关系");
   relationTitle->setFont(platform::ui::Font::systemFont(15));
-  relationTitle->setTextColor(hex("999999"));
+  relationTitle->setTextColor(Color_Process::colorWithHexString("999999"));
   touBaoV_->addSubview(relationTitle);
   relationsBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 165, 227, 150, 47));
   relationsBtn_->setTitle(kUnchosen);
-  relationsBtn_->setTitleColor(hex(kNormal));
+  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(kNormal));
   relationsBtn_->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Right);
   relationsBtn_->setOutletName("relationsBtn");
   relationsBtn_->addTarget(self, &DepositPremiumDetailViewController::onRelationsBtn,
@@ -285,14 +277,14 @@ void DepositPremiumDetailViewController::createlistView() {
     const auto& caption = row->paramNameDesclabel();
     const Rect c = caption->frame();
     caption->setFrame(Rect(15, c.y(), c.width(), c.height()));
-    caption->setTextColor(hex("999999"));
+    caption->setTextColor(Color_Process::colorWithHexString("999999"));
     caption->setFont(platform::ui::Font::systemFont(15));
     if (const auto& control = row->publicView()) {
       const Rect f = control->frame();
       control->setFrame(Rect(W - f.width() - 15, f.y(), f.width(), f.height()));
       if (auto label = row->valueLabel()) {
         label->setFont(platform::ui::Font::systemFont(15));
-        label->setTextColor(hex(kNormal));
+        label->setTextColor(Color_Process::colorWithHexString(kNormal));
       }
     }
     if (row->paramName() == "gender") {
@@ -302,7 +294,7 @@ void DepositPremiumDetailViewController::createlistView() {
     }
     if (auto field = prepareTextRow(*row, *p, kNormal)) {
       field->setFont(platform::ui::Font::systemFont(15));
-      field->setTextColor(hex(kNormal));
+      field->setTextColor(Color_Process::colorWithHexString(kNormal));
       if (row->paramName() == "age") {
         field->setUserInteractionEnabled(false);
         ageTF_ = field;
@@ -384,7 +376,7 @@ void DepositPremiumDetailViewController::chooseRelation(const std::string& chose
 }
 
 void DepositPremiumDetailViewController::onRelationsBtn() {
-  relationsBtn_->setTitleColor(hex(kNormal));
+  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(kNormal));
   options().clear();
   for (size_t i = 0; i < relations().size(); ++i) {
     auto option = std::make_shared<SelectItemVO>();
@@ -456,7 +448,7 @@ void DepositPremiumDetailViewController::textFieldDidEndEditing(platform::ui::Te
   const bool insuredNumber = &field == beiBaoCertiCodeTF_.get();
   if (!holderNumber && !insuredNumber) return;
   const bool valid = SharedInstance::validateIDCardNumber(field.text());
-  field.setTextColor(hex(valid ? kNormal : kMark));
+  field.setTextColor(Color_Process::colorWithHexString(valid ? kNormal : kMark));
   const bool counts = relation() == kSelf ? holderNumber : insuredNumber;
   if (!counts || !valid || !defineObj_) return;
   fillFromIdentity(field.text(), true);
@@ -470,7 +462,8 @@ bool DepositPremiumDetailViewController::checkEdit(KXInscuranbuildView& tapped) 
 }
 
 void DepositPremiumDetailViewController::onclickviewTypeChoose(KXInscuranbuildView& tapped) {
-  if (auto label = tapped.valueLabel()) label->setTextColor(hex(kNormal));
+  if (auto label = tapped.valueLabel())
+    label->setTextColor(Color_Process::colorWithHexString(kNormal));
   KXCalculationViewController::onclickviewTypeChoose(tapped);
 }
 
@@ -494,7 +487,7 @@ void DepositPremiumDetailViewController::popoverListViewDidSelectIndexPath(
   if (auto current = currentBuildObj())
     if (auto label = current->valueLabel()) {
       label->setFont(platform::ui::Font::systemFont(15));
-      label->setTextColor(hex(kNormal));
+      label->setTextColor(Color_Process::colorWithHexString(kNormal));
     }
 }
 
@@ -507,14 +500,14 @@ void DepositPremiumDetailViewController::OnclickObj() {
   valid &= filled(*touBaoNameTF_);
   valid &= checkNumber(*touBaoCertiCodeTF_);
   if (filled(*touBaoMobileTF_)) {
-    const bool eleven = characters(touBaoMobileTF_->text()) == 11;
-    touBaoMobileTF_->setTextColor(hex(eleven ? kNormal : kMark));
+    const bool eleven = utf8Length(touBaoMobileTF_->text()) == 11;
+    touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(eleven ? kNormal : kMark));
     valid &= eleven;
   } else {
     valid = false;
   }
   const bool unchosen = relation() == kUnchosen;
-  relationsBtn_->setTitleColor(hex(unchosen ? kMark : kNormal));
+  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(unchosen ? kMark : kNormal));
   valid &= !unchosen;
   if (relation() != kSelf) {
     valid &= filled(*beiBaoNameTF_);
@@ -533,12 +526,12 @@ void DepositPremiumDetailViewController::OnclickObj() {
         valid = false;
       }
       if (field && (field->text().empty() || field->text() == r->paramName())) {
-        field->setPlaceholderColor(hex(kMark));
+        field->setPlaceholderColor(Color_Process::colorWithHexString(kMark));
         valid = false;
       }
     } else if (auto label = r->valueLabel()) {
       if (label->text() == r->paramValueDesc().value_or("")) {
-        label->setTextColor(hex(kMark));
+        label->setTextColor(Color_Process::colorWithHexString(kMark));
         valid = false;
       } else if (p->paramName == "charge" && proVOObj_ &&
                  proVOObj_->productId == cbs_rules::kMinimumPremiumProduct) {

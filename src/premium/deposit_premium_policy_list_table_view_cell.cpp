@@ -5,17 +5,12 @@
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
+#include "premium/utf8_length.h"
 #include "service/codec/json_values.h"
 
 using platform::ui::Rect;
 
 namespace {
-
-size_t characters(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 std::shared_ptr<platform::ui::Label> captioned(platform::ui::View& card, const char* caption,
                                                double y) {
@@ -60,7 +55,7 @@ DepositPremiumPolicyListTableViewCell::DepositPremiumPolicyListTableViewCell()
 
 double DepositPremiumPolicyListTableViewCell::columnWidth(const std::string& name,
                                                           const std::string& state, double W) {
-  const std::string& longer = characters(state) > characters(name) ? state : name;
+  const std::string& longer = utf8Length(state) > utf8Length(name) ? state : name;
   return platform::ui::measureText(longer, platform::ui::Font::systemFont(14), W, 1).width;
 }
 

@@ -10,10 +10,6 @@ using platform::ui::Rect;
 
 namespace {
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 // The first n characters of a UTF-8 text.
 size_t charactersBytes(const std::string& text, size_t n) {
   size_t bytes = 0;
@@ -30,15 +26,15 @@ DepositPremiunResultView::DepositPremiunResultView() : View(Rect(0, 0, kWidth, k
   setBackgroundColor(platform::ui::Color::whiteColor());
   auto prompt = std::make_shared<platform::ui::Label>(Rect(15, 10, 200, 25));
   prompt->setText("测算结果");
-  prompt->setTextColor(hex("#f37c12"));
+  prompt->setTextColor(Color_Process::colorWithHexString("#f37c12"));
   prompt->setFont(platform::ui::Font::boldSystemFont(16));
   addSubview(prompt);
   auto line = std::make_shared<platform::ui::View>(Rect(0, 41, kWidth, 1));
-  line->setBackgroundColor(hex("#f37c12"));
+  line->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
   addSubview(line);
   closeButton_ = std::make_shared<platform::ui::Button>(Rect(255, 5, 40, 35));
   closeButton_->setTitle("×");
-  closeButton_->setTitleColor(hex("#9a9f92"));
+  closeButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
   titleObj_ = std::make_shared<platform::ui::Label>(Rect(15, 50, 270, 24));
   contextObj_ = std::make_shared<platform::ui::Label>(Rect(15, 78, 270, 24));
   resultMoneyObj_ = std::make_shared<RunLabel>(Rect(15, 106, 270, 24));
@@ -94,8 +90,8 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   for (const auto& label :
        {titleObj_, contextObj_, std::static_pointer_cast<platform::ui::Label>(resultMoneyObj_)})
     label->setFont(platform::ui::Font::systemFont(15));
-  contextObj_->setTextColor(hex("#282f24"));
-  resultMoneyObj_->setTextColor(hex("#282f24"));
+  contextObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
+  resultMoneyObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
   titleObj_->setText(titlename_);
   if (!answer) return;
   const CbsPremResponseVO& r = *answer;
@@ -106,16 +102,18 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
     shorten(resultMoneyObj_->frame().height());
   } else {
     contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(r.premiumYear) + "期");
-    resultMoneyObj_->setRuns({{"总保费  ", hex("#282f24")},
-                              {"￥" + cbs_rules::figureText(r.totalPerm), hex("#fc8320")}});
+    resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
+                              {"￥" + cbs_rules::figureText(r.totalPerm),
+                               Color_Process::colorWithHexString("#fc8320")}});
   }
   if (r.amount == 0) {
     amount_->setHidden(true);
     supplementL_->setFrame(amount_->frame());
     shorten(amount_->frame().height());
   } else {
-    amount_->setRuns({{"保额/份数  ", hex("#282f24")},
-                      {"￥" + cbs_rules::figureText(r.amount), hex("#fc8320")}});
+    amount_->setRuns(
+        {{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
+         {"￥" + cbs_rules::figureText(r.amount), Color_Process::colorWithHexString("#fc8320")}});
     amount_->setHidden(false);
     if (r.totalPerm == 0) {
       supplementL_->setFrame(amount_->frame());
@@ -125,9 +123,9 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   const std::string text = "追加保费  ￥" + supplementStr_;
   const size_t four = charactersBytes(text, 4);
   const size_t six = charactersBytes(text, 6);
-  supplementL_->setRuns({{text.substr(0, four), hex("#282f24")},
+  supplementL_->setRuns({{text.substr(0, four), Color_Process::colorWithHexString("#282f24")},
                          {text.substr(four, six - four), std::nullopt},
-                         {text.substr(six), hex("#fc8320")}});
+                         {text.substr(six), Color_Process::colorWithHexString("#fc8320")}});
 }
 
 void DepositPremiunResultView::show() {

@@ -7,14 +7,6 @@
 
 using platform::ui::Rect;
 
-namespace {
-
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
-}  // namespace
-
 KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth, kHeight)) {
   setBackgroundColor(platform::ui::Color::whiteColor());
   logImageObj_ = std::make_shared<platform::ui::ImageView>(Rect(15, 12, 20, 20));
@@ -40,7 +32,7 @@ KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth,
   propmtObj_->setText("测算结果");
   propmtObj_->setFont(platform::ui::Font::boldSystemFont(16));
   closeButton_->setTitle("×");
-  closeButton_->setTitleColor(hex("#9a9f92"));
+  closeButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
   closeButton_->setOutletName("closeButton");
   titleObj_->setOutletName("titleObj");
   contextObj_->setOutletName("contextObj");
@@ -49,7 +41,7 @@ KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth,
 }
 
 void KXBuildResultSubClassView::awakeFromNib() {
-  propmtObj_->setTextColor(hex("#f37c12"));
+  propmtObj_->setTextColor(Color_Process::colorWithHexString("#f37c12"));
   BacklabelObj_->setNumberOfLines(3);
   BacklabelObj_->setText("结果仅供参考\n更精确数据请参考行销支持系统--建议书\n功能");
   BacklabelObj_->setFont(platform::ui::Font::systemFont(15));
@@ -58,10 +50,10 @@ void KXBuildResultSubClassView::awakeFromNib() {
        {titleObj_, contextObj_, std::static_pointer_cast<platform::ui::Label>(resultMoneyObj_)})
     label->setFont(platform::ui::Font::systemFont(15));
   amount_->setFont(platform::ui::Font::systemFont(15));
-  contextObj_->setTextColor(hex("#282f24"));
-  resultMoneyObj_->setTextColor(hex("#282f24"));
-  lineColorView_->setBackgroundColor(hex("#f37c12"));
-  BackColorView_->setBackgroundColor(hex("#FEEEE1"));
+  contextObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
+  resultMoneyObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
+  lineColorView_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  BackColorView_->setBackgroundColor(Color_Process::colorWithHexString("#FEEEE1"));
   std::weak_ptr<KXBuildResultSubClassView> weak = sharedAs<KXBuildResultSubClassView>();
   closeButton_->addAction(platform::ui::kControlEventTouchUpInside, [weak](platform::ui::Control&) {
     if (auto card = weak.lock()) card->OnclickCloseButObj();
@@ -84,15 +76,17 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
   } else {
     contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(answer.premiumYear) +
                          "期");
-    resultMoneyObj_->setRuns({{"总保费  ", hex("#282f24")},
-                              {"￥" + cbs_rules::figureText(answer.totalPerm), hex("#fc8320")}});
+    resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
+                              {"￥" + cbs_rules::figureText(answer.totalPerm),
+                               Color_Process::colorWithHexString("#fc8320")}});
   }
   if (answer.amount == 0) {
     amount_->setHidden(true);
     shorten(amount_->frame().height());
   } else {
-    amount_->setRuns({{"保额/份数  ", hex("#282f24")},
-                      {"￥" + cbs_rules::figureText(answer.amount), hex("#fc8320")}});
+    amount_->setRuns({{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
+                      {"￥" + cbs_rules::figureText(answer.amount),
+                       Color_Process::colorWithHexString("#fc8320")}});
     amount_->setHidden(false);
     if (answer.totalPerm == 0) amount_->setFrame(resultMoneyObj_->frame());
   }

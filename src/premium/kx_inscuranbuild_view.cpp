@@ -16,7 +16,7 @@ namespace {
 
 using platform::ui::Rect;
 
-const char* const kValueColor = "#79c352";
+const char* const kBuildValueColor = "#79c352";
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void KXInscuranbuildView::builde() {
     if (auto form = delegate_.lock())
       field->setDelegate(std::dynamic_pointer_cast<platform::ui::TextFieldDelegate>(form));
     field->setTextAlignment(platform::ui::TextAlignment::Right);
-    field->setTextColor(Color_Process::colorWithHexString(kValueColor));
+    field->setTextColor(Color_Process::colorWithHexString(kBuildValueColor));
     field->setBackgroundColor(platform::ui::Color::clearColor());
     field->setFont(platform::ui::Font::systemFont(14));
     field->setTag(controlTag);
@@ -91,7 +91,7 @@ void KXInscuranbuildView::builde() {
     label->setTextAlignment(platform::ui::TextAlignment::Right);
     label->setText(paramValueDesc_.value_or(""));
     label->setBackgroundColor(platform::ui::Color::clearColor());
-    label->setTextColor(Color_Process::colorWithHexString(kValueColor));
+    label->setTextColor(Color_Process::colorWithHexString(kBuildValueColor));
     label->setFont(platform::ui::Font::systemFont(14));
     label->setTag(controlTag);
     publicView_ = label;
@@ -113,7 +113,7 @@ void KXInscuranbuildView::onclickviewTypeChoose() {
   auto form = delegate_.lock();
   if (form && !form->checkEdit(*this)) return;
   if (auto label = valueLabel())
-    label->setTextColor(Color_Process::colorWithHexString(kValueColor));
+    label->setTextColor(Color_Process::colorWithHexString(kBuildValueColor));
   if (form && form->handlesViewTypeChoose()) form->onclickviewTypeChoose(*this);
   auto stack = form ? form->buildNavigationController() : nullptr;
   if (viewType_ == "02") {

@@ -17,16 +17,12 @@ using platform::ui::Rect;
 
 namespace {
 
-platform::ui::Color hex(const char* text) {
-  return Color_Process::colorWithHexString(text);
-}
-
 std::shared_ptr<platform::ui::Label> addLabel(platform::ui::View& parent, const Rect& frame,
                                               double size, const char* colour,
                                               const std::string& text = "") {
   auto label = std::make_shared<platform::ui::Label>(frame);
   label->setFont(platform::ui::Font::systemFont(size));
-  label->setTextColor(hex(colour));
+  label->setTextColor(Color_Process::colorWithHexString(colour));
   label->setTextAlignment(platform::ui::TextAlignment::Center);
   label->setText(text);
   parent.addSubview(label);
@@ -44,7 +40,7 @@ std::shared_ptr<platform::ui::Button> addButton(platform::ui::View& parent, cons
   } else {
     if (auto picture = platform::ui::Image::named("homePage_whiteBtn.png"))
       button->setBackgroundImage(picture->stretchable(19, 25));
-    button->setTitleColor(hex("fc8320"));
+    button->setTitleColor(Color_Process::colorWithHexString("fc8320"));
   }
   button->setTitle(title);
   button->setOutletName(outlet);
@@ -56,7 +52,7 @@ std::shared_ptr<platform::ui::Button> addButton(platform::ui::View& parent, cons
 
 void PaySuccessViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
-  view()->setBackgroundColor(hex("#f2f2f2"));
+  view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   setTitle("在线支付");
   if (isSuccess_)
     buildSuccessFace();
@@ -108,7 +104,7 @@ void PaySuccessViewController::buildFailureFace() {
   reasonL_->setVerticalAlignment(0);
   reasonL_->setNumberOfLines(0);
   reasonL_->setFont(platform::ui::Font::systemFont(15));
-  reasonL_->setTextColor(hex("777d6f"));
+  reasonL_->setTextColor(Color_Process::colorWithHexString("777d6f"));
   reasonL_->setTextAlignment(platform::ui::TextAlignment::Center);
   reasonL_->setText(service::textValue(service::member(resouceDic_, "message")));
   reasonL_->setOutletName("reasonL");

@@ -23,13 +23,13 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr const char* kCellId = "getCellId";
+constexpr const char* kGetCellId = "getCellId";
 
 // The interface file "getCell": name and phone on the top half, the two
 // times below (tags 1 to 4).
 platform::ui::TableViewCellPtr makeGetCell(double width) {
   auto cell = std::make_shared<platform::ui::TableViewCell>(
-      platform::ui::TableViewCellStyle::Default, kCellId);
+      platform::ui::TableViewCellStyle::Default, kGetCellId);
   const double half = width / 2;
   const Rect frames[] = {{10, 4, half - 20, 22},
                          {half + 10, 4, half - 20, 22},
@@ -292,7 +292,7 @@ int GetRecordsController::numberOfRowsInSection(platform::ui::TableView&, int) {
 
 platform::ui::TableViewCellPtr GetRecordsController::cellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  auto cell = table.dequeueReusableCell(kCellId);
+  auto cell = table.dequeueReusableCell(kGetCellId);
   if (!cell) {
     cell = makeGetCell(table.bounds().width());
     const double W = platform::ui::Screen::main().bounds().width();

@@ -19,14 +19,14 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr const char* kCellId = "teamCellId";
+constexpr const char* kPurchaseCellId = "teamCellId";
 
 // The interface file "PurchaseCell": the count, amount and time lines
 // (tags 1, 2, 3).
 platform::ui::TableViewCellPtr makePurchaseCell() {
   const double W = platform::ui::Screen::main().bounds().width();
   auto cell = std::make_shared<platform::ui::TableViewCell>(
-      platform::ui::TableViewCellStyle::Default, kCellId);
+      platform::ui::TableViewCellStyle::Default, kPurchaseCellId);
   const Rect frames[] = {{15, 4, W / 2 - 15, 24}, {W / 2, 4, W / 2 - 15, 24}, {15, 28, W - 30, 18}};
   for (int tag = 1; tag <= 3; ++tag) {
     auto label = std::make_shared<ColouredRunsLabel>(frames[tag - 1]);
@@ -157,7 +157,7 @@ int PurchaseRecordsController::numberOfRowsInSection(platform::ui::TableView&, i
 
 platform::ui::TableViewCellPtr PurchaseRecordsController::cellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
-  auto cell = table.dequeueReusableCell(kCellId);
+  auto cell = table.dequeueReusableCell(kPurchaseCellId);
   if (!cell) cell = makePurchaseCell();
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   if (path.section < 0 || path.section >= static_cast<int>(dataArr_.size())) return cell;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kColumns = 3;
+constexpr int kManageColumns = 3;
 // The header above the grid and the bars below it take 258 points.
 constexpr double kTakenHeight = 258;
 constexpr double kRowHeight = 100;
@@ -39,7 +39,7 @@ void ManageViewController::viewDidLoad() {
   const int count = static_cast<int>(visible.size());
   const auto metrics = ModuleGridMetrics::forWidth(width);
   const float gap = metrics.gap(width, count);
-  const int rows = (count + kColumns - 1) / kColumns;
+  const int rows = (count + kManageColumns - 1) / kManageColumns;
   content_ =
       std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, width, rows * kRowHeight));
   scroll_->addSubview(content_);
@@ -48,8 +48,8 @@ void ManageViewController::viewDidLoad() {
 
   auto action = weakAction(sharedAs<ManageViewController>(), &ManageViewController::onClick);
   for (int k = 0; k < count; ++k) {
-    const int row = k / kColumns;
-    const int column = k % kColumns;
+    const int row = k / kManageColumns;
+    const int column = k % kManageColumns;
     const platform::ui::Rect frame(metrics.margin + column * (metrics.side + gap),
                                    row * metrics.side + 10, metrics.side, metrics.side);
     addModuleTile(*content_, frame, *visible[k], action);

@@ -6,7 +6,7 @@ namespace agentsim {
 
 namespace {
 
-constexpr const char* kColumns =
+constexpr const char* kAgentColumns =
     "agent_id, user_name, agent_code, real_name, show_module, unread_count, month_prem, "
     "month_fyc, team_total_prem, head_picture_id";
 
@@ -51,13 +51,13 @@ bool insertAgents(SimDatabase& db, const DemoAgent (&demo)[N]) {
 }  // namespace
 
 std::optional<Agent> findAgentByUserName(SimDatabase& db, const std::string& userName) {
-  return agentOf(db.queryRow(std::string("SELECT ") + kColumns + " FROM agents WHERE user_name = ?",
-                             {userName}));
+  return agentOf(db.queryRow(
+      std::string("SELECT ") + kAgentColumns + " FROM agents WHERE user_name = ?", {userName}));
 }
 
 std::optional<Agent> findAgentById(SimDatabase& db, int64_t agentId) {
-  return agentOf(db.queryRow(std::string("SELECT ") + kColumns + " FROM agents WHERE agent_id = ?",
-                             {agentId}));
+  return agentOf(db.queryRow(
+      std::string("SELECT ") + kAgentColumns + " FROM agents WHERE agent_id = ?", {agentId}));
 }
 
 bool passwordMatches(SimDatabase& db, int64_t agentId, const std::string& password) {

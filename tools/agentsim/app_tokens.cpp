@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<int64_t> gUnusedTokenSeconds{3600};
 
-int64_t now() {
+int64_t epochSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -27,10 +27,10 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
   // Tokens that were issued and never used go, so that a flood of "0000"
   // does not fill the database.
   db.execute("DELETE FROM app_tokens WHERE used_at IS NULL AND issued_at < ?",
-             {now() - gUnusedTokenSeconds.load()});
+             {epochSeconds() - gUnusedTokenSeconds.load()});
   if (!db.execute("INSERT INTO app_tokens (app_token, session_key, device_no, issued_at)"
                   " VALUES (?,?,?,?)",
-                  {issued.appToken, issued.key, deviceNo, now()}))
+                  {issued.appToken, issued.key, deviceNo, epochSeconds()}))
     return std::nullopt;
   return issued;
 }
@@ -40,7 +40,7 @@ std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appT
       db.queryRow("SELECT session_key, used_at FROM app_tokens WHERE app_token = ?", {appToken});
   if (!row) return std::nullopt;
   if (isNull((*row)[1]))
-    db.execute("UPDATE app_tokens SET used_at = ? WHERE app_token = ?", {now(), appToken});
+    db.execute("UPDATE app_tokens SET used_at = ? WHERE app_token = ?", {epochSeconds(), appToken});
   return textOf((*row)[0]);
 }
 
@@ -50,7 +50,7 @@ bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
       "INSERT INTO device_tokens (app_token, device_token, recorded_at) VALUES (?,?,?)"
       " ON CONFLICT(app_token) DO UPDATE SET device_token = excluded.device_token,"
       " recorded_at = excluded.recorded_at",
-      {appToken, deviceToken, now()});
+      {appToken, deviceToken, epochSeconds()});
 }
 
 std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& appToken) {
@@ -64,7 +64,7 @@ bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId)
       "INSERT INTO sign_ins (app_token, agent_id, signed_in_at) VALUES (?,?,?)"
       " ON CONFLICT(app_token) DO UPDATE SET agent_id = excluded.agent_id,"
       " signed_in_at = excluded.signed_in_at",
-      {appToken, agentId, now()});
+      {appToken, agentId, epochSeconds()});
 }
 
 bool recordSignOut(SimDatabase& db, const std::string& appToken) {

@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kColumns =
+constexpr const char* kProductColumns =
     "product_id, channel, type_code, product_name, form, prem_desc, slogan, is_prem_to_ins";
 
 json option(const char* key, const char* value, int64_t min = 0, int64_t max = 0,
@@ -41,7 +41,7 @@ json gender() {
   return param("gender", "被保人性别", "请选择", "01", "02", 0, 0,
                json::array({option("M", "男"), option("F", "女")}));
 }
-json amount(const char* caption) {
+json amountField(const char* caption) {
   return param("amount", caption, std::string(caption) == "保费" ? "请输入保费" : "请输入保额",
                "03", "01");
 }
@@ -70,7 +70,7 @@ json adultCharge() {
 
 json definitionList(const std::string& form) {
   if (form == "adult_full") {
-    return json::array({age(18, 60), gender(), adultCoverage(), adultCharge(), amount("保额"),
+    return json::array({age(18, 60), gender(), adultCoverage(), adultCharge(), amountField("保额"),
                         job("job", "职业"),
                         param("startDate", "生效日期", "请选择日期", "01", "04"),
                         param("area", "投保地区", "请选择地区", "01", "07"),
@@ -78,7 +78,8 @@ json definitionList(const std::string& form) {
                         param("riskLevel", "风险等级", "由职业确定", "01", "03")});
   }
   if (form == "adult") {
-    return json::array({age(18, 60), gender(), adultCoverage(), adultCharge(), amount("保额")});
+    return json::array(
+        {age(18, 60), gender(), adultCoverage(), adultCharge(), amountField("保额")});
   }
   if (form == "child") {
     return json::array(
@@ -86,7 +87,7 @@ json definitionList(const std::string& form) {
          coverage(json::array({option("20", "20年", 0, 17), option("25", "至25岁", 0, 17)})),
          charge(json::array({option("0", "趸交", 0, 0, "20-0#17,25-0#17"),
                              option("10", "10年交", 0, 0, "20-0#17,25-0#15")})),
-         amount("保额")});
+         amountField("保额")});
   }
   if (form == "no_age") {
     return json::array(
@@ -94,10 +95,10 @@ json definitionList(const std::string& form) {
          coverage(json::array({option("10", "10年", 0, 200), option("20", "20年", 0, 200)})),
          charge(json::array({option("0", "趸交", 0, 0, "10-0#200,20-0#200"),
                              option("5", "5年交", 0, 0, "10-0#200,20-0#200")})),
-         amount("保额")});
+         amountField("保额")});
   }
   if (form == "two_jobs") {
-    return json::array({age(18, 60), gender(), adultCoverage(), adultCharge(), amount("保额"),
+    return json::array({age(18, 60), gender(), adultCoverage(), adultCharge(), amountField("保额"),
                         job("job", "被保人职业"), job("holderJob", "投保人职业")});
   }
   // The pre-collection products: the insured's age and gender come from an
@@ -111,7 +112,7 @@ json definitionList(const std::string& form) {
                            option("2_5", "5年交", 0, 0, "10-18#65,20-18#60"),
                            option("2_10", "10年交", 0, 0, "20-18#55")}),
               "缴费方式"),
-       amount(byPremium ? "保费" : "保额"), job("jobCode", "职业")});
+       amountField(byPremium ? "保费" : "保额"), job("jobCode", "职业")});
 }
 
 struct Seed {
@@ -125,9 +126,9 @@ struct Seed {
 
 bool insertProducts(SimDatabase& db, const char* channel, std::initializer_list<Seed> seeds) {
   for (const auto& s : seeds) {
-    if (!db.execute(
-            std::string("INSERT INTO calc_products (") + kColumns + ") VALUES (?,?,?,?,?,?,?,?)",
-            {s.id, channel, s.type, s.name, s.form, s.premDesc, s.slogan, "N"}))
+    if (!db.execute(std::string("INSERT INTO calc_products (") + kProductColumns +
+                        ") VALUES (?,?,?,?,?,?,?,?)",
+                    {s.id, channel, s.type, s.name, s.form, s.premDesc, s.slogan, "N"}))
       return false;
   }
   return true;
@@ -244,7 +245,7 @@ bool seedPrecollectProducts(SimDatabase& db) {
 
 std::vector<CalcProduct> calcProducts(SimDatabase& db, const std::string& channel) {
   std::vector<CalcProduct> products;
-  auto rows = db.query(std::string("SELECT ") + kColumns +
+  auto rows = db.query(std::string("SELECT ") + kProductColumns +
                            " FROM calc_products WHERE channel = ? ORDER BY type_code, product_id",
                        {channel});
   if (!rows) return products;
@@ -254,7 +255,8 @@ std::vector<CalcProduct> calcProducts(SimDatabase& db, const std::string& channe
 
 std::optional<CalcProduct> findCalcProduct(SimDatabase& db, int64_t productId) {
   auto row = db.queryRow(
-      std::string("SELECT ") + kColumns + " FROM calc_products WHERE product_id = ?", {productId});
+      std::string("SELECT ") + kProductColumns + " FROM calc_products WHERE product_id = ?",
+      {productId});
   if (!row) return std::nullopt;
   return productOf(*row);
 }

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include "sim_constants.h"
+
 namespace agentsim {
 
 namespace {
 
-constexpr int64_t kAgent01 = 1024;
 constexpr int64_t kAgent04 = 5002;  // no figures
 
-std::string amount(double value) {
+std::string amountText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -84,17 +85,17 @@ std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month) {
   const int payMonth = month == 12 ? 1 : month + 1;
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-10", payYear, payMonth);
-  return nlohmann::json{{"actualSal", amount(actual)},
-                        {"addDBen", amount(120 + month * 5)},
-                        {"addPBen", amount(80 + month * 3)},
-                        {"cityTax", amount(cityTax)},
-                        {"manageBen", amount(planned * 0.05)},
+  return nlohmann::json{{"actualSal", amountText(actual)},
+                        {"addDBen", amountText(120 + month * 5)},
+                        {"addPBen", amountText(80 + month * 3)},
+                        {"cityTax", amountText(cityTax)},
+                        {"manageBen", amountText(planned * 0.05)},
                         {"moth", std::to_string(month)},
-                        {"planSal", amount(planned)},
+                        {"planSal", amountText(planned)},
                         {"salaryAcc", "工商银行 6222****0316"},
                         {"salaryDate", date},
-                        {"salesTax", amount(salesTax)},
-                        {"tax", amount(tax)},
+                        {"salesTax", amountText(salesTax)},
+                        {"tax", amountText(tax)},
                         {"year", std::to_string(year)}};
 }
 

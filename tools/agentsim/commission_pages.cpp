@@ -7,12 +7,11 @@
 #include "password_digests.h"
 #include "platform/foundation/log.h"
 #include "servlets.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
-
-constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // A whole decimal number of at most 18 digits, else no value.
 std::optional<int64_t> numberOf(const std::string& text) {
@@ -21,7 +20,7 @@ std::optional<int64_t> numberOf(const std::string& text) {
   return std::stoll(text);
 }
 
-std::string page(const std::string& title, const std::string& body) {
+std::string commissionPage(const std::string& title, const std::string& body) {
   return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
 }
 
@@ -50,7 +49,7 @@ std::string breakdown(int64_t agentId, int year, int month, const std::string& d
   body += "<p><a id=\"previous\" href=\"/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
           "&agentId=" + std::to_string(agentId) + "&year=" + std::to_string(prevYear) +
           "&month=" + std::to_string(prevMonth) + "\">上月明细</a></p>";
-  return page("佣金明细", body);
+  return commissionPage("佣金明细", body);
 }
 
 }  // namespace
@@ -68,17 +67,17 @@ void addCommissionPages(httplib::Server& server, const ServletContext& context) 
     const std::string digest = req.get_param_value("encryptpwd");
     platform::log("agentsim page", "commissionDetailV1");
     if (!agentId || !passwordDigestMatches(db, *agentId, digest)) {
-      res.set_content(page("验证失败", "<h3>验证失败</h3>"), kHtml);
+      res.set_content(commissionPage("验证失败", "<h3>验证失败</h3>"), kHtml);
       return;
     }
     if (!year || !month) {
-      res.set_content(page("参数错误", "<h3>参数错误</h3>"), kHtml);
+      res.set_content(commissionPage("参数错误", "<h3>参数错误</h3>"), kHtml);
       return;
     }
     res.set_content(breakdown(*agentId, static_cast<int>(*year), static_cast<int>(*month), digest),
                     kHtml);
   });
-  // The older page: the month as "yyyy-MM".
+  // The older commissionPage: the month as "yyyy-MM".
   server.Get("/vek/servlet/commissionDetail", [context](const httplib::Request& req,
                                                         httplib::Response& res) {
     const auto agentId = numberOf(req.get_param_value("agentId"));
@@ -86,14 +85,14 @@ void addCommissionPages(httplib::Server& server, const ServletContext& context) 
     const std::string digest = req.get_param_value("encryptpwd");
     platform::log("agentsim page", "commissionDetail");
     if (!agentId || !passwordDigestMatches(context.db, *agentId, digest)) {
-      res.set_content(page("验证失败", "<h3>验证失败</h3>"), kHtml);
+      res.set_content(commissionPage("验证失败", "<h3>验证失败</h3>"), kHtml);
       return;
     }
     const auto dash = month.find('-');
     const auto year = numberOf(month.substr(0, dash));
     const auto number = dash == std::string::npos ? std::nullopt : numberOf(month.substr(dash + 1));
     if (!year || !number || *number < 1 || *number > 12 || *year > 9999) {
-      res.set_content(page("参数错误", "<h3>参数错误</h3>"), kHtml);
+      res.set_content(commissionPage("参数错误", "<h3>参数错误</h3>"), kHtml);
       return;
     }
     res.set_content(breakdown(*agentId, static_cast<int>(*year), static_cast<int>(*number), digest),

@@ -14,7 +14,7 @@ namespace agentsim {
 
 namespace {
 
-constexpr const char* kColumns =
+constexpr const char* kCustomerColumns =
     "customer_id, real_name, gender, birthday, age, certi_type, certi_code, user_name, "
     "contect_tel, email, address, job, company_name, dividend_fee, survival_fee, transsurv_fee, "
     "classify";
@@ -197,7 +197,7 @@ bool seedCustomers(SimDatabase& db) {
 
 nlohmann::json customerList(SimDatabase& db, int64_t agentId, CustomerKind kind) {
   nlohmann::json list = nlohmann::json::array();
-  auto rows = db.query(std::string("SELECT ") + kColumns +
+  auto rows = db.query(std::string("SELECT ") + kCustomerColumns +
                            " FROM customers WHERE agent_id = ? AND kind = ? ORDER BY customer_id",
                        {agentId, std::string(kindName(kind))});
   if (!rows) return list;
@@ -213,7 +213,7 @@ nlohmann::json customerListAnswer(SimDatabase& db, const ServiceCall& call, Cust
 
 std::optional<nlohmann::json> findCustomer(SimDatabase& db, int64_t agentId, int64_t customerId,
                                            std::initializer_list<CustomerKind> kinds) {
-  auto row = db.queryRow(std::string("SELECT ") + kColumns +
+  auto row = db.queryRow(std::string("SELECT ") + kCustomerColumns +
                              ", kind FROM customers WHERE agent_id = ? AND customer_id = ?",
                          {agentId, customerId});
   if (!row || row->size() < 18) return std::nullopt;

@@ -9,18 +9,18 @@
 
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-constexpr const char* kJson = "application/json;charset=UTF-8";
 // A balance must keep this much after the transfer.
 constexpr int64_t kKeptBalance = 10;
 // Accounts added on the device open with this balance.
 constexpr double kNewAccountBalance = 100000;
 
-double now() {
+double epochTime() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -135,7 +135,7 @@ std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
   const auto& holder = service::member(application, "holder");
   const std::string mobile = service::textValue(service::member(holder, "mobile"));
   const std::string code = sixDigits();
-  const double sentAt = now();
+  const double sentAt = epochTime();
   std::optional<int64_t> policyId;
   const bool ok = db.transaction([&] {
     auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");

@@ -4,19 +4,17 @@
 #include <ctime>
 
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-constexpr int64_t kAgent01 = 1024;
-constexpr int64_t kAgent02 = 4300000000123;
-
-const auto& kPeople = kDemoPeople;
-const auto& kProducts = kDemoProducts;
-const auto& kPrems = kDemoPrems;
+const auto& kInquiryPeople = kDemoPeople;
+const auto& kInquiryProducts = kDemoProducts;
+const auto& kInquiryPrems = kDemoPrems;
 const char* const kPayModes[] = {"年缴", "月缴", "趸缴"};
-const char* const kStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
+const char* const kInquiryStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
 
 std::tm localDay(int daysBack) {
   const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
@@ -54,16 +52,16 @@ struct Seeder {
     char code[32];
     std::snprintf(code, sizeof code, "1020%04d%06d", 2600 + n % 7, 100231 + n * 37);
     const std::string sendCode = code;
-    const char* state = kStates[n % 5];
+    const char* state = kInquiryStates[n % 5];
     const bool accepted = std::string(state) == "已承保";
     const bool trouble = n % 3 == 1;
     nlohmann::json m = {
         {"sendCode", sendCode},
         {"policyCode", accepted ? "8861" + sendCode.substr(4) : ""},
-        {"holderName", kPeople[n % 14]},
-        {"insuredName", kPeople[(n * 5 + 3) % 14]},
-        {"productName", kProducts[n % 6]},
-        {"prem", kPrems[n % 6]},
+        {"holderName", kInquiryPeople[n % 14]},
+        {"insuredName", kInquiryPeople[(n * 5 + 3) % 14]},
+        {"productName", kInquiryProducts[n % 6]},
+        {"prem", kInquiryPrems[n % 6]},
         {"payMode", kPayModes[n % 3]},
         {"applyDate", dayDashed(daysBack)},
         {"acceptDate", accepted ? dayDashed(std::max(0, daysBack - 5)) : ""},

@@ -8,41 +8,44 @@ namespace agentsim {
 namespace {
 
 const char* const kAmounts[] = {"200000", "500000", "100000", "300000", "150000", "50000"};
-const char* const kStates[] = {"", "建议书", "已录入", "待缴费", "已预交", "已承保"};
+const char* const kApplicationStates[] = {"", "建议书", "已录入", "待缴费", "已预交", "已承保"};
 
-nlohmann::json row(const char* name, std::string value) {
+nlohmann::json applicationRow(const char* name, std::string value) {
   return {{"rowName", name}, {"rowValue", std::move(value)}};
 }
 
 nlohmann::json person(const char* title, int n, int age) {
   return {{"groupTitle", title},
           {"rows",
-           {row("姓名", kDemoPeople[n % 14]), row("性别", n % 2 ? "M" : "F"),
-            row("年龄", std::to_string(age)), row("职业类别", "2"),
-            row("证件号码", "1101051985" + std::to_string(1000 + n * 7) + "0021")}}};
+           {applicationRow("姓名", kDemoPeople[n % 14]), applicationRow("性别", n % 2 ? "M" : "F"),
+            applicationRow("年龄", std::to_string(age)), applicationRow("职业类别", "2"),
+            applicationRow("证件号码", "1101051985" + std::to_string(1000 + n * 7) + "0021")}}};
 }
 
 nlohmann::json detailOf(int n, int64_t typeId, int64_t policyId) {
   const int insured = (n * 5 + 3) % 14;
-  return nlohmann::json::array(
-      {person("投保人信息", n, 30 + n % 20),
-       person("被保险人信息", insured, 5 + n % 40),
-       {{"groupTitle", "投保险种"},
-        {"rows",
-         {row("险种名称", kDemoProducts[n % 6]), row("保额(元)", kAmounts[n % 6]),
-          row("保费(元)", kDemoPrems[n % 6]), row("缴费期间", n % 3 ? "20年" : "趸缴"),
-          row("保险期间", "终身")}}},
-       {{"groupTitle", "投保详情"},
-        {"rows",
-         {row("投保单号", std::to_string(policyId)), row("投保状态", kStates[typeId]),
-          row("投保日期", dayDashed(10 + n * 3)), row("缴费方式", n % 2 ? "银行转账" : "现金"),
-          row("性别", n % 2 ? "M" : "F")}}}});
+  return nlohmann::json::array({person("投保人信息", n, 30 + n % 20),
+                                person("被保险人信息", insured, 5 + n % 40),
+                                {{"groupTitle", "投保险种"},
+                                 {"rows",
+                                  {applicationRow("险种名称", kDemoProducts[n % 6]),
+                                   applicationRow("保额(元)", kAmounts[n % 6]),
+                                   applicationRow("保费(元)", kDemoPrems[n % 6]),
+                                   applicationRow("缴费期间", n % 3 ? "20年" : "趸缴"),
+                                   applicationRow("保险期间", "终身")}}},
+                                {{"groupTitle", "投保详情"},
+                                 {"rows",
+                                  {applicationRow("投保单号", std::to_string(policyId)),
+                                   applicationRow("投保状态", kApplicationStates[typeId]),
+                                   applicationRow("投保日期", dayDashed(10 + n * 3)),
+                                   applicationRow("缴费方式", n % 2 ? "银行转账" : "现金"),
+                                   applicationRow("性别", n % 2 ? "M" : "F")}}}});
 }
 
-bool insert(SimDatabase& db, int64_t agentId, int64_t typeId, int n, int position) {
+bool insertApplication(SimDatabase& db, int64_t agentId, int64_t typeId, int n, int position) {
   const int64_t policyId = 300100 + n;
   const nlohmann::json members = {{"policyId", policyId},
-                                  {"state", kStates[typeId]},
+                                  {"state", kApplicationStates[typeId]},
                                   {"realName", kDemoPeople[n % 14]},
                                   {"productName", kDemoProducts[n % 6]},
                                   {"premSum", kDemoPrems[n % 6]},
@@ -92,7 +95,7 @@ bool seedInsuranceApplications(SimDatabase& db) {
   int n = 0;
   for (const auto& list : kLists)
     for (int i = 0; i < list.count; ++i)
-      if (!insert(db, list.agentId, list.typeId, n++, i)) return false;
+      if (!insertApplication(db, list.agentId, list.typeId, n++, i)) return false;
   return true;
 }
 

@@ -32,10 +32,11 @@ constexpr std::array<Leaf, 6> kLeaves = {{
 
 constexpr int kDocumentsPerList = 14;
 
-constexpr std::array<const char*, 7> kProducts = {
+constexpr std::array<const char*, 7> kLibraryProducts = {
     "康乐人生终身寿险",     "金色年华养老年金", "安康无忧重大疾病保险", "少儿成长教育金",
     "附加意外伤害医疗保险", "福满堂两全保险",   "逸享一生护理保险"};
-constexpr std::array<const char*, 5> kPeople = {"王建国", "李秀英", "张志强", "刘芳", "陈晓东"};
+constexpr std::array<const char*, 5> kLibraryPeople = {"王建国", "李秀英", "张志强", "刘芳",
+                                                       "陈晓东"};
 constexpr std::array<const char*, 4> kOrgans = {"总公司个险部", "总公司培训部", "总公司法律合规部",
                                                 "北京分公司个险部"};
 
@@ -138,16 +139,18 @@ bool seedDocuments(SimDatabase& db) {
       std::snprintf(id, sizeof id, "%s%02d", leaf.code, i);
       char time[16];
       std::snprintf(time, sizeof time, "2026-%02d-%02d", 12 - (i - 1) % 12, 28 - i);
-      const std::string title = std::string(kProducts[(i - 1) % kProducts.size()]) + leaf.suffix +
-                                (i > static_cast<int>(kProducts.size()) ? "（修订版）" : "");
+      const std::string title = std::string(kLibraryProducts[(i - 1) % kLibraryProducts.size()]) +
+                                leaf.suffix +
+                                (i > static_cast<int>(kLibraryProducts.size()) ? "（修订版）" : "");
       // The second document of a list has no body.
       const SqlValue content = i == 2 ? SqlValue(nullptr) : SqlValue(contentOf(title, i));
-      if (!db.execute("INSERT INTO library_documents (docs_id, list_code, position, title,"
-                      " release_time, release_name, release_organ, content)"
-                      " VALUES (?,?,?,?,?,?,?,?)",
-                      {std::string(id), std::string(leaf.code), int64_t{i}, title,
-                       std::string(time), std::string(kPeople[person % kPeople.size()]),
-                       std::string(kOrgans[person % kOrgans.size()]), content}))
+      if (!db.execute(
+              "INSERT INTO library_documents (docs_id, list_code, position, title,"
+              " release_time, release_name, release_organ, content)"
+              " VALUES (?,?,?,?,?,?,?,?)",
+              {std::string(id), std::string(leaf.code), int64_t{i}, title, std::string(time),
+               std::string(kLibraryPeople[person % kLibraryPeople.size()]),
+               std::string(kOrgans[person % kOrgans.size()]), content}))
         return false;
       // The first document of a list carries every demo file, the third the guide.
       int position = 0;

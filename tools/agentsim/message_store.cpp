@@ -10,7 +10,7 @@ namespace agentsim {
 
 namespace {
 
-constexpr int64_t kPageSize = 10;
+constexpr int64_t kMessagePageSize = 10;
 
 struct TypeName {
   const char* type;
@@ -32,7 +32,7 @@ constexpr std::array<TypeName, 8> kTypes = {{{"002", "业绩战报"},
 constexpr std::array<const char*, 7> kCountOrder = {"008", "003", "002", "009",
                                                     "006", "004", "007"};
 
-const char* kColumns =
+const char* kMessageColumns =
     "message_id, type, category, content, push_time, picture_ids, attaches, favourite";
 
 nlohmann::json messageFromRow(const SqlRow& r) {
@@ -55,11 +55,11 @@ MessagePage pageOf(SimDatabase& db, const std::string& where, const std::string&
   if (auto count = db.queryRow("SELECT COUNT(*) FROM messages WHERE " + where, values))
     page.totalCount = integerOf((*count)[0]);
   const int64_t first = (std::max<int64_t>(pageNo, 1) - 1);
-  if (first > page.totalCount / kPageSize) return page;
+  if (first > page.totalCount / kMessagePageSize) return page;
   std::vector<SqlValue> paged = values;
-  paged.emplace_back(kPageSize);
-  paged.emplace_back(first * kPageSize);
-  auto rows = db.query(std::string("SELECT ") + kColumns + " FROM messages WHERE " + where +
+  paged.emplace_back(kMessagePageSize);
+  paged.emplace_back(first * kMessagePageSize);
+  auto rows = db.query(std::string("SELECT ") + kMessageColumns + " FROM messages WHERE " + where +
                            " ORDER BY " + order + " LIMIT ? OFFSET ?",
                        paged);
   if (rows)
@@ -224,7 +224,7 @@ std::optional<int64_t> unreadTotal(SimDatabase& db, int64_t agentId) {
 }
 
 std::optional<nlohmann::json> openMessage(SimDatabase& db, int64_t agentId, int64_t messageId) {
-  auto row = db.queryRow(std::string("SELECT ") + kColumns +
+  auto row = db.queryRow(std::string("SELECT ") + kMessageColumns +
                              " FROM messages WHERE message_id = ? AND agent_id = ? AND deleted = 0",
                          {messageId, agentId});
   if (!row) return std::nullopt;

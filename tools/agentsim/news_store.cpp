@@ -8,7 +8,7 @@ namespace agentsim {
 
 namespace {
 
-constexpr int64_t kPageSize = 10;
+constexpr int64_t kNewsPageSize = 10;
 
 struct Category {
   const char* type;
@@ -106,7 +106,7 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
-std::string page(const std::string& title, const std::string& body) {
+std::string newsPage(const std::string& title, const std::string& body) {
   return "<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
          "</title></head><body style=\"font-family:sans-serif;padding:12px\"><h2>" +
          escapeHtml(title) + "</h2>" + body + "</body></html>";
@@ -137,9 +137,9 @@ std::optional<nlohmann::json> informationPage(const std::string& type, int64_t p
   if (!known) return std::nullopt;
   nlohmann::json list = nlohmann::json::array();
   const int64_t first = (std::max<int64_t>(pageNo, 1) - 1);
-  if (first <= static_cast<int64_t>(items.size()) / kPageSize)
-    for (int64_t i = first * kPageSize;
-         i < static_cast<int64_t>(items.size()) && i < (first + 1) * kPageSize; ++i)
+  if (first <= static_cast<int64_t>(items.size()) / kNewsPageSize)
+    for (int64_t i = first * kNewsPageSize;
+         i < static_cast<int64_t>(items.size()) && i < (first + 1) * kNewsPageSize; ++i)
       list.push_back(items[static_cast<size_t>(i)]);
   return nlohmann::json{{"totalCount", items.size()}, {member, list}};
 }
@@ -193,13 +193,13 @@ std::optional<std::string> informationPageHtml(SimDatabase& db, const std::strin
       if (!saved) return std::nullopt;
       text = *saved;
     }
-    return page((*card)["title"],
-                "<p style=\"font-size:18px;color:#c0392b\">" + escapeHtml(text) + "</p>");
+    return newsPage((*card)["title"],
+                    "<p style=\"font-size:18px;color:#c0392b\">" + escapeHtml(text) + "</p>");
   }
   if (auto news = newsItem(id); news && (*news)["newsType"] == type && modifyId.empty())
-    return page((*news)["title"], "<p style=\"color:#888\">" +
-                                      escapeHtml((*news)["releaseTime"].get<std::string>()) +
-                                      "</p><p>" + escapeHtml((*news)["summary"]) + "</p>");
+    return newsPage((*news)["title"], "<p style=\"color:#888\">" +
+                                          escapeHtml((*news)["releaseTime"].get<std::string>()) +
+                                          "</p><p>" + escapeHtml((*news)["summary"]) + "</p>");
   return std::nullopt;
 }
 

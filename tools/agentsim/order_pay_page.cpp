@@ -6,14 +6,13 @@
 
 #include "gift_cards.h"
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-constexpr const char* kHtml = "text/html; charset=utf-8";
-
-std::string page(const std::string& title, const std::string& body) {
+std::string orderPage(const std::string& title, const std::string& body) {
   return "<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
          "</body></html>";
 }
@@ -26,7 +25,7 @@ void addOrderPayPage(httplib::Server& server, SimDatabase& db) {
     const int64_t userId = service::integerValue(req.get_param_value("userId"));
     auto order = findGiftOrder(db, orderId, userId);
     if (!order) {
-      res.set_content(page("订单不存在", "<h3>订单不存在</h3>"), kHtml);
+      res.set_content(orderPage("订单不存在", "<h3>订单不存在</h3>"), kHtml);
       return;
     }
     if (req.get_param_value("pay") == "1" && !order->paid) {
@@ -43,7 +42,7 @@ void addOrderPayPage(httplib::Server& server, SimDatabase& db) {
                                            : "<p><a href=\"/vek/servlet/orderPay?orderId=" + id +
                                                  "&&userId=" + std::to_string(userId) +
                                                  "&pay=1\">确认支付</a></p>";
-    res.set_content(page("订单支付", details + action), kHtml);
+    res.set_content(orderPage("订单支付", details + action), kHtml);
   });
 }
 

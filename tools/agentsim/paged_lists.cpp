@@ -6,12 +6,11 @@
 
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
-
-constexpr const char* kJson = "application/json;charset=UTF-8";
 
 nlohmann::json generatedRow(int64_t rowNo) {
   return {{"rowNo", rowNo}, {"title", "第" + std::to_string(rowNo) + "条"}};

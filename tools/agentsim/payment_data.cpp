@@ -6,20 +6,19 @@
 #include "customers.h"
 #include "people.h"
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-constexpr int64_t kAgent01 = 1024;
-constexpr int64_t kAgent02 = 4300000000123;
-
 const char* const kHolders[] = {"王芳", "李伟", "陈静", "刘洋", "张敏", "杨帆", "赵丽", "黄磊",
                                 "周婷", "吴强", "徐娜", "孙浩", "马超", "胡雪", "郭晨", "林涛"};
-const char* const kProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
-                                 "福满堂两全保险(分红型)", "金色年华年金保险",
-                                 "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
-const char* const kPrems[] = {"3560.00", "980.00", "12000.00", "5000.00", "2680.50", "1200.00"};
+const char* const kPaymentProducts[] = {"安康终身重大疾病保险",   "畅行无忧意外伤害保险",
+                                        "福满堂两全保险(分红型)", "金色年华年金保险",
+                                        "守护天使少儿重疾保险",   "康健一生住院医疗保险"};
+const char* const kPaymentPrems[] = {"3560.00", "980.00",  "12000.00",
+                                     "5000.00", "2680.50", "1200.00"};
 const char* const kBanks[] = {"中国工商银行", "中国建设银行", "中国农业银行", "招商银行",
                               "中国银行"};
 
@@ -44,7 +43,7 @@ std::string digits(int n, size_t length) {
   return out;
 }
 
-bool insert(SimDatabase& db, int n, int64_t writer, int64_t serving) {
+bool insertPayment(SimDatabase& db, int n, int64_t writer, int64_t serving) {
   char code[32];
   std::snprintf(code, sizeof code, "8861%010d", 20260000 + n * 131);
   const int month = 1 + n % 12;
@@ -58,13 +57,13 @@ bool insert(SimDatabase& db, int n, int64_t writer, int64_t serving) {
     history.push_back({{"payPeriod", "第" + std::to_string(p + 1) + "期"},
                        {"payDueDate", due},
                        {"payDate", due},
-                       {"payPrem", kPrems[n % 6]}});
+                       {"payPrem", kPaymentPrems[n % 6]}});
   }
   nlohmann::json m = {{"policyCode", code},
                       {"holderName", kHolders[n % 16]},
                       {"insuredName", kHolders[(n * 3 + 5) % 16]},
-                      {"productName", kProducts[n % 6]},
-                      {"prem", kPrems[n % 6]},
+                      {"productName", kPaymentProducts[n % 6]},
+                      {"prem", kPaymentPrems[n % 6]},
                       {"payMode", cash ? "现金" : "银行转账"},
                       {"payDueDate", yearsAgo(0, month, day)},
                       {"payState", n % 4 == 0 ? "待缴费" : (n % 4 == 1 ? "宽限期" : "已缴费")},
@@ -86,7 +85,7 @@ PaymentPolicy policyOf(const SqlRow& row) {
           service::parseJson(textOf(row[4])).value_or(nlohmann::json::object())};
 }
 
-constexpr const char* kColumns =
+constexpr const char* kPaymentColumns =
     "SELECT policy_code, writer_id, serving_id, source_id, members FROM payment_policies ";
 
 }  // namespace
@@ -96,8 +95,8 @@ std::vector<PaymentPolicy> paymentPoliciesOf(SimDatabase& db, int64_t agentId, b
   std::vector<SqlValue> values = {agentId};
   if (!own) values.push_back(agentId);
   std::vector<PaymentPolicy> out;
-  for (const auto& row :
-       db.query(kColumns + where + " ORDER BY policy_code", values).value_or(std::vector<SqlRow>{}))
+  for (const auto& row : db.query(kPaymentColumns + where + " ORDER BY policy_code", values)
+                             .value_or(std::vector<SqlRow>{}))
     out.push_back(policyOf(row));
   return out;
 }
@@ -105,7 +104,7 @@ std::vector<PaymentPolicy> paymentPoliciesOf(SimDatabase& db, int64_t agentId, b
 std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
                                               const std::string& policyCode) {
   auto row = db.queryRow(
-      std::string(kColumns) + "WHERE policy_code = ? AND (writer_id = ? OR serving_id = ?)",
+      std::string(kPaymentColumns) + "WHERE policy_code = ? AND (writer_id = ? OR serving_id = ?)",
       {policyCode, agentId, agentId});
   if (!row) return std::nullopt;
   return policyOf(*row);
@@ -125,10 +124,14 @@ PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder
     due = buf;
   }
   const size_t n = code.empty() ? 0 : static_cast<unsigned char>(code.back());
-  nlohmann::json m = {{"policyCode", code},    {"holderName", holder},
-                      {"insuredName", holder}, {"productName", text("productName")},
-                      {"prem", kPrems[n % 6]}, {"payMode", "银行转账"},
-                      {"payDueDate", due},     {"payState", text("stateDesc")}};
+  nlohmann::json m = {{"policyCode", code},
+                      {"holderName", holder},
+                      {"insuredName", holder},
+                      {"productName", text("productName")},
+                      {"prem", kPaymentPrems[n % 6]},
+                      {"payMode", "银行转账"},
+                      {"payDueDate", due},
+                      {"payState", text("stateDesc")}};
   return {code, 0, 0, text("sourceId"), m};
 }
 
@@ -179,11 +182,11 @@ bool seedPaymentPolicies(SimDatabase& db) {
   int n = 0;
   // agent01: 11 of its own and 4 associated (written by agent02).
   for (int i = 0; i < 11; ++i)
-    if (!insert(db, n++, kAgent01, kAgent01)) return false;
+    if (!insertPayment(db, n++, kAgent01, kAgent01)) return false;
   for (int i = 0; i < 4; ++i)
-    if (!insert(db, n++, kAgent02, kAgent01)) return false;
+    if (!insertPayment(db, n++, kAgent02, kAgent01)) return false;
   for (int i = 0; i < 3; ++i)
-    if (!insert(db, n++, kAgent02, kAgent02)) return false;
+    if (!insertPayment(db, n++, kAgent02, kAgent02)) return false;
   return true;
 }
 

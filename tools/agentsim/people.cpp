@@ -16,9 +16,9 @@ const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄"
                                  "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "高"};
 const char* const kGiven[] = {"建华", "秀梅", "志强", "丽娟", "海燕", "俊杰", "晓明", "春花",
                               "国庆", "玉兰", "文博", "雅婷", "子涵", "浩宇", "欣怡", "思远"};
-const char* const kProducts[] = {"安康终身重大疾病保险", "鑫享年金保险(分红型)",
-                                 "无忧意外伤害保险",     "少儿教育金保险",
-                                 "百万医疗保险",         "定期寿险(2024版)"};
+const char* const kHolderProducts[] = {"安康终身重大疾病保险", "鑫享年金保险(分红型)",
+                                       "无忧意外伤害保险",     "少儿教育金保险",
+                                       "百万医疗保险",         "定期寿险(2024版)"};
 
 const char* kindName(PersonKind kind) {
   return kind == PersonKind::kOnline ? "online" : "recommended";
@@ -113,7 +113,7 @@ nlohmann::json personPolicies(int64_t index, int64_t userId) {
     std::snprintf(code, sizeof code, "P2020%06lld%02lld", static_cast<long long>(userId % 1000000),
                   static_cast<long long>(i + 1));
     policies.push_back({{"policyId", userId * 10 + i},
-                        {"productName", kProducts[(index + i) % 6]},
+                        {"productName", kHolderProducts[(index + i) % 6]},
                         {"policyCode", code},
                         {"state", i == 0 ? "1" : "2"},
                         {"stateDesc", i == 0 ? "有效" : "缴费中"},

@@ -2,11 +2,11 @@
 
 #include <httplib.h>
 
+#include "sim_constants.h"
+
 namespace agentsim {
 
 namespace {
-
-constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // Only digits of the agent id reach the page.
 std::string digitsOf(const std::string& text) {

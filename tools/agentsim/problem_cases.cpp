@@ -4,16 +4,13 @@
 #include <cstdio>
 
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-constexpr int64_t kAgent01 = 1024;
-constexpr int64_t kAgent02 = 4300000000123;
-constexpr int64_t kAgent03 = 3001;
-
-nlohmann::json row(const char* name, const char* value) {
+nlohmann::json caseRow(const char* name, const char* value) {
   return {{"rowName", name}, {"rowValue", value}};
 }
 
@@ -39,8 +36,8 @@ std::vector<DemoCase> demoCases() {
        "陈静",
        "转账失败",
        "3,600.00",
-       {row("转账银行", "中国工商银行"), row("银行账号", "**** 1234"),
-        row("转账金额", "3,600.00"), row("失败原因", "账户余额不足,请补足保费后再转账")}},
+       {caseRow("转账银行", "中国工商银行"), caseRow("银行账号", "**** 1234"),
+        caseRow("转账金额", "3,600.00"), caseRow("失败原因", "账户余额不足,请补足保费后再转账")}},
       {"WT2026120002",
        kAgent01,
        2,
@@ -48,8 +45,8 @@ std::vector<DemoCase> demoCases() {
        "刘洋",
        "转账失败",
        "12,800.00",
-       {row("转账银行", "中国建设银行"), row("转账金额", "12,800.00"),
-        row("失败原因", "账户已冻结")}},
+       {caseRow("转账银行", "中国建设银行"), caseRow("转账金额", "12,800.00"),
+        caseRow("失败原因", "账户已冻结")}},
       {"TJ2026120003",
        kAgent01,
        2,
@@ -57,8 +54,8 @@ std::vector<DemoCase> demoCases() {
        "王芳",
        "待体检",
        nullptr,
-       {row("通知类型", "体检通知"), row("体检项目", "血常规、心电图"),
-        row("截止日期", "2026-12-31")}},
+       {caseRow("通知类型", "体检通知"), caseRow("体检项目", "血常规、心电图"),
+        caseRow("截止日期", "2026-12-31")}},
       {"ZL2026120004",
        kAgent01,
        2,
@@ -66,7 +63,7 @@ std::vector<DemoCase> demoCases() {
        "赵磊",
        "待补充资料",
        nullptr,
-       {row("通知类型", "资料补充"), row("所需资料", "被保险人身份证复印件")}},
+       {caseRow("通知类型", "资料补充"), caseRow("所需资料", "被保险人身份证复印件")}},
       {"ZL2026120005", kAgent01, 2, "3", "孙丽", "待补充资料", nullptr, {}},
       // agent01, the other statuses.
       {"TJ2026110006",
@@ -76,8 +73,15 @@ std::vector<DemoCase> demoCases() {
        "周强",
        "已回复",
        nullptr,
-       {row("通知类型", "体检通知"), row("回复内容", "已完成体检")}},
-      {"ZL2026110007", kAgent01, 3, "3", "吴敏", "已回复", nullptr, {row("通知类型", "资料补充")}},
+       {caseRow("通知类型", "体检通知"), caseRow("回复内容", "已完成体检")}},
+      {"ZL2026110007",
+       kAgent01,
+       3,
+       "3",
+       "吴敏",
+       "已回复",
+       nullptr,
+       {caseRow("通知类型", "资料补充")}},
       {"ZL2026100008",
        kAgent01,
        4,
@@ -85,7 +89,7 @@ std::vector<DemoCase> demoCases() {
        "郑华",
        "已回销",
        nullptr,
-       {row("通知类型", "资料补充"), row("回销日期", "2026-10-20")}},
+       {caseRow("通知类型", "资料补充"), caseRow("回销日期", "2026-10-20")}},
       {"TJ2026090009",
        kAgent01,
        5,
@@ -93,7 +97,7 @@ std::vector<DemoCase> demoCases() {
        "黄婷",
        "异常回销",
        nullptr,
-       {row("通知类型", "体检通知"), row("异常原因", "体检结果异常")}},
+       {caseRow("通知类型", "体检通知"), caseRow("异常原因", "体检结果异常")}},
       {"WT2026090010",
        kAgent01,
        5,
@@ -101,7 +105,7 @@ std::vector<DemoCase> demoCases() {
        "林峰",
        "异常回销",
        "2,400.00",
-       {row("转账银行", "中国农业银行")}},
+       {caseRow("转账银行", "中国农业银行")}},
       // Other agents' cases.
       {"WT2026120011",
        kAgent02,
@@ -110,7 +114,7 @@ std::vector<DemoCase> demoCases() {
        "何军",
        "转账失败",
        "5,000.00",
-       {row("转账银行", "中国银行"), row("失败原因", "户名不符")}},
+       {caseRow("转账银行", "中国银行"), caseRow("失败原因", "户名不符")}},
       {"ZL2026120012",
        kAgent03,
        2,
@@ -118,18 +122,19 @@ std::vector<DemoCase> demoCases() {
        "马超",
        "待补充资料",
        nullptr,
-       {row("通知类型", "资料补充")}},
+       {caseRow("通知类型", "资料补充")}},
   };
 }
 
-std::optional<ProblemCase> caseOf(const SqlRow& row) {
-  auto members = nlohmann::json::parse(textOf(row[3]), nullptr, false);
+std::optional<ProblemCase> caseOf(const SqlRow& caseRow) {
+  auto members = nlohmann::json::parse(textOf(caseRow[3]), nullptr, false);
   if (!members.is_object()) return std::nullopt;
-  return ProblemCase{textOf(row[0]), integerOf(row[1]), static_cast<int>(integerOf(row[2])),
-                     std::move(members)};
+  return ProblemCase{textOf(caseRow[0]), integerOf(caseRow[1]),
+                     static_cast<int>(integerOf(caseRow[2])), std::move(members)};
 }
 
-constexpr const char* kColumns = "SELECT notice_code, agent_id, status, members FROM problem_cases";
+constexpr const char* kProblemCaseColumns =
+    "SELECT notice_code, agent_id, status, members FROM problem_cases";
 
 }  // namespace
 
@@ -137,10 +142,10 @@ std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int st
                                         const std::string& noticeCode) {
   std::vector<ProblemCase> cases;
   auto rows = noticeCode.empty()
-                  ? db.query(std::string(kColumns) +
+                  ? db.query(std::string(kProblemCaseColumns) +
                                  " WHERE agent_id = ? AND status = ? ORDER BY notice_code",
                              {agentId, int64_t{status}})
-                  : db.query(std::string(kColumns) +
+                  : db.query(std::string(kProblemCaseColumns) +
                                  " WHERE agent_id = ? AND status = ? AND notice_code = ?",
                              {agentId, int64_t{status}, noticeCode});
   if (!rows) return cases;
@@ -150,8 +155,9 @@ std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int st
 }
 
 std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& noticeCode) {
-  auto row = db.queryRow(std::string(kColumns) + " WHERE notice_code = ?", {noticeCode});
-  return row ? caseOf(*row) : std::nullopt;
+  auto caseRow =
+      db.queryRow(std::string(kProblemCaseColumns) + " WHERE notice_code = ?", {noticeCode});
+  return caseRow ? caseOf(*caseRow) : std::nullopt;
 }
 
 bool settleTransfer(SimDatabase& db, int64_t agentId, const std::string& noticeCode,

@@ -27,7 +27,7 @@ const char* const kLongSlogan =
     "投保人豁免保费，保障不中断。\n保单可贷款，急用不愁。\n满期还有满期金。\n"
     "一份保障，三代受益。";
 
-const DemoProduct kProducts[] = {
+const DemoProduct kCatalogueProducts[] = {
     {1001, "01", "安康终身寿险", 0, 3650, "终身保障，身故或全残给付保额"},
     {1002, "01", "福满堂两全保险", 5200, 4800, "生存有返还，满期领取满期金"},
     {1003, "01", "金玉满堂年金保险", 0, 10000, "养老年金按年领取，活多久领多久"},
@@ -46,12 +46,12 @@ const DemoProduct kProducts[] = {
 };
 
 // agent01's online customers: user id, mobile, name.
-struct DemoCustomer {
+struct CatalogueCustomer {
   int64_t userId;
   const char* userName;
   const char* realName;
 };
-const DemoCustomer kCustomers[] = {
+const CatalogueCustomer kCustomers[] = {
     {2001, "13811110001", "王芳"}, {2002, "13811110002", "李娜"}, {2003, "13811110003", "刘洋"},
     {2004, "13811110004", "陈静"}, {2005, "13811110005", "杨磊"}, {2006, "13811110006", "赵敏"},
     {2007, "13811110007", "孙强"}, {2008, "13811110008", "周婷"}, {2009, "13811110009", "吴刚"},
@@ -107,7 +107,7 @@ bool seedProductCatalogue(SimDatabase& db) {
                   " title TEXT NOT NULL, end_date TEXT NOT NULL, description TEXT NOT NULL,"
                   " has_products INTEGER NOT NULL)"))
     return false;
-  for (const auto& p : kProducts) {
+  for (const auto& p : kCatalogueProducts) {
     // Promotion 301 offers the life products, 302 an empty list.
     const SqlValue promotion = std::string(p.type) == "01" ? SqlValue(int64_t{301}) : nullptr;
     if (!db.execute("INSERT INTO products VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -116,7 +116,7 @@ bool seedProductCatalogue(SimDatabase& db) {
   }
   // Product 1001: 23 viewers, 3 of them keep it; 1201: 5 viewers and 2
   // favourites; 1303 none.
-  auto add = [&db](int64_t product, const DemoCustomer& c, int i, bool favourite) {
+  auto add = [&db](int64_t product, const CatalogueCustomer& c, int i, bool favourite) {
     return db.execute(
         "INSERT INTO product_customers VALUES (?, 1024, ?, ?, ?, ?, ?)",
         {product, c.userId, c.userName, c.realName, viewTime(i), int64_t{favourite ? 1 : 0}});

@@ -13,6 +13,7 @@
 #include "request_limits.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
+#include "sim_constants.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
 
@@ -20,7 +21,6 @@ namespace agentsim {
 
 namespace {
 
-constexpr const char* kJson = "application/json;charset=UTF-8";
 // A connection that moves no byte for this long is closed.
 constexpr time_t kSocketTimeoutSeconds = 5;
 constexpr size_t kMaxConnectionThreads = 256;

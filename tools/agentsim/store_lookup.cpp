@@ -4,12 +4,11 @@
 
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
-namespace {
-constexpr const char* kJson = "application/json;charset=UTF-8";
-}
+namespace {}
 
 void StoreVersion::set(std::string version) {
   std::lock_guard lock(mutex_);

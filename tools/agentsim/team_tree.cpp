@@ -2,15 +2,14 @@
 
 #include <map>
 
+#include "sim_constants.h"
+
 namespace agentsim {
 
 namespace {
 
-constexpr int64_t kAgent01 = 1024;
-constexpr int64_t kAgent02 = 4300000000123;  // 李秀英, leads 浦东营销一部
-constexpr int64_t kAgent03 = 3001;           // 王小明, leads 浦西营销二部
-constexpr int64_t kLujiazuiLeader = 20150;   // 何建国, leads 陆家嘴营业组
-constexpr int64_t kPageSize = 10;
+constexpr int64_t kLujiazuiLeader = 20150;  // 何建国, leads 陆家嘴营业组
+constexpr int64_t kTeamPageSize = 10;
 
 // A member with an id from the base, a code "A1xxx" and a month premium in
 // 3000–60000 with one decimal, all following from the index.
@@ -135,8 +134,8 @@ bool inTeamTree(int64_t callerId, int64_t agentId) {
 nlohmann::json teamPage(const std::vector<TeamRow>& rows, int64_t pageNo) {
   if (pageNo < 1) pageNo = 1;
   nlohmann::json page = nlohmann::json::array();
-  const size_t first = static_cast<size_t>((pageNo - 1) * kPageSize);
-  for (size_t i = first; i < rows.size() && i < first + kPageSize; ++i) {
+  const size_t first = static_cast<size_t>((pageNo - 1) * kTeamPageSize);
+  for (size_t i = first; i < rows.size() && i < first + kTeamPageSize; ++i) {
     const TeamRow& r = rows[i];
     const double offline = static_cast<double>(r.agentId % 5000) + 1200.5;
     const double online = static_cast<double>(r.agentId % 900) + 300.25;

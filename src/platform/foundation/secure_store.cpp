@@ -17,8 +17,8 @@ struct SecureStore::Items {
 };
 
 namespace {
-std::mutex gStandardMutex;
-std::unique_ptr<SecureStore> gStandard;
+std::mutex gStandardStoreMutex;
+std::unique_ptr<SecureStore> gStandardStore;
 }  // namespace
 
 SecureStore::SecureStore(std::filesystem::path file, Backend backend)
@@ -34,20 +34,21 @@ SecureStore::SecureStore(std::filesystem::path file, Backend backend)
 SecureStore::~SecureStore() = default;
 
 SecureStore& SecureStore::standard() {
-  std::lock_guard lock(gStandardMutex);
-  if (!gStandard) {
+  std::lock_guard lock(gStandardStoreMutex);
+  if (!gStandardStore) {
     const char* choice = std::getenv("AGENT_SECURE_STORE");
     const bool fileOnly = choice && std::string_view(choice) == "file";
-    gStandard = std::make_unique<SecureStore>(AppPaths::shared().dataDir() / "secure-store.json",
-                                              fileOnly ? Backend::kFile : Backend::kKeyring);
-    log("secure store", gStandard->usesKeyring() ? "Secret Service" : "file (mode 0600)");
+    gStandardStore =
+        std::make_unique<SecureStore>(AppPaths::shared().dataDir() / "secure-store.json",
+                                      fileOnly ? Backend::kFile : Backend::kKeyring);
+    log("secure store", gStandardStore->usesKeyring() ? "Secret Service" : "file (mode 0600)");
   }
-  return *gStandard;
+  return *gStandardStore;
 }
 
 void SecureStore::resetStandard() {
-  std::lock_guard lock(gStandardMutex);
-  gStandard.reset();
+  std::lock_guard lock(gStandardStoreMutex);
+  gStandardStore.reset();
 }
 
 std::optional<std::string> SecureStore::item(const std::string& name) const {

@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-std::mutex gStandardMutex;
-std::unique_ptr<UserDefaults> gStandard;
+std::mutex gStandardDefaultsMutex;
+std::unique_ptr<UserDefaults> gStandardDefaults;
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
@@ -25,15 +25,16 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 }
 
 UserDefaults& UserDefaults::standard() {
-  std::lock_guard lock(gStandardMutex);
-  if (!gStandard)
-    gStandard = std::make_unique<UserDefaults>(AppPaths::shared().dataDir() / "defaults.json");
-  return *gStandard;
+  std::lock_guard lock(gStandardDefaultsMutex);
+  if (!gStandardDefaults)
+    gStandardDefaults =
+        std::make_unique<UserDefaults>(AppPaths::shared().dataDir() / "defaults.json");
+  return *gStandardDefaults;
 }
 
 void UserDefaults::resetStandard() {
-  std::lock_guard lock(gStandardMutex);
-  gStandard.reset();
+  std::lock_guard lock(gStandardDefaultsMutex);
+  gStandardDefaults.reset();
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {

@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kSheetMargin = 8;
 constexpr double kButtonHeight = 44;
 constexpr double kTitleHeight = 44;
 }  // namespace
@@ -48,28 +48,28 @@ void ActionSheet::showInView(const ViewPtr& view) {
 
 Size ActionSheet::sizeThatFits(Size size) const {
   const int n = numberOfButtons();
-  double h = kMargin + n * kButtonHeight + (title().empty() ? 0 : kTitleHeight);
-  if (cancelButtonIndex() >= 0) h += kMargin;
-  return {size.width > 0 ? size.width : Screen::main().bounds().width(), h + kMargin};
+  double h = kSheetMargin + n * kButtonHeight + (title().empty() ? 0 : kTitleHeight);
+  if (cancelButtonIndex() >= 0) h += kSheetMargin;
+  return {size.width > 0 ? size.width : Screen::main().bounds().width(), h + kSheetMargin};
 }
 
 void ActionSheet::layoutSubviews() {
-  const double w = bounds().width() - 2 * kMargin;
-  double y = kMargin;
+  const double w = bounds().width() - 2 * kSheetMargin;
+  double y = kSheetMargin;
   titleLabel_->setText(title());
   titleLabel_->setHidden(title().empty());
   titleLabel_->setTextColor(Color::grayColor());
   if (!title().empty()) {
-    titleLabel_->setFrame({kMargin, y, w, kTitleHeight});
+    titleLabel_->setFrame({kSheetMargin, y, w, kTitleHeight});
     y += kTitleHeight;
   }
   for (int i = 0; i < numberOfButtons(); ++i) {
     if (i == cancelButtonIndex()) continue;
-    if (auto b = buttonAtIndex(i)) b->setFrame({kMargin, y, w, kButtonHeight});
+    if (auto b = buttonAtIndex(i)) b->setFrame({kSheetMargin, y, w, kButtonHeight});
     y += kButtonHeight;
   }
   if (auto b = buttonAtIndex(cancelButtonIndex()))
-    b->setFrame({kMargin, y + kMargin, w, kButtonHeight});
+    b->setFrame({kSheetMargin, y + kSheetMargin, w, kButtonHeight});
 }
 
 std::shared_ptr<Button> ActionSheet::makeButton(int index) {

@@ -7,10 +7,10 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kPadding = 16;
+constexpr double kAlertPadding = 16;
 constexpr double kTopPadding = 20;
 constexpr double kGap = 4;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 const Color kTint = Color::rgb(0, 122, 255);
 const Color kLine = Color::withWhite(0.78);
 }  // namespace
@@ -71,7 +71,7 @@ std::vector<int> AlertView::displayOrder() const {
 }
 
 double AlertView::textHeight() const {
-  const double width = kWidth - 2 * kPadding;
+  const double width = kWidth - 2 * kAlertPadding;
   double h = kTopPadding;
   if (!title().empty()) h += measureText(title(), titleLabel_->font(), width).height;
   if (!title().empty() && !message_.empty()) h += kGap;
@@ -82,20 +82,20 @@ double AlertView::textHeight() const {
 Size AlertView::sizeThatFits(Size) const {
   const int n = numberOfButtons();
   const double rows = n == 2 ? 1 : n;
-  return {kWidth, textHeight() + rows * kButtonHeight};
+  return {kWidth, textHeight() + rows * kAlertButtonHeight};
 }
 
 void AlertView::layoutSubviews() {
-  const double width = kWidth - 2 * kPadding;
+  const double width = kWidth - 2 * kAlertPadding;
   double y = kTopPadding;
   titleLabel_->setText(title());
   messageLabel_->setText(message_);
   const double th = title().empty() ? 0 : measureText(title(), titleLabel_->font(), width).height;
-  titleLabel_->setFrame({kPadding, y, width, th});
+  titleLabel_->setFrame({kAlertPadding, y, width, th});
   y += th + (th > 0 && !message_.empty() ? kGap : 0);
   const double mh =
       message_.empty() ? 0 : measureText(message_, messageLabel_->font(), width).height;
-  messageLabel_->setFrame({kPadding, y, width, mh});
+  messageLabel_->setFrame({kAlertPadding, y, width, mh});
   double top = textHeight();
   const auto order = displayOrder();
   const bool sideBySide = order.size() == 2;
@@ -103,9 +103,9 @@ void AlertView::layoutSubviews() {
     auto b = buttonAtIndex(order[k]);
     if (!b) continue;
     if (sideBySide)
-      b->setFrame({k * kWidth / 2, top, kWidth / 2, kButtonHeight});
+      b->setFrame({k * kWidth / 2, top, kWidth / 2, kAlertButtonHeight});
     else
-      b->setFrame({0, top + k * kButtonHeight, kWidth, kButtonHeight});
+      b->setFrame({0, top + k * kAlertButtonHeight, kWidth, kAlertButtonHeight});
   }
 }
 
@@ -115,8 +115,10 @@ void AlertView::draw(GraphicsContext& context, const Rect&) {
   const int n = numberOfButtons();
   const int rows = n == 2 ? 1 : n;
   for (int r = 0; r < rows; ++r)
-    context.strokeLine({0, top + r * kButtonHeight}, {kWidth, top + r * kButtonHeight}, kLine, 0.5);
-  if (n == 2) context.strokeLine({kWidth / 2, top}, {kWidth / 2, top + kButtonHeight}, kLine, 0.5);
+    context.strokeLine({0, top + r * kAlertButtonHeight}, {kWidth, top + r * kAlertButtonHeight},
+                       kLine, 0.5);
+  if (n == 2)
+    context.strokeLine({kWidth / 2, top}, {kWidth / 2, top + kAlertButtonHeight}, kLine, 0.5);
 }
 
 std::shared_ptr<Button> AlertView::makeButton(int index) {

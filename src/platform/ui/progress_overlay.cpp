@@ -8,7 +8,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kPadding = 4;
+constexpr double kOverlayPadding = 4;
 constexpr double kIndicatorSide = 37;
 constexpr double kMinBoxSide = 0;
 }  // namespace
@@ -155,8 +155,8 @@ void ProgressOverlay::layoutSubviews() {
       detailsText_.empty() ? Size{} : measureText(detailsText_, details_->font(), maxWidth);
   double width = std::max({indicator.width, label.width, details.width});
   double height = indicator.height;
-  if (label.height > 0) height += (height > 0 ? kPadding : 0) + label.height;
-  if (details.height > 0) height += (height > 0 ? kPadding : 0) + details.height;
+  if (label.height > 0) height += (height > 0 ? kOverlayPadding : 0) + label.height;
+  if (details.height > 0) height += (height > 0 ? kOverlayPadding : 0) + details.height;
   const double boxW = std::max(kMinBoxSide, width + 2 * margin_);
   const double boxH = std::max(kMinBoxSide, height + 2 * margin_);
   box_ = {b.midX() - boxW / 2 + offset_.x, b.midY() - boxH / 2 + offset_.y, boxW, boxH};
@@ -173,14 +173,14 @@ void ProgressOverlay::layoutSubviews() {
   label_->setText(labelText_);
   label_->setHidden(labelText_.empty());
   if (label.height > 0) {
-    y += indicator.height > 0 ? kPadding : 0;
+    y += indicator.height > 0 ? kOverlayPadding : 0;
     label_->setFrame({box_.midX() - label.width / 2, y, label.width, label.height});
     y += label.height;
   }
   details_->setText(detailsText_);
   details_->setHidden(detailsText_.empty());
   if (details.height > 0) {
-    y += kPadding;
+    y += kOverlayPadding;
     details_->setFrame({box_.midX() - details.width / 2, y, details.width, details.height});
   }
 }

@@ -9,7 +9,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 const Color kSelectedGray = Color::rgb(217, 217, 217);
 const Color kSelectedBlue = Color::rgb(0, 122, 255);
 
@@ -229,20 +229,20 @@ void TableViewCell::layoutSubviews() {
   if (accessory) {
     const Size s = accessory->frame().size;
     accessory->setFrame(
-        {b.width() - kMargin - s.width, (b.height() - s.height) / 2, s.width, s.height});
-    contentWidth = b.width() - kMargin - s.width - (accessoryView_ ? 0 : 5);
+        {b.width() - kCellMargin - s.width, (b.height() - s.height) / 2, s.width, s.height});
+    contentWidth = b.width() - kCellMargin - s.width - (accessoryView_ ? 0 : 5);
   }
   contentView_->setFrame({0, 0, std::max(0.0, contentWidth), b.height()});
 
   // The standard labels and picture.
   const Rect c = contentView_->bounds();
-  double x = kMargin + indentationLevel_ * indentationWidth_;
+  double x = kCellMargin + indentationLevel_ * indentationWidth_;
   if (imageView_ && imageView_->image()) {
     const Size s = imageView_->image()->size();
     imageView_->setFrame({x, (c.height() - s.height) / 2, s.width, s.height});
-    x += s.width + kMargin;
+    x += s.width + kCellMargin;
   }
-  const double right = c.width() - (accessory ? 0 : kMargin);
+  const double right = c.width() - (accessory ? 0 : kCellMargin);
   const double width = std::max(0.0, right - x);
   auto fit = [](const std::shared_ptr<Label>& l) {
     return l ? measureText(l->text(), l->font()).height : 0.0;

@@ -64,4 +64,9 @@ const nlohmann::json& member(const nlohmann::json& object, std::string_view name
   return it == object.end() ? kNull : *it;
 }
 
+std::string stringMember(const nlohmann::json& object, std::string_view name) {
+  const auto& value = member(object, name);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
 }  // namespace service

@@ -24,6 +24,9 @@ int64_t integerValue(const nlohmann::json& value);
 // numbers and booleans as JSON writes them; null or a missing member is "".
 std::string textValue(const nlohmann::json& value);
 
+// The member of an object when it is a text, else "".
+std::string stringMember(const nlohmann::json& object, std::string_view name);
+
 // The member of an object, or null when the value is not an object or has no
 // such member.
 const nlohmann::json& member(const nlohmann::json& object, std::string_view name);

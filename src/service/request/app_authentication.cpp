@@ -10,6 +10,7 @@
 #include "service/records/login_records.h"
 #include "service/request/main_thread.h"
 #include "service/request/net_work_shared_instance.h"
+#include "service/request/present_text.h"
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/request/sign_in_host.h"
@@ -19,13 +20,10 @@
 
 namespace {
 
-bool isPresentText(const std::optional<std::string>& text) {
-  return text && !text->empty();
-}
-
 bool hasStoredCredentials() {
   auto& session = SharedInstance::sharedInstance();
-  return isPresentText(session.getAppUserName()) && isPresentText(session.getAppPassWord());
+  return service::isPresentText(session.getAppUserName()) &&
+         service::isPresentText(session.getAppPassWord());
 }
 
 constexpr const char* kAuthenticationFailed = "程序认证失败,无法进行网络请求!";
@@ -58,13 +56,14 @@ void NetWorkSharedInstance::requestdeviceToken() {
 void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success,
                                                                         FailBlock) {
   auto& session = SharedInstance::sharedInstance();
-  if (auto key = session.getStoredKey(); isPresentText(key) && !service::canEncipherWith(*key)) {
+  if (auto key = session.getStoredKey();
+      service::isPresentText(key) && !service::canEncipherWith(*key)) {
     // A key that cannot encipher would fail every request: authenticate afresh.
     platform::log("stored session key unusable", "authenticating again");
     session.removeStoredAppToken();
     session.setStoredKey("");
   }
-  if (auto stored = session.getStoredAppToken(); isPresentText(stored)) {
+  if (auto stored = session.getStoredAppToken(); service::isPresentText(stored)) {
     session.setAuthSuccess(true);
     session.setAppToken(*stored);
     session.setKey(session.getStoredKey().value_or(""));
@@ -127,9 +126,10 @@ void NetWorkSharedInstance::autoLanUser() {
   auto& session = SharedInstance::sharedInstance();
   auto userName = session.getAppUserName();
   auto password = session.getAppPassWord();
-  if (!isPresentText(userName) || !isPresentText(password)) return;
+  if (!service::isPresentText(userName) || !service::isPresentText(password)) return;
   nlohmann::json body = {{"userName", *userName}, {"password", *password}};
-  if (auto token = session.getDeviceToken(); isPresentText(token)) body["deviceToken2"] = *token;
+  if (auto token = session.getDeviceToken(); service::isPresentText(token))
+    body["deviceToken2"] = *token;
   auto self = shared_from_this();
   networkWithRequestUrlStr(
       mainRequestUrl(), service::codes::kSignIn, false, false, body,

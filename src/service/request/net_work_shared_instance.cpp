@@ -13,6 +13,7 @@
 #include "service/codec/json_values.h"
 #include "service/request/answer_reading.h"
 #include "service/request/main_thread.h"
+#include "service/request/present_text.h"
 #include "service/request/service_codes.h"
 #include "service/session/device_param.h"
 #include "service/session/net_activity.h"
@@ -28,10 +29,6 @@ constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
 std::mutex gCreationMutex;
 std::shared_ptr<NetWorkSharedInstance> gShared;
 
-bool isPresentText(const std::optional<std::string>& text) {
-  return text && !text->empty();
-}
-
 void showCurrentOverlay() {
   onMainThread([] {
     if (auto tip = SharedInstance::sharedInstance().netTip()) tip->show(true);
@@ -44,7 +41,7 @@ bool addCredentials(nlohmann::json& body, bool needUserId, bool needPassword) {
   auto& session = SharedInstance::sharedInstance();
   if (needUserId) {
     auto userId = session.userId();
-    if (!isPresentText(userId)) {
+    if (!service::isPresentText(userId)) {
       platform::log("userId 为空。。。。。。。。");
       hideCurrentOverlay();
       return false;
@@ -53,7 +50,7 @@ bool addCredentials(nlohmann::json& body, bool needUserId, bool needPassword) {
   }
   if (needPassword) {
     auto password = session.password();
-    if (!isPresentText(password)) {
+    if (!service::isPresentText(password)) {
       platform::log("password 为空。。。。。。。。");
       hideCurrentOverlay();
       return false;
@@ -126,7 +123,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   }
   if (!body.is_object()) body = nlohmann::json::object();
   if (!body.contains("factoryOwner") && session.appToken().empty() &&
-      !isPresentText(session.getStoredAppToken())) {
+      !service::isPresentText(session.getStoredAppToken())) {
     showAlertInfo(kNoAppToken);
     hideCurrentOverlay();
     return;
@@ -139,7 +136,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   }
   nlohmann::json extraHeader = nlohmann::json::object();
   if (serviceCode == service::codes::kRegisterDeviceToken) {
-    if (auto token = session.getDeviceToken(); isPresentText(token))
+    if (auto token = session.getDeviceToken(); service::isPresentText(token))
       extraHeader["deviceToken"] = *token;
   }
   if (!addCredentials(body, needUserId, needPassword)) return;
@@ -179,7 +176,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
     return;
   }
   if (!body.is_object()) body = nlohmann::json::object();
-  if (!body.contains("factoryOwner") && !isPresentText(session.getStoredAppToken())) {
+  if (!body.contains("factoryOwner") && !service::isPresentText(session.getStoredAppToken())) {
     if (silent) return;
     hideCurrentOverlay();
     showAlertInfo(kNoAppToken);

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ui::ProgressOverlayMode;
 
-std::string readAll(const fs::path& path) {
+std::string readWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -132,7 +132,7 @@ TEST_F(MBDownFileTest, DocumentIsStoredOnceAndPreviewedTheSecondTimeWithoutARequ
   const auto stored = MBDownFile::dataFilePath() / "N2024-001.pdf";
   EXPECT_EQ(MBDownFile::dataFilePath(),
             platform::AppPaths::shared().dataDir() / "Library" / "Documentation" / "Files");
-  EXPECT_EQ(readAll(stored), document_);
+  EXPECT_EQ(readWhole(stored), document_);
   EXPECT_EQ(previewer_->requests()[0].file, stored);
   EXPECT_EQ(previewer_->requests()[0].name, "N2024-001.pdf");
   EXPECT_EQ(previewer_->requests()[0].from.lock(), screen_);
@@ -188,7 +188,7 @@ TEST_F(MBDownFileTest, WithoutAnAnnouncedLengthTheSpinnerStays) {
   EXPECT_EQ(file->HUDObj()->labelText(), "加载中...");
   openGate();
   ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
-  EXPECT_EQ(readAll(MBDownFile::dataFilePath() / "unsized.pdf"), document_);
+  EXPECT_EQ(readWhole(MBDownFile::dataFilePath() / "unsized.pdf"), document_);
 }
 
 TEST_F(MBDownFileTest, NoAddressShowsTheNoticeForASecondAndAHalf) {
@@ -221,7 +221,7 @@ TEST_F(MBDownFileTest, ServerGivenNameStaysInTheFilesFolder) {
   ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
   const auto stored = previewer_->requests()[0].file;
   EXPECT_EQ(stored, MBDownFile::dataFilePath() / "N'1&2.pdf");
-  EXPECT_EQ(readAll(stored), document_);
+  EXPECT_EQ(readWhole(stored), document_);
 
   auto nameless = open("..", server_.url("/doc"));
   EXPECT_TRUE(driver.isShowingText("无详细附件信息"));

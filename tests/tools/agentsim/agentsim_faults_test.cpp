@@ -11,14 +11,14 @@ namespace {
 
 using platform::HttpError;
 
-const nlohmann::json kDevice = {{"factoryOwner", "apple"}, {"deviceNo", "D-0002"}};
+const nlohmann::json kFaultsDevice = {{"factoryOwner", "apple"}, {"deviceNo", "D-0002"}};
 
 class AgentSimFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     sim_ = testenv::AgentSim::start();
     ASSERT_TRUE(sim_);
-    auto session = authenticate(sim_->mainUrl(), kDevice);
+    auto session = authenticate(sim_->mainUrl(), kFaultsDevice);
     ASSERT_TRUE(session.has_value());
     session_ = *session;
   }
@@ -91,7 +91,7 @@ TEST(AgentSimFaultSwitches, CommandLineAndEnvironment) {
   auto sim = testenv::AgentSim::start({"--fault", "5065=code:503"});
   unsetenv("AGENTSIM_FAULTS");
   ASSERT_TRUE(sim);
-  auto auth = exchange(sim->mainUrl(), "0000", kDevice);
+  auto auth = exchange(sim->mainUrl(), "0000", kFaultsDevice);
   ASSERT_TRUE(auth.answer.has_value());
   const Session session{(*auth.answer)["appToken"], (*auth.answer)["key"]};
   auto signIn =

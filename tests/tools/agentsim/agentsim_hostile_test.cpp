@@ -21,7 +21,7 @@
 namespace simtest {
 namespace {
 
-const nlohmann::json kDevice = {
+const nlohmann::json kHostileDevice = {
     {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "D-0001"}};
 
 class AgentSimHostile : public ::testing::Test {
@@ -69,7 +69,7 @@ class AgentSimHostile : public ::testing::Test {
     return status;
   }
   bool answersNormally() {
-    auto x = exchange(sim_->mainUrl(), "0000", kDevice);
+    auto x = exchange(sim_->mainUrl(), "0000", kHostileDevice);
     return x.answer && (*x.answer)["code"] == 200;
   }
 
@@ -183,8 +183,8 @@ TEST_F(AgentSimHostile, UnusedAppTokensExpireAndTheDatabaseIsPrivate) {
   ASSERT_EQ(stat((sim_->dataDir() / "agentsim.sqlite").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  auto first = exchange(sim_->mainUrl(), "0000", kDevice);
-  auto used = exchange(sim_->mainUrl(), "0000", kDevice);
+  auto first = exchange(sim_->mainUrl(), "0000", kHostileDevice);
+  auto used = exchange(sim_->mainUrl(), "0000", kHostileDevice);
   ASSERT_TRUE(first.answer && used.answer);
   const Session unusedSession{(*first.answer)["appToken"], (*first.answer)["key"]};
   const Session usedSession{(*used.answer)["appToken"], (*used.answer)["key"]};
