@@ -178,7 +178,9 @@ TEST_F(AppScript, OpensTheProductCatalogueAndThePromotions) {
                          "open PromotionListController\n"
                          "expect 春季健康保障月\n"
                          "open ProductDetailViewController {\"productId\": \"1001\"}\n"
-                         "expect 推荐给客户\n");
+                         "expect 推荐给客户\n"
+                         // the detail's answer has come once its overlay is gone
+                         "absent 获取中,请稍候\n");
   EXPECT_EQ(status, 0);
   std::vector<std::string> codes;
   for (const auto& entry : sim_->requests()) codes.push_back(entry.value("serviceCode", ""));

@@ -169,7 +169,9 @@ TEST_F(MBDownFileTest, AnswerThatIsNoDocumentLeavesNoFileAndIsAskedAgain) {
 
 TEST_F(MBDownFileTest, OverlayShowsTheShareReceived) {
   auto file = open("slow.pdf", server_.url("/slow"));
-  ASSERT_TRUE(runUntil([&] { return file->currentLength() > 0; }));
+  // The first half may come in several pieces.
+  const auto half = static_cast<int64_t>(document_.size() / 2);
+  ASSERT_TRUE(runUntil([&] { return file->currentLength() >= half; }));
   EXPECT_EQ(file->expectedLength(), static_cast<int64_t>(document_.size()));
   EXPECT_EQ(file->HUDObj()->mode(), ProgressOverlayMode::Determinate);
   EXPECT_EQ(file->HUDObj()->labelText(), "50.0%/100.0%");
