@@ -2,12 +2,12 @@
 
 #include <map>
 
+#include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
-#include "premium/utf8_length.h"
 
 using platform::ui::Rect;
 
@@ -78,7 +78,7 @@ std::string BankInfoCell::bankLogoName(const std::string& code) {
 }
 
 std::string BankInfoCell::maskedAccount(const std::string& account) {
-  if (utf8Length(account) < 5) return "";
+  if (CalendarCounting::textLength(account) < 5) return "";
   return "**** **** **** " + lastCharacters(account, 4);
 }
 

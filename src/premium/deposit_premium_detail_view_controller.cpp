@@ -4,6 +4,7 @@
 
 #include "kit/alerts.h"
 #include "kit/app_user_settings.h"
+#include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/foundation/notification_center.h"
@@ -16,7 +17,6 @@
 #include "premium/cbs_define_rules.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/premium_support.h"
-#include "premium/utf8_length.h"
 #include "service/data/verification_code.h"
 #include "service/records/value_conversion.h"
 #include "service/session/shared_instance.h"
@@ -500,7 +500,7 @@ void DepositPremiumDetailViewController::OnclickObj() {
   valid &= filled(*touBaoNameTF_);
   valid &= checkNumber(*touBaoCertiCodeTF_);
   if (filled(*touBaoMobileTF_)) {
-    const bool eleven = utf8Length(touBaoMobileTF_->text()) == 11;
+    const bool eleven = CalendarCounting::textLength(touBaoMobileTF_->text()) == 11;
     touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(eleven ? kNormal : kMark));
     valid &= eleven;
   } else {

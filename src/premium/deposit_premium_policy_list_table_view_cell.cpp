@@ -1,11 +1,11 @@
 #include "premium/deposit_premium_policy_list_table_view_cell.h"
 
+#include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
-#include "premium/utf8_length.h"
 #include "service/codec/json_values.h"
 
 using platform::ui::Rect;
@@ -55,7 +55,8 @@ DepositPremiumPolicyListTableViewCell::DepositPremiumPolicyListTableViewCell()
 
 double DepositPremiumPolicyListTableViewCell::columnWidth(const std::string& name,
                                                           const std::string& state, double W) {
-  const std::string& longer = utf8Length(state) > utf8Length(name) ? state : name;
+  const std::string& longer =
+      CalendarCounting::textLength(state) > CalendarCounting::textLength(name) ? state : name;
   return platform::ui::measureText(longer, platform::ui::Font::systemFont(14), W, 1).width;
 }
 

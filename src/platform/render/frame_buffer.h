@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::render {

@@ -93,7 +93,6 @@ void drawScreen(GraphicsContext& context) {
 }
 
 std::shared_ptr<ui::Image> snapshotScreen(double scale) {
-  ui::Application::shared().layoutIfNeeded();
   return ui::Image::draw(ui::Screen::main().bounds().size, effectiveScale(scale),
                          [](GraphicsContext& context) { drawScreen(context); });
 }
