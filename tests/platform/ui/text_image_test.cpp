@@ -59,6 +59,59 @@ TEST_F(TextImageTest, MeasurementIsStableAndFollowsWidthLinesAndWeight) {
   EXPECT_EQ(Font::named("STHeitiSC-Light", 12).isBold(), false);
 }
 
+// A label that shrinks to fit sets a text too wide for it in a smaller font,
+// no smaller than its minimum, and truncates only what still does not fit;
+// one that does not shrink keeps its font.
+TEST_F(TextImageTest, LabelsShrinkTheirFontToFitWhenAsked) {
+  const std::string text = "8861002026000012345";
+  const Font f = Font::systemFont(15);
+  const double full = measureText(text, f).width;
+  struct Case {
+    const char* name;
+    bool adjusts;
+    double width, minScale, minSize;
+    double expectedAtMost, expectedAtLeast;
+  };
+  const Case cases[] = {
+      {"fits already", true, full + 4, 0, 0, 15, 15},
+      {"does not shrink", false, full * 0.7, 0, 0, 15, 15},
+      {"shrinks as far as needed", true, full * 0.7, 0, 0, 15 * 0.7 + 0.3, 15 * 0.7 - 0.6},
+      {"stops at the minimum scale", true, full * 0.5, 0.8, 0, 12, 12},
+      {"stops at the minimum size", true, full * 0.5, 0, 11, 11, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label label(Rect{0, 0, c.width, 20});
+    label.setFont(f);
+    label.setText(text);
+    label.setAdjustsFontSizeToFitWidth(c.adjusts);
+    label.setMinimumScaleFactor(c.minScale);
+    label.setMinimumFontSize(c.minSize);
+    const Font drawn = label.fittedFont(label.bounds().size);
+    EXPECT_LE(drawn.pointSize(), c.expectedAtMost);
+    EXPECT_GE(drawn.pointSize(), c.expectedAtLeast);
+    EXPECT_EQ(label.font(), f);  // the label's own font stays
+    if (std::string(c.name) == "shrinks as far as needed") {
+      EXPECT_LE(measureText(text, drawn).width, c.width + 0.01);
+    }
+    EXPECT_LE(label.textRectForBounds(label.bounds(), 1).width(), c.width);
+  }
+
+  // Drawn in the shrunk font: the same picture as a label set in that size.
+  auto pictureOf = [&](const Font& font, bool adjusts) {
+    Label label(Rect{0, 0, full * 0.7, 20});
+    label.setFont(font);
+    label.setText(text);
+    label.setAdjustsFontSizeToFitWidth(adjusts);
+    auto image = Image::draw({full * 0.7, 20}, 2, [&](GraphicsContext& g) { label.draw(g, {}); });
+    return std::make_pair(image->pngData(), label.fittedFont(label.bounds().size));
+  };
+  const auto [shrunk, shrunkFont] = pictureOf(f, true);
+  EXPECT_LT(shrunkFont.pointSize(), 15);
+  EXPECT_EQ(shrunk, pictureOf(shrunkFont, false).first);
+  EXPECT_NE(shrunk, pictureOf(f, false).first);
+}
+
 TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   const auto resources = testenv::freshDir("resources");
   std::filesystem::create_directories(resources / "images");
