@@ -177,5 +177,28 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   EXPECT_EQ(Image::fromPngData("junk"), nullptr);
 }
 
+// A plain stretched picture drawn at places and sizes off the pixel grid (a
+// button 9 % of the screen high) is plain all over: its parts meet without a
+// lighter seam where they join.
+TEST_F(TextImageTest, StretchedPicturesShowNoSeamWhereTheirPartsMeet) {
+  const Color orange = Color::rgb(0xf3, 0x7c, 0x12);
+  auto plain = Image::draw({21, 21}, 2, [&](GraphicsContext& g) {
+                 g.fillRect({0, 0, 21, 21}, orange);
+               })->stretchable(10, 10);
+  for (const Rect where : {Rect{10.3, 7.7, 120.45, 41.35}, Rect{0, 0.25, 99.5, 30.6}}) {
+    SCOPED_TRACE(where.x());
+    auto image = Image::draw({140, 60}, 2, [&](GraphicsContext& g) {
+      g.fillRect({0, 0, 140, 60}, Color::whiteColor());
+      g.drawImage(*plain, where);
+    });
+    int seams = 0;
+    for (int y = static_cast<int>(std::ceil(where.minY() * 2)); y < int(where.maxY() * 2) - 1; ++y)
+      for (int x = static_cast<int>(std::ceil(where.minX() * 2)); x < int(where.maxX() * 2) - 1;
+           ++x)
+        if (image->pixelAt(x, y) != orange) ++seams;
+    EXPECT_EQ(seams, 0);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui
