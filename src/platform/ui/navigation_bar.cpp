@@ -139,7 +139,8 @@ ViewPtr NavigationBar::hitTest(Point point) {
         !item->isUserInteractionEnabled())
       continue;
     const Rect frame = item->frame();
-    if (!touchAreaOf(frame).contains(point)) continue;
+    // An empty item (a place kept free) takes nothing.
+    if (frame.isEmpty() || !touchAreaOf(frame).contains(point)) continue;
     // The nearest point of the item itself stands for the touch.
     const Point inside{std::clamp(point.x, frame.x(), frame.maxX() - 0.01),
                        std::clamp(point.y, frame.y(), frame.maxY() - 0.01)};
