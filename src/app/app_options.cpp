@@ -84,5 +84,16 @@ std::string appHelpText() {
          "  notify JSON         delivers a remote notification with that payload\n"
          "  open CLASS [JSON]   pushes a new screen of a registered class on the shown\n"
          "                      tab's stack, first setting what the JSON object holds\n"
+         "  drag X1 Y1 X2 Y2 [SECONDS]\n"
+         "                      puts a finger down at X1, Y1, moves it to X2, Y2 (over\n"
+         "                      SECONDS, else at once) and lifts it: pull to refresh,\n"
+         "                      pull-up paging, swipe to delete\n"
+         "  scroll NAME DY      moves the content of the scroll view of that outlet name\n"
+         "                      (or holding the view showing that text) by DY points\n"
+         "  check               checks the screen shown: text that does not stand out\n"
+         "                      3:1 from what lies behind it, is cut short, covered or\n"
+         "                      printed over other text, controls that something lies\n"
+         "                      over, bar items smaller than 44 x 44 points to touch;\n"
+         "                      fails naming each view\n"
          "  quit                ends the application (also the end of the script)\n";
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/script_hand_commands.h"
 #include "kit/screen_registry.h"
 #include "platform/device/push_service.h"
 #include "platform/foundation/app_paths.h"
@@ -21,7 +22,7 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 16> kVerbs = {{{"tap", true},
+constexpr std::array<Verb, 19> kVerbs = {{{"tap", true},
                                           {"tap-at", true},
                                           {"tap-tag", true},
                                           {"tap-outlet", true},
@@ -36,6 +37,9 @@ constexpr std::array<Verb, 16> kVerbs = {{{"tap", true},
                                           {"state", true},
                                           {"notify", true},
                                           {"open", true},
+                                          {"drag", true},
+                                          {"scroll", true},
+                                          {"check", false},
                                           {"quit", false}}};
 
 std::string_view trim(std::string_view text) {
@@ -252,6 +256,12 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     }
     std::string error;
     if (!kit::openScreen(className, setup, error)) return error;
+  } else if (command.verb == "drag") {
+    return runDragCommand(driver_, arg);
+  } else if (command.verb == "scroll") {
+    return runScrollCommand(driver_, arg);
+  } else if (command.verb == "check") {
+    return runCheckCommand();
   }
   return std::nullopt;
 }

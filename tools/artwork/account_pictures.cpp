@@ -114,17 +114,21 @@ int main(int argc, char** argv) {
     ok = write(dir, name, size, [&](GraphicsContext& g) { paint(g, size); }) && ok;
   };
 
-  // The sign-in screen.
+  // The sign-in screen: white title, field text and placeholders on a deep
+  // orange card with darker fields; the orange button title on a dark face.
   draw("login_ButBg_Pre", {40, 40}, [](GraphicsContext& g, Size s) {
-    g.fillRoundedRect({0, 0, s.width, s.height}, 8, hex(0x000000, 0.08));
-    g.fillRoundedRect({1, 1, s.width - 2, s.height - 3}, 8, kLight);
+    g.fillRoundedRect({0, 0, s.width, s.height}, 8, hex(0x000000, 0.12));
+    g.fillRoundedRect({1, 1, s.width - 2, s.height - 3}, 8, hex(0xc85a08));
   });
-  draw("login_Filed_InputBox", {30, 40}, [](GraphicsContext& g, Size s) { box(g, s, 5); });
+  draw("login_Filed_InputBox", {30, 40}, [](GraphicsContext& g, Size s) {
+    g.fillRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, hex(0x000000, 0.22));
+    g.strokeRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 5, hex(0xffffff, 0.3), 1);
+  });
   draw("user_image", {20, 20}, [](GraphicsContext& g, Size s) { person(g, 0, 0, s.width, kGrey); });
   draw("password_image", {20, 20},
        [](GraphicsContext& g, Size s) { padlock(g, 0, 0, s.width, kGrey); });
   draw("login_But_Normal", {40, 44},
-       [](GraphicsContext& g, Size s) { buttonFace(g, s, kOrange, kDarkOrange); });
+       [](GraphicsContext& g, Size s) { buttonFace(g, s, hex(0x5a2c06), hex(0x3d1d03)); });
   draw("Button_N", {40, 40},
        [](GraphicsContext& g, Size s) { buttonFace(g, s, kOrange, kDarkOrange); });
 

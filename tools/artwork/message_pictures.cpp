@@ -178,10 +178,10 @@ int main(int argc, char** argv) {
     g.fillEllipse({2, 2, 18, 18}, hex(0xf37c12));
     g.strokePolyline({{6.5, 11}, {9.5, 14.5}, {15.5, 7.5}}, hex(0xffffff), 2);
   });
-  // The edit switch of the bar: a pen over a line.
+  // The edit switch of the bar: a pen over a line, dark on the light bar.
   ok &= write(dir, "option", {30, 30}, [](GraphicsContext& g) {
-    fillPolygon(g, {{19, 5}, {24, 10}, {12, 22}, {7, 23}, {8, 18}}, hex(0xffffff));
-    g.strokeLine({5, 26.5}, {25, 26.5}, hex(0xffffff), 1.5);
+    fillPolygon(g, {{19, 5}, {24, 10}, {12, 22}, {7, 23}, {8, 18}}, hex(0x555555));
+    g.strokeLine({5, 26.5}, {25, 26.5}, hex(0x555555), 1.5);
   });
   for (bool pressed : {false, true}) {
     const std::string suffix = pressed ? "_press" : "";
@@ -199,11 +199,12 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({20, 10, 280, 40}, 6, hex(0xe0524a));
     caption(g, "取消收藏", {20, 19, 280, 22}, 16, hex(0xffffff));
   });
-  // The download button of the message detail (shown at half its size).
+  // The download button of the message detail and the learning library
+  // (shown at half its size), dark on the light bar.
   ok &= write(dir, "知识库_下载", {44, 44}, [](GraphicsContext& g) {
-    g.fillRect({19, 6, 6, 18}, hex(0xffffff));
-    fillPolygon(g, {{11, 22}, {33, 22}, {22, 33}}, hex(0xffffff));
-    g.fillRect({8, 36, 28, 3}, hex(0xffffff));
+    g.fillRect({19, 6, 6, 18}, hex(0x555555));
+    fillPolygon(g, {{11, 22}, {33, 22}, {22, 33}}, hex(0x555555));
+    g.fillRect({8, 36, 28, 3}, hex(0x555555));
   });
   ok &= newsPictures(dir);
   return ok ? 0 : 1;

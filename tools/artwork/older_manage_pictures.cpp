@@ -46,9 +46,10 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({0, 0, 20, 20}, 5, Color::whiteColor());
     g.strokeRoundedRect({0.5, 0.5, 19, 19}, 5, hex(0xe1e1e1), 1);
   });
+  // The video page's close item, dark on the light bar.
   ok &= write(dir, "WebClose", {30, 30}, [&](GraphicsContext& g) {
-    g.strokeLine({9, 9}, {21, 21}, Color::whiteColor(), 2);
-    g.strokeLine({21, 9}, {9, 21}, Color::whiteColor(), 2);
+    g.strokeLine({9, 9}, {21, 21}, hex(0x555555), 2);
+    g.strokeLine({21, 9}, {9, 21}, hex(0x555555), 2);
   });
   ok &= write(dir, "weblineBack", {40, 44}, [&](GraphicsContext& g) {
     g.fillRect({0, 0, 40, 44}, hex(0xf7f7f7));

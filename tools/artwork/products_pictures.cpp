@@ -154,10 +154,11 @@ int main(int argc, char** argv) {
     g.strokeLine({1, 1}, {7, 6.5}, hex(0xb0b0b0), 1.5);
     g.strokeLine({7, 6.5}, {1, 12}, hex(0xb0b0b0), 1.5);
   });
-  // The promotion list's refresh button: a circular arrow.
+  // The promotion list's refresh button: a circular arrow, dark on the light
+  // bar.
   ok &= write(dir, "refresh_image_ios7", {22, 22}, [](GraphicsContext& g) {
-    g.strokeArc({11, 11}, 8, 0.6, 5.8, Color::whiteColor(), 2);
-    fillPolygon(g, {{17, 2}, {20, 9}, {13, 8}}, Color::whiteColor());
+    g.strokeArc({11, 11}, 8, 0.6, 5.8, hex(0x555555), 2);
+    fillPolygon(g, {{17, 2}, {20, 9}, {13, 8}}, hex(0x555555));
   });
   // The promotion's price panel and the picture shown while one loads.
   ok &= write(dir, "prem_bg", {92, 41}, [](GraphicsContext& g) {

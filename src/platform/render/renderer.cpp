@@ -21,6 +21,9 @@ namespace {
 void drawShadow(GraphicsContext& context, const View& view) {
   const ui::Layer& layer = view.layer();
   if (layer.shadowOpacity() <= 0 || layer.shadowColor().isClear()) return;
+  // A shadow follows what the view draws: a view of no area (a list closed
+  // to height 0) casts none.
+  if (view.bounds().isEmpty()) return;
   const Rect shape =
       view.bounds().offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
   const double blur = std::max(0.0, layer.shadowRadius());

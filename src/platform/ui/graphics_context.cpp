@@ -175,8 +175,25 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alp
   const auto [dt, db] = fit(c.top, c.bottom, rect.height());
   const double sx[4] = {0, c.left, size.width - c.right, size.width};
   const double sy[4] = {0, c.top, size.height - c.bottom, size.height};
-  const double dx[4] = {rect.minX(), rect.minX() + dl, rect.maxX() - dr, rect.maxX()};
-  const double dy[4] = {rect.minY(), rect.minY() + dt, rect.maxY() - db, rect.maxY()};
+  // The parts meet on whole device pixels: two parts that shared a pixel
+  // would each cover it only partly and leave a lighter seam across the
+  // picture.
+  const auto snapX = [&](double x) {
+    double dx = x, dy = 0;
+    cairo_user_to_device(cr_, &dx, &dy);
+    dx = std::round(dx);
+    cairo_device_to_user(cr_, &dx, &dy);
+    return std::clamp(dx, rect.minX(), rect.maxX());
+  };
+  const auto snapY = [&](double y) {
+    double dx = 0, dy = y;
+    cairo_user_to_device(cr_, &dx, &dy);
+    dy = std::round(dy);
+    cairo_device_to_user(cr_, &dx, &dy);
+    return std::clamp(dy, rect.minY(), rect.maxY());
+  };
+  const double dx[4] = {rect.minX(), snapX(rect.minX() + dl), snapX(rect.maxX() - dr), rect.maxX()};
+  const double dy[4] = {rect.minY(), snapY(rect.minY() + dt), snapY(rect.maxY() - db), rect.maxY()};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       drawPart(cr_, image, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},

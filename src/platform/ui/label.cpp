@@ -69,8 +69,56 @@ void Label::setEnabled(bool enabled) {
   setNeedsDisplay();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+  adjustsFontSize_ = adjusts;
+  setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+  minimumScaleFactor_ = std::clamp(factor, 0.0, 1.0);
+  setNeedsDisplay();
+}
+
+void Label::setMinimumFontSize(double size) {
+  minimumFontSize_ = std::max(0.0, size);
+  setNeedsDisplay();
+}
+
+namespace {
+
+// Whether text in font fits box whole: one line no wider than the box, or
+// within the lines allowed and the box's height.
+bool textFitsBox(const std::string& text, const Font& font, Size box, int lines,
+                 LineBreakMode mode) {
+  if (lines == 1) return measureText(text, font).width <= box.width + 0.01;
+  const LineBreakMode wrap = mode == LineBreakMode::CharWrap ? mode : LineBreakMode::WordWrap;
+  const Size all = measureText(text, font, box.width, 0, wrap);
+  const Size allowed = measureText(text, font, box.width, lines, wrap);
+  return all.height <= allowed.height + 0.01 && all.height <= box.height + 0.01;
+}
+
+}  // namespace
+
+Font Label::fittedFont(Size box) const {
+  if (!adjustsFontSize_ || text_.empty() || box.width <= 0) return font_;
+  if (textFitsBox(text_, font_, box, lines_, lineBreak_)) return font_;
+  constexpr double kSmallestSize = 1;
+  const double smallest = std::min(
+      font_.pointSize(),
+      std::max({kSmallestSize, minimumFontSize_, font_.pointSize() * minimumScaleFactor_}));
+  if (!textFitsBox(text_, font_.withSize(smallest), box, lines_, lineBreak_))
+    return font_.withSize(smallest);
+  // The largest size, to a quarter point, that fits.
+  double fits = smallest, fails = font_.pointSize();
+  while (fails - fits > 0.25) {
+    const double middle = (fits + fails) / 2;
+    (textFitsBox(text_, font_.withSize(middle), box, lines_, lineBreak_) ? fits : fails) = middle;
+  }
+  return font_.withSize(fits);
+}
+
 Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
-  Size s = measureText(text_, font_, bounds.width(), lines, lineBreak_);
+  Size s = measureText(text_, fittedFont(bounds.size), bounds.width(), lines, lineBreak_);
   s.width = std::min(s.width, bounds.width());
   s.height = std::min(s.height, bounds.height());
   return {bounds.origin, s};
@@ -78,11 +126,12 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
 
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   if (text_.empty()) return;
-  const Size s = measureText(text_, font_, rect.width(), lines_, lineBreak_);
+  const Font font = fittedFont(rect.size);
+  const Size s = measureText(text_, font, rect.width(), lines_, lineBreak_);
   const double h = std::min(s.height, rect.height());
   const Rect box{rect.x(), rect.y() + (rect.height() - h) / 2, rect.width(), h};
   TextStyle style;
-  style.font = font_;
+  style.font = font;
   style.color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
   if (!enabled_) style.color = style.color.withAlpha(style.color.alpha * 0.44);
   style.alignment = alignment_;

@@ -41,6 +41,20 @@ class Label : public View {
   void setShadowOffset(Size offset);
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
+  // Shrinking to fit: when on, a text wider than the bounds (or, with more
+  // lines, taller) is set in a smaller font, down to the larger of
+  // minimumFontSize and minimumScaleFactor times the font's size (with
+  // neither given, as far as the text needs); only what still does not fit
+  // is broken as the line-break mode says.
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts);
+  double minimumScaleFactor() const { return minimumScaleFactor_; }
+  void setMinimumScaleFactor(double factor);
+  double minimumFontSize() const { return minimumFontSize_; }
+  void setMinimumFontSize(double size);
+  // The font the text is drawn in within a box of that size: the font, or
+  // the shrunk one when the label shrinks to fit.
+  Font fittedFont(Size box) const;
 
   // Where the text goes inside bounds with at most `lines` lines (0: no
   // limit): the text's size, at the bounds' origin, no larger than bounds.
@@ -64,6 +78,9 @@ class Label : public View {
   std::optional<Color> shadowColor_;
   Size shadowOffset_{0, -1};
   bool enabled_ = true;
+  bool adjustsFontSize_ = false;
+  double minimumScaleFactor_ = 0;
+  double minimumFontSize_ = 0;
 };
 
 }  // namespace platform::ui

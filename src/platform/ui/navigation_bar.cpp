@@ -125,6 +125,31 @@ void NavigationBar::refresh() {
   setNeedsDisplay();
 }
 
+Rect NavigationBar::touchAreaOf(const Rect& itemFrame) {
+  const double dx = std::max(0.0, (kMinimumTouchSide - itemFrame.width()) / 2);
+  const double dy = std::max(0.0, (kMinimumTouchSide - itemFrame.height()) / 2);
+  return itemFrame.insetBy(-dx, -dy);
+}
+
+ViewPtr NavigationBar::hitTest(Point point) {
+  ViewPtr hit = View::hitTest(point);
+  if (hit.get() != this) return hit;
+  for (const ViewPtr& item : {left_, right_}) {
+    if (!item || item->superviewPtr() != this || item->isHidden() ||
+        !item->isUserInteractionEnabled())
+      continue;
+    const Rect frame = item->frame();
+    // An empty item (a place kept free) takes nothing.
+    if (frame.isEmpty() || !touchAreaOf(frame).contains(point)) continue;
+    // The nearest point of the item itself stands for the touch.
+    const Point inside{std::clamp(point.x, frame.x(), frame.maxX() - 0.01),
+                       std::clamp(point.y, frame.y(), frame.maxY() - 0.01)};
+    const Point local = item->transformToSuperview().inverted().apply(inside);
+    if (auto itemHit = item->hitTest(local)) return itemHit;
+  }
+  return hit;
+}
+
 void NavigationBar::layoutSubviews() {
   const Rect b = bounds();
   double leftEdge = kSideMargin, rightEdge = b.width() - kSideMargin;

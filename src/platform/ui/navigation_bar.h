@@ -29,6 +29,9 @@ enum class BarStyle { Default, Black };
 class NavigationBar : public View {
  public:
   static constexpr double kHeight = 44;
+  // The side of the square around an item's middle over which it takes
+  // touches, however small its picture.
+  static constexpr double kMinimumTouchSide = 44;
 
   NavigationBar();
   explicit NavigationBar(const Rect& frame);
@@ -65,7 +68,14 @@ class NavigationBar : public View {
   double backgroundExtension() const { return extension_; }
   void setBackgroundExtension(double points);
 
+  // Where the left or right item (view) takes touches, in the bar's
+  // coordinates: its frame, grown to at least kMinimumTouchSide on each side
+  // around its middle.
+  static Rect touchAreaOf(const Rect& itemFrame);
+
   void itemDidChange(NavigationItem* item);
+  // A touch on the bar itself near an item goes to that item.
+  ViewPtr hitTest(Point point) override;
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& rect) override;
 

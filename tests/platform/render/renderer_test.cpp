@@ -67,6 +67,11 @@ TEST_F(RendererTest, ShadowsDarkenAroundAView) {
   card->layer().setShadowOffset({0, 3});
   EXPECT_LT(draw()->pixelAt(50, 72).red, 0.95);
   EXPECT_EQ(draw()->pixelAt(50, 50), Color::whiteColor());
+
+  // Closed to no height, as a drop list is, it casts no shadow at all.
+  card->setFrame({30, 30, 40, 0});
+  EXPECT_EQ(draw()->pixelAt(50, 31), Color::whiteColor());
+  EXPECT_EQ(draw()->pixelAt(50, 34), Color::whiteColor());
 }
 
 TEST_F(RendererTest, TextAndPicturesLandWhereTheirViewsSayTheyAre) {

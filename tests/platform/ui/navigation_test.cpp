@@ -189,6 +189,39 @@ TEST_F(NavigationTest, TheBarShowsTheTopItemItsButtonsAndItsLook) {
   EXPECT_EQ(bar->backButton()->superview(), nullptr);  // the screen's own button replaces it
 }
 
+// A small picture button (a back chevron 12 points wide) takes touches over
+// 44 x 44 points around its middle, not only on its picture; the bar's other
+// places stay the bar's.
+TEST_F(NavigationTest, SmallBarItemsTakeTouchesAroundThemselves) {
+  auto home = screen("首页");
+  auto nav = std::make_shared<NavigationController>(home);
+  auto back = std::make_shared<Button>(Rect{0, 0, 12, 20});
+  int taps = 0;
+  back->addAction(kControlEventTouchUpInside, [&](Control&) { ++taps; });
+  home->navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+  auto right = std::make_shared<Button>(Rect{0, 0, 20, 20});
+  int rightTaps = 0;
+  right->addAction(kControlEventTouchUpInside, [&](Control&) { ++rightTaps; });
+  home->navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(right));
+  showWindow(nav);
+  driver.settle();
+  auto bar = nav->navigationBar();
+  const Rect onScreen = back->convertRect(back->bounds(), nullptr);
+  ASSERT_EQ(onScreen.width(), 12);
+  const double middleY = onScreen.midY();
+  // x 30 lies 10 points right of the picture: still the button's.
+  EXPECT_TRUE(driver.tapAt({30, middleY}));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(Application::shared().hitTest({onScreen.midX() + 21, middleY}), back);
+  EXPECT_NE(Application::shared().hitTest({onScreen.midX() + 23, middleY}), back);
+  const Rect rightOnScreen = right->convertRect(right->bounds(), nullptr);
+  EXPECT_TRUE(driver.tapAt({rightOnScreen.midX() - 20, rightOnScreen.midY()}));
+  EXPECT_EQ(rightTaps, 1);
+  // The middle of the bar is nobody's button.
+  EXPECT_EQ(Application::shared().hitTest({160, middleY}), bar);
+  EXPECT_EQ(taps, 1);
+}
+
 TEST_F(NavigationTest, ContentFramesFollowTheSystemVersionAndExtendedEdges) {
   struct Case {
     const char* version;

@@ -59,6 +59,59 @@ TEST_F(TextImageTest, MeasurementIsStableAndFollowsWidthLinesAndWeight) {
   EXPECT_EQ(Font::named("STHeitiSC-Light", 12).isBold(), false);
 }
 
+// A label that shrinks to fit sets a text too wide for it in a smaller font,
+// no smaller than its minimum, and truncates only what still does not fit;
+// one that does not shrink keeps its font.
+TEST_F(TextImageTest, LabelsShrinkTheirFontToFitWhenAsked) {
+  const std::string text = "8861002026000012345";
+  const Font f = Font::systemFont(15);
+  const double full = measureText(text, f).width;
+  struct Case {
+    const char* name;
+    bool adjusts;
+    double width, minScale, minSize;
+    double expectedAtMost, expectedAtLeast;
+  };
+  const Case cases[] = {
+      {"fits already", true, full + 4, 0, 0, 15, 15},
+      {"does not shrink", false, full * 0.7, 0, 0, 15, 15},
+      {"shrinks as far as needed", true, full * 0.7, 0, 0, 15 * 0.7 + 0.3, 15 * 0.7 - 0.6},
+      {"stops at the minimum scale", true, full * 0.5, 0.8, 0, 12, 12},
+      {"stops at the minimum size", true, full * 0.5, 0, 11, 11, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label label(Rect{0, 0, c.width, 20});
+    label.setFont(f);
+    label.setText(text);
+    label.setAdjustsFontSizeToFitWidth(c.adjusts);
+    label.setMinimumScaleFactor(c.minScale);
+    label.setMinimumFontSize(c.minSize);
+    const Font drawn = label.fittedFont(label.bounds().size);
+    EXPECT_LE(drawn.pointSize(), c.expectedAtMost);
+    EXPECT_GE(drawn.pointSize(), c.expectedAtLeast);
+    EXPECT_EQ(label.font(), f);  // the label's own font stays
+    if (std::string(c.name) == "shrinks as far as needed") {
+      EXPECT_LE(measureText(text, drawn).width, c.width + 0.01);
+    }
+    EXPECT_LE(label.textRectForBounds(label.bounds(), 1).width(), c.width);
+  }
+
+  // Drawn in the shrunk font: the same picture as a label set in that size.
+  auto pictureOf = [&](const Font& font, bool adjusts) {
+    Label label(Rect{0, 0, full * 0.7, 20});
+    label.setFont(font);
+    label.setText(text);
+    label.setAdjustsFontSizeToFitWidth(adjusts);
+    auto image = Image::draw({full * 0.7, 20}, 2, [&](GraphicsContext& g) { label.draw(g, {}); });
+    return std::make_pair(image->pngData(), label.fittedFont(label.bounds().size));
+  };
+  const auto [shrunk, shrunkFont] = pictureOf(f, true);
+  EXPECT_LT(shrunkFont.pointSize(), 15);
+  EXPECT_EQ(shrunk, pictureOf(shrunkFont, false).first);
+  EXPECT_NE(shrunk, pictureOf(f, false).first);
+}
+
 TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   const auto resources = testenv::freshDir("resources");
   std::filesystem::create_directories(resources / "images");
@@ -122,6 +175,29 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   ASSERT_TRUE(round);
   EXPECT_EQ(round->size(), (Size{10, 5}));
   EXPECT_EQ(Image::fromPngData("junk"), nullptr);
+}
+
+// A plain stretched picture drawn at places and sizes off the pixel grid (a
+// button 9 % of the screen high) is plain all over: its parts meet without a
+// lighter seam where they join.
+TEST_F(TextImageTest, StretchedPicturesShowNoSeamWhereTheirPartsMeet) {
+  const Color orange = Color::rgb(0xf3, 0x7c, 0x12);
+  auto plain = Image::draw({21, 21}, 2, [&](GraphicsContext& g) {
+                 g.fillRect({0, 0, 21, 21}, orange);
+               })->stretchable(10, 10);
+  for (const Rect where : {Rect{10.3, 7.7, 120.45, 41.35}, Rect{0, 0.25, 99.5, 30.6}}) {
+    SCOPED_TRACE(where.x());
+    auto image = Image::draw({140, 60}, 2, [&](GraphicsContext& g) {
+      g.fillRect({0, 0, 140, 60}, Color::whiteColor());
+      g.drawImage(*plain, where);
+    });
+    int seams = 0;
+    for (int y = static_cast<int>(std::ceil(where.minY() * 2)); y < int(where.maxY() * 2) - 1; ++y)
+      for (int x = static_cast<int>(std::ceil(where.minX() * 2)); x < int(where.maxX() * 2) - 1;
+           ++x)
+        if (image->pixelAt(x, y) != orange) ++seams;
+    EXPECT_EQ(seams, 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <span>
+
+#include "platform/render/screen_check.h"
+
+// What the screen check finds that a screen's own design asks for: each entry
+// names the screen's class, the view and why the cut or overlap is meant.
+std::span<const platform::render::AllowedFinding> screenCheckAllowances();

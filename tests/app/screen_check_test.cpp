@@ -1,0 +1,113 @@
+// Every registered screen, as the application registers them, opened in its
+// main states (the server's first answer shown, an empty answer, a refusal)
+// and looked at by the screen check: nothing a person cannot read or use,
+// outside what the screens' own design asks for.
+#include "platform/render/screen_check.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "app/app_screens.h"
+#include "app/screen_check_allowances.h"
+#include "kit/screen_registry.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using platform::render::AllowedFinding;
+using platform::render::ScreenFault;
+
+// ---- Mended on branch screens: defects of feature screens that are being
+// mended there. Delete this list once that branch is merged.
+constexpr std::array<AllowedFinding, 0> kMendedOnBranchScreens = {{}};
+
+enum class State { FirstAnswer, EmptyAnswer, Refusal };
+
+const char* nameOf(State state) {
+  switch (state) {
+    case State::FirstAnswer:
+      return "first answer";
+    case State::EmptyAnswer:
+      return "empty answer";
+    case State::Refusal:
+      return "refusal";
+  }
+  return "?";
+}
+
+class EveryScreen : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    registerAllScreens();
+  }
+
+ protected:
+  void TearDown() override {
+    sim().clearFaults();
+    ScreenTest::TearDown();
+  }
+
+  // Opens every registered screen in the state on a fresh window and stack;
+  // what the check finds, a line each.
+  std::vector<std::string> findingsIn(State state) {
+    std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
+                                        screenCheckAllowances().end());
+    allowed.insert(allowed.end(), kMendedOnBranchScreens.begin(), kMendedOnBranchScreens.end());
+    std::vector<std::string> out;
+    for (const std::string& className : kit::registeredScreens()) {
+      ScreenTest::TearDown();
+      ScreenTest::SetUp();
+      sim().clearFaults();
+      if (state == State::EmptyAnswer)
+        sim().setFault({{"serviceCode", "*"},
+                        {"fault", "answer"},
+                        {"answer", {{"code", "200"}, {"message", "成功"}}}});
+      if (state == State::Refusal)
+        sim().setFault({{"serviceCode", "*"}, {"fault", "refuse"}, {"message", "暂无权限查询"}});
+      std::string error;
+      auto screen = kit::makeScreen(className, nlohmann::json::object(), error);
+      if (!screen) continue;  // a screen that needs what its opener gives
+      stack()->pushViewController(screen, false);
+      driver.settle();
+      settleRequests();
+      driver.settle();
+      for (const auto& finding : platform::render::checkScreen(allowed))
+        out.push_back(className + " (" + nameOf(state) +
+                      "): " + platform::render::describe(finding));
+      dismissAlerts();
+      settleRequests();
+    }
+    return out;
+  }
+
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+  }
+};
+
+// One suite a state, so that each runs in a process of its own.
+class EveryScreenWithItsFirstAnswer : public EveryScreen {};
+class EveryScreenWithAnEmptyAnswer : public EveryScreen {};
+class EveryScreenAfterARefusal : public EveryScreen {};
+
+TEST_F(EveryScreenWithItsFirstAnswer, ReadsAndWorks) {
+  const auto findings = findingsIn(State::FirstAnswer);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
+  const auto findings = findingsIn(State::EmptyAnswer);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
+  const auto findings = findingsIn(State::Refusal);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+}  // namespace
