@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_layout.h"
 
 namespace screentest {
@@ -38,6 +39,13 @@ bool fitsItsLabel(const Label& label, Size whole) {
              .height >= whole.height - kSlack;
 }
 
+// Where root shows text: its bounds, or a scroll view's whole content.
+Rect area(const View& root) {
+  if (auto scroll = dynamic_cast<const platform::ui::ScrollView*>(&root))
+    return Rect({0, 0}, scroll->contentSize());
+  return root.bounds();
+}
+
 void collect(const std::shared_ptr<View>& view, const View& root, std::vector<DrawnText>& out) {
   if (view->isHidden() || view->alpha() <= 0.01) return;
   if (auto label = std::dynamic_pointer_cast<Label>(view); label && !label->text().empty()) {
@@ -49,7 +57,7 @@ void collect(const std::shared_ptr<View>& view, const View& root, std::vector<Dr
     if (label->textAlignment() == TextAlignment::Right) x = b.x() + b.width() - w;
     if (label->textAlignment() == TextAlignment::Center) x = b.x() + (b.width() - w) / 2;
     const Rect box = label->convertRect(Rect(x, b.y() + (b.height() - h) / 2, w, h), &root);
-    const Rect r = root.bounds();
+    const Rect r = area(root);
     const bool inRoot = box.x() >= r.x() - kSlack && box.y() >= r.y() - kSlack &&
                         box.x() + box.width() <= r.x() + r.width() + kSlack &&
                         box.y() + box.height() <= r.y() + r.height() + kSlack;

@@ -20,6 +20,7 @@ struct DrawnText {
 
 // Every shown label under root (root included) that has text, in tree order.
 std::vector<DrawnText> drawnTexts(platform::ui::View& root);
+// (A scroll view as root: its whole content counts as shown.)
 // The texts of the labels whose text is cut ("text" as the label holds it).
 std::vector<std::string> cutTexts(platform::ui::View& root);
 // Pairs "first|second" of texts whose drawn boxes overlap.
