@@ -30,7 +30,15 @@ Size wholeText(const Label& label) {
 
 bool fitsItsLabel(const Label& label, Size whole) {
   const Rect b = label.bounds();
-  if (label.numberOfLines() == 1) return whole.width <= b.width() + kSlack;
+  if (label.numberOfLines() == 1) {
+    if (label.adjustsFontSizeToFitWidth())
+      return label.minimumScaleFactor() == 0 ||
+             platform::ui::measureText(
+                 label.text(),
+                 label.font().withSize(label.font().pointSize() * label.minimumScaleFactor()))
+                     .width <= b.width() + kSlack;
+    return whole.width <= b.width() + kSlack;
+  }
   if (whole.height > b.height() + kSlack) return false;
   if (label.numberOfLines() == 0) return true;
   const double width = b.width();

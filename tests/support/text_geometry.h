@@ -15,7 +15,9 @@ namespace screentest {
 struct DrawnText {
   std::shared_ptr<platform::ui::Label> label;
   platform::ui::Rect rect;  // the whole text's box, in the root's coordinates
-  bool cut = false;         // the whole text does not fit its label or the root
+  // The whole text does not fit its label (a label that shrinks its text
+  // fits when the text fits at its smallest size) or lies outside the root.
+  bool cut = false;
 };
 
 // Every shown label under root (root included) that has text, in tree order.

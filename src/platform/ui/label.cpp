@@ -69,6 +69,16 @@ void Label::setEnabled(bool enabled) {
   setNeedsDisplay();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+  adjustsFontSizeToFitWidth_ = adjusts;
+  setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+  minimumScaleFactor_ = std::clamp(factor, 0.0, 1.0);
+  setNeedsDisplay();
+}
+
 Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
   Size s = measureText(text_, font_, bounds.width(), lines, lineBreak_);
   s.width = std::min(s.width, bounds.width());

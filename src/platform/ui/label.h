@@ -41,6 +41,12 @@ class Label : public View {
   void setShadowOffset(Size offset);
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
+  // Shrink to fit: a text wider than the bounds is set in a smaller font,
+  // down to minimumScaleFactor of the font's size (0: as small as it takes).
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts);
+  double minimumScaleFactor() const { return minimumScaleFactor_; }
+  void setMinimumScaleFactor(double factor);
 
   // Where the text goes inside bounds with at most `lines` lines (0: no
   // limit): the text's size, at the bounds' origin, no larger than bounds.
@@ -64,6 +70,8 @@ class Label : public View {
   std::optional<Color> shadowColor_;
   Size shadowOffset_{0, -1};
   bool enabled_ = true;
+  bool adjustsFontSizeToFitWidth_ = false;
+  double minimumScaleFactor_ = 0;
 };
 
 }  // namespace platform::ui
