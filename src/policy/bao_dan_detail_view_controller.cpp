@@ -4,6 +4,7 @@
 #include "kit/weak_action.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "policy/bao_dan_problem_table_view_controller.h"
 #include "policy/identifier_binding.h"
 #include "policy/inquiry_views.h"
@@ -33,6 +34,7 @@ constexpr PanelRow kRows[] = {
     {15, "管理机构", 115, "organName"},
 };
 constexpr double kRowHeight = 30;
+constexpr double kValueInset = 190;
 
 }  // namespace
 
@@ -60,7 +62,7 @@ void BaoDanDetailViewController::viewDidLoad() {
   for (int64_t tag : {101, 214})
     if (auto label = panel.viewWithTag(tag)) {
       auto frame = label->frame();
-      frame.origin.x = w - 190;
+      frame.origin.x = w - kValueInset;
       label->setFrame(frame);
     }
   if (isSingle_) {
@@ -87,16 +89,25 @@ void BaoDanDetailViewController::buildInterface() {
       platform::ui::kControlEventTouchUpInside,
       weakAction(sharedAs<BaoDanDetailViewController>(), &BaoDanDetailViewController::onSearchBtn));
 
-  resouceV_ = std::make_shared<platform::ui::View>(
-      Rect(0, inquiry::SearchBar::kHeight, w, screen.height() - 64 - inquiry::SearchBar::kHeight));
+  // The panel is taller than a 568-point screen leaves it: it scrolls.
+  auto panel = std::make_shared<platform::ui::ScrollView>(Rect(
+      0, inquiry::SearchBar::kHeight, w, root.bounds().height() - inquiry::SearchBar::kHeight));
+  panel->setShowsHorizontalScrollIndicator(false);
+  panel->setAlwaysBounceVertical(true);
+  // It follows the view's height, so its bottom stays on screen under the
+  // navigation bar and its last row can be scrolled to.
+  panel->setAutoresizingMask(platform::ui::kAutoresizingFlexibleHeight);
+  resouceV_ = panel;
   resouceV_->setOutletName("resouceV");
   root.addSubview(resouceV_);
   double y = 10;
   int rule = 1001;
   for (const auto& row : kRows) {
     inquiry::addLabel(*resouceV_, Rect(15, y, 85, kRowHeight), {row.caption, row.tag});
-    auto value = inquiry::addLabel(*resouceV_, Rect(110, y, w - 120, kRowHeight),
-                                   {"", row.valueTag, row.member ? row.member : ""});
+    // Every value starts where the screen moves the first and the state to.
+    auto value =
+        inquiry::addLabel(*resouceV_, Rect(w - kValueInset, y, kValueInset - 10, kRowHeight),
+                          {"", row.valueTag, row.member ? row.member : ""});
     if (row.valueTag == 111) selfpolL_ = value;
     if (row.valueTag == 112) assignL_ = value;
     if (row.valueTag == 113) problemL_ = value;
@@ -104,6 +115,7 @@ void BaoDanDetailViewController::buildInterface() {
     if (row.tag % 5 == 0)
       inquiry::addRule(*resouceV_, Rect(15, y + 2, w - 30, 0.5), rule++), y += 5;
   }
+  panel->setContentSize({w, y + 10});
   selfpolL_->setOutletName("selfpolL");
   assignL_->setOutletName("assignL");
   problemL_->setOutletName("problemL");

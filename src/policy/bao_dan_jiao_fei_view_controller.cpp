@@ -58,12 +58,16 @@ void BaoDanJiaoFeiViewController::viewDidLoad() {
     if (!view) continue;
     view->setCenter({screen.width() / 2, view->center().y});
   }
-  for (const auto& view : {std::static_pointer_cast<platform::ui::View>(reminderL_.lock()),
-                           std::static_pointer_cast<platform::ui::View>(reminderImageV_)}) {
-    if (!view || !top) continue;
-    auto frame = view->frame();
-    frame.origin.x = top->frame().x();
-    view->setFrame(frame);
+  // The marker goes to the box's left edge and the reminder follows it at
+  // the gap they were laid out with, so the marker never covers its text.
+  if (auto reminder = reminderL_.lock(); reminder && top) {
+    const double gap = reminder->frame().x() - reminderImageV_->frame().x();
+    auto marker = reminderImageV_->frame();
+    marker.origin.x = top->frame().x();
+    reminderImageV_->setFrame(marker);
+    auto frame = reminder->frame();
+    frame.origin.x = marker.x() + gap;
+    reminder->setFrame(frame);
   }
   if (top) inquiry::tintLabels(*top, 31, 34, "fc8320");
 
@@ -151,14 +155,17 @@ void BaoDanJiaoFeiViewController::buildInterface() {
 }
 
 void BaoDanJiaoFeiViewController::onResouce() {
-  show(resouceDic_);
+  show(resouceDic_, false);
 }
 
-void BaoDanJiaoFeiViewController::show(const nlohmann::json& answer) {
+void BaoDanJiaoFeiViewController::show(const nlohmann::json& answer, bool search) {
   policy_binding::bindLabels(*resouceV_, answer);
   const auto& account = policy_binding::memberOf(answer, "bankAccount");
   const std::string text = policy_binding::boundText(account);
-  if (!text.empty()) numberL_->setText(maskedAccount(text));
+  if (!text.empty())
+    numberL_->setText(maskedAccount(text));
+  else if (search)
+    numberL_->setText("");
   const auto& list = policy_binding::memberOf(answer, "list");
   resouceArr_ = list.is_array() ? list : nlohmann::json::array();
   tableV_->reloadData();
@@ -178,7 +185,7 @@ void BaoDanJiaoFeiViewController::netWork() {
                  [weak](const nlohmann::json& result, bool ok) {
                    if (!ok) return inquiry::showAlert(inquiry::resultText(result));
                    auto self = weak.lock();
-                   if (self && policy_binding::codeIs200(result)) self->show(result);
+                   if (self && policy_binding::codeIs200(result)) self->show(result, true);
                  }});
 }
 

@@ -54,12 +54,15 @@ class BaoDanJiaoFeiViewController : public UINavigationExtends,
   const std::shared_ptr<platform::ui::View>& resouceV() const { return resouceV_; }
   const std::shared_ptr<platform::ui::Label>& numberL() const { return numberL_; }
   const std::shared_ptr<platform::ui::ImageView>& bottomImageV() const { return bottomImageV_; }
+  const std::shared_ptr<platform::ui::ImageView>& reminderImageV() const { return reminderImageV_; }
 
  private:
   void buildInterface();
   void onResouce();
   // Fills the panel, the account and the history from an answer.
-  void show(const nlohmann::json& answer);
+  // A search's answer replaces the account too: one without an account
+  // clears it, where the first fill leaves the label as it was laid out.
+  void show(const nlohmann::json& answer, bool search);
   void netWork();
 
   nlohmann::json resouceDic_ = nlohmann::json::object();

@@ -197,5 +197,7 @@ platform::ui::TableViewCellPtr DetailInsuranceController::cellForRowAtIndexPath(
   value->setTextColor(Color_Process::colorWithHexString("#555555"));
   value->setTextAlignment(platform::ui::TextAlignment::Right);
   value->setFont(platform::ui::Font::systemFont(15));
+  value->setAdjustsFontSizeToFitWidth(true);
+  cell->setNeedsLayout();  // a reused cell lays its value out beside the new title
   return cell;
 }

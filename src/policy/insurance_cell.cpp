@@ -1,9 +1,18 @@
 #include "policy/insurance_cell.h"
 
+#include <algorithm>
+
 #include "kit/color_process.h"
+#include "platform/ui/text_layout.h"
 #include "policy/inquiry_views.h"
 
 using platform::ui::Rect;
+
+namespace {
+constexpr double kProductTop = 82;
+constexpr double kCaptionHeight = 26;
+constexpr double kProductRoom = 52;
+}  // namespace
 
 std::shared_ptr<InsuranceCell> InsuranceCell::fromInterfaceFile(double width) {
   using inquiry::addLabel;
@@ -21,9 +30,31 @@ std::shared_ptr<InsuranceCell> InsuranceCell::fromInterfaceFile(double width) {
   cell->lineImage_->setBackgroundColor(Color_Process::colorWithHexString("e1e1e1"));
   cell->moneyL_ = addLabel(content, Rect(12, 54, 75, 26), {"保费(元):", 0, "", "moneyL", 15});
   cell->premSum_ = addLabel(content, Rect(87, 54, w - 99, 26), {"", 0, "", "premSum", 15});
-  cell->productL_ = addLabel(content, Rect(12, 82, 75, 26), {"险种名称:", 0, "", "productL", 15});
-  cell->productName_ = addLabel(content, Rect(87, 82, w - 99, 52), {"", 0, "", "productName", 15});
+  cell->productL_ = addLabel(content, Rect(12, kProductTop, 75, kCaptionHeight),
+                             {"险种名称:", 0, "", "productL", 15});
+  cell->productName_ = addLabel(content, Rect(87, kProductTop, w - 99, kProductRoom),
+                                {"", 0, "", "productName", 15});
   cell->dueTime_ = addLabel(content, Rect(12, 138, w - 24, 22),
                             {"", 0, "", "dueTime", 13, platform::ui::TextAlignment::Right});
   return cell;
+}
+
+void InsuranceCell::fitProductName() {
+  auto& name = *productName_;
+  auto frame = name.frame();
+  const double line = platform::ui::measureText("国", name.font()).height;
+  const double text =
+      platform::ui::measureText(name.text(), name.font(), frame.width(), 0, name.lineBreakMode())
+          .height;
+  // One line sits in the caption's row; more start level with the caption's
+  // line and run down.
+  const double top = kProductTop + (kCaptionHeight - line) / 2;
+  if (text <= line + 0.5) {
+    frame.origin.y = kProductTop;
+    frame.size.height = kCaptionHeight;
+  } else {
+    frame.origin.y = top;
+    frame.size.height = std::min(text, kProductTop + kProductRoom - top);
+  }
+  name.setFrame(frame);
 }

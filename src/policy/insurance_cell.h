@@ -25,6 +25,9 @@ class InsuranceCell : public platform::ui::TableViewCell {
   const std::shared_ptr<platform::ui::Label>& productL() const { return productL_; }
   const std::shared_ptr<platform::ui::Label>& productName() const { return productName_; }
   const std::shared_ptr<platform::ui::Label>& dueTime() const { return dueTime_; }
+  // Places the product name's first line beside its caption, taking as many
+  // lines as its text needs (up to the room above the due date).
+  void fitProductName();
 
  private:
   std::shared_ptr<platform::ui::Label> state_, realName_, moneyL_, premSum_, productL_,

@@ -71,6 +71,7 @@ platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
   cell->dueTime()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
   cell->moneyL()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->realName()->setText(model.realName);
+  cell->realName()->setAdjustsFontSizeToFitWidth(true);
   cell->realName()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->premSum()->setText(model.premSum);
   cell->premSum()->setTextAlignment(platform::ui::TextAlignment::Left);
@@ -82,6 +83,7 @@ platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
   cell->productName()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->productName()->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);
   cell->productName()->setNumberOfLines(0);
+  cell->fitProductName();
   getCornerRadiusView(*cell);
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   return cell;

@@ -7,6 +7,7 @@
 #include "policy/insurance_cell.h"
 #include "policy/insurance_management_view_controller.h"
 #include "policy/policy_fixture.h"
+#include "support/text_geometry.h"
 
 namespace policytest {
 namespace {
@@ -101,6 +102,28 @@ TEST_F(ApplicationManagement, ShowsTenAtATimeWithABannerPerPullUp) {
   EXPECT_EQ(screen->label()->text(), "所有数据加载完毕");
 }
 
+// Every shown application reads whole: the name shrinks instead of being cut,
+// the product name starts level with its caption, nothing overlaps.
+TEST_F(ApplicationManagement, EveryRowReadsWholeWithTheProductBesideItsCaption) {
+  for (int64_t tab = 1; tab <= 5; ++tab) {
+    tapTab(tab);
+    for (const auto& shown : screen->proposal()->visibleCells()) {
+      auto cell = std::dynamic_pointer_cast<InsuranceCell>(shown);
+      ASSERT_TRUE(cell);
+      SCOPED_TRACE(cell->realName()->text());
+      EXPECT_TRUE(cell->realName()->adjustsFontSizeToFitWidth());
+      EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>{});
+      EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{});
+      double productTop = -1, captionTop = -1;
+      for (const auto& text : screentest::drawnTexts(*cell)) {
+        if (text.label == cell->productName()) productTop = text.rect.y();
+        if (text.label == cell->productL()) captionTop = text.rect.y();
+      }
+      EXPECT_NEAR(productTop, captionTop, 1.5);
+    }
+  }
+}
+
 TEST_F(ApplicationManagement, APullDownAsksAgainForTheTabShownAndStopsAtOnce) {
   tapTab(2);
   pullUp();
@@ -184,18 +207,31 @@ TEST_F(ApplicationManagement, AnApplicationOpensItsProgressDetailInThreeTabs) {
   EXPECT_EQ(valueAt(1, 3), raw(1, 3) + "类");
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().height(), 40);
   keepScreen("policy-application-detail-basic.png");
+  // A value takes the room its row name leaves and shrinks to fit it.
+  auto readable = [&] {
+    for (const auto& cell : table->visibleCells()) {
+      EXPECT_TRUE(cell->detailTextLabel()->adjustsFontSizeToFitWidth());
+      EXPECT_EQ(cell->detailTextLabel()->textAlignment(), platform::ui::TextAlignment::Right);
+      EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>{});
+      EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{})
+          << cell->textLabel()->text();
+    }
+  };
+  readable();
 
   ASSERT_TRUE(driver.tap(detail->TopObj()->viewWithTag(2)));
   driver.settle();
   ASSERT_EQ(table->numberOfSections(), 1);
   EXPECT_EQ(valueAt(0, 0), raw(2, 0));
   keepScreen("policy-application-detail-products.png");
+  readable();
   ASSERT_TRUE(driver.tap(detail->TopObj()->viewWithTag(3)));
   driver.settle();
   const auto& rows = groups[3]["rows"];
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(valueAt(0, static_cast<int>(i)), rows[i]["rowValue"]) << i;  // "M"/"F" unchanged
   keepScreen("policy-application-detail-particulars.png");
+  readable();
   EXPECT_EQ(receivedBodies("5083").size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "policy/bao_dan_search_view_controller.h"
 #include "policy/inquiry_list.h"
 #include "policy/policy_fixture.h"
+#include "support/text_geometry.h"
 
 namespace policytest {
 namespace {
@@ -99,6 +100,13 @@ TEST_F(PremiumPayment, SearchListsPagesAndOpensTheDetailWithTheMaskedAccount) {
   EXPECT_EQ(boundLabel(*history->contentView(), "payPeriod"), "第1期");
   EXPECT_EQ(detail->tableV()->rectForRowAtIndexPath({0, 1}).height(), 45);
   keepScreen("policy-payment-detail.png");
+  // The marker stands left of "历史缴费明细", not over its first character.
+  auto reminder = outlet("reminderL");
+  ASSERT_TRUE(reminder);
+  const auto marker = screentest::frameIn(*detail->reminderImageV(), *detail->view());
+  for (const auto& text : screentest::drawnTexts(*detail->view()))
+    if (text.label == reminder) EXPECT_GE(text.rect.x(), marker.x() + marker.width());
+  EXPECT_EQ(screentest::overlappingTexts(*detail->view()), std::vector<std::string>{});
   detail->didSelectRowAtIndexPath(*detail->tableV(), {0, 0});
   EXPECT_EQ(topOfStack(), detail) << "a history row does nothing";
 }
@@ -134,13 +142,30 @@ TEST_F(PremiumPayment, QuickSearchDetailSearchesOtherPoliciesAndKeepsWhatItWasOp
   ASSERT_TRUE(driver.tap(outlet("searchBtn")));
   answer();
   EXPECT_EQ(boundLabel(*detail->resouceV(), "policyCode"), cash);
-  EXPECT_EQ(detail->numberL()->text(), "******2233") << "no account: the label stays";
+  EXPECT_EQ(detail->numberL()->text(), "") << "no account: the last policy's is not shown";
   detail->searchTF()->setText(shortAccount);
   ASSERT_TRUE(driver.tap(outlet("searchBtn")));
   answer();
   EXPECT_EQ(detail->numberL()->text(), "******885");
   EXPECT_EQ(detail->resouceDic()["policyCode"], first);
   EXPECT_EQ((*detail->parameterDic())["policyCode"], first);
+}
+
+TEST_F(PremiumPayment, EveryRowShowsItsWholePolicyNumberAndNoTextOverAnother) {
+  auto list = searchAndList();
+  ASSERT_TRUE(list);
+  auto table = list->classObj()->tableClass()->tableObj();
+  const size_t rows = list->classObj()->ObjectArray().size();
+  ASSERT_GE(rows, 6u);
+  for (size_t row = 0; row < rows; ++row) {
+    const platform::ui::IndexPath path{0, static_cast<int>(row)};
+    table->scrollToRowAtIndexPath(path, platform::ui::TableViewScrollPosition::Top, false);
+    auto cell = table->cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>{}) << row;
+    EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{}) << row;
+  }
 }
 
 TEST_F(PremiumPayment, AnotherAgentsCodeShowsTheServersMessage) {

@@ -1,7 +1,10 @@
 // The underwriting progress search, its list, the application form detail
 // and the problem items, against agentsim as agent01 uses them.
+#include <set>
+
 #include "kit/list_test_support.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
 #include "policy/bao_dan_detail_view_controller.h"
 #include "policy/bao_dan_problem_table_view_controller.h"
@@ -11,6 +14,7 @@
 #include "policy/inquiry_list.h"
 #include "policy/policy_fixture.h"
 #include "service/session/shared_instance.h"
+#include "support/text_geometry.h"
 
 namespace policytest {
 namespace {
@@ -112,6 +116,31 @@ TEST_F(UnderwritingProgress, CalendarOffersNoLimitAndDatesAreSentAsChosen) {
   EXPECT_EQ(body["endDate"], "20200101");
 }
 
+// The panel scrolls to its last row 管理机构; every value starts at one edge
+// and no text is cut or drawn over another.
+void expectEveryRowReadable(BaoDanDetailViewController& detail) {
+  auto panel = std::dynamic_pointer_cast<platform::ui::ScrollView>(detail.resouceV());
+  ASSERT_TRUE(panel) << "the panel scrolls";
+  auto& root = *detail.view();
+  const auto shown = screentest::frameIn(*panel, root);
+  EXPECT_LE(shown.y() + shown.height(), root.bounds().height()) << "the panel ends on screen";
+  panel->setContentOffset(
+      {0, std::max(0.0, panel->contentSize().height - panel->bounds().height())});
+  std::set<double> valueEdges;
+  bool lastRowShown = false;
+  for (const auto& text : screentest::drawnTexts(*panel)) {
+    const auto r = screentest::frameIn(*text.label, root);
+    if (text.label->tag() > 100) valueEdges.insert(r.x());
+    if (text.label->text() == "管理机构")
+      lastRowShown = r.y() >= shown.y() && r.y() + r.height() <= shown.y() + shown.height();
+  }
+  EXPECT_TRUE(lastRowShown);
+  EXPECT_EQ(valueEdges.size(), 1u) << "every value starts at the same x";
+  EXPECT_EQ(screentest::cutTexts(*panel), std::vector<std::string>{});
+  EXPECT_EQ(screentest::overlappingTexts(*panel), std::vector<std::string>{});
+  panel->setContentOffset({0, 0});
+}
+
 TEST_F(UnderwritingProgress, ListPagesOpensDetailsAndProblemItemsSharingOneAnswer) {
   auto list = searchAndList();
   ASSERT_TRUE(list);
@@ -159,6 +188,7 @@ TEST_F(UnderwritingProgress, ListPagesOpensDetailsAndProblemItemsSharingOneAnswe
   EXPECT_EQ(labelText(*detail->resouceV(), "sendCode"), sendCode);
   EXPECT_EQ(detail->parameterDic(), list->resouceDic()) << "the criteria object itself";
   keepScreen("policy-application-detail.png");
+  expectEveryRowReadable(*detail);
 }
 
 // agentsim's first application of agent01 has no problem items and is its
@@ -200,6 +230,7 @@ TEST_F(UnderwritingProgress, QuickSearchDetailAndProblemItemsShareOneAnswer) {
   EXPECT_EQ((*detail->parameterDic())["sendCode"], kWithoutProblems);
   EXPECT_EQ(detail->problemL()->text(), "有   >>");
   keepScreen("policy-application-detail-search.png");
+  expectEveryRowReadable(*detail);
 
   ASSERT_TRUE(driver.tap(detail->problemL()));
   answer();

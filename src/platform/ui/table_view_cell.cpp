@@ -258,10 +258,20 @@ void TableViewCell::layoutSubviews() {
       if (detailTextLabel_) detailTextLabel_->setFrame({x, top + h1, width, h2});
       break;
     }
-    case TableViewCellStyle::Value1:
+    case TableViewCellStyle::Value1: {
+      // The value takes the room the title leaves, so a long one is never
+      // drawn over the title.
+      const double title =
+          textLabel_ && !textLabel_->text().empty()
+              ? std::min(width, measureText(textLabel_->text(), textLabel_->font(), 0, 1).width)
+              : 0;
+      const double gap = title > 0 ? kCellMargin : 0;
       if (textLabel_) textLabel_->setFrame({x, 0, width, c.height()});
-      if (detailTextLabel_) detailTextLabel_->setFrame({x, 0, width, c.height()});
+      if (detailTextLabel_)
+        detailTextLabel_->setFrame(
+            {x + title + gap, 0, std::max(0.0, width - title - gap), c.height()});
       break;
+    }
     case TableViewCellStyle::Value2: {
       const double caption = std::min(width, 67.0);
       if (textLabel_) textLabel_->setFrame({x, 0, caption, c.height()});
