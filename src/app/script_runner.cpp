@@ -11,10 +11,13 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/weak_call.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_field.h"
 #include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "shell/app_delegate.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 19> kVerbs = {{{"tap", true},
+constexpr std::array<Verb, 20> kVerbs = {{{"tap", true},
                                           {"tap-at", true},
                                           {"tap-tag", true},
                                           {"tap-outlet", true},
@@ -30,6 +33,7 @@ constexpr std::array<Verb, 19> kVerbs = {{{"tap", true},
                                           {"type", true},
                                           {"return", false},
                                           {"wait", true},
+                                          {"ready", false},
                                           {"expect", true},
                                           {"absent", true},
                                           {"timeout", true},
@@ -161,6 +165,26 @@ void ScriptRunner::poll(const ScriptCommand& command, bool present, double deadl
   });
 }
 
+void ScriptRunner::pollReady(int line, double deadline) {
+  auto app = AppDelegate::shared();
+  // The start-up authentication has brought its app token and nothing is
+  // on its way (the automatic sign-in, the first lists).
+  if (app && app->requestAppToken() &&
+      NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0 &&
+      platform::workInFlight() == 0)
+    return scheduleNext(0);
+  auto& loop = platform::RunLoop::main();
+  if (loop.now() >= deadline) {
+    return finish(false, "line " + std::to_string(line) +
+                             ": ready: the start-up authentication has not ended or requests are "
+                             "still pending");
+  }
+  std::weak_ptr<ScriptRunner> weak = weak_from_this();
+  loop.postAfter(kPollInterval, [weak, line, deadline] {
+    if (auto self = weak.lock(); self && !self->finished_) self->pollReady(line, deadline);
+  });
+}
+
 std::pair<platform::ui::ViewPtr, std::string> ScriptRunner::typingTarget(
     const std::string& argument) const {
   const size_t space = argument.find_first_of(" \t");
@@ -212,6 +236,9 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     if (!seconds) return "not a number of seconds";
     waiting_ = true;
     scheduleNext(*seconds);
+  } else if (command.verb == "ready") {
+    waiting_ = true;
+    pollReady(command.line, platform::RunLoop::main().now() + expectTimeout_);
   } else if (command.verb == "expect" || command.verb == "absent") {
     waiting_ = true;
     poll(command, command.verb == "expect", platform::RunLoop::main().now() + expectTimeout_);

@@ -25,8 +25,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
 // Runs a script against the running application, a command at a time, as
 // tasks on the main run loop: it taps, types and reads the screen through
 // the test driver, so a script does what a person would. Waits and the
-// polling of "expect" and "absent" use the run loop's clock; "timeout"
-// changes how long the following ones wait (10 seconds unless set).
+// polling of "expect", "absent" and "ready" use the run loop's clock;
+// "timeout" changes how long the following ones wait (10 seconds unless set).
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
  public:
   static constexpr double kExpectTimeout = 10;
@@ -54,6 +54,8 @@ class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
   // The argument as the log echoes it: a text typed into a secure field masked.
   std::string echoedArgument(const ScriptCommand& command) const;
   void poll(const ScriptCommand& command, bool present, double deadline);
+  // "ready": until the start-up authentication has ended and nothing is pending.
+  void pollReady(int line, double deadline);
   void finish(bool ok, const std::string& message);
   void scheduleNext(double seconds);
 

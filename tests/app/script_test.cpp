@@ -7,11 +7,11 @@
 #include "app/app_run.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/testing/test_driver.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
-#include "shell/app_delegate.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // Signs agent03 in through the sign-in view.
 constexpr const char* kSignInAgent03 =
-    "wait 1\n"
+    "ready\n"
     "type 用户名 agent03\n"
     "type 密码 111111\n"
     "return\n"
@@ -38,11 +38,11 @@ class AppScript : public ::testing::Test {
     dir_ = testenv::freshDir("app");
   }
   void TearDown() override {
-    // The sign-in screen's authentication ends on its own thread: let it.
+    // The sign-in screen's authentication ends on its own thread, whether it
+    // succeeds or fails: let it.
     platform::RunLoop::main().runUntil(
         [] {
-          auto app = AppDelegate::shared();
-          return (!app || app->requestAppToken()) &&
+          return platform::workInFlight() == 0 &&
                  NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
         },
         10);
@@ -75,7 +75,7 @@ TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
   const int status =
       run("expect 用户名\n"
           "snapshot signin\n"
-          "wait 1\n"
+          "ready\n"
           "type 用户名 agent03\n"
           "type 密码 111111\n"
           "return\n"
@@ -101,7 +101,7 @@ TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
 TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoed) {
   std::vector<std::string> lines;
   platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
-  const int status = run("wait 1\ntype 用户名 agent03\ntype 密码 531864\nquit\n");
+  const int status = run("ready\ntype 用户名 agent03\ntype 密码 531864\nquit\n");
   platform::setLogSink(nullptr);
   EXPECT_EQ(status, 0);
   bool echoed = false, masked = false;
@@ -112,7 +112,7 @@ TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoe
   EXPECT_FALSE(echoed);
   EXPECT_TRUE(masked);
 
-  EXPECT_EQ(run("wait 1\n"
+  EXPECT_EQ(run("ready\n"
                 "type 用户名 agent03\n"
                 "type 密码 111111\n"
                 "return\n"
@@ -123,12 +123,12 @@ TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoe
                 "tap-at 160 300\n"
                 "quit\n"),
             0);
-  EXPECT_EQ(run("wait 1\ntap-at 160\n"), 1);
+  EXPECT_EQ(run("ready\ntap-at 160\n"), 1);
 }
 
 TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
   const int status =
-      run("wait 1\n"
+      run("ready\n"
           "type 用户名 agent01\n"
           "type 密码 000000\n"
           "return\n"
@@ -144,8 +144,18 @@ TEST_F(AppScript, ATapOnACoveredViewFails) {
   EXPECT_EQ(run("type 用户名 agent01\ntap 登录\n"), 1);
 }
 
+TEST_F(AppScript, ReadyFailsWhenTheStartUpAuthenticationCannotEnd) {
+  sim_->stop();
+  testing::internal::CaptureStderr();
+  const int status = run("timeout 0.5\nready\nsnapshot never\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("ready"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "never.png"));
+}
+
 TEST_F(AppScript, AFailedExpectationEndsTheRunWithAnError) {
-  const int status = run("wait 1\ntimeout 0.5\nexpect 这段文字不会出现\nsnapshot never\n");
+  const int status = run("ready\ntimeout 0.5\nexpect 这段文字不会出现\nsnapshot never\n");
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "never.png"));
 }
@@ -180,7 +190,8 @@ TEST_F(AppScript, OpensTheProductCatalogueAndThePromotions) {
                          "open ProductDetailViewController {\"productId\": \"1001\"}\n"
                          "expect 推荐给客户\n"
                          // the detail's answer has come once its overlay is gone
-                         "absent 获取中,请稍候\n");
+                         "absent 获取中,请稍候\n"
+                         "ready\n");
   EXPECT_EQ(status, 0);
   std::vector<std::string> codes;
   for (const auto& entry : sim_->requests()) codes.push_back(entry.value("serviceCode", ""));
@@ -190,14 +201,14 @@ TEST_F(AppScript, OpensTheProductCatalogueAndThePromotions) {
 
 TEST_F(AppScript, OpeningAnUnknownClassFailsNamingTheRegisteredOnes) {
   testing::internal::CaptureStderr();
-  const int status = run("wait 1\nopen NoSuchViewController\n");
+  const int status = run("ready\nopen NoSuchViewController\n");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find("MoreViewController"), std::string::npos) << err;
 }
 
 TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
-  EXPECT_EQ(run("wait 1\nopen MoreViewController [1]\n"), 1);
+  EXPECT_EQ(run("ready\nopen MoreViewController [1]\n"), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/device/share_service.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -313,8 +314,7 @@ TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
 }
 
 TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
-  ASSERT_TRUE(
-      sim().setFault({{"serviceCode", "commissionDetail"}, {"fault", "stall"}, {"seconds", 3}}));
+  auto page = platform::AnswerGate::forUrlContaining("/vek/servlet/commissionDetail");
   auto detail = std::make_shared<Revision_CommissionDetailController>();
   CommissionListModel payout;
   payout.year = std::to_string(thisYear() - 1);
@@ -324,11 +324,14 @@ TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   driver.settle();
   EXPECT_EQ(detail->commissDetaWeb()->frame(),
             Rect(0, 0, 320, platform::ui::Screen::main().bounds().height() - 124));
+  EXPECT_TRUE(detail->commissDetaWeb()->isLoading());
   stack()->popViewControllerAnimated(false);
   driver.settle();
   if (detail->webNetTip()) EXPECT_FALSE(detail->webNetTip()->isShowing());
   EXPECT_FALSE(detail->commissDetaWeb()->isLoading());
-  sim().clearFaults();
+  page.open();
+  settleRequests();
+  EXPECT_FALSE(detail->commissDetaWeb()->isLoading()) << "the page that came late is not shown";
 }
 
 }  // namespace

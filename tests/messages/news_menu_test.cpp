@@ -1,7 +1,5 @@
 // The news and greeting-card menu, lists and pages, against agentsim: screens
 // opened by class name on the screen fixture.
-#include <chrono>
-#include <thread>
 
 #include "message_test_support.h"
 #include "messages/information_addresses.h"
@@ -14,6 +12,7 @@
 #include "messages/news_summary.h"
 #include "platform/device/share_service.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
 #include "products/share_view.h"
@@ -256,10 +255,7 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
   answer();
   auto page = top<MyInformationListDetailViewController>();
   ASSERT_TRUE(page);
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
-                              {"fault", "stall"},
-                              {"seconds", 2},
-                              {"times", 1}}));
+  auto picture = platform::AnswerGate::forUrlContaining("getNewsPictureServlet");
   ASSERT_TRUE(tapBarItem());
   driver.settle();
   EXPECT_TRUE(page->fetchingPicture());
@@ -268,6 +264,7 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
   stack()->popViewControllerAnimated(false);
   driver.settle();
   EXPECT_EQ(topOfStack(), news);
+  picture.open();
   EXPECT_TRUE(waitFor([&] { return !page->fetchingPicture(); }, 8));
   driver.settle();
   EXPECT_FALSE(driver.find<ShareView>()) << "no panel for a page that has gone";
@@ -277,19 +274,16 @@ TEST_F(News, AnImageViewKeepsOnlyThePictureOfItsLatestLoad) {
   auto view = std::make_shared<platform::ui::ImageView>(platform::ui::Rect(0, 0, 86, 64));
   auto& loader = NetWorkSharedInstance::sharedInstance();
   // The first picture comes late, after the second.
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
-                              {"fault", "stall"},
-                              {"seconds", 1},
-                              {"times", 1}}));
+  auto late = platform::AnswerGate::forUrlContaining("infoId=802000");
   loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
-  ASSERT_TRUE(waitFor([&] { return servletCalls("getNewsPictureServlet").size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return late.holding() == 1; }));
   loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
   ASSERT_TRUE(waitFor([&] {
     driver.wait(0.1);
     return view->image() != nullptr;
   }));
   const auto latest = view->image();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  late.open();
   settleRequests();
   driver.settle();
   EXPECT_EQ(view->image(), latest) << "the earlier load's late picture is not shown";

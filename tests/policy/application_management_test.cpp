@@ -2,11 +2,13 @@
 // against agentsim as agent01 uses them (12 proposals, 25 application
 // forms, 3 awaiting payment, none prepaid, 10 underwritten).
 #include "kit/list_test_support.h"
+#include "platform/net/answer_gate.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
 #include "policy/insurance_cell.h"
 #include "policy/insurance_management_view_controller.h"
 #include "policy/policy_fixture.h"
+#include "service/request/net_work_shared_instance.h"
 #include "support/text_geometry.h"
 
 namespace policytest {
@@ -162,15 +164,19 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   // meanwhile, and tab 5's late answer is dropped.
   tapTab(5);
   ASSERT_EQ(shown(), 10);
-  ASSERT_TRUE(
-      sim().setFault({{"serviceCode", "5082"}, {"fault", "stall"}, {"seconds", 1}, {"times", 1}}));
+  auto late = platform::AnswerGate::forFirst(platform::AnswerGate::serviceCodeIs("5082"));
   screen->proposal()->setContentOffset({0, 0});
   auto drag = driver.beginDrag(screen->proposal());
   drag.moveBy(0, 100);
   drag.release();
   driver.wait(2.05);
+  ASSERT_TRUE(waitFor([&] { return late.holding() == 1; }));
   ASSERT_EQ(lastBody("5082"), (json{{"typeId", "5"}}));
   ASSERT_TRUE(driver.tap(screen->TopObj()->viewWithTag(2)));
+  // Tab 2's answer comes; tab 5's still waits.
+  ASSERT_TRUE(
+      waitFor([] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 1; }));
+  late.open();
   answer();
   EXPECT_EQ(lastBody("5082"), (json{{"typeId", "2"}}));
   EXPECT_EQ(screen->btnTag(), 2);

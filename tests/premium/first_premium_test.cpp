@@ -3,6 +3,7 @@
 // result pages, repaying and batch collection.
 #include "customers/bank_area_pickers.h"
 #include "customers/customers_screens.h"
+#include "platform/net/answer_gate.h"
 #include "premium/add_account_info_controller.h"
 #include "premium/authorization_view_controller.h"
 #include "premium/pay_success_view_controller.h"
@@ -331,10 +332,11 @@ TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {
   EXPECT_EQ(topOfStack(), payment);
 
   ASSERT_TRUE(typeField(payment->verificationField(), code));
-  sim().setFault({{"serviceCode", "5086"}, {"fault", "stall"}, {"seconds", 1}, {"times", 1}});
+  auto paying = platform::AnswerGate::forServiceCode("5086");
   ASSERT_TRUE(driver.tap(payment->bottomBut()));
   // The overlay keeps taps away, unless another request's ending hid it.
   payment->buttonAction();
+  paying.open();
   answers();
   EXPECT_EQ(receivedBodies("5086").size(), 2u) << "the wrong code's and this one";
   const auto pay = receivedBodies("5086").back();

@@ -5,6 +5,7 @@
 #include "kit/home_cell.h"
 #include "kit/kit_test_support.h"
 #include "kit/lable_cell.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
@@ -307,12 +308,12 @@ TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
 TEST_F(CatalogueScreens, RecommendOpensTheSharePanelAndOfflineSendsNothing) {
   auto detail = openDetail("1201");
   ASSERT_TRUE(detail);
-  // The answer waits a moment, so that the overlay is still up when looked at.
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", "5026"}, {"fault", "stall"}, {"seconds", 0.2}, {"times", 1}}));
+  // The answer waits at the gate while the overlay is looked at.
+  auto shareAnswer = platform::AnswerGate::forServiceCode("5026");
   ASSERT_TRUE(driver.tapText("推荐给客户"));
   EXPECT_TRUE(overlayShowing());
   EXPECT_EQ(session().netTip()->labelText(), "正在获取分享内容请稍候");
+  shareAnswer.open();
   waitForAnswers();
   ASSERT_EQ(receivedBodies("5026").size(), 1u);
   EXPECT_EQ(receivedBodies("5026")[0]["productId"], "1201");
@@ -379,10 +380,10 @@ TEST_F(CatalogueScreens, PromotionsListAndRefreshShowsTheOverlayAgain) {
   snapshot("products-promotions.png");
 
   auto refresh = promotions->navigationItem()->rightBarButtonItem()->customView();
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", "5019"}, {"fault", "stall"}, {"seconds", 0.2}, {"times", 1}}));
+  auto refreshed = platform::AnswerGate::forServiceCode("5019");
   ASSERT_TRUE(driver.tap(refresh));
   EXPECT_TRUE(overlayShowing()) << "the overlay shows again";
+  refreshed.open();
   waitForAnswers();
   EXPECT_EQ(receivedBodies("5019").size(), 2u);
   EXPECT_EQ(list->ObjectArray().size(), 3u) << "replaced, not appended";

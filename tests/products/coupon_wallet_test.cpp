@@ -9,6 +9,7 @@
 #include "kit/kit_test_support.h"
 #include "platform/device/address_book.h"
 #include "platform/device/message_compose_view_controller.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
 #include "products/buy_insurance_controller.h"
@@ -216,12 +217,16 @@ TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
   snapshot("products-order-page.png");
 
   // Leaving while a page loads leaves no overlay behind.
+  auto paying = platform::AnswerGate::forUrlContaining("&pay=1");
   ASSERT_TRUE(driver.tapLink("确认支付"));
   EXPECT_TRUE(page->loadingTip());
   stack()->popViewControllerAnimated(false);
   driver.settle();
   EXPECT_FALSE(page->loadingTip());
   EXPECT_FALSE(driver.find<NetActivity>());
+  paying.open();
+  settleRequests();
+  EXPECT_FALSE(driver.find<NetActivity>()) << "the late page brings none either";
 }
 
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {

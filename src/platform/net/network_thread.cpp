@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/transfer.h"
 
 namespace platform {
@@ -106,6 +107,7 @@ void NetworkThread::fillLocked(const std::shared_ptr<QueueState>& queue) {
 
 HttpResult NetworkThread::runSynchronously(std::shared_ptr<HttpRequest> request) {
   auto waiter = std::make_shared<SyncWaiter>();
+  waiter->offMainThread = !RunLoop::main().isMainThread();
   {
     std::lock_guard lock(mutex_);
     if (stop_) return {HttpError::kCancelled, "shut down", {}};
@@ -259,12 +261,20 @@ void NetworkThread::expireIdle() {
 }
 
 void NetworkThread::end(std::unique_ptr<Transfer> transfer, HttpResult result) {
-  if (transfer->waiter()) {
-    transfer->waiter()->signal(std::move(result));
+  if (auto waiter = transfer->waiter();
+      waiter && waiter->offMainThread && AnswerGate::anyClosed()) {
+    // A closed gate may hold the outcome, the caller's thread waiting on.
+    RunLoop::main().post([request = transfer->request(), waiter, result = std::move(result)] {
+      AnswerGate::deliver(request, [waiter, result] { waiter->signal(result); });
+    });
+  } else if (waiter) {
+    waiter->signal(std::move(result));
   } else {
-    RunLoop::main().post([request = transfer->request(), result = std::move(result)]() mutable {
-      request->deliverResult(std::move(result));
-      releaseFlight(*request);
+    RunLoop::main().post([request = transfer->request(), result = std::move(result)] {
+      AnswerGate::deliver(request, [request, result]() mutable {
+        request->deliverResult(std::move(result));
+        releaseFlight(*request);
+      });
     });
   }
   releaseSlot(*transfer);

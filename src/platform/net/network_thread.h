@@ -30,6 +30,7 @@ struct SyncWaiter {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
+  bool offMainThread = false;  // the caller waits on another thread than the main one
   HttpResult result;
   void signal(HttpResult r);
   HttpResult wait();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/bandwidth_meter.h"
 #include "platform/net/network_thread.h"
 
@@ -112,7 +113,9 @@ bool Transfer::overdue(Clock::time_point now) const {
 
 void Transfer::post(std::function<void(HttpRequest&)> event) {
   if (waiter_) return;
-  RunLoop::main().post([request = request_, event = std::move(event)] { event(*request); });
+  RunLoop::main().post([request = request_, event = std::move(event)] {
+    AnswerGate::deliver(request, [request, event] { event(*request); });
+  });
 }
 
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {

@@ -319,8 +319,7 @@ TEST_F(AttachmentDownloadTest, SixDownloadsWithAtMostFiveRunning) {
   EXPECT_EQ(queue.requests().size(), 6u);
   auto& loop = platform::RunLoop::main();
   ASSERT_TRUE(loop.runUntil([&] { return arrived() == 5; }, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(arrived(), 5);  // the sixth waits in the queue
+  // The sixth waits in the queue until a running one ends.
   EXPECT_EQ(queue.runningCount(), 5);
   EXPECT_EQ(queue.waitingCount(), 1);
 

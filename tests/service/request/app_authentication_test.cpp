@@ -3,6 +3,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/secure_store.h"
+#include "platform/net/answer_gate.h"
 #include "service/records/login_records.h"
 #include "support/request_fixture.h"
 #include "support/test_env.h"
@@ -111,16 +112,18 @@ TEST_F(AppAuthentication, NoAutomaticSignInWithoutTheSwitchOrAPassword) {
 
 TEST_F(AppAuthentication, MainLoopKeepsRunningWhileTheDeviceTokenIsPending) {
   rememberAgent();
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "9998"}, {"fault", "stall"}, {"seconds", 0.8}}));
+  auto deviceToken = platform::AnswerGate::forServiceCode("9998");
   std::atomic<bool> finished{false};
   layer().appAuthenticate_tokenAndKeyWithSuccessBlock(
       [&](const nlohmann::json&, bool ok) { finished = ok; }, nullptr);
-  // "0000" answered, "9998" stalls: the main loop still runs tasks.
+  // "0000" answered, "9998" waits at the gate: the main loop still runs tasks.
   ASSERT_TRUE(waitFor([&] { return !session().appToken().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return deviceToken.holding() == 1; }));
   bool ran = false;
   platform::RunLoop::main().post([&] { ran = true; });
   ASSERT_TRUE(waitFor([&] { return ran; }, 0.5));
   EXPECT_FALSE(finished);
+  deviceToken.open();
   ASSERT_TRUE(waitFor([&] { return finished.load(); }));
   // The order holds: "9998", then "5001", then the success callback.
   ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }));

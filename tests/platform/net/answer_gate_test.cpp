@@ -1,0 +1,125 @@
+// The answer gate: what the network brings for chosen requests waits on the
+// main thread until the test opens the gate, in the order it came.
+#include "platform/net/answer_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "local_server.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
+#include "platform/net/http_request.h"
+
+namespace platform {
+namespace {
+
+class AnswerGateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.routes().Get("/text", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("answer " + req.get_param_value("n"), "text/plain");
+    });
+    server_.start();
+  }
+  void TearDown() override { server_.stop(); }
+
+  // A GET of /text?n=N that writes what it is told into events.
+  std::shared_ptr<HttpRequest> tracked(const std::string& n, std::vector<std::string>& events) {
+    auto request = HttpRequest::get(server_.url("/text?n=" + n));
+    request->onResponseHeaders = [&events, n](HttpRequest&) { events.push_back(n + " headers"); };
+    request->onData = [&events, n](HttpRequest&, std::string_view) {
+      if (events.empty() || events.back() != n + " data") events.push_back(n + " data");
+    };
+    request->onFinished = [&events, n](HttpRequest& r) {
+      events.push_back(n + " finished: " + r.response().body);
+    };
+    request->onFailed = [&events, n](HttpRequest& r) {
+      events.push_back(n + " failed: " + r.errorMessage());
+    };
+    return request;
+  }
+
+  nettest::LocalServer server_;
+};
+
+TEST_F(AnswerGateTest, HoldsTheChosenRequestUntilOpenedAndLetsTheOthersPass) {
+  std::vector<std::string> held, passed;
+  auto gate = AnswerGate::forUrlContaining("n=1");
+  auto chosen = tracked("1", held);
+  auto other = tracked("2", passed);
+  chosen->startAsynchronous();
+  other->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return other->isFinished(); }, 5));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 5));
+  EXPECT_EQ(passed.back(), "2 finished: answer 2");
+  EXPECT_TRUE(held.empty()) << "nothing of the chosen request passed";
+  EXPECT_FALSE(chosen->isFinished());
+
+  gate.open();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return chosen->isFinished(); }, 5));
+  EXPECT_EQ(held, (std::vector<std::string>{"1 headers", "1 data", "1 finished: answer 1"}));
+  EXPECT_EQ(workInFlight(), 0);
+  EXPECT_EQ(gate.holding(), 0);
+}
+
+TEST_F(AnswerGateTest, TheFirstChosenRequestWaitsAndTheOnesAfterItPass) {
+  std::vector<std::string> events;
+  auto gate = AnswerGate::forFirst(AnswerGate::urlContains("/text"));
+  auto first = tracked("7", events);
+  first->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 5));
+  auto second = tracked("8", events);
+  second->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return second->isFinished(); }, 5));
+  EXPECT_EQ(events.front(), "8 headers");
+  gate.open();
+  EXPECT_EQ(events.back(), "7 finished: answer 7")
+      << "what waited is delivered when the gate opens";
+}
+
+TEST_F(AnswerGateTest, AGateLeftClosedPassesWhatItHoldsThroughTheRunLoopLater) {
+  std::vector<std::string> events;
+  auto request = tracked("3", events);
+  {
+    auto gate = AnswerGate::forServiceCode("5032");
+    request->serviceCode = "5032";
+    request->startAsynchronous();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 5));
+  }
+  EXPECT_TRUE(events.empty()) << "the gate's end runs nothing itself";
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 5));
+  EXPECT_EQ(events.front(), "3 headers");
+  EXPECT_EQ(events.back(), "3 finished: answer 3");
+}
+
+TEST_F(AnswerGateTest, ACancelWhileTheAnswerWaitsReportsOnlyTheCancel) {
+  std::vector<std::string> events;
+  auto gate = AnswerGate::forUrlContaining("/text");
+  auto request = tracked("4", events);
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 5));
+  request->cancel();
+  gate.open();
+  RunLoop::main().runUntil([&] { return workInFlight() == 0; }, 5);
+  EXPECT_EQ(events, (std::vector<std::string>{"4 failed: cancelled"}));
+  EXPECT_EQ(workInFlight(), 0);
+}
+
+TEST_F(AnswerGateTest, ANewGateTakesOverAndTheOldOneNoLongerOpens) {
+  std::vector<std::string> events;
+  auto first = AnswerGate::forUrlContaining("n=5");
+  auto request = tracked("5", events);
+  request->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return first.holding() == 1; }, 5));
+  auto second = AnswerGate::forUrlContaining("n=6");
+  first.open();
+  RunLoop::main().runPending();
+  EXPECT_TRUE(events.empty());
+  second.open();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 5));
+}
+
+}  // namespace
+}  // namespace platform
