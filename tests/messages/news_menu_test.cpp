@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "kit/share_view.h"
 #include "message_test_support.h"
 #include "messages/information_addresses.h"
 #include "messages/information_list_view_controllers.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
-#include "products/share_view.h"
 #include "service/request/net_work_shared_instance.h"
 
 namespace messagetest {
