@@ -2,6 +2,7 @@
 
 #include "account/change_password_view_controoler.h"
 #include "account/feedback_view_controller.h"
+#include "account/image_crop_view_controller.h"
 #include "account/kxq_survey_view_controller.h"
 #include "account/login_view_controller.h"
 #include "account/more_view_controller.h"
@@ -10,6 +11,9 @@
 #include "account/personals_home_view_controller.h"
 #include "account/question_view_controller.h"
 #include "kit/screen_registry.h"
+#include "platform/ui/image.h"
+#include "platform/ui/navigation_controller.h"
+#include "service/codec/json_values.h"
 
 namespace {
 
@@ -36,4 +40,20 @@ void registerAccountScreens() {
   registerTitled<PersonalInfoViewController>("PersonalInfoViewController", "个人信息");
   kit::registerScreen<PersonalSHomeViewController>("PersonalSHomeViewController");
   kit::registerScreen<QuestionViewController>("QuestionViewController");
+  // {"imageName": a picture of the resources, "homePage_1.png" unless set}: the
+  // cropper over it; either ending goes back.
+  kit::registerScreen("ImageCropViewController", [](const nlohmann::json& setup) {
+    const std::string name = service::stringMember(setup, "imageName");
+    auto image = platform::ui::Image::named(name.empty() ? "homePage_1.png" : name);
+    if (!image) return kit::ScreenPtr();
+    auto self = std::make_shared<std::weak_ptr<ImageCropViewController>>();
+    auto goBack = [self] {
+      if (auto screen = self->lock())
+        if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
+    };
+    auto screen = std::make_shared<ImageCropViewController>(
+        image, [goBack](const platform::ui::ImagePtr&) { goBack(); }, goBack);
+    *self = screen;
+    return kit::ScreenPtr(screen);
+  });
 }

@@ -403,10 +403,10 @@ void MyToolViewController::onReminderHideBtn(platform::ui::Control&) {
 
 void MyToolViewController::onInductionBtn(platform::ui::Control&) {
   resignAmounts();
-  auto book = std::make_shared<Revision_MyCustomerController>();
-  book->setNeedReturnInfo(true);
-  book->setDelegate(sharedAs<MyToolViewController>());
-  if (auto stack = navigationController()) stack->pushViewController(book, true);
+  auto stack = navigationController();
+  std::string error;
+  if (stack && !kit::openCustomerPicker(*stack, sharedAs<MyToolViewController>(), error))
+    platform::log("customer picker", error);
 }
 
 void MyToolViewController::didSelected_ReturnInformation(

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "customers/revision_my_customer_controller.h"
+#include "kit/customer_picker.h"
 #include "kit/runs_label.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
@@ -22,7 +22,7 @@
 // the pre-collection form for product 11148.
 class MyToolViewController : public UINavigationExtends,
                              public platform::ui::TextFieldDelegate,
-                             public Revision_MyCustomerControllerDelegate {
+                             public CustomerPickerDelegate {
  public:
   static constexpr double kContentHeight = 606;
   static constexpr double kTableTop = 350;

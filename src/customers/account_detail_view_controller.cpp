@@ -3,10 +3,12 @@
 #include <any>
 
 #include "customers/contact_address.h"
+#include "customers/policy_detail_hand_over.h"
 #include "customers/user_view_record_cell.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/policy_list_item_cell.h"
 #include "kit/screen_registry.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
-#include "policy/policy_detail_vo_view_controller.h"
-#include "policy/policy_list_item_cell.h"
 #include "service/codec/json_values.h"
 #include "service/records/product_records.h"
 #include "service/request/service_codes.h"
@@ -288,10 +288,7 @@ void AccountDetailViewController::didSelectRowAtIndexPath(TableView& table, cons
   if (container == policyObj_.get()) {
     auto policy = element<PolicyListItemVO>(*container, path.section);
     if (!policy) return;
-    auto detail = std::make_shared<PolicyDetailVOViewController>();
-    detail->setPolicyCode(policy->policyCode.value_or(""));
-    detail->setParamVO(policy);
-    nav->pushViewController(detail, true);
+    openPolicyDetail(*nav, *policy);
     return;
   }
   auto product = element<ProductVO>(*container, path.section);

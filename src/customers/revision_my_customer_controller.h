@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "customers/revision_customer_table.h"
+#include "kit/customer_picker.h"
 #include "kit/customer_view.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/notification_center.h"
@@ -14,12 +15,7 @@
 #include "platform/ui/navigation_item.h"
 
 // Receives the customer picked in the book's picker mode.
-class Revision_MyCustomerControllerDelegate {
- public:
-  virtual ~Revision_MyCustomerControllerDelegate() = default;
-  virtual void didSelected_ReturnInformation(
-      const std::shared_ptr<Old_Prospective_CuModel>& customer) = 0;
-};
+using Revision_MyCustomerControllerDelegate = CustomerPickerDelegate;
 
 // The customer book ("我的客户"): old customers ("5074", cached as 112),
 // prospective customers ("5075", cached as 113, the only list that grows and
@@ -27,11 +23,13 @@ class Revision_MyCustomerControllerDelegate {
 // names. The cached lists show at once; a list is fetched when it is empty,
 // when the targets' tab is first shown and when the agent taps refresh. A
 // tap opens the customer detail; in picker mode (before the view loads:
-// setNeedReturnInfo(true), setDelegate) only the targets show and a tap
-// hands the customer back and goes back.
+// setNeedReturnInfo(true), setDelegate; kit::openCustomerPicker from
+// another area) only the targets show and a tap hands the customer back and
+// goes back.
 class Revision_MyCustomerController : public UINavigationExtends,
                                       public CustomerDelegate,
-                                      public Revision_CustomerTableDelegate {
+                                      public Revision_CustomerTableDelegate,
+                                      public CustomerPicker {
  public:
   static constexpr int kOldTab = 1;
   static constexpr int kProspectTab = 2;
@@ -71,6 +69,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
   }
   void setDelegate(std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate) {
     delegate_ = std::move(delegate);
+  }
+  void setPickerDelegate(std::shared_ptr<CustomerPickerDelegate> delegate) override {
+    setDelegate(std::move(delegate));
   }
 
   const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }

@@ -1,11 +1,11 @@
 #include "customers/revision_purchased_s_controller.h"
 
+#include "customers/policy_detail_hand_over.h"
+#include "kit/policy_list_item_cell.h"
 #include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "policy/policy_detail_vo_view_controller.h"
-#include "policy/policy_list_item_cell.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
 #include "service/session/net_activity.h"
@@ -115,8 +115,5 @@ platform::ui::TableViewCellPtr Revision_PurchasedSController::cellForRowAtIndexP
 void Revision_PurchasedSController::didSelectRowAtIndexPath(TableView&, const IndexPath& path) {
   if (path.section < 0 || path.section >= static_cast<int>(dataArr_.size())) return;
   const auto& policy = dataArr_[path.section];
-  auto detail = std::make_shared<PolicyDetailVOViewController>();
-  detail->setPolicyCode(policy->policyCode.value_or(""));
-  detail->setParamVO(policy);
-  if (auto nav = navigationController()) nav->pushViewController(detail, true);
+  if (auto nav = navigationController()) openPolicyDetail(*nav, *policy);
 }

@@ -1,13 +1,18 @@
 #include "manage/manage_screens.h"
 
 #include "kit/screen_registry.h"
+#include "manage/commission_detail_controller.h"
 #include "manage/commission_list_model.h"
+#include "manage/commission_page_address.h"
 #include "manage/commission_summary_controller.h"
 #include "manage/download_view_controller.h"
 #include "manage/info_list_view_controller.h"
+#include "manage/knowledge_detail_view_controller.h"
 #include "manage/knowledge_download_view_controller.h"
+#include "manage/knowledge_list_view_controller.h"
 #include "manage/knowledge_view_controller.h"
 #include "manage/knowledge_web_view_controller.h"
+#include "manage/kx_video_detail_view_controller.h"
 #include "manage/kx_video_list_view_controller.h"
 #include "manage/move_scale_image_view.h"
 #include "manage/mr_zoom_scroll_view.h"
@@ -116,4 +121,30 @@ void registerManageScreens() {
   kit::registerScreen("KnowledgeDownloadViewController",
                       openDownloadManager<KnowledgeDownloadViewController>);
   kit::registerScreen<KnowledgeWebViewController>("KnowledgeWebViewController");
+  // {"commissionMonth": "yyyy-MM"}: the older commission page of that month.
+  kit::registerScreen("CommissionDetailController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<CommissionDetailController>();
+    screen->setDetailUrl(olderCommissionDetailAddress(
+        service::textValue(service::member(setup, "commissionMonth"))));
+    return screen;
+  });
+  // {"docsType"}: the documents of a product of the learning library.
+  kit::registerScreen("KnowledgeListViewController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<KnowledgeListViewController>();
+    screen->setDocsType(service::textValue(service::member(setup, "docsType")));
+    return screen;
+  });
+  // {"docsId"}: one document of the learning library.
+  kit::registerScreen("KnowledgeDetailViewController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<KnowledgeDetailViewController>();
+    screen->setDocsId(service::textValue(service::member(setup, "docsId")));
+    return screen;
+  });
+  // {"urlAddress"}: a learning video's page.
+  kit::registerScreen("KXVideoDetailViewController", [](const nlohmann::json& setup) {
+    auto screen = std::make_shared<KXVideoDetailViewController>();
+    screen->setTitle("影像详情");
+    screen->setUrlAddress(service::textValue(service::member(setup, "urlAddress")));
+    return screen;
+  });
 }

@@ -1,10 +1,10 @@
 #include "messages/my_greeting_card_detail_view_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/share_view.h"
 #include "messages/information_addresses.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
-#include "products/share_view.h"
 
 using platform::ui::Rect;
 

@@ -1,6 +1,7 @@
 #include "messages/my_information_list_detail_view_controller.h"
 
 #include "kit/bar_button_item_create.h"
+#include "kit/share_view.h"
 #include "kit/weak_action.h"
 #include "messages/information_addresses.h"
 #include "platform/foundation/background.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
-#include "products/share_view.h"
 
 using platform::ui::Rect;
 

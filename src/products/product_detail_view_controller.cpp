@@ -2,12 +2,14 @@
 
 #include <any>
 
-#include "customers/account_detail_view_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/look.h"
 #include "kit/public_table_view_cell.h"
+#include "kit/screen_registry.h"
 #include "kit/screen_request.h"
+#include "kit/share_view.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -15,9 +17,7 @@
 #include "platform/ui/screen.h"
 #include "products/product_detail_address.h"
 #include "products/product_rows.h"
-#include "products/share_view.h"
 #include "service/codec/json_values.h"
-#include "service/data/customer_models.h"
 #include "service/records/product_records.h"
 #include "service/request/service_codes.h"
 
@@ -294,14 +294,16 @@ void ProductDetailViewController::didSelectRowAtIndexPath(TableView&, const Inde
   auto record = list ? recordAt(*list, path.section) : nullptr;
   auto nav = navigationController();
   if (!record || !nav) return;
-  // Opened as the customer book opens an online customer's detail.
-  auto detail = std::make_shared<AccountDetailViewController>();
-  detail->setUserId(record->userId);
-  detail->setServerCode(service::codes::kOnlineCustomerPolicies);
-  auto person = Old_Prospective_CuModel::model();
-  person->name = record->realName;
-  person->phone = record->userName;
-  detail->setParamModel(person);
+  // The customer book's detail of an online customer, through the registry.
+  nlohmann::json person = nlohmann::json::object();
+  if (record->realName) person["name"] = *record->realName;
+  if (record->userName) person["phone"] = *record->userName;
+  std::string error;
+  auto detail = kit::makeScreen("AccountDetailViewController",
+                                {{"userId", record->userId},
+                                 {"serverCode", service::codes::kOnlineCustomerPolicies},
+                                 {"paramModel", std::move(person)}},
+                                error);
+  if (!detail) return platform::log("account detail", error);
   nav->pushViewController(detail, true);
-  detail->requestCustomerInfo();
 }

@@ -2,6 +2,7 @@
 // uses them against agentsim.
 #include <ctime>
 
+#include "kit/share_view.h"
 #include "manage/commission_list_cell.h"
 #include "manage/local_date.h"
 #include "manage/manage_screen_test.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "products/share_view.h"
 #include "service/codec/md5.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The news and greeting-card menu, lists and pages, against agentsim: screens
 // opened by class name on the screen fixture.
 
+#include "kit/share_view.h"
 #include "message_test_support.h"
 #include "messages/information_addresses.h"
 #include "messages/information_list_view_controllers.h"
@@ -15,7 +16,6 @@
 #include "platform/net/answer_gate.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
-#include "products/share_view.h"
 #include "service/request/net_work_shared_instance.h"
 
 namespace messagetest {

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
+#include "policy/policy_screens.h"
 #include "policy/policy_unit_view.h"
 #include "service/data/data_base_shared_instance.h"
 
@@ -19,6 +20,13 @@ namespace customertest {
 namespace {
 
 class CustomerDetailTest : public CustomerScreenTest {
+ public:
+  // A policy opens the policy area's detail, by class name.
+  static void SetUpTestSuite() {
+    CustomerScreenTest::SetUpTestSuite();
+    registerPolicyScreens();
+  }
+
  protected:
   void SetUp() override {
     CustomerScreenTest::SetUp();
@@ -157,7 +165,8 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   auto policy = std::dynamic_pointer_cast<PolicyDetailVOViewController>(topOfStack());
   ASSERT_TRUE(policy);
   EXPECT_EQ(policy->policyCode(), policies->dataArr()[0]->policyCode.value_or(""));
-  EXPECT_EQ(policy->paramVO(), policies->dataArr()[0]);
+  ASSERT_TRUE(policy->paramVO());
+  EXPECT_EQ(policy->paramVO()->toDictionary(), policies->dataArr()[0]->toDictionary());
 }
 
 TEST_F(CustomerDetailTest, APolicyOfEachSourceOpensItsDetailAndARefusedOneShowsNoData) {

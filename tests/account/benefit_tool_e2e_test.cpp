@@ -9,6 +9,8 @@
 
 #include "account/my_tool_view_controller.h"
 #include "account_fixture.h"
+#include "customers/customers_screens.h"
+#include "customers/revision_my_customer_controller.h"
 #include "kit/date_calculate.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
@@ -48,6 +50,8 @@ class BenefitTool : public accounttest::AccountScreenTest {
  public:
   static void SetUpTestSuite() {
     AccountScreenTest::SetUpTestSuite();
+    // The import picks from the customer book itself.
+    registerCustomersScreens();
     accounttest::registerProbes({"DepositPremiumDetailViewController"});
   }
 

@@ -1,4 +1,4 @@
-#include "policy/policy_list_item_cell.h"
+#include "kit/policy_list_item_cell.h"
 
 #include "kit/color_process.h"
 #include "kit/date_util.h"

@@ -1,4 +1,4 @@
-#include "products/share_view.h"
+#include "kit/share_view.h"
 
 #include <gtest/gtest.h>
 

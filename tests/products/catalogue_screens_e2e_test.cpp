@@ -1,10 +1,12 @@
 // The product catalogue, product list, product detail and promotions
 // against agentsim, opened by class name as a script opens them.
 #include "customers/account_detail_view_controller.h"
+#include "customers/customers_screens.h"
 #include "gift_screens_fixture.h"
 #include "kit/home_cell.h"
 #include "kit/kit_test_support.h"
 #include "kit/lable_cell.h"
+#include "kit/share_view.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
@@ -21,7 +23,6 @@
 #include "products/promotion_detail_cell.h"
 #include "products/promotion_list_controller.h"
 #include "products/promotiondetails_view_controller.h"
-#include "products/share_view.h"
 #include "service/records/product_records.h"
 #include "service/request/server_address.h"
 #include "service/session/net_activity.h"
@@ -32,6 +33,13 @@ namespace {
 using platform::ui::IndexPath;
 
 class CatalogueScreens : public GiftScreensTest {
+ public:
+  // A favourite's row opens the customer book's account detail, by class name.
+  static void SetUpTestSuite() {
+    GiftScreensTest::SetUpTestSuite();
+    registerCustomersScreens();
+  }
+
  protected:
   void TearDown() override {
     platform::Reachability::shared().setSimulatedOffline(false);

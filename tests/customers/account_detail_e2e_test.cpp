@@ -6,11 +6,19 @@
 #include "kit/table_view_class.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
+#include "policy/policy_screens.h"
 
 namespace customertest {
 namespace {
 
 class AccountDetailTest : public CustomerScreenTest {
+ public:
+  // A policy opens the policy area's detail, by class name.
+  static void SetUpTestSuite() {
+    CustomerScreenTest::SetUpTestSuite();
+    registerPolicyScreens();
+  }
+
  protected:
   std::shared_ptr<AccountDetailViewController> open(const std::string& code, int64_t userId) {
     auto screen = std::make_shared<AccountDetailViewController>();
