@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build/fuzz), the request
-# layer's answer path and agentsim's request path, and runs each for about
-# five seconds from its seeds (fuzz/seeds/answer, fuzz/seeds/request); a
-# crash fails the run.
+# layer's answer path, agentsim's request path, the web view's document
+# building and the vCard reading, and runs each for about five seconds from
+# its seeds (fuzz/seeds/answer, request, html, vcard); a crash fails the run.
 # Without clang it says so and succeeds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -17,9 +17,10 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DAGENT_SANITIZE=ON -DAGENT_TESTS=OFF -DAGENT_FUZZ=ON >/dev/null
-cmake --build "$build" --target answer_fuzzer request_fuzzer -j "$(nproc)" >/dev/null
+cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer vcard_fuzzer \
+  -j "$(nproc)" >/dev/null
 status=0
-for target in answer request; do
+for target in answer request html vcard; do
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"

@@ -14,6 +14,9 @@ if [[ ! -x "$sim_bin" || ! -x "$app_bin" ]]; then
   exit 1
 fi
 
+# The data folder holds personal data (databases, stores, logs): its files
+# are made for their owner alone.
+umask 077
 mkdir -p "$data/agentsim"
 # The device's address book: a dozen demo contacts unless it has its own.
 [[ -f "$data/contacts.vcf" ]] || cp "$here/../resources/demo/contacts.vcf" "$data/contacts.vcf"

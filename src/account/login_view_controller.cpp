@@ -220,6 +220,23 @@ void LoginViewController::onclicklogin(platform::ui::Control&) {
   returnKey();
   usernameObj_->resignFirstResponder();
   passwordObj_->resignFirstResponder();
+  if (waitingForAuthentication_) return;
+  // Before the start-up authentication has answered there is no token to
+  // send with: the sign-in follows it (or an authentication of its own).
+  waitingForAuthentication_ = true;
+  std::weak_ptr<LoginViewController> weak = sharedAs<LoginViewController>();
+  NetWorkSharedInstance::sharedInstance().whenAuthenticated(
+      [weak, userName, password, remember](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->waitingForAuthentication_ = false;
+        // Without a token the request layer says why.
+        self->sendSignIn(userName, password, remember);
+      });
+}
+
+void LoginViewController::sendSignIn(const std::string& userName, const std::string& password,
+                                     bool remember) {
   nlohmann::json body = {{"userName", userName},
                          {"password", password},
                          {"deviceKey", SharedInstance::sharedInstance().key()}};

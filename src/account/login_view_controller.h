@@ -56,10 +56,14 @@ class LoginViewController : public platform::ui::ViewController,
 
  private:
   void layOut();
+  // Sends "5001" (the app authenticated).
+  void sendSignIn(const std::string& userName, const std::string& password, bool remember);
 
   std::shared_ptr<MYTextFiled> usernameObj_;
   std::shared_ptr<MYTextFiled> passwordObj_;
   std::shared_ptr<platform::ui::Button> loginsubmitObj_;
   std::shared_ptr<platform::ui::Button> checkloginObj_;
   std::shared_ptr<platform::ui::ImageView> loginBgObj_;
+  // A tap waits for the app's authentication: further taps add nothing.
+  bool waitingForAuthentication_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/owner_only.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
@@ -46,6 +47,8 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     runner = std::make_shared<ScriptRunner>(std::move(*commands), options.snapshotDir);
   }
 
+  // Every file the application makes is its owner's alone.
+  platform::createOwnerOnly();
   auto& paths = platform::AppPaths::shared();
   paths.configure(argc, argv);
   if (options.dataDir) paths.setDataDir(*options.dataDir);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/device/address_book.h"
+#include "platform/foundation/background.h"
 
 namespace {
 
@@ -45,11 +46,16 @@ std::shared_ptr<QRN_AddressBook> QRN_AddressBook::fromPerson(
 }
 
 void QRN_AddressBook::readAllPeoples(std::function<void(Contacts)> done) {
-  platform::device::AddressBook::requestAccess([done = std::move(done)](bool) {
-    Contacts contacts;
-    for (const auto& person : platform::device::AddressBook::allPeople()) {
-      contacts.push_back(fromPerson(person));
-    }
-    if (done) done(std::move(contacts));
+  platform::device::AddressBook::requestAccess([done = std::move(done)](bool) mutable {
+    // A large book is read off the main thread; the screen fills when it is.
+    using People = std::vector<platform::device::Person>;
+    platform::runInBackground<People>([] { return platform::device::AddressBook::allPeople(); },
+                                      [done = std::move(done)](People people) {
+                                        Contacts contacts;
+                                        contacts.reserve(people.size());
+                                        for (const auto& person : people)
+                                          contacts.push_back(fromPerson(person));
+                                        if (done) done(std::move(contacts));
+                                      });
   });
 }

@@ -104,7 +104,9 @@ void KnowledgeDownloadViewController::open(const Resouce& record) {
   switch (openerOf(record.resouceName)) {
     case Opener::Movie:
       stopAudio();
-      platform::device::MoviePlayerViewController::present(*file, sharedAs<ViewController>());
+      // A video the player cannot play is a file that cannot be opened.
+      platform::device::MoviePlayerViewController::present(*file, sharedAs<ViewController>(), true,
+                                                           [] { kit::showAlert(kFileErrorText); });
       break;
     case Opener::Audio:
       stopAudio();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/alerts.h"
 #include "kit/app_host.h"
@@ -9,6 +10,7 @@
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/window.h"
+#include "premium/amount_text.h"
 #include "premium/authorization_view_controller.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
@@ -30,6 +33,13 @@ constexpr const char* kHolderRow = "yreiqy";
 constexpr const char* kAccountRow = "yywtwyuwewweyw";
 constexpr const char* kAddRow = "hrhreherhehr";
 constexpr double kPanelHeight = 120;
+// A payment whose answer was lost is asked after this many times, this many
+// seconds apart.
+constexpr int kPayConfirmations = 3;
+constexpr double kPayConfirmationDelay = 2;
+constexpr const char* kConfirmingPaymentText = "正在确认支付结果,请稍候";
+constexpr const char* kPayOutcomeUnknownText =
+    "支付结果暂时无法确认,请勿重复支付,稍后在投保管理中查看缴费状态";
 
 const nlohmann::json& firstProduct(const nlohmann::json& application) {
   static const nlohmann::json none = nlohmann::json::object();
@@ -64,8 +74,8 @@ std::shared_ptr<platform::ui::Label> rowLabel(const Rect& frame, const std::stri
 
 std::string ConfirmPaymentController::premOf(const nlohmann::json& application) {
   const auto& product = firstProduct(application);
-  return std::to_string(record_values::leadingInteger(text(product, "periodPrem")) +
-                        record_values::leadingInteger(text(product, "initialAddPrem")));
+  // To the cent (and beyond) as quoted: never rounded to whole yuan.
+  return premium::sumOfAmounts(text(product, "periodPrem"), text(product, "initialAddPrem"));
 }
 
 std::string ConfirmPaymentController::bannerAmount(const nlohmann::json& application,
@@ -497,14 +507,56 @@ void ConfirmPaymentController::firstPhasePay() {
   body["verifyCode"] = verificationField_->text();
   body["mobile"] = service::member(service::member(totalDic_, "holder"), "mobile");
   body["prem"] = premOf(totalDic_);
+  sendPay(std::move(body), 0);
+}
+
+// A payment whose answer was lost may have been taken by the bank: its
+// outcome is asked for by sending the same payment again (the server pays
+// an application once and refuses it as paid after that) before anything
+// is said. Nothing is reported as failed that may have been paid.
+void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
   paying_ = true;
   auto self = sharedAs<ConfirmPaymentController>();
-  kit::sendRequest(service::codes::kPay, std::move(body), {.overlayText = "支付中,请稍候"},
+  std::weak_ptr<ConfirmPaymentController> weak = self;
+  kit::sendRequest(service::codes::kPay, body,
+                   {.overlayText = confirmation == 0 ? "支付中,请稍候" : kConfirmingPaymentText,
+                    .failureText = ""},
                    {.success = kit::whileAlive(self, &ConfirmPaymentController::paid),
-                    .refusal = kit::whileAlive(self, &ConfirmPaymentController::payRefused),
-                    .ending = [weak = std::weak_ptr<ConfirmPaymentController>(self)] {
-                      if (auto me = weak.lock()) me->paying_ = false;
-                    }});
+                    .refusal =
+                        [weak, body, confirmation](const nlohmann::json& answer) {
+                          auto me = weak.lock();
+                          if (!me) return;
+                          if (confirmation > 0 && isAlreadyPaidRefusal(answer))
+                            return me->paid({{"policyId", service::member(body, "policyId")},
+                                             {"discountPrem", service::member(body, "prem")}});
+                          me->payRefused(answer);
+                        },
+                    .failure =
+                        [weak, body, confirmation] {
+                          auto me = weak.lock();
+                          if (!me) return;
+                          if (confirmation >= kPayConfirmations) {
+                            me->confirming_ = false;
+                            return kit::showAlert(kPayOutcomeUnknownText);
+                          }
+                          // Held until the question is sent: no second payment meanwhile.
+                          me->confirming_ = true;
+                          platform::RunLoop::main().postAfter(
+                              kPayConfirmationDelay, [weak, body, confirmation] {
+                                if (auto again = weak.lock())
+                                  again->sendPay(body, confirmation + 1);
+                              });
+                        },
+                    .ending =
+                        [weak] {
+                          if (auto me = weak.lock())
+                            me->paying_ = std::exchange(me->confirming_, false);
+                        }});
+}
+
+bool ConfirmPaymentController::isAlreadyPaidRefusal(const nlohmann::json& answer) {
+  return answer.is_object() && text(answer, "returnCode") == "202" &&
+         text(answer, "message").find("已缴费") != std::string::npos;
 }
 
 void ConfirmPaymentController::pushResult(bool success, const nlohmann::json& answer,
@@ -533,7 +585,8 @@ void ConfirmPaymentController::payRefused(const nlohmann::json& answer) {
   if (!answer.is_object()) return kit::showAlertOr(service::textValue(answer), "支付失败!");
   const std::string returnCode = text(answer, "returnCode");
   if (returnCode == "201") return pushResult(false, answer, true, true);
-  if (returnCode == "202") kit::showAlertOr(text(answer, "message"), "支付失败!");
+  // "202" and codes the screen does not know: the server's message.
+  kit::showAlertOr(text(answer, "message"), "支付失败!");
 }
 
 void ConfirmPaymentController::onRepaySuccessWithDic(const nlohmann::json& answer, bool repaid) {

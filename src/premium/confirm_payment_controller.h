@@ -124,6 +124,11 @@ class ConfirmPaymentController : public UINavigationExtends,
   void codeArrived(const nlohmann::json& answer);
   void codeRefused(const nlohmann::json& text);
   void firstPhasePay();
+  // Sends a payment; confirmation counts the sends of the same payment
+  // after its answer was lost.
+  void sendPay(nlohmann::json body, int confirmation);
+  // The server's refusal of a payment it has already taken.
+  static bool isAlreadyPaidRefusal(const nlohmann::json& answer);
   void paid(const nlohmann::json& answer);
   void payRefused(const nlohmann::json& answer);
   void pushResult(bool success, const nlohmann::json& answer, bool changeSuccess, bool animated);
@@ -145,6 +150,8 @@ class ConfirmPaymentController : public UINavigationExtends,
   // the overlay that would otherwise keep a second tap away.
   bool codeRequesting_ = false;
   bool paying_ = false;
+  // A lost answer's payment is being asked after (paying_ stays on).
+  bool confirming_ = false;
 
   std::shared_ptr<platform::ui::ImageView> banner_;
   std::shared_ptr<platform::ui::Label> bannerLabel_, bannerAmountLabel_;

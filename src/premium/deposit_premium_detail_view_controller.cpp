@@ -591,12 +591,13 @@ nlohmann::json DepositPremiumDetailViewController::application(
     if (p && p->paramValue &&
         (p->paramName == "age" || p->paramName == "gender" || p->paramName == "jobCode"))
       insured[*p->paramName] = *p->paramValue;
-  char amount[64], periodPrem[64];
+  char amount[64];
   std::snprintf(amount, sizeof amount, "%.f", answer.amount);
-  std::snprintf(periodPrem, sizeof periodPrem, "%.f", answer.premium);
+  // The premium goes on as the trial showed it: the bank takes what the
+  // agent quoted, to the cent.
   nlohmann::json product = {{"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)},
                             {"amount", amount},
-                            {"periodPrem", periodPrem},
+                            {"periodPrem", cbs_rules::figureText(answer.premium)},
                             {"unit", "1"}};
   for (const char* name : {"coverage", "charge"})
     if (auto p = cbs_rules::firstParam(*defineObj_, name); p && p->paramValue)

@@ -98,6 +98,28 @@ TEST_F(SignIn, AWrongPasswordShowsTheServersMessageAndChangesNothing) {
   EXPECT_FALSE(bodies[0].contains("userId"));
 }
 
+// A tap before the start-up authentication has answered waits for it and
+// then signs in; nothing says the authentication failed.
+TEST_F(SignIn, ATapBeforeTheAuthenticationHasAnsweredSignsInAfterIt) {
+  session().setAlreadyLanded(false);
+  session().removeStoredAppToken();
+  session().setAppToken("");
+  sim().setFault({{"serviceCode", "0000"}, {"fault", "stall"}, {"seconds", 1}, {"times", 1}});
+  host->requestAppToken = false;
+  host->laySignInScreen(std::make_shared<LoginViewController>());
+  driver.settle();
+  typeCredentials(driver, "agent01", "123456");
+  tapSignIn(driver);
+  tapSignIn(driver);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+  ASSERT_TRUE(waitFor([this] { return !signInViewShown(); })) << alertMessages().size();
+  settleRequests();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+  EXPECT_TRUE(session().alreadyLanded());
+  EXPECT_EQ(receivedBodies("0000").size(), 1u) << "the start-up's authentication serves the tap";
+  EXPECT_EQ(receivedBodies("5001").size(), 1u) << "one sign-in for two taps";
+}
+
 TEST_F(SignIn, TheRightPasswordFillsTheSessionAndRemembersTheAgent) {
   openSignInScreen();
   signInAs("agent01", "123456", true);

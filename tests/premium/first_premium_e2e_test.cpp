@@ -3,6 +3,7 @@
 // result pages, repaying and batch collection.
 #include "customers/bank_area_pickers.h"
 #include "customers/customers_screens.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "premium/add_account_info_controller.h"
 #include "premium/authorization_view_controller.h"
@@ -461,6 +462,57 @@ TEST_F(FirstPremium, IgnoreModeFillsTheCodeAndARefusalResetsTheButton) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"请获取验证码"});
   dismissAlerts();
   EXPECT_TRUE(receivedBodies("5086").empty());
+}
+
+// The bank took the money and the answer was lost: the same payment is
+// asked again, the server says it is paid, and the paid result shows;
+// nothing says the payment failed.
+TEST_F(FirstPremium, ALostAnswerEndsOnThePaidResult) {
+  auto payment = openPayment();
+  readyToPay(*payment, 1);
+  sim().setFault({{"serviceCode", "5086:lost"}, {"fault", "drop"}, {"times", 1}});
+  ASSERT_TRUE(driver.tap(payment->bottomBut()));
+  answers();
+  platform::RunLoop::main().runFor(3);
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+  const auto pays = receivedBodies("5086");
+  ASSERT_EQ(pays.size(), 2u) << "the payment and the question after it";
+  EXPECT_EQ(pays[0], pays[1]);
+  auto page = resultPage();
+  ASSERT_TRUE(page) << driver.dump();
+  EXPECT_EQ(page->titleL()->text(), "交易成功");
+  EXPECT_EQ(page->moneyL()->text(), "10000");
+}
+
+// A refusal with a return code the screen does not know shows the
+// server's message, as the others do.
+TEST_F(FirstPremium, AnUnknownReturnCodeShowsTheServersMessage) {
+  auto payment = openPayment();
+  readyToPay(*payment, 1);
+  sim().setFault({{"serviceCode", "5086"},
+                  {"fault", "answer"},
+                  {"answer", {{"code", 201}, {"message", "账户已冻结"}, {"returnCode", "305"}}},
+                  {"times", 1}});
+  ASSERT_TRUE(driver.tap(payment->bottomBut()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"账户已冻结"});
+  dismissAlerts();
+  EXPECT_EQ(topOfStack(), payment);
+}
+
+// What the trial quoted, to the cent, is what the screen shows and what the
+// payment asks the bank for.
+TEST_F(FirstPremium, AFractionalPremiumIsChargedAsQuoted) {
+  auto payment = openPayment(application("1234.56"));
+  EXPECT_EQ(payment->bannerAmountLabel()->text(), "1234.56元");
+  readyToPay(*payment, 1);
+  EXPECT_EQ(receivedBodies("5081").back().value("prem", ""), "1234.56");
+  EXPECT_EQ(receivedBodies("5085").back()["products"][0]["periodPrem"], "1234.56");
+  ASSERT_TRUE(driver.tap(payment->bottomBut()));
+  answers();
+  dismissAlerts();
+  EXPECT_EQ(receivedBodies("5086").back().value("prem", ""), "1234.56");
 }
 
 TEST_F(FirstPremium, NetworkFailuresAndARefusalWithoutBody) {

@@ -39,7 +39,9 @@ TEST(PaymentChecks, CheckPayStopsAtTheFirstMissingStep) {
         << c.code << " " << c.accounts;
 }
 
-TEST(PaymentChecks, PremAndBannerTakeTheLeadingWholeNumbers) {
+// The amount charged is the quoted one to the cent: never rounded to whole
+// yuan on the way.
+TEST(PaymentChecks, PremAndBannerAddTheAmountsAsQuoted) {
   auto application = [](json product) {
     return json{{"holder", json::object()}, {"products", json::array({product})}};
   };
@@ -50,15 +52,19 @@ TEST(PaymentChecks, PremAndBannerTakeTheLeadingWholeNumbers) {
   const Case cases[] = {
       {{{"periodPrem", "12000"}, {"initialAddPrem", "0"}}, "12000"},
       {{{"periodPrem", "12000"}, {"initialAddPrem", ""}}, "12000"},
-      {{{"periodPrem", "3000.6"}, {"initialAddPrem", "2000"}}, "5000"},
+      {{{"periodPrem", "3000.6"}, {"initialAddPrem", "2000"}}, "5000.6"},
+      {{{"periodPrem", "1234.56"}, {"initialAddPrem", "0"}}, "1234.56"},
+      {{{"periodPrem", "1234.56"}, {"initialAddPrem", "0.44"}}, "1235"},
+      {{{"periodPrem", "0.1"}, {"initialAddPrem", "0.2"}}, "0.3"},
+      {{{"periodPrem", "99999999.99"}, {"initialAddPrem", "100"}}, "100000099.99"},
       {{{"periodPrem", "abc"}}, "0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ConfirmPaymentController::premOf(application(c.product)), c.prem) << c.product;
   EXPECT_EQ(ConfirmPaymentController::premOf(json::object()), "0") << "no product";
   const auto sold =
-      application({{"periodPrem", "12000"}, {"initialAddPrem", "1000"}, {"amount", "250000.50"}});
-  EXPECT_EQ(ConfirmPaymentController::bannerAmount(sold, true), "13000元");
+      application({{"periodPrem", "12000.5"}, {"initialAddPrem", "1000"}, {"amount", "250000.50"}});
+  EXPECT_EQ(ConfirmPaymentController::bannerAmount(sold, true), "13000.5元");
   EXPECT_EQ(ConfirmPaymentController::bannerAmount(sold, false), "250000.50元")
       << "the amount as it is";
 }

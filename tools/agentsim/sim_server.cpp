@@ -6,6 +6,7 @@
 #include "connection_pool.h"
 #include "first_premium_payments.h"
 #include "learning_videos.h"
+#include "lost_answers.h"
 #include "news_servlets.h"
 #include "order_pay_page.h"
 #include "portal_pages.h"
@@ -155,6 +156,7 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   } else {
     answer = refused("暂不支持的服务代码" + call.serviceCode);
   }
+  if (loseAnswerAfterServing(faults_, call.serviceCode, res)) return;
   auto text = answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey);
   if (fault && fault->kind == FaultKind::kTrickle)
     return sendTrickling(res, std::move(text), fault->seconds, stopping_);

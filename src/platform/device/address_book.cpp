@@ -1,8 +1,8 @@
 #include "platform/device/address_book.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <sstream>
 
 #include "platform/device/vcard.h"
 #include "platform/foundation/app_paths.h"
@@ -47,9 +47,13 @@ std::vector<Person> AddressBook::allPeople() {
   if (authorizationStatus() != AddressBookAuthorization::Authorized) return {};
   std::ifstream in(contactsFile(), std::ios::binary);
   if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseVCards(text.str());
+  // A book larger than any phone's is read up to its bound.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(contactsFile(), ec);
+  std::string text(ec ? 0 : std::min<size_t>(size, kMaxAddressBookBytes), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return parseVCards(text);
 }
 
 void AddressBook::reset() {

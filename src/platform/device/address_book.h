@@ -21,8 +21,10 @@ class AddressBook {
   // The answer comes on the main run loop (at once when it was given
   // before, in this process).
   static void requestAccess(std::function<void(bool granted)> done);
-  // The people, in the order of the file; none without access (or before
-  // access was asked for) or without the file.
+  // The people, in the order of the file (read up to
+  // kMaxAddressBookBytes); none without access (or before access was asked
+  // for) or without the file. Safe to call from any thread.
+  static constexpr size_t kMaxAddressBookBytes = 64 << 20;
   static std::vector<Person> allPeople();
   // Forgets the answer (tests).
   static void reset();

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <utility>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -30,8 +32,9 @@ std::shared_ptr<ui::Image> imageOfFrame(const VideoFrame& frame) {
 
 std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::present(
     const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-    bool animated) {
+    bool animated, std::function<void()> failed) {
   auto movie = std::make_shared<MoviePlayerViewController>(file);
+  movie->failed_ = std::move(failed);
   auto stack = std::make_shared<ui::NavigationController>(movie);
   std::weak_ptr<MoviePlayerViewController> weak = movie;
   movie->navigationItem()->setLeftBarButtonItem(
@@ -44,9 +47,24 @@ std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::present(
   movie->player_->setFrameHandler([weak](const VideoFrame& frame) {
     if (auto m = weak.lock()) m->showFrame(frame);
   });
+  movie->player_->setFailureHandler([weak] {
+    if (auto m = weak.lock()) m->fail();
+  });
   if (from) from->presentViewController(stack, animated);
-  if (movie->player_->open(file)) movie->player_->play();
+  if (movie->player_->open(file)) {
+    movie->player_->play();
+  } else {
+    // Told at the next turn, after the presentation.
+    RunLoop::main().post([weak] {
+      if (auto m = weak.lock()) m->fail();
+    });
+  }
   return movie;
+}
+
+void MoviePlayerViewController::fail() {
+  close();
+  if (auto failed = std::exchange(failed_, nullptr)) failed();
 }
 
 MoviePlayerViewController::MoviePlayerViewController(std::filesystem::path file)

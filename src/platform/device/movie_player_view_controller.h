@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/device/media_player.h"
@@ -20,10 +21,12 @@ class MoviePlayerViewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "Done";
 
-  // Presents the player over `from` and starts playing the file.
+  // Presents the player over `from` and starts playing the file. A file
+  // that cannot be played dismisses the player and calls `failed` (the
+  // presenting screen says so as it says its other failures).
   static std::shared_ptr<MoviePlayerViewController> present(
       const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-      bool animated = true);
+      bool animated = true, std::function<void()> failed = nullptr);
 
   explicit MoviePlayerViewController(std::filesystem::path file);
   ~MoviePlayerViewController() override;
@@ -39,10 +42,13 @@ class MoviePlayerViewController : public ui::ViewController {
 
  private:
   void showFrame(const VideoFrame& frame);
+  // Playback failed: the player goes and the presenter is told.
+  void fail();
 
   std::filesystem::path file_;
   std::shared_ptr<MediaPlayer> player_;
   std::shared_ptr<ui::ImageView> pictureView_;
+  std::function<void()> failed_;
 };
 
 // The frame as a picture of its pixel size (scale 1).

@@ -28,31 +28,57 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+bool mentionsQuotedPrintable(std::string_view text) {
+  static constexpr std::string_view kName = "QUOTED-PRINTABLE";
+  if (text.size() < kName.size()) return false;
+  for (size_t i = 0; i + kName.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < kName.size() && std::toupper(static_cast<unsigned char>(text[i + k])) == kName[k])
+      ++k;
+    if (k == kName.size()) return true;
+  }
+  return false;
+}
+
 // Logical lines: folded continuation lines (starting with a blank) joined,
-// and quoted-printable soft line breaks ("=" at the end) joined too.
+// and quoted-printable soft line breaks ("=" at the end) joined too. Each
+// physical line is looked at once, so the time grows with the text's length
+// only; a logical line stops growing at kMaxVCardLineBytes.
 std::vector<std::string> unfold(std::string_view text) {
-  std::vector<std::string> raw;
+  std::vector<std::string> lines;
+  bool quotedPrintable = false;  // of the last logical line
+  // Whether the last logical line mentions the encoding, looked for in the
+  // part just added (and the few characters before it, where the name may
+  // have been split).
+  auto append = [&](std::string_view part) {
+    std::string& last = lines.back();
+    const size_t overlap = std::min<size_t>(last.size(), 15);
+    const size_t room = kMaxVCardLineBytes > last.size() ? kMaxVCardLineBytes - last.size() : 0;
+    last.append(part.substr(0, room));
+    if (!quotedPrintable)
+      quotedPrintable = mentionsQuotedPrintable(std::string_view(last).substr(
+          last.size() - std::min(last.size(), part.size() + overlap)));
+  };
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    raw.push_back(std::move(line));
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
-  }
-  std::vector<std::string> lines;
-  for (auto& line : raw) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const bool continued = !lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t');
-    const bool softBreak = !lines.empty() && !lines.back().empty() && lines.back().back() == '=' &&
-                           upper(lines.back()).find("QUOTED-PRINTABLE") != std::string::npos;
-    if (continued)
-      lines.back() += line.substr(1);
-    else if (softBreak) {
+    const bool softBreak =
+        !lines.empty() && !lines.back().empty() && lines.back().back() == '=' && quotedPrintable;
+    if (continued) {
+      append(line.substr(1));
+    } else if (softBreak) {
       lines.back().pop_back();
-      lines.back() += line;
-    } else
-      lines.push_back(line);
+      append(line);
+    } else {
+      lines.emplace_back();
+      quotedPrintable = false;
+      append(line);
+    }
   }
   return lines;
 }
@@ -194,11 +220,13 @@ std::vector<Person> parseVCards(std::string_view text) {
   std::vector<Person> people;
   std::optional<Person> current;
   bool named = false;
+  size_t cardBytes = 0;
   for (const std::string& line : unfold(text)) {
-    const std::string key = upper(trim(line));
+    const std::string key = line.size() <= 64 ? upper(trim(line)) : std::string();
     if (key == "BEGIN:VCARD") {
       current = Person{};
       named = false;
+      cardBytes = 0;
       continue;
     }
     if (key == "END:VCARD") {
@@ -209,6 +237,9 @@ std::vector<Person> parseVCards(std::string_view text) {
       current.reset();
       continue;
     }
+    // What a card holds beyond its bound is passed over.
+    cardBytes += line.size();
+    if (cardBytes > kMaxVCardBytes) continue;
     Property p;
     if (current && parseProperty(line, p)) apply(p, *current, named);
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/foundation/owner_only.h"
+
 #ifndef AGENT_DEFAULT_RESOURCES_DIR
 #define AGENT_DEFAULT_RESOURCES_DIR "resources"
 #endif
@@ -59,9 +61,11 @@ std::filesystem::path AppPaths::resourcesDir() const {
 }
 
 bool AppPaths::ensureFolders() const {
-  std::error_code ec;
-  std::filesystem::create_directories(documentsTempDir(), ec);
-  return std::filesystem::is_directory(documentsTempDir());
+  // Folders made 0700; what an earlier run left readable to others is
+  // tightened (databases, stores, downloads).
+  const bool made = createOwnerFolders(documentsTempDir());
+  tightenToOwner(dataDir());
+  return made;
 }
 
 std::optional<std::filesystem::path> joinInside(const std::filesystem::path& folder,

@@ -24,7 +24,8 @@ class AppPaths {
   std::filesystem::path documentsDir() const;      // <data>/Documents
   std::filesystem::path documentsTempDir() const;  // <data>/Documents/temp
   std::filesystem::path resourcesDir() const;
-  // Makes the data, Documents and Documents/temp folders.
+  // Makes the data, Documents and Documents/temp folders (0700) and takes
+  // the group's and others' rights from what the data folder holds.
   bool ensureFolders() const;
 
  private:

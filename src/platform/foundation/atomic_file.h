@@ -11,9 +11,10 @@ namespace platform {
 
 // Writes the whole file through a temporary file in the same folder and a
 // rename, so a crash leaves either the old or the new contents. The file
-// gets the given mode before any byte is written.
+// gets the given mode (by default its owner's alone) before any byte is
+// written.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         mode_t mode = 0644);
+                         mode_t mode = 0600);
 
 // Removes the temporary files that interrupted writes of the file left
 // beside it (".NAME.XXXXXX"); the number removed.

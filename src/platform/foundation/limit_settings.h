@@ -8,5 +8,10 @@ namespace platform::setting {
 inline constexpr const char* kRequestDeadline = "requestDeadline";
 // Bytes an envelope answer may have; a larger one fails the request.
 inline constexpr const char* kMaxAnswerBytes = "maxAnswerBytes";
+// Bytes a web page and a picture may have; a larger one fails as a broken one.
+inline constexpr const char* kMaxPageBytes = "maxPageBytes";
+inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";
+// Elements of one web page that are laid out; what follows is left out.
+inline constexpr const char* kMaxPageElements = "maxPageElements";
 
 }  // namespace platform::setting

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/json_depth.h"
 #include "platform/foundation/log_output.h"
+#include "platform/foundation/personal_numbers.h"
 
 namespace platform {
 
@@ -39,7 +40,7 @@ bool isSecretMemberName(std::string_view name) {
   return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos ||
          n == "pwd" || n == "key" || n == "devicekey" || n == "sessionkey" || n == "apptoken" ||
          n == "token" || n == "usertoken" || n == "verifycode" || n == "ignorecode" ||
-         n == "bankaccount";
+         n == "bankaccount" || n == "devicetoken" || n == "devicetoken2" || n == "pushdevicetoken";
 }
 
 void registerSecret(const std::string& value) {
@@ -55,8 +56,9 @@ void forgetSecrets() {
 
 namespace {
 
+// Member names may hold digits ("deviceToken2").
 bool isNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 size_t skipBlanks(std::string_view text, size_t i) {
@@ -150,7 +152,7 @@ nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth) {
 }  // namespace
 
 std::string redactSecrets(std::string_view text) {
-  return maskRegisteredSecrets(maskSecretMembers(text));
+  return maskPersonalNumbers(maskRegisteredSecrets(maskSecretMembers(text)));
 }
 
 nlohmann::json redactJson(const nlohmann::json& value) {
@@ -172,7 +174,12 @@ void setLogSink(std::function<void(const std::string&)> sink) {
 
 void log(std::string_view line) {
   if (!logIsWritten()) return;  // nothing to mask when nothing is written
-  const std::string safe = redactSecrets(line);
+  // What lies far beyond the cut is never masked: a margin keeps a value that
+  // straddles the cut whole while it is masked.
+  constexpr size_t kMaskMargin = 4096;
+  const size_t cutBefore = std::min(line.size(), kMaxLogLineBytes + kMaskMargin);
+  const std::string safe =
+      boundedLine(redactSecrets(line.substr(0, cutBefore)), line.size() - cutBefore);
   std::function<void(const std::string&)> sink;
   {
     std::lock_guard lock(gMutex);

@@ -9,7 +9,9 @@ namespace platform {
 
 // Free-text console lines: "label ===== value". Every line passes through
 // redactSecrets() first, so a password, a session key or an app token never
-// reaches the console. AGENT_LOG=0 in the environment silences the log.
+// reaches the console, and identity, mobile and account numbers show only
+// their ends; a line longer than kMaxLogLineBytes is cut, saying how many
+// bytes were left out. AGENT_LOG=0 in the environment silences the log.
 void log(std::string_view label, std::string_view value);
 void log(std::string_view line);
 
@@ -21,8 +23,9 @@ void setLogSink(std::function<void(const std::string&)> sink);
 void registerSecret(const std::string& value);
 void forgetSecrets();
 
-// Masks the values of secret members ("password", "key", "appToken", ... in
-// any letter case) in JSON-looking text and every registered secret value.
+// Masks the values of secret members ("password", "key", "appToken",
+// "deviceToken2", ... in any letter case) in JSON-looking text, every
+// registered secret value, and the middle of personal numbers.
 std::string redactSecrets(std::string_view text);
 // The same for a JSON value: a copy with secret members masked.
 nlohmann::json redactJson(const nlohmann::json& value);

@@ -1,11 +1,14 @@
 #include "settings.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "atomic_file.h"
 #include "limit_settings.h"
+#include "log.h"
 
 namespace platform {
 
@@ -20,6 +23,9 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kRequestTimeout, "30"},
       {setting::kRequestDeadline, "60"},
       {setting::kMaxAnswerBytes, "4194304"},
+      {setting::kMaxPageBytes, "8388608"},
+      {setting::kMaxPictureBytes, "16777216"},
+      {setting::kMaxPageElements, "10000"},
       {setting::kAttachmentUserToken, "XVQ"},
       {setting::kStorePageHost, "store.local"},
       {setting::kStoreAppId, "1000000001"},
@@ -65,6 +71,34 @@ const std::map<std::string, std::string>& derivedFromServer() {
       {setting::kWebPortalBaseUrl, "/portal"},
   };
   return paths;
+}
+
+// The values a number setting may take; outside them (or not a finite
+// number) the default holds.
+struct Range {
+  double min, max;
+};
+const std::map<std::string, Range>& numberRanges() {
+  static const std::map<std::string, Range> ranges = {
+      {setting::kScreenWidth, {1, 100000}},        {setting::kScreenHeight, {1, 100000}},
+      {setting::kScreenScale, {0.1, 16}},          {setting::kRequestTimeout, {0.001, 86400}},
+      {setting::kRequestDeadline, {0.001, 86400}}, {setting::kMaxAnswerBytes, {1, 1e12}},
+      {setting::kMaxPageBytes, {1, 1e12}},         {setting::kMaxPictureBytes, {1, 1e12}},
+      {setting::kMaxPageElements, {1, 1e9}},
+  };
+  return ranges;
+}
+
+std::mutex gRefusedMutex;
+std::set<std::pair<std::string, std::string>> gRefused;
+
+// Says once per value that it was refused.
+void logRefused(const std::string& key, const std::string& value) {
+  {
+    std::lock_guard lock(gRefusedMutex);
+    if (!gRefused.insert({key, value}).second) return;
+  }
+  log("setting refused", key + " = \"" + value + "\" is out of range; the default is used");
 }
 
 }  // namespace
@@ -134,7 +168,14 @@ double Settings::number(const std::string& key, double fallback) const {
   const std::string value = text(key);
   char* end = nullptr;
   double d = std::strtod(value.c_str(), &end);
-  return (end && end != value.c_str()) ? d : fallback;
+  const bool read = end && end != value.c_str();
+  auto range = numberRanges().find(key);
+  if (range == numberRanges().end()) return read ? d : fallback;
+  if (read && std::isfinite(d) && d >= range->second.min && d <= range->second.max) return d;
+  logRefused(key, value);
+  // The compiled-in default, which lies in range.
+  auto standard = defaults().find(key);
+  return standard != defaults().end() ? std::strtod(standard->second.c_str(), nullptr) : fallback;
 }
 
 bool Settings::flag(const std::string& key) const {

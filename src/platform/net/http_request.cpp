@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/limit_settings.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/network_thread.h"
@@ -27,6 +27,30 @@ std::shared_ptr<HttpRequest> HttpRequest::get(std::string url) {
   auto request = std::make_shared<HttpRequest>();
   request->url = std::move(url);
   return request;
+}
+
+namespace {
+
+size_t byteSetting(const char* key, double fallback) {
+  return static_cast<size_t>(Settings::shared().number(key, fallback));
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequest> HttpRequest::getPicture(std::string url) {
+  auto request = get(std::move(url));
+  request->maxBodyBytes = byteSetting(setting::kMaxPictureBytes, 16 << 20);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::getPage(std::string url) {
+  auto request = get(std::move(url));
+  request->maxBodyBytes = byteSetting(setting::kMaxPageBytes, 8 << 20);
+  return request;
+}
+
+bool HttpRequest::isTooLarge() const {
+  return error_ == HttpError::kConnection && errorMessage_.starts_with(kTooLargeMessage);
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body,

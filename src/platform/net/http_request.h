@@ -57,6 +57,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // A GET of the address.
   static std::shared_ptr<HttpRequest> get(std::string url);
+  // A GET of a picture: a body larger than the setting maxPictureBytes
+  // (16 MB unless set) fails the request, and isTooLarge() says so.
+  static std::shared_ptr<HttpRequest> getPicture(std::string url);
+  // A GET of a web page or style sheet, bounded by maxPageBytes (8 MB).
+  static std::shared_ptr<HttpRequest> getPage(std::string url);
   // A POST of the body; without a content type the request carries none.
   // Time-out: the setting requestTimeout (30 s unless set); deadline: the
   // setting requestDeadline (60 s unless set).
@@ -121,6 +126,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const HttpResponse& response() const { return response_; }
   HttpError error() const { return error_; }
   const std::string& errorMessage() const { return errorMessage_; }
+  // Whether the request failed because the answer grew past maxBodyBytes.
+  bool isTooLarge() const;
   bool isFinished() const { return ended_ && error_ == HttpError::kNone; }
   bool hasEnded() const { return ended_; }
   bool isCancelled() const { return error_ == HttpError::kCancelled; }

@@ -1,5 +1,8 @@
 #include "platform/net/transfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -175,7 +178,11 @@ bool Transfer::openFile() {
   std::error_code ec;
   if (temporary_.has_parent_path())
     std::filesystem::create_directories(temporary_.parent_path(), ec);
-  file_ = std::fopen(writing_.c_str(), append ? "ab" : "wb");
+  // Downloads are the owner's alone.
+  const int fd = ::open(writing_.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+  file_ = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
+  if (fd >= 0 && !file_) ::close(fd);
   if (!file_) fileFailed_ = true;
   return file_ != nullptr;
 }
@@ -266,7 +273,7 @@ HttpResult Transfer::complete(CURLcode code) {
   if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
   if (tooLarge_) {
     return abandon(HttpError::kConnection,
-                   "the answer is larger than " + std::to_string(config_->maxBodyBytes) + " bytes");
+                   kTooLargeMessage + std::to_string(config_->maxBodyBytes) + " bytes");
   }
   if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
   if (code != CURLE_OK) {

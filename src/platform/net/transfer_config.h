@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// The start of the failure message of an answer that grew past maxBodyBytes.
+inline constexpr const char* kTooLargeMessage = "the answer is larger than ";
+
 struct TransferConfig {
   std::string url;
   std::string method;

@@ -1,6 +1,9 @@
 #include "service/data/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/log.h"
 
@@ -42,8 +45,25 @@ int64_t SqliteStatement::columnInt64(int index) const {
   return sqlite3_column_int64(statement_, index);
 }
 
+namespace {
+
+// Databases hold personal data: only their owner reads them. A new file is
+// made 0600 before SQLite opens it (its journals follow the file's mode); an
+// existing one loses the group's and others' rights.
+void keepToOwner(const std::filesystem::path& file, bool create) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+}
+
+}  // namespace
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
                                                               int flags) {
+  if (flags & SQLITE_OPEN_READWRITE) keepToOwner(file, (flags & SQLITE_OPEN_CREATE) != 0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "service/codec/envelope_des.h"
@@ -77,10 +78,23 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
     return;
   }
 
+  {
+    // The authentication in flight serves this call too.
+    std::lock_guard lock(mutex_);
+    if (authenticating_) {
+      authenticationWaiters_.push_back([success](bool authenticated) {
+        if (authenticated && success) success(nullptr, true);
+      });
+      return;
+    }
+    authenticating_ = true;
+  }
   nlohmann::json body = DeviceParam().getAppleParams();
   body["clientType"] = "03";
   body["factoryOwner"] = "apple";
   auto self = shared_from_this();
+  // An unreachable server ends the request at the layer's gate, unanswered.
+  const bool reachable = platform::Reachability::shared().isReachable(mainRequestUrl());
   networkWithRequestUrlStr(
       mainRequestUrl(), service::codes::kAppAuthenticate, false, false, body,
       [self, success](const nlohmann::json& result, bool ok) {
@@ -92,11 +106,13 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
           platform::log("0000 answer", "the session key cannot encipher; not stored");
           session.setAuthSuccess(false);
           showAuthenticationAlert(kAuthenticationFailed);
+          self->authenticationEnded(false);
           return;
         }
         if (!ok) {
           session.setAuthSuccess(false);
           showAuthenticationAlert(service::textValue(result));
+          self->authenticationEnded(false);
           return;
         }
         session.setAppToken(token);
@@ -105,6 +121,7 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
         session.setStoredAppToken(token);
         session.setStoredKey(key);
         platform::NotificationCenter::defaultCenter().post("GetAppToken_Success");
+        self->authenticationEnded(true);
         // The synchronous registration runs off the main thread so the
         // interface keeps going; the rest follows on the main thread, in order.
         platform::runInBackground([self, success, result] {
@@ -116,10 +133,40 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
           });
         });
       },
-      [](const std::string& message, bool) {
+      [self](const std::string& message, bool) {
         SharedInstance::sharedInstance().setAuthSuccess(false);
         platform::log("0000 failed", message);
+        self->authenticationEnded(false);
       });
+  if (!reachable) authenticationEnded(false);
+}
+
+void NetWorkSharedInstance::authenticationEnded(bool authenticated) {
+  std::vector<std::function<void(bool)>> waiters;
+  {
+    std::lock_guard lock(mutex_);
+    authenticating_ = false;
+    waiters.swap(authenticationWaiters_);
+  }
+  if (waiters.empty()) return;
+  onMainThread([waiters = std::move(waiters), authenticated] {
+    for (const auto& waiter : waiters) waiter(authenticated);
+  });
+}
+
+void NetWorkSharedInstance::whenAuthenticated(std::function<void(bool)> done) {
+  auto& session = SharedInstance::sharedInstance();
+  if (!session.appToken().empty() || service::isPresentText(session.getStoredAppToken())) {
+    platform::RunLoop::main().post([done = std::move(done)] { done(true); });
+    return;
+  }
+  bool start = false;
+  {
+    std::lock_guard lock(mutex_);
+    authenticationWaiters_.push_back(std::move(done));
+    start = !authenticating_;
+  }
+  if (start) appAuthenticate_tokenAndKeyWithSuccessBlock(nullptr, nullptr);
 }
 
 void NetWorkSharedInstance::autoLanUser() {

@@ -73,7 +73,12 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
 
   // App authentication, device token and automatic sign-in.
   void requestdeviceToken();
+  // One "0000" at a time: a call while one is in flight waits for its end.
   void appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success, FailBlock fail);
+  // Runs done(authenticated) on the main thread once the app has a token:
+  // at once when it has one, at the end of the authentication in flight, or
+  // at the end of one it starts.
+  void whenAuthenticated(std::function<void(bool authenticated)> done);
   void autoLanUser();
   void mainThread(std::shared_ptr<LoginResponseVO> record);
 
@@ -89,8 +94,12 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
   void requestFailed(const std::shared_ptr<Call>& call);
   void forget(const std::shared_ptr<Call>& call);
+  // The end of an authentication: its waiters are told on the main thread.
+  void authenticationEnded(bool authenticated);
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
-  std::shared_ptr<platform::ui::AlertView> netTipAlert_;  // main thread
+  std::shared_ptr<platform::ui::AlertView> netTipAlert_;          // main thread
+  bool authenticating_ = false;                                   // under mutex_
+  std::vector<std::function<void(bool)>> authenticationWaiters_;  // under mutex_
 };

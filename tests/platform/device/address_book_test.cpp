@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/device/vcard.h"
@@ -69,6 +70,40 @@ TEST(VCardTest, ReadsTheValuesOfEachCard) {
   EXPECT_EQ(anna.firstName, "AnnaSmith") << "a folded line continues without its blank";
   EXPECT_EQ(anna.emails[0].value, "anna,smith@example.com");
   EXPECT_FALSE(anna.birthday);
+}
+
+// A card of 100,000 quoted-printable soft breaks: each physical line is
+// looked at once (joined and upper-cased anew for each, the reading took
+// minutes).
+TEST(VCardTest, SoftBreaksAreReadInLinearTime) {
+  std::string text = "BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0=\r\n";
+  for (int i = 0; i < 100000; ++i) text += "=\r\n";
+  text += "=E4=B8=89\r\nTEL:13800138000\r\nEND:VCARD\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  const auto people = parseVCards(text);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);
+  ASSERT_EQ(people.size(), 1u);
+  EXPECT_EQ(people[0].firstName, "张三");
+  ASSERT_EQ(people[0].phones.size(), 1u);
+}
+
+// A line stops at its bound and a card at its own; the next card is whole.
+TEST(VCardTest, LinesAndCardsAreBounded) {
+  std::string text = "BEGIN:VCARD\r\nFN:" + std::string(kMaxVCardLineBytes, 'a');
+  for (int i = 0; i < 8; ++i) text += "\r\n " + std::string(1000, 'b');
+  text += "\r\n";
+  for (size_t filled = 0; filled <= kMaxVCardBytes; filled += 1000)
+    text += "NOTE:" + std::string(995, 'n') + "\r\n";
+  text += "TEL:13800138000\r\nEND:VCARD\r\n";
+  text += "BEGIN:VCARD\r\nFN:李四\r\nTEL:13900139000\r\nEND:VCARD\r\n";
+  const auto people = parseVCards(text);
+  ASSERT_EQ(people.size(), 2u);
+  EXPECT_EQ(people[0].firstName.size(), kMaxVCardLineBytes - 3);
+  EXPECT_TRUE(people[0].phones.empty()) << "past the card's bound";
+  EXPECT_EQ(people[1].firstName, "李四");
+  ASSERT_EQ(people[1].phones.size(), 1u);
 }
 
 TEST(VCardTest, CompositeNamesFollowTheScriptOfTheName) {

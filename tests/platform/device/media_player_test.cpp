@@ -140,6 +140,24 @@ TEST_F(MediaPlayerTest, TheMovieScreenShowsTheFramesAndClosesAtTheEnd) {
   EXPECT_FALSE(screen->presentedViewController());
 }
 
+// A video the player cannot read: the black player goes and the presenter
+// hears of it, to say so as it says other failures.
+TEST_F(MediaPlayerTest, AMovieThatCannotPlayDismissesThePlayerAndTellsThePresenter) {
+  auto screen = std::make_shared<ui::ViewController>();
+  showWindow(screen);
+  for (const char* name : {"notes.mp4", "missing.mp4"}) {
+    SCOPED_TRACE(name);
+    int failures = 0;
+    auto movie =
+        MoviePlayerViewController::present(folder() / name, screen, false, [&] { ++failures; });
+    driver.settle();
+    ASSERT_TRUE(waitUntil([&] { return failures > 0; }));
+    driver.settle();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(screen->presentedViewController());
+  }
+}
+
 TEST_F(MediaPlayerTest, DoneStopsTheMovieAndDismissesIt) {
   auto screen = std::make_shared<ui::ViewController>();
   showWindow(screen);

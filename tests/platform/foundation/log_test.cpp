@@ -7,6 +7,7 @@
 
 #include "platform/foundation/json_depth.h"
 #include "platform/foundation/log_output.h"
+#include "platform/foundation/personal_numbers.h"
 #include "support/hostile_values.h"
 
 TEST(Log, SecretsNeverReachALine) {
@@ -90,4 +91,56 @@ TEST(Log, RedactJsonStopsAtTheNestingLimit) {
   }
   EXPECT_EQ(depth, platform::kMaxJsonDepth);
   EXPECT_EQ(*at, "[nested too deep]");
+}
+
+TEST(Log, PushTokenAndMembersNamedWithDigitsAreMasked) {
+  EXPECT_EQ(platform::redactSecrets(R"({"deviceToken2":"a1b2c3d4e5","x2":"keep"})"),
+            R"({"deviceToken2":"******","x2":"keep"})");
+  EXPECT_EQ(platform::redactJson({{"deviceToken2", "a1b2c3d4e5"}})["deviceToken2"], "******");
+}
+
+// Personal numbers keep only their ends wherever they stand in a line;
+// other numbers stay as they are.
+TEST(Log, PersonalNumbersShowOnlyTheirEnds) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {R"({"certiCode":"11010519850315232X"})", R"({"certiCode":"110105********232X"})"},
+      {"idNo=110105198503152321;", "idNo=110105********2321;"},
+      {"old 110105850315232 id", "old 110105******232 id"},
+      {R"({"mobile":"13800138000","tel":13912345678})",
+       R"({"mobile":"138****8000","tel":139****5678})"},
+      {"account 6222020200112233445 paid", "account 6222***********3445 paid"},
+      // Not personal: short numbers, amounts, times, numbers inside words.
+      {"policy 20261214 prem 1234.56 at 1765700000123",
+       "policy 20261214 prem 1234.56 at 1765700000123"},
+      {"token a13800138000 and 13800138000b", "token a13800138000 and 13800138000b"},
+      {"12345678901", "12345678901"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::redactSecrets(c.in), c.out) << c.in;
+}
+
+TEST(Log, LongLinesAreCutWithTheBytesLeftOut) {
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  const std::string value(3 * platform::kMaxLogLineBytes, 'a');
+  platform::log("answer", value);
+  // A cut in the middle of a character moves to its start.
+  std::string chinese;
+  while (chinese.size() < 2 * platform::kMaxLogLineBytes) chinese += "保";
+  platform::log(chinese);
+  platform::setLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  const size_t whole = std::string("answer ===== ").size() + value.size();
+  EXPECT_LE(lines[0].size(), platform::kMaxLogLineBytes + 64);
+  EXPECT_NE(
+      lines[0].find("[" + std::to_string(whole - platform::kMaxLogLineBytes) + " bytes left out]"),
+      std::string::npos)
+      << lines[0].substr(platform::kMaxLogLineBytes);
+  const size_t kept = lines[1].find(" ... [");
+  ASSERT_NE(kept, std::string::npos);
+  EXPECT_EQ(kept % 3, 0u);
+  EXPECT_EQ(lines[1].substr(kept),
+            " ... [" + std::to_string(chinese.size() - kept) + " bytes left out]");
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "support/test_env.h"
 
@@ -46,6 +48,57 @@ TEST(AppPaths, CommandLineDataDirWinsAndFoldersAreMade) {
   EXPECT_EQ(paths.documentsTempDir(), dir / "Documents" / "temp");
   EXPECT_TRUE(paths.ensureFolders());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "Documents" / "temp"));
+}
+
+// Folders are made 0700; what an earlier run left readable to others in the
+// data folder is tightened, links and their targets are left alone.
+TEST(AppPaths, FoldersAreMadeAndKeptTheOwnersAlone) {
+  namespace fs = std::filesystem;
+  auto mode = [](const fs::path& p) {
+    return static_cast<unsigned>(fs::symlink_status(p).permissions()) & 0777u;
+  };
+  auto dir = testenv::freshDir("owner-only");
+  const auto outside = testenv::freshDir("owner-only-outside") / "shared.txt";
+  std::ofstream(outside) << "x";
+  fs::permissions(outside, fs::perms(0644));
+  fs::create_directories(dir / "Documents" / "old");
+  std::ofstream(dir / "Documents" / "old" / "customers.sqlite3") << "x";
+  fs::permissions(dir / "Documents" / "old", fs::perms(0755));
+  fs::permissions(dir / "Documents" / "old" / "customers.sqlite3", fs::perms(0644));
+  fs::create_symlink(outside, dir / "link");
+  platform::AppPaths paths;
+  paths.setDataDir(dir);
+  ASSERT_TRUE(paths.ensureFolders());
+  EXPECT_EQ(mode(dir / "Documents" / "temp"), 0700u);
+  EXPECT_EQ(mode(dir / "Documents" / "old"), 0700u);
+  EXPECT_EQ(mode(dir / "Documents" / "old" / "customers.sqlite3"), 0600u);
+  EXPECT_EQ(mode(outside), 0644u) << "a link's target outside is not the application's";
+}
+
+// Values that would leave the application unusable (a screen of no size,
+// no answer bound) are refused with a log line; the default holds.
+TEST(Settings, OutOfRangeNumbersFallBackToTheirDefaults) {
+  auto& settings = platform::Settings::shared();
+  auto dir = testenv::freshDir("bad-settings");
+  std::ofstream(dir / "settings.json") << R"({"screenWidth":0,"screenHeight":"NaN",)"
+                                       << R"("screenScale":-2,"maxAnswerBytes":-1,)"
+                                       << R"("requestDeadline":"inf","maxPageBytes":0})";
+  settings.load(dir);
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  EXPECT_EQ(settings.number(platform::setting::kScreenWidth, 320), 320);
+  EXPECT_EQ(settings.number(platform::setting::kScreenHeight, 568), 568);
+  EXPECT_EQ(settings.number(platform::setting::kScreenScale, 2), 2);
+  EXPECT_EQ(settings.number(platform::setting::kMaxAnswerBytes), 4194304);
+  EXPECT_EQ(settings.number(platform::setting::kRequestDeadline), 60);
+  EXPECT_EQ(settings.number(platform::setting::kMaxPageBytes), 8388608);
+  settings.number(platform::setting::kScreenWidth);  // said once
+  platform::setLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_NE(lines[0].find("screenWidth"), std::string::npos) << lines[0];
+  settings.set(platform::setting::kScreenWidth, "375");
+  EXPECT_EQ(settings.number(platform::setting::kScreenWidth), 375);
+  settings.load(testenv::freshDir("no-settings"));
 }
 
 TEST(Settings, DefaultsFileAndEnvironmentInThatOrder) {

@@ -4,8 +4,11 @@
 
 #include <fstream>
 
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/local_server.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/web/html_bounds.h"
 #include "support/test_env.h"
 
 namespace platform::ui {
@@ -30,6 +33,9 @@ std::string logoPng() {
   return {bytes.begin(), bytes.end()};
 }
 
+// The page "/hostile.html" serves (set by the test before it loads it).
+std::string gHostilePage;
+
 // Serves a small site: two pages, a style sheet and a picture.
 class Site {
  public:
@@ -46,6 +52,9 @@ class Site {
     });
     r.Get("/logo.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(logoPng(), "image/png");
+    });
+    r.Get("/hostile.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(gHostilePage, "text/html; charset=utf-8");
     });
     r.Get("/gbk.html", [](const httplib::Request&, httplib::Response& res) {
       // "中文" in GB18030.
@@ -228,6 +237,133 @@ TEST_F(WebViewTest, HtmlStringsFilesAndCharacterSets) {
   web->loadURL(site.url("/gbk.html"));
   ASSERT_TRUE(waitForLoad());
   EXPECT_EQ(web->document()->textContent(), "中文") << "read in the answer's character set";
+}
+
+// A page from the server may name the device's files; it reaches none of
+// them, while a local page with the same references still does.
+TEST_F(WebViewTest, ANetworkPageReachesNoLocalFile) {
+  const auto dir = testenv::freshDir("local-files");
+  {
+    std::ofstream(dir / "secret.html") << "<p>secret store</p>";
+    // A tall picture and a style sheet that makes the page tall: either
+    // read would lengthen the page.
+    auto tall = Image::draw({10, 3000}, 1, [](GraphicsContext& c) {
+      c.fillRect({0, 0, 10, 3000}, Color::rgb(200, 0, 0));
+    });
+    const auto png = tall->pngData();
+    std::ofstream(dir / "secret.png", std::ios::binary) << std::string(png.begin(), png.end());
+    std::ofstream(dir / "big.css") << "p.probe { height: 2000px; }";
+  }
+  const std::string local = "file://" + dir.string() + "/";
+  gHostilePage = "<html><head><link rel=\"stylesheet\" href=\"" + local +
+                 "big.css\"></head><body><p class=\"probe\">probe</p><img src=\"" + local +
+                 "secret.png\"><a href=\"" + local + "secret.html\">open</a></body></html>";
+  web->loadURL(site.url("/hostile.html"));
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  const double remoteHeight = web->document()->size().height;
+  EXPECT_LT(remoteHeight, 1000) << "neither the local style sheet nor the picture was read";
+
+  log->log.clear();
+  ASSERT_TRUE(driver.tapLink("open"));
+  RunLoop::main().runFor(1);
+  EXPECT_EQ(log->log, "") << "the local link is not followed";
+  EXPECT_EQ(web->url(), site.url("/hostile.html"));
+  EXPECT_EQ(web->document()->textContent().find("secret store"), std::string::npos);
+
+  // The same page from the disk is a local page: its files come.
+  std::ofstream(dir / "page.html") << gHostilePage;
+  log->log.clear();
+  web->loadURL(local + "page.html");
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_GT(web->document()->size().height, 5000);
+  // Its link (far down the tall page) is followed as a tap follows it.
+  ASSERT_EQ(web->document()->links().size(), 1u);
+  web->followLink(web->document()->links()[0].url);
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(web->document()->textContent(), "secret store");
+}
+
+// Pages and pictures past their bounds: the page fails as a failed load
+// does, the picture is left out of a page that still shows.
+TEST_F(WebViewTest, OversizedPagesFailAndOversizedPicturesAreLeftOut) {
+  auto& settings = Settings::shared();
+  settings.set(setting::kMaxPageBytes, "4096");
+  gHostilePage = "<html><body><p>" + std::string(20000, 'x') + "</p></body></html>";
+  web->loadURL(site.url("/hostile.html"));
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start fail(" + std::to_string(WebError::kDataLengthExceedsMaximum) + ") ");
+
+  // A local file is bounded the same way.
+  const auto dir = testenv::freshDir("large-page");
+  std::ofstream(dir / "large.html") << gHostilePage;
+  log->log.clear();
+  web->loadURL("file://" + (dir / "large.html").string());
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start fail(" + std::to_string(WebError::kDataLengthExceedsMaximum) + ") ");
+
+  settings.set(setting::kMaxPageBytes, "8388608");
+  settings.set(setting::kMaxPictureBytes, "64");  // smaller than logo.png
+  log->log.clear();
+  web->loadURL(site.url("/index.html"));
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  EXPECT_NE(web->document()->textContent().find("First paragraph"), std::string::npos);
+  settings.clearOverrides();
+}
+
+// 50,000 nested elements (the builder and the layout recurse once per
+// level) and a table of 20,000 rows: the page shows, within its bounds.
+TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
+  struct NoResources : HtmlResources {
+    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+    ImagePtr image(const std::string&) override { return nullptr; }
+  } resources;
+  std::string deep = "<html><body>";
+  for (int i = 0; i < 50000; ++i) deep += "<b><i>";
+  deep += "deep text";
+  for (int i = 0; i < 50000; ++i) deep += "</i></b>";
+  deep += "<p>after</p></body></html>";
+  HtmlDocument nested(deep, "", resources);
+  EXPECT_GT(nested.layout({320, 480}).height, 0);
+  EXPECT_NE(nested.textContent().find("deep text"), std::string::npos);
+  EXPECT_NE(nested.textContent().find("after"), std::string::npos);
+
+  // A smaller bound than the application's keeps the test quick.
+  Settings::shared().set(setting::kMaxPageElements, "3000");
+  std::string table = "<table>";
+  for (int i = 0; i < 20000; ++i) table += "<tr><td>r" + std::to_string(i) + " </td></tr>";
+  table += "</table>";
+  HtmlDocument rows(table, "", resources);
+  rows.layout({320, 480});
+  const std::string text = rows.textContent();
+  EXPECT_EQ(text.rfind("r0 r1 ", 0), 0u);
+  // The table and 1,499 rows of two elements make the 3,000.
+  EXPECT_NE(text.find(" r1498"), std::string::npos);
+  EXPECT_EQ(text.find("r1499"), std::string::npos) << "cut after the element bound";
+  Settings::shared().clearOverrides();
+}
+
+TEST(HtmlBoundsTest, MarkupIsFlattenedOrCutOnlyPastTheBounds) {
+  const HtmlBounds small{.maxDepth = 3, .maxElements = 6};
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      // Within the bounds nothing changes: comments, quoted '>' and script text included.
+      {R"(<p title="a>b">x<!-- <b><b><b><b> --></p>)",
+       R"(<p title="a>b">x<!-- <b><b><b><b> --></p>)"},
+      {"<div><script>if (a<b) '<i><i><i><i>'</script></div>",
+       "<div><script>if (a<b) '<i><i><i><i>'</script></div>"},
+      // Deeper tags go, their text stays; a deep script goes whole.
+      {"<a1><a2><a3><a4>t<a5>u</a5></a4></a3></a2></a1>", "<a1><a2><a3>tu</a3></a2></a1>"},
+      {"<u><u><u><script>x()</script>s</u></u></u>", "<u><u><u>s</u></u></u>"},
+      // Implied ends keep a flat list flat; void elements nest nothing.
+      {"<ul><li>1<li>2<li>3<br><br></ul>", "<ul><li>1<li>2<li>3<br><br></ul>"},
+      // The seventh start tag and what follows are cut.
+      {"<p>1<p>2<p>3<p>4<p>5<p>6<p>7</p>end", "<p>1<p>2<p>3<p>4<p>5<p>6"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(boundHtml(c.in, small), c.out) << c.in;
 }
 
 TEST(HtmlDocumentTest, AddressesResolveAsOnTheWeb) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/foundation/app_paths.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/data/sqlite_database.h"
 
 namespace {
 
@@ -102,4 +104,33 @@ TEST_F(CustomerCache, FailedReplaceLeavesTheOldList) {
   store.addNewContent({customer(8, "吴十"), customer(6, "refused"), customer(9, "郑一")}, kOld);
   EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)),
             (std::vector<std::string>{"张三", "李四", "吴十", "郑一"}));
+}
+
+namespace {
+
+unsigned modeOf(const std::filesystem::path& file) {
+  return static_cast<unsigned>(std::filesystem::status(file).permissions()) & 0777u;
+}
+
+}  // namespace
+
+// Databases hold identity numbers and phones: a new one is its owner's
+// alone, and one an earlier build left readable is tightened when opened.
+TEST(SqliteDatabaseTest, DatabasesAreTheOwnersAlone) {
+  const auto dir = platform::AppPaths::shared().documentsDir() / "modes";
+  std::filesystem::create_directories(dir);
+  const auto fresh = dir / "fresh.sqlite";
+  std::filesystem::remove(fresh);
+  auto db = SqliteDatabase::open(fresh, true);
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->execute("create table t(x text)"));
+  EXPECT_EQ(modeOf(fresh), 0600u);
+
+  const auto old = dir / "old.sqlite";
+  std::filesystem::remove(old);
+  SqliteDatabase::open(old, true).reset();
+  std::filesystem::permissions(old, std::filesystem::perms(0644));
+  ASSERT_EQ(modeOf(old), 0644u);
+  ASSERT_TRUE(SqliteDatabase::open(old, false));
+  EXPECT_EQ(modeOf(old), 0600u);
 }

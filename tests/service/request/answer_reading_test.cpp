@@ -54,3 +54,29 @@ TEST_F(AnswerReadingTest, EnvelopesNestedTooDeepAreNotJson) {
 }
 
 }  // namespace
+
+namespace {
+
+// A customer list as "5074" answers it, with identity numbers, mobiles and a
+// bank account; the decoded answer's log line shows only their ends.
+TEST_F(AnswerReadingTest, ACustomerListIsLoggedWithoutFullPersonalNumbers) {
+  const nlohmann::json answer = {
+      {"code", 200},
+      {"customerList",
+       {{{"name", "王芳"}, {"certiCode", "110105198503152321"}, {"mobile", "13812345678"}},
+        {{"name", "李伟"},
+         {"certiCode", "11010119900307757X"},
+         {"phone", "13900139000"},
+         {"accountNo", "6222020200112233445"}}}}};
+  const auto reading = readAnswer(answerBody(service::compactJson(answer)), "", "5074", "");
+  ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+  EXPECT_EQ(reading.answer, answer) << "the answer itself is whole";
+  ASSERT_EQ(lines.size(), 1u);
+  for (const char* full : {"110105198503152321", "11010119900307757X", "13812345678", "13900139000",
+                           "6222020200112233445"})
+    EXPECT_EQ(lines[0].find(full), std::string::npos) << full;
+  for (const char* kept : {"110105********2321", "110101********757X", "138****5678"})
+    EXPECT_NE(lines[0].find(kept), std::string::npos) << kept;
+}
+
+}  // namespace

@@ -73,8 +73,9 @@ TEST_F(AppAuthentication, CleanStoreThenStoredTokenPath) {
 
   auto requests = sim->requests();
   EXPECT_EQ(requests[0]["body"]["factoryOwner"], "apple");
-  EXPECT_EQ(requests[1]["header"]["deviceToken"], "a1b2c3d4");
-  EXPECT_EQ(requests[2]["body"]["deviceToken2"], "a1b2c3d4");
+  // The push token travels, and the server's request log masks it.
+  EXPECT_EQ(requests[1]["header"]["deviceToken"], "******");
+  EXPECT_EQ(requests[2]["body"]["deviceToken2"], "******");
 
   // The next start takes the stored token: no "0000".
   const std::string token = session().appToken();

@@ -6,11 +6,14 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
+#include "platform/ui/web/html_bounds.h"
 
 namespace platform::ui {
 
@@ -450,7 +453,12 @@ struct HtmlDocument::Parsed {
 HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources)
     : container_(std::make_unique<Container>(std::move(baseUrl), resources)),
       parsed_(std::make_unique<Parsed>()) {
-  const std::string text(html);
+  // Building and laying out recurse once per level of nesting and take time
+  // and memory with every element: a page is brought within bounds first.
+  HtmlBounds bounds;
+  bounds.maxElements = static_cast<size_t>(Settings::shared().number(
+      setting::kMaxPageElements, static_cast<double>(bounds.maxElements)));
+  const std::string text = boundHtml(html, bounds);
   parsed_->document =
       litehtml::document::createFromUTF8(text.c_str(), container_.get(), &sharedContext());
 }

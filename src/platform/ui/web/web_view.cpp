@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
@@ -61,12 +64,35 @@ std::string filePath(const std::string& url) {
   return out;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+bool isNetworkScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https";
+}
+
+size_t maxPageBytes() {
+  return static_cast<size_t>(Settings::shared().number(setting::kMaxPageBytes, 8 << 20));
+}
+
+// A local file, read up to `limit` bytes; `tooLarge` tells whether it has
+// more.
+std::optional<std::string> readFile(const std::string& path, size_t limit, bool& tooLarge) {
+  tooLarge = false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string out;
+  char buffer[64 * 1024];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const size_t n = static_cast<size_t>(in.gcount());
+    if (out.size() + n > limit) {
+      tooLarge = true;
+      return std::nullopt;
+    }
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+WebError tooLargeError(const std::string& url) {
+  return {WebError::kDataLengthExceedsMaximum, "The page is larger than this device takes.", url};
 }
 
 std::string contentTypeOfFile(const std::string& path) {
@@ -106,6 +132,7 @@ std::map<std::string, WebView::PageRenderer>& pageRenderers() {
 }
 
 WebError errorOf(const HttpRequest& request, const std::string& url) {
+  if (request.isTooLarge()) return tooLargeError(url);
   switch (request.error()) {
     case HttpError::kTimedOut:
       return {WebError::kTimedOut, "The request timed out.", url};
@@ -223,8 +250,17 @@ void WebView::followLink(const std::string& url) {
   navigate({{url}, std::nullopt}, WebViewNavigationType::LinkClicked, -1);
 }
 
+bool WebView::showsNetworkPage() const {
+  return current_ >= 0 && isNetworkScheme(schemeOf(history_[current_].request.url));
+}
+
 void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex) {
   auto keep = sharedAs<WebView>();
+  if (type == WebViewNavigationType::LinkClicked && showsNetworkPage() &&
+      schemeOf(entry.request.url) == "file") {
+    log("web view", "a network page's link to a local file refused: " + entry.request.url);
+    return;
+  }
   if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, entry.request, type)) return;
   const std::string scheme = schemeOf(entry.request.url);
   if (!entry.html && (scheme == "mailto" || scheme == "tel" || scheme == "sms")) {
@@ -245,6 +281,7 @@ void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex
 
 void WebView::startEntry(const Entry& entry) {
   cancelRequests();
+  refused_.clear();
   const uint64_t generation = ++generation_;
   loading_ = true;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
@@ -269,8 +306,11 @@ void WebView::startEntry(const Entry& entry) {
   } else if (scheme == "file") {
     later([url](WebView& self) {
       const std::string path = filePath(url);
-      auto body = readFile(path);
-      if (!body)
+      bool tooLarge = false;
+      auto body = readFile(path, maxPageBytes(), tooLarge);
+      if (tooLarge)
+        self.failLoad(tooLargeError(url));
+      else if (!body)
         self.failLoad({WebError::kFileDoesNotExist, "The requested file does not exist.", url});
       else
         self.pageArrived(*body, contentTypeOfFile(path));
@@ -287,7 +327,15 @@ void WebView::startEntry(const Entry& entry) {
 
 void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   if (kind != Kind::Page) {
-    if (pending_.count(url) || failed_.count(url) || !loading_) return;
+    if (pending_.count(url) || failed_.count(url) || refused_.count(url) || !loading_) return;
+    // A page from the network reaches only the network: never the device's
+    // files. Not asked for again while this page shows, and not held against
+    // a local page that names the same file.
+    if (schemeOf(url) == "file" && showsNetworkPage()) {
+      refused_.insert(url);
+      log("web view", "a network page's local resource refused: " + url);
+      return;
+    }
     pending_.insert(url);
   }
   const uint64_t generation = generation_;
@@ -296,20 +344,22 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
     RunLoop::main().post([weak, generation, url, kind] {
       auto self = weak.lock();
       if (!self || self->generation_ != generation) return;
-      auto body = readFile(filePath(url));
+      bool tooLarge = false;
+      auto body = readFile(filePath(url), maxPageBytes(), tooLarge);
       self->resourceArrived(url, kind, body ? &*body : nullptr);
     });
     return;
   }
   const std::string scheme = schemeOf(url);
-  if (scheme != "http" && scheme != "https") {
+  if (!isNetworkScheme(scheme)) {
     RunLoop::main().post([weak, generation, url, kind] {
       auto self = weak.lock();
       if (self && self->generation_ == generation) self->resourceArrived(url, kind, nullptr);
     });
     return;
   }
-  auto request = HttpRequest::get(url);
+  // Pages and style sheets, and pictures, stop at their bounds.
+  auto request = kind == Kind::Image ? HttpRequest::getPicture(url) : HttpRequest::getPage(url);
   request->timeout = timeout;
   request->onFinished = [weak, generation, url, kind](HttpRequest& r) {
     auto self = weak.lock();

@@ -42,6 +42,7 @@ struct WebError {
   static constexpr int kUnsupportedURL = -1002;
   static constexpr int kCannotConnectToHost = -1004;
   static constexpr int kFileDoesNotExist = -1100;
+  static constexpr int kDataLengthExceedsMaximum = -1103;
   int code = 0;
   std::string message;
   std::string url;
@@ -72,7 +73,11 @@ class WebViewDelegate {
 // it. Loads are announced to the delegate: should-start (which may refuse),
 // did-start, then did-finish once the page and the resources it asked for
 // have arrived, or did-fail. mailto:, tel: and sms: addresses go to the
-// application's URL opening; other schemes fail as unsupported. PNG
+// application's URL opening; other schemes fail as unsupported. A page from
+// the network (http, https) loads only network resources and follows no
+// link to a local file; local pages and strings may use both. A page larger
+// than the setting maxPageBytes fails (kDataLengthExceedsMaximum), a larger
+// style sheet or picture (maxPictureBytes) is left out. PNG
 // pictures and plain text show as they are; other documents show through a
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
@@ -140,6 +145,8 @@ class WebView : public View {
   // historyIndex: where the entry is in the history (-1: a new entry after
   // the current one, dropping the forward ones).
   void navigate(Entry entry, WebViewNavigationType type, int historyIndex);
+  // Whether the page shown (or loading) came from the network.
+  bool showsNetworkPage() const;
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(const std::string& body, const std::string& contentType);
@@ -169,6 +176,7 @@ class WebView : public View {
   std::map<std::string, std::string> styleSheets_;
   std::map<std::string, ImagePtr> images_;
   std::set<std::string> failed_;
+  std::set<std::string> refused_;  // local files a network page named
   double laidOutWidth_ = -1;
 };
 

@@ -1,0 +1,33 @@
+// The web view's document building on arbitrary pages: the markup is
+// brought within bounds, built, laid out at a phone's width, and its text
+// and links are read, as the web view does with a page from the network.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/web/html_bounds.h"
+#include "platform/ui/web/html_document.h"
+
+namespace {
+
+// Every style sheet and picture is missing, as before they arrive.
+class NoResources : public platform::ui::HtmlResources {
+ public:
+  std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+  platform::ui::ImagePtr image(const std::string&) override { return nullptr; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string page(reinterpret_cast<const char*>(data), size);
+  (void)platform::ui::boundHtml(page, {.maxDepth = 16, .maxElements = 64});
+  NoResources resources;
+  platform::ui::HtmlDocument document(page, "http://127.0.0.1/dir/page.html", resources);
+  document.layout({320, 480});
+  (void)document.textContent();
+  for (const auto& link : document.links()) (void)document.resolve(link.url);
+  (void)document.title();
+  return 0;
+}
