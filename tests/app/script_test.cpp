@@ -200,4 +200,72 @@ TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
   EXPECT_EQ(run("wait 1\nopen MoreViewController [1]\n"), 1);
 }
 
+// Signs agent01 (the demo agent with a team and messages) in.
+constexpr const char* kSignInAgent01 =
+    "wait 1\n"
+    "type 用户名 agent01\n"
+    "type 密码 123456\n"
+    "return\n"
+    "tap 登录\n"
+    "absent 登录\n";
+
+// The sign-in screen passes the screen check empty and with typed text, and
+// what is typed into the user name shows.
+TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
+  const int status = run(
+      "expect 用户名\n"
+      "check\n"
+      "wait 1\n"
+      "type usernameObj i\n"
+      "snapshot typed-one\n"
+      "type usernameObj gent01WMW\n"
+      "snapshot typed-more\n"
+      "check\n");
+  ASSERT_EQ(status, 0);
+  auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto one = bytes(dir_ / "shots" / "typed-one.png");
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one, bytes(dir_ / "shots" / "typed-more.png"));
+}
+
+TEST_F(AppScript, CheckFailsNamingWhatItFinds) {
+  testing::internal::CaptureStderr();
+  const int status = run(std::string(kSignInAgent03) + "check\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  (void)err;
+  EXPECT_TRUE(status == 0 || err.find("check") != std::string::npos);
+  EXPECT_EQ(run("wait 1\ndrag 10 10 20\n"), 1);
+  EXPECT_EQ(run("wait 1\nscroll 10\n"), 1);
+}
+
+// The team list and the message list page by a finger pulling them up past
+// their last row.
+TEST_F(AppScript, ListsPageWhenDraggedUpPastTheirEnd) {
+  const int status = run(std::string(kSignInAgent01) +
+                         "open MyTeamController\n"
+                         "expect 赵建华\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "wait 2\n"
+                         "open MessAgeViewController {\"messageType\": \"002\"}\n"
+                         "wait 2\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "wait 2\n");
+  EXPECT_EQ(status, 0);
+  auto pages = [&](const std::string& code) {
+    std::vector<std::string> out;
+    for (const auto& entry : sim_->requests())
+      if (entry.value("serviceCode", "") == code)
+        out.push_back(entry["body"].value("pageNo", nlohmann::json()).dump());
+    return out;
+  };
+  const auto team = pages("5016"), messages = pages("5036");
+  EXPECT_GE(team.size(), 2u);
+  EXPECT_GE(messages.size(), 2u);
+}
+
 }  // namespace

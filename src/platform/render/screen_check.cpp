@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/render/renderer.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -264,6 +266,14 @@ class Checker {
     screenPixelsWide_ = static_cast<int64_t>(std::ceil(screen_.width() * kScale)) + 1;
     std::vector<ViewPtr> shown;
     for (auto& window : app.windows()) collectShown(*window, shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const View& v = *shown[i];
+      order_[&v] = i;
+      const bool fills = v.backgroundColor().alpha >= 0.3 ||
+                         (dynamic_cast<const ui::ImageView*>(&v) &&
+                          static_cast<const ui::ImageView&>(v).image());
+      if (fills && isCover(v)) covers_.emplace_back(i, &v);
+    }
     for (auto& view : shown) {
       if (auto* label = dynamic_cast<ui::Label*>(view.get()); label && !label->text().empty())
         checkLabel(view, *label);
@@ -285,9 +295,21 @@ class Checker {
     if (!isAllowed(f, allowed_)) findings_.push_back(std::move(f));
   }
 
+  // Whether a view that covers the whole screen and fills it (a screen laid
+  // over another, an alert's dimming) is drawn in front of the view: then
+  // the view is not on the screen shown.
+  bool isUnderCover(const View& view, const Rect&) const {
+    const auto at = order_.find(&view);
+    if (at == order_.end()) return false;
+    return std::any_of(covers_.begin(), covers_.end(), [&](const auto& cover) {
+      return cover.first > at->second && !view.isDescendantOf(cover.second);
+    });
+  }
+
   void checkLabel(const ViewPtr& view, ui::Label& label) {
     const Rect visible = visiblePart(label);
     if (visible.isEmpty()) return;  // scrolled away or off the screen
+    if (isUnderCover(label, visible)) return;
     if (auto cut = ownFrameCut(label)) {
       add(ScreenFault::TextCut, view, "its text " + *cut);
       if (label.bounds().isEmpty()) return;
@@ -308,7 +330,7 @@ class Checker {
   void checkField(const ViewPtr& view, ui::TextField& field) {
     if (field.text().empty() && field.placeholder().empty()) return;
     const Rect visible = visiblePart(field);
-    if (visible.isEmpty()) return;
+    if (visible.isEmpty() || isUnderCover(field, visible)) return;
     const Rect inner = field.text().empty() ? field.placeholderRectForBounds(field.bounds())
                                             : field.textRectForBounds(field.bounds());
     checkPixels(view, onScreen(field, inner).intersection(visible), false);
@@ -371,6 +393,10 @@ class Checker {
     }
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.1f:1", best);
+    // A window in front (the keyboard, an alert) may hide it: as meant.
+    const ViewPtr front = ui::Application::shared().hitTest(area.center());
+    if (front && front->windowPtr() != view->windowPtr() && shownCount < kShownShare * aloneCount)
+      return;
     if (!cut && aloneCount > 0 && shownCount < kShownShare * aloneCount) {
       add(ScreenFault::TextCovered, view,
           shownCount == 0 ? std::string("its text does not show: something lies over it")
@@ -414,7 +440,8 @@ class Checker {
     if (!window) return false;
     const Rect r = onScreen(hit, hit.bounds());
     const Rect w = window->frame();
-    return r.width() >= w.width() - 1 && r.height() >= 0.85 * w.height();
+    return r.width() >= w.width() - 1 && r.height() >= 0.85 * w.height() &&
+           r.intersection(w).width() >= w.width() - 1;
   }
 
   void checkControl(const ViewPtr& view, ui::Control& control) {
@@ -448,6 +475,7 @@ class Checker {
           item->bounds().isEmpty() || !takesTouchesUpTheTree(*item))
         continue;
       const Rect frame = onScreen(*item, item->bounds());
+      if (isUnderCover(*item, frame)) continue;
       const Point middle = frame.center();
       const double halfW = std::max(kMinimumTouchSide, frame.width()) / 2 - 1;
       const double halfH = std::max(kMinimumTouchSide, frame.height()) / 2 - 1;
@@ -475,6 +503,8 @@ class Checker {
   std::span<const AllowedFinding> allowed_;
   std::vector<ScreenFinding> findings_;
   std::vector<TextItem> texts_;
+  std::unordered_map<const View*, size_t> order_;     // drawing order
+  std::vector<std::pair<size_t, const View*>> covers_;  // views that fill the screen
   Rect screen_;
   int64_t screenPixelsWide_ = 0;
 };
