@@ -212,15 +212,15 @@ constexpr const char* kSignInAgent01 =
 // The sign-in screen passes the screen check empty and with typed text, and
 // what is typed into the user name shows.
 TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
-  const int status = run(
-      "expect 用户名\n"
-      "check\n"
-      "wait 1\n"
-      "type usernameObj i\n"
-      "snapshot typed-one\n"
-      "type usernameObj gent01WMW\n"
-      "snapshot typed-more\n"
-      "check\n");
+  const int status =
+      run("expect 用户名\n"
+          "check\n"
+          "wait 1\n"
+          "type usernameObj i\n"
+          "snapshot typed-one\n"
+          "type usernameObj gent01WMW\n"
+          "snapshot typed-more\n"
+          "check\n");
   ASSERT_EQ(status, 0);
   auto bytes = [](const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -252,8 +252,13 @@ TEST_F(AppScript, ListsPageWhenDraggedUpPastTheirEnd) {
                          "wait 2\n"
                          "open MessAgeViewController {\"messageType\": \"002\"}\n"
                          "wait 2\n"
-                         "drag 160 520 160 80 0.5\n"
-                         "drag 160 520 160 80 0.5\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
                          "wait 2\n");
   EXPECT_EQ(status, 0);
   auto pages = [&](const std::string& code) {
@@ -264,8 +269,28 @@ TEST_F(AppScript, ListsPageWhenDraggedUpPastTheirEnd) {
     return out;
   };
   const auto team = pages("5016"), messages = pages("5036");
-  EXPECT_GE(team.size(), 2u);
-  EXPECT_GE(messages.size(), 2u);
+  EXPECT_NE(std::find(team.begin(), team.end(), "\"2\""), team.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "\"2\""), messages.end());
+}
+
+// A library document opened by taps, scrolled to its attachments, and one
+// of them tapped: it downloads.
+TEST_F(AppScript, OpensALibraryDocumentAndTapsItsAttachment) {
+  const int status = run(std::string(kSignInAgent01) +
+                         "open KnowledgeViewController\n"
+                         "expect 规则支持\n"
+                         "tap 规则支持\n"
+                         "expect 康乐人生终身寿险核保规则\n"
+                         "tap 康乐人生终身寿险核保规则\n"
+                         "expect 附件下载\n"
+                         "scroll \"《康乐人生》投保指南 guide.pdf\" 2000\n"
+                         "tap 《康乐人生》投保指南 guide.pdf\n"
+                         "wait 3\n");
+  EXPECT_EQ(status, 0);
+  int downloads = 0;
+  for (const auto& entry : sim_->requests())
+    if (entry.value("servlet", "") == "getAttachment") ++downloads;
+  EXPECT_EQ(downloads, 1);
 }
 
 }  // namespace

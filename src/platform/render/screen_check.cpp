@@ -269,9 +269,9 @@ class Checker {
     for (size_t i = 0; i < shown.size(); ++i) {
       const View& v = *shown[i];
       order_[&v] = i;
-      const bool fills = v.backgroundColor().alpha >= 0.3 ||
-                         (dynamic_cast<const ui::ImageView*>(&v) &&
-                          static_cast<const ui::ImageView&>(v).image());
+      const bool fills =
+          v.backgroundColor().alpha >= 0.3 ||
+          (dynamic_cast<const ui::ImageView*>(&v) && static_cast<const ui::ImageView&>(v).image());
       if (fills && isCover(v)) covers_.emplace_back(i, &v);
     }
     for (auto& view : shown) {
@@ -503,7 +503,7 @@ class Checker {
   std::span<const AllowedFinding> allowed_;
   std::vector<ScreenFinding> findings_;
   std::vector<TextItem> texts_;
-  std::unordered_map<const View*, size_t> order_;     // drawing order
+  std::unordered_map<const View*, size_t> order_;       // drawing order
   std::vector<std::pair<size_t, const View*>> covers_;  // views that fill the screen
   Rect screen_;
   int64_t screenPixelsWide_ = 0;
