@@ -86,7 +86,7 @@ std::optional<std::string> runScrollCommand(platform::ui::TestDriver& driver,
 }
 
 std::optional<std::string> runCheckCommand() {
-  const auto findings = platform::render::checkScreen(screenCheckAllowances());
+  const auto findings = platform::render::checkScreen(screenCheckAllowed());
   if (findings.empty()) return std::nullopt;
   std::string out = std::to_string(findings.size()) + " on the screen shown:";
   for (const auto& finding : findings) out += "\n  " + platform::render::describe(finding);

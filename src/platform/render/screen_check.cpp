@@ -17,6 +17,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -176,6 +177,21 @@ std::optional<std::string> ownFrameCut(const ui::Label& label) {
   return std::nullopt;
 }
 
+Color textColourOf(const View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->textColor();
+  if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+    return field->text().empty() ? field->placeholderColor() : field->textColor();
+  return {};
+}
+
+std::string hexOf(const Color& c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.red * 255)),
+                static_cast<int>(std::lround(c.green * 255)),
+                static_cast<int>(std::lround(c.blue * 255)));
+  return text;
+}
+
 // Clears the colours a view's text is drawn in, and puts them back.
 class TextColours {
  public:
@@ -257,7 +273,8 @@ struct TextItem {
 
 class Checker {
  public:
-  explicit Checker(std::span<const AllowedFinding> allowed) : allowed_(allowed) {}
+  explicit Checker(const ScreenAllowances& allowed)
+      : allowed_(allowed.findings), colours_(allowed.colours) {}
 
   std::vector<ScreenFinding> run() {
     auto& app = ui::Application::shared();
@@ -320,11 +337,27 @@ class Checker {
     bool cutByOthers = false;
     if (shownText.width() < text.width() - 1 || shownText.height() < text.height() - 1) {
       cutByOthers = true;
-      add(ScreenFault::TextCut, view,
-          std::string("its text is cut by ") +
-              (clipper ? "the bounds of " + clipper->className() : "the screen's edge"));
+      if (!canScrollIntoView(clipper, label, labelTextRect(label)))
+        add(ScreenFault::TextCut, view,
+            std::string("its text is cut by ") +
+                (clipper ? "the bounds of " + clipper->className() : "the screen's edge"));
     }
     checkPixels(view, text.intersection(screen_), cutByOthers);
+  }
+
+  // Whether the scroll view that cuts the text can scroll it into sight: it
+  // lies within the scroll view's content.
+  static bool canScrollIntoView(const View* clipper, const View& view, const Rect& rect) {
+    auto* scroll = dynamic_cast<const ui::ScrollView*>(clipper);
+    if (!scroll) return false;
+    const Rect inContent = view.convertRect(rect, scroll);
+    const ui::EdgeInsets inset = scroll->contentInset();
+    const ui::Size content = scroll->contentSize();
+    const Rect reachable{
+        -inset.left, -inset.top,
+        std::max(content.width, scroll->bounds().width()) + inset.left + inset.right,
+        std::max(content.height, scroll->bounds().height()) + inset.top + inset.bottom};
+    return reachable.insetBy(-1, -1).contains(inContent);
   }
 
   void checkField(const ViewPtr& view, ui::TextField& field) {
@@ -402,9 +435,10 @@ class Checker {
           shownCount == 0 ? std::string("its text does not show: something lies over it")
                           : "only " + std::to_string(100 * shownCount / aloneCount) +
                                 " % of its glyphs show: something lies over them");
-    } else if (best < kMinimumContrast && (aloneCount > 0 || onScreenCount > 0)) {
+    } else if (best < contrastFloor(*view) && (aloneCount > 0 || onScreenCount > 0)) {
       add(ScreenFault::LowContrast, view,
-          std::string(ratio) + " against what lies behind it (3:1 at least)");
+          std::string(ratio) + " against what lies behind it (3:1 at least; text " +
+              hexOf(textColourOf(*view)) + ")");
     }
     if (onScreenCount == 0) return;
     item.ink = {region.x() + minX / kScale, region.y() + minY / kScale, (maxX - minX + 1) / kScale,
@@ -500,7 +534,16 @@ class Checker {
     }
   }
 
+  // The contrast below which the view's text is reported.
+  double contrastFloor(const View& view) const {
+    const Color text = textColourOf(view);
+    for (const AllowedColour& c : colours_)
+      if (channelChange(c.text.withAlpha(1), text.withAlpha(1)) < 1.5 / 255) return c.atLeast;
+    return kMinimumContrast;
+  }
+
   std::span<const AllowedFinding> allowed_;
+  std::span<const AllowedColour> colours_;
   std::vector<ScreenFinding> findings_;
   std::vector<TextItem> texts_;
   std::unordered_map<const View*, size_t> order_;       // drawing order
@@ -546,7 +589,11 @@ double contrastRatio(const Color& a, const Color& b) {
 }
 
 std::vector<ScreenFinding> checkScreen(std::span<const AllowedFinding> allowed) {
-  return Checker(allowed).run();
+  return Checker(ScreenAllowances{allowed, {}}).run();
+}
+
+std::vector<ScreenFinding> checkScreen(const ScreenAllowances& allowances) {
+  return Checker(allowances).run();
 }
 
 }  // namespace platform::render
