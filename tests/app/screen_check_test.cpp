@@ -28,7 +28,7 @@ constexpr std::array<AllowedFinding, 1> kMendedOnBranchScreens = {{
 
 // ---- Found by the check, not yet mended: feature screens' defects that no
 // branch mends yet. Each is to be mended in its screen and taken out here.
-constexpr std::array<AllowedFinding, 13> kFoundNotYetMended = {{
+constexpr std::array<AllowedFinding, 12> kFoundNotYetMended = {{
     // The wallet's gift rows lie under another list's rows: their names and
     // counts do not show and their row buttons take no touches.
     {"CouponViewController", "couponNamelabel", ScreenFault::TextCovered, "rows under rows"},
@@ -51,7 +51,6 @@ constexpr std::array<AllowedFinding, 13> kFoundNotYetMended = {{
      "under the list"},
     // The team figures' green channel name stands 1.8:1 from white.
     {"TeamPerformanceController", "\"互联网渠道\"", ScreenFault::LowContrast, "#66cc66"},
-    {"TeamPerformanceController", "\"个险渠道\"", ScreenFault::LowContrast, "#66cc66"},
 }};
 
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
