@@ -3,6 +3,7 @@
 // and looked at by the screen check: nothing a person cannot read or use,
 // outside what the screens' own design asks for.
 #include "platform/render/screen_check.h"
+#include "platform/ui/image.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,26 @@ TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
 TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
   const auto findings = findingsIn(State::Refusal);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+// The bar buttons drawn as pictures (refresh, edit, download, the video
+// page's close item) stand out from the light navigation bar: their darkest
+// strokes reach 3:1 against it.
+TEST(BarPictures, ReadOnTheLightBar) {
+  const platform::ui::Color bar = platform::ui::Color::withWhite(0.97);
+  for (const char* name : {"refresh_image_ios7", "option", "知识库_下载", "WebClose"}) {
+    SCOPED_TRACE(name);
+    auto picture = platform::ui::Image::named(name);
+    ASSERT_TRUE(picture);
+    double best = 1;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+      for (int x = 0; x < picture->pixelWidth(); ++x) {
+        const auto c = picture->pixelAt(x, y);
+        if (c.alpha < 0.9) continue;
+        best = std::max(best, platform::render::contrastRatio(c, bar));
+      }
+    EXPECT_GE(best, 3.0);
+  }
 }
 
 }  // namespace
