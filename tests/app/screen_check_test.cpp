@@ -3,7 +3,6 @@
 // and looked at by the screen check: nothing a person cannot read or use,
 // outside what the screens' own design asks for.
 #include "platform/render/screen_check.h"
-#include "platform/ui/image.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "app/app_screens.h"
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
+#include "platform/ui/image.h"
 #include "support/screen_fixture.h"
 
 namespace {
