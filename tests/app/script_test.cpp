@@ -231,14 +231,11 @@ TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
   EXPECT_NE(one, bytes(dir_ / "shots" / "typed-more.png"));
 }
 
-TEST_F(AppScript, CheckFailsNamingWhatItFinds) {
-  testing::internal::CaptureStderr();
-  const int status = run(std::string(kSignInAgent03) + "check\n");
-  const std::string err = testing::internal::GetCapturedStderr();
-  (void)err;
-  EXPECT_TRUE(status == 0 || err.find("check") != std::string::npos);
-  EXPECT_EQ(run("wait 1\ndrag 10 10 20\n"), 1);
-  EXPECT_EQ(run("wait 1\nscroll 10\n"), 1);
+TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
+  EXPECT_EQ(run("wait 1\ndrag 10 10 20\n"), 1);            // a point short
+  EXPECT_EQ(run("wait 1\nscroll 10\n"), 1);                // no view named
+  EXPECT_EQ(run("wait 1\nscroll 没有这段文字 100\n"), 1);  // nothing shows it
+  EXPECT_EQ(run("wait 1\nscroll 用户名 100\n"), 1);        // not in a scroll view
 }
 
 // The team list and the message list page by a finger pulling them up past
