@@ -64,9 +64,16 @@ std::optional<std::string> runScrollCommand(platform::ui::TestDriver& driver,
   auto view = driver.findByOutlet(name);
   if (!view) view = driver.findByText(name);
   if (!view) return "no view has this outlet name or text";
-  std::shared_ptr<platform::ui::ScrollView> scroll;
-  for (auto v = view; v && !scroll; v = v->superview())
-    scroll = std::dynamic_pointer_cast<platform::ui::ScrollView>(v);
+  // The nearest scroll view around it whose content is larger than itself,
+  // else the nearest one.
+  std::shared_ptr<platform::ui::ScrollView> scroll, nearest;
+  for (auto v = view; v && !scroll; v = v->superview()) {
+    auto candidate = std::dynamic_pointer_cast<platform::ui::ScrollView>(v);
+    if (!candidate) continue;
+    if (!nearest) nearest = candidate;
+    if (candidate->contentSize().height > candidate->bounds().height()) scroll = candidate;
+  }
+  if (!scroll) scroll = nearest;
   if (!scroll) return "it is not in a scroll view";
   const auto inset = scroll->contentInset();
   const double lowest = -inset.top;
@@ -79,7 +86,7 @@ std::optional<std::string> runScrollCommand(platform::ui::TestDriver& driver,
 }
 
 std::optional<std::string> runCheckCommand() {
-  const auto findings = platform::render::checkScreen(screenCheckAllowances());
+  const auto findings = platform::render::checkScreen(screenCheckAllowed());
   if (findings.empty()) return std::nullopt;
   std::string out = std::to_string(findings.size()) + " on the screen shown:";
   for (const auto& finding : findings) out += "\n  " + platform::render::describe(finding);

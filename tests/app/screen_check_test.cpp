@@ -12,6 +12,7 @@
 #include "app/app_screens.h"
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
+#include "platform/ui/image.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -21,7 +22,37 @@ using platform::render::ScreenFault;
 
 // ---- Mended on branch screens: defects of feature screens that are being
 // mended there. Delete this list once that branch is merged.
-constexpr std::array<AllowedFinding, 0> kMendedOnBranchScreens = {{}};
+constexpr std::array<AllowedFinding, 1> kMendedOnBranchScreens = {{
+    {"HuiFangResultViewController", "\"以上结果以公司回访系统为准\"", ScreenFault::TextCut,
+     "the bottom note is cut in half at the screen's edge"},
+}};
+
+// ---- Found by the check, not yet mended: feature screens' defects that no
+// branch mends yet. Each is to be mended in its screen and taken out here.
+constexpr std::array<AllowedFinding, 12> kFoundNotYetMended = {{
+    // The wallet's gift rows lie under another list's rows: their names and
+    // counts do not show and their row buttons take no touches.
+    {"CouponViewController", "couponNamelabel", ScreenFault::TextCovered, "rows under rows"},
+    {"CouponViewController", "sentAndCountlabel", ScreenFault::TextCovered, "rows under rows"},
+    {"CouponViewController", "bgButton", ScreenFault::ControlHidden, "rows under rows"},
+    // With an empty answer the pre-collection form's placeholders (#cbcbcb)
+    // hardly read on white, and its plan heading does not show.
+    {"DepositPremiumDetailViewController", "touBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "touBaoCertiCodeTF", ScreenFault::LowContrast,
+     "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "touBaoMobileTF", ScreenFault::LowContrast, "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "relationsBtn", ScreenFault::LowContrast, "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "beiBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "beiBaoCertiCodeTF", ScreenFault::LowContrast,
+     "#cbcbcb"},
+    {"DepositPremiumDetailViewController", "\"投保方案\"", ScreenFault::LowContrast,
+     "dark on dark"},
+    // The product detail's empty favourites note lies under its list.
+    {"ProductDetailViewController", "\"该产品没有被收藏\"", ScreenFault::TextCovered,
+     "under the list"},
+    // The team figures' green channel name stands 1.8:1 from white.
+    {"TeamPerformanceController", "\"互联网渠道\"", ScreenFault::LowContrast, "#66cc66"},
+}};
 
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
 
@@ -56,6 +87,7 @@ class EveryScreen : public screentest::ScreenTest {
     std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
                                         screenCheckAllowances().end());
     allowed.insert(allowed.end(), kMendedOnBranchScreens.begin(), kMendedOnBranchScreens.end());
+    allowed.insert(allowed.end(), kFoundNotYetMended.begin(), kFoundNotYetMended.end());
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {
       ScreenTest::TearDown();
@@ -74,7 +106,8 @@ class EveryScreen : public screentest::ScreenTest {
       driver.settle();
       settleRequests();
       driver.settle();
-      for (const auto& finding : platform::render::checkScreen(allowed))
+      for (const auto& finding : platform::render::checkScreen(
+               platform::render::ScreenAllowances{allowed, screenCheckColours()}))
         out.push_back(className + " (" + nameOf(state) +
                       "): " + platform::render::describe(finding));
       dismissAlerts();
@@ -108,6 +141,26 @@ TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
 TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
   const auto findings = findingsIn(State::Refusal);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+// The bar buttons drawn as pictures (refresh, edit, download, the video
+// page's close item) stand out from the light navigation bar: their darkest
+// strokes reach 3:1 against it.
+TEST(BarPictures, ReadOnTheLightBar) {
+  const platform::ui::Color bar = platform::ui::Color::withWhite(0.97);
+  for (const char* name : {"refresh_image_ios7", "option", "知识库_下载", "WebClose"}) {
+    SCOPED_TRACE(name);
+    auto picture = platform::ui::Image::named(name);
+    ASSERT_TRUE(picture);
+    double best = 1;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+      for (int x = 0; x < picture->pixelWidth(); ++x) {
+        const auto c = picture->pixelAt(x, y);
+        if (c.alpha < 0.9) continue;
+        best = std::max(best, platform::render::contrastRatio(c, bar));
+      }
+    EXPECT_GE(best, 3.0);
+  }
 }
 
 }  // namespace

@@ -211,4 +211,94 @@ TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
   EXPECT_EQ(run("ready\nopen MoreViewController [1]\n"), 1);
 }
 
+// Signs agent01 (the demo agent with a team and messages) in.
+constexpr const char* kSignInAgent01 =
+    "wait 1\n"
+    "type 用户名 agent01\n"
+    "type 密码 123456\n"
+    "return\n"
+    "tap 登录\n"
+    "absent 登录\n";
+
+// The sign-in screen passes the screen check empty and with typed text, and
+// what is typed into the user name shows.
+TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
+  const int status =
+      run("expect 用户名\n"
+          "check\n"
+          "wait 1\n"
+          "type usernameObj i\n"
+          "snapshot typed-one\n"
+          "type usernameObj gent01WMW\n"
+          "snapshot typed-more\n"
+          "check\n");
+  ASSERT_EQ(status, 0);
+  auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto one = bytes(dir_ / "shots" / "typed-one.png");
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one, bytes(dir_ / "shots" / "typed-more.png"));
+}
+
+TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
+  EXPECT_EQ(run("wait 1\ndrag 10 10 20\n"), 1);            // a point short
+  EXPECT_EQ(run("wait 1\nscroll 10\n"), 1);                // no view named
+  EXPECT_EQ(run("wait 1\nscroll 没有这段文字 100\n"), 1);  // nothing shows it
+  EXPECT_EQ(run("wait 1\nscroll 用户名 100\n"), 1);        // not in a scroll view
+}
+
+// The team list and the message list page by a finger pulling them up past
+// their last row.
+TEST_F(AppScript, ListsPageWhenDraggedUpPastTheirEnd) {
+  const int status = run(std::string(kSignInAgent01) +
+                         "open MyTeamController\n"
+                         "expect 赵建华\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "drag 160 520 160 80 0.5\n"
+                         "wait 2\n"
+                         "open MessAgeViewController {\"messageType\": \"002\"}\n"
+                         "wait 2\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "drag 160 520 160 80 0.3\n"
+                         "wait 2\n");
+  EXPECT_EQ(status, 0);
+  auto pages = [&](const std::string& code) {
+    std::vector<std::string> out;
+    for (const auto& entry : sim_->requests())
+      if (entry.value("serviceCode", "") == code)
+        out.push_back(entry["body"].value("pageNo", nlohmann::json()).dump());
+    return out;
+  };
+  const auto team = pages("5016"), messages = pages("5036");
+  EXPECT_NE(std::find(team.begin(), team.end(), "\"2\""), team.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "\"2\""), messages.end());
+}
+
+// A library document opened by taps, scrolled to its attachments, and one
+// of them tapped: it downloads.
+TEST_F(AppScript, OpensALibraryDocumentAndTapsItsAttachment) {
+  const int status = run(std::string(kSignInAgent01) +
+                         "open KnowledgeViewController\n"
+                         "expect 规则支持\n"
+                         "tap 规则支持\n"
+                         "expect 康乐人生终身寿险核保规则\n"
+                         "tap 康乐人生终身寿险核保规则\n"
+                         "expect 附件下载\n"
+                         "scroll \"《康乐人生》投保指南 guide.pdf\" 2000\n"
+                         "tap 《康乐人生》投保指南 guide.pdf\n"
+                         "wait 3\n");
+  EXPECT_EQ(status, 0);
+  int downloads = 0;
+  for (const auto& entry : sim_->requests())
+    if (entry.value("servlet", "") == "getAttachment") ++downloads;
+  EXPECT_EQ(downloads, 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/render/renderer.h"
@@ -11,10 +12,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -174,6 +177,21 @@ std::optional<std::string> ownFrameCut(const ui::Label& label) {
   return std::nullopt;
 }
 
+Color textColourOf(const View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->textColor();
+  if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+    return field->text().empty() ? field->placeholderColor() : field->textColor();
+  return {};
+}
+
+std::string hexOf(const Color& c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.red * 255)),
+                static_cast<int>(std::lround(c.green * 255)),
+                static_cast<int>(std::lround(c.blue * 255)));
+  return text;
+}
+
 // Clears the colours a view's text is drawn in, and puts them back.
 class TextColours {
  public:
@@ -255,7 +273,8 @@ struct TextItem {
 
 class Checker {
  public:
-  explicit Checker(std::span<const AllowedFinding> allowed) : allowed_(allowed) {}
+  explicit Checker(const ScreenAllowances& allowed)
+      : allowed_(allowed.findings), colours_(allowed.colours) {}
 
   std::vector<ScreenFinding> run() {
     auto& app = ui::Application::shared();
@@ -264,6 +283,14 @@ class Checker {
     screenPixelsWide_ = static_cast<int64_t>(std::ceil(screen_.width() * kScale)) + 1;
     std::vector<ViewPtr> shown;
     for (auto& window : app.windows()) collectShown(*window, shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const View& v = *shown[i];
+      order_[&v] = i;
+      const bool fills =
+          v.backgroundColor().alpha >= 0.3 ||
+          (dynamic_cast<const ui::ImageView*>(&v) && static_cast<const ui::ImageView&>(v).image());
+      if (fills && isCover(v)) covers_.emplace_back(i, &v);
+    }
     for (auto& view : shown) {
       if (auto* label = dynamic_cast<ui::Label*>(view.get()); label && !label->text().empty())
         checkLabel(view, *label);
@@ -285,9 +312,21 @@ class Checker {
     if (!isAllowed(f, allowed_)) findings_.push_back(std::move(f));
   }
 
+  // Whether a view that covers the whole screen and fills it (a screen laid
+  // over another, an alert's dimming) is drawn in front of the view: then
+  // the view is not on the screen shown.
+  bool isUnderCover(const View& view, const Rect&) const {
+    const auto at = order_.find(&view);
+    if (at == order_.end()) return false;
+    return std::any_of(covers_.begin(), covers_.end(), [&](const auto& cover) {
+      return cover.first > at->second && !view.isDescendantOf(cover.second);
+    });
+  }
+
   void checkLabel(const ViewPtr& view, ui::Label& label) {
     const Rect visible = visiblePart(label);
     if (visible.isEmpty()) return;  // scrolled away or off the screen
+    if (isUnderCover(label, visible)) return;
     if (auto cut = ownFrameCut(label)) {
       add(ScreenFault::TextCut, view, "its text " + *cut);
       if (label.bounds().isEmpty()) return;
@@ -298,17 +337,33 @@ class Checker {
     bool cutByOthers = false;
     if (shownText.width() < text.width() - 1 || shownText.height() < text.height() - 1) {
       cutByOthers = true;
-      add(ScreenFault::TextCut, view,
-          std::string("its text is cut by ") +
-              (clipper ? "the bounds of " + clipper->className() : "the screen's edge"));
+      if (!canScrollIntoView(clipper, label, labelTextRect(label)))
+        add(ScreenFault::TextCut, view,
+            std::string("its text is cut by ") +
+                (clipper ? "the bounds of " + clipper->className() : "the screen's edge"));
     }
     checkPixels(view, text.intersection(screen_), cutByOthers);
+  }
+
+  // Whether the scroll view that cuts the text can scroll it into sight: it
+  // lies within the scroll view's content.
+  static bool canScrollIntoView(const View* clipper, const View& view, const Rect& rect) {
+    auto* scroll = dynamic_cast<const ui::ScrollView*>(clipper);
+    if (!scroll) return false;
+    const Rect inContent = view.convertRect(rect, scroll);
+    const ui::EdgeInsets inset = scroll->contentInset();
+    const ui::Size content = scroll->contentSize();
+    const Rect reachable{
+        -inset.left, -inset.top,
+        std::max(content.width, scroll->bounds().width()) + inset.left + inset.right,
+        std::max(content.height, scroll->bounds().height()) + inset.top + inset.bottom};
+    return reachable.insetBy(-1, -1).contains(inContent);
   }
 
   void checkField(const ViewPtr& view, ui::TextField& field) {
     if (field.text().empty() && field.placeholder().empty()) return;
     const Rect visible = visiblePart(field);
-    if (visible.isEmpty()) return;
+    if (visible.isEmpty() || isUnderCover(field, visible)) return;
     const Rect inner = field.text().empty() ? field.placeholderRectForBounds(field.bounds())
                                             : field.textRectForBounds(field.bounds());
     checkPixels(view, onScreen(field, inner).intersection(visible), false);
@@ -371,14 +426,19 @@ class Checker {
     }
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.1f:1", best);
+    // A window in front (the keyboard, an alert) may hide it: as meant.
+    const ViewPtr front = ui::Application::shared().hitTest(area.center());
+    if (front && front->windowPtr() != view->windowPtr() && shownCount < kShownShare * aloneCount)
+      return;
     if (!cut && aloneCount > 0 && shownCount < kShownShare * aloneCount) {
       add(ScreenFault::TextCovered, view,
           shownCount == 0 ? std::string("its text does not show: something lies over it")
                           : "only " + std::to_string(100 * shownCount / aloneCount) +
                                 " % of its glyphs show: something lies over them");
-    } else if (best < kMinimumContrast && (aloneCount > 0 || onScreenCount > 0)) {
+    } else if (best < contrastFloor(*view) && (aloneCount > 0 || onScreenCount > 0)) {
       add(ScreenFault::LowContrast, view,
-          std::string(ratio) + " against what lies behind it (3:1 at least)");
+          std::string(ratio) + " against what lies behind it (3:1 at least; text " +
+              hexOf(textColourOf(*view)) + ")");
     }
     if (onScreenCount == 0) return;
     item.ink = {region.x() + minX / kScale, region.y() + minY / kScale, (maxX - minX + 1) / kScale,
@@ -414,7 +474,8 @@ class Checker {
     if (!window) return false;
     const Rect r = onScreen(hit, hit.bounds());
     const Rect w = window->frame();
-    return r.width() >= w.width() - 1 && r.height() >= 0.85 * w.height();
+    return r.width() >= w.width() - 1 && r.height() >= 0.85 * w.height() &&
+           r.intersection(w).width() >= w.width() - 1;
   }
 
   void checkControl(const ViewPtr& view, ui::Control& control) {
@@ -448,6 +509,7 @@ class Checker {
           item->bounds().isEmpty() || !takesTouchesUpTheTree(*item))
         continue;
       const Rect frame = onScreen(*item, item->bounds());
+      if (isUnderCover(*item, frame)) continue;
       const Point middle = frame.center();
       const double halfW = std::max(kMinimumTouchSide, frame.width()) / 2 - 1;
       const double halfH = std::max(kMinimumTouchSide, frame.height()) / 2 - 1;
@@ -472,9 +534,20 @@ class Checker {
     }
   }
 
+  // The contrast below which the view's text is reported.
+  double contrastFloor(const View& view) const {
+    const Color text = textColourOf(view);
+    for (const AllowedColour& c : colours_)
+      if (channelChange(c.text.withAlpha(1), text.withAlpha(1)) < 1.5 / 255) return c.atLeast;
+    return kMinimumContrast;
+  }
+
   std::span<const AllowedFinding> allowed_;
+  std::span<const AllowedColour> colours_;
   std::vector<ScreenFinding> findings_;
   std::vector<TextItem> texts_;
+  std::unordered_map<const View*, size_t> order_;       // drawing order
+  std::vector<std::pair<size_t, const View*>> covers_;  // views that fill the screen
   Rect screen_;
   int64_t screenPixelsWide_ = 0;
 };
@@ -516,7 +589,11 @@ double contrastRatio(const Color& a, const Color& b) {
 }
 
 std::vector<ScreenFinding> checkScreen(std::span<const AllowedFinding> allowed) {
-  return Checker(allowed).run();
+  return Checker(ScreenAllowances{allowed, {}}).run();
+}
+
+std::vector<ScreenFinding> checkScreen(const ScreenAllowances& allowances) {
+  return Checker(allowances).run();
 }
 
 }  // namespace platform::render

@@ -44,6 +44,21 @@ struct AllowedFinding {
 
 bool isAllowed(const ScreenFinding& finding, std::span<const AllowedFinding> allowed);
 
+// A text colour of the design's palette that is meant on the backgrounds the
+// design puts it on although they stand less than 3:1 apart (a grey caption
+// on white, white on the accent orange): text in it is reported only below
+// atLeast, where it no longer reads at all.
+struct AllowedColour {
+  ui::Color text;
+  double atLeast;
+  std::string_view reason;
+};
+
+struct ScreenAllowances {
+  std::span<const AllowedFinding> findings;
+  std::span<const AllowedColour> colours;
+};
+
 // Looks at the screen as drawn (every visible window, laid out first) and
 // finds: texts (labels, button titles, field texts and placeholders) whose
 // glyphs reach less than 3:1 contrast against what is drawn behind them
@@ -56,6 +71,7 @@ bool isAllowed(const ScreenFinding& finding, std::span<const AllowedFinding> all
 // screen shows is not changed (a text's colour is cleared for one drawing
 // and put back).
 std::vector<ScreenFinding> checkScreen(std::span<const AllowedFinding> allowed = {});
+std::vector<ScreenFinding> checkScreen(const ScreenAllowances& allowances);
 
 // The contrast ratio of two colours (1 to 21), from their relative
 // luminance; alpha is ignored.
