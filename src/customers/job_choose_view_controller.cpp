@@ -25,8 +25,10 @@ namespace {
 // The input screen kept aside while an occupation picker is shown (one for
 // the process).
 std::shared_ptr<platform::ui::ViewController>& savedInputController() {
-  static std::shared_ptr<platform::ui::ViewController> saved;
-  return saved;
+  // Never destroyed by a static destructor: a screen is no object to end
+  // after the rest of the process.
+  static auto* saved = new std::shared_ptr<platform::ui::ViewController>;
+  return *saved;
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ namespace {
 // Shared by every check of the process: the overlay of the last
 // user-started check and the last result text sent to a delegate.
 std::shared_ptr<NetActivity>& checkOverlay() {
-  static std::shared_ptr<NetActivity> overlay;
-  return overlay;
+  static auto* overlay = new std::shared_ptr<NetActivity>;  // never destroyed
+  return *overlay;
 }
 std::string& resultText() {
-  static std::string text;
-  return text;
+  static std::string* text = new std::string;  // made on first use, never destroyed
+  return *text;
 }
 
 void hideCheckOverlay() {

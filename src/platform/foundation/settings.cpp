@@ -70,8 +70,8 @@ const std::map<std::string, std::string>& derivedFromServer() {
 }  // namespace
 
 Settings& Settings::shared() {
-  static Settings settings;
-  return settings;
+  static Settings* settings = new Settings;  // made on first use, never destroyed
+  return *settings;
 }
 
 std::string Settings::environmentName(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,12 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   static std::shared_ptr<NetWorkSharedInstance> shared();
   // A fresh layer (tests only).
   static void resetForTesting();
+  // The application's end: every call still out is dropped without calling
+  // back, and the layer sends nothing more (main thread).
+  static void endAll();
+  // A new launch after endAll() in the same process: the layer sends again.
+  static void startAll();
+  bool hasEnded() const;
 
   // The plain operation. A null body stands for an empty one. "9998" is sent
   // synchronously on the calling thread.
@@ -89,8 +96,10 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
   void requestFailed(const std::shared_ptr<Call>& call);
   void forget(const std::shared_ptr<Call>& call);
+  void dropPendingCalls();
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
   std::shared_ptr<platform::ui::AlertView> netTipAlert_;  // main thread
+  std::atomic<bool> ended_{false};
 };

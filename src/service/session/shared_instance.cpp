@@ -25,7 +25,12 @@ constexpr const char* kStoredKey = "key";
 constexpr const char* kStoredAppToken = "apptoken";
 
 std::mutex gCreationMutex;
-std::unique_ptr<SharedInstance> gSession;
+// Made on first use and never destroyed by a static destructor (it holds the
+// loading overlay, a view).
+std::unique_ptr<SharedInstance>& sessionSlot() {
+  static auto* slot = new std::unique_ptr<SharedInstance>;
+  return *slot;
+}
 
 platform::UserDefaults& defaults() {
   return platform::UserDefaults::standard();
@@ -74,13 +79,14 @@ std::optional<uint32_t> hex4(const std::string& s, size_t at) {
 
 SharedInstance& SharedInstance::sharedInstance() {
   std::lock_guard lock(gCreationMutex);
-  if (!gSession) gSession.reset(new SharedInstance());
-  return *gSession;
+  auto& session = sessionSlot();
+  if (!session) session.reset(new SharedInstance());
+  return *session;
 }
 
 void SharedInstance::resetForTesting() {
   std::lock_guard lock(gCreationMutex);
-  gSession.reset(new SharedInstance());
+  sessionSlot().reset(new SharedInstance());
 }
 
 SharedInstance::SharedInstance() = default;
