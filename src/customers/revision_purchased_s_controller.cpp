@@ -1,5 +1,6 @@
 #include "customers/revision_purchased_s_controller.h"
 
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -8,7 +9,6 @@
 #include "policy/policy_list_item_cell.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "kit/alerts.h"
+#include "kit/net_activity.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
 #include "service/codec/json_values.h"
 #include "service/request/main_thread.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 namespace kit {

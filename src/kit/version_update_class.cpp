@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "kit/net_activity.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/view_controller.h"
 #include "service/codec/json_values.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "manage/revision_commission_detail_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "manage/commission_page_address.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "products/share_view.h"
-#include "service/session/net_activity.h"
 
 namespace {
 using platform::ui::Rect;

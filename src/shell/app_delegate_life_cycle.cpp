@@ -1,5 +1,6 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
 // foreground (abandoning unfinished downloads).
+#include "kit/net_activity.h"
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -12,7 +13,6 @@
 #include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/request/sign_in_session.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "kit/picture_loading.h"
 #include "message_test_support.h"
 #include "messages/information_addresses.h"
 #include "messages/information_list_view_controllers.h"
@@ -275,15 +276,14 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
 
 TEST_F(News, AnImageViewKeepsOnlyThePictureOfItsLatestLoad) {
   auto view = std::make_shared<platform::ui::ImageView>(platform::ui::Rect(0, 0, 86, 64));
-  auto& loader = NetWorkSharedInstance::sharedInstance();
   // The first picture comes late, after the second.
   ASSERT_TRUE(sim().setFault({{"serviceCode", "getNewsPictureServlet"},
                               {"fault", "stall"},
                               {"seconds", 1},
                               {"times", 1}}));
-  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
+  kit::fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
   ASSERT_TRUE(waitFor([&] { return servletCalls("getNewsPictureServlet").size() == 1; }));
-  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
+  kit::fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
   ASSERT_TRUE(waitFor([&] {
     driver.wait(0.1);
     return view->image() != nullptr;

@@ -5,6 +5,7 @@
 #include "kit/home_cell.h"
 #include "kit/kit_test_support.h"
 #include "kit/lable_cell.h"
+#include "kit/net_activity.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
@@ -23,7 +24,6 @@
 #include "products/share_view.h"
 #include "service/records/product_records.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 
 namespace producttest {
 namespace {

@@ -3,8 +3,6 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/ui/alert_view.h"
-#include "platform/ui/application.h"
 #include "service/codec/envelope_des.h"
 #include "service/codec/json_values.h"
 #include "service/records/login_records.h"
@@ -16,6 +14,7 @@
 #include "service/request/sign_in_host.h"
 #include "service/request/sign_in_session.h"
 #include "service/session/device_param.h"
+#include "service/session/request_presenter.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -30,9 +29,7 @@ constexpr const char* kAuthenticationFailed = "程序认证失败,无法进行�
 
 // The authentication's own alert: the layer's one-alert rule does not apply.
 void showAuthenticationAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
+  if (auto presenter = requestPresenter()) presenter->showAlert(message);
 }
 
 void postOnMain(const char* name) {
@@ -147,8 +144,8 @@ void NetWorkSharedInstance::autoLanUser() {
 
 void NetWorkSharedInstance::mainThread(std::shared_ptr<LoginResponseVO> record) {
   SharedInstance::sharedInstance().setAlreadyLanded(true);
-  if (auto host =
-          std::dynamic_pointer_cast<SignInHost>(platform::ui::Application::shared().delegate())) {
+  auto presenter = requestPresenter();
+  if (auto host = presenter ? presenter->signInHost() : nullptr) {
     host->setAgentObj(record ? record->agentVO : nullptr);
     host->removeSignInView();
   }

@@ -16,7 +16,7 @@
 #include "service/request/present_text.h"
 #include "service/request/service_codes.h"
 #include "service/session/device_param.h"
-#include "service/session/net_activity.h"
+#include "service/session/request_presenter.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -36,7 +36,9 @@ std::shared_ptr<NetWorkSharedInstance>& sharedSlot() {
 
 void showCurrentOverlay() {
   onMainThread([] {
-    if (auto tip = SharedInstance::sharedInstance().netTip()) tip->show(true);
+    auto tip = SharedInstance::sharedInstance().netTip();
+    auto presenter = requestPresenter();
+    if (tip && presenter) presenter->showOverlay(*tip);
   });
 }
 
@@ -108,7 +110,6 @@ void NetWorkSharedInstance::endAll() {
   if (!layer) return;
   layer->ended_ = true;
   layer->dropPendingCalls();
-  layer->netTipAlert_.reset();
 }
 
 void NetWorkSharedInstance::startAll() {
@@ -338,19 +339,7 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
 
 void NetWorkSharedInstance::showAlertInfo(const std::string& message) {
   if (ended_) return;
-  auto self = shared_from_this();
-  onMainThread([self, message] {
-    if (self->netTipAlert_) return;  // one alert of the layer at a time
-    self->netTipAlert_ = std::make_shared<platform::ui::AlertView>(
-        "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(self), "确定");
-    self->netTipAlert_->show();
+  onMainThread([message] {
+    if (auto presenter = requestPresenter()) presenter->showLayerAlert(message);
   });
-}
-
-std::shared_ptr<platform::ui::AlertView> NetWorkSharedInstance::netTipAlert() const {
-  return netTipAlert_;
-}
-
-void NetWorkSharedInstance::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
-  if (index == 0 && netTipAlert_.get() == &alert) netTipAlert_.reset();
 }

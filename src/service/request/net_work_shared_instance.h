@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/alert_view.h"
-
 namespace platform {
 class HttpRequest;
 }
-namespace platform::ui {
-class ImageView;
-class Image;
-}  // namespace platform::ui
 class LoginResponseVO;
 
 // (result, ok): the decoded answer and true for code 200; the server's
@@ -30,9 +24,10 @@ using CompletionBlock = std::function<void()>;
 // The one road to the agent server. Every operation is named by a service
 // code; the layer checks that the request may go, completes the body, builds
 // and signs the envelope, posts it and calls back on the main thread. It shows
-// and hides the session's loading overlay and at most one alert of its own.
-class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
-                              public std::enable_shared_from_this<NetWorkSharedInstance> {
+// and hides the session's loading overlay and at most one alert of its own,
+// through the presenter the kit installs (request_presenter.h): it draws
+// nothing itself.
+class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedInstance> {
  public:
   static constexpr int kTagPlain = 0;
   static constexpr int kTagCompletion = 881;
@@ -59,24 +54,9 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
                                 bool needUserId, bool needPassword, nlohmann::json body,
                                 SuccessBlock success, FailBlock fail, CompletionBlock completion);
 
-  // Shows the layer's alert unless one of its alerts is already on screen.
+  // Shows the layer's alert (through the presenter the kit installs) unless
+  // one of its alerts is already on screen.
   void showAlertInfo(const std::string& message);
-  std::shared_ptr<platform::ui::AlertView> netTipAlert() const;
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
-
-  // Picture helpers: the placeholder at once, the server's picture when it
-  // has arrived.
-  void fetchPictureImageView(const std::shared_ptr<platform::ui::ImageView>& view,
-                             const std::shared_ptr<platform::ui::Image>& placeholder,
-                             const std::optional<std::string>& pictureId, int pictureType);
-  void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
-                           const std::shared_ptr<platform::ui::Image>& placeholder,
-                           const std::optional<std::string>& pictureId);
-  // The same for any picture address (the news pictures). A view shows only
-  // the picture of its latest load.
-  void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
-                         const std::shared_ptr<platform::ui::Image>& placeholder,
-                         const std::string& url);
 
   // App authentication, device token and automatic sign-in.
   void requestdeviceToken();
@@ -100,6 +80,5 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
-  std::shared_ptr<platform::ui::AlertView> netTipAlert_;  // main thread
   std::atomic<bool> ended_{false};
 };

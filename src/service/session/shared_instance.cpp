@@ -11,7 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/data/identity_card.h"
-#include "service/session/net_activity.h"
+#include "service/session/request_presenter.h"
 
 namespace {
 
@@ -176,7 +176,9 @@ void SharedInstance::setShowModule(std::shared_ptr<ShowModule> value) {
 }
 
 void SharedInstance::setNetTip(std::shared_ptr<NetActivity> overlay) {
-  if (netTip_ && netTip_ != overlay) netTip_->hide(true);
+  if (netTip_ && netTip_ != overlay) {
+    if (auto presenter = requestPresenter()) presenter->hideOverlay(*netTip_);
+  }
   netTip_ = std::move(overlay);
 }
 

@@ -1,6 +1,7 @@
 // Attachment and document downloads against the local agent server.
 #include <gtest/gtest.h>
 
+#include "kit/mb_down_file.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -11,7 +12,6 @@
 #include "service/download/attachment_download_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/document_previewer.h"
-#include "service/download/mb_down_file.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "tools/agentsim/agentsim_process.h"
