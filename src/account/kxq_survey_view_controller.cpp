@@ -1,9 +1,9 @@
 #include "account/kxq_survey_view_controller.h"
 
+#include "kit/net_activity.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 void KXQSurveyViewController::viewDidLoad() {

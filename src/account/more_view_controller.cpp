@@ -10,6 +10,7 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/look.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/uiimage_extras.h"
 #include "platform/foundation/background.h"
@@ -22,7 +23,6 @@
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 namespace {

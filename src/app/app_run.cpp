@@ -6,12 +6,14 @@
 
 #include "app/app_screens.h"
 #include "app/script_runner.h"
+#include "app/termination_signals.h"
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/owner_only.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/network_end.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/application.h"
@@ -59,6 +61,7 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
 
   auto& loop = platform::RunLoop::main();
   loop.reset(std::make_shared<platform::SystemClock>());
+  platform::startNetwork();
   // Stored documents open in the platform's document preview.
   DocumentPreviewer::setShared(std::make_shared<SystemDocumentPreviewer>());
   auto& app = platform::ui::Application::shared();
@@ -74,11 +77,16 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   std::cout << "agentapp: " << (windowed ? "in a window" : "running headless") << ", data in "
             << paths.dataDir().string() << std::endl;
 
+  // Every way out (the script's quit, the time limit, SIGTERM or SIGINT, the
+  // window closed) tells the application first, while everything it holds
+  // still exists, and only then ends the run loop.
   bool quitting = false;
-  auto quit = [&quitting, &loop] {
+  auto quit = [&quitting, &loop, &app] {
+    app.terminate();
     quitting = true;
     loop.quit();
   };
+  TerminationSignals signals(quit);
   int status = 0;
   if (options.snapshot) {
     const auto file = *options.snapshot;
@@ -110,6 +118,6 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   } else {
     loop.run();
   }
-  app.terminate();
+  app.terminate();  // the window closed (the window host has told it), else nothing
   return status;
 }

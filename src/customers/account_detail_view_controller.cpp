@@ -8,6 +8,7 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_registry.h"
 #include "kit/screen_request.h"
@@ -22,7 +23,6 @@
 #include "service/codec/json_values.h"
 #include "service/records/product_records.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::IndexPath;

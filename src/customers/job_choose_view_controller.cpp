@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/navigation_item.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::IndexPath;
@@ -25,8 +25,10 @@ namespace {
 // The input screen kept aside while an occupation picker is shown (one for
 // the process).
 std::shared_ptr<platform::ui::ViewController>& savedInputController() {
-  static std::shared_ptr<platform::ui::ViewController> saved;
-  return saved;
+  // Never destroyed by a static destructor: a screen is no object to end
+  // after the rest of the process.
+  static auto* saved = new std::shared_ptr<platform::ui::ViewController>;
+  return *saved;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/text_layout.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;

@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::Rect;
 

@@ -4,6 +4,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 using platform::ui::Rect;

@@ -9,6 +9,7 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
@@ -20,7 +21,6 @@
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::Rect;
 

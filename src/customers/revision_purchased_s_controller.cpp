@@ -1,6 +1,7 @@
 #include "customers/revision_purchased_s_controller.h"
 
 #include "customers/policy_detail_hand_over.h"
+#include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;

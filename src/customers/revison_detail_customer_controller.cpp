@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "customers/revision_purchased_s_controller.h"
+#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/session/net_activity.h"
 
 using platform::ui::Rect;
 

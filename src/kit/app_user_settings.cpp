@@ -32,8 +32,8 @@ struct State {
 };
 
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State;  // made on first use, never destroyed
+  return *s;
 }
 
 // The owner of the class's notification registrations.

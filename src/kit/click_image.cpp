@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "kit/picture_loading.h"
 #include "kit/text_values.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
@@ -96,8 +97,8 @@ void ClickImage::showImage(const std::shared_ptr<ImageView>& thumbnail) {
   scroll->setClipsToBounds(true);
 
   loadView(scroll, bigPictureUrl(imageId_));
-  NetWorkSharedInstance::sharedInstance().fetchPictureImageView(
-      picture, placeholder, std::to_string(leadingInt(imageId_.value_or(""))), 1);
+  kit::fetchPictureImageView(picture, placeholder,
+                             std::to_string(leadingInt(imageId_.value_or(""))), 1);
 
   root->addSubview(scroll);
   window->addSubview(root);

@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "kit/alerts.h"
+#include "kit/net_activity.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
 #include "service/codec/json_values.h"
 #include "service/request/main_thread.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 namespace kit {
@@ -28,9 +29,11 @@ struct OverlayGuard {
     if (auto shown = std::exchange(overlay, nullptr)) shown->hide(true);
     if (auto report = std::exchange(ending, nullptr)) report();
   }
+  // No UI work here: a request the layer dropped ends its overlay through
+  // the run loop while it runs, or not at all (at the application's end).
   ~OverlayGuard() {
     if (!overlay && !ending) return;
-    onMainThread([overlay = std::move(overlay), ending = std::move(ending)] {
+    platform::RunLoop::main().post([overlay = std::move(overlay), ending = std::move(ending)] {
       if (overlay) overlay->hide(true);
       if (ending) ending();
     });

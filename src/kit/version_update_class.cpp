@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "kit/net_activity.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/view_controller.h"
 #include "service/codec/json_values.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -17,12 +17,12 @@ namespace {
 // Shared by every check of the process: the overlay of the last
 // user-started check and the last result text sent to a delegate.
 std::shared_ptr<NetActivity>& checkOverlay() {
-  static std::shared_ptr<NetActivity> overlay;
-  return overlay;
+  static auto* overlay = new std::shared_ptr<NetActivity>;  // never destroyed
+  return *overlay;
 }
 std::string& resultText() {
-  static std::string text;
-  return text;
+  static std::string* text = new std::string;  // made on first use, never destroyed
+  return *text;
 }
 
 void hideCheckOverlay() {

@@ -1,8 +1,8 @@
 #include "manage/knowledge_web_view_controller.h"
 
+#include "kit/net_activity.h"
 #include "platform/ui/screen.h"
 #include "service/download/attachment_files.h"
-#include "service/session/net_activity.h"
 #include "service/session/shared_instance.h"
 
 void KnowledgeWebViewController::viewDidLoad() {

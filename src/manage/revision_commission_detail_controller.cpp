@@ -1,12 +1,13 @@
 #include "manage/revision_commission_detail_controller.h"
 
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "kit/share_view.h"
 #include "manage/commission_page_address.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
-#include "service/session/net_activity.h"
+
 
 namespace {
 using platform::ui::Rect;

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/net_activity.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
-#include "service/session/net_activity.h"
 
 // The base of the news and greeting-card pages: the item the list handed
 // over, titled as that list, on "#f2f2f2"; a web view of the server's page

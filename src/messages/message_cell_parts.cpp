@@ -1,6 +1,7 @@
 #include "messages/message_cell_parts.h"
 
 #include "kit/click_image.h"
+#include "kit/picture_loading.h"
 #include "service/codec/json_values.h"
 #include "service/request/net_work_shared_instance.h"
 
@@ -23,7 +24,7 @@ void layPictures(platform::ui::View& cell, std::vector<platform::ui::ViewPtr>& b
     const std::string pictureId = std::to_string(service::integerValue(id));
     picture->setImageId(pictureId);
     picture->canClickIt(true);
-    NetWorkSharedInstance::sharedInstance().fetchPictureImageView(picture, nullptr, pictureId, 0);
+    kit::fetchPictureImageView(picture, nullptr, pictureId, 0);
     box->addSubview(picture);
     cell.addSubview(box);
     boxes.push_back(box);

@@ -1,6 +1,7 @@
 #include "messages/my_greeting_card_list_table_view_cell.h"
 
 #include "kit/color_process.h"
+#include "kit/picture_loading.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -31,5 +32,5 @@ void MyGreetingCardListTableViewCell::fill(const nlohmann::json& card) {
   // Without a picture id the loader leaves the view alone: no earlier
   // card's picture stays.
   if (pictureId.empty()) imageV_->setImage(placeholder);
-  NetWorkSharedInstance::sharedInstance().fetchPictureForView(imageV_, placeholder, pictureId);
+  kit::fetchPictureForView(imageV_, placeholder, pictureId);
 }

@@ -1,6 +1,7 @@
 #include "messages/my_information_list_table_view_cell.h"
 
 #include "kit/color_process.h"
+#include "kit/picture_loading.h"
 #include "kit/uiimage_image.h"
 #include "messages/information_addresses.h"
 #include "messages/news_summary.h"
@@ -61,9 +62,8 @@ MyInformationListTableViewCell::MyInformationListTableViewCell()
 
 void MyInformationListTableViewCell::fill(const nlohmann::json& item, int row, int count) {
   const double w = platform::ui::Screen::main().bounds().width();
-  NetWorkSharedInstance::sharedInstance().fetchPictureAtUrl(
-      imageV_, platform::ui::Image::named("homePage_zixunmoren.png"),
-      information_addresses::newsPicture(textValue(member(item, "newsId"))));
+  kit::fetchPictureAtUrl(imageV_, platform::ui::Image::named("homePage_zixunmoren.png"),
+                         information_addresses::newsPicture(textValue(member(item, "newsId"))));
   titleL_->setText(textValue(member(item, "title")));
   dateL_->setText(textValue(member(item, "releaseTime")));
   messageL_->setText(newsSummaryForWidth(textValue(member(item, "summary")), w));

@@ -4,6 +4,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/picture_loading.h"
 #include "kit/public_table_view_cell.h"
 #include "kit/screen_request.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -151,7 +152,7 @@ void BuyInsuranceController::getInfoFromNet() {
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {
   if (!answer.is_object()) return;
   dataInfoDic_ = answer;
-  NetWorkSharedInstance::sharedInstance().fetchPictureImageView(
+  kit::fetchPictureImageView(
       insureImg_, platform::ui::Image::named("buying_coupon_img.png"),
       std::to_string(
           record_values::toInteger(service::member(answer, "productSmallPicId")).value_or(0)),

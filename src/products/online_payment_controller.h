@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "kit/net_activity.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
-#include "service/session/net_activity.h"
 
 // "在线支付": the agent server's payment page of a gift-card order, with its
 // own loading overlay "获取中,请稍候" for each page load, hidden when the

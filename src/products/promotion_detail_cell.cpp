@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kit/color_process.h"
+#include "kit/picture_loading.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -93,8 +94,8 @@ void PromotionDetailCell::updateProductVO(const ProductVO& product) {
   procontextlabel_->setFont(platform::ui::Font::systemFont(13));
   picIdimgae_->setFrame(Rect(10, 40 + h, 185, kPictureHeight));
   const int64_t picture = product.picId ? std::atoll(product.picId->c_str()) : 0;
-  NetWorkSharedInstance::sharedInstance().fetchPictureForView(
-      picIdimgae_, platform::ui::Image::named("loading_Imge"), std::to_string(picture));
+  kit::fetchPictureForView(picIdimgae_, platform::ui::Image::named("loading_Imge"),
+                           std::to_string(picture));
   auto frame = panel_->frame();
   panel_->setFrame(Rect(frame.x(), picIdimgae_->frame().y() + (kPictureHeight - kPanelHeight) / 2,
                         frame.width(), frame.height()));

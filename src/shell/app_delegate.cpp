@@ -2,6 +2,7 @@
 
 #include "account/login_view_controller.h"
 #include "account/top_user_info_view.h"
+#include "kit/request_presenter.h"
 #include "kit/tip_view.h"
 #include "manage/download_view_controller.h"
 #include "platform/foundation/app_paths.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/weak_call.h"
 #include "platform/ui/screen.h"
 #include "service/records/login_records.h"
+#include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
 #include "shell/environment_marker.h"
 #include "shell/sdk_services.h"
@@ -37,6 +39,8 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application&,
                                                 const platform::ui::LaunchOptions& options) {
+  kit::installRequestPresenter();
+  NetWorkSharedInstance::startAll();  // after an earlier end in the same process
   const auto screen = platform::ui::Screen::main().bounds();
   window_ = std::make_shared<platform::ui::Window>(screen);
   logObj_ = std::make_shared<LoginViewController>();

@@ -43,6 +43,10 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
                                      const platform::ui::LaunchOptions& options) override;
   void applicationDidBecomeActive(platform::ui::Application& app) override;
   void applicationWillEnterForeground(platform::ui::Application& app) override;
+  // The application ends: the requests still out are dropped without a word
+  // to their screens, the loading overlay and alerts come down, and the
+  // network thread stops; the process entry then ends the run loop.
+  void applicationWillTerminate(platform::ui::Application& app) override;
   // Hands the URL to the sharing SDK; answers true whatever it says.
   bool openURL(platform::ui::Application& app, const std::string& url,
                const std::string& sourceApplication) override;

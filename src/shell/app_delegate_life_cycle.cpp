@@ -1,8 +1,11 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
 // foreground (abandoning unfinished downloads).
+#include "kit/net_activity.h"
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/network_end.h"
+#include "platform/ui/alert_window.h"
 #include "service/data/resouce.h"
 #include "service/download/net_work_queue.h"
 #include "service/records/login_records.h"
@@ -45,6 +48,19 @@ void AppDelegate::silentSignInAgain() {
         if (auto self = weak.lock()) self->setAgentObj(record ? record->agentVO : nullptr);
       },
       [](const std::string&, bool) {}, [] {});
+}
+
+void AppDelegate::applicationWillTerminate(platform::ui::Application& app) {
+  NetWorkSharedInstance::endAll();
+  platform::stopNetwork();
+  auto& session = SharedInstance::sharedInstance();
+  if (auto overlay = session.netTip()) {
+    overlay->hide(false);
+    overlay->removeFromSuperview();
+  }
+  session.setNetTip(nullptr);
+  if (app.hasAlertWindow()) app.alertWindow().dismissAll();
+  platform::log("application", "ended");
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::ui::Application&) {

@@ -6,6 +6,7 @@
 #include "account/question_table_view_cell.h"
 #include "account/question_view_controller.h"
 #include "account_fixture.h"
+#include "kit/mb_down_file.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/label.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_layout.h"
 #include "service/download/document_previewer.h"
-#include "service/download/mb_down_file.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
+#include "kit/net_activity.h"
 #include "kit/tip_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
-#include "service/session/net_activity.h"
 
 namespace customertest {
 namespace {

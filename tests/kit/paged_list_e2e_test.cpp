@@ -2,11 +2,11 @@
 // that agentsim answers page by page, driven by drags as a person pulls.
 #include <gtest/gtest.h>
 
+#include "kit/net_activity.h"
 #include "kit/uiview_class.h"
 #include "list_test_support.h"
 #include "platform/render/renderer.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 #include "support/request_fixture.h"
 
 namespace {

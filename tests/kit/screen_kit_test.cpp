@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "kit/alerts.h"
+#include "kit/net_activity.h"
 #include "kit/screen_registry.h"
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "platform/net/reachability.h"
 #include "service/request/service_codes.h"
-#include "service/session/net_activity.h"
 #include "support/screen_fixture.h"
 
 namespace {

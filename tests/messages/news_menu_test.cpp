@@ -1,6 +1,7 @@
 // The news and greeting-card menu, lists and pages, against agentsim: screens
 // opened by class name on the screen fixture.
 
+#include "kit/picture_loading.h"
 #include "kit/share_view.h"
 #include "message_test_support.h"
 #include "messages/information_addresses.h"
@@ -272,12 +273,11 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
 
 TEST_F(News, AnImageViewKeepsOnlyThePictureOfItsLatestLoad) {
   auto view = std::make_shared<platform::ui::ImageView>(platform::ui::Rect(0, 0, 86, 64));
-  auto& loader = NetWorkSharedInstance::sharedInstance();
   // The first picture comes late, after the second.
   auto late = platform::AnswerGate::forUrlContaining("infoId=802000");
-  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
+  kit::fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802000"));
   ASSERT_TRUE(waitFor([&] { return late.holding() == 1; }));
-  loader.fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
+  kit::fetchPictureAtUrl(view, nullptr, information_addresses::newsPicture("802003"));
   ASSERT_TRUE(waitFor([&] {
     driver.wait(0.1);
     return view->image() != nullptr;

@@ -1,6 +1,7 @@
 // The policy detail of the customer book's policies against agentsim, the
 // geometry of its groups, and the policy row in both of its forms.
 #include "kit/date_util.h"
+#include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image_view.h"
@@ -8,7 +9,6 @@
 #include "policy/policy_detail_vo_view_controller.h"
 #include "policy/policy_fixture.h"
 #include "policy/policy_unit_view.h"
-#include "service/session/net_activity.h"
 
 namespace policytest {
 namespace {

@@ -6,6 +6,7 @@
 #include "kit/home_cell.h"
 #include "kit/kit_test_support.h"
 #include "kit/lable_cell.h"
+#include "kit/net_activity.h"
 #include "kit/share_view.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
@@ -25,7 +26,6 @@
 #include "products/promotiondetails_view_controller.h"
 #include "service/records/product_records.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 
 namespace producttest {
 namespace {

@@ -7,6 +7,7 @@
 #include "gift_screens_fixture.h"
 #include "kit/color_process.h"
 #include "kit/kit_test_support.h"
+#include "kit/net_activity.h"
 #include "platform/device/address_book.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/net/answer_gate.h"
@@ -16,7 +17,6 @@
 #include "products/coupon_cell.h"
 #include "products/coupon_view_controller.h"
 #include "products/online_payment_controller.h"
-#include "service/session/net_activity.h"
 
 namespace producttest {
 namespace {

@@ -1,5 +1,6 @@
 #include "support/request_fixture.h"
 
+#include "kit/request_presenter.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
@@ -19,6 +20,7 @@ FakeAppDelegate::FakeAppDelegate()
 
 void RequestTest::SetUp() {
   UiTest::SetUp();
+  kit::installRequestPresenter();
   SharedInstance::resetForTesting();
   NetWorkSharedInstance::resetForTesting();
   platform::Reachability::shared().setSimulatedOffline(false);

@@ -1,5 +1,6 @@
 #include "support/screen_fixture.h"
 
+#include "kit/request_presenter.h"
 #include "kit/screen_registry.h"
 #include "kit/tip_view.h"
 #include "platform/foundation/app_paths.h"
@@ -102,6 +103,7 @@ void ScreenTest::SetUp() {
   // Each test starts with empty stores and a fresh request layer: the
   // signed-in device's stores and session are put back.
   pointAtServer();
+  kit::installRequestPresenter();
   NetWorkSharedInstance::resetForTesting();
   session().setAppToken(appToken_);
   session().setKey(key_);

@@ -5,8 +5,8 @@
 namespace platform::device {
 
 Analytics& Analytics::shared() {
-  static Analytics analytics;
-  return analytics;
+  static Analytics* analytics = new Analytics;  // made on first use, never destroyed
+  return *analytics;
 }
 
 void Analytics::startWithAppKey(const std::string& appKey, const std::string& channelId) {

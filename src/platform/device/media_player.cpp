@@ -7,8 +7,9 @@ namespace platform::device {
 namespace {
 
 MediaPlayerFactory& installedFactory() {
-  static MediaPlayerFactory factory;
-  return factory;
+  static MediaPlayerFactory* factory =
+      new MediaPlayerFactory;  // made on first use, never destroyed
+  return *factory;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace platform::device {
 
 Outbox& Outbox::shared() {
-  static Outbox outbox;
-  return outbox;
+  static Outbox* outbox = new Outbox;  // made on first use, never destroyed
+  return *outbox;
 }
 
 bool Outbox::deliver(OutgoingMessage message) {

@@ -35,8 +35,8 @@ std::string hexString(const std::string& bytes) {
 }
 
 PushService& PushService::shared() {
-  static PushService service;
-  return service;
+  static PushService* service = new PushService;  // made on first use, never destroyed
+  return *service;
 }
 
 std::string PushService::deviceToken() {

@@ -7,8 +7,8 @@
 namespace platform::device {
 
 ShareService& ShareService::shared() {
-  static ShareService service;
-  return service;
+  static ShareService* service = new ShareService;  // made on first use, never destroyed
+  return *service;
 }
 
 void ShareService::registerApp(const std::string& appKey) {

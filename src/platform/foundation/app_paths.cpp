@@ -13,8 +13,8 @@
 namespace platform {
 
 AppPaths& AppPaths::shared() {
-  static AppPaths paths;
-  return paths;
+  static AppPaths* paths = new AppPaths;  // made on first use, never destroyed
+  return *paths;
 }
 
 void AppPaths::configure(int argc, const char* const* argv) {

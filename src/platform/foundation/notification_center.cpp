@@ -6,8 +6,8 @@
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  static NotificationCenter* center = new NotificationCenter;  // made on first use, never destroyed
+  return *center;
 }
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(const void* owner,

@@ -16,8 +16,10 @@ bool TimerHandle::isValid() const {
 }
 
 RunLoop& RunLoop::main() {
-  static RunLoop loop;
-  return loop;
+  // Made on first use and never destroyed: tasks still queued at exit hold
+  // objects whose destructors must not run after the rest of the process.
+  static RunLoop* loop = new RunLoop;
+  return *loop;
 }
 
 RunLoop::RunLoop()

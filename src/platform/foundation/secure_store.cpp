@@ -18,7 +18,8 @@ struct SecureStore::Items {
 
 namespace {
 std::mutex gStandardStoreMutex;
-std::unique_ptr<SecureStore> gStandardStore;
+// Never destroyed by a static destructor (made on first use).
+std::unique_ptr<SecureStore>& gStandardStore = *new std::unique_ptr<SecureStore>;
 }  // namespace
 
 SecureStore::SecureStore(std::filesystem::path file, Backend backend)

@@ -104,8 +104,8 @@ void logRefused(const std::string& key, const std::string& value) {
 }  // namespace
 
 Settings& Settings::shared() {
-  static Settings settings;
-  return settings;
+  static Settings* settings = new Settings;  // made on first use, never destroyed
+  return *settings;
 }
 
 std::string Settings::environmentName(const std::string& key) {

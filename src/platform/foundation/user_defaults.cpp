@@ -10,7 +10,8 @@ namespace platform {
 
 namespace {
 std::mutex gStandardDefaultsMutex;
-std::unique_ptr<UserDefaults> gStandardDefaults;
+// Never destroyed by a static destructor (made on first use).
+std::unique_ptr<UserDefaults>& gStandardDefaults = *new std::unique_ptr<UserDefaults>;
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {

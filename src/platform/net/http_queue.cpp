@@ -6,8 +6,10 @@
 namespace platform {
 
 HttpQueue& HttpQueue::shared() {
-  static HttpQueue queue(4);
-  return queue;
+  // Made on first use and never destroyed; NetworkThread::stop() ends what
+  // it still holds.
+  static HttpQueue* queue = new HttpQueue(4);
+  return *queue;
 }
 
 HttpQueue::HttpQueue(int maxConcurrent) : state_(std::make_shared<QueueState>(maxConcurrent)) {

@@ -45,34 +45,80 @@ HttpResult SyncWaiter::wait() {
 NetworkThread& NetworkThread::shared() {
   // The main run loop must outlive the thread that posts to it.
   RunLoop::main();
-  static NetworkThread engine;
-  return engine;
+  // Made on first use and never destroyed: the application stops it with
+  // stop() at its end, before anything it reports to has gone.
+  static NetworkThread* engine = new NetworkThread;
+  return *engine;
 }
 
 NetworkThread::NetworkThread() {
+  start();
+}
+
+void NetworkThread::start() {
+  std::lock_guard lock(mutex_);
+  if (multi_) return;
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();
+  stop_ = false;
   thread_ = std::thread([this] { run(); });
 }
 
 NetworkThread::~NetworkThread() {
+  stop();
+}
+
+void NetworkThread::stop() {
   {
     std::lock_guard lock(mutex_);
+    if (stop_) return;
     stop_ = true;
   }
   wake();
   if (thread_.joinable()) thread_.join();
+  // The thread is gone: every request it held, started or waiting, ends here
+  // without a word to its owner.
+  std::vector<std::shared_ptr<HttpRequest>> dropped;
   for (auto& [handle, transfer] : transfers_) {
     curl_multi_remove_handle(multiOf(multi_), transfer->handle());
     if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "shut down", {}});
     releaseFlight(*transfer->request());
+    dropped.push_back(transfer->request());
   }
   transfers_.clear();
-  for (auto& start : toStart_) {
-    if (start.waiter) start.waiter->signal({HttpError::kCancelled, "shut down", {}});
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& start : toStart_) {
+      if (start.waiter) start.waiter->signal({HttpError::kCancelled, "shut down", {}});
+      dropped.push_back(start.request);
+    }
+    toStart_.clear();
+    toCancel_.clear();
+    for (const auto& weak : queues_) {
+      auto queue = weak.lock();
+      if (!queue) continue;
+      dropped.insert(dropped.end(), queue->waiting.begin(), queue->waiting.end());
+      dropped.insert(dropped.end(), queue->running.begin(), queue->running.end());
+      queue->waiting.clear();
+      queue->running.clear();
+    }
+    queues_.clear();
+  }
+  for (const auto& request : dropped) {
+    if (!request) continue;
+    request->ended_ = true;
+    request->error_ = HttpError::kCancelled;
+    request->clearCallbacks();
+    releaseFlight(*request);
   }
   curl_multi_cleanup(multiOf(multi_));
+  multi_ = nullptr;
   curl_global_cleanup();
+}
+
+bool NetworkThread::isStopped() const {
+  std::lock_guard lock(mutex_);
+  return stop_;
 }
 
 void NetworkThread::releaseFlight(HttpRequest& request) {
@@ -80,13 +126,23 @@ void NetworkThread::releaseFlight(HttpRequest& request) {
 }
 
 void NetworkThread::wake() {
-  curl_multi_wakeup(multiOf(multi_));
+  if (multi_) curl_multi_wakeup(multiOf(multi_));
 }
 
 void NetworkThread::enqueue(std::shared_ptr<HttpRequest> request,
                             std::shared_ptr<QueueState> queue) {
   {
     std::lock_guard lock(mutex_);
+    if (stop_) {
+      // After the stop nothing is carried: the request ends without a word.
+      request->ended_ = true;
+      request->error_ = HttpError::kCancelled;
+      request->clearCallbacks();
+      return;
+    }
+    if (std::none_of(queues_.begin(), queues_.end(),
+                     [&](const auto& known) { return known.lock() == queue; }))
+      queues_.push_back(queue);
     request->queue_ = queue;
     request->inFlight_ = std::make_shared<InFlight>();
     queue->waiting.push_back(std::move(request));

@@ -41,6 +41,15 @@ class NetworkThread {
   static NetworkThread& shared();
   ~NetworkThread();
 
+  // Ends the thread for good (at the application's end): every transfer,
+  // running or waiting, is dropped without calling back, a synchronous
+  // caller is released with kCancelled, and later requests are refused the
+  // same way. Main thread; once.
+  void stop();
+  // Starts the thread again after stop() (a new launch in the same process).
+  void start();
+  bool isStopped() const;
+
   void enqueue(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueState> queue);
   HttpResult runSynchronously(std::shared_ptr<HttpRequest> request);
   // Drops the request wherever it is, reporting nothing (a synchronous
@@ -79,6 +88,8 @@ class NetworkThread {
   std::vector<Start> toStart_;
   std::vector<std::shared_ptr<HttpRequest>> toCancel_;
   bool stop_ = false;
+  // The queues that ever carried a request (their waiting ones end at stop()).
+  std::vector<std::weak_ptr<QueueState>> queues_;
 
   // Network thread only.
   void* multi_ = nullptr;

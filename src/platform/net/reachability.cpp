@@ -47,8 +47,8 @@ bool hasNetworkInterfaceUp() {
 }  // namespace
 
 Reachability& Reachability::shared() {
-  static Reachability reachability;
-  return reachability;
+  static Reachability* reachability = new Reachability;  // never destroyed
+  return *reachability;
 }
 
 bool Reachability::isReachable(std::string_view url) const {

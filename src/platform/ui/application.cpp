@@ -70,6 +70,7 @@ void Application::reset() {
   keyWindow_.reset();
   delegate_.reset();
   state_ = ApplicationState::Inactive;
+  terminated_ = false;
   badge_ = 0;
   openedURLs_.clear();
   opener_ = openWithDesktop;
@@ -128,6 +129,8 @@ void Application::enterForeground() {
 }
 
 void Application::terminate() {
+  if (terminated_) return;
+  terminated_ = true;
   if (auto d = delegate_) d->applicationWillTerminate(*this);
 }
 

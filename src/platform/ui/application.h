@@ -101,7 +101,11 @@ class Application : public Responder {
   void becomeActive();     // -> Active
   void enterBackground();  // resigns first when active, then Background
   void enterForeground();  // Background -> Inactive, then active
+  // Tells the delegate once that the application ends (window closed, the
+  // script's quit, SIGTERM or SIGINT), while the run loop and everything
+  // else still exist; the process entry ends the run loop afterwards.
   void terminate();
+  bool isTerminating() const { return terminated_; }
   ApplicationState applicationState() const { return state_; }
   // Sets the state without telling anyone (tests).
   void setApplicationState(ApplicationState state) { state_ = state; }
@@ -174,6 +178,7 @@ class Application : public Responder {
   std::shared_ptr<AlertWindow> alertWindow_;
   std::map<int, std::unique_ptr<TouchSession>> touches_;
   int ignoring_ = 0;
+  bool terminated_ = false;
   double lastTapTime_ = -1e9;
   Point lastTapPoint_;
   int lastTapCount_ = 0;

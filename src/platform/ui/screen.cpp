@@ -8,8 +8,8 @@
 namespace platform::ui {
 
 Screen& Screen::main() {
-  static Screen screen;
-  return screen;
+  static Screen* screen = new Screen;  // made on first use, never destroyed
+  return *screen;
 }
 
 Rect Screen::bounds() const {
@@ -29,8 +29,8 @@ Rect Screen::applicationFrame() const {
 }
 
 Device& Device::current() {
-  static Device device;
-  return device;
+  static Device* device = new Device;  // made on first use, never destroyed
+  return *device;
 }
 
 std::string Device::systemVersion() const {

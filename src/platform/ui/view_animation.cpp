@@ -56,9 +56,11 @@ class AnimationEngine {
     std::vector<std::pair<View*, AnimatableProperty>> touched;
   };
 
+  // Made on first use and never destroyed (a view may animate as late as
+  // the process's exit).
   static AnimationEngine& shared() {
-    static AnimationEngine engine;
-    return engine;
+    static AnimationEngine* engine = new AnimationEngine;
+    return *engine;
   }
 
   void push(std::shared_ptr<AnimationGroup> group) { stack_.push_back({std::move(group), {}}); }

@@ -26,8 +26,9 @@ std::string_view textOrEmpty(const std::optional<std::string>& text) {
 
 DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
   // Made once, under the lock of the static's initialisation.
-  static DataBaseSharedInstance store;
-  return store;
+  static DataBaseSharedInstance* store =
+      new DataBaseSharedInstance;  // made on first use, never destroyed
+  return *store;
 }
 
 std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {

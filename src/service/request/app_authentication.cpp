@@ -4,8 +4,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
-#include "platform/ui/alert_view.h"
-#include "platform/ui/application.h"
 #include "service/codec/envelope_des.h"
 #include "service/codec/json_values.h"
 #include "service/records/login_records.h"
@@ -17,6 +15,7 @@
 #include "service/request/sign_in_host.h"
 #include "service/request/sign_in_session.h"
 #include "service/session/device_param.h"
+#include "service/session/request_presenter.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -31,9 +30,7 @@ constexpr const char* kAuthenticationFailed = "程序认证失败,无法进行�
 
 // The authentication's own alert: the layer's one-alert rule does not apply.
 void showAuthenticationAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
+  if (auto presenter = requestPresenter()) presenter->showAlert(message);
 }
 
 void postOnMain(const char* name) {
@@ -194,8 +191,8 @@ void NetWorkSharedInstance::autoLanUser() {
 
 void NetWorkSharedInstance::mainThread(std::shared_ptr<LoginResponseVO> record) {
   SharedInstance::sharedInstance().setAlreadyLanded(true);
-  if (auto host =
-          std::dynamic_pointer_cast<SignInHost>(platform::ui::Application::shared().delegate())) {
+  auto presenter = requestPresenter();
+  if (auto host = presenter ? presenter->signInHost() : nullptr) {
     host->setAgentObj(record ? record->agentVO : nullptr);
     host->removeSignInView();
   }

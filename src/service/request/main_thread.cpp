@@ -1,7 +1,7 @@
 #include "service/request/main_thread.h"
 
 #include "platform/foundation/run_loop.h"
-#include "service/session/net_activity.h"
+#include "service/session/request_presenter.h"
 #include "service/session/shared_instance.h"
 
 void onMainThread(std::function<void()> fn) {
@@ -14,6 +14,8 @@ void onMainThread(std::function<void()> fn) {
 
 void hideCurrentOverlay() {
   onMainThread([] {
-    if (auto tip = SharedInstance::sharedInstance().netTip()) tip->hide(true);
+    auto tip = SharedInstance::sharedInstance().netTip();
+    auto presenter = requestPresenter();
+    if (tip && presenter) presenter->hideOverlay(*tip);
   });
 }

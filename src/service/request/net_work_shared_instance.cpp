@@ -16,7 +16,7 @@
 #include "service/request/present_text.h"
 #include "service/request/service_codes.h"
 #include "service/session/device_param.h"
-#include "service/session/net_activity.h"
+#include "service/session/request_presenter.h"
 #include "service/session/shared_instance.h"
 
 namespace {
@@ -27,11 +27,18 @@ constexpr const char* kNeedSignIn = "需要登录";
 constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
 
 std::mutex gCreationMutex;
-std::shared_ptr<NetWorkSharedInstance> gShared;
+// The layer in use: made on first use, never destroyed by a static
+// destructor (its calls hold screens' callbacks); ended by endAll().
+std::shared_ptr<NetWorkSharedInstance>& sharedSlot() {
+  static auto* slot = new std::shared_ptr<NetWorkSharedInstance>;
+  return *slot;
+}
 
 void showCurrentOverlay() {
   onMainThread([] {
-    if (auto tip = SharedInstance::sharedInstance().netTip()) tip->show(true);
+    auto tip = SharedInstance::sharedInstance().netTip();
+    auto presenter = requestPresenter();
+    if (tip && presenter) presenter->showOverlay(*tip);
   });
 }
 
@@ -76,8 +83,9 @@ struct NetWorkSharedInstance::Call {
 
 std::shared_ptr<NetWorkSharedInstance> NetWorkSharedInstance::shared() {
   std::lock_guard lock(gCreationMutex);
-  if (!gShared) gShared = std::make_shared<NetWorkSharedInstance>();
-  return gShared;
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_shared<NetWorkSharedInstance>();
+  return slot;
 }
 
 NetWorkSharedInstance& NetWorkSharedInstance::sharedInstance() {
@@ -88,19 +96,41 @@ void NetWorkSharedInstance::resetForTesting() {
   std::shared_ptr<NetWorkSharedInstance> old;
   {
     std::lock_guard lock(gCreationMutex);
-    old = std::exchange(gShared, std::make_shared<NetWorkSharedInstance>());
+    old = std::exchange(sharedSlot(), std::make_shared<NetWorkSharedInstance>());
   }
-  if (!old) return;
+  if (old) old->dropPendingCalls();
+}
+
+void NetWorkSharedInstance::endAll() {
+  std::shared_ptr<NetWorkSharedInstance> layer;
+  {
+    std::lock_guard lock(gCreationMutex);
+    layer = sharedSlot();
+  }
+  if (!layer) return;
+  layer->ended_ = true;
+  layer->dropPendingCalls();
+}
+
+void NetWorkSharedInstance::startAll() {
+  shared()->ended_ = false;
+}
+
+bool NetWorkSharedInstance::hasEnded() const {
+  return ended_;
+}
+
+void NetWorkSharedInstance::dropPendingCalls() {
   // A call and its transfer hold each other until the transfer ends: the
-  // old layer's unfinished calls are stopped without a word.
+  // unfinished calls are stopped without a word.
   std::vector<std::shared_ptr<Call>> pending;
   {
-    std::lock_guard lock(old->mutex_);
-    pending = old->requestArray_;
+    std::lock_guard lock(mutex_);
+    pending = requestArray_;
   }
   for (const auto& call : pending) {
     auto request = call->request;
-    old->forget(call);
+    forget(call);
     if (request) request->clearCallbacksAndCancel();
   }
 }
@@ -111,6 +141,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
                                                      nlohmann::json body, SuccessBlock success,
                                                      FailBlock fail) {
   auto& session = SharedInstance::sharedInstance();
+  if (ended_) return;  // the application is ending: nothing more goes out
   if (url.empty() || serviceCode.empty()) {
     platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
@@ -162,6 +193,7 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
                                                      nlohmann::json body, SuccessBlock success,
                                                      FailBlock fail, CompletionBlock completion) {
   auto& session = SharedInstance::sharedInstance();
+  if (ended_) return;  // the application is ending: nothing more goes out
   const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
                       body["Active"] == "Active";
   if (url.empty() || serviceCode.empty()) {
@@ -306,19 +338,8 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
 }
 
 void NetWorkSharedInstance::showAlertInfo(const std::string& message) {
-  auto self = shared_from_this();
-  onMainThread([self, message] {
-    if (self->netTipAlert_) return;  // one alert of the layer at a time
-    self->netTipAlert_ = std::make_shared<platform::ui::AlertView>(
-        "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(self), "确定");
-    self->netTipAlert_->show();
+  if (ended_) return;
+  onMainThread([message] {
+    if (auto presenter = requestPresenter()) presenter->showLayerAlert(message);
   });
-}
-
-std::shared_ptr<platform::ui::AlertView> NetWorkSharedInstance::netTipAlert() const {
-  return netTipAlert_;
-}
-
-void NetWorkSharedInstance::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
-  if (index == 0 && netTipAlert_.get() == &alert) netTipAlert_.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -7,15 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/alert_view.h"
-
 namespace platform {
 class HttpRequest;
 }
-namespace platform::ui {
-class ImageView;
-class Image;
-}  // namespace platform::ui
 class LoginResponseVO;
 
 // (result, ok): the decoded answer and true for code 200; the server's
@@ -29,9 +24,10 @@ using CompletionBlock = std::function<void()>;
 // The one road to the agent server. Every operation is named by a service
 // code; the layer checks that the request may go, completes the body, builds
 // and signs the envelope, posts it and calls back on the main thread. It shows
-// and hides the session's loading overlay and at most one alert of its own.
-class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
-                              public std::enable_shared_from_this<NetWorkSharedInstance> {
+// and hides the session's loading overlay and at most one alert of its own,
+// through the presenter the kit installs (request_presenter.h): it draws
+// nothing itself.
+class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedInstance> {
  public:
   static constexpr int kTagPlain = 0;
   static constexpr int kTagCompletion = 881;
@@ -41,6 +37,12 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   static std::shared_ptr<NetWorkSharedInstance> shared();
   // A fresh layer (tests only).
   static void resetForTesting();
+  // The application's end: every call still out is dropped without calling
+  // back, and the layer sends nothing more (main thread).
+  static void endAll();
+  // A new launch after endAll() in the same process: the layer sends again.
+  static void startAll();
+  bool hasEnded() const;
 
   // The plain operation. A null body stands for an empty one. "9998" is sent
   // synchronously on the calling thread.
@@ -52,24 +54,9 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
                                 bool needUserId, bool needPassword, nlohmann::json body,
                                 SuccessBlock success, FailBlock fail, CompletionBlock completion);
 
-  // Shows the layer's alert unless one of its alerts is already on screen.
+  // Shows the layer's alert (through the presenter the kit installs) unless
+  // one of its alerts is already on screen.
   void showAlertInfo(const std::string& message);
-  std::shared_ptr<platform::ui::AlertView> netTipAlert() const;
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
-
-  // Picture helpers: the placeholder at once, the server's picture when it
-  // has arrived.
-  void fetchPictureImageView(const std::shared_ptr<platform::ui::ImageView>& view,
-                             const std::shared_ptr<platform::ui::Image>& placeholder,
-                             const std::optional<std::string>& pictureId, int pictureType);
-  void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
-                           const std::shared_ptr<platform::ui::Image>& placeholder,
-                           const std::optional<std::string>& pictureId);
-  // The same for any picture address (the news pictures). A view shows only
-  // the picture of its latest load.
-  void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
-                         const std::shared_ptr<platform::ui::Image>& placeholder,
-                         const std::string& url);
 
   // App authentication, device token and automatic sign-in.
   void requestdeviceToken();
@@ -96,10 +83,11 @@ class NetWorkSharedInstance : public platform::ui::AlertViewDelegate,
   void forget(const std::shared_ptr<Call>& call);
   // The end of an authentication: its waiters are told on the main thread.
   void authenticationEnded(bool authenticated);
+  void dropPendingCalls();
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
-  std::shared_ptr<platform::ui::AlertView> netTipAlert_;          // main thread
   bool authenticating_ = false;                                   // under mutex_
   std::vector<std::function<void(bool)>> authenticationWaiters_;  // under mutex_
+  std::atomic<bool> ended_{false};
 };

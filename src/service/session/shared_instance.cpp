@@ -11,7 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/data/identity_card.h"
-#include "service/session/net_activity.h"
+#include "service/session/request_presenter.h"
 
 namespace {
 
@@ -25,7 +25,12 @@ constexpr const char* kStoredKey = "key";
 constexpr const char* kStoredAppToken = "apptoken";
 
 std::mutex gCreationMutex;
-std::unique_ptr<SharedInstance> gSession;
+// Made on first use and never destroyed by a static destructor (it holds the
+// loading overlay, a view).
+std::unique_ptr<SharedInstance>& sessionSlot() {
+  static auto* slot = new std::unique_ptr<SharedInstance>;
+  return *slot;
+}
 
 platform::UserDefaults& defaults() {
   return platform::UserDefaults::standard();
@@ -74,13 +79,14 @@ std::optional<uint32_t> hex4(const std::string& s, size_t at) {
 
 SharedInstance& SharedInstance::sharedInstance() {
   std::lock_guard lock(gCreationMutex);
-  if (!gSession) gSession.reset(new SharedInstance());
-  return *gSession;
+  auto& session = sessionSlot();
+  if (!session) session.reset(new SharedInstance());
+  return *session;
 }
 
 void SharedInstance::resetForTesting() {
   std::lock_guard lock(gCreationMutex);
-  gSession.reset(new SharedInstance());
+  sessionSlot().reset(new SharedInstance());
 }
 
 SharedInstance::SharedInstance() = default;
@@ -170,7 +176,9 @@ void SharedInstance::setShowModule(std::shared_ptr<ShowModule> value) {
 }
 
 void SharedInstance::setNetTip(std::shared_ptr<NetActivity> overlay) {
-  if (netTip_ && netTip_ != overlay) netTip_->hide(true);
+  if (netTip_ && netTip_ != overlay) {
+    if (auto presenter = requestPresenter()) presenter->hideOverlay(*netTip_);
+  }
   netTip_ = std::move(overlay);
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/app_paths.h"
 #include "service/data/data_base_shared_instance.h"
@@ -133,4 +138,36 @@ TEST(SqliteDatabaseTest, DatabasesAreTheOwnersAlone) {
   ASSERT_EQ(modeOf(old), 0644u);
   ASSERT_TRUE(SqliteDatabase::open(old, false));
   EXPECT_EQ(modeOf(old), 0600u);
+}
+
+// The process ends at any moment of a rewrite (killed outright, the hardest
+// way to quit): the cache afterwards holds one whole list, the old or the
+// new, never a part of either.
+TEST_F(CustomerCache, AProcessKilledDuringARewriteLeavesOneWholeList) {
+  constexpr int kCount = 400;
+  ModelList<Old_Prospective_CuModel> first, second;
+  for (int i = 0; i < kCount; ++i) {
+    first.push_back(customer(i, "甲" + std::to_string(i)));
+    second.push_back(customer(10000 + i, "乙" + std::to_string(i)));
+  }
+  ASSERT_TRUE(store.replaceContent(first, kOld));
+  for (int delayMs : {3, 11, 29, 47}) {
+    SCOPED_TRACE(delayMs);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Rewrites until it is killed, one list and then the other.
+      for (int round = 0;; ++round) store.replaceContent(round % 2 ? first : second, kOld);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    const auto kept = store.getContentDataBaseIndex(kOld);
+    ASSERT_EQ(kept.size(), size_t(kCount));
+    const int64_t base = kept.front()->customerId;
+    ASSERT_TRUE(base == 0 || base == 10000);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(kept[i]->customerId, base + i);
+  }
 }

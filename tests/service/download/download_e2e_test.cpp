@@ -1,16 +1,17 @@
 // Attachment and document downloads against the local agent server.
 #include <gtest/gtest.h>
 
+#include "kit/mb_down_file.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_end.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_download_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/document_previewer.h"
-#include "service/download/mb_down_file.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "tools/agentsim/agentsim_process.h"
@@ -92,6 +93,49 @@ TEST_F(DownloadsAgainstAgentSim, InterruptedAttachmentIsResumedWithARange) {
   EXPECT_EQ(calls[1]["range"], "bytes=" + std::to_string(expected->size() / 2) + "-");
   EXPECT_EQ(calls[1]["query"]["attachmentName"], "产品 'a'&b.pdf");
   EXPECT_EQ(calls[1]["query"]["userId"], "1024");
+}
+
+// The application ends half-way through a download: nothing is reported,
+// no finished file appears, the records stay readable, and what has come is
+// kept as the partial file, which the next download continues.
+TEST_F(DownloadsAgainstAgentSim, QuittingHalfWayLeavesTheFinishedFileAbsentAndTheRecordsWhole) {
+  auto record = std::make_shared<Resouce>();
+  record->resouceID = "1002";
+  record->resouceName = "投保须知.pdf";
+  record->resouceType = "01";
+  record->resouceStatus = record->resouceDown = record->isFirst = "0";
+  ASSERT_TRUE(Resouce::addResouce(*record));
+  const auto expected = platform::readFile(sim_->dataDir() / "attachments" / "1002");
+  ASSERT_TRUE(expected);
+
+  ASSERT_TRUE(
+      sim_->setFault({{"serviceCode", "getAttachment"}, {"fault", "slow"}, {"seconds", 20}}));
+  auto view = AttachmentDownloadView::create();
+  view->setDelegate(delegate_);
+  ASSERT_TRUE(view->startDownloadResouce(record, {}));
+  const auto partial = *attachmentPartialFilePath(*record);
+  std::error_code ec;
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return fs::file_size(partial, ec) > 0 && !ec; }, 10));
+
+  platform::stopNetwork();  // as the application's end does
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(delegate_->done, 0);
+  EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+  const auto kept = platform::readFile(partial);
+  ASSERT_TRUE(kept);
+  EXPECT_LT(kept->size(), expected->size());
+  EXPECT_EQ(*kept, expected->substr(0, kept->size()));
+  const auto records = Resouce::findAllResouce();
+  ASSERT_TRUE(records);
+  EXPECT_EQ(records->size(), 1u);
+
+  // The next launch continues it.
+  platform::startNetwork();
+  ASSERT_TRUE(sim_->clearFaults());
+  download(record);
+  EXPECT_EQ(delegate_->done, 1);
+  EXPECT_EQ(platform::readFile(*attachmentFilePath(*record)), expected);
 }
 
 TEST_F(DownloadsAgainstAgentSim, ErrorPageOfTheServerIsNotSaved) {

@@ -1,6 +1,6 @@
 // The document download: stored once, previewed from the stored copy, no
 // file for an answer that is no document, and the overlay's texts.
-#include "service/download/mb_down_file.h"
+#include "kit/mb_down_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What stops a request before it is sent, and the layer's one alert.
+#include "kit/net_activity.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "service/request/server_address.h"
-#include "service/session/net_activity.h"
 #include "support/request_fixture.h"
 
 namespace requesttest {

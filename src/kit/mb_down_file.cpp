@@ -1,4 +1,4 @@
-#include "service/download/mb_down_file.h"
+#include "kit/mb_down_file.h"
 
 #include <cstdio>
 #include <system_error>

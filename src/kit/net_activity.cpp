@@ -1,4 +1,4 @@
-#include "service/session/net_activity.h"
+#include "kit/net_activity.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"

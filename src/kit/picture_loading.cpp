@@ -1,5 +1,5 @@
-// The picture helpers of the request layer: images of the agent server's
-// picture servlets, shown in an image view after a placeholder.
+#include "kit/picture_loading.h"
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -8,7 +8,6 @@
 #include "platform/net/http_request.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
-#include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
 
 namespace {
@@ -75,31 +74,33 @@ bool checkArguments(const std::shared_ptr<platform::ui::ImageView>& view,
 
 }  // namespace
 
-void NetWorkSharedInstance::fetchPictureImageView(
-    const std::shared_ptr<platform::ui::ImageView>& view,
-    const std::shared_ptr<platform::ui::Image>& placeholder,
-    const std::optional<std::string>& pictureId, int pictureType) {
+namespace kit {
+
+void fetchPictureImageView(const std::shared_ptr<platform::ui::ImageView>& view,
+                           const std::shared_ptr<platform::ui::Image>& placeholder,
+                           const std::optional<std::string>& pictureId, int pictureType) {
   if (!checkArguments(view, pictureId)) return;
   loadImage(view, placeholder,
             agentServerUrl("vek/servlet/getSmspPictureServlet?pictureId=") + *pictureId +
                 "&pictureType=" + (pictureType != 0 ? "big" : "small"));
 }
 
-void NetWorkSharedInstance::fetchPictureForView(
-    const std::shared_ptr<platform::ui::ImageView>& view,
-    const std::shared_ptr<platform::ui::Image>& placeholder,
-    const std::optional<std::string>& pictureId) {
+void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
+                         const std::shared_ptr<platform::ui::Image>& placeholder,
+                         const std::optional<std::string>& pictureId) {
   if (!checkArguments(view, pictureId)) return;
   loadImage(view, placeholder,
             agentServerUrl("vek/servlet/getPictureServlet?pictureId=") + *pictureId);
 }
 
-void NetWorkSharedInstance::fetchPictureAtUrl(
-    const std::shared_ptr<platform::ui::ImageView>& view,
-    const std::shared_ptr<platform::ui::Image>& placeholder, const std::string& url) {
+void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
+                       const std::shared_ptr<platform::ui::Image>& placeholder,
+                       const std::string& url) {
   if (!view || url.empty()) {
     platform::log("error::picture view or address missing");
     return;
   }
   loadImage(view, placeholder, url);
 }
+
+}  // namespace kit
