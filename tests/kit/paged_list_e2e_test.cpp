@@ -205,7 +205,8 @@ TEST_F(PagedListE2eTest, AScreenFreedDuringTheWaitReceivesNothing) {
   }
   ASSERT_TRUE(gone.expired());
   driver.wait(2);
-  waitFor([] { return false; }, 0.3);  // room for a request that should not come
+  // A request that should not come would be on its way by now: let it end.
+  ASSERT_TRUE(waitFor([this] { return layer().pendingRequestCount() == 0; }));
   EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{1}));
 }
 

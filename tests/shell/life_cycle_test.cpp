@@ -3,6 +3,8 @@
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/work_in_flight.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
@@ -124,8 +126,8 @@ Resouce record(const std::string& id, const std::string& down) {
 TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
   startServer();
   launchAndSettle();
-  ASSERT_TRUE(
-      sim->setFault({{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 5}}));
+  // The files' answers wait at the gate: the downloads are still running.
+  auto files = platform::AnswerGate::forUrlContaining("/vek/servlet/getAttachment");
   ASSERT_TRUE(Resouce::addResouce(record("1001", "0")));
   ASSERT_TRUE(Resouce::addResouce(record("1002", "0")));
   ASSERT_TRUE(Resouce::addResouce(record("1003", "1")));
@@ -158,9 +160,9 @@ TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
   for (const auto& request : running) EXPECT_TRUE(request->isCancelled());
   EXPECT_TRUE(manager->requestArr().empty());
   EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0) << "the list was not reloaded";
-  waitFor([] { return false; }, 0.3);
+  files.open();
+  EXPECT_TRUE(waitFor([] { return platform::workInFlight() == 0; }));
   EXPECT_EQ(reports, 0) << "a cancelled download reported";
-  sim->clearFaults();
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(VersionCheck, TheSwitchIsRememberedForTheNextTipOfTheRun) {
 
 TEST_F(VersionCheck, TheSilentCheckShowsNothingWhenTheStoreIsNotNewer) {
   launchWithStoreVersion("1.0.6");
-  waitFor([] { return false; }, 1);
+  settleRequests();  // the store's answer has come
   EXPECT_FALSE(tip());
   EXPECT_TRUE(driver.alerts().empty());
 }

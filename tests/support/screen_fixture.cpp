@@ -7,7 +7,6 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/foundation/work_in_flight.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -47,7 +46,9 @@ void ScreenTest::pointAtServer() {
   auto& settings = platform::Settings::shared();
   settings.set(platform::setting::kServerBaseUrl, sim_->baseUrl());
   settings.set(platform::setting::kStoreLookupUrl, sim_->baseUrl() + "/lookup");
-  settings.set(platform::setting::kRequestTimeout, "2");
+  // Long enough for agentsim to take in a large body on a loaded machine
+  // (a head portrait's upload); no screen test waits for a time-out.
+  settings.set(platform::setting::kRequestTimeout, "10");
   platform::Reachability::shared().setSimulatedOffline(false);
 }
 
@@ -142,14 +143,7 @@ bool ScreenTest::waitFor(const std::function<bool()>& pred, double seconds) {
 }
 
 void ScreenTest::settleRequests() {
-  // Work on another thread (a new sign-in screen authenticates from one) may
-  // still be about to send.
-  waitFor(
-      [] {
-        return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0 &&
-               platform::workInFlight() == 0;
-      },
-      5);
+  testsupport::settleRequests();
 }
 
 std::vector<std::string> ScreenTest::receivedCodes() {

@@ -6,7 +6,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
@@ -93,14 +92,7 @@ bool ShellTest::waitFor(const std::function<bool()>& pred, double seconds) {
 }
 
 void ShellTest::settleRequests() {
-  // Work on another thread (a new sign-in screen authenticates from one) may
-  // still be about to send.
-  waitFor(
-      [] {
-        return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0 &&
-               platform::workInFlight() == 0;
-      },
-      5);
+  testsupport::settleRequests();
 }
 
 std::vector<std::string> ShellTest::receivedCodes() {
