@@ -392,6 +392,15 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   ASSERT_TRUE(choose(*form, 2, "20年"));
   ASSERT_TRUE(choose(*form, 3, "趸交"));
   pickJob(*form, 5, "0001001", "机关内勤");
+  // What was typed or chosen reads dark; what still asks stays grey.
+  for (const auto& typed : {form->touBaoNameTF(), form->touBaoCertiCodeTF(), field(*form, 4)}) {
+    EXPECT_TRUE(sameColour(typed->textColor(), "282f24"));
+    EXPECT_TRUE(sameColour(typed->placeholderColor(), "cbcbcb"));
+  }
+  for (size_t chosen : {1, 2, 3, 5})
+    EXPECT_TRUE(sameColour(label(*form, chosen)->textColor(), "282f24")) << chosen;
+  EXPECT_TRUE(sameColour(form->relationsBtn()->currentTitleColor(), "282f24"));
+  EXPECT_TRUE(sameColour(form->supplementTF()->placeholderColor(), "cbcbcb"));
   auto premiumField = field(*form, 4);
   reveal(*form, 4);
   ASSERT_TRUE(typeField(premiumField, "99999"));
@@ -477,7 +486,7 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
   EXPECT_NE(form->ageTF()->text(), "");
   EXPECT_EQ(form->sexL()->text(), "男");
   EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "M");
-  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "cbcbcb"));
+  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "282f24"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152329"));
   EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"));
   EXPECT_EQ(form->sexL()->text(), "男") << "the holder's number does not count";
