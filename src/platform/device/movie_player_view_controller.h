@@ -18,7 +18,7 @@ namespace platform::device {
 // as fit; "Done" or the end of the file stops playback and dismisses it.
 class MoviePlayerViewController : public ui::ViewController {
  public:
-  static constexpr const char* kDoneTitle = "Done";
+  static constexpr const char* kDoneTitle = "完成";
 
   // Presents the player over `from` and starts playing the file.
   static std::shared_ptr<MoviePlayerViewController> present(
