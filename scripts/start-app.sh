@@ -40,12 +40,22 @@ echo "Local agent server: $server (its log: $data/agentsim.log)"
 echo "Demo agent: user name agent01, password 123456 ($sim_bin --help lists the others)"
 
 args=(--server "$server" --data-dir "$data")
+# The application's own log goes to a file; the terminal keeps the steps.
+app_log="$data/agentapp.log"
+echo "The application's log: $app_log"
+run_app() {
+  local status=0
+  "$app_bin" "${args[@]}" "$@" 2>"$app_log" || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "The application ended with status $status; the end of its log:" >&2
+    tail -n 20 "$app_log" >&2
+  fi
+  return $status
+}
 if [[ $# -eq 0 && -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]]; then
   shots="$data/snapshots"
   echo "No display: running the demo script headless; snapshots go to $shots"
-  "$app_bin" "${args[@]}" --headless --script "$here/demo.script" --snapshot-dir "$shots"
-  echo "Snapshots of the screen:"
-  ls -1 "$shots"/*.png
+  run_app --headless --script "$here/demo.script" --snapshot-dir "$shots"
 else
-  "$app_bin" "${args[@]}" "$@"
+  run_app "$@"
 fi

@@ -17,15 +17,36 @@ ImageCropViewController::ImageCropViewController(platform::ui::ImagePtr image, F
     : image_(std::move(image)), finished_(std::move(finished)), cancelled_(std::move(cancelled)) {}
 
 void ImageCropViewController::viewDidLoad() {
-  platform::ui::ViewController::viewDidLoad();
+  UINavigationExtends::viewDidLoad();
   setTitle("裁剪");
   const auto screen = platform::ui::Screen::main().bounds();
   auto root = view();
   root->setBackgroundColor(Color::blackColor());
-  auto picture =
-      std::make_shared<platform::ui::ImageView>(Rect(0, 40, screen.width(), screen.width() / 1.5));
-  picture->setImage(image_ ? cropped(*image_) : nullptr);
+  // The whole picture, fitted, with a frame around the band that is kept.
+  const Rect area(0, 20, screen.width(), screen.height() - 64 - 100);
+  auto picture = std::make_shared<platform::ui::ImageView>(area);
+  picture->setImage(image_);
+  picture->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
   root->addSubview(picture);
+  Rect band(area.x() + 10, area.y() + area.height() / 2 - (area.width() - 20) / 3,
+            area.width() - 20, (area.width() - 20) / 1.5);
+  if (image_ && image_->size().width > 0 && image_->size().height > 0) {
+    const auto size = image_->size();
+    const double fit = std::min(area.width() / size.width, area.height() / size.height);
+    const double shownW = size.width * fit, shownH = size.height * fit;
+    double w = shownW, h = shownW / 1.5;
+    if (h > shownH) {
+      h = shownH;
+      w = h * 1.5;
+    }
+    band = Rect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+  }
+  cropFrame_ = std::make_shared<platform::ui::View>(band);
+  cropFrame_->setBackgroundColor(Color::clearColor());
+  cropFrame_->layer().setBorderColor(Color::whiteColor());
+  cropFrame_->layer().setBorderWidth(2);
+  cropFrame_->setUserInteractionEnabled(false);
+  root->addSubview(cropFrame_);
   auto self = sharedAs<ImageCropViewController>();
   const double y = screen.height() - 64 - 60;
   auto cancelButton = std::make_shared<platform::ui::Button>(Rect(20, y, 80, 40));
@@ -57,6 +78,10 @@ platform::ui::ImagePtr ImageCropViewController::cropped(const platform::ui::Imag
 
 void ImageCropViewController::finish() {
   if (finished_ && image_) finished_(cropped(*image_));
+}
+
+void ImageCropViewController::backController(platform::ui::Control&) {
+  cancel();
 }
 
 void ImageCropViewController::cancel() {

@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/view_controller.h"
 
 // The image-cropping screen of the head-portrait upload: the picked picture
 // with the 3:2 frame that will be kept, and "取消" / "确定". It reports back
-// the cropped picture or the cancellation; it never leaves the stack by
-// itself.
-class ImageCropViewController : public platform::ui::ViewController {
+// the cropped picture or the cancellation (the back item cancels too); it
+// never leaves the stack by itself.
+class ImageCropViewController : public UINavigationExtends {
  public:
   using Finished = std::function<void(platform::ui::ImagePtr cropped)>;
   using Cancelled = std::function<void()>;
@@ -22,6 +22,10 @@ class ImageCropViewController : public platform::ui::ViewController {
   static platform::ui::ImagePtr cropped(const platform::ui::Image& image);
   void finish();
   void cancel();
+  void backController(platform::ui::Control& sender) override;
+
+  // The frame drawn over the part of the picture that will be kept.
+  const platform::ui::ViewPtr& cropFrame() const { return cropFrame_; }
 
   const platform::ui::ImagePtr& image() const { return image_; }
 
@@ -29,4 +33,5 @@ class ImageCropViewController : public platform::ui::ViewController {
   platform::ui::ImagePtr image_;
   Finished finished_;
   Cancelled cancelled_;
+  platform::ui::ViewPtr cropFrame_;
 };

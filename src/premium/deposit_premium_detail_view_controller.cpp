@@ -27,6 +27,8 @@ namespace {
 
 const char* const kMark = "fe0000";
 const char* const kNormal = "cbcbcb";
+// What the agent typed or chose reads dark, apart from the grey prompts.
+const char* const kEntered = "282f24";
 
 int64_t integerOf(const std::string& text) {
   return record_values::leadingInteger(text);
@@ -43,8 +45,15 @@ bool filled(platform::ui::TextField& field) {
 bool checkNumber(platform::ui::TextField& field) {
   if (!filled(field)) return false;
   const bool valid = SharedInstance::validateIDCardNumber(field.text());
-  field.setTextColor(Color_Process::colorWithHexString(valid ? kNormal : kMark));
+  field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
   return valid;
+}
+
+// A value label reads dark once it holds a value, grey while it shows its prompt.
+void showEntry(platform::ui::Label& label, const std::string& prompt) {
+  const bool entered = !label.text().empty() && label.text() != prompt &&
+                       label.text() != DepositPremiumDetailViewController::kUnchosen;
+  label.setTextColor(Color_Process::colorWithHexString(entered ? kEntered : kNormal));
 }
 
 }  // namespace
@@ -92,7 +101,7 @@ std::shared_ptr<platform::ui::TextField> DepositPremiumDetailViewController::add
   auto field = std::make_shared<platform::ui::TextField>(Rect(115, y, W - 130, 50));
   field->setPlaceholder(placeholder);
   field->setPlaceholderColor(Color_Process::colorWithHexString(kNormal));
-  field->setTextColor(Color_Process::colorWithHexString(kNormal));
+  field->setTextColor(Color_Process::colorWithHexString(kEntered));
   field->setFont(platform::ui::Font::systemFont(15));
   field->setTextAlignment(platform::ui::TextAlignment::Right);
   field->setOutletName(outlet);
@@ -294,7 +303,7 @@ void DepositPremiumDetailViewController::createlistView() {
     }
     if (auto field = prepareTextRow(*row, *p, kNormal)) {
       field->setFont(platform::ui::Font::systemFont(15));
-      field->setTextColor(Color_Process::colorWithHexString(kNormal));
+      field->setTextColor(Color_Process::colorWithHexString(kEntered));
       if (row->paramName() == "age") {
         field->setUserInteractionEnabled(false);
         ageTF_ = field;
@@ -344,6 +353,7 @@ void DepositPremiumDetailViewController::fillFromIdentity(const std::string& num
   }
   if (sexL_) {
     sexL_->setText(sex.value_or(kUnchosen));
+    showEntry(*sexL_, kUnchosen);
     if (store)
       if (auto p = cbs_rules::firstParam(*defineObj_, "gender")) {
         if (sex == "男") p->paramValue = "M";
@@ -361,6 +371,7 @@ void DepositPremiumDetailViewController::setPair(bool yes) {
 
 void DepositPremiumDetailViewController::chooseRelation(const std::string& chosen) {
   relationsBtn_->setTitle(chosen);
+  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(kEntered));
   // The yes and no pair follows the relation: the checks read only it.
   setPair(chosen == kSelf);
   if (chosen != kSelf) return layoutSections(false);
@@ -368,7 +379,10 @@ void DepositPremiumDetailViewController::chooseRelation(const std::string& chose
   beiBaoCertiCodeTF_->setText("");
   if (ageTF_ && touBaoCertiCodeTF_->text().empty()) {
     ageTF_->setText("请输入");
-    if (sexL_) sexL_->setText(kUnchosen);
+    if (sexL_) {
+      sexL_->setText(kUnchosen);
+      showEntry(*sexL_, kUnchosen);
+    }
   } else {
     fillFromIdentity(touBaoCertiCodeTF_->text(), true);
   }
@@ -448,7 +462,7 @@ void DepositPremiumDetailViewController::textFieldDidEndEditing(platform::ui::Te
   const bool insuredNumber = &field == beiBaoCertiCodeTF_.get();
   if (!holderNumber && !insuredNumber) return;
   const bool valid = SharedInstance::validateIDCardNumber(field.text());
-  field.setTextColor(Color_Process::colorWithHexString(valid ? kNormal : kMark));
+  field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
   const bool counts = relation() == kSelf ? holderNumber : insuredNumber;
   if (!counts || !valid || !defineObj_) return;
   fillFromIdentity(field.text(), true);
@@ -462,8 +476,7 @@ bool DepositPremiumDetailViewController::checkEdit(KXInscuranbuildView& tapped) 
 }
 
 void DepositPremiumDetailViewController::onclickviewTypeChoose(KXInscuranbuildView& tapped) {
-  if (auto label = tapped.valueLabel())
-    label->setTextColor(Color_Process::colorWithHexString(kNormal));
+  if (auto label = tapped.valueLabel()) showEntry(*label, tapped.paramValueDesc().value_or(""));
   KXCalculationViewController::onclickviewTypeChoose(tapped);
 }
 
@@ -487,8 +500,14 @@ void DepositPremiumDetailViewController::popoverListViewDidSelectIndexPath(
   if (auto current = currentBuildObj())
     if (auto label = current->valueLabel()) {
       label->setFont(platform::ui::Font::systemFont(15));
-      label->setTextColor(Color_Process::colorWithHexString(kNormal));
+      showEntry(*label, current->paramValueDesc().value_or(""));
     }
+}
+
+void DepositPremiumDetailViewController::jobChoosedObj(const std::shared_ptr<JobModel>& job,
+                                                       KXInscuranbuildView& row) {
+  KXCalculationViewController::jobChoosedObj(job, row);
+  if (auto label = row.valueLabel()) showEntry(*label, row.paramValueDesc().value_or(""));
 }
 
 // ---- The trial
@@ -501,13 +520,13 @@ void DepositPremiumDetailViewController::OnclickObj() {
   valid &= checkNumber(*touBaoCertiCodeTF_);
   if (filled(*touBaoMobileTF_)) {
     const bool eleven = CalendarCounting::textLength(touBaoMobileTF_->text()) == 11;
-    touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(eleven ? kNormal : kMark));
+    touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(eleven ? kEntered : kMark));
     valid &= eleven;
   } else {
     valid = false;
   }
   const bool unchosen = relation() == kUnchosen;
-  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(unchosen ? kMark : kNormal));
+  relationsBtn_->setTitleColor(Color_Process::colorWithHexString(unchosen ? kMark : kEntered));
   valid &= !unchosen;
   if (relation() != kSelf) {
     valid &= filled(*beiBaoNameTF_);

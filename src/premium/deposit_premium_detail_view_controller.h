@@ -47,6 +47,7 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   bool checkEdit(KXInscuranbuildView& row) override;
   void onclickviewTypeChoose(KXInscuranbuildView& row) override;
   void popClickAction() override;
+  void jobChoosedObj(const std::shared_ptr<JobModel>& job, KXInscuranbuildView& row) override;
   // TextFieldDelegate
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
   void textFieldDidEndEditing(platform::ui::TextField& field) override;

@@ -373,7 +373,10 @@ void KXCalculationViewController::OnclickObj() {
         complete = false;
       }
     } else if (auto label = r->valueLabel()) {
-      if (label->text() == r->paramValueDesc().value_or("")) {
+      // A read-only label without a prompt shows a value the server set.
+      const std::string prompt = r->paramValueDesc().value_or("");
+      const bool readOnly = type == "03" || type == "05" || type == "06" || type == "10";
+      if (label->text() == prompt && !(readOnly && prompt.empty())) {
         label->setTextColor(Color_Process::colorWithHexString(kMarkColor));
         complete = false;
       }

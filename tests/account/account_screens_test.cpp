@@ -200,14 +200,18 @@ class HeadPortrait : public AccountScreens {
     platform::Settings::shared().set(platform::setting::kPhotoAlbumDir, folder.string());
     return file;
   }
+  // Opens the album from the sheet.
+  std::shared_ptr<platform::device::ImagePickerController> openAlbum() {
+    openRow("上传头像");
+    if (!driver.tapAlertButton("相册")) return nullptr;
+    driver.settle();
+    return std::dynamic_pointer_cast<platform::device::ImagePickerController>(
+        more->presentedViewController());
+  }
   // Chooses the album picture and confirms the crop.
   void pickAndCrop() {
     const auto file = albumWithPicture();
-    openRow("上传头像");
-    ASSERT_TRUE(driver.tapAlertButton("相册"));
-    driver.settle();
-    auto picker = std::dynamic_pointer_cast<platform::device::ImagePickerController>(
-        more->presentedViewController());
+    auto picker = openAlbum();
     ASSERT_TRUE(picker);
     picker->pick(file);
     driver.settle();
@@ -249,6 +253,31 @@ TEST_F(HeadPortrait, AnAlbumPictureIsCroppedAndSentAt450By300) {
     auto image = header->headerView()->image();
     return image && image->pixelWidth() == 450;
   }));
+}
+
+TEST_F(HeadPortrait, TheCropScreenHasTheApplicationsBackItemAndAVisibleFrame) {
+  const auto file = albumWithPicture();
+  auto picker = openAlbum();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(driver.topScreenTitle(), "照片") << "the platform speaks the device's language";
+  EXPECT_TRUE(driver.isShowingText(platform::device::ImagePickerController::kCancelTitle));
+  picker->pick(file);
+  driver.settle();
+  auto crop = std::dynamic_pointer_cast<ImageCropViewController>(topOfStack());
+  ASSERT_TRUE(crop);
+  auto back = crop->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(back && back->customView()) << "the application's own back item";
+  EXPECT_TRUE(back->title().empty());
+  auto frame = crop->cropFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->isHidden());
+  EXPECT_GE(frame->layer().borderWidth(), 1);
+  EXPECT_NEAR(frame->frame().width() / frame->frame().height(), 1.5, 0.01);
+  EXPECT_GT(frame->frame().width(), 100);
+  ASSERT_TRUE(driver.tap(back->customView()));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), more) << "the back item cancels the crop";
+  EXPECT_TRUE(receivedBodies("5024").empty());
 }
 
 TEST_F(HeadPortrait, AnUploadTheLayerDropsDoesNotLeaveItsOverlay) {

@@ -123,18 +123,84 @@ TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
   EXPECT_EQ(label(*form, 7)->text(), "北京市 北京市 东城区");
   EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "area")->paramValue, "110101");
 
-  // "测算" marks what is left, the inert label included, without a word.
+  // "测算" marks what is left without a word; the read-only risk level,
+  // which has no prompt, asks for nothing.
   ASSERT_TRUE(driver.tap(form->calculateButton()));
   driver.settle();
   EXPECT_TRUE(prompts(*form).empty());
-  EXPECT_TRUE(sameColour(label(*form, 9)->textColor(), "#f37c12")) << "the inert label";
+  EXPECT_FALSE(sameColour(label(*form, 9)->textColor(), "#f37c12")) << "the read-only label";
   EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#f37c12"));
   EXPECT_TRUE(sameColour(field(*form, 4)->placeholderColor(), "#f37c12"));
   EXPECT_TRUE(sameColour(label(*form, 1)->textColor(), "#79c352"));
   EXPECT_TRUE(receivedBodies("5044").empty());
   // A tap on the marked row puts its colour back.
-  form->row(9)->onclickviewTypeChoose();
-  EXPECT_TRUE(sameColour(label(*form, 9)->textColor(), "#79c352"));
+  form->row(2)->onclickviewTypeChoose();
+  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#79c352"));
+}
+
+// Every product agentsim offers for a trial can be filled in and answered.
+TEST_F(PremiumTrial, EveryCalculableProductRunsToItsResult) {
+  simtest::Session simSession{session().appToken(), session().key()};
+  auto listed =
+      simtest::exchange(sim().mainUrl(), "5042",
+                        {{"userId", "1024"}, {"password", "123456"}, {"pageNo", "1"}}, simSession);
+  ASSERT_TRUE(listed.answer.has_value());
+  int products = 0;
+  for (const auto& group : (*listed.answer)["listProduct"]) {
+    for (const auto& product : group["listCbsProduct"]) {
+      const int64_t id = product["productId"].get<int64_t>();
+      const std::string name = product["productName"].get<std::string>();
+      SCOPED_TRACE(name);
+      auto form = openForm(id, name.c_str());
+      ASSERT_TRUE(form->defineObj());
+      const auto params = cbs_rules::parameters(*form->defineObj());
+      for (size_t i = 0; i < params.size(); ++i) {
+        const std::string pname = params[i]->paramName.value_or("");
+        const std::string type = params[i]->viewType.value_or("");
+        SCOPED_TRACE(pname);
+        reveal(*form, i);
+        if (pname == "age") {
+          ASSERT_TRUE(typeAge(*form, std::to_string(std::max<int64_t>(params[i]->min, 5))));
+        } else if (type == "01") {
+          ASSERT_TRUE(typeField(field(*form, i), "100000"));
+        } else if (type == "02") {
+          ASSERT_TRUE(driver.tap(form->row(i)));
+          driver.settle();
+          auto panel = form->pickList();
+          ASSERT_TRUE(panel) << driver.dump();
+          ASSERT_FALSE(form->newvalueList().empty());
+          panel->didSelectRowAtIndexPath(*panel->listView(), {0, 0});
+          driver.settle();
+        } else if (type == "08") {
+          pickJob(*form, i, "0001001", "机关内勤");
+        } else if (type == "04" || type == "11") {
+          ASSERT_TRUE(driver.tap(form->row(i)));
+          driver.settle();
+          auto calendar = std::dynamic_pointer_cast<CalendarDatePickerViewController>(topOfStack());
+          ASSERT_TRUE(calendar);
+          calendar->longValideButPressed();
+          driver.settle();
+        } else if (type == "07") {
+          ASSERT_TRUE(driver.tap(form->row(i)));
+          auto area = AddressModel::model();
+          area->addAreaId = "110101";
+          form->areaChooseFinish("北京市 北京市 东城区", area);
+        }
+      }
+      ASSERT_TRUE(driver.tap(form->calculateButton()));
+      answers();
+      auto shown = popup();
+      ASSERT_TRUE(shown) << driver.dump();
+      ASSERT_TRUE(form->cbsPremResponseObj());
+      EXPECT_GT(form->cbsPremResponseObj()->premium, 0);
+      ASSERT_TRUE(driver.tap(shown->resultObj()->closeButton()));
+      driver.settle();
+      stack()->popViewControllerAnimated(false);
+      driver.settle();
+      ++products;
+    }
+  }
+  EXPECT_EQ(products, 8);
 }
 
 TEST_F(PremiumTrial, TwoOccupationRowsTakeOnlyTheirOwnPickersAnswer) {
@@ -326,6 +392,15 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   ASSERT_TRUE(choose(*form, 2, "20年"));
   ASSERT_TRUE(choose(*form, 3, "趸交"));
   pickJob(*form, 5, "0001001", "机关内勤");
+  // What was typed or chosen reads dark; what still asks stays grey.
+  for (const auto& typed : {form->touBaoNameTF(), form->touBaoCertiCodeTF(), field(*form, 4)}) {
+    EXPECT_TRUE(sameColour(typed->textColor(), "282f24"));
+    EXPECT_TRUE(sameColour(typed->placeholderColor(), "cbcbcb"));
+  }
+  for (size_t chosen : {1, 2, 3, 5})
+    EXPECT_TRUE(sameColour(label(*form, chosen)->textColor(), "282f24")) << chosen;
+  EXPECT_TRUE(sameColour(form->relationsBtn()->currentTitleColor(), "282f24"));
+  EXPECT_TRUE(sameColour(form->supplementTF()->placeholderColor(), "cbcbcb"));
   auto premiumField = field(*form, 4);
   reveal(*form, 4);
   ASSERT_TRUE(typeField(premiumField, "99999"));
@@ -411,7 +486,7 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
   EXPECT_NE(form->ageTF()->text(), "");
   EXPECT_EQ(form->sexL()->text(), "男");
   EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "M");
-  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "cbcbcb"));
+  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "282f24"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152329"));
   EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"));
   EXPECT_EQ(form->sexL()->text(), "男") << "the holder's number does not count";

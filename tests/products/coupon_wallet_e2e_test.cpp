@@ -150,7 +150,7 @@ TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->recipients(), (std::vector<std::string>{"138-1234-5678"}));
     EXPECT_NE(composer->body().find("王芳"), std::string::npos);
-    ASSERT_TRUE(driver.tapText("Send"));
+    ASSERT_TRUE(driver.tapText("发送"));
     driver.wait(4.9);
     EXPECT_TRUE(stack()->presentedViewController());
     driver.wait(0.2);

@@ -204,7 +204,7 @@ TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();
   driver.tapAlertButton("确定");
-  ASSERT_TRUE(driver.tapText("Send")) << driver.dump();
+  ASSERT_TRUE(driver.tapText("发送")) << driver.dump();
   driver.wait(5.5);
   stack()->popViewControllerAnimated(false);
   driver.settle();

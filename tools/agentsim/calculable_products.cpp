@@ -75,7 +75,9 @@ json definitionList(const std::string& form) {
                         param("startDate", "生效日期", "请选择日期", "01", "04"),
                         param("area", "投保地区", "请选择地区", "01", "07"),
                         param("autoRenew", "自动续保", "", "01", "09", 0, 0, json::array(), "N"),
-                        param("riskLevel", "风险等级", "由职业确定", "01", "03")});
+                        // The risk level follows the occupation: a read-only row
+                        // that carries its value and asks for nothing.
+                        param("riskLevel", "风险等级", "", "01", "03", 0, 0, json::array(), "1")});
   }
   if (form == "adult") {
     return json::array(

@@ -21,8 +21,8 @@ namespace platform::device {
 // not take itself off the screen: its delegate dismisses it.
 class Composer : public ui::NavigationController {
  public:
-  static constexpr const char* kCancelTitle = "Cancel";
-  static constexpr const char* kSendTitle = "Send";
+  static constexpr const char* kCancelTitle = "取消";
+  static constexpr const char* kSendTitle = "发送";
 
   const std::vector<std::string>& recipients() const { return message_.recipients; }
   void setRecipients(std::vector<std::string> recipients);

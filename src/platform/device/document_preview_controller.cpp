@@ -170,7 +170,7 @@ void DocumentPreviewController::viewDidLoad() {
   notice->setNumberOfLines(0);
   notice->setTextAlignment(ui::TextAlignment::Center);
   notice->setTextColor(ui::Color::grayColor());
-  notice->setText("Cannot preview " + file_.filename().string());
+  notice->setText("无法预览 " + file_.filename().string());
   root->addSubview(notice);
 }
 

@@ -21,7 +21,7 @@ class PdfDocument;
 // cannot be previewed. "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
-  static constexpr const char* kDoneTitle = "Done";
+  static constexpr const char* kDoneTitle = "完成";
   static constexpr double kPageGap = 8;
 
   static bool canPreview(const std::filesystem::path& file);

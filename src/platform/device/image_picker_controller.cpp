@@ -54,7 +54,7 @@ void ImagePickerDelegate::imagePickerControllerDidCancel(ImagePickerController& 
 class ImagePickerController::AlbumScreen : public ui::ViewController {
  public:
   explicit AlbumScreen(ImagePickerController* picker) : picker_(picker) {
-    setTitle("Photos");
+    setTitle("照片");
     setEdgesForExtendedLayout(ui::kRectEdgeNone);
   }
   void viewDidLoad() override {
@@ -67,7 +67,7 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
     const auto pictures = albumPictures();
     if (pictures.empty()) {
       auto empty = std::make_shared<ui::Label>(ui::Rect{0, 100, root->bounds().width(), 30});
-      empty->setText("No Photos");
+      empty->setText("没有照片");
       empty->setTextAlignment(ui::TextAlignment::Center);
       empty->setTextColor(ui::Color::grayColor());
       root->addSubview(empty);
@@ -96,7 +96,7 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
 class ImagePickerController::CameraScreen : public ui::ViewController {
  public:
   explicit CameraScreen(ImagePickerController* picker) : picker_(picker) {
-    setTitle("Camera");
+    setTitle("相机");
     setEdgesForExtendedLayout(ui::kRectEdgeNone);
   }
   void viewDidLoad() override {
@@ -113,7 +113,7 @@ class ImagePickerController::CameraScreen : public ui::ViewController {
       root->addSubview(shutter);
     } else {
       auto notice = std::make_shared<ui::Label>(ui::Rect{0, 200, w, 30});
-      notice->setText("Camera unavailable");
+      notice->setText("相机不可用");
       notice->setTextAlignment(ui::TextAlignment::Center);
       notice->setTextColor(ui::Color::whiteColor());
       root->addSubview(notice);

@@ -41,8 +41,8 @@ class ImagePickerDelegate {
 // the screen after a pick: its delegate dismisses it.
 class ImagePickerController : public ui::NavigationController {
  public:
-  static constexpr const char* kCancelTitle = "Cancel";
-  static constexpr const char* kTakePhotoTitle = "Take Photo";
+  static constexpr const char* kCancelTitle = "取消";
+  static constexpr const char* kTakePhotoTitle = "拍照";
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   static std::filesystem::path albumFolder();

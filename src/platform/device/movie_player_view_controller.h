@@ -19,7 +19,7 @@ namespace platform::device {
 // as fit; "Done" or the end of the file stops playback and dismisses it.
 class MoviePlayerViewController : public ui::ViewController {
  public:
-  static constexpr const char* kDoneTitle = "Done";
+  static constexpr const char* kDoneTitle = "完成";
 
   // Presents the player over `from` and starts playing the file. A file
   // that cannot be played dismisses the player and calls `failed` (the

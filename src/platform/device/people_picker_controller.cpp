@@ -33,9 +33,7 @@ class PeoplePickerController::ListScreen : public ui::ViewController,
                                            public ui::TableViewDataSource,
                                            public ui::TableViewDelegate {
  public:
-  explicit ListScreen(PeoplePickerController* picker) : picker_(picker) {
-    setTitle("All Contacts");
-  }
+  explicit ListScreen(PeoplePickerController* picker) : picker_(picker) { setTitle("所有联系人"); }
 
   void viewDidLoad() override {
     table_ = fillingTable(*view());

@@ -44,7 +44,7 @@ class PeoplePickerDelegate {
 // take itself off the screen after a pick: its delegate dismisses it.
 class PeoplePickerController : public ui::NavigationController {
  public:
-  static constexpr const char* kCancelTitle = "Cancel";
+  static constexpr const char* kCancelTitle = "取消";
   static constexpr const char* kNoAccessText = "No access to contacts";
 
   PeoplePickerController();

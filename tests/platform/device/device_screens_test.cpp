@@ -111,7 +111,7 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
   auto picker = std::make_shared<ImagePickerController>();
   picker->setDelegate(recorder);
   present(picker);
-  EXPECT_EQ(driver.topScreenTitle(), "Photos");
+  EXPECT_EQ(driver.topScreenTitle(), "照片");
   ASSERT_TRUE(driver.tap(driver.findByOutlet("b.png")));
   ASSERT_EQ(recorder->picked.size(), 1u);
   EXPECT_EQ(recorder->picked[0].file, album / "b.png");
@@ -124,7 +124,7 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
   auto camera = std::make_shared<ImagePickerController>();
   camera->setSourceType(ImagePickerSourceType::Camera);
   present(camera);
-  EXPECT_TRUE(driver.isShowingText("Camera unavailable"));
+  EXPECT_TRUE(driver.isShowingText("相机不可用"));
   ASSERT_TRUE(driver.tapText(ImagePickerController::kCancelTitle));
   driver.settle();
   EXPECT_EQ(screen->presentedViewController(), nullptr);
@@ -305,7 +305,7 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   auto unsupported = DocumentPreviewController::present(docs / "slides.ppt", "", screen, false);
   driver.settle();
   EXPECT_EQ(unsupported->pageCount(), 0);
-  EXPECT_TRUE(driver.isShowingText("Cannot preview slides.ppt"));
+  EXPECT_TRUE(driver.isShowingText("无法预览 slides.ppt"));
 }
 
 }  // namespace
