@@ -66,7 +66,9 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
     sim->pid_ = -1;
     return nullptr;
   }
-  const std::string line = readFirstLine(sim->output_, 10.0);
+  // The first line comes once the demo data is seeded; on a loaded machine
+  // that takes seconds, so wait generously: the line ends the wait at once.
+  const std::string line = readFirstLine(sim->output_, 90.0);
   const std::string prefix = "listening on 127.0.0.1:";
   if (line.rfind(prefix, 0) != 0) return nullptr;  // the destructor stops it
   sim->port_ = std::atoi(line.c_str() + prefix.size());
