@@ -1,8 +1,12 @@
 // Encoding a request body and decoding a 200-customer list answer (about
 // 20 KB of JSON) through the codec, beside the same zlib + triple-DES work
-// done directly with the libraries on the same bytes.
+// done directly with the libraries on the same bytes ("Raw", which skips the
+// GB18030 conversion and Base64), and beside the whole envelope pipeline made
+// of the same library calls by hand ("Hand": ICU's GB18030 converter, zlib's
+// gzip, OpenSSL's triple DES and Base64).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <unicode/ucnv.h>
 #include <zlib.h>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +93,72 @@ std::string rawInflate(const std::string& in, size_t expected) {
   return out;
 }
 
+// The whole pipeline by hand. Converters are opened once, as any caller that
+// converts often would keep them.
+struct HandConverters {
+  HandConverters() {
+    UErrorCode status = U_ZERO_ERROR;
+    gb = ucnv_open("GB18030", &status);
+    utf8 = ucnv_open("UTF-8", &status);
+  }
+  ~HandConverters() {
+    ucnv_close(gb);
+    ucnv_close(utf8);
+  }
+  UConverter* gb = nullptr;
+  UConverter* utf8 = nullptr;
+};
+
+HandConverters& handConverters() {
+  static HandConverters c;
+  return c;
+}
+
+std::string handConvert(UConverter* to, UConverter* from, const std::string& in) {
+  std::string out(in.size() * 2 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucnv_convert(ucnv_getName(to, &status), ucnv_getName(from, &status), out.data(),
+                                 static_cast<int32_t>(out.size()), in.data(),
+                                 static_cast<int32_t>(in.size()), &status);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string handBase64Encode(const std::string& in) {
+  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(in.data()),
+                                static_cast<int>(in.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string handBase64Decode(const std::string& in) {
+  std::string out(3 * (in.size() / 4) + 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(in.data()),
+                          static_cast<int>(in.size()));
+  if (n < 0) return {};
+  // EVP_DecodeBlock counts the padding's zero bytes.
+  if (!in.empty() && in.back() == '=') --n;
+  if (in.size() > 1 && in[in.size() - 2] == '=') --n;
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string handEncode(const std::string& json) {
+  auto& c = handConverters();
+  const std::string gb = handConvert(c.gb, c.utf8, json);
+  return handBase64Encode(rawCipher(platform::latin1ToUtf8(rawDeflate(gb)), true));
+}
+
+std::string handDecode(const std::string& wire, size_t expected) {
+  auto& c = handConverters();
+  const std::string packed =
+      platform::utf8ToLatin1(rawCipher(handBase64Decode(wire), false)).value_or("");
+  return handConvert(c.utf8, c.gb, rawInflate(packed, expected));
+}
+
 // The bytes each step works on, made once.
 struct Stages {
   std::string gb;           // the JSON in GB18030
@@ -124,6 +194,11 @@ void RawEncodeRequest(benchmark::State& state) {
 }
 BENCHMARK(RawEncodeRequest);
 
+void HandEncodeRequest(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(handEncode(requestText()));
+}
+BENCHMARK(HandEncodeRequest);
+
 void CodecEncodeList(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(
@@ -141,6 +216,12 @@ void RawEncodeList(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
 }
 BENCHMARK(RawEncodeList);
+
+void HandEncodeList(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(handEncode(answerText()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
+}
+BENCHMARK(HandEncodeList);
 
 void CodecDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
@@ -161,6 +242,17 @@ void RawDecodeList(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
 }
 BENCHMARK(RawDecodeList);
+
+void HandDecodeList(benchmark::State& state) {
+  const Stages s = stagesOf(answerText());
+  if (handDecode(s.encoded, s.gb.size()) != answerText()) {
+    state.SkipWithError("the hand-made pipeline does not give the answer back");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(handDecode(s.encoded, s.gb.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
+}
+BENCHMARK(HandDecodeList);
 
 void CodecDecodeAndParseList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());

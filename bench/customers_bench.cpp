@@ -1,30 +1,25 @@
 // Grouping a customer list A-Z by pinyin, beside the original ordering (one
-// pinyin transliteration per name through ICU, quadratic placement) on the
-// same names; replacing a cached customer list; opening the customer book on
+// pinyin transliteration per name through ICU, quadratic placement) and
+// beside the like-for-like ICU path (one transliteration per name, one sort)
+// on the same names; replacing a cached customer list; opening the customer book on
 // a full cache to its first drawn frame, and one scroll step of its table.
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <unicode/translit.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 
 #include "customers/revision_my_customer_controller.h"
 #include "customers/sort_group.h"
-#include "platform/foundation/app_paths.h"
-#include "platform/render/frame_buffer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
-#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 #include "service/data/data_base_shared_instance.h"
+#include "shown_stack.h"
 
 namespace {
 
@@ -120,6 +115,35 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupTenThousandOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Like for like: one ICU transliteration per name, one sort by that key, and
+// the sections cut from the ordered list by its keys' first letters.
+void BM_GroupTenThousandIcuPerName(benchmark::State& state) {
+  auto list = recordsOf(chineseNames(10000));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> pinyin(
+      icu::Transliterator::createInstance("Han-Latin; Latin-ASCII; Upper", UTRANS_FORWARD, status));
+  for (auto _ : state) {
+    std::vector<std::pair<std::string, std::shared_ptr<Old_Prospective_CuModel>>> keyed;
+    keyed.reserve(list.size());
+    for (const auto& r : list) {
+      icu::UnicodeString text = icu::UnicodeString::fromUTF8(*r->name);
+      pinyin->transliterate(text);
+      text.findAndReplace(" ", "");
+      std::string key;
+      text.toUTF8String(key);
+      keyed.emplace_back(std::move(key), r);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::map<std::string, Records> sections;
+    for (const auto& [key, r] : keyed) {
+      if (!key.empty()) sections[key.substr(0, 1)].push_back(r);
+    }
+    benchmark::DoNotOptimize(sections);
+  }
+}
+BENCHMARK(BM_GroupTenThousandIcuPerName)->Unit(benchmark::kMillisecond);
+
 void BM_ReplaceCachedList(benchmark::State& state) {
   auto list = recordsOf(chineseNames(5000));
   auto& cache = DataBaseSharedInstance::sharedInstance();
@@ -129,50 +153,7 @@ void BM_ReplaceCachedList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
 
-// A window showing a navigation stack, as the application shows a tab, and
-// the frame buffer it is drawn into, kept from frame to frame as a display
-// keeps its own.
-struct ShownStack {
-  ShownStack()
-      : window(std::make_shared<platform::ui::Window>()),
-        stack(std::make_shared<platform::ui::NavigationController>(
-            std::make_shared<platform::ui::ViewController>())) {
-    window->setRootViewController(stack);
-    window->makeKeyAndVisible();
-    platform::ui::Application::shared().layoutIfNeeded();
-    const double scale = platform::ui::Screen::main().scale();
-    const auto frame = window->frame();
-    surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(frame.width() * scale),
-                                   static_cast<int>(frame.height() * scale));
-    cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-  }
-  ~ShownStack() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  // Lays out and draws the window into the frame buffer.
-  void drawFrame() {
-    platform::ui::Application::shared().layoutIfNeeded();
-    platform::ui::GraphicsContext context(cr);
-    platform::render::drawTree(context, *window);
-    cairo_surface_flush(surface);
-  }
-  // Lays out and draws the whole screen as the desktop window does, into its
-  // kept frame buffer.
-  void windowFrame() { benchmark::DoNotOptimize(windowBuffer.drawScreen()); }
-  // Lays out and draws the window into a new picture, as a snapshot does.
-  void snapshotFrame() {
-    platform::ui::Application::shared().layoutIfNeeded();
-    benchmark::DoNotOptimize(platform::render::snapshot(*window));
-  }
-  std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<platform::ui::NavigationController> stack;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  platform::render::FrameBuffer windowBuffer;
-};
+using bench::ShownStack;
 
 void fillOldCustomerCache(size_t count) {
   DataBaseSharedInstance::sharedInstance().replaceContent(recordsOf(chineseNames(count)),
@@ -200,6 +181,30 @@ void BM_OpenBookOnFullCache(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The book at scale: pushed on a cache of range(0) old customers until its
+// first frame is laid out (range(1) 0) or drawn into the frame buffer (1).
+void BM_OpenBookAtScale(benchmark::State& state) {
+  fillOldCustomerCache(static_cast<size_t>(state.range(0)));
+  ShownStack screen;
+  for (auto _ : state) {
+    auto book = std::make_shared<Revision_MyCustomerController>();
+    screen.stack->pushViewController(book, false);
+    if (state.range(1) == 0)
+      platform::ui::Application::shared().layoutIfNeeded();
+    else
+      screen.drawFrame();
+    state.PauseTiming();
+    screen.stack->popViewControllerAnimated(false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    book.reset();
+    state.ResumeTiming();
+  }
+  state.counters["customers"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_OpenBookAtScale)
+    ->ArgsProduct({{5000, 20000, 50000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // One scroll step (a row's height) of the old customers' table: layout and
 // drawing of the rows then visible, into a picture of the table kept from
@@ -237,16 +242,5 @@ BENCHMARK(BM_ScrollStepOfTheBook)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The cache of a data folder of its own, dropped at the end.
-  auto dir = std::filesystem::temp_directory_path() /
-             ("customers_bench_" + std::to_string(static_cast<long>(::getpid())));
-  platform::AppPaths::shared().setDataDir(dir);
-  platform::AppPaths::shared().ensureFolders();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
+  return bench::runInDataFolder("customers_bench", argc, argv);
 }

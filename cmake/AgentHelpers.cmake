@@ -44,3 +44,19 @@ function(agent_test)
   set_tests_properties(${T_NAME}.others PROPERTIES
     ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# agent_add_plugin(NAME SOURCES... LIBS LIBRARIES...): a plug-in of the
+# application's own (platform/foundation/plugin.h), a shared module in the
+# plug-in folder that exports its entry function alone. It uses the libraries
+# it wraps and headers only of the project: nothing of the static libraries,
+# so the process keeps one copy of each.
+function(agent_add_plugin name)
+  cmake_parse_arguments(PLUGIN "" "" "LIBS" ${ARGN})
+  add_library(${name} MODULE ${PLUGIN_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${AGENT_PLUGIN_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

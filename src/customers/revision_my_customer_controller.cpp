@@ -1,7 +1,6 @@
 #include "customers/revision_my_customer_controller.h"
 
 #include <algorithm>
-#include <set>
 
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
@@ -88,14 +87,9 @@ void Revision_MyCustomerController::regroup(Revision_CustomerTable& table) {
   Sort_Group<Old_Prospective_CuModel> group;
   group.setIndexesArr(letters);
   group.setOriginalArr(table.listDataArr);
-  CustomerSections sections = group.allGroupMembers();
+  CustomerSections sections = group.takeGroupMembers();
   // Records without a name or a pinyin are in no section: they close "#".
-  std::set<const Old_Prospective_CuModel*> placed;
-  for (const auto& [letter, rows] : sections)
-    for (const auto& row : rows) placed.insert(row.get());
-  for (const auto& record : table.listDataArr) {
-    if (record && !placed.count(record.get())) sections["#"].push_back(record);
-  }
+  for (const auto& record : group.unplacedArr()) sections["#"].push_back(record);
   table.indexArr.clear();
   for (const auto& letter : letters) {
     if (sections.count(letter)) table.indexArr.push_back(letter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,8 +43,10 @@ class Sort_Group {
   void setIndexesArr(std::vector<std::string> letters) { indexesArr_ = std::move(letters); }
   const std::optional<Sections>& sortedDic() const { return sortedDic_; }
 
-  // The records in pinyin order; no value when none remains.
-  static std::optional<Records> transToPinYin_SourtCustomerModel(const Records& records) {
+  // The records in pinyin order; no value when none remains. `positions`,
+  // when given, receives each ordered record's position in `records`.
+  static std::optional<Records> transToPinYin_SourtCustomerModel(
+      const Records& records, std::vector<size_t>* positions = nullptr) {
     if (records.empty()) return std::nullopt;
     std::vector<const std::optional<std::string>*> names;
     names.reserve(records.size());
@@ -52,6 +56,7 @@ class Sort_Group {
     for (size_t i = 0; i < records.size(); ++i) {
       if (keys[i]) records[i]->pinY = std::move(keys[i]);
     }
+    if (positions) *positions = order;
     if (order.empty()) return std::nullopt;
     Records sorted;
     sorted.reserve(order.size());
@@ -64,18 +69,44 @@ class Sort_Group {
   const Sections& allGroupMembers() {
     if (sortedDic_) return *sortedDic_;
     Sections sections;
-    if (auto sorted = transToPinYin_SourtCustomerModel(originalArr_)) {
-      for (const auto& record : *sorted) {
-        const std::string letter(
-            1, PinyinConverter::sectionLetter(record->name ? *record->name : std::string()));
-        for (const auto& wanted : indexesArr_) {
-          if (wanted == letter) sections[letter].push_back(record);
-        }
+    std::vector<bool> placed(originalArr_.size(), false);
+    // How often each one-character letter is wanted, and its section once
+    // made: a record goes to its letter's section once per time it is wanted.
+    std::array<uint8_t, 256> wanted{};
+    for (const auto& letter : indexesArr_)
+      if (letter.size() == 1) ++wanted[static_cast<unsigned char>(letter[0])];
+    std::array<Records*, 256> section{};
+    if (auto sorted = transToPinYin_SourtCustomerModel(originalArr_, &placedOrder_)) {
+      for (size_t i = 0; i < sorted->size(); ++i) {
+        const auto& record = (*sorted)[i];
+        const auto letter = static_cast<unsigned char>(PinyinConverter::sectionLetter(
+            record->name ? std::string_view(*record->name) : std::string_view()));
+        if (!wanted[letter]) continue;
+        if (!section[letter])
+          section[letter] = &sections[std::string(1, static_cast<char>(letter))];
+        for (int n = 0; n < wanted[letter]; ++n) section[letter]->push_back(record);
+        placed[placedOrder_[i]] = true;
       }
     }
+    unplaced_.clear();
+    for (size_t i = 0; i < originalArr_.size(); ++i)
+      if (!placed[i] && originalArr_[i]) unplaced_.push_back(originalArr_[i]);
     sortedDic_ = std::move(sections);
     return *sortedDic_;
   }
+
+  // The sections, taken out of the grouping (which then holds none).
+  Sections takeGroupMembers() {
+    allGroupMembers();
+    Sections sections = std::move(*sortedDic_);
+    sortedDic_.reset();
+    return sections;
+  }
+
+  // The records of originalArr in no section (no name, no pinyin, or a
+  // letter not among indexesArr), in their input order, as of the last
+  // grouping.
+  const Records& unplacedArr() const { return unplaced_; }
 
   // The letters that received records, in pinyin order; no value for none.
   std::optional<std::vector<std::string>> totalGroup() {
@@ -93,6 +124,8 @@ class Sort_Group {
   Records originalArr_;
   std::vector<std::string> indexesArr_;
   std::optional<Sections> sortedDic_;
+  std::vector<size_t> placedOrder_;
+  Records unplaced_;
 };
 
 namespace sort_group_detail {

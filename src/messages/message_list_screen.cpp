@@ -15,7 +15,9 @@ int MessageListScreen::numberOfSectionsInTableView(platform::ui::TableView&) {
 }
 
 int MessageListScreen::numberOfRowsInSection(platform::ui::TableView&, int) {
-  return messObj_ ? static_cast<int>(2 * message_list::messageCount(*messObj_)) : 0;
+  const size_t count = messObj_ ? message_list::messageCount(*messObj_) : 0;
+  heights_.truncate(count);
+  return static_cast<int>(2 * count);
 }
 
 std::optional<double> MessageListScreen::heightForHeaderInSection(platform::ui::TableView&, int) {
@@ -30,7 +32,11 @@ std::shared_ptr<MessageVO> MessageListScreen::messageOfRow(int row) const {
 std::optional<double> MessageListScreen::heightForRowAtIndexPath(
     platform::ui::TableView&, const platform::ui::IndexPath& path) {
   auto message = messageOfRow(path.row);
-  return message ? messageRowHeight(*message) : message_rows::kSpacerHeight;
+  if (!message) return message_rows::kSpacerHeight;
+  const std::string_view content = message->content ? *message->content : std::string_view();
+  return heights_.height(static_cast<size_t>(path.row / 2), content,
+                         message_list::pictureCount(*message),
+                         [&] { return messageRowHeight(*message); });
 }
 
 platform::ui::TableViewCellPtr MessageListScreen::cellForRowAtIndexPath(

@@ -7,6 +7,7 @@
 #include "kit/screen_request.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
+#include "messages/message_row_heights.h"
 #include "service/records/message_records.h"
 
 // The base of the message list, the favourites and the pushed message: the
@@ -76,6 +77,8 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   void announceUpdate();
 
   std::shared_ptr<UIViewClass> messObj_;
+  // Each message row's height, measured when the row is new or changed.
+  message_rows::HeightCache heights_;
   bool editBool_ = false;
   platform::ui::ViewPtr bottomPanel_;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Row heights of the message lists. T is the height of a message's text in
 // the system font of 13 points, word-wrapped within `width`.
@@ -22,5 +25,28 @@ double listPictureBand(size_t pictureCount);
 // pictures, else 70 × ⌈n / 4⌉ + 10, in single precision.
 double cardRowHeight(std::string_view content, size_t pictureCount);
 double cardPictureBand(size_t pictureCount);
+
+// The heights of a list's message rows, by position, each measured once and
+// measured again only when what its row shows (the text, the number of
+// pictures) has changed: a page appended to a long list measures only its
+// own rows.
+class HeightCache {
+ public:
+  using Measure = std::function<double()>;
+  double height(size_t index, std::string_view content, size_t pictureCount,
+                const Measure& measure);
+  // Forgets the rows from `count` on (the list became shorter).
+  void truncate(size_t count);
+  size_t size() const { return rows_.size(); }
+
+ private:
+  struct Row {
+    bool measured = false;
+    std::string content;
+    size_t pictureCount = 0;
+    double height = 0;
+  };
+  std::vector<Row> rows_;
+};
 
 }  // namespace message_rows

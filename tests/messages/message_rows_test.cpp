@@ -54,6 +54,31 @@ TEST(MessageRowHeights, CardRowsHoldTheWholeText) {
         << c.text << " with " << c.pictures;
 }
 
+TEST(MessageRowHeights, AKeptHeightIsMeasuredAgainOnlyWhenItsRowChanges) {
+  message_rows::HeightCache heights;
+  int measured = 0;
+  auto height = [&](size_t row, const std::string& text, size_t pictures) {
+    return heights.height(row, text, pictures, [&] {
+      ++measured;
+      return message_rows::listRowHeight(text, pictures);
+    });
+  };
+  for (size_t row = 0; row < 100; ++row) height(row, row % 2 ? kLong : kShort, 0);
+  EXPECT_EQ(measured, 100);
+  // A second page: the first hundred rows are not measured again.
+  for (size_t row = 0; row < 200; ++row) height(row, row % 2 ? kLong : kShort, 0);
+  EXPECT_EQ(measured, 200);
+  // A row whose text or pictures changed is.
+  EXPECT_EQ(height(3, kShort, 0), 80);
+  EXPECT_EQ(height(4, kShort, 5), 220);
+  EXPECT_EQ(measured, 202);
+  // A shorter list forgets the rows beyond it.
+  heights.truncate(10);
+  EXPECT_EQ(heights.size(), 10u);
+  height(150, kLong, 0);
+  EXPECT_EQ(measured, 203);
+}
+
 TEST(MessageHub, TileTypesAndBadgeTexts) {
   EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle("其它信息"), "009");
   EXPECT_EQ(VirelanPenViewController::returnTypeWithTitle("我的收藏"), "999");

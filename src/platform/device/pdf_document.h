@@ -7,13 +7,13 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 
-typedef struct _PopplerDocument PopplerDocument;
-typedef struct _GError GError;
-
 namespace platform::device {
 
-// A PDF file read with Poppler: its pages' sizes and texts, and pictures of
-// its pages drawn through Cairo.
+class PdfPages;
+
+// A PDF file read with Poppler (in the PDF plug-in, loaded when the first
+// document opens): its pages' sizes and texts, and pictures of its pages
+// drawn through Cairo.
 class PdfDocument {
  public:
   // Null when the file is missing, not a PDF, or locked with a password.
@@ -36,8 +36,8 @@ class PdfDocument {
  private:
   struct Impl;
   explicit PdfDocument(std::unique_ptr<Impl> impl);
-  // Takes a document Poppler opened (or its error) over.
-  static std::unique_ptr<PdfDocument> adopt(PopplerDocument* document, GError* error);
+  // Takes a document the plug-in opened over.
+  static std::unique_ptr<PdfDocument> adopt(std::unique_ptr<PdfPages> pages);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -2,97 +2,42 @@
 
 #include <cstdlib>
 
-#ifdef AGENT_HAVE_LIBSECRET
-#include <libsecret/secret.h>
-#endif
+#include "platform/foundation/plugin.h"
+#include "platform/foundation/secret_keyring.h"
 
 namespace platform {
 
-#ifdef AGENT_HAVE_LIBSECRET
-
 namespace {
 
-const SecretSchema* schema() {
-  static const SecretSchema kSchema = {"org.agentapp.SecureStore",
-                                       SECRET_SCHEMA_NONE,
-                                       {{"store", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                        {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                       0,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr};
-  return &kSchema;
-}
-
-// Takes the error, if any; true when there was none.
-bool consume(GError* error) {
-  if (!error) return true;
-  g_error_free(error);
-  return false;
+SecretKeyring* keyring() {
+  return pluginInterface<SecretKeyring>(kKeyringPlugin, kKeyringEntry);
 }
 
 }  // namespace
 
 std::unique_ptr<SecretService> SecretService::connect(std::string store) {
-  // Without a session bus there is nobody to ask (and no bus to start).
+  // Without a session bus there is nobody to ask (and no bus to start): the
+  // keyring plug-in is not even loaded.
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!bus || !*bus) return nullptr;
-  std::unique_ptr<SecretService> service(new SecretService(std::move(store)));
-  GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "store",
-                                             service->store_.c_str(), "name", "", nullptr);
-  if (found) secret_password_free(found);
-  if (!consume(error)) return nullptr;
-  return service;
+  auto* ring = keyring();
+  if (!ring || !ring->reachable(store)) return nullptr;
+  return std::unique_ptr<SecretService>(new SecretService(std::move(store)));
 }
 
 std::optional<std::string> SecretService::lookup(const std::string& name) const {
-  GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "store", store_.c_str(),
-                                             "name", name.c_str(), nullptr);
-  consume(error);
-  if (!found) return std::nullopt;
-  std::string value(found);
-  secret_password_free(found);
-  return value;
+  auto* ring = keyring();
+  return ring ? ring->lookup(store_, name) : std::nullopt;
 }
 
 bool SecretService::store(const std::string& name, const std::string& value) {
-  GError* error = nullptr;
-  const std::string label = "agentapp " + name;
-  const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                 value.c_str(), nullptr, &error, "store",
-                                                 store_.c_str(), "name", name.c_str(), nullptr);
-  return consume(error) && ok;
+  auto* ring = keyring();
+  return ring && ring->store(store_, name, value);
 }
 
 bool SecretService::clear(const std::string& name) {
-  GError* error = nullptr;
-  secret_password_clear_sync(schema(), nullptr, &error, "store", store_.c_str(), "name",
-                             name.c_str(), nullptr);
-  return consume(error);
+  auto* ring = keyring();
+  return ring && ring->clear(store_, name);
 }
-
-#else
-
-std::unique_ptr<SecretService> SecretService::connect(std::string) {
-  return nullptr;
-}
-std::optional<std::string> SecretService::lookup(const std::string&) const {
-  return std::nullopt;
-}
-bool SecretService::store(const std::string&, const std::string&) {
-  return false;
-}
-bool SecretService::clear(const std::string&) {
-  return false;
-}
-
-#endif
 
 }  // namespace platform

@@ -7,9 +7,10 @@
 namespace platform {
 
 // The desktop session's Secret Service (a keyring such as GNOME Keyring),
-// reached through libsecret: passwords kept under the attributes "store"
-// (which store they belong to) and "name". Built without libsecret, or
-// without a session bus offering the service, there is none.
+// reached through libsecret in the keyring plug-in, which is loaded the first
+// time a session bus is there to ask: passwords kept under the attributes
+// "store" (which store they belong to) and "name". Built without libsecret,
+// or without a session bus offering the service, there is none.
 class SecretService {
  public:
   // The keyring for the store, or none when the session offers no

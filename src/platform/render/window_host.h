@@ -9,8 +9,10 @@
 
 namespace platform::render {
 
-// A desktop window (SDL2) that shows the phone's screen: every visible
-// window of the application, drawn by the renderer at `zoom` pixels per
+class DesktopWindow;
+
+// A desktop window (SDL2, in the window plug-in loaded when it first opens) that shows the phone's
+// screen: every visible window of the application, drawn by the renderer at `zoom` pixels per
 // point, redrawn when the view tree changes (and a few times a second while
 // nothing does, for spinners). Mouse presses, drags and the wheel become
 // touches and scrolls, typed text and keys go to the focused field (see
@@ -44,8 +46,7 @@ class WindowHost {
   void close();
 
  private:
-  struct Sdl;
-  std::unique_ptr<Sdl> sdl_;
+  std::unique_ptr<DesktopWindow> window_;
   HostInput input_;
   FrameBuffer frame_;  // kept from frame to frame
   double zoom_ = 1;

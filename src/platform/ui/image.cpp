@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/app_paths.h"
@@ -81,10 +82,48 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+// The pixels of a picture and its copies: decoded already, or PNG bytes
+// decoded on first use.
+struct Image::Pixels {
+  std::once_flag decoded;
+  std::string png;
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<cairo_surface_t> surface;
+};
+
 Image::Image(std::shared_ptr<cairo_surface_t> surface, double scale, std::string name)
-    : surface_(std::move(surface)), scale_(scale > 0 ? scale : 1), name_(std::move(name)) {
-  pixelWidth_ = cairo_image_surface_get_width(surface_.get());
-  pixelHeight_ = cairo_image_surface_get_height(surface_.get());
+    : pixels_(std::make_shared<Pixels>()), scale_(scale > 0 ? scale : 1), name_(std::move(name)) {
+  pixels_->surface = std::move(surface);
+  pixelWidth_ = cairo_image_surface_get_width(pixels_->surface.get());
+  pixelHeight_ = cairo_image_surface_get_height(pixels_->surface.get());
+}
+
+std::shared_ptr<Image> Image::deferred(std::string png, int width, int height, double scale) {
+  std::shared_ptr<Image> image(new Image());
+  image->pixels_ = std::make_shared<Pixels>();
+  image->pixels_->png = std::move(png);
+  image->pixels_->width = width;
+  image->pixels_->height = height;
+  image->scale_ = scale > 0 ? scale : 1;
+  image->pixelWidth_ = width;
+  image->pixelHeight_ = height;
+  return image;
+}
+
+cairo_surface_t* Image::surface() const {
+  Pixels& p = *pixels_;
+  std::call_once(p.decoded, [&p] {
+    if (p.surface) return;
+    ReadState st{p.png};
+    auto s = toArgb(wrap(cairo_image_surface_create_from_png_stream(readChunk, &st)));
+    const bool fits = s && cairo_image_surface_get_width(s.get()) == p.width &&
+                      cairo_image_surface_get_height(s.get()) == p.height;
+    p.surface = fits ? std::move(s)
+                     : wrap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height));
+    std::string().swap(p.png);
+  });
+  return p.surface.get();
 }
 
 // Safe on any thread (pictures from the server are decoded off the main one).
@@ -135,10 +174,19 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     for (const auto& [file, scale] : candidates) {
       auto path = joinInside(folder, file);
       if (!path || !std::filesystem::is_regular_file(*path)) continue;
-      if (auto image = fromFile(*path, scale)) {
-        image->name_ = name;
-        return image;
-      }
+      // Read now, decoded when first drawn: most pictures of a screen's
+      // set-up wait for a later screen or state.
+      std::ifstream in(*path, std::ios::binary);
+      if (!in) continue;
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const auto dimensions = pngDimensions(bytes);
+      if (!dimensions || dimensions->first == 0 || dimensions->second == 0 ||
+          dimensions->first > kMaxPictureSide || dimensions->second > kMaxPictureSide)
+        continue;
+      auto image = deferred(std::move(bytes), static_cast<int>(dimensions->first),
+                            static_cast<int>(dimensions->second), scale);
+      image->name_ = name;
+      return image;
     }
   }
   return nullptr;
@@ -192,9 +240,10 @@ std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {
 
 Color Image::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return Color::clearColor();
-  cairo_surface_flush(surface_.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-  const int stride = cairo_image_surface_get_stride(surface_.get());
+  cairo_surface_t* pixels = surface();
+  cairo_surface_flush(pixels);
+  const unsigned char* data = cairo_image_surface_get_data(pixels);
+  const int stride = cairo_image_surface_get_stride(pixels);
   uint32_t px;
   std::memcpy(&px, data + y * stride + x * 4, 4);
   const double a = ((px >> 24) & 0xff) / 255.0;
@@ -205,7 +254,7 @@ Color Image::pixelAt(int x, int y) const {
 
 std::vector<uint8_t> Image::pngData() const {
   std::vector<uint8_t> out;
-  if (cairo_surface_write_to_png_stream(surface_.get(), writeChunk, &out) != CAIRO_STATUS_SUCCESS)
+  if (cairo_surface_write_to_png_stream(surface(), writeChunk, &out) != CAIRO_STATUS_SUCCESS)
     out.clear();
   return out;
 }

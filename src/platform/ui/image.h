@@ -59,13 +59,21 @@ class Image {
   std::vector<uint8_t> pngData() const;
   bool writePng(const std::filesystem::path& path) const;
 
-  // The Cairo surface (ARGB32), for drawing.
-  cairo_surface_t* surface() const { return surface_.get(); }
+  // The Cairo surface (ARGB32), for drawing. A resource picture is decoded
+  // here, the first time it is asked for (by any of its copies); one that
+  // does not decode is transparent.
+  cairo_surface_t* surface() const;
 
   Image(std::shared_ptr<cairo_surface_t> surface, double scale, std::string name);
 
  private:
-  std::shared_ptr<cairo_surface_t> surface_;
+  struct Pixels;
+  // A picture of `width` x `height` pixels decoded from the PNG bytes when
+  // first drawn.
+  static std::shared_ptr<Image> deferred(std::string png, int width, int height, double scale);
+  Image() = default;
+
+  std::shared_ptr<Pixels> pixels_;
   double scale_ = 1;
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;

@@ -175,7 +175,18 @@ void TableView::enqueue(const TableViewCellPtr& cell) {
   cell->removeFromSuperview();
   cell->setHighlighted(false);
   cell->setSelected(false);
-  if (!cell->reuseIdentifier().empty()) reuse_[cell->reuseIdentifier()].push_back(cell);
+  const std::string& identifier = cell->reuseIdentifier();
+  if (identifier.empty()) return;
+  waiting_.push_back({identifier, cell});
+  reuse_[identifier].push_back(std::prev(waiting_.end()));
+  const size_t limit = std::max(kMinimumWaitingCells, 2 * mostVisible_);
+  while (waiting_.size() > limit) {
+    // The longest waiting cell is the first of its identifier's.
+    auto oldest = reuse_.find(waiting_.front().identifier);
+    oldest->second.erase(oldest->second.begin());
+    if (oldest->second.empty()) reuse_.erase(oldest);
+    waiting_.pop_front();
+  }
 }
 
 void TableView::dropVisibleContent() {
@@ -265,8 +276,10 @@ bool TableView::validPath(const IndexPath& path) const {
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier) {
   auto it = reuse_.find(identifier);
   if (it != reuse_.end() && !it->second.empty()) {
-    auto cell = it->second.back();
+    auto cell = std::move(it->second.back()->cell);
+    waiting_.erase(it->second.back());
     it->second.pop_back();
+    if (it->second.empty()) reuse_.erase(it);
     cell->prepareForReuse();
     return cell;
   }
@@ -438,6 +451,7 @@ void TableView::tileCells(const Rect& visible) {
     cell->setSelected(selected_ == path);
     insertSubview(cell, base);
     visible_[path] = cell;
+    mostVisible_ = std::max(mostVisible_, visible_.size());
     if (d) d->willDisplayCell(*this, *cell, path);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -162,8 +163,13 @@ class TableView : public ScrollView {
 
   // ---- Cells
   // A waiting cell of that identifier, else one made by the factory
-  // registered for it, else null.
+  // registered for it, else null. At most kMinimumWaitingCells, or twice as
+  // many cells as have shown at once, wait; beyond that the cell that has
+  // waited longest is let go.
+  static constexpr size_t kMinimumWaitingCells = 64;
   TableViewCellPtr dequeueReusableCell(const std::string& identifier);
+  // How many cells wait for reuse now.
+  size_t waitingCellCount() const { return waiting_.size(); }
   void registerCellFactory(const std::string& identifier, std::function<TableViewCellPtr()> make);
   // The cell showing the row (after any pending layout); null when the row
   // is off screen.
@@ -295,7 +301,17 @@ class TableView : public ScrollView {
   std::map<IndexPath, TableViewCellPtr> visible_;
   std::map<int, ViewPtr> headers_;
   std::map<int, ViewPtr> footers_;
-  std::map<std::string, std::vector<TableViewCellPtr>> reuse_;
+  // Cells waiting for reuse, oldest first, and by identifier (oldest first).
+  // Only so many wait: where every row has an identifier of its own, the
+  // cells of rows long scrolled away are let go instead of piling up.
+  struct WaitingCell {
+    std::string identifier;
+    TableViewCellPtr cell;
+  };
+  using WaitingList = std::list<WaitingCell>;
+  WaitingList waiting_;
+  std::map<std::string, std::vector<WaitingList::iterator>> reuse_;
+  size_t mostVisible_ = 0;
   std::map<std::string, std::function<TableViewCellPtr()>> factories_;
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> pressed_;

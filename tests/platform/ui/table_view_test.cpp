@@ -326,6 +326,55 @@ TEST_F(TableViewTest, ATableCanServeItselfAndItsDelegateCanBeAProxy) {
   EXPECT_EQ(receiver->picked, 3);
 }
 
+// A long list whose every row has a reuse identifier of its own.
+class RowPerIdentifier : public TableViewDataSource {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 2000; }
+  TableViewCellPtr cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+    const std::string identifier = std::to_string(path.row);
+    auto cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+      ++made;
+      cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
+    }
+    return cell;
+  }
+  int made = 0;
+};
+
+TEST_F(TableViewTest, CellsOfRowsFarFromTheScreenAreLetGo) {
+  auto rows = std::make_shared<RowPerIdentifier>();
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<TableViewDelegate>());
+  table->reloadData();
+  Application::shared().layoutIfNeeded();
+  const size_t shown = table->visibleCells().size();
+  std::weak_ptr<TableViewCell> first = table->cellForRowAtIndexPath({0, 0});
+  ASSERT_FALSE(first.expired());
+
+  // A few rows down and back: the first row's own cell comes back.
+  table->setContentOffset({0, 5 * 44});
+  Application::shared().layoutIfNeeded();
+  table->setContentOffset({0, 0});
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), first.lock()) << "a row near the screen";
+
+  // Down the whole list a row at a time: the waiting cells stay few.
+  for (int row = 1; row < 1990; ++row) {
+    table->setContentOffset({0, row * 44.0});
+    Application::shared().layoutIfNeeded();
+    ASSERT_LE(table->waitingCellCount(),
+              std::max(TableView::kMinimumWaitingCells, 2 * (shown + 1)));
+  }
+  EXPECT_TRUE(first.expired()) << "the first row's cell was let go";
+  EXPECT_GE(rows->made, 1990);
+
+  // Back at the top the row is made anew and shows as before.
+  table->setContentOffset({0, 0});
+  auto again = table->cellForRowAtIndexPath({0, 0});
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->reuseIdentifier(), "0");
+}
+
 TEST_F(TableViewTest, GroupedTablesHaveGapsAndCaptions) {
   auto grouped = std::make_shared<TableView>(Rect{0, 64, 320, 440}, TableViewStyle::Grouped);
   grouped->setDataSource(list);

@@ -1,0 +1,118 @@
+// The message list at length: one page appended to a list of 100 or 2,000
+// messages until its frame is laid out (and drawn), and the memory the
+// process holds after 3,000 scroll steps over such a list.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "messages/mess_age_view_controller.h"
+#include "platform/ui/application.h"
+#include "shown_stack.h"
+
+namespace {
+
+constexpr int kPageSize = 20;
+
+// The message list with its pages handed in instead of asked of the server.
+class HandFedMessages : public MessAgeViewController {
+ public:
+  void HttpRequest(UIViewClass&) override {}
+  void loadPage(const nlohmann::json& page) { appendPage(page); }
+};
+
+nlohmann::json pageOf(int first, int count) {
+  static const char* texts[] = {
+      "今日签单1件。",
+      "浦东营业部王建国今日签单3件,标准保费48,650元,其中终身寿险2件。让我们向业绩标兵学习,"
+      "冲刺年度目标,再创佳绩!",
+      "系统将于本周六凌晨2点至4点升级,期间暂停服务。",
+      "您的客户李四的保单已承保,请及时递送保单并完成回访。"};
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = first; i < first + count; ++i) {
+    list.push_back({{"messageId", 10000 + i},
+                    {"messageType", "001"},
+                    {"content", std::string(texts[i % 4]) + " #" + std::to_string(i)},
+                    {"pushTime", "2026-12-14 09:30"},
+                    {"pictureIds", nlohmann::json::array()}});
+  }
+  return {{"code", "200"}, {"totalCount", "100000"}, {"messageList", list}};
+}
+
+// The list shown with `rows` messages, loaded page by page.
+struct ShownMessages {
+  explicit ShownMessages(int rows) {
+    list = std::make_shared<HandFedMessages>();
+    list->setMessageType("001");
+    screen.stack->pushViewController(list, false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    for (int first = 0; first < rows; first += kPageSize)
+      list->loadPage(pageOf(first, std::min(kPageSize, rows - first)));
+    screen.drawFrame();
+  }
+  std::shared_ptr<platform::ui::TableView> table() const {
+    return list->messObj()->tableClass()->tableObj();
+  }
+  bench::ShownStack screen;
+  std::shared_ptr<HandFedMessages> list;
+};
+
+// One more page on a list of range(0) messages, until laid out (range(1) 0)
+// or drawn (1); the page is taken off again between runs.
+void BM_MessagePageLoad(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  ShownMessages shown(rows);
+  const auto page = pageOf(rows, kPageSize);
+  for (auto _ : state) {
+    shown.list->loadPage(page);
+    if (state.range(1) == 0)
+      platform::ui::Application::shared().layoutIfNeeded();
+    else
+      shown.screen.drawFrame();
+    state.PauseTiming();
+    shown.list->messObj()->ObjectArray().resize(static_cast<size_t>(rows));
+    shown.table()->reloadData();
+    platform::ui::Application::shared().layoutIfNeeded();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_MessagePageLoad)->ArgsProduct({{100, 2000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// 3,000 scroll steps of 45 points, up and down a list of range(0) messages,
+// each laid out and drawn: the resident memory after a first pass and after
+// all the steps, and the cells waiting for reuse.
+void BM_MessageScrollMemory(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  ShownMessages shown(rows);
+  auto table = shown.table();
+  const double end = table->contentSize().height - table->bounds().height();
+  double y = 0, step = 45;
+  auto scroll = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      if (y + step > end || y + step < 0) step = -step;
+      y += step;
+      table->setContentOffset(platform::ui::Point(0, y));
+      shown.screen.drawFrame();
+    }
+  };
+  scroll(100);
+  const size_t before = bench::residentBytes();
+  for (auto _ : state) scroll(3000);
+  const size_t after = bench::residentBytes();
+  state.counters["rows"] = rows;
+  state.counters["rss_MiB"] = static_cast<double>(after) / (1 << 20);
+  state.counters["growth_MiB"] =
+      (static_cast<double>(after) - static_cast<double>(before)) / (1 << 20);
+  state.counters["waiting_cells"] = static_cast<double>(table->waitingCellCount());
+}
+BENCHMARK(BM_MessageScrollMemory)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runInDataFolder("messages_bench", argc, argv);
+}

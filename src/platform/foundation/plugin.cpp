@@ -1,0 +1,43 @@
+#include "platform/foundation/plugin.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/log.h"
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path pluginDir() {
+  if (const char* dir = std::getenv("AGENT_PLUGIN_DIR"); dir && *dir) return dir;
+  return AGENT_DEFAULT_PLUGIN_DIR;
+}
+
+}  // namespace
+
+void* pluginEntry(const std::string& name, const char* symbol) {
+  static std::mutex mutex;
+  static std::map<std::string, void*> loaded;  // null: tried and missing
+  std::lock_guard lock(mutex);
+  auto it = loaded.find(name);
+  if (it == loaded.end()) {
+    const auto file = pluginDir() / ("lib" + name + ".so");
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = ::dlerror();
+      log("plug-in", file.string() + " not loaded: " + (why ? why : "?"));
+    }
+    it = loaded.emplace(name, handle).first;
+  }
+  if (!it->second) return nullptr;
+  void* entry = ::dlsym(it->second, symbol);
+  if (!entry) log("plug-in", name + " lacks " + symbol);
+  return entry;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The application's own plug-ins: small shared modules built beside it, each
+// wrapping a library that the first screen does not need (the keyring
+// client, the window library, the PDF renderer, the media framework), so
+// that library is loaded the first time something uses it instead of at
+// start. The plug-in NAME is the file libNAME.so in the plug-in folder (the
+// environment's AGENT_PLUGIN_DIR, else the build's own) and offers one
+// entry function, `extern "C"`, that returns its interface.
+
+// The entry `symbol` of the plug-in `name`, which is loaded on first use and
+// stays loaded; null when the plug-in or its entry is missing (logged once).
+void* pluginEntry(const std::string& name, const char* symbol);
+
+// The interface a plug-in's entry `Interface* symbol()` returns; null
+// without the plug-in.
+template <class Interface>
+Interface* pluginInterface(const std::string& name, const char* symbol) {
+  using Entry = Interface* (*)();
+  auto entry = reinterpret_cast<Entry>(pluginEntry(name, symbol));
+  return entry ? entry() : nullptr;
+}
+
+}  // namespace platform
+
+// Marks a plug-in's entry function, the one symbol it exports.
+#define AGENT_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))

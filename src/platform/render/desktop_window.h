@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+namespace platform::render {
+
+// An event of the desktop window, in window pixels.
+struct DesktopEvent {
+  enum class Kind {
+    Quit,
+    PointerDown,  // the left button
+    PointerMoved,
+    PointerUp,
+    Wheel,
+    Text,
+    Key,
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    Exposed,
+  };
+  enum class Key { Backspace, Return, Escape };
+  Kind kind = Kind::Exposed;
+  double x = 0, y = 0;    // the pointer (also for the wheel)
+  double dx = 0, dy = 0;  // the wheel's notches
+  bool zoom = false;      // the wheel with the zoom modifier (Ctrl) held
+  std::string text;       // typed text
+  Key key = Key::Return;
+};
+
+// The desktop window of the window plug-in (SDL2), which the window host
+// loads only when it opens a window. The plug-in "agent_window" makes one
+// with its entry agentDesktopWindow(); the caller owns it.
+class DesktopWindow {
+ public:
+  virtual ~DesktopWindow() = default;
+  // False when the window could not be made.
+  virtual bool open(const std::string& title, int width, int height) = 0;
+  // Shows width x height pixels (32-bit, native-endian ARGB rows of stride
+  // bytes).
+  virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
+  // The next event: waiting up to waitMs for one when waitMs >= 0, else only
+  // one already waiting; false when none came.
+  virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;
+  virtual void close() = 0;
+};
+
+inline constexpr const char* kWindowPlugin = "agent_window";
+inline constexpr const char* kWindowEntry = "agentDesktopWindow";
+
+}  // namespace platform::render

@@ -1,0 +1,157 @@
+// The window plug-in: the desktop window through SDL2, loaded by the window
+// host only when it opens a window.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/foundation/plugin.h"
+#include "platform/render/desktop_window.h"
+
+namespace {
+
+using platform::render::DesktopEvent;
+
+class SdlWindow : public platform::render::DesktopWindow {
+ public:
+  ~SdlWindow() override { close(); }
+
+  bool open(const std::string& title, int width, int height) override {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    video_ = true;
+    width_ = width;
+    height_ = height;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_)
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
+    if (!texture_) {
+      close();
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void present(const unsigned char* pixels, int stride, int width, int height) override {
+    if (!texture_) return;
+    SDL_Rect area{0, 0, std::min(width, width_), std::min(height, height_)};
+    SDL_UpdateTexture(texture_, &area, pixels, stride);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool nextEvent(DesktopEvent& out, int waitMs) override {
+    SDL_Event event;
+    while (waitMs >= 0 ? SDL_WaitEventTimeout(&event, waitMs) : SDL_PollEvent(&event)) {
+      if (translate(event, out)) return true;
+      waitMs = -1;  // one came: take only what else waits
+    }
+    return false;
+  }
+
+  void close() override {
+    if (window_) SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_ = false;
+  }
+
+ private:
+  // The event as the host needs it; false for one it does not use.
+  static bool translate(const SDL_Event& event, DesktopEvent& out) {
+    using Kind = DesktopEvent::Kind;
+    out = DesktopEvent();
+    switch (event.type) {
+      case SDL_QUIT:
+        out.kind = Kind::Quit;
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) return false;
+        out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
+        out.x = event.button.x;
+        out.y = event.button.y;
+        return true;
+      case SDL_MOUSEMOTION:
+        out.kind = Kind::PointerMoved;
+        out.x = event.motion.x;
+        out.y = event.motion.y;
+        return true;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        out.kind = Kind::Wheel;
+        out.x = x;
+        out.y = y;
+        out.dx = event.wheel.x;
+        out.dy = event.wheel.y;
+        out.zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        out.kind = Kind::Text;
+        out.text = event.text.text;
+        return true;
+      case SDL_KEYDOWN:
+        out.kind = Kind::Key;
+        switch (event.key.keysym.sym) {
+          case SDLK_BACKSPACE:
+            out.key = DesktopEvent::Key::Backspace;
+            return true;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            out.key = DesktopEvent::Key::Return;
+            return true;
+          case SDLK_ESCAPE:
+            out.key = DesktopEvent::Key::Escape;
+            return true;
+          default:
+            return false;
+        }
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.kind = Kind::FocusGained;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = Kind::FocusLost;
+            return true;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            out.kind = Kind::Minimized;
+            return true;
+          case SDL_WINDOWEVENT_RESTORED:
+            out.kind = Kind::Restored;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out.kind = Kind::Exposed;
+            return true;
+          default:
+            return false;
+        }
+      default:
+        return false;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  bool video_ = false;
+};
+
+}  // namespace
+
+AGENT_PLUGIN_ENTRY platform::render::DesktopWindow* agentDesktopWindow() {
+  return new SdlWindow();
+}
