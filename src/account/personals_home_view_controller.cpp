@@ -224,10 +224,17 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
   field->setHidden(!search);
   cell->button()->setHidden(!search);
   cell->button()->removeTarget(this, platform::ui::kControlEventTouchUpInside);
+  // A reused row first keeps the text of the search it showed.
+  if (field->tag() != 0) typedTexts_[field->tag()] = field->text();
+  field->removeTarget(this, platform::ui::kControlEventEditingChanged);
   if (search) {
     const bool application = title == kUnderwriting;
+    const int64_t tag = application ? kApplicationFieldTag : kPolicyFieldTag;
     field->setPlaceholder(application ? "请输入投保单号" : "请输入保单号");
-    field->setTag(application ? kApplicationFieldTag : kPolicyFieldTag);
+    field->setTag(tag);
+    field->setText(typedTexts_[tag]);
+    field->addTarget(sharedAs<PersonalSHomeViewController>(), &PersonalSHomeViewController::typed,
+                     platform::ui::kControlEventEditingChanged);
     field->setOutletName(application ? "applicationField" : "policyField");
     cell->button()->setTag(application ? kApplicationButtonTag : kPolicyButtonTag);
     cell->button()->setOutletName(application ? "applicationSearch" : "policySearch");
@@ -236,6 +243,7 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
                                           : &PersonalSHomeViewController::onButton1,
                               platform::ui::kControlEventTouchUpInside);
   } else {
+    field->setText("");
     field->setTag(0);
     field->setOutletName("");
     cell->button()->setTag(0);
@@ -289,6 +297,11 @@ std::optional<std::string> PersonalSHomeViewController::searchText(platform::ui:
     return std::nullopt;
   }
   return text;
+}
+
+void PersonalSHomeViewController::typed(platform::ui::Control& control) {
+  if (auto field = dynamic_cast<platform::ui::TextField*>(&control); field && field->tag() != 0)
+    typedTexts_[field->tag()] = field->text();
 }
 
 void PersonalSHomeViewController::onButton(platform::ui::Control& sender) {

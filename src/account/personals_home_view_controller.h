@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -89,6 +90,8 @@ class PersonalSHomeViewController : public ParentClassViewController,
   // Pushes another area's screen by class name with what its opener sets.
   void push(const std::string& className, const nlohmann::json& setup = nlohmann::json::object());
   void searched(const char* detailClass, nlohmann::json body, const nlohmann::json& answer);
+  // Keeps what is typed into a search field under the field's tag.
+  void typed(platform::ui::Control& field);
   platform::ui::Rect tableFrame(double top);
 
   std::shared_ptr<platform::ui::TableView> tableV_;
@@ -96,4 +99,7 @@ class PersonalSHomeViewController : public ParentClassViewController,
   // The headers made so far, by section (null until the table asks).
   std::vector<std::shared_ptr<PersonalServerceView>> serviceViewArr_;
   bool isAlreadyUp_ = false;
+  // Each quick search's own text, by its field's tag: a reused row shows
+  // its search's text, never the other's.
+  std::map<int64_t, std::string> typedTexts_;
 };

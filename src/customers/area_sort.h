@@ -11,7 +11,8 @@
 #include "customers/pinyin_converter.h"
 
 // The area pickers' orders. Each record's key (written into its
-// addNamePinY) is the full pinyin of its name in default readings; a name
+// addNamePinY) is the full pinyin of its name in default readings (place
+// words such as 重庆 in their place readings); a name
 // containing one of the rules' texts gets the rule's key instead, a later
 // rule winning. Records are ordered by key as plain texts, equal keys in
 // list order. No value for an empty list.
@@ -28,7 +29,7 @@ std::optional<std::vector<std::shared_ptr<Area>>> sortAreasByPinyin(
   for (const auto& area : areas) {
     const std::string& text = (*area).*name;
     std::string key =
-        PinyinConverter::fullPinyin(std::string_view(text), PinyinConverter::Reading::kDefault);
+        PinyinConverter::fullPinyin(std::string_view(text), PinyinConverter::Reading::kPlace);
     for (const auto& rule : rules) {
       if (text.find(rule.contains) != std::string::npos) key = rule.key;
     }

@@ -45,6 +45,18 @@ const char* syllableOf(char32_t c, bool asName) {
   return pinyin_table::kSyllables[asName ? it->name : it->plain];
 }
 
+// Place words whose characters are not read in their default readings.
+struct PlaceWord {
+  std::string_view text;
+  std::string_view pinyin;
+};
+constexpr PlaceWord kPlaceWords[] = {
+    {"重庆", "CHONGQING"},
+    {"厦门", "XIAMEN"},
+    {"蚌埠", "BENGBU"},
+    {"六安", "LUAN"},
+};
+
 char capital(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -57,6 +69,17 @@ std::string fullPinyin(std::string_view text, Reading reading) {
   size_t at = 0;
   bool first = true;
   while (at < text.size()) {
+    if (reading == Reading::kPlace) {
+      const auto word =
+          std::find_if(std::begin(kPlaceWords), std::end(kPlaceWords),
+                       [&](const PlaceWord& w) { return text.substr(at).starts_with(w.text); });
+      if (word != std::end(kPlaceWords)) {
+        out += word->pinyin;
+        at += word->text.size();
+        first = false;
+        continue;
+      }
+    }
     const char32_t c = nextCodePoint(text, at);
     const bool asName = first && reading == Reading::kName;
     first = false;
@@ -76,6 +99,10 @@ std::optional<std::string> fullPinyin(const std::optional<std::string>& text, Re
 
 char sectionLetter(std::string_view text, Reading reading) {
   if (text.empty()) return '#';
+  if (reading == Reading::kPlace) {
+    const std::string pinyin = fullPinyin(text, reading);
+    return !pinyin.empty() && pinyin[0] >= 'A' && pinyin[0] <= 'Z' ? pinyin[0] : '#';
+  }
   size_t at = 0;
   const char32_t c = nextCodePoint(text, at);
   if (c < 0x80) {

@@ -16,6 +16,7 @@ namespace PinyinConverter {
 enum class Reading {
   kDefault,  // every character in its default reading (area names)
   kName,     // the first character in its reading as a surname (people)
+  kPlace,    // as kDefault, but place words in their place readings (重庆 CHONGQING)
 };
 
 // No value for no text or ""; "" when nothing remains.

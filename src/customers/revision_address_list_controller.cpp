@@ -7,6 +7,7 @@
 #include "kit/qrn_button.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
+#include "platform/ui/graphics_context.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -136,7 +137,11 @@ platform::ui::TableViewCellPtr Revision_AddressListController::cellForRowAtIndex
     button->setBackgroundImage(platform::ui::Image::named("check.png"));
     button->setTitle("导入");
     button->setTitleColor(platform::ui::Color::whiteColor());
-    button->setBackgroundImage(nullptr, platform::ui::kControlStateDisabled);
+    // No picture behind "已添加": a clear one, since none at all would fall
+    // back to the normal state's orange picture, faded.
+    button->setBackgroundImage(
+        platform::ui::Image::draw({1, 1}, 1, [](platform::ui::GraphicsContext&) {}),
+        platform::ui::kControlStateDisabled);
     button->setTitle("已添加", platform::ui::kControlStateDisabled);
     button->setTitleColor(platform::ui::Color::lightGrayColor(),
                           platform::ui::kControlStateDisabled);

@@ -53,10 +53,20 @@ void MyTeamCell::initlizeControlsWithContent(const TeamModel& model) {
         break;
     }
   }
-  // The name follows its caption.
-  auto caption = contentView()->viewWithTag(0);
-  auto name = contentView()->viewWithTag(1);
+  // The name follows its caption. The caption is tagged 0, the tag every
+  // view starts with, so it is looked for among the labels, never by
+  // viewWithTag (which answers the content view itself).
+  auto caption = labelTagged(0);
+  auto name = labelTagged(1);
   if (caption && name)
     name->setFrame(Rect(caption->frame().maxX() + 4, name->frame().y(), name->frame().width(),
                         name->frame().height()));
+}
+
+std::shared_ptr<platform::ui::Label> MyTeamCell::labelTagged(int64_t tag) const {
+  for (const auto& subview : contentView()->subviews())
+    if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(subview);
+        label && label->tag() == tag)
+      return label;
+  return nullptr;
 }

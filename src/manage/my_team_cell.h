@@ -19,4 +19,6 @@ class MyTeamCell : public platform::ui::TableViewCell {
   MyTeamCell() : TableViewCell(platform::ui::TableViewCellStyle::Default, kReuseIdentifier) {}
 
   void initlizeControlsWithContent(const TeamModel& model);
+  // The content view's label of that tag, if any.
+  std::shared_ptr<platform::ui::Label> labelTagged(int64_t tag) const;
 };

@@ -103,6 +103,7 @@ void MyTeamController::viewWillDisappear(bool animated) {
   DragRefreshListController::viewWillDisappear(animated);
   hiddenKeyBoard();
   if (searchField_) searchField_->setHidden(true);
+  navigationItem()->setTitleView(nullptr);
 }
 
 void MyTeamController::backController(platform::ui::Control&) {
@@ -216,16 +217,17 @@ void MyTeamController::didSelectRowAtIndexPath(platform::ui::TableView& table,
   if (static_cast<size_t>(path.row) >= rows.size()) return;
   const TeamModel record = rows[path.row];
   auto stack = navigationController();
-  if (!stack || record.teamAgentId.empty()) return;
+  if (!stack) return;
   if (!record.isMember()) {
-    // A team row needs both its leader's id and its tag.
-    if (record.teamTag.empty() || record.teamTag == "0") return;
+    // Every team row opens its level; one without its leader's id or tag
+    // asks for the agent's own team again.
     auto level = std::make_shared<MyTeamController>();
     level->setRequestTeamTag(record.teamTag);
     level->setRequestAgentId(record.teamAgentId);
     stack->pushViewController(level, true);
     return;
   }
+  if (record.teamAgentId.empty()) return;
   auto commission = std::make_shared<MyPerformanceController>();
   commission->setIsTeam(true);
   commission->setTeamM_UserId(record.teamAgentId);
@@ -234,7 +236,10 @@ void MyTeamController::didSelectRowAtIndexPath(platform::ui::TableView& table,
 
 void MyTeamController::showSearchField() {
   if (searchField_->isHidden()) {
+    // The field takes the title's place in the bar while it shows.
+    navigationItem()->setTitleView(std::make_shared<platform::ui::View>());
     searchField_->setHidden(false);
+    if (auto bar = searchField_->superview()) bar->bringSubviewToFront(searchField_);
     return;
   }
   searchBegin();

@@ -63,18 +63,22 @@ void HuiFangResultViewController::buildInterface() {
   lineImageV_ = inquiry::addRule(root, Rect(0, 39, w, 1), 0);
   lineImageV_->setOutletName("lineImageV");
 
-  const double y = 40 + (h == 568 ? h - 168 : h - 265) + 4;
-  addLabel(root, Rect(10, y, w - 20, 18), {"温馨提示", 31, "", "", 12});
+  // The notes fill the room under the table at a 15-point pitch, so that
+  // their last line ends on the screen.
+  constexpr double kPitch = 15;
+  const double y = 40 + (h == 568 ? h - 168 : h - 265) + 1;
+  addLabel(root, Rect(10, y, w - 20, kPitch), {"温馨提示", 31, "", "", 12});
   const double half = w / 2;
   static const char* const kCaptions[] = {"回访成功:", "回访不成功:", "待回访:", "预约回访:"};
   static const char* const kNotes[] = {"客户已确认", "可预约回访", "三个工作日内", "09:00-20:30"};
   for (int i = 0; i < 4; ++i) {
     const double x = 10 + (i % 2) * half;
-    const double rowY = y + 18 + (i / 2) * 18;
-    addLabel(root, Rect(x, rowY, 70, 18), {kCaptions[i], 1 + i, "", "", 12});
-    addLabel(root, Rect(x + 70, rowY, half - 80, 18), {kNotes[i], 21 + i, "", "", 12});
+    const double rowY = y + kPitch + (i / 2) * kPitch;
+    addLabel(root, Rect(x, rowY, 70, kPitch), {kCaptions[i], 1 + i, "", "", 12});
+    addLabel(root, Rect(x + 70, rowY, half - 80, kPitch), {kNotes[i], 21 + i, "", "", 12});
   }
-  addLabel(root, Rect(10, y + 54, w - 20, 18), {"以上结果以公司回访系统为准", 41, "", "", 11});
+  addLabel(root, Rect(10, y + 3 * kPitch, w - 20, kPitch),
+           {"以上结果以公司回访系统为准", 41, "", "", 11});
 }
 
 void HuiFangResultViewController::onSearchBtn(platform::ui::Control&) {

@@ -14,6 +14,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
 #include "premium/cbs_define_rules.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/premium_support.h"
@@ -285,9 +286,17 @@ void DepositPremiumDetailViewController::createlistView() {
     auto row = makeRow(i, *p, Rect(0, 37 + kPlanRowHeight * i, W - 20, kPlanRowHeight));
     const auto& caption = row->paramNameDesclabel();
     const Rect c = caption->frame();
-    caption->setFrame(Rect(15, c.y(), c.width(), c.height()));
     caption->setTextColor(Color_Process::colorWithHexString("999999"));
     caption->setFont(platform::ui::Font::systemFont(15));
+    // The row measured its caption at its own font: measured again at the
+    // form's, so that a caption that fits on one line is never broken.
+    const double width =
+        std::min(platform::ui::measureText(caption->text(), caption->font(),
+                                           KXInscuranbuildView::kCaptionMaxWidth, 0,
+                                           platform::ui::LineBreakMode::WordWrap)
+                     .width,
+                 KXInscuranbuildView::kCaptionMaxWidth);
+    caption->setFrame(Rect(15, c.y(), std::max(width, c.width()), c.height()));
     if (const auto& control = row->publicView()) {
       const Rect f = control->frame();
       control->setFrame(Rect(W - f.width() - 15, f.y(), f.width(), f.height()));

@@ -96,29 +96,33 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   if (!answer) return;
   const CbsPremResponseVO& r = *answer;
   const std::string premium = cbs_rules::figureText(r.premium);
+  // A total of 0 beside a sum insured: the sum insured takes the total's
+  // line instead of being drawn over "总保费 ￥0".
+  const bool sumInTotalsLine = r.amount != 0 && r.totalPerm == 0;
   if (r.premiumYear <= 0) {
     contextObj_->setText("每期交费" + premium + "元");
-    resultMoneyObj_->setHidden(true);
-    shorten(resultMoneyObj_->frame().height());
   } else {
     contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(r.premiumYear) + "期");
     resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
                               {"￥" + cbs_rules::figureText(r.totalPerm),
                                Color_Process::colorWithHexString("#fc8320")}});
   }
+  // A line taken out moves what follows up, the buy button too, so that it
+  // stays inside the shortened pop-up.
+  if (r.premiumYear <= 0 || sumInTotalsLine) {
+    const double height = resultMoneyObj_->frame().height();
+    premium::collapseRow(*this, *resultMoneyObj_, height);
+    shorten(height);
+  }
   if (r.amount == 0) {
-    amount_->setHidden(true);
-    supplementL_->setFrame(amount_->frame());
-    shorten(amount_->frame().height());
+    const double height = amount_->frame().height();
+    premium::collapseRow(*this, *amount_, height);
+    shorten(height);
   } else {
     amount_->setRuns(
         {{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
          {"￥" + cbs_rules::figureText(r.amount), Color_Process::colorWithHexString("#fc8320")}});
     amount_->setHidden(false);
-    if (r.totalPerm == 0) {
-      supplementL_->setFrame(amount_->frame());
-      amount_->setFrame(resultMoneyObj_->frame());
-    }
   }
   const std::string text = "追加保费  ￥" + supplementStr_;
   const size_t four = charactersBytes(text, 4);

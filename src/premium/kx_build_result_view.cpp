@@ -69,10 +69,11 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
     const Rect f = holder->BuildResultFrame();
     holder->setBuildResultFrame(Rect(0, f.y(), f.width(), f.height() - by));
   };
+  // A total of 0 beside a sum insured: the sum insured takes the total's
+  // line instead of being drawn over "总保费 ￥0".
+  const bool sumInTotalsLine = answer.amount != 0 && answer.totalPerm == 0;
   if (answer.premiumYear <= 0) {
     contextObj_->setText("每期交费" + premium + "元");
-    resultMoneyObj_->setHidden(true);
-    shorten(resultMoneyObj_->frame().height());
   } else {
     contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(answer.premiumYear) +
                          "期");
@@ -80,15 +81,20 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
                               {"￥" + cbs_rules::figureText(answer.totalPerm),
                                Color_Process::colorWithHexString("#fc8320")}});
   }
+  if (answer.premiumYear <= 0 || sumInTotalsLine) {
+    const double height = resultMoneyObj_->frame().height();
+    premium::collapseRow(*this, *resultMoneyObj_, height);
+    shorten(height);
+  }
   if (answer.amount == 0) {
-    amount_->setHidden(true);
-    shorten(amount_->frame().height());
+    const double height = amount_->frame().height();
+    premium::collapseRow(*this, *amount_, height);
+    shorten(height);
   } else {
     amount_->setRuns({{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
                       {"￥" + cbs_rules::figureText(answer.amount),
                        Color_Process::colorWithHexString("#fc8320")}});
     amount_->setHidden(false);
-    if (answer.totalPerm == 0) amount_->setFrame(resultMoneyObj_->frame());
   }
 }
 

@@ -75,4 +75,15 @@ void dismissPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPt
       });
 }
 
+void collapseRow(platform::ui::View& card, platform::ui::View& row, double by) {
+  const double below = row.frame().maxY() - 0.5;
+  row.setHidden(true);
+  for (const auto& view : card.subviews()) {
+    if (view.get() == &row || view->frame().y() < below) continue;
+    auto frame = view->frame();
+    frame.origin.y -= by;
+    view->setFrame(frame);
+  }
+}
+
 }  // namespace premium

@@ -23,6 +23,12 @@ void send(const std::string& serviceCode, nlohmann::json body, const std::string
 // A short text-only overlay 50 points below the view's centre for 1.5 s.
 void messagePrompt(const platform::ui::ViewPtr& view, const std::string& text);
 
+// Takes a row out of a result pop-up's card: hides it and moves every view
+// of the card that lies below it up by `by` points, so that no blank line
+// is left and what follows (the note, the buy button) stays inside a
+// pop-up shortened by the same amount.
+void collapseRow(platform::ui::View& card, platform::ui::View& row, double by);
+
 // The dimming control of a pop-up over the whole application: the
 // screen's size, red 0.16, green 0.17, blue 0.21, alpha 0.5.
 std::shared_ptr<platform::ui::Control> makeDimming();

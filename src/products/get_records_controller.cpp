@@ -78,7 +78,9 @@ void GetRecordsController::viewDidLoad() {
                        platform::ui::kControlEventTouchUpInside);
   if (auto nav = navigationController()) {
     auto bar = nav->navigationBar();
-    titleBut_->setCenter({bar->bounds().center().x, bar->bounds().center().y - 20});
+    // The bar's centre as its superview sees it (below the status bar),
+    // 20 points up: the middle of the bar itself.
+    titleBut_->setCenter({bar->center().x, bar->center().y - 20});
     bar->addSubview(titleBut_);
   }
 

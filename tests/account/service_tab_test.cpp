@@ -8,6 +8,7 @@
 #include "account_fixture.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -64,14 +65,19 @@ class ServiceTab : public accounttest::AccountScreenTest {
   std::shared_ptr<PersonalSHomeViewController> tab;
 };
 
-TEST_F(ServiceTab, Agent01SeesFourSectionsUnderTheUserHeader) {
+TEST_F(ServiceTab, Agent01SeesFiveSectionsUnderTheUserHeader) {
   EXPECT_EQ(tab->showListArr(),
-            (std::vector<std::string>{"承保进度", "缴费查询", "回访管理", "问题件管理"}));
+            (std::vector<std::string>{"承保进度", "缴费查询", "回访管理", "问题件管理", "优惠券"}));
   EXPECT_EQ(tab->title(), "服务");
   EXPECT_EQ(tab->tableV()->frame().y(), 150);
-  EXPECT_EQ(tab->tableV()->numberOfSections(), 4);
-  EXPECT_FALSE(driver.findByText("优惠券"));
-  for (int s = 0; s < 4; ++s) EXPECT_EQ(tab->tableV()->numberOfRowsInSection(s), 0);
+  EXPECT_EQ(tab->tableV()->numberOfSections(), 5);
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(tab->tableV()->numberOfRowsInSection(s), 0);
+  // The demo agent with gifted insurance reaches the wallet by a tap.
+  tapHeader("优惠券");
+  auto probe = probeOnTop();
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->className, "CouponViewController");
+  backToTab();
   // Only the opening headers carry the mark.
   ASSERT_TRUE(tab->header(2) && tab->header(3));
   EXPECT_FALSE(tab->header(2)->arrowImageV()->isHidden());
@@ -215,6 +221,50 @@ TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
   settleRequests();
   EXPECT_TRUE(receivedCodes().empty());
   EXPECT_FALSE(field("applicationField")->isFirstResponder());
+}
+
+TEST_F(ServiceTab, EachQuickSearchKeepsItsOwnTextBesideTheMagnifier) {
+  tapHeader("承保进度");
+  auto application = field("applicationField");
+  ASSERT_TRUE(application);
+  // The field starts right of the picture's left cap, where its magnifier is.
+  auto cell = application->superview();
+  ASSERT_TRUE(cell);
+  for (const auto& v : cell->subviews())
+    if (auto picture = std::dynamic_pointer_cast<platform::ui::ImageView>(v);
+        picture && !picture->isHidden() && picture->image())
+      EXPECT_GE(application->frame().x(), picture->frame().x() + 22);
+  ASSERT_TRUE(driver.typeInto(application, "300100"));
+  application->resignFirstResponder();
+  tapHeader("承保进度");
+  tapHeader("缴费查询");
+  ASSERT_TRUE(field("policyField"));
+  EXPECT_EQ(field("policyField")->text(), "");
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("policySearch")));
+  settleRequests();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"请输入保单号"});
+  dismissAlerts();
+  EXPECT_TRUE(receivedBodies("5064").empty()) << "the other search's number is not sent";
+
+  ASSERT_TRUE(driver.typeInto(field("policyField"), kPolicyNumber));
+  field("policyField")->resignFirstResponder();
+  tapHeader("承保进度");
+  EXPECT_EQ(field("applicationField")->text(), "300100");
+  EXPECT_EQ(field("policyField")->text(), kPolicyNumber);
+
+  // A pushed screen and back: both numbers are still there.
+  auto texts = driver.findAll([&](const platform::ui::View& v) {
+    auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+    return label && label->text() == "按条件查询" && !label->isHidden();
+  });
+  ASSERT_FALSE(texts.empty());
+  ASSERT_TRUE(driver.tap(texts.front()));
+  driver.settle();
+  ASSERT_TRUE(probeOnTop());
+  backToTab();
+  EXPECT_EQ(field("applicationField")->text(), "300100");
+  EXPECT_EQ(field("policyField")->text(), kPolicyNumber);
 }
 
 TEST_F(ServiceTab, AFailedSearchShowsNothing) {

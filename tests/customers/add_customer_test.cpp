@@ -98,6 +98,9 @@ TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   ASSERT_TRUE(taken);
   EXPECT_FALSE(taken->isEnabled());
   EXPECT_EQ(taken->currentTitle(), "已添加");
+  EXPECT_NE(taken->currentBackgroundImage(),
+            taken->backgroundImageForState(platform::ui::kControlStateNormal))
+      << "no faded orange picture behind 已添加";
   auto other = importButton(list, 1);
   ASSERT_TRUE(other && other->isEnabled());
   platform::render::writeScreenSnapshot(testing::TempDir() + "address_book_import.png");

@@ -73,6 +73,9 @@ TEST_F(PickersTest, AreaPickersReturnProvinceCityAndCountyToTheFormBelow) {
   EXPECT_LT(at("安徽省"), at("北京市"));
   EXPECT_LT(at("北京市"), at("福建省"));
   EXPECT_LT(at("福建省"), static_cast<long>(sorted.size()));
+  // 重庆 read as the city is named (CHONG), between 北京 and 福建.
+  EXPECT_LT(at("北京市"), at("重庆市"));
+  EXPECT_LT(at("重庆市"), at("福建省"));
 
   const auto beijing = at("北京市");
   ASSERT_TRUE(driver.tap(picker->myTable()->cellForRowAtIndexPath({0, static_cast<int>(beijing)})));

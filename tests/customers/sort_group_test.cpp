@@ -38,6 +38,13 @@ TEST(PinyinConverterTest, FullPinyinAndSectionLetter) {
   const PinyinCase cases[] = {
       {"单立新", Reading::kName, "SHANLIXIN", 'S'},
       {"单立新", Reading::kDefault, "DANLIXIN", 'D'},
+      // Place words read as the places are named.
+      {"重庆市", Reading::kPlace, "CHONGQINGSHI", 'C'},
+      {"重庆市", Reading::kDefault, "ZHONGQINGSHI", 'Z'},
+      {"厦门市", Reading::kPlace, "XIAMENSHI", 'X'},
+      {"蚌埠市", Reading::kPlace, "BENGBUSHI", 'B'},
+      {"六安市", Reading::kPlace, "LUANSHI", 'L'},
+      {"浙江省", Reading::kPlace, "ZHEJIANGSHENG", 'Z'},
       {"曾晓东", Reading::kName, "ZENGXIAODONG", 'Z'},
       {"解小东", Reading::kName, "XIEXIAODONG", 'X'},
       {"仇大海", Reading::kName, "QIUDAHAI", 'Q'},

@@ -14,6 +14,7 @@
 #include "platform/device/recording_media_player.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
+#include "support/text_geometry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -217,6 +218,13 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_TRUE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
   EXPECT_TRUE(driver.findByText("《康乐人生》投保指南 guide.pdf"));
   EXPECT_TRUE(detail->noDataView()->isHidden());
+  // The body takes the height of its page, and the heading and its links
+  // follow it on the screen.
+  auto heading = driver.findByText(KnowledgeDetailViewController::kAttachmentHeading);
+  ASSERT_TRUE(heading);
+  EXPECT_LT(detail->webObj()->frame().height(), detail->scrollPanelObj()->frame().height());
+  EXPECT_LE(screentest::frameIn(*heading, *detail->view()).maxY(),
+            detail->view()->bounds().height());
   snapshot("library_detail.png");
 
   EXPECT_EQ(markButton(*detail), "notcollect");

@@ -4,12 +4,14 @@
 #include "kit/screen_registry.h"
 #include "manage/manage_screen_test.h"
 #include "manage/my_performance_controller.h"
+#include "manage/my_team_cell.h"
 #include "manage/my_team_controller.h"
 #include "manage/team_performance_controller.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_range.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -73,6 +75,85 @@ TEST_F(TeamScreens, TheRootLevelPagesUntilTheFooterSaysNoMore) {
   EXPECT_EQ(screen->refreshLabel()->text(), "没有更多内容了...");
   EXPECT_EQ(pageNumbers("5016"), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// Each row shows its caption and, right after it, the whole name.
+void expectNamesBesideTheirCaptions(platform::ui::TableView& table,
+                                    const std::vector<TeamModel>& rows) {
+  const auto cells = table.visibleCells();
+  ASSERT_FALSE(cells.empty());
+  for (const auto& shown : cells) {
+    auto cell = std::dynamic_pointer_cast<MyTeamCell>(shown);
+    ASSERT_TRUE(cell);
+    auto path = table.indexPathForCell(*cell);
+    ASSERT_TRUE(path);
+    const auto& record = rows.at(static_cast<size_t>(path->row));
+    auto caption = cell->labelTagged(0), name = cell->labelTagged(1);
+    ASSERT_TRUE(caption && name);
+    EXPECT_EQ(name->text(), record.teamAgentName);
+    EXPECT_NEAR(name->frame().x(), caption->frame().maxX() + 4, 0.5) << record.teamAgentName;
+    EXPECT_EQ(screentest::cutTexts(*cell->contentView()), std::vector<std::string>{});
+    EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{});
+  }
+}
+
+TEST_F(TeamScreens, RowsShowTheirWholeNamesOnEveryLevelAndInSearchResults) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  expectNamesBesideTheirCaptions(*screen->myTable(), screen->dataArr());
+  auto level = openMembersLevel();
+  ASSERT_TRUE(level);
+  expectNamesBesideTheirCaptions(*level->myTable(), level->dataArr());
+  ASSERT_TRUE(driver.tap(level->navigationItem()->rightBarButtonItem()->customView()));
+  // The field takes the title's place: "我的团队" is not drawn under it.
+  auto field = level->searchField();
+  ASSERT_FALSE(field->isHidden());
+  auto bar = field->superview();
+  ASSERT_TRUE(bar);
+  for (const auto& text : screentest::drawnTexts(*bar))
+    if (text.label->text() == "我的团队") {
+      const auto f = field->frame();
+      const auto& r = text.rect;
+      const bool apart =
+          r.x() >= f.maxX() || r.maxX() <= f.x() || r.y() >= f.maxY() || r.maxY() <= f.y();
+      EXPECT_TRUE(apart) << "the title lies under the search field";
+    }
+  ASSERT_TRUE(driver.typeInto(field, "陈"));
+  ASSERT_FALSE(level->searchTable()->isHidden());
+  expectNamesBesideTheirCaptions(*level->searchTable(), level->searchedDataArr());
+  field->resignFirstResponder();
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("我的团队")) << "the title comes back with the field gone";
+}
+
+TEST_F(TeamScreens, ATeamRowWithoutItsLeadersIdOrTagStillOpensALevel) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  const size_t before = screen->dataArr().size();
+  screen->transInfoToModel(nlohmann::json::array(
+      {{{"agentName", "无号组"}, {"leaf", false}, {"teamTag", 7}},
+       {{"agentName", "零号组"}, {"agentId", "4300000000123"}, {"leaf", false}}}));
+  ASSERT_EQ(screen->dataArr().size(), before + 2);
+  sim().clearRequests();
+  screen->didSelectRowAtIndexPath(*screen->myTable(), {0, static_cast<int>(before)});
+  waitForAnswers();
+  auto level = std::dynamic_pointer_cast<MyTeamController>(topOfStack());
+  ASSERT_TRUE(level);
+  ASSERT_NE(level, screen);
+  EXPECT_EQ(receivedBodies("5016").size(), 1u) << "no leader id: the agent's own team again";
+  dismissAlerts();
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  sim().clearRequests();
+  screen->didSelectRowAtIndexPath(*screen->myTable(), {0, static_cast<int>(before + 1)});
+  waitForAnswers();
+  level = std::dynamic_pointer_cast<MyTeamController>(topOfStack());
+  ASSERT_TRUE(level);
+  ASSERT_NE(level, screen);
+  ASSERT_EQ(receivedBodies("5063").size(), 1u);
+  EXPECT_EQ(receivedBodies("5063")[0]["teamTag"], "0");
+  dismissAlerts();
 }
 
 TEST_F(TeamScreens, ARefusedPageIsAskedForAgainByTheNextPullUp) {

@@ -15,6 +15,7 @@
 #include "policy/policy_fixture.h"
 #include "policy/yu_yue_hui_fang_view.h"
 #include "service/session/shared_instance.h"
+#include "support/text_geometry.h"
 
 namespace policytest {
 namespace {
@@ -156,6 +157,12 @@ TEST_F(ReturnVisitSearch, AHoldersNameListsResultsAndAFailedVisitBooksAnAppointm
   ASSERT_TRUE(driver.tap(outlet("backBtn")));
   driver.settle();
   EXPECT_FALSE(onWindow(popup->overlayView()));
+}
+
+TEST_F(ReturnVisitSearch, TheNotesUnderTheTableEndOnTheScreen) {
+  driver.settle();
+  EXPECT_EQ(screentest::cutTexts(*screen->view()), std::vector<std::string>{});
+  EXPECT_EQ(screentest::overlappingTexts(*screen->view()), std::vector<std::string>{});
 }
 
 TEST_F(ReturnVisitSearch, AnEmptyAnswerARefusalAndAFailureLeaveNoRowsUnderTheNoDataPicture) {

@@ -5,8 +5,10 @@
 #include "customers/customers_screens.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
+#include "platform/ui/text_layout.h"
 #include "premium/add_account_info_controller.h"
 #include "premium/authorization_view_controller.h"
+#include "premium/kx_inscuranbuild_view.h"
 #include "premium/pay_success_view_controller.h"
 #include "premium_fixture.h"
 #include "service/session/shared_instance.h"
@@ -75,6 +77,18 @@ class FirstPremium : public PremiumTrial {
 
 TEST_F(FirstPremium, TheFormsBuyListsTheHoldersAccounts) {
   auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  // Every plan caption that fits one line is set on one line, at the font
+  // it is drawn in ("保费", not "保/费").
+  auto rows = driver.findAll(
+      [](const platform::ui::View& v) { return dynamic_cast<const KXInscuranbuildView*>(&v); });
+  ASSERT_FALSE(rows.empty());
+  for (const auto& view : rows) {
+    const auto& caption =
+        std::dynamic_pointer_cast<KXInscuranbuildView>(view)->paramNameDesclabel();
+    const double line = platform::ui::measureText(caption->text(), caption->font(), 0, 1).width;
+    if (line <= KXInscuranbuildView::kCaptionMaxWidth)
+      EXPECT_LE(line, caption->frame().width() + 0.5) << caption->text();
+  }
   ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));
   ASSERT_TRUE(typeField(form->touBaoMobileTF(), "13812345678"));

@@ -190,7 +190,7 @@ TEST_F(ProductsSimTest, ProductsByTypeWithTheirCustomersAndPages) {
   std::vector<size_t> pages;
   for (const char* page : {"1", "2", "3", "4"})
     pages.push_back(ask("5013", {{"productId", "1001"}, {"pageNo", page}})["userViewList"].size());
-  EXPECT_EQ(pages, (std::vector<size_t>{10, 10, 3, 0}));
+  EXPECT_EQ(pages, (std::vector<size_t>{10, 3, 0, 0}));
   EXPECT_NE(
       ask("5026", {{"productId", "1001"}})["shareContent"].get<std::string>().find("安康终身寿险"),
       std::string::npos);

@@ -220,9 +220,10 @@ TEST_F(CatalogueScreens, DetailTabsFavouritesAndViewersPagedToTheEnd) {
   chooseTab(*detail, 2);
   EXPECT_EQ(detail->collectionObj()->tag(), 20);
   EXPECT_EQ(detail->view()->subviews().back(), detail->collectionObj());
-  EXPECT_EQ(names(*detail->collectionObj()), (std::vector<std::string>{"王芳", "李娜", "刘洋"}));
+  EXPECT_EQ(names(*detail->collectionObj()),
+            (std::vector<std::string>{"杨丽娟", "黄文博", "赵秀梅"}));
   EXPECT_FALSE(detail->collectionObj()->hasLoadMoreFooter());
-  EXPECT_TRUE(driver.isShowingText("王芳"));
+  EXPECT_TRUE(driver.isShowingText("杨丽娟"));
   EXPECT_EQ(
       detail->collectionObj()->tableClass()->tableObj()->rectForRowAtIndexPath({0, 0}).height(),
       45);
@@ -242,13 +243,11 @@ TEST_F(CatalogueScreens, DetailTabsFavouritesAndViewersPagedToTheEnd) {
 
   const auto& table = detail->footPrintObj()->tableClass()->tableObj();
   pullUpList(table);
-  EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 20u);
-  pullUpList(table);
-  EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 23u);
+  EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 13u);
   std::vector<std::string> pages;
   for (const auto& body : receivedBodies("5013")) pages.push_back(body["pageNo"]);
-  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(names(*detail->footPrintObj()).back(), "于伟");
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(names(*detail->footPrintObj()).back(), "高春花");
   EXPECT_TRUE(alertMessages().empty());
 }
 
@@ -271,7 +270,7 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
   std::vector<std::string> pages;
   for (const auto& body : receivedBodies("5013")) pages.push_back(body["pageNo"]);
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2", "2"}));
-  EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 20u) << "no viewer lost";
+  EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 13u) << "no viewer lost";
 }
 
 TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
@@ -301,16 +300,19 @@ TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
   ASSERT_TRUE(detail);
   chooseTab(*detail, 2);
   sim().clearRequests();
-  ASSERT_TRUE(driver.tapText("李娜"));
+  ASSERT_TRUE(driver.tapText("黄文博"));
   waitForAnswers();
   auto account = std::dynamic_pointer_cast<AccountDetailViewController>(topOfStack());
   ASSERT_TRUE(account);
-  EXPECT_EQ(account->userId(), 2002);
+  EXPECT_EQ(account->userId(), 670002);
   EXPECT_EQ(account->serverCode(), "5053");
   ASSERT_EQ(receivedBodies("5053").size(), 1u);
-  EXPECT_EQ(receivedBodies("5053")[0]["realName"], "李娜");
-  EXPECT_EQ(receivedBodies("5053")[0]["telphone"], "13811110002");
-  EXPECT_EQ(receivedBodies("5053")[0]["customerId"], "2002");
+  EXPECT_EQ(receivedBodies("5053")[0]["realName"], "黄文博");
+  EXPECT_EQ(receivedBodies("5053")[0]["telphone"], "15800670002");
+  EXPECT_EQ(receivedBodies("5053")[0]["customerId"], "670002");
+  // The customer is one agentsim knows: the detail shows no refusal.
+  EXPECT_TRUE(alertMessages().empty()) << alertMessages().front();
+  EXPECT_FALSE(driver.isShowingText("未查询到客户信息"));
 }
 
 TEST_F(CatalogueScreens, RecommendOpensTheSharePanelAndOfflineSendsNothing) {

@@ -164,6 +164,20 @@ TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
   EXPECT_EQ(sent(bodies[0]), page("1", "02"));
   chooseCategory(screen, "打 折 卡");
   EXPECT_EQ(receivedBodies("5029").size(), 1u) << "the same category does nothing";
+  // The title button sits in the bar, so the list's first item lies below
+  // the bar and can be chosen again.
+  auto bar = screen->titleBut()->superview();
+  ASSERT_TRUE(bar);
+  EXPECT_GE(screen->titleBut()->frame().y(), 0);
+  EXPECT_LE(screen->titleBut()->frame().maxY(), bar->bounds().height());
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(screen->titleBut()));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("全部记录"));
+  waitForAnswers();
+  bodies = receivedBodies("5029");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(sent(bodies[0]), page("1", ""));
 
   picture = platform::render::snapshotScreen();
   ASSERT_TRUE(picture);

@@ -45,23 +45,6 @@ const DemoProduct kCatalogueProducts[] = {
     {1303, "04", "防癌保险", 0, 320, "专注癌症保障，保费低廉"},
 };
 
-// agent01's online customers: user id, mobile, name.
-struct CatalogueCustomer {
-  int64_t userId;
-  const char* userName;
-  const char* realName;
-};
-const CatalogueCustomer kCustomers[] = {
-    {2001, "13811110001", "王芳"}, {2002, "13811110002", "李娜"}, {2003, "13811110003", "刘洋"},
-    {2004, "13811110004", "陈静"}, {2005, "13811110005", "杨磊"}, {2006, "13811110006", "赵敏"},
-    {2007, "13811110007", "孙强"}, {2008, "13811110008", "周婷"}, {2009, "13811110009", "吴刚"},
-    {2010, "13811110010", "郑爽"}, {2011, "13811110011", "冯涛"}, {2012, "13811110012", "何静"},
-    {2013, "13811110013", "许亮"}, {2014, "13811110014", "韩梅"}, {2015, "13811110015", "曹阳"},
-    {2016, "13811110016", "彭丽"}, {2017, "13811110017", "蒋波"}, {2018, "13811110018", "蔡琳"},
-    {2019, "13811110019", "田野"}, {2020, "13811110020", "董洁"}, {2021, "13811110021", "袁浩"},
-    {2022, "13811110022", "潘婷"}, {2023, "13811110023", "于伟"},
-};
-
 std::string viewTime(int i) {
   char text[32];
   std::snprintf(text, sizeof text, "2015-03-%02d %02d:%02d", 1 + i % 28, 8 + i % 12, (i * 7) % 60);
@@ -114,17 +97,21 @@ bool seedProductCatalogue(SimDatabase& db) {
                     {p.id, p.type, p.name, p.oldPrem, p.newPrem, p.slogan, promotion}))
       return false;
   }
-  // Product 1001: 23 viewers, 3 of them keep it; 1201: 5 viewers and 2
-  // favourites; 1303 none.
-  auto add = [&db](int64_t product, const CatalogueCustomer& c, int i, bool favourite) {
-    return db.execute(
-        "INSERT INTO product_customers VALUES (?, 1024, ?, ?, ?, ?, ?)",
-        {product, c.userId, c.userName, c.realName, viewTime(i), int64_t{favourite ? 1 : 0}});
+  // The viewers are agent01's online customers, so that each of them opens
+  // its own account detail ("5053"). Product 1001: all 13 viewed it, 3 keep
+  // it; 1201: 5 viewers and 2 favourites; 1303 none.
+  auto online = db.query(
+      "SELECT user_id, user_name, real_name FROM people WHERE agent_id = 1024 AND kind = 'online'"
+      " ORDER BY position");
+  if (!online || online->size() < 10) return false;
+  auto add = [&db](int64_t product, const SqlRow& c, int i, bool favourite) {
+    return db.execute("INSERT INTO product_customers VALUES (?, 1024, ?, ?, ?, ?, ?)",
+                      {product, c[0], c[1], c[2], viewTime(i), int64_t{favourite ? 1 : 0}});
   };
-  for (int i = 0; i < 23; ++i)
-    if (!add(1001, kCustomers[i], i, i < 3)) return false;
+  for (size_t i = 0; i < online->size(); ++i)
+    if (!add(1001, (*online)[i], static_cast<int>(i), i < 3)) return false;
   for (int i = 0; i < 5; ++i)
-    if (!add(1201, kCustomers[i + 5], i, i < 2)) return false;
+    if (!add(1201, (*online)[static_cast<size_t>(i) + 5], i, i < 2)) return false;
   const char* description =
       "春季健康保障月：活动期间投保指定产品享受保费优惠，详情请访问 http://www.example.com/spring "
       "或致电 4008-123-456 咨询。";

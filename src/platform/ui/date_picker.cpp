@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform::ui {
 
@@ -36,8 +37,31 @@ class DatePicker::Wheels : public PickerViewDataSource, public PickerViewDelegat
     const double width = picker.bounds().width();
     const size_t count = owner_->wheels().size();
     if (count == 3) return wheel == DatePickerWheel::Month ? width * 0.4 : width * 0.3;
-    return width / count;
+    // Date and time: each wheel as wide as its widest title wants, shared
+    // out over the picker's width, so that a year is never cut to "202…".
+    double wanted = 0, all = 0;
+    for (const auto w : owner_->wheels()) {
+      const double one = widestTitle(w) + kTitlePadding;
+      all += one;
+      if (w == wheel) wanted = one;
+    }
+    return all > 0 ? width * wanted / all : width / count;
   }
+  double widestTitle(DatePickerWheel wheel) const {
+    const int rows = owner_->rowCount(wheel);
+    double widest = 0;
+    for (int row = 0; row < rows; ++row) {
+      // A long year wheel: its first and last years tell its width.
+      if (rows > 60 && row != 0 && row != rows - 1) continue;
+      widest = std::max(
+          widest,
+          measureText(owner_->titleOf(wheel, row), Font::systemFont(kTitleSize), 0, 1).width);
+    }
+    return widest;
+  }
+  static constexpr double kTitleSize = 21;  // the centre row's size
+  static constexpr double kTitlePadding = 16;
+
   void didSelectRow(PickerView&, int row, int component) override {
     if (!owner_) return;
     const auto wheel = owner_->wheels()[component];

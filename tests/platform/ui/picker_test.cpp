@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform::ui {
 namespace {
@@ -99,6 +100,26 @@ TEST_F(PickerTest, TimeAndCountDownWheels) {
   picker->setDatePickerMode(DatePickerMode::CountDownTimer);
   driver.pickTime(picker, 1, 45);
   EXPECT_EQ(picker->countDownDuration(), 3600 + 45 * 60);
+}
+
+TEST_F(PickerTest, DateAndTimeWheelsAreWideEnoughForTheirTitles) {
+  auto picker = std::make_shared<DatePicker>(Rect(0, 0, 320, 216));
+  picker->setTimeZone("UTC");
+  picker->setDatePickerMode(DatePickerMode::DateAndTime);
+  picker->setLocale("zh_CN");
+  picker->setMinimumDate(1451606400);
+  picker->setDate(1451606400);
+  screen->view()->addSubview(picker);
+  auto wheels = picker->pickerView();
+  ASSERT_EQ(wheels->numberOfComponents(), 5);
+  double total = 0;
+  for (int c = 0; c < 5; ++c) {
+    const std::string title = wheels->titleForRow(wheels->selectedRowInComponent(c), c);
+    const double width = *wheels->delegate()->widthForComponent(*wheels, c);
+    total += width;
+    EXPECT_GE(width, measureText(title, Font::systemFont(21), 0, 1).width) << title;
+  }
+  EXPECT_NEAR(total, 320, 0.5);
 }
 
 // Two wheels of words.

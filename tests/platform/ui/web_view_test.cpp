@@ -223,6 +223,11 @@ TEST_F(WebViewTest, HtmlStringsFilesAndCharacterSets) {
   ASSERT_TRUE(waitForLoad());
   ASSERT_EQ(web->document()->links().size(), 1u);
   EXPECT_EQ(web->document()->links()[0].url, "http://example.com/dir/page.html");
+  // A short page is as tall as its text, not as the view that shows it, so
+  // a screen that sizes the view to the page can put more under it.
+  const long height = std::stol(web->stringByEvaluatingJavaScript("document.body.scrollHeight"));
+  EXPECT_GT(height, 0);
+  EXPECT_LT(height, 100) << "the view is " << web->frame().height() << " high";
 
   const auto dir = testenv::freshDir("pages");
   {

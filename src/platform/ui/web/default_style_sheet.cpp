@@ -4,7 +4,7 @@ namespace platform::ui {
 
 const char* defaultStyleSheet() {
   return R"css(
-html { display: block; height: 100%; }
+html { display: block; }
 head, script, style, title, meta, link, template, noscript { display: none; }
 body { display: block; margin: 8px; color: black; }
 div, p, section, article, header, footer, nav, aside, main, address, figure, figcaption,
