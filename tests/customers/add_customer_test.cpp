@@ -53,6 +53,8 @@ class AddCustomerTest : public CustomerScreenTest {
     EXPECT_TRUE(driver.tap(form->mailListBut()));
     driver.settle();
     auto list = std::dynamic_pointer_cast<Revision_AddressListController>(topOfStack());
+    // The book is read off the main thread: the list fills when it is.
+    if (list) waitFor([&] { return !list->indexArr().empty(); });
     driver.settle();
     return list;
   }
