@@ -19,21 +19,31 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 // How long a token lives while no request uses it (issuing drops the
 // expired ones); one hour unless set.
 void setUnusedTokenLifetime(int64_t seconds);
+// How long a token lives after its last use (2 hours unless set); an idle
+// token ends with its session.
+void setIdleTokenLifetime(int64_t seconds);
 // The session key issued with the token (the token counts as used from
-// then on); no value for an unknown token.
+// then on); no value for an unknown or idle-expired token.
 std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken);
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
                        const std::string& deviceToken);
 std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& appToken);
 
-// Which agent signed in with the token (sign-in and sign-out keep it).
+// Which agent signed in with the token. A sign-out ends that session: the
+// token serves no agent's requests until the next sign-in.
 bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId);
 bool recordSignOut(SimDatabase& db, const std::string& appToken);
+// Whether the token's last sign-in was ended by a sign-out.
+bool signedOut(SimDatabase& db, const std::string& appToken);
+// The agent signed in with the token, if one is.
+std::optional<int64_t> signedInAgentOf(SimDatabase& db, const std::string& appToken);
 
 // Seed step: the tables of tokens, device tokens and sign-ins.
 bool seedAppTokens(SimDatabase& db);
 // Seed step: when each token was first used (tokens issued before count as used).
 bool seedAppTokenUse(SimDatabase& db);
+// Seed step: each token's last use, and sign-outs kept as such.
+bool seedTokenSessions(SimDatabase& db);
 
 }  // namespace agentsim

@@ -8,6 +8,10 @@
 
 namespace agentsim {
 
+bool usesFixedKey(std::string_view serviceCode) {
+  return serviceCode == "0000" || serviceCode == "0048";
+}
+
 ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
                                      SimDatabase& db) {
   ReceivedEnvelope out;
@@ -23,11 +27,12 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     out.refusal = "数字签名错误";
     return out;
   }
-  const bool fixed = out.serviceCode == "0000" || out.serviceCode == "0048" || appToken.empty();
-  if (fixed) {
+  if (usesFixedKey(out.serviceCode)) {
     out.key = service::SecurityString::fixedKeyText();
   } else {
-    auto key = sessionKeyOf(db, appToken);
+    // Every other code speaks for an authenticated application: it needs a
+    // token that "0000" issued and that has not expired.
+    auto key = appToken.empty() ? std::nullopt : sessionKeyOf(db, appToken);
     if (!key) {
       out.refusal = "程序认证失败,请重新认证";
       return out;

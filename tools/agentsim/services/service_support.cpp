@@ -1,3 +1,4 @@
+#include "app_tokens.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -23,6 +24,8 @@ std::optional<Agent> signedInAgent(SimDatabase& db, const ServiceCall& call) {
   auto agent = findAgentById(db, service::integerValue(nlohmann::json(userId)));
   if (!agent || std::to_string(agent->agentId) != userId) return std::nullopt;
   if (!passwordMatches(db, agent->agentId, bodyText(call, "password"))) return std::nullopt;
+  // After a sign-out the token speaks for no agent until it signs in again.
+  if (signedOut(db, call.appToken)) return std::nullopt;
   return agent;
 }
 
