@@ -43,10 +43,11 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
   return issued;
 }
 
-std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken) {
+std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken) {
   auto row = db.queryRow(
-      "SELECT session_key, used_at, COALESCE(last_used_at, used_at, issued_at) FROM app_tokens"
-      " WHERE app_token = ?",
+      "SELECT t.session_key, t.used_at, COALESCE(t.last_used_at, t.used_at, t.issued_at),"
+      " COALESCE(s.signed_out, 0) FROM app_tokens t LEFT JOIN sign_ins s"
+      " ON s.app_token = t.app_token WHERE t.app_token = ?",
       {appToken});
   if (!row) return std::nullopt;
   const int64_t now = epochSeconds();
@@ -62,7 +63,7 @@ std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appT
                {now, now, appToken});
   else if (now - lastUse >= kLastUseGrainSeconds)
     db.execute("UPDATE app_tokens SET last_used_at = ? WHERE app_token = ?", {now, appToken});
-  return textOf((*row)[0]);
+  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0};
 }
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
@@ -93,18 +94,6 @@ bool recordSignOut(SimDatabase& db, const std::string& appToken) {
       "INSERT INTO sign_ins (app_token, agent_id, signed_in_at, signed_out) VALUES (?,0,?,1)"
       " ON CONFLICT(app_token) DO UPDATE SET signed_out = 1",
       {appToken, epochSeconds()});
-}
-
-bool signedOut(SimDatabase& db, const std::string& appToken) {
-  return db.queryRow("SELECT 1 FROM sign_ins WHERE app_token = ? AND signed_out = 1", {appToken})
-      .has_value();
-}
-
-std::optional<int64_t> signedInAgentOf(SimDatabase& db, const std::string& appToken) {
-  auto row = db.queryRow("SELECT agent_id FROM sign_ins WHERE app_token = ? AND signed_out = 0",
-                         {appToken});
-  if (!row) return std::nullopt;
-  return integerOf((*row)[0]);
 }
 
 bool seedAppTokens(SimDatabase& db) {

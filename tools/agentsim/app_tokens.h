@@ -22,9 +22,14 @@ void setUnusedTokenLifetime(int64_t seconds);
 // How long a token lives after its last use (2 hours unless set); an idle
 // token ends with its session.
 void setIdleTokenLifetime(int64_t seconds);
-// The session key issued with the token (the token counts as used from
-// then on); no value for an unknown or idle-expired token.
-std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken);
+// What a live token brings to a request.
+struct TokenSession {
+  std::string key;         // the session key issued with it
+  bool signedOut = false;  // its last sign-in was ended by a sign-out
+};
+// The token's session (the token counts as used from then on); no value for
+// an unknown or idle-expired token.
+std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken);
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
                        const std::string& deviceToken);
@@ -34,10 +39,6 @@ std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& app
 // token serves no agent's requests until the next sign-in.
 bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId);
 bool recordSignOut(SimDatabase& db, const std::string& appToken);
-// Whether the token's last sign-in was ended by a sign-out.
-bool signedOut(SimDatabase& db, const std::string& appToken);
-// The agent signed in with the token, if one is.
-std::optional<int64_t> signedInAgentOf(SimDatabase& db, const std::string& appToken);
 
 // Seed step: the tables of tokens, device tokens and sign-ins.
 bool seedAppTokens(SimDatabase& db);

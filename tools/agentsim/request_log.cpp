@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/log_output.h"
 #include "service/codec/json_values.h"
 
 namespace agentsim {
@@ -48,6 +49,7 @@ nlohmann::json redacted(const nlohmann::json& value) {
 }
 
 void logClipped(const std::string& label, std::string text) {
+  if (!platform::logIsWritten()) return;
   if (text.size() > kLineBytes) {
     const size_t size = text.size();
     text.resize(kLineBytes);
@@ -62,10 +64,19 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
                      const nlohmann::json& body) {
   auto safeBody = redacted(body);
   std::string text = service::compactJson(safeBody);
-  const size_t size = text.size();
+  size_t size = text.size();
   logClipped("agentsim " + serviceCode, std::move(text));
-  if (size > kEntryBytes) safeBody = {{"omitted", std::to_string(size) + " bytes"}};
-  keep({{"serviceCode", serviceCode}, {"header", redacted(header)}, {"body", std::move(safeBody)}});
+  if (size > kEntryBytes) {
+    safeBody = {{"omitted", std::to_string(size) + " bytes"}};
+    size = service::compactJson(safeBody).size();
+  }
+  auto safeHeader = redacted(header);
+  // The entry's size as JSON text, from the parts already measured.
+  size += service::compactJson(safeHeader).size() + serviceCode.size() + 40;
+  keep({{"serviceCode", serviceCode},
+        {"header", std::move(safeHeader)},
+        {"body", std::move(safeBody)}},
+       size);
 }
 
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
@@ -82,6 +93,10 @@ void RequestLog::addRefusal(const std::string& serviceCode, const std::string& r
 
 void RequestLog::keep(nlohmann::json entry) {
   const size_t size = service::compactJson(entry).size();
+  keep(std::move(entry), size);
+}
+
+void RequestLog::keep(nlohmann::json entry, size_t size) {
   std::lock_guard lock(mutex_);
   entries_.push_back({std::move(entry), size});
   keptBytes_ += size;

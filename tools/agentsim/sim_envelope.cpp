@@ -27,18 +27,20 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     out.refusal = "数字签名错误";
     return out;
   }
+  bool signedOut = false;
   if (usesFixedKey(out.serviceCode)) {
     out.key = service::SecurityString::fixedKeyText();
   } else {
     // Every other code speaks for an authenticated application: it needs a
     // token that "0000" issued and that has not expired.
-    auto key = appToken.empty() ? std::nullopt : sessionKeyOf(db, appToken);
-    if (!key) {
+    auto session = appToken.empty() ? std::nullopt : sessionOf(db, appToken);
+    if (!session) {
       out.refusal = "程序认证失败,请重新认证";
       return out;
     }
-    out.key = *key;
+    out.key = session->key;
     out.sessionKey = true;
+    signedOut = session->signedOut;
   }
   nlohmann::json body = nlohmann::json::object();
   const auto& param = service::member(service::member(*envelope, "body"), "param");
@@ -53,7 +55,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     }
     body = std::move(*decoded);
   }
-  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body)};
+  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body), signedOut};
   return out;
 }
 
