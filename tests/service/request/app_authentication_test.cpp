@@ -72,8 +72,9 @@ TEST_F(AppAuthentication, CleanStoreThenStoredTokenPath) {
 
   auto requests = sim->requests();
   EXPECT_EQ(requests[0]["body"]["factoryOwner"], "apple");
-  EXPECT_EQ(requests[1]["header"]["deviceToken"], "a1b2c3d4");
-  EXPECT_EQ(requests[2]["body"]["deviceToken2"], "a1b2c3d4");
+  // The push token went along; the server's log keeps it masked.
+  EXPECT_EQ(requests[1]["header"]["deviceToken"], "******");
+  EXPECT_EQ(requests[2]["body"]["deviceToken2"], "******");
 
   // The next start takes the stored token: no "0000".
   const std::string token = session().appToken();
