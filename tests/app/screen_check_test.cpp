@@ -20,13 +20,6 @@ namespace {
 using platform::render::AllowedFinding;
 using platform::render::ScreenFault;
 
-// ---- Mended on branch screens: defects of feature screens that are being
-// mended there. Delete this list once that branch is merged.
-constexpr std::array<AllowedFinding, 1> kMendedOnBranchScreens = {{
-    {"HuiFangResultViewController", "\"以上结果以公司回访系统为准\"", ScreenFault::TextCut,
-     "the bottom note is cut in half at the screen's edge"},
-}};
-
 // ---- Found by the check, not yet mended: feature screens' defects that no
 // branch mends yet. Each is to be mended in its screen and taken out here.
 constexpr std::array<AllowedFinding, 12> kFoundNotYetMended = {{
@@ -86,7 +79,6 @@ class EveryScreen : public screentest::ScreenTest {
   std::vector<std::string> findingsIn(State state) {
     std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
                                         screenCheckAllowances().end());
-    allowed.insert(allowed.end(), kMendedOnBranchScreens.begin(), kMendedOnBranchScreens.end());
     allowed.insert(allowed.end(), kFoundNotYetMended.begin(), kFoundNotYetMended.end());
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {

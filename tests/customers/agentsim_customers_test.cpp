@@ -4,8 +4,7 @@
 
 #include <set>
 
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
@@ -16,29 +15,12 @@ struct DemoAgent {
   std::string userId;
 };
 
-class AgentSimCustomersTest : public ::testing::Test {
+class AgentSimCustomersTest : public SimSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = testenv::AgentSim::start().release();
-    ASSERT_TRUE(sim_) << "agentsim did not start";
-    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-1"}});
-    ASSERT_TRUE(x.answer.has_value());
-    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-
   static nlohmann::json call(const std::string& code, const DemoAgent& agent,
                              nlohmann::json body = nlohmann::json::object()) {
-    body["userId"] = agent.userId;
-    body["password"] = agent.password;
-    return exchange(sim_->mainUrl(), code, body, session_).answer.value_or(nullptr);
+    return SimSuite::call(code, std::move(body), agent.userId, agent.password);
   }
-
-  static inline testenv::AgentSim* sim_ = nullptr;
-  static inline Session session_;
   const DemoAgent agent01{"agent01", "123456", "1024"};
   const DemoAgent agent02{"agent02", "654321", "4300000000123"};
   const DemoAgent agent03{"agent03", "111111", "3001"};

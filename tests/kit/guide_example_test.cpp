@@ -10,7 +10,7 @@
 #include <string>
 
 #include "list_test_support.h"
-#include "service/session/net_activity.h"
+#include "kit/net_activity.h"
 #include "service/session/shared_instance.h"
 #include "support/screen_fixture.h"
 

@@ -7,34 +7,21 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
 #include "service/codec/md5.h"
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
 
-const nlohmann::json kDevice = {
-    {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "D-0001"}};
-
 using managetest::thisMonth;
 using managetest::thisYear;
 
-class AgentSimManage : public ::testing::Test {
+class AgentSimManage : public SimSuite {
  protected:
-  void SetUp() override {
-    sim_ = testenv::AgentSim::start();
-    ASSERT_TRUE(sim_);
-    auto session = authenticate(sim_->mainUrl(), kDevice);
-    ASSERT_TRUE(session.has_value());
-    session_ = *session;
-  }
   // The answer to a request of agent01 (or another signed-in agent).
-  nlohmann::json ask(const std::string& code, nlohmann::json body,
-                     const std::string& userId = "1024", const std::string& password = "123456") {
-    body["userId"] = userId;
-    body["password"] = password;
-    auto x = exchange(sim_->mainUrl(), code, body, session_);
-    return x.answer.value_or(nullptr);
+  static nlohmann::json ask(const std::string& code, nlohmann::json body,
+                            const std::string& userId = "1024",
+                            const std::string& password = "123456") {
+    return call(code, std::move(body), userId, password);
   }
   std::string page(const std::string& query) {
     auto request = platform::HttpRequest::get(sim_->baseUrl() + query);
@@ -42,8 +29,6 @@ class AgentSimManage : public ::testing::Test {
     platform::RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
     return request->response().body;
   }
-  std::unique_ptr<testenv::AgentSim> sim_;
-  Session session_;
 };
 
 TEST_F(AgentSimManage, Agent01SeesTheManageTiles) {
@@ -139,6 +124,10 @@ TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
                  "&agentId=1024&year=" + year + "&month=6")
                 .find("8650.50"),
             std::string::npos);
+  // The suite's later cases sign in with the first password.
+  ASSERT_EQ(
+      ask("5030", {{"oldPassWord", "abc123"}, {"newPassWord", "123456"}}, "1024", "abc123")["code"],
+      200);
 }
 
 TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {

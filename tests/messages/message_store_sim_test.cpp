@@ -5,54 +5,22 @@
 #include <set>
 
 #include "service/codec/json_values.h"
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
 
 using service::integerValue;
 
-class MessageStoreSim : public ::testing::Test {
+class MessageStoreSim : public SimSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = testenv::AgentSim::start().release();
-    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
-    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0035"}});
-    ASSERT_TRUE(x.answer.has_value());
-    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-
-  struct Caller {
-    const char* userId;
-    const char* password;
-  };
-  static constexpr Caller kAgent01{"1024", "123456"};
-  static constexpr Caller kAgent02{"4300000000123", "654321"};
-
-  static nlohmann::json call(const std::string& code, nlohmann::json body, Caller who = kAgent01) {
-    body["userId"] = who.userId;
-    body["password"] = who.password;
-    auto x = exchange(sim_->mainUrl(), code, body, session_);
-    return x.answer.value_or(nullptr);
-  }
   static int64_t unread() { return integerValue(call("5065", {})["agentMessageCount"]); }
   static int64_t countOf(const nlohmann::json& answer, const std::string& type) {
     for (const auto& e : answer["messageList"])
       if (e["messageType"] == type) return integerValue(e["newMessageCount"]);
     return -1;
   }
-
-  static testenv::AgentSim* sim_;
-  static Session session_;
 };
-
-testenv::AgentSim* MessageStoreSim::sim_ = nullptr;
-Session MessageStoreSim::session_;
 
 TEST_F(MessageStoreSim, TypeCountsComeShuffledWithOneLeftOutAndCodeAsText) {
   const auto answer = call("5035", {{"messageTypeId", "001"}});

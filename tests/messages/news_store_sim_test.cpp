@@ -4,43 +4,20 @@
 #include <httplib.h>
 
 #include "service/codec/json_values.h"
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
 
 using service::integerValue;
 
-class NewsStoreSim : public ::testing::Test {
+class NewsStoreSim : public SimSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = testenv::AgentSim::start().release();
-    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
-    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0087"}});
-    ASSERT_TRUE(x.answer.has_value());
-    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  static nlohmann::json call(const std::string& code, nlohmann::json body) {
-    body["userId"] = "1024";
-    body["password"] = "123456";
-    return exchange(sim_->mainUrl(), code, body, session_).answer.value_or(nullptr);
-  }
   static httplib::Result get(const std::string& path) {
     httplib::Client client(sim_->baseUrl());
     return client.Get(path);
   }
-
-  static testenv::AgentSim* sim_;
-  static Session session_;
 };
-
-testenv::AgentSim* NewsStoreSim::sim_ = nullptr;
-Session NewsStoreSim::session_;
 
 TEST_F(NewsStoreSim, CategoriesPageByTen) {
   struct Case {

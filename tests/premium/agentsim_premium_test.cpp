@@ -2,35 +2,18 @@
 // the premium, through the built executable.
 #include <gtest/gtest.h>
 
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
 
 using nlohmann::json;
 
-class AgentSimPremium : public ::testing::Test {
+class AgentSimPremium : public SimSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = testenv::AgentSim::start().release();
-    ASSERT_TRUE(sim_) << "agentsim did not start: " << testenv::AgentSim::executable();
-    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0024"}});
-    ASSERT_TRUE(x.answer.has_value());
-    session_ = {(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
-    exchange(sim_->mainUrl(), "5001", {{"userName", "agent01"}, {"password", "123456"}}, session_);
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-
   static json call(const std::string& code, json body, const std::string& user = "1024",
                    const std::string& password = "123456") {
-    body["userId"] = user;
-    body["password"] = password;
-    auto x = exchange(sim_->mainUrl(), code, body, session_);
-    return x.answer.value_or(nullptr);
+    return SimSuite::call(code, std::move(body), user, password);
   }
   static json definition(int64_t productId) {
     return call("5043", {{"productId", std::to_string(productId)}});
@@ -48,13 +31,7 @@ class AgentSimPremium : public ::testing::Test {
   static json trial(int64_t productId, const std::map<std::string, std::string>& values) {
     return call("5044", {{"cbsProductDefineVO", filled(productId, values)}});
   }
-
-  static testenv::AgentSim* sim_;
-  static Session session_;
 };
-
-testenv::AgentSim* AgentSimPremium::sim_ = nullptr;
-Session AgentSimPremium::session_;
 
 TEST_F(AgentSimPremium, CalculableProductsComeGroupedByTypeWithFiveDigitIds) {
   const json answer = call("5042", {{"pageNo", "1"}});

@@ -6,35 +6,18 @@
 #include <map>
 #include <set>
 
-#include "tools/agentsim/agentsim_process.h"
-#include "tools/agentsim/sim_exchange.h"
+#include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
 namespace {
 
-class ProductsSimTest : public ::testing::Test {
+class ProductsSimTest : public SimSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = testenv::AgentSim::start().release();
-    if (!sim_) return;
-    auto x = exchange(sim_->mainUrl(), "0000", {{"factoryOwner", "apple"}, {"deviceNo", "D-0028"}});
-    if (x.answer)
-      session_ = {(*x.answer)["appToken"].get<std::string>(),
-                  (*x.answer)["key"].get<std::string>()};
-  }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(sim_) << "agentsim did not start"; }
-
   // A request of agent01 (or of the agent given).
   static nlohmann::json ask(const std::string& code, nlohmann::json body,
                             const std::string& userId = "1024",
                             const std::string& password = "123456") {
-    body["userId"] = userId;
-    body["password"] = password;
-    return exchange(sim_->mainUrl(), code, body, session_).answer.value_or(nullptr);
+    return call(code, std::move(body), userId, password);
   }
   static nlohmann::json coupon(const nlohmann::json& answer, const std::string& id) {
     for (const auto& group : answer["couponGroups"])
@@ -47,12 +30,7 @@ class ProductsSimTest : public ::testing::Test {
     auto res = client.Get(path);
     return res ? res->body : "";
   }
-
-  static testenv::AgentSim* sim_;
-  static Session session_;
 };
-testenv::AgentSim* ProductsSimTest::sim_ = nullptr;
-Session ProductsSimTest::session_;
 
 TEST_F(ProductsSimTest, CouponsAreTheAgentsOwnGroupedByType) {
   const auto mine = ask("5017", {});

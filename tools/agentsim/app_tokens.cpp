@@ -1,24 +1,32 @@
 #include "app_tokens.h"
 
 #include <atomic>
-#include <ctime>
 
 #include "secrets.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
 namespace {
 
 std::atomic<int64_t> gUnusedTokenSeconds{3600};
+std::atomic<int64_t> gIdleTokenSeconds{7200};
+// A token's last use is written again only after this many seconds, so that
+// a busy agent does not make every request a write.
+constexpr int64_t kLastUseGrainSeconds = 30;
 
 int64_t epochSeconds() {
-  return static_cast<int64_t>(std::time(nullptr));
+  return simEpochSeconds();
 }
 
 }  // namespace
 
 void setUnusedTokenLifetime(int64_t seconds) {
   gUnusedTokenSeconds = seconds;
+}
+
+void setIdleTokenLifetime(int64_t seconds) {
+  gIdleTokenSeconds = seconds;
 }
 
 std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo) {
@@ -35,13 +43,27 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
   return issued;
 }
 
-std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken) {
-  auto row =
-      db.queryRow("SELECT session_key, used_at FROM app_tokens WHERE app_token = ?", {appToken});
+std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken) {
+  auto row = db.queryRow(
+      "SELECT t.session_key, t.used_at, COALESCE(t.last_used_at, t.used_at, t.issued_at),"
+      " COALESCE(s.signed_out, 0) FROM app_tokens t LEFT JOIN sign_ins s"
+      " ON s.app_token = t.app_token WHERE t.app_token = ?",
+      {appToken});
   if (!row) return std::nullopt;
+  const int64_t now = epochSeconds();
+  const int64_t lastUse = integerOf((*row)[2]);
+  if (now - lastUse > gIdleTokenSeconds.load()) {
+    // Idle too long: the token and its session end here.
+    db.execute("DELETE FROM app_tokens WHERE app_token = ?", {appToken});
+    db.execute("DELETE FROM sign_ins WHERE app_token = ?", {appToken});
+    return std::nullopt;
+  }
   if (isNull((*row)[1]))
-    db.execute("UPDATE app_tokens SET used_at = ? WHERE app_token = ?", {epochSeconds(), appToken});
-  return textOf((*row)[0]);
+    db.execute("UPDATE app_tokens SET used_at = ?, last_used_at = ? WHERE app_token = ?",
+               {now, now, appToken});
+  else if (now - lastUse >= kLastUseGrainSeconds)
+    db.execute("UPDATE app_tokens SET last_used_at = ? WHERE app_token = ?", {now, appToken});
+  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0};
 }
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
@@ -61,14 +83,17 @@ std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& app
 
 bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId) {
   return db.execute(
-      "INSERT INTO sign_ins (app_token, agent_id, signed_in_at) VALUES (?,?,?)"
+      "INSERT INTO sign_ins (app_token, agent_id, signed_in_at, signed_out) VALUES (?,?,?,0)"
       " ON CONFLICT(app_token) DO UPDATE SET agent_id = excluded.agent_id,"
-      " signed_in_at = excluded.signed_in_at",
+      " signed_in_at = excluded.signed_in_at, signed_out = 0",
       {appToken, agentId, epochSeconds()});
 }
 
 bool recordSignOut(SimDatabase& db, const std::string& appToken) {
-  return db.execute("DELETE FROM sign_ins WHERE app_token = ?", {appToken});
+  return db.execute(
+      "INSERT INTO sign_ins (app_token, agent_id, signed_in_at, signed_out) VALUES (?,0,?,1)"
+      " ON CONFLICT(app_token) DO UPDATE SET signed_out = 1",
+      {appToken, epochSeconds()});
 }
 
 bool seedAppTokens(SimDatabase& db) {
@@ -86,6 +111,12 @@ bool seedAppTokens(SimDatabase& db) {
 bool seedAppTokenUse(SimDatabase& db) {
   return db.execute("ALTER TABLE app_tokens ADD COLUMN used_at INTEGER") &&
          db.execute("UPDATE app_tokens SET used_at = issued_at");
+}
+
+bool seedTokenSessions(SimDatabase& db) {
+  return db.execute("ALTER TABLE app_tokens ADD COLUMN last_used_at INTEGER") &&
+         db.execute("UPDATE app_tokens SET last_used_at = COALESCE(used_at, issued_at)") &&
+         db.execute("ALTER TABLE sign_ins ADD COLUMN signed_out INTEGER NOT NULL DEFAULT 0");
 }
 
 }  // namespace agentsim

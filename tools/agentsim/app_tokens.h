@@ -19,15 +19,24 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 // How long a token lives while no request uses it (issuing drops the
 // expired ones); one hour unless set.
 void setUnusedTokenLifetime(int64_t seconds);
-// The session key issued with the token (the token counts as used from
-// then on); no value for an unknown token.
-std::optional<std::string> sessionKeyOf(SimDatabase& db, const std::string& appToken);
+// How long a token lives after its last use (2 hours unless set); an idle
+// token ends with its session.
+void setIdleTokenLifetime(int64_t seconds);
+// What a live token brings to a request.
+struct TokenSession {
+  std::string key;         // the session key issued with it
+  bool signedOut = false;  // its last sign-in was ended by a sign-out
+};
+// The token's session (the token counts as used from then on); no value for
+// an unknown or idle-expired token.
+std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken);
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,
                        const std::string& deviceToken);
 std::optional<std::string> deviceTokenOf(SimDatabase& db, const std::string& appToken);
 
-// Which agent signed in with the token (sign-in and sign-out keep it).
+// Which agent signed in with the token. A sign-out ends that session: the
+// token serves no agent's requests until the next sign-in.
 bool recordSignIn(SimDatabase& db, const std::string& appToken, int64_t agentId);
 bool recordSignOut(SimDatabase& db, const std::string& appToken);
 
@@ -35,5 +44,7 @@ bool recordSignOut(SimDatabase& db, const std::string& appToken);
 bool seedAppTokens(SimDatabase& db);
 // Seed step: when each token was first used (tokens issued before count as used).
 bool seedAppTokenUse(SimDatabase& db);
+// Seed step: each token's last use, and sign-outs kept as such.
+bool seedTokenSessions(SimDatabase& db);
 
 }  // namespace agentsim

@@ -43,8 +43,8 @@ std::optional<std::string> attachmentContent(SimDatabase& db, const std::string&
 
 bool seedAttachmentFiles(SimDatabase& db) {
   if (!db.execute("INSERT INTO attachments (attachment_id, name, type, size) VALUES (?,?,?,?)",
-                  {std::string("2001"), std::string("问题件通知书.pdf"), std::string("02"),
-                   int64_t{48 * 1024}}))
+                  {std::string(kProblemNoticeId), std::string("问题件通知书.pdf"),
+                   std::string("02"), int64_t{48 * 1024}}))
     return false;
   auto rows = db.query("SELECT attachment_id FROM attachments");
   if (!rows) return false;

@@ -9,6 +9,10 @@
 
 namespace agentsim {
 
+// The demo problem-case document: like every case document, served only
+// to an agent who proves who they are.
+inline constexpr const char* kProblemNoticeId = "2001";
+
 struct Attachment {
   std::string attachmentId;
   std::string name;

@@ -24,9 +24,10 @@ bool seedAgentCoupons(SimDatabase& db) {
   };
   for (const auto& c : demo) {
     const SqlValue given = c.givenTo ? SqlValue(std::string(c.givenTo)) : SqlValue(nullptr);
-    if (!db.execute("INSERT INTO gift_form_coupons (agent_coupon_id, agent_id, coupon_name, given_to)"
-                    " VALUES (?,?,?,?)",
-                    {c.id, c.agentId, std::string(c.name), given}))
+    if (!db.execute(
+            "INSERT INTO gift_form_coupons (agent_coupon_id, agent_id, coupon_name, given_to)"
+            " VALUES (?,?,?,?)",
+            {c.id, c.agentId, std::string(c.name), given}))
       return false;
   }
   return true;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 #include "sim_constants.h"
 
 namespace agentsim {
@@ -21,7 +22,7 @@ constexpr int64_t kKeptBalance = 10;
 constexpr double kNewAccountBalance = 100000;
 
 double epochTime() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return simTime();
 }
 
 std::string clockText(double seconds) {
@@ -125,6 +126,42 @@ nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode) {
   return items;
 }
 
+bool isAgentsApplicant(SimDatabase& db, int64_t agentId, const std::string& certiCode) {
+  return db
+      .queryRow("SELECT 1 FROM agent_applicants WHERE agent_id = ? AND certi_code = ?",
+                {agentId, certiCode})
+      .has_value();
+}
+
+bool holdsAccount(SimDatabase& db, const std::string& certiCode, const std::string& bankAccount) {
+  return db
+      .queryRow("SELECT 1 FROM bank_items WHERE certi_code = ? AND bank_account = ?",
+                {certiCode, bankAccount})
+      .has_value();
+}
+
+int64_t countWrongCode(SimDatabase& db, int64_t policyId) {
+  db.execute("UPDATE payment_applications SET wrong_codes = wrong_codes + 1 WHERE policy_id = ?",
+             {policyId});
+  auto row =
+      db.queryRow("SELECT wrong_codes FROM payment_applications WHERE policy_id = ?", {policyId});
+  return row ? integerOf((*row)[0]) : 0;
+}
+
+bool seedPaymentChecks(SimDatabase& db) {
+  return db.execute(
+             "CREATE TABLE agent_applicants (agent_id INTEGER NOT NULL, certi_code TEXT NOT NULL,"
+             " PRIMARY KEY (agent_id, certi_code))") &&
+         db.execute(
+             "INSERT INTO agent_applicants VALUES (1024, '110105198503152321'),"
+             " (1024, '440106199201071865')") &&
+         db.execute(
+             "INSERT OR IGNORE INTO agent_applicants SELECT DISTINCT agent_id, certi_code"
+             " FROM payment_applications") &&
+         db.execute(
+             "ALTER TABLE payment_applications ADD COLUMN wrong_codes INTEGER NOT NULL DEFAULT 0");
+}
+
 std::string holderName(SimDatabase& db, const std::string& certiCode) {
   auto row = db.queryRow("SELECT real_name FROM bank_holders WHERE certi_code = ?", {certiCode});
   return row ? textOf((*row)[0]) : "";
@@ -152,6 +189,10 @@ std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
     if (!db.execute("INSERT INTO sms_outbox (mobile, code, policy_id, time) VALUES (?,?,?,?)",
                     {mobile, code, id, clockText(sentAt)}))
       return false;
+    // The holder is the agent's applicant from now on.
+    if (!db.execute("INSERT OR IGNORE INTO agent_applicants VALUES (?, ?)",
+                    {agentId, service::textValue(service::member(holder, "certiCode"))}))
+      return false;
     policyId = id;
     return true;
   });
@@ -162,8 +203,8 @@ std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
 
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId) {
   auto row = db.queryRow(
-      "SELECT policy_id, agent_id, mobile, prem, state, code, code_time, bank_account, bank_code"
-      " FROM payment_applications WHERE policy_id = ?",
+      "SELECT policy_id, agent_id, mobile, prem, state, code, code_time, bank_account, bank_code,"
+      " certi_code, wrong_codes FROM payment_applications WHERE policy_id = ?",
       {policyId});
   if (!row) return std::nullopt;
   const auto& r = *row;
@@ -178,6 +219,8 @@ std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policy
                                                     : static_cast<double>(integerOf(r[6]));
   p.bankAccount = textOf(r[7]);
   p.bankCode = textOf(r[8]);
+  p.certiCode = textOf(r[9]);
+  p.wrongCodes = integerOf(r[10]);
   return p;
 }
 

@@ -24,6 +24,15 @@ bool seedFirstPremiumPayments(SimDatabase& db);
 // and the holder's name ("" when unknown).
 nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode);
 std::string holderName(SimDatabase& db, const std::string& certiCode);
+// Whether the holder is one of the agent's applicants (the demo holders are
+// agent01's; a sent code makes the application's holder the agent's).
+bool isAgentsApplicant(SimDatabase& db, int64_t agentId, const std::string& certiCode);
+// Whether the bank knows the account as one of the holder's.
+bool holdsAccount(SimDatabase& db, const std::string& certiCode, const std::string& bankAccount);
+// Counts one more wrong code for the application; the count so far.
+int64_t countWrongCode(SimDatabase& db, int64_t policyId);
+// Seed step: the agents' applicants and the count of wrong codes.
+bool seedPaymentChecks(SimDatabase& db);
 
 // A pre-collected application waiting for or past its payment.
 struct PendingPayment {
@@ -36,6 +45,8 @@ struct PendingPayment {
   double codeTime = 0;  // seconds since 1970
   std::string bankAccount;
   std::string bankCode;
+  std::string certiCode;   // the holder's identity number
+  int64_t wrongCodes = 0;  // wrong codes tried so far
 };
 
 // Records a new pending application and a fresh six-digit code for the

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   }
 
   agentsim::setUnusedTokenLifetime(options->unusedTokenSeconds);
+  agentsim::setIdleTokenLifetime(options->tokenIdleSeconds);
   agentsim::FaultBoard faults;
   for (const auto& [code, fault] : options->faults) faults.set(code, fault);
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
 
   agentsim::SimServer server(*db, faults);
   server.storeVersion().set(options->storeVersion);
+  server.setConnectionLimits(static_cast<double>(options->requestDeadlineSeconds),
+                             static_cast<size_t>(options->connectionsPerAddress));
   const int port = server.bind(options->port);
   if (port < 0) {
     std::cerr << "agentsim: cannot listen on 127.0.0.1:" << options->port << "\n";

@@ -1,6 +1,10 @@
 #include "request_log.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "platform/foundation/log.h"
+#include "platform/foundation/log_output.h"
 #include "service/codec/json_values.h"
 
 namespace agentsim {
@@ -15,7 +19,37 @@ constexpr size_t kEntryBytes = size_t{2} << 20;
 // The console shows the beginning of a long line.
 constexpr size_t kLineBytes = 4096;
 
+// Fields this server keeps out of its log besides the application's own
+// list of secret names: the push token in any of its spellings.
+bool isSimSecretName(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.starts_with("devicetoken") || lower == "pushtoken";
+}
+
+// Masks the secret members in place (the value is already cut to a bounded
+// depth).
+void maskSimSecrets(nlohmann::json& value) {
+  if (value.is_object()) {
+    for (auto& [name, member] : value.items()) {
+      if (isSimSecretName(name) && !member.is_null() && !member.is_structured())
+        member = "******";
+      else
+        maskSimSecrets(member);
+    }
+  } else if (value.is_array()) {
+    for (auto& member : value) maskSimSecrets(member);
+  }
+}
+
+nlohmann::json redacted(const nlohmann::json& value) {
+  auto out = platform::redactJson(value);
+  maskSimSecrets(out);
+  return out;
+}
+
 void logClipped(const std::string& label, std::string text) {
+  if (!platform::logIsWritten()) return;
   if (text.size() > kLineBytes) {
     const size_t size = text.size();
     text.resize(kLineBytes);
@@ -28,19 +62,26 @@ void logClipped(const std::string& label, std::string text) {
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
                      const nlohmann::json& body) {
-  auto safeBody = platform::redactJson(body);
+  auto safeBody = redacted(body);
   std::string text = service::compactJson(safeBody);
-  const size_t size = text.size();
+  size_t size = text.size();
   logClipped("agentsim " + serviceCode, std::move(text));
-  if (size > kEntryBytes) safeBody = {{"omitted", std::to_string(size) + " bytes"}};
+  if (size > kEntryBytes) {
+    safeBody = {{"omitted", std::to_string(size) + " bytes"}};
+    size = service::compactJson(safeBody).size();
+  }
+  auto safeHeader = redacted(header);
+  // The entry's size as JSON text, from the parts already measured.
+  size += service::compactJson(safeHeader).size() + serviceCode.size() + 40;
   keep({{"serviceCode", serviceCode},
-        {"header", platform::redactJson(header)},
-        {"body", std::move(safeBody)}});
+        {"header", std::move(safeHeader)},
+        {"body", std::move(safeBody)}},
+       size);
 }
 
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
                                 const std::string& range) {
-  const auto safeQuery = platform::redactJson(query);
+  const auto safeQuery = redacted(query);
   logClipped("agentsim " + servlet, service::compactJson(safeQuery) + " " + range);
   keep({{"servlet", servlet}, {"query", safeQuery}, {"range", range}});
 }
@@ -52,6 +93,10 @@ void RequestLog::addRefusal(const std::string& serviceCode, const std::string& r
 
 void RequestLog::keep(nlohmann::json entry) {
   const size_t size = service::compactJson(entry).size();
+  keep(std::move(entry), size);
+}
+
+void RequestLog::keep(nlohmann::json entry, size_t size) {
   std::lock_guard lock(mutex_);
   entries_.push_back({std::move(entry), size});
   keptBytes_ += size;

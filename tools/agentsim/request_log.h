@@ -27,6 +27,8 @@ class RequestLog {
 
  private:
   void keep(nlohmann::json entry);
+  // The same when the size of its JSON text is known.
+  void keep(nlohmann::json entry, size_t size);
 
   struct Kept {
     nlohmann::json entry;

@@ -55,6 +55,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"insurance_applications", seedInsuranceApplications},
       {"problem_cases", seedProblemCases},
       {"library_documents", seedLibraryDocuments},
+      {"token_sessions", seedTokenSessions},
+      {"payment_checks", seedPaymentChecks},
   };
   return steps;
 }

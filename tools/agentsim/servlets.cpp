@@ -81,16 +81,21 @@ void sendAttachment(httplib::Response& res, std::string bytes, const std::option
   }
 }
 
-// A problem case's document goes only to the agent of the case, named by
-// "userId" and proven by "userToken" (the agent's password).
-bool mayReadCase(SimDatabase& db, const ProblemCase& problemCase, const httplib::Request& req) {
+// The agent named by "userId" and proven by "userToken" (the agent's
+// password), as case documents are asked for.
+std::optional<int64_t> provenAgent(SimDatabase& db, const httplib::Request& req) {
   const std::string userId = req.get_param_value("userId");
   if (userId.empty() || userId.size() > 18 ||
       userId.find_first_not_of("0123456789") != std::string::npos)
-    return false;
+    return std::nullopt;
   const int64_t agentId = std::stoll(userId);
-  return agentId == problemCase.agentId &&
-         passwordMatches(db, agentId, req.get_param_value("userToken"));
+  if (!passwordMatches(db, agentId, req.get_param_value("userToken"))) return std::nullopt;
+  return agentId;
+}
+
+// A problem case's document goes only to the agent of the case.
+bool mayReadCase(SimDatabase& db, const ProblemCase& problemCase, const httplib::Request& req) {
+  return provenAgent(db, req) == problemCase.agentId;
 }
 
 }  // namespace
@@ -138,6 +143,11 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
         return;
       }
       return sendAttachment(res, problemCaseDocument(*problemCase), fault, context.stopping);
+    }
+    if (req.get_param_value("attachmentId") == kProblemNoticeId && !provenAgent(context.db, req)) {
+      res.status = 403;
+      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+      return;
     }
     auto bytes = attachmentContent(context.db, req.get_param_value("attachmentId"));
     if (!bytes) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <utility>
+
 namespace agentsim {
 
 namespace {
@@ -67,9 +70,34 @@ bool isNull(const SqlValue& value) {
   return std::holds_alternative<std::nullptr_t>(value);
 }
 
+namespace {
+
+// Statements kept prepared per connection; SQL texts beyond this many are
+// prepared for one use (the server's texts are a fixed set far below it).
+constexpr size_t kMaxCachedStatements = 1024;
+
+std::atomic<uint64_t> gNextDatabaseId{1};
+
+// This thread's connection of each database it used: (database id, connection).
+thread_local std::vector<std::pair<uint64_t, void*>> tConnections;
+
+}  // namespace
+
+// One SQLite connection, used by one thread, with its prepared statements.
+struct SimDatabase::Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    if (db) sqlite3_close(db);
+  }
+};
+
 std::unique_ptr<SimDatabase> SimDatabase::open(const std::filesystem::path& file) {
   std::unique_ptr<SimDatabase> db(new SimDatabase());
   db->file_ = file;
+  db->id_ = gNextDatabaseId++;
   // Session keys and app tokens live here: only the owner may read it (the
   // journal files take the database's mode).
   if (file != ":memory:") {
@@ -78,35 +106,87 @@ std::unique_ptr<SimDatabase> SimDatabase::open(const std::filesystem::path& file
     ::fchmod(fd, 0600);
     ::close(fd);
   }
-  if (sqlite3_open_v2(file.c_str(), &db->db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db->db_, 2000);
+  if (!db->connection()) return nullptr;
+  // Readers never wait for the writer, nor the writer for readers.
+  if (file != ":memory:" && !db->query("PRAGMA journal_mode=WAL")) return nullptr;
   if (!db->execute("CREATE TABLE IF NOT EXISTS seed_steps (name TEXT PRIMARY KEY)")) return nullptr;
   if (!db->applySeedSteps()) return nullptr;
   return db;
 }
 
-SimDatabase::~SimDatabase() {
-  if (db_) sqlite3_close(db_);
+SimDatabase::SimDatabase() = default;
+
+SimDatabase::~SimDatabase() = default;
+
+SimDatabase::Connection* SimDatabase::connection() {
+  // An in-memory database exists once per connection: every thread shares
+  // the first (under the write lock).
+  const bool shared = file_ == ":memory:";
+  for (const auto& [id, conn] : tConnections)
+    if (id == id_) return static_cast<Connection*>(conn);
+  std::lock_guard lock(connectionsMutex_);
+  if (shared && !connections_.empty()) return connections_.front().get();
+  auto conn = std::make_unique<Connection>();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                    (shared ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
+  if (sqlite3_open_v2(file_.c_str(), &conn->db, flags, nullptr) != SQLITE_OK) return nullptr;
+  sqlite3_busy_timeout(conn->db, 5000);
+  // In WAL mode a commit survives the process being killed; only a power
+  // loss may take the last ones.
+  sqlite3_exec(conn->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  connections_.push_back(std::move(conn));
+  Connection* out = connections_.back().get();
+  if (!shared) tConnections.emplace_back(id_, out);
+  return out;
 }
 
 std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
                                                     const std::vector<SqlValue>& values) {
-  std::lock_guard lock(mutex_);
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return std::nullopt;
-  std::unique_ptr<sqlite3_stmt, StatementFree> stmt(raw);
-  if (!bindAll(raw, values)) return std::nullopt;
+  Connection* conn = connection();
+  if (!conn) return std::nullopt;
+  const bool shared = file_ == ":memory:";
+  std::unique_lock<std::recursive_mutex> sharedLock(writeMutex_, std::defer_lock);
+  if (shared) sharedLock.lock();
+
+  sqlite3_stmt* stmt = nullptr;
+  bool cached = false;
+  if (auto it = conn->statements.find(sql); it != conn->statements.end()) {
+    stmt = it->second;
+    cached = true;
+  } else {
+    if (sqlite3_prepare_v3(conn->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return std::nullopt;
+    }
+    if (conn->statements.size() < kMaxCachedStatements) {
+      conn->statements.emplace(sql, stmt);
+      cached = true;
+    }
+  }
+  std::unique_ptr<sqlite3_stmt, StatementFree> owned(cached ? nullptr : stmt);
+  // After use the statement is reset for the next caller, its values unbound.
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{stmt};
+
+  // One writer at a time; readers go on without waiting.
+  std::unique_lock<std::recursive_mutex> writeLock(writeMutex_, std::defer_lock);
+  if (!shared && !sqlite3_stmt_readonly(stmt)) writeLock.lock();
+  if (!bindAll(stmt, values)) return std::nullopt;
   std::vector<SqlRow> rows;
+  const int columns = sqlite3_column_count(stmt);
   for (;;) {
-    const int rc = sqlite3_step(raw);
+    const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return std::nullopt;
     SqlRow row;
-    for (int c = 0; c < sqlite3_column_count(raw); ++c) row.push_back(columnValue(raw, c));
+    row.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt, c));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -129,8 +209,8 @@ std::optional<SqlRow> SimDatabase::queryRow(const std::string& sql,
 }
 
 bool SimDatabase::transaction(const std::function<bool()>& work) {
-  std::lock_guard lock(mutex_);
-  if (!execute("BEGIN")) return false;
+  std::lock_guard lock(writeMutex_);
+  if (!execute("BEGIN IMMEDIATE")) return false;
   if (work() && execute("COMMIT")) return true;
   execute("ROLLBACK");
   return false;

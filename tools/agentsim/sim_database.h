@@ -18,14 +18,17 @@ namespace agentsim {
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 using SqlRow = std::vector<SqlValue>;
 
-// The demo database: one SQLite connection used by every request thread in
-// turn. Every statement binds its values; none is built from request text.
+// The demo database in WAL mode: each thread has its own SQLite connection
+// with its statements prepared once; writers take turns, readers never wait.
+// Every statement binds its values; none is built from request text.
 class SimDatabase {
  public:
   // Opens (creating when missing) the file and applies the seed steps that
   // it has not had yet. No value when the file cannot be opened.
   static std::unique_ptr<SimDatabase> open(const std::filesystem::path& file);
   ~SimDatabase();
+  SimDatabase(const SimDatabase&) = delete;
+  SimDatabase& operator=(const SimDatabase&) = delete;
 
   // Runs one statement; false on failure.
   bool execute(const std::string& sql, const std::vector<SqlValue>& values = {});
@@ -40,14 +43,20 @@ class SimDatabase {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  SimDatabase() = default;
+  struct Connection;
+
+  SimDatabase();
   bool applySeedSteps();
   std::optional<std::vector<SqlRow>> run(const std::string& sql,
                                          const std::vector<SqlValue>& values);
+  // This thread's connection, opened on first use; null when it cannot open.
+  Connection* connection();
 
-  sqlite3* db_ = nullptr;
   std::filesystem::path file_;
-  std::recursive_mutex mutex_;
+  uint64_t id_ = 0;
+  std::mutex connectionsMutex_;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::recursive_mutex writeMutex_;
 };
 
 std::string textOf(const SqlValue& value);

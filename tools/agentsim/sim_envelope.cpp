@@ -8,6 +8,10 @@
 
 namespace agentsim {
 
+bool usesFixedKey(std::string_view serviceCode) {
+  return serviceCode == "0000" || serviceCode == "0048";
+}
+
 ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
                                      SimDatabase& db) {
   ReceivedEnvelope out;
@@ -23,17 +27,20 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     out.refusal = "数字签名错误";
     return out;
   }
-  const bool fixed = out.serviceCode == "0000" || out.serviceCode == "0048" || appToken.empty();
-  if (fixed) {
+  bool signedOut = false;
+  if (usesFixedKey(out.serviceCode)) {
     out.key = service::SecurityString::fixedKeyText();
   } else {
-    auto key = sessionKeyOf(db, appToken);
-    if (!key) {
+    // Every other code speaks for an authenticated application: it needs a
+    // token that "0000" issued and that has not expired.
+    auto session = appToken.empty() ? std::nullopt : sessionOf(db, appToken);
+    if (!session) {
       out.refusal = "程序认证失败,请重新认证";
       return out;
     }
-    out.key = *key;
+    out.key = session->key;
     out.sessionKey = true;
+    signedOut = session->signedOut;
   }
   nlohmann::json body = nlohmann::json::object();
   const auto& param = service::member(service::member(*envelope, "body"), "param");
@@ -48,7 +55,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     }
     body = std::move(*decoded);
   }
-  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body)};
+  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body), signedOut};
   return out;
 }
 

@@ -20,9 +20,13 @@ struct ReceivedEnvelope {
   bool sessionKey = false;  // the key is the session key issued with the token
 };
 
+// The codes that come before authentication: enciphered with the fixed key,
+// whatever token they carry.
+bool usesFixedKey(std::string_view serviceCode);
+
 // Checks the digest over the raw body bytes, chooses the key (the fixed key
-// for "0000", "0048" and an empty app token, else the key issued with the
-// token) and decodes "param".
+// for the codes before authentication, else the key issued with the token;
+// any other code without a live token is refused) and decodes "param".
 ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view digest,
                                      SimDatabase& db);
 

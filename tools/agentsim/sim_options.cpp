@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -26,6 +27,19 @@ bool addFault(SimOptions& options, const std::string& text, std::string& error) 
     return false;
   }
   options.faults.push_back(std::move(*fault));
+  return true;
+}
+
+// A whole number of at least `least`; false with the reason otherwise.
+bool readCount(const std::string& text, int64_t least, int64_t& out, std::string& error) {
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno != 0 || n < least) {
+    error = "bad number: " + text;
+    return false;
+  }
+  out = n;
   return true;
 }
 
@@ -67,13 +81,13 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
     } else if (auto version = value("--store-version")) {
       options.storeVersion = *version;
     } else if (auto seconds = value("--unused-token-seconds")) {
-      char* end = nullptr;
-      const long long n = std::strtoll(seconds->c_str(), &end, 10);
-      if (seconds->empty() || *end || n < 0) {
-        error = "bad number of seconds: " + *seconds;
-        return std::nullopt;
-      }
-      options.unusedTokenSeconds = n;
+      if (!readCount(*seconds, 0, options.unusedTokenSeconds, error)) return std::nullopt;
+    } else if (auto idle = value("--token-idle-seconds")) {
+      if (!readCount(*idle, 0, options.tokenIdleSeconds, error)) return std::nullopt;
+    } else if (auto deadline = value("--request-deadline-seconds")) {
+      if (!readCount(*deadline, 1, options.requestDeadlineSeconds, error)) return std::nullopt;
+    } else if (auto perAddress = value("--connections-per-address")) {
+      if (!readCount(*perAddress, 1, options.connectionsPerAddress, error)) return std::nullopt;
     } else if (auto fault = value("--fault")) {
       if (!addFault(options, *fault, error)) return std::nullopt;
     } else {
@@ -89,7 +103,9 @@ std::string helpText() {
   out << "agentsim: the local stand-in for the agent server.\n"
          "\n"
          "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V]\n"
-         "                [--unused-token-seconds S] [--fault CODE=KIND[:ARG]]...\n"
+         "                [--unused-token-seconds S] [--token-idle-seconds S]\n"
+         "                [--request-deadline-seconds S] [--connections-per-address N]\n"
+         "                [--fault CODE=KIND[:ARG]]...\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
          "                    line printed is \"listening on 127.0.0.1:PORT\".\n"
@@ -101,6 +117,12 @@ std::string helpText() {
          "                    application's own, so no upgrade tip; \"\" reports none).\n"
          "  --unused-token-seconds S  an app token that no request has used is dropped S\n"
          "                    seconds after it was issued (default 3600).\n"
+         "  --token-idle-seconds S  an app token unused for S seconds expires, and with it the\n"
+         "                    agent's session (default 7200).\n"
+         "  --request-deadline-seconds S  a request's head and body must arrive within S\n"
+         "                    seconds, or the connection is closed (default 10).\n"
+         "  --connections-per-address N  open connections one client address may hold;\n"
+         "                    more are closed at once (default 512).\n"
          "  --fault CODE=KIND switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=CODE=KIND,CODE=KIND in the environment.\n"
          "\n"
@@ -113,6 +135,8 @@ std::string helpText() {
          "      demo ones are written there on first start: 1001-1003, document 2001), else the\n"
          "      demo table's bytes, else 404.\n"
          "  POST /lookup (form \"id\"): the store's version lookup.\n"
+         "  POST /_sim/clock {\"advance\": S}: moves the server's clock on by S seconds\n"
+         "      (tokens and SMS codes age by it).\n"
          "\n"
          "Faults, per service code (CODE \"*\" for every code):\n"
          "  refuse[:MESSAGE]   answer code 201 with the message\n"

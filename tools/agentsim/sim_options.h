@@ -20,6 +20,12 @@ struct SimOptions {
   std::string storeVersion;
   // How long an app token issued by "0000" lives while no request uses it.
   int64_t unusedTokenSeconds = 3600;
+  // How long an app token lives after its last use.
+  int64_t tokenIdleSeconds = 7200;
+  // How long a request's head and body may take to arrive.
+  int64_t requestDeadlineSeconds = 10;
+  // How many open connections one client address may hold.
+  int64_t connectionsPerAddress = 512;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

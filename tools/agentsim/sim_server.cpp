@@ -5,6 +5,7 @@
 #include "commission_pages.h"
 #include "connection_pool.h"
 #include "first_premium_payments.h"
+#include "guarded_server.h"
 #include "learning_videos.h"
 #include "lost_answers.h"
 #include "news_servlets.h"
@@ -14,6 +15,7 @@
 #include "request_limits.h"
 #include "service/codec/json_values.h"
 #include "servlets.h"
+#include "sim_clock.h"
 #include "sim_constants.h"
 #include "sim_envelope.h"
 #include "store_lookup.h"
@@ -24,7 +26,9 @@ namespace {
 
 // A connection that moves no byte for this long is closed.
 constexpr time_t kSocketTimeoutSeconds = 5;
-constexpr size_t kMaxConnectionThreads = 256;
+// Threads for open connections: more than the connections one address may
+// hold, so that clients dripping their requests never take every thread.
+constexpr size_t kMaxConnectionThreads = 1024;
 
 // Sends the headers of a long answer and then closes the connection.
 void dropConnection(httplib::Response& res) {
@@ -56,7 +60,7 @@ void sendTrickling(httplib::Response& res, std::string text, double pause,
 }  // namespace
 
 SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
-    : db_(db), faults_(faults), http_(std::make_unique<httplib::Server>()) {
+    : db_(db), faults_(faults), http_(std::make_unique<GuardedServer>()) {
   // Small answers on kept-alive connections would otherwise wait for the
   // client's delayed acknowledgement (about 40 ms each).
   http_->set_tcp_nodelay(true);
@@ -78,15 +82,22 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   addStoreLookup(*http_, storeVersion_);
   addListControl(*http_, lists_);
   addPaymentControl(*http_, db_);
+  addClockControl(*http_);
 }
 
 SimServer::~SimServer() {
   stop();
 }
 
+void SimServer::setConnectionLimits(double requestDeadlineSeconds, size_t perAddress) {
+  auto limits = http_->limits();
+  limits.requestDeadlineSeconds = requestDeadlineSeconds;
+  limits.connectionsPerAddress = perAddress;
+  http_->setLimits(limits);
+}
+
 int SimServer::bind(int port) {
-  const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1")
-                              : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+  const int bound = http_->bindLoopback(port);
   if (bound > 0) setOwnBaseAddress("http://127.0.0.1:" + std::to_string(bound));
   return bound;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ struct Response;
 namespace agentsim {
 
 class SimDatabase;
+class GuardedServer;
 
 // The local agent server on 127.0.0.1: POST /vek/main?digest=, the picture
 // and attachment servlets, and the control endpoints under /_sim/.
@@ -25,6 +27,9 @@ class SimServer {
   SimServer(SimDatabase& db, FaultBoard& faults);
   ~SimServer();
 
+  // How long a request's head and body may take to arrive, and how many
+  // connections one client address may hold open (before bind).
+  void setConnectionLimits(double requestDeadlineSeconds, size_t perAddress);
   // Binds 127.0.0.1:port (0: a free port); the bound port, or -1.
   int bind(int port);
   // Serves until stop().
@@ -51,7 +56,7 @@ class SimServer {
   RequestLog log_;
   StoreVersion storeVersion_;
   PagedLists lists_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<GuardedServer> http_;
   std::atomic<bool> stopping_{false};
 };
 

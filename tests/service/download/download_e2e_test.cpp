@@ -155,8 +155,10 @@ TEST_F(DownloadsAgainstAgentSim, DocumentIsPreviewedTheSecondTimeWithoutARequest
   DocumentPreviewer::setShared(previewer);
   auto screen = std::make_shared<platform::ui::ViewController>();
   showWindow(screen);
-  const std::string url =
+  // A case document is asked for with the agent's password as its token.
+  std::string url =
       attachmentServletUrl("1024", "2001", "问题件通知书.pdf", "02", {{"onloadType", "1"}});
+  url.replace(url.find("userToken=XVQ"), 13, "userToken=123456");
   auto open = [&](const std::string& name) {
     auto file = MBDownFile::create();
     file->setDelegate(screen);

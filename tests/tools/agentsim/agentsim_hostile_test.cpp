@@ -1,14 +1,16 @@
 // agentsim against a hostile client: huge, deep and compressed bodies,
-// ranges, slow connections and unused app tokens end in a clear refusal,
-// and the server goes on answering everyone else.
+// ranges, slow and dripping connections and crowds of connections end in a
+// clear refusal or an answer, and the server goes on answering everyone else.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -31,40 +33,62 @@ class AgentSimHostile : public ::testing::Test {
     sim_.reset();
     sim_ = testenv::AgentSim::start(args);
     ASSERT_TRUE(sim_) << "agentsim did not start";
+    auto session = authenticate(sim_->mainUrl(), kHostileDevice);
+    ASSERT_TRUE(session) << "no app token";
+    session_ = *session;
   }
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", sim_->port());
     c.set_read_timeout(10);
     return c;
   }
-  // POSTs an envelope text with its right digest; the answer's status.
-  int postEnvelope(const std::string& text, const std::string& appToken = "") {
-    auto res =
-        client().Post("/vek/main?digest=" + service::SecurityString::encryptin_MD5(text, appToken),
-                      text, "application/json");
+  // POSTs an envelope text of the session with its right digest; the
+  // answer's status.
+  int postEnvelope(const std::string& text) {
+    auto res = client().Post(
+        "/vek/main?digest=" + service::SecurityString::encryptin_MD5(text, session_.appToken), text,
+        "application/json");
     return res ? res->status : -1;
   }
-  // The envelope of "param" text enciphered with the fixed key.
-  static std::string envelopeOf(const std::string& code, const std::string& paramText) {
-    auto param = service::SecurityString::compressAndEncryption_3DES(paramText, "");
-    return service::compactJson({{"header", {{"appToken", ""}, {"serviceCode", code}}},
-                                 {"body", {{"param", param.value_or("")}}}});
+  // The session's envelope of "param" text enciphered with its key.
+  std::string envelopeOf(const std::string& code, const std::string& paramText) const {
+    auto param = service::SecurityString::compressAndEncryption_3DES(paramText, session_.key);
+    return service::compactJson(
+        {{"header", {{"appToken", session_.appToken}, {"serviceCode", code}}},
+         {"body", {{"param", param.value_or("")}}}});
   }
-  // Sends the text on a connection of its own; the status of the answer.
-  int statusOfRawRequest(const std::string& text) const {
+  // A connection of its own to the server from a loopback address; -1 when
+  // it cannot connect.
+  int connectFrom(const char* source) const {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &local.sin_addr);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(sim_->port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval wait{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    int status = -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
-      char answer[64] = {};
-      if (recv(fd, answer, sizeof answer - 1, 0) > 12) status = std::atoi(answer + 9);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      return -1;
     }
+    return fd;
+  }
+  // The status of the answer read from a connection (-1 when it closed first).
+  static int statusRead(int fd) {
+    char answer[64] = {};
+    return recv(fd, answer, sizeof answer - 1, 0) > 12 ? std::atoi(answer + 9) : -1;
+  }
+  // Sends the text on a connection of its own; the status of the answer.
+  int statusOfRawRequest(const std::string& text) const {
+    const int fd = connectFrom("127.0.0.1");
+    if (fd < 0) return -1;
+    const bool sent =
+        send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    const int status = sent ? statusRead(fd) : -1;
     close(fd);
     return status;
   }
@@ -74,6 +98,7 @@ class AgentSimHostile : public ::testing::Test {
   }
 
   std::unique_ptr<testenv::AgentSim> sim_;
+  Session session_;
 };
 
 TEST_F(AgentSimHostile, HostileBodiesAreAnsweredOrRefusedAndTheServerGoesOn) {
@@ -84,8 +109,8 @@ TEST_F(AgentSimHostile, HostileBodiesAreAnsweredOrRefusedAndTheServerGoesOn) {
   for (const auto& [name, text] : testenv::tooDeepJsonTexts()) {
     SCOPED_TRACE(name);
     EXPECT_EQ(postEnvelope(envelopeOf("5001", text)), 400);  // the inner body
-    EXPECT_EQ(postEnvelope("{\"header\":{\"appToken\":\"\",\"serviceCode\":\"5001\"},\"body\":" +
-                           text + "}"),
+    EXPECT_EQ(postEnvelope("{\"header\":{\"appToken\":\"" + session_.appToken +
+                           "\",\"serviceCode\":\"5001\"},\"body\":" + text + "}"),
               400);  // the envelope itself
   }
   EXPECT_TRUE(answersNormally());
@@ -177,28 +202,98 @@ TEST_F(AgentSimHostile, SlowConnectionsDoNotHoldEveryoneElse) {
   for (auto& t : slow) t.join();
 }
 
-TEST_F(AgentSimHostile, UnusedAppTokensExpireAndTheDatabaseIsPrivate) {
-  start({"--unused-token-seconds", "0"});
+TEST_F(AgentSimHostile, TheDatabaseIsPrivate) {
   struct stat info {};
   ASSERT_EQ(stat((sim_->dataDir() / "agentsim.sqlite").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
 
-  auto first = exchange(sim_->mainUrl(), "0000", kHostileDevice);
-  auto used = exchange(sim_->mainUrl(), "0000", kHostileDevice);
-  ASSERT_TRUE(first.answer && used.answer);
-  const Session unusedSession{(*first.answer)["appToken"], (*first.answer)["key"]};
-  const Session usedSession{(*used.answer)["appToken"], (*used.answer)["key"]};
-  EXPECT_TRUE(exchange(sim_->mainUrl(), "5065", nlohmann::json::object(), usedSession).answer);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  ASSERT_TRUE(answersNormally());  // issuing drops the tokens never used
+TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
+  start({"--request-deadline-seconds", "3"});
+  // 300 connections from one address, each sending its head and then a
+  // byte of its body every 2 s: without a whole-request deadline each would
+  // hold a thread for minutes. Each gives up by itself after 20 s.
+  constexpr int kDrippers = 300;
+  std::atomic<int> connected{0}, cutByServer{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> drippers;
+  const std::string head =
+      "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: 100\r\n\r\n";
+  for (int i = 0; i < kDrippers; ++i) {
+    drippers.emplace_back([&] {
+      const int fd = connectFrom("127.0.0.2");
+      if (fd < 0) return;
+      ++connected;
+      bool cut = send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!cut && !stop && std::chrono::steady_clock::now() < end) {
+        cut = send(fd, " ", 1, MSG_NOSIGNAL) != 1;
+        // A closed connection shows as readable with nothing (or an answer) to read.
+        pollfd p{fd, POLLIN, 0};
+        if (!cut && poll(&p, 1, 2000) > 0) cut = true;
+      }
+      if (cut) ++cutByServer;
+      close(fd);
+    });
+  }
+  const auto started = std::chrono::steady_clock::now();
+  while (connected < kDrippers &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(connected.load(), kDrippers);
 
-  auto refused = exchange(sim_->mainUrl(), "5065", nlohmann::json::object(), unusedSession);
-  ASSERT_TRUE(refused.envelope);
-  EXPECT_EQ((*refused.envelope)["header"]["message"], "程序认证失败,请重新认证");
-  EXPECT_TRUE(exchange(sim_->mainUrl(), "5065", nlohmann::json::object(), usedSession).answer);
+  // While they drip, a normal request is answered at once.
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(answersNormally());
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+
+  for (auto& t : drippers) t.join();
+  stop = true;
+  // The server closed every one at its deadline, long before the dripper's own end.
+  EXPECT_EQ(cutByServer.load(), kDrippers);
+  EXPECT_TRUE(answersNormally());
+}
+
+TEST_F(AgentSimHostile, OneAddressHoldsABoundedNumberOfConnections) {
+  start({"--connections-per-address", "8"});
+  std::vector<int> held;
+  for (int i = 0; i < 8; ++i) held.push_back(connectFrom("127.0.0.3"));
+  // Each of the eight is served (a request on each proves it is counted).
+  for (int fd : held) {
+    const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    EXPECT_EQ(statusRead(fd), 200);
+  }
+  // The ninth from that address is closed unanswered; other addresses go on.
+  const int ninth = connectFrom("127.0.0.3");
+  ASSERT_GE(ninth, 0);
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
+  send(ninth, get.data(), get.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(statusRead(ninth), -1);
+  close(ninth);
+  EXPECT_TRUE(answersNormally());
+  for (int fd : held) close(fd);
+}
+
+TEST_F(AgentSimHostile, HundredsOfConnectionsOpenedFirstAreAllAnswered) {
+  // Opened all at once before any is used: the listen queue must hold them.
+  constexpr int kConnections = 400;
+  std::vector<int> fds;
+  for (int i = 0; i < kConnections; ++i) fds.push_back(connectFrom("127.0.0.1"));
+  const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  for (int fd : fds)
+    if (fd >= 0) send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+  int answered = 0;
+  for (int fd : fds) {
+    if (fd >= 0 && statusRead(fd) == 200) ++answered;
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_EQ(answered, kConnections);
 }
 
 TEST_F(AgentSimHostile, TheRequestLogKeepsWithinItsBudget) {
+  ASSERT_TRUE(sim_->clearRequests());
   const std::string large = testenv::objectWithLongValue("userName", 3 << 20);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(postEnvelope(envelopeOf("5001", large)), 200);
   const auto entries = sim_->requests();

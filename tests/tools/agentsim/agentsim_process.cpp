@@ -176,4 +176,12 @@ bool AgentSim::setBalance(const std::string& bankAccount, double balance) {
   return res && res->status == 200;
 }
 
+bool AgentSim::advanceClock(double seconds) {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res =
+      client.Post("/_sim/clock", nlohmann::json{{"advance", seconds}}.dump(), "application/json");
+  return res && res->status == 200;
+}
+
 }  // namespace testenv

@@ -54,6 +54,9 @@ class AgentSim {
   nlohmann::json sentCodes();
   bool setCodeIgnored(bool ignored);
   bool setBalance(const std::string& bankAccount, double balance);
+  // Moves the server's clock on (POST /_sim/clock): tokens and codes age
+  // without the test waiting.
+  bool advanceClock(double seconds);
 
   // The path of the agentsim executable this build made.
   static std::filesystem::path executable();

@@ -87,9 +87,9 @@ TEST_F(AgentSimServlets, AttachmentsAndDocumentsComeFromTheDataFolder) {
   const auto folder = sim_->dataDir() / "attachments";
   // The demo files are there from the first start, the document among them.
   EXPECT_EQ(std::filesystem::file_size(folder / "1001"), 256u * 1024);
-  auto document =
-      fetch(sim_->baseUrl() +
-            "/vek/servlet/getAttachment?attachmentId=2001&attachmentType=02&onloadType=1");
+  auto document = fetch(sim_->baseUrl() +
+                        "/vek/servlet/getAttachment?userId=1024&userToken=123456&attachmentId=2001"
+                        "&attachmentType=02&onloadType=1");
   ASSERT_TRUE(document->isFinished());
   EXPECT_EQ(document->response().body, readAll(folder / "2001"));
   EXPECT_EQ(document->response().body.substr(0, 5), "%PDF-");

@@ -1,15 +1,15 @@
-#include <chrono>
-
 #include "first_premium_payments.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
 namespace {
 
-// A code is good for five minutes.
+// A code is good for five minutes and five wrong tries.
 constexpr double kCodeLifeSeconds = 300;
+constexpr int64_t kWrongCodesAllowed = 5;
 
 nlohmann::json payRefused(const char* returnCode, const std::string& message,
                           const std::string& policyId) {
@@ -31,17 +31,20 @@ nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
     return payRefused("202", "投保单不存在", policyId);
   if (pending->state == "paid" || pending->state == "batch")
     return payRefused("202", "该投保单已缴费,请勿重复支付", policyId);
-  if (bodyText(call, "verifyCode") != pending->code)
+  if (pending->wrongCodes >= kWrongCodesAllowed) return payRefused("202", "验证码已失效", policyId);
+  if (bodyText(call, "verifyCode") != pending->code) {
+    countWrongCode(db, pending->policyId);
     return payRefused("202", "验证码错误", policyId);
-  const double age =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
-      pending->codeTime;
-  if (age > kCodeLifeSeconds) return payRefused("202", "验证码已失效", policyId);
+  }
+  if (simTime() - pending->codeTime > kCodeLifeSeconds)
+    return payRefused("202", "验证码已失效", policyId);
   if (service::integerValue(nlohmann::json(bodyText(call, "prem"))) != pending->prem ||
       bodyText(call, "prem") != std::to_string(pending->prem))
     return payRefused("202", "缴费金额与投保单不符", policyId);
   const std::string account = bodyText(call, "bankAccount");
   if (account.empty()) return payRefused("202", "请选择银行账户", policyId);
+  if (!holdsAccount(db, pending->certiCode, account))
+    return payRefused("202", "该账户不是投保人的账户,请重新选择", policyId);
   const std::string reason =
       transfer(db, pending->policyId, account, bodyText(call, "bankCode"), pending->prem);
   if (!reason.empty()) return payRefused("201", reason, policyId);

@@ -20,9 +20,11 @@ std::string bodyText(const ServiceCall& call, std::string_view name) {
 std::optional<Agent> signedInAgent(SimDatabase& db, const ServiceCall& call) {
   const std::string userId = bodyText(call, "userId");
   if (userId.empty()) return std::nullopt;
-  auto agent = findAgentById(db, service::integerValue(nlohmann::json(userId)));
+  auto agent = findAgentByCredentials(db, service::integerValue(nlohmann::json(userId)),
+                                      bodyText(call, "password"));
   if (!agent || std::to_string(agent->agentId) != userId) return std::nullopt;
-  if (!passwordMatches(db, agent->agentId, bodyText(call, "password"))) return std::nullopt;
+  // After a sign-out the token speaks for no agent until it signs in again.
+  if (call.signedOut) return std::nullopt;
   return agent;
 }
 

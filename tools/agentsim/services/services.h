@@ -19,8 +19,9 @@ class SimDatabase;
 struct ServiceCall {
   std::string serviceCode;
   std::string appToken;
-  nlohmann::json header;  // the request's header object
-  nlohmann::json body;    // the decoded body: an object, empty when "body" was null
+  nlohmann::json header;   // the request's header object
+  nlohmann::json body;     // the decoded body: an object, empty when "body" was null
+  bool signedOut = false;  // the token's last sign-in was ended by a sign-out
 };
 
 // A handler returns the decoded answer: {"code": 200 or 201, "message", members}.
@@ -136,19 +137,19 @@ nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);          
 nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);    // "5080"
 nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);    // "5098"
 
-nlohmann::json holderBankAccounts(SimDatabase& db, const ServiceCall& call);  // "5081"
-nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call);         // "5085"
-nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call);        // "5086"
-nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call);       // "5093"
-nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call);       // "5094"
-nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);    // "5043"
-nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);         // "5044"
-nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);   // "5080"
-nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);   // "5098"
-nlohmann::json libraryDocuments(SimDatabase& db, const ServiceCall& call);     // "5054"
+nlohmann::json holderBankAccounts(SimDatabase& db, const ServiceCall& call);     // "5081"
+nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call);            // "5085"
+nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call);           // "5086"
+nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call);          // "5093"
+nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call);          // "5094"
+nlohmann::json productDefinition(SimDatabase& db, const ServiceCall& call);      // "5043"
+nlohmann::json premiumTrial(SimDatabase& db, const ServiceCall& call);           // "5044"
+nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call);     // "5080"
+nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call);     // "5098"
+nlohmann::json libraryDocuments(SimDatabase& db, const ServiceCall& call);       // "5054"
 nlohmann::json libraryDocumentDetail(SimDatabase& db, const ServiceCall& call);  // "5055"
 nlohmann::json toggleFavouriteDocumentService(SimDatabase& db,
-                                              const ServiceCall& call);  // "5056"
-nlohmann::json favouriteDocuments(SimDatabase& db, const ServiceCall& call);   // "5057"
+                                              const ServiceCall& call);       // "5056"
+nlohmann::json favouriteDocuments(SimDatabase& db, const ServiceCall& call);  // "5057"
 
 }  // namespace agentsim

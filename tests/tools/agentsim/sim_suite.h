@@ -1,0 +1,45 @@
+#pragma once
+
+// One agentsim for a whole test suite, spoken to as the application does:
+// started once, authenticated once ("0000") and signed in as agent01.
+//
+//   class MySuite : public simtest::SimSuite {};
+//   TEST_F(MySuite, Case) { auto answer = call("5065", {}); ... }
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sim_exchange.h"
+#include "tools/agentsim/agentsim_process.h"
+
+namespace simtest {
+
+// A demo agent as requests name it: "userId" and "password".
+struct DemoCaller {
+  const char* userId;
+  const char* password;
+};
+inline constexpr DemoCaller kAgent01{"1024", "123456"};
+inline constexpr DemoCaller kAgent02{"4300000000123", "654321"};
+inline constexpr DemoCaller kAgent03{"3001", "111111"};
+
+class SimSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+  // The decoded answer to a request of the caller (null when none came).
+  static nlohmann::json call(const std::string& code, nlohmann::json body,
+                             DemoCaller who = kAgent01);
+  // The same with the caller named by its id and password.
+  static nlohmann::json call(const std::string& code, nlohmann::json body,
+                             const std::string& userId, const std::string& password);
+
+  static inline testenv::AgentSim* sim_ = nullptr;
+  static inline Session session_;
+};
+
+}  // namespace simtest

@@ -1,0 +1,202 @@
+#include "guarded_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+
+namespace agentsim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a connection waiting for its next request looks whether the
+// server is stopping.
+constexpr int kStopCheckMillis = 100;
+
+std::string addressText(const sockaddr_storage& address, int* port) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET) {
+    const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+    inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+    if (port) *port = ntohs(in.sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+    inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+    if (port) *port = ntohs(in6.sin6_port);
+  }
+  return text;
+}
+
+std::string peerAddress(socket_t sock, int* port = nullptr) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+  return addressText(address, port);
+}
+
+bool pollFor(socket_t sock, short events, int millis) {
+  pollfd p{sock, events, 0};
+  int rc = 0;
+  do {
+    rc = poll(&p, 1, millis);
+  } while (rc < 0 && errno == EINTR);
+  return rc > 0;
+}
+
+// One connection's stream: reads are buffered, and every read of a request
+// waits at most until the request's deadline.
+class DeadlineStream : public httplib::Stream {
+ public:
+  DeadlineStream(socket_t sock, time_t readTimeout, time_t writeTimeout)
+      : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+
+  void startRequest(double seconds) {
+    deadline_ = Clock::now() +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+  bool hasBufferedBytes() const { return offset_ < filled_; }
+
+  bool is_readable() const override { return hasBufferedBytes() || waitReadable(); }
+  bool is_writable() const override {
+    if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return false;
+    // A peer that has closed its side answers a peek with 0 bytes.
+    if (pollFor(sock_, POLLIN, 0)) {
+      char c = 0;
+      return recv(sock_, &c, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+    }
+    return true;
+  }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (hasBufferedBytes()) {
+      const size_t n = std::min(size, filled_ - offset_);
+      std::memcpy(ptr, buffer_.data() + offset_, n);
+      offset_ += n;
+      return static_cast<ssize_t>(n);
+    }
+    if (!waitReadable()) return -1;
+    if (size >= buffer_.size()) return receive(ptr, size);
+    const ssize_t n = receive(buffer_.data(), buffer_.size());
+    if (n <= 0) return n;
+    offset_ = 0;
+    filled_ = static_cast<size_t>(n);
+    return read(ptr, size);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return -1;
+    ssize_t n = 0;
+    do {
+      n = send(sock_, ptr, size, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = peerAddress(sock_, &port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      ip = addressText(address, &port);
+  }
+  socket_t socket() const override { return sock_; }
+
+ private:
+  // Waits for bytes up to the read time-out and never past the deadline.
+  bool waitReadable() const {
+    const auto left = deadline_ - Clock::now();
+    if (left <= Clock::duration::zero()) return false;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+    return pollFor(sock_, POLLIN,
+                   static_cast<int>(std::min<int64_t>(millis, int64_t{readTimeout_} * 1000)));
+  }
+  ssize_t receive(char* ptr, size_t size) {
+    ssize_t n = 0;
+    do {
+      n = recv(sock_, ptr, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  socket_t sock_;
+  time_t readTimeout_;
+  time_t writeTimeout_;
+  Clock::time_point deadline_ = Clock::now();
+  std::array<char, 4096> buffer_{};
+  size_t offset_ = 0;
+  size_t filled_ = 0;
+};
+
+}  // namespace
+
+GuardedServer::GuardedServer() {
+  // Kept-alive connections serve many requests (the library closes one
+  // after five by default).
+  set_keep_alive_max_count(100000);
+}
+
+int GuardedServer::bindLoopback(int port) {
+  const int bound =
+      port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+  // The library listens with a queue of five: connections opened together
+  // beyond that would be refused or dropped.
+  if (bound > 0 && ::listen(svr_sock_, limits_.listenBacklog) != 0) return -1;
+  return bound;
+}
+
+bool GuardedServer::admit(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  auto& open = openByAddress_[address];
+  if (open >= limits_.connectionsPerAddress) return false;
+  ++open;
+  return true;
+}
+
+void GuardedServer::release(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  auto it = openByAddress_.find(address);
+  if (it == openByAddress_.end()) return;
+  if (--it->second == 0) openByAddress_.erase(it);
+}
+
+bool GuardedServer::awaitRequest(socket_t sock) const {
+  const auto end = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+  while (svr_sock_ != INVALID_SOCKET) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left.count() <= 0) return false;
+    if (pollFor(sock, POLLIN, static_cast<int>(std::min<int64_t>(left.count(), kStopCheckMillis))))
+      return true;
+  }
+  return false;
+}
+
+bool GuardedServer::process_and_close_socket(socket_t sock) {
+  const std::string address = peerAddress(sock);
+  bool ok = false;
+  if (admit(address)) {
+    DeadlineStream stream(sock, read_timeout_sec_, write_timeout_sec_);
+    for (size_t left = keep_alive_max_count_; left > 0; --left) {
+      if (!stream.hasBufferedBytes() && !awaitRequest(sock)) break;
+      stream.startRequest(limits_.requestDeadlineSeconds);
+      bool closed = false;
+      ok = process_request(stream, left == 1, closed, nullptr);
+      if (!ok || closed) break;
+    }
+    release(address);
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return ok;
+}
+
+}  // namespace agentsim
