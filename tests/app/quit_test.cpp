@@ -134,7 +134,7 @@ class QuitAtOnce : public ::testing::Test {
 };
 
 std::string scriptOpening(const std::string& className, const std::string& setup) {
-  return "wait 1\n"
+  return "ready\n"
          "type 用户名 agent01\n"
          "type 密码 123456\n"
          "return\n"

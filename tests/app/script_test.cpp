@@ -213,7 +213,7 @@ TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
 
 // Signs agent01 (the demo agent with a team and messages) in.
 constexpr const char* kSignInAgent01 =
-    "wait 1\n"
+    "ready\n"
     "type 用户名 agent01\n"
     "type 密码 123456\n"
     "return\n"
@@ -226,7 +226,7 @@ TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
   const int status =
       run("expect 用户名\n"
           "check\n"
-          "wait 1\n"
+          "ready\n"
           "type usernameObj i\n"
           "snapshot typed-one\n"
           "type usernameObj gent01WMW\n"
@@ -243,10 +243,10 @@ TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
 }
 
 TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
-  EXPECT_EQ(run("wait 1\ndrag 10 10 20\n"), 1);            // a point short
-  EXPECT_EQ(run("wait 1\nscroll 10\n"), 1);                // no view named
-  EXPECT_EQ(run("wait 1\nscroll 没有这段文字 100\n"), 1);  // nothing shows it
-  EXPECT_EQ(run("wait 1\nscroll 用户名 100\n"), 1);        // not in a scroll view
+  EXPECT_EQ(run("ready\ndrag 10 10 20\n"), 1);            // a point short
+  EXPECT_EQ(run("ready\nscroll 10\n"), 1);                // no view named
+  EXPECT_EQ(run("ready\nscroll 没有这段文字 100\n"), 1);  // nothing shows it
+  EXPECT_EQ(run("ready\nscroll 用户名 100\n"), 1);        // not in a scroll view
 }
 
 // The team list and the message list page by a finger pulling them up past

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "list_test_support.h"
 #include "kit/net_activity.h"
+#include "list_test_support.h"
 #include "service/session/shared_instance.h"
 #include "support/screen_fixture.h"
 
