@@ -9,7 +9,9 @@
 #include "app/termination_signals.h"
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/owner_only.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -119,5 +121,9 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     loop.run();
   }
   app.terminate();  // the window closed (the window host has told it), else nothing
+  // A background thread still at work (the sign-in screen's authentication)
+  // must not outlive what the process's exit takes down.
+  if (!platform::waitForBackgroundThreads(10))
+    platform::log("application", "background work still running at the end");
   return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -10,12 +12,29 @@
 
 namespace platform {
 
+// Background threads whose work has not returned yet. The application waits
+// for them before it exits, so that none reads what the exit takes down.
+inline std::atomic<int> backgroundThreadsRunning{0};
+
+// Waits (real time, at most seconds) until every background thread's work
+// has returned; whether they all have.
+inline bool waitForBackgroundThreads(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (backgroundThreadsRunning.load() > 0) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Runs work on a detached thread.
 inline void runInBackground(std::function<void()> work) {
   auto flight = std::make_shared<InFlight>();
+  ++backgroundThreadsRunning;
   std::thread([work = std::move(work), flight] {
     work();
     flight->release();
+    --backgroundThreadsRunning;
   }).detach();
 }
 
@@ -24,12 +43,14 @@ inline void runInBackground(std::function<void()> work) {
 template <class R>
 void runInBackground(std::function<R()> work, std::function<void(R)> done) {
   auto flight = std::make_shared<InFlight>();
+  ++backgroundThreadsRunning;
   std::thread([work = std::move(work), done = std::move(done), flight]() mutable {
     auto result = std::make_shared<R>(work());
     RunLoop::main().post([done = std::move(done), result, flight] {
       done(std::move(*result));
       flight->release();
     });
+    --backgroundThreadsRunning;
   }).detach();
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 // The values the original build compiled in, kept as defaults.
 const std::map<std::string, std::string>& defaults() {
-  static const std::map<std::string, std::string> values = {
+  // Never destroyed: background work may read it while the process exits.
+  static const auto* values = new std::map<std::string, std::string>{
       {setting::kServerBaseUrl, "http://127.0.0.1:18600"},
       {setting::kEnvelopeKeyText, "582039174658203917465820391746"},
       {setting::kEnvelopeIv, "93857261"},
@@ -59,18 +60,19 @@ const std::map<std::string, std::string>& defaults() {
       // Sound goes to the machine's audio output ("fake": nowhere).
       {setting::kMediaOutputs, "real"},
   };
-  return values;
+  return *values;
 }
 
 // Addresses on the agent server's host: unless set on their own (override,
 // environment or settings.json), the server's base address (as set)
 // followed by the path.
 const std::map<std::string, std::string>& derivedFromServer() {
-  static const std::map<std::string, std::string> paths = {
+  // Never destroyed: background work may read it while the process exits.
+  static const auto* paths = new std::map<std::string, std::string>{
       {setting::kStoreLookupUrl, "/lookup"},
       {setting::kWebPortalBaseUrl, "/portal"},
   };
-  return paths;
+  return *paths;
 }
 
 // The values a number setting may take; outside them (or not a finite
@@ -79,14 +81,15 @@ struct Range {
   double min, max;
 };
 const std::map<std::string, Range>& numberRanges() {
-  static const std::map<std::string, Range> ranges = {
+  // Never destroyed: background work may read it while the process exits.
+  static const auto* ranges = new std::map<std::string, Range>{
       {setting::kScreenWidth, {1, 100000}},        {setting::kScreenHeight, {1, 100000}},
       {setting::kScreenScale, {0.1, 16}},          {setting::kRequestTimeout, {0.001, 86400}},
       {setting::kRequestDeadline, {0.001, 86400}}, {setting::kMaxAnswerBytes, {1, 1e12}},
       {setting::kMaxPageBytes, {1, 1e12}},         {setting::kMaxPictureBytes, {1, 1e12}},
       {setting::kMaxPageElements, {1, 1e9}},
   };
-  return ranges;
+  return *ranges;
 }
 
 std::mutex gRefusedMutex;
