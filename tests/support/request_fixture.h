@@ -10,6 +10,7 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/sign_in_host.h"
 #include "service/session/shared_instance.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace requesttest {
@@ -42,7 +43,7 @@ class RequestTest : public platform::ui::UiTest {
   // Service codes agentsim received, in order.
   std::vector<std::string> receivedCodes();
   // Drives the main loop until pred holds (real time, for network answers).
-  bool waitFor(const std::function<bool()>& pred, double seconds = 10);
+  bool waitFor(const std::function<bool()>& pred, double seconds = testsupport::kWaitSeconds);
   std::vector<std::string> alertMessages() const;
 
   std::unique_ptr<testenv::AgentSim> sim;

@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/session/shared_instance.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace screentest {
@@ -87,7 +88,7 @@ class ScreenTest : public platform::ui::UiTest {
 
   SharedInstance& session() { return SharedInstance::sharedInstance(); }
   static testenv::AgentSim& sim() { return *sim_; }
-  bool waitFor(const std::function<bool()>& pred, double seconds = 10);
+  bool waitFor(const std::function<bool()>& pred, double seconds = testsupport::kWaitSeconds);
   // Lets every request of the layer answer.
   void settleRequests();
   // What agentsim received in this test.

@@ -12,6 +12,7 @@
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
 #include "shell/tabbar_view_controller.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace shelltest {
@@ -45,7 +46,7 @@ class ShellTest : public platform::ui::UiTest {
                       const std::string& password = "123456");
   // Moves the virtual clock along in small steps while waiting (real time)
   // for answers from other threads, until pred holds.
-  bool waitFor(const std::function<bool()>& pred, double seconds = 10);
+  bool waitFor(const std::function<bool()>& pred, double seconds = testsupport::kWaitSeconds);
   // Lets every request of the layer answer.
   void settleRequests();
 
