@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
 #include "app/app_screens.h"
@@ -16,36 +15,6 @@
 #include "support/screen_fixture.h"
 
 namespace {
-
-using platform::render::AllowedFinding;
-using platform::render::ScreenFault;
-
-// ---- Found by the check, not yet mended: feature screens' defects that no
-// branch mends yet. Each is to be mended in its screen and taken out here.
-constexpr std::array<AllowedFinding, 12> kFoundNotYetMended = {{
-    // The wallet's gift rows lie under another list's rows: their names and
-    // counts do not show and their row buttons take no touches.
-    {"CouponViewController", "couponNamelabel", ScreenFault::TextCovered, "rows under rows"},
-    {"CouponViewController", "sentAndCountlabel", ScreenFault::TextCovered, "rows under rows"},
-    {"CouponViewController", "bgButton", ScreenFault::ControlHidden, "rows under rows"},
-    // With an empty answer the pre-collection form's placeholders (#cbcbcb)
-    // hardly read on white, and its plan heading does not show.
-    {"DepositPremiumDetailViewController", "touBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "touBaoCertiCodeTF", ScreenFault::LowContrast,
-     "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "touBaoMobileTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "relationsBtn", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "beiBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "beiBaoCertiCodeTF", ScreenFault::LowContrast,
-     "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "\"投保方案\"", ScreenFault::LowContrast,
-     "dark on dark"},
-    // The product detail's empty favourites note lies under its list.
-    {"ProductDetailViewController", "\"该产品没有被收藏\"", ScreenFault::TextCovered,
-     "under the list"},
-    // The team figures' green channel name stands 1.8:1 from white.
-    {"TeamPerformanceController", "\"互联网渠道\"", ScreenFault::LowContrast, "#66cc66"},
-}};
 
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
 
@@ -77,9 +46,6 @@ class EveryScreen : public screentest::ScreenTest {
   // Opens every registered screen in the state on a fresh window and stack;
   // what the check finds, a line each.
   std::vector<std::string> findingsIn(State state) {
-    std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
-                                        screenCheckAllowances().end());
-    allowed.insert(allowed.end(), kFoundNotYetMended.begin(), kFoundNotYetMended.end());
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {
       ScreenTest::TearDown();
@@ -98,8 +64,7 @@ class EveryScreen : public screentest::ScreenTest {
       driver.settle();
       settleRequests();
       driver.settle();
-      for (const auto& finding : platform::render::checkScreen(
-               platform::render::ScreenAllowances{allowed, screenCheckColours()}))
+      for (const auto& finding : platform::render::checkScreen(screenCheckAllowed()))
         out.push_back(className + " (" + nameOf(state) +
                       "): " + platform::render::describe(finding));
       dismissAlerts();

@@ -11,6 +11,7 @@
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
@@ -276,8 +277,16 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
 TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
   auto detail = openDetail("1303");
   ASSERT_TRUE(detail);
+  // On the first tab the empty favourites' note does not lie under the page.
+  EXPECT_FALSE(driver.isShowingText("该产品没有被收藏"));
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::TextCovered)
+      ADD_FAILURE() << platform::render::describe(finding);
   chooseTab(*detail, 2);
   EXPECT_TRUE(driver.isShowingText("该产品没有被收藏"));
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::TextCovered)
+      ADD_FAILURE() << platform::render::describe(finding);
   chooseTab(*detail, 3);
   EXPECT_TRUE(driver.isShowingText("该产品没有被浏览"));
   EXPECT_TRUE(detail->footPrintObj()->ObjectArray().empty());

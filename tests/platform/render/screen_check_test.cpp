@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -138,6 +139,19 @@ TEST_F(ScreenCheckTest, TextsCutShortByTheirFrameOrAnAncestor) {
   EXPECT_EQ(findings[0].fault, ScreenFault::TextCut);
   EXPECT_NE(findings[0].detail.find("bounds of"), std::string::npos) << findings[0].detail;
   card->removeFromSuperview();
+
+  // A heading whose glyphs lie just past a scroll view's edge, within its
+  // content: scrolled away, not cut and not faint.
+  auto scroll = std::make_shared<ScrollView>(Rect{0, 100, 320, 200});
+  scroll->setContentSize({320, 400});
+  scroll->setBackgroundColor(Color::withWhite(0.3));
+  auto heading = label("投保方案", {20, 195, 200, 37});
+  heading->setBackgroundColor(Color::whiteColor());
+  scroll->addSubview(heading);
+  page->view()->addSubview(scroll);
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+  scroll->removeFromSuperview();
 
   const double h = Screen::main().bounds().height();
   page->view()->addSubview(label("温馨提示:回访结果", {20, h - 10, 200, 30}));
