@@ -105,6 +105,17 @@ TEST_F(ScreenCheckTest, TextsThatDoNotStandOutFromWhatLiesBehindThem) {
   EXPECT_EQ(findings[0].screen, "Page");
   field->setBackgroundColor(Color::withWhite(0.2));
   EXPECT_TRUE(check().empty());
+  field->removeFromSuperview();
+
+  // A disabled field (a value the form fills in) reads as an enabled one.
+  auto fixed = std::make_shared<TextField>(Rect{20, 200, 280, 44});
+  fixed->setBackgroundColor(Color::whiteColor());
+  fixed->setText("王芳");
+  fixed->setTextColor(Color::rgb(0xa0, 0x4a, 0x00));
+  fixed->setEnabled(false);
+  page->view()->addSubview(fixed);
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
 }
 
 // Cut short: a single line wider than its label, more lines than allowed,
