@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
 #include "app/screen_check_allowances.h"
@@ -15,17 +14,6 @@
 #include "registered_screen_test.h"
 
 namespace {
-
-using platform::render::AllowedFinding;
-using platform::render::ScreenFault;
-
-// ---- Found by the check, not yet mended: each is to be mended in its
-// screen and taken out here.
-constexpr std::array<AllowedFinding, 1> kFoundNotYetMended = {{
-    // With messages listed, the check finds the edit mode's tick boxes under
-    // the rows' content views (they are hidden outside edit mode).
-    {"MessAgeViewController", "Button", ScreenFault::ControlHidden, "tick boxes under rows"},
-}};
 
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
 
@@ -51,10 +39,6 @@ class EveryScreen : public apptest::RegisteredScreenTest {
   // Opens every registered screen, as its opener would, in the state on a
   // fresh window and stack; what the check finds, a line each.
   std::vector<std::string> findingsIn(State state) {
-    std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
-                                        screenCheckAllowances().end());
-    allowed.insert(allowed.end(), kFoundNotYetMended.begin(), kFoundNotYetMended.end());
-    const platform::render::ScreenAllowances allowances{allowed, screenCheckColours()};
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {
       freshStack();
@@ -68,7 +52,7 @@ class EveryScreen : public apptest::RegisteredScreenTest {
       if (state == State::Refusal)
         sim().setFault({{"serviceCode", "*"}, {"fault", "refuse"}, {"message", "暂无权限查询"}});
       if (!openAnswered(className, setup)) continue;
-      for (const auto& finding : platform::render::checkScreen(allowances))
+      for (const auto& finding : platform::render::checkScreen(screenCheckAllowed()))
         out.push_back(className + " (" + nameOf(state) +
                       "): " + platform::render::describe(finding));
       dismissAlerts();

@@ -132,9 +132,16 @@ bool takesTouchesUpTheTree(const View& view) {
   return true;
 }
 
+bool isShown(const View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// The view's shown subviews, all the way down; a hidden view and what it
+// holds are not on the screen.
 void collectShown(View& view, std::vector<ViewPtr>& out) {
-  if (view.isHidden() || view.alpha() < 0.01) return;
+  if (!isShown(view)) return;
   for (auto& sub : view.subviews()) {
+    if (!isShown(*sub)) continue;
     out.push_back(sub);
     collectShown(*sub, out);
   }

@@ -209,6 +209,11 @@ TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
   bar->setUserInteractionEnabled(false);  // a picture over it lets touches through
   EXPECT_TRUE(check().empty()) << all(check());
   bar->setUserInteractionEnabled(true);
+  // A hidden control (a tick box shown only in an edit mode) is not on the
+  // screen, whatever lies over it.
+  button->setHidden(true);
+  EXPECT_TRUE(check().empty()) << all(check());
+  button->setHidden(false);
   bar->setFrame(Screen::main().bounds());
   EXPECT_TRUE(check().empty()) << all(check());
 }
