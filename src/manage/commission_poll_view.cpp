@@ -148,6 +148,12 @@ platform::ui::ImagePtr CommissionPollView::customerLineBgSize(platform::ui::Size
   });
 }
 
+double CommissionPollView::highestBottomClearOfThePicker() {
+  constexpr double kGap = 8;
+  const double height = platform::ui::Screen::main().bounds().height();
+  return height - kPickerRise - kGap + (height == 480 ? kKeyboardRaise : 0);
+}
+
 double CommissionPollView::keyboardOffset() const {
   return platform::ui::Screen::main().bounds().height() == 480 ? kKeyboardRaise : 0;
 }
@@ -229,7 +235,7 @@ void CommissionPollView::readyToShowCalendar(platform::ui::Control&) {
   if (dateField_->isEditing()) dateField_->resignFirstResponder();
   const bool small = screen.height() <= 480;
   platform::ui::View::animate(kPickerSlide, [this, x, screen, small] {
-    monthPicker_->setFrame(Rect(x, screen.height() - 216, kPickerWidth, kPickerHeight));
+    monthPicker_->setFrame(Rect(x, screen.height() - kPickerRise, kPickerWidth, kPickerHeight));
     if (small) keyboardToShow();
   });
 }

@@ -26,6 +26,8 @@ class CommissionPollView : public platform::ui::View,
   static constexpr double kPickerWidth = 250;
   static constexpr double kPickerHeight = 180;
   static constexpr double kPickerSlide = 0.6;
+  // Where the wheel's top stands above the screen's bottom once it is up.
+  static constexpr double kPickerRise = 216;
 
   // Builds the pop-up in the frame; call build() once it is held shared.
   using View::View;
@@ -49,6 +51,10 @@ class CommissionPollView : public platform::ui::View,
 
   // Whether a pop-up is raised for the keyboard now (one for the process).
   static bool raised();
+  // The lowest a holder may put the pop-up's bottom edge (in window points)
+  // so that the month wheel, once up, leaves the whole pop-up in sight; on a
+  // 480-point screen the pop-up rises with the wheel.
+  static double highestBottomClearOfThePicker();
 
   const std::shared_ptr<platform::ui::TextField>& dateField() const { return dateField_; }
   const std::shared_ptr<platform::ui::Button>& commitButton() const { return commitButton_; }

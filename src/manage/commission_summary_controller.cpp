@@ -1,5 +1,7 @@
 #include "manage/commission_summary_controller.h"
 
+#include <algorithm>
+
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/reset_color_view.h"
@@ -30,6 +32,19 @@ double rowHeight(double measured) {
   if (measured <= 25) return 25;
   if (measured <= 35) return 35;
   return measured;
+}
+
+constexpr double kValueWidth = 100;
+constexpr double kValueCentre = 190;
+constexpr double kValueLeft = kValueCentre - kValueWidth / 2;
+
+// The height of a text of up to two lines in the rows' font and the width.
+double textHeightIn(const std::string& text, double width) {
+  auto probe = std::make_shared<platform::ui::Label>(Rect());
+  probe->setFont(platform::ui::Font::systemFont(13));
+  probe->setNumberOfLines(2);
+  probe->setText(text);
+  return probe->textRectForBounds(Rect(0, 0, width, 100), 2).height();
 }
 
 }  // namespace
@@ -111,7 +126,10 @@ void CommissionSummaryController::fillInfo(const nlohmann::json& rowGroup) {
     root->addSubview(nameL);
     const double y = lastLeftL_ ? lastLeftL_->frame().maxY() + 5 : 5;
     const Rect text = nameL->textRectForBounds(Rect(46, y, 70, 100), 2);
-    nameL->setFrame(Rect(text.x(), text.y(), text.width(), rowHeight(text.height())));
+    // A value of two lines gets a two-line row, as a name does.
+    const double valueHeight = name == kDetailRow ? 0 : rowHeight(textHeightIn(value, kValueWidth));
+    nameL->setFrame(
+        Rect(text.x(), text.y(), text.width(), std::max(rowHeight(text.height()), valueHeight)));
     lastLeftL_ = nameL;
     const double middle = nameL->center().y;
     if (name == kDetailRow) {
@@ -121,6 +139,8 @@ void CommissionSummaryController::fillInfo(const nlohmann::json& rowGroup) {
       link->setTitle("查看详情 >>");
       link->titleLabel()->setFont(platform::ui::Font::systemFont(13));
       link->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
+      // The title starts where the values do, clear of the row's name.
+      link->setContentEdgeInsets({0, kValueLeft - link->frame().x(), 0, 0});
       link->setTitleColor(Color_Process::colorWithHexString(kLinkColour));
       link->setTitleColor(platform::ui::Color::rgb(31, 86, 165),
                           platform::ui::kControlStateHighlighted);
@@ -132,8 +152,8 @@ void CommissionSummaryController::fillInfo(const nlohmann::json& rowGroup) {
       root->addSubview(link);
       continue;
     }
-    auto valueL = std::make_shared<platform::ui::Label>(Rect(0, 0, 100, 25));
-    valueL->setCenter({190, middle});
+    auto valueL = std::make_shared<platform::ui::Label>(Rect(0, 0, kValueWidth, valueHeight));
+    valueL->setCenter({kValueCentre, middle});
     valueL->setText(value);
     valueL->setNumberOfLines(2);
     valueL->setFont(platform::ui::Font::systemFont(13));

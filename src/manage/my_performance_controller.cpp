@@ -1,5 +1,6 @@
 #include "manage/my_performance_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/alerts.h"
@@ -235,8 +236,13 @@ void MyPerformanceController::showPoll() {
   if (!window) return;
   auto container = std::make_shared<platform::ui::View>(window->bounds());
   container->setBackgroundColor(Color::blackColor().withAlpha(0.4));
-  myPollView_ = CommissionPollView::initWithFrame(Rect(0, 0, 280, 200));
-  myPollView_->setCenter({container->bounds().width() / 2, container->bounds().height() / 2});
+  myPollView_ = CommissionPollView::initWithFrame(Rect(0, 0, kPollWidth, kPollHeight));
+  // Centred, but never so low that the month wheel, once up, covers "提 交".
+  const double height = container->bounds().height();
+  const double top = std::min((height - kPollHeight) / 2,
+                              CommissionPollView::highestBottomClearOfThePicker() - kPollHeight);
+  myPollView_->setFrame(
+      Rect((container->bounds().width() - kPollWidth) / 2, top, kPollWidth, kPollHeight));
   myPollView_->setDelegate(
       std::weak_ptr<CommissionPollViewDelegate>(sharedAs<MyPerformanceController>()));
   container->addSubview(myPollView_);

@@ -23,6 +23,8 @@ class MyPerformanceController : public UINavigationExtends,
  public:
   static constexpr double kStripHeight = 30;
   static constexpr double kCloseDuration = 0.5;
+  static constexpr double kPollWidth = 280;
+  static constexpr double kPollHeight = 200;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

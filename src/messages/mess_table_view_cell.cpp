@@ -40,6 +40,7 @@ void MessTableViewCell::addView() {
   contentLabel_ =
       message_cell::makeLabel(Rect(10, 41, width - 40, 20), 13, message_cell::textColor());
   contentLabel_->setNumberOfLines(2);
+  contentLabel_->setOutletName("contentLabel");
   addSubview(contentLabel_);
   isselect_ = message_cell::makeTickBox();
   // The box lives inside the cell, so the cell outlives its taps.

@@ -74,6 +74,7 @@ void CouponViewController::addGiftNearlyObj() {
   view()->addSubview(arriveObj_);
   view()->addSubview(cardObj_);
   view()->addSubview(giftObj_);
+  showOnly(giftObj_);
 
   buyObj_ = std::make_shared<platform::ui::Button>(Rect(10, 193, W - 20, 40));
   buyObj_->setTitle("购买赠险");
@@ -235,9 +236,16 @@ void CouponViewController::OnclickCustomerTag(int64_t tag) {
   defaultTag_ = tag;
   onclickBool_ = false;
   auto container = tag == 1 ? giftObj_ : tag == 2 ? arriveObj_ : cardObj_;
-  view()->bringSubviewToFront(container);
+  showOnly(container);
   if (tag != 1 && container->tableClass()) container->tableClass()->tableObj()->reloadData();
   if (couponObj_) couponObj_->setHidden(true);
+}
+
+// The lists lie in one place, the current tab's in front; the others are
+// hidden so that their rows, covered, take no touches and draw nothing.
+void CouponViewController::showOnly(const std::shared_ptr<UIViewClass>& container) {
+  for (const auto& list : {giftObj_, arriveObj_, cardObj_}) list->setHidden(list != container);
+  view()->bringSubviewToFront(container);
 }
 
 void CouponViewController::setHiddenbuyObj(bool hidden) {

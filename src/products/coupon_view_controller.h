@@ -103,6 +103,7 @@ class CouponViewController : public UINavigationExtends,
   int visibleRows_ = 0;
   std::shared_ptr<UIViewClass> currentContainer();
   void frameBuyButton(int rows);
+  void showOnly(const std::shared_ptr<UIViewClass>& container);
   // Handles a person's chosen value, whichever callback told it.
   void pickedProperty(const platform::device::Person& person,
                       platform::device::PersonProperty property, int identifier);

@@ -98,6 +98,17 @@ void ProductDetailViewController::addClassView() {
     default:
       break;
   }
+  // The tabs' views lie in one place; those behind the current one are
+  // hidden, so that nothing of theirs (an empty list's note) shows through
+  // or takes touches.
+  const platform::ui::ViewPtr front =
+      RecordValue_ == kFavouritesTab ? platform::ui::ViewPtr(collectionObj_)
+      : RecordValue_ == kViewersTab  ? platform::ui::ViewPtr(footPrintObj_)
+                                     : platform::ui::ViewPtr(webView_);
+  for (const platform::ui::ViewPtr& tab :
+       {platform::ui::ViewPtr(webView_), platform::ui::ViewPtr(collectionObj_),
+        platform::ui::ViewPtr(footPrintObj_)})
+    if (tab) tab->setHidden(tab != front);
 }
 
 std::shared_ptr<UIViewClass> ProductDetailViewController::makeList(int64_t tag,

@@ -144,7 +144,11 @@ platform::ui::TableViewCellPtr PromotiondetailsViewController::cellForRowAtIndex
     label->setFrame(Rect(15, 15, labelWidth, isOpen_ ? full : std::min(full, kClosedHeight - 25)));
     cell->Labelimage()->setImage(
         platform::ui::Image::named(isOpen_ ? "CloseCell.png" : "OpenCell.png"));
-    cell->Labelimage()->setFrame(Rect(width - 25, kClosedHeight - 20, 15, 12));
+    // The arrow keeps to the row's lower right corner as the row opens and
+    // closes: it lies in the description row, never on the card below.
+    const double rowHeight = descriptionHeight(text, isOpen_);
+    cell->Labelimage()->setAutoresizingMask(0);
+    cell->Labelimage()->setFrame(Rect(width - 25, rowHeight - 20, 15, 12));
     cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
     return cell;
   }

@@ -6,46 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
-#include "app/app_screens.h"
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
 #include "platform/ui/image.h"
-#include "support/screen_fixture.h"
+#include "registered_screen_test.h"
 
 namespace {
-
-using platform::render::AllowedFinding;
-using platform::render::ScreenFault;
-
-// ---- Found by the check, not yet mended: feature screens' defects that no
-// branch mends yet. Each is to be mended in its screen and taken out here.
-constexpr std::array<AllowedFinding, 12> kFoundNotYetMended = {{
-    // The wallet's gift rows lie under another list's rows: their names and
-    // counts do not show and their row buttons take no touches.
-    {"CouponViewController", "couponNamelabel", ScreenFault::TextCovered, "rows under rows"},
-    {"CouponViewController", "sentAndCountlabel", ScreenFault::TextCovered, "rows under rows"},
-    {"CouponViewController", "bgButton", ScreenFault::ControlHidden, "rows under rows"},
-    // With an empty answer the pre-collection form's placeholders (#cbcbcb)
-    // hardly read on white, and its plan heading does not show.
-    {"DepositPremiumDetailViewController", "touBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "touBaoCertiCodeTF", ScreenFault::LowContrast,
-     "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "touBaoMobileTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "relationsBtn", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "beiBaoNameTF", ScreenFault::LowContrast, "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "beiBaoCertiCodeTF", ScreenFault::LowContrast,
-     "#cbcbcb"},
-    {"DepositPremiumDetailViewController", "\"投保方案\"", ScreenFault::LowContrast,
-     "dark on dark"},
-    // The product detail's empty favourites note lies under its list.
-    {"ProductDetailViewController", "\"该产品没有被收藏\"", ScreenFault::TextCovered,
-     "under the list"},
-    // The team figures' green channel name stands 1.8:1 from white.
-    {"TeamPerformanceController", "\"互联网渠道\"", ScreenFault::LowContrast, "#66cc66"},
-}};
 
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
 
@@ -61,45 +29,30 @@ const char* nameOf(State state) {
   return "?";
 }
 
-class EveryScreen : public screentest::ScreenTest {
- public:
-  static void SetUpTestSuite() {
-    ScreenTest::SetUpTestSuite();
-    registerAllScreens();
-  }
-
+class EveryScreen : public apptest::RegisteredScreenTest {
  protected:
   void TearDown() override {
     sim().clearFaults();
-    ScreenTest::TearDown();
+    RegisteredScreenTest::TearDown();
   }
 
-  // Opens every registered screen in the state on a fresh window and stack;
-  // what the check finds, a line each.
+  // Opens every registered screen, as its opener would, in the state on a
+  // fresh window and stack; what the check finds, a line each.
   std::vector<std::string> findingsIn(State state) {
-    std::vector<AllowedFinding> allowed(screenCheckAllowances().begin(),
-                                        screenCheckAllowances().end());
-    allowed.insert(allowed.end(), kFoundNotYetMended.begin(), kFoundNotYetMended.end());
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {
-      ScreenTest::TearDown();
-      ScreenTest::SetUp();
+      freshStack();
       sim().clearFaults();
+      // What the opener had, asked for before the server turns.
+      const nlohmann::json setup = openerSetupOf(className);
       if (state == State::EmptyAnswer)
         sim().setFault({{"serviceCode", "*"},
                         {"fault", "answer"},
                         {"answer", {{"code", "200"}, {"message", "成功"}}}});
       if (state == State::Refusal)
         sim().setFault({{"serviceCode", "*"}, {"fault", "refuse"}, {"message", "暂无权限查询"}});
-      std::string error;
-      auto screen = kit::makeScreen(className, nlohmann::json::object(), error);
-      if (!screen) continue;  // a screen that needs what its opener gives
-      stack()->pushViewController(screen, false);
-      driver.settle();
-      settleRequests();
-      driver.settle();
-      for (const auto& finding : platform::render::checkScreen(
-               platform::render::ScreenAllowances{allowed, screenCheckColours()}))
+      if (!openAnswered(className, setup)) continue;
+      for (const auto& finding : platform::render::checkScreen(screenCheckAllowed()))
         out.push_back(className + " (" + nameOf(state) +
                       "): " + platform::render::describe(finding));
       dismissAlerts();

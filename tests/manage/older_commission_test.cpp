@@ -14,6 +14,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/month_year_picker.h"
@@ -149,11 +150,13 @@ TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   ASSERT_TRUE(driver.tap(poll->calendarButton()));
   EXPECT_EQ(poll->monthPicker(), wheel) << "a second tap keeps the wheel";
 
-  // The wheel covers the button's lower part on this screen: the top edge is
-  // where a finger reaches it.
+  // The pop-up stands clear of the wheel: the whole button is in sight.
   const auto button = poll->commitButton()->convertRect(poll->commitButton()->bounds(), nullptr);
-  ASSERT_LT(button.minY() + 3, wheel->frame().minY());
-  ASSERT_TRUE(driver.tapAt({button.midX(), button.minY() + 3}));
+  EXPECT_LE(button.maxY(), wheel->frame().minY());
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault != platform::render::ScreenFault::LowContrast)  // the design's palette
+      ADD_FAILURE() << platform::render::describe(finding);
+  ASSERT_TRUE(driver.tap(poll->commitButton()));
   waitForAnswers();
   EXPECT_FALSE(poll->window()) << "the commit closes the pop-up";
   EXPECT_FALSE(wheel->window());
@@ -226,6 +229,40 @@ TEST_F(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
   }
   EXPECT_EQ(summary->lastLeftL(), names.back());
   EXPECT_EQ(names.back()->text(), "佣金详情");
+}
+
+// A value of two lines is shown whole, in a row as high as it needs, and
+// the next row starts under it.
+TEST_F(OlderCommission, ATwoLineValueIsShownWhole) {
+  const std::string longValue = "12345.67元（含奖金）";
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5051"},
+                              {"fault", "answer"},
+                              {"answer",
+                               {{"code", "200"},
+                                {"message", "成功"},
+                                {"rowGroup",
+                                 {{{"rows",
+                                    {{{"rowName", "应发佣金"}, {"rowValue", longValue}},
+                                     {{"rowName", "实发佣金"}, {"rowValue", "100.00"}}}}}}}}}}));
+  auto summary = openSummary("2020-01");
+  sim().clearFaults();
+  ASSERT_TRUE(summary);
+  const auto names =
+      children<platform::ui::Label>(*summary->view(), CommissionSummaryController::kNameTag);
+  ASSERT_EQ(names.size(), 3u);
+  std::shared_ptr<platform::ui::Label> value;
+  for (const auto& label :
+       children<platform::ui::Label>(*summary->view(), CommissionSummaryController::kValueTag))
+    if (label->text() == longValue) value = label;
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->frame().height(), 35);
+  EXPECT_EQ(names[0]->frame().height(), 35);
+  EXPECT_GE(names[1]->frame().minY(), value->frame().maxY());
+  EXPECT_EQ(names[1]->frame().height(), 25) << "a one-line row stays 25 high";
+  // Nothing cut, and the link's title clear of its row's name.
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault != platform::render::ScreenFault::LowContrast)  // the design's palette
+      ADD_FAILURE() << platform::render::describe(finding);
 }
 
 TEST_F(OlderCommission, EmptyRefusedAndFailedSummaries) {

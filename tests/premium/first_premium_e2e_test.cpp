@@ -12,6 +12,7 @@
 #include "premium/pay_success_view_controller.h"
 #include "premium_fixture.h"
 #include "service/session/shared_instance.h"
+#include "support/demo_application.h"
 
 namespace premiumtest {
 namespace {
@@ -21,18 +22,7 @@ constexpr const char* kPassbook = "12-3456789012345";
 
 // 王芳's application for product 11148 at a premium of 10000.
 json application(const char* prem = "10000") {
-  const json holder = {
-      {"realName", "王芳"}, {"certiCode", "110105198503152321"}, {"mobile", "13812345678"}};
-  return {
-      {"holder", holder},
-      {"insured", {{"realName", "王芳"}, {"certiCode", "110105198503152321"}, {"relation", "5"}}},
-      {"products", json::array({{{"productId", "11148"},
-                                 {"amount", "10000"},
-                                 {"periodPrem", prem},
-                                 {"unit", "1"},
-                                 {"coverage", "20"},
-                                 {"charge", "2_10"},
-                                 {"initialAddPrem", "0"}}})}};
+  return testsupport::demoApplication(prem);
 }
 
 class FirstPremium : public PremiumTrial {

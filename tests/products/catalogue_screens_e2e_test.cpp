@@ -11,6 +11,7 @@
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
@@ -276,8 +277,16 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
 TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
   auto detail = openDetail("1303");
   ASSERT_TRUE(detail);
+  // On the first tab the empty favourites' note does not lie under the page.
+  EXPECT_FALSE(driver.isShowingText("该产品没有被收藏"));
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::TextCovered)
+      ADD_FAILURE() << platform::render::describe(finding);
   chooseTab(*detail, 2);
   EXPECT_TRUE(driver.isShowingText("该产品没有被收藏"));
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::TextCovered)
+      ADD_FAILURE() << platform::render::describe(finding);
   chooseTab(*detail, 3);
   EXPECT_TRUE(driver.isShowingText("该产品没有被浏览"));
   EXPECT_TRUE(detail->footPrintObj()->ObjectArray().empty());
@@ -419,6 +428,20 @@ TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
   };
   EXPECT_EQ(icon(), platform::ui::Image::named("OpenCell.png")->name());
   snapshot("products-promotion-table.png");
+  // The arrow lies inside the description row, open or closed, never on the
+  // first product's card.
+  auto arrowInItsRow = [&] {
+    auto cell = std::dynamic_pointer_cast<LableCell>(table->cellForRowAtIndexPath({0, 0}));
+    if (!cell) return testing::AssertionFailure() << "no description row";
+    const auto arrow = cell->Labelimage()->convertRect(cell->Labelimage()->bounds(), nullptr);
+    const auto row = table->convertRect(table->rectForRowAtIndexPath({0, 0}), nullptr);
+    const auto card = table->convertRect(table->rectForRowAtIndexPath({1, 0}), nullptr);
+    if (!row.contains(arrow) || arrow.intersects(card))
+      return testing::AssertionFailure() << "the arrow stands at y " << arrow.y()
+                                         << ", the row from " << row.y() << " to " << row.maxY();
+    return testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(arrowInItsRow());
 
   ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({0, 0})));
   driver.settle();
@@ -428,6 +451,7 @@ TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
             PromotiondetailsViewController::descriptionHeight(text, true));
   EXPECT_GT(table->rectForRowAtIndexPath({0, 0}).height(), 80);
   EXPECT_EQ(icon(), platform::ui::Image::named("CloseCell.png")->name());
+  EXPECT_TRUE(arrowInItsRow());
   ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({0, 0})));
   driver.settle();
   EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 80);

@@ -12,6 +12,7 @@
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/navigation_controller.h"
 #include "products/buy_insurance_controller.h"
 #include "products/coupon_cell.h"
@@ -59,6 +60,14 @@ class CouponWallet : public GiftScreensTest {
     ASSERT_TRUE(driver.tapText("138-1234-5678"));
     waitForAnswers();
   }
+  // Each tab's list alone can be seen and touched: no row of another list
+  // lies under it.
+  void expectNothingCoveredOrHidden() {
+    for (const auto& finding : platform::render::checkScreen())
+      if (finding.fault == platform::render::ScreenFault::TextCovered ||
+          finding.fault == platform::render::ScreenFault::ControlHidden)
+        ADD_FAILURE() << platform::render::describe(finding);
+  }
   std::shared_ptr<CouponViewController> wallet;
 };
 
@@ -76,16 +85,22 @@ TEST_F(CouponWallet, ThreeTabsFilledAndEachTableSizedByItsOwnList) {
   EXPECT_EQ(wallet->CardObj()->tableClass()->frame().height(), 168);
   EXPECT_TRUE(driver.isShowingText("还剩12张 已赠送3张"));
   snapshot("products-wallet-gifts.png");
+  expectNothingCoveredOrHidden();
 
   ASSERT_TRUE(driver.tapText("抵用券"));
   driver.settle();
   EXPECT_TRUE(driver.isShowingText("50元保费抵用券"));
   EXPECT_TRUE(driver.isShowingText("还剩10张 已赠送4张"));
   snapshot("products-wallet-vouchers.png");
+  expectNothingCoveredOrHidden();
   ASSERT_TRUE(driver.tapText("打折卡"));
   driver.settle();
   EXPECT_TRUE(driver.isShowingText("体检套餐8折卡"));
   snapshot("products-wallet-cards.png");
+  expectNothingCoveredOrHidden();
+  ASSERT_TRUE(driver.tapText("赠险"));
+  driver.settle();
+  expectNothingCoveredOrHidden();
   EXPECT_EQ(receivedBodies("5017").size(), 1u);
 }
 

@@ -132,9 +132,16 @@ bool takesTouchesUpTheTree(const View& view) {
   return true;
 }
 
+bool isShown(const View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// The view's shown subviews, all the way down; a hidden view and what it
+// holds are not on the screen.
 void collectShown(View& view, std::vector<ViewPtr>& out) {
-  if (view.isHidden() || view.alpha() < 0.01) return;
+  if (!isShown(view)) return;
   for (auto& sub : view.subviews()) {
+    if (!isShown(*sub)) continue;
     out.push_back(sub);
     collectShown(*sub, out);
   }
@@ -435,7 +442,9 @@ class Checker {
           shownCount == 0 ? std::string("its text does not show: something lies over it")
                           : "only " + std::to_string(100 * shownCount / aloneCount) +
                                 " % of its glyphs show: something lies over them");
-    } else if (best < contrastFloor(*view) && (aloneCount > 0 || onScreenCount > 0)) {
+    } else if (best < contrastFloor(*view) && (onScreenCount > 0 || (!cut && aloneCount > 0))) {
+      // (A text that a scroll view cuts, none of whose glyphs show, is
+      // scrolled away, not faint: it reads once scrolled into sight.)
       add(ScreenFault::LowContrast, view,
           std::string(ratio) + " against what lies behind it (3:1 at least; text " +
               hexOf(textColourOf(*view)) + ")");

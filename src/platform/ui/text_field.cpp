@@ -231,7 +231,9 @@ void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   const Rect line = lineRect(rect);
   TextStyle style;
   style.font = font_;
-  style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
+  // A disabled field shows its text as it is (a read-only value reads as
+  // well as an entered one); it only takes no touches.
+  style.color = textColor_;
   style.alignment = alignment_;
   style.lines = 1;
   // While editing the end of a long text stays in sight.

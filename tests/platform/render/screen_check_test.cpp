@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -104,6 +105,17 @@ TEST_F(ScreenCheckTest, TextsThatDoNotStandOutFromWhatLiesBehindThem) {
   EXPECT_EQ(findings[0].screen, "Page");
   field->setBackgroundColor(Color::withWhite(0.2));
   EXPECT_TRUE(check().empty());
+  field->removeFromSuperview();
+
+  // A disabled field (a value the form fills in) reads as an enabled one.
+  auto fixed = std::make_shared<TextField>(Rect{20, 200, 280, 44});
+  fixed->setBackgroundColor(Color::whiteColor());
+  fixed->setText("王芳");
+  fixed->setTextColor(Color::rgb(0xa0, 0x4a, 0x00));
+  fixed->setEnabled(false);
+  page->view()->addSubview(fixed);
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
 }
 
 // Cut short: a single line wider than its label, more lines than allowed,
@@ -138,6 +150,19 @@ TEST_F(ScreenCheckTest, TextsCutShortByTheirFrameOrAnAncestor) {
   EXPECT_EQ(findings[0].fault, ScreenFault::TextCut);
   EXPECT_NE(findings[0].detail.find("bounds of"), std::string::npos) << findings[0].detail;
   card->removeFromSuperview();
+
+  // A heading whose glyphs lie just past a scroll view's edge, within its
+  // content: scrolled away, not cut and not faint.
+  auto scroll = std::make_shared<ScrollView>(Rect{0, 100, 320, 200});
+  scroll->setContentSize({320, 400});
+  scroll->setBackgroundColor(Color::withWhite(0.3));
+  auto heading = label("投保方案", {20, 195, 200, 37});
+  heading->setBackgroundColor(Color::whiteColor());
+  scroll->addSubview(heading);
+  page->view()->addSubview(scroll);
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+  scroll->removeFromSuperview();
 
   const double h = Screen::main().bounds().height();
   page->view()->addSubview(label("温馨提示:回访结果", {20, h - 10, 200, 30}));
@@ -184,6 +209,11 @@ TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
   bar->setUserInteractionEnabled(false);  // a picture over it lets touches through
   EXPECT_TRUE(check().empty()) << all(check());
   bar->setUserInteractionEnabled(true);
+  // A hidden control (a tick box shown only in an edit mode) is not on the
+  // screen, whatever lies over it.
+  button->setHidden(true);
+  EXPECT_TRUE(check().empty()) << all(check());
+  button->setHidden(false);
   bar->setFrame(Screen::main().bounds());
   EXPECT_TRUE(check().empty()) << all(check());
 }
