@@ -7,11 +7,25 @@ namespace agentsim {
 
 namespace {
 
-// Bounds on what is kept: results of more rows, keys of more bytes and
-// entries beyond the count are read from the database each time.
+// Bounds on what is kept: results of more rows or bytes and keys of more
+// bytes are read from the database each time; past the count or the bytes
+// of all entries, the kept ones are let go.
 constexpr size_t kMaxRows = 64;
+constexpr size_t kMaxResultBytes = 64 * 1024;
 constexpr size_t kMaxKeyBytes = 4096;
 constexpr size_t kMaxEntries = 4096;
+constexpr size_t kMaxKeptBytes = 32 * 1024 * 1024;
+
+// About what the rows hold, texts counted by their length.
+size_t bytesOf(const ReadCache::Rows& rows) {
+  size_t bytes = 0;
+  for (const auto& row : rows)
+    for (const auto& value : row) {
+      bytes += sizeof value;
+      if (auto* s = std::get_if<std::string>(&value)) bytes += s->size();
+    }
+  return bytes;
+}
 
 void appendRaw(std::string& key, const void* bytes, size_t size) {
   key.append(static_cast<const char*>(bytes), size);
@@ -32,6 +46,7 @@ std::optional<std::string> ReadCache::keyOf(const std::string& sql,
     } else if (auto* d = std::get_if<double>(&value)) {
       appendRaw(key, d, sizeof *d);
     } else if (auto* s = std::get_if<std::string>(&value)) {
+      if (s->size() > kMaxKeyBytes) return std::nullopt;
       const uint64_t size = s->size();
       appendRaw(key, &size, sizeof size);
       key += *s;
@@ -50,14 +65,22 @@ std::shared_ptr<const ReadCache::Rows> ReadCache::find(const std::string& key) c
 
 void ReadCache::store(std::string key, Rows rows, uint64_t readAt) {
   if (rows.size() > kMaxRows) return;
+  const size_t bytes = bytesOf(rows) + key.size();
+  if (bytes > kMaxResultBytes) return;
   auto shared = std::make_shared<const Rows>(std::move(rows));
-  std::shared_ptr<const Rows> dropped;
+  // What is let go is freed after the lock.
+  std::unordered_map<std::string, Kept> dropped;
+  std::shared_ptr<const Rows> older;
   std::unique_lock lock(mutex_);
   if (readAt != generation()) return;
-  if (kept_.size() >= kMaxEntries) kept_.clear();
+  if (kept_.size() >= kMaxEntries || keptBytes_ + bytes > kMaxKeptBytes) {
+    dropped.swap(kept_);
+    keptBytes_ = 0;
+  }
   auto& kept = kept_[std::move(key)];
-  dropped = std::move(kept.rows);  // freed after the lock
-  kept = {readAt, std::move(shared)};
+  keptBytes_ = keptBytes_ - kept.bytes + bytes;
+  older = std::move(kept.rows);
+  kept = {readAt, std::move(shared), bytes};
 }
 
 void ReadCache::invalidate() {

@@ -41,12 +41,14 @@ class ReadCache {
 
  private:
   struct Kept {
-    uint64_t generation;
+    uint64_t generation = 0;
     std::shared_ptr<const Rows> rows;
+    size_t bytes = 0;
   };
   mutable std::shared_mutex mutex_;
   std::atomic<uint64_t> generation_{1};
   std::unordered_map<std::string, Kept> kept_;
+  size_t keptBytes_ = 0;
 };
 
 }  // namespace agentsim
