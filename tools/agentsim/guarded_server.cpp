@@ -10,6 +10,8 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace agentsim {
 
@@ -82,7 +84,6 @@ class DeadlineStream : public httplib::Stream {
       offset_ += n;
       return static_cast<ssize_t>(n);
     }
-    if (!waitReadable()) return -1;
     if (size >= buffer_.size()) return receive(ptr, size);
     const ssize_t n = receive(buffer_.data(), buffer_.size());
     if (n <= 0) return n;
@@ -92,22 +93,34 @@ class DeadlineStream : public httplib::Stream {
   }
 
   ssize_t write(const char* ptr, size_t size) override {
-    if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return -1;
-    ssize_t n = 0;
-    do {
-      n = send(sock_, ptr, size, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
+    // Sent at once when the socket takes it; else after waiting for room.
+    ssize_t n = sendNow(ptr, size);
+    while (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return -1;
+      n = sendNow(ptr, size);
+    }
     return n;
   }
 
+  // The addresses stay those of the connection: asked once, not per request.
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = peerAddress(sock_, &port);
+    if (!remote_) {
+      remote_.emplace();
+      remote_->ip = peerAddress(sock_, &remote_->port);
+    }
+    ip = remote_->ip;
+    port = remote_->port;
   }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      ip = addressText(address, &port);
+    if (!local_) {
+      local_.emplace();
+      sockaddr_storage address{};
+      socklen_t length = sizeof address;
+      if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        local_->ip = addressText(address, &local_->port);
+    }
+    ip = local_->ip;
+    port = local_->port;
   }
   socket_t socket() const override { return sock_; }
 
@@ -120,14 +133,36 @@ class DeadlineStream : public httplib::Stream {
     return pollFor(sock_, POLLIN,
                    static_cast<int>(std::min<int64_t>(millis, int64_t{readTimeout_} * 1000)));
   }
+  // Reads what has come, waiting for more up to the read time-out and
+  // never past the deadline.
   ssize_t receive(char* ptr, size_t size) {
+    if (deadline_ <= Clock::now()) return -1;
+    ssize_t n = receiveNow(ptr, size);
+    while (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!waitReadable()) return -1;
+      n = receiveNow(ptr, size);
+    }
+    return n;
+  }
+  ssize_t receiveNow(char* ptr, size_t size) {
     ssize_t n = 0;
     do {
-      n = recv(sock_, ptr, size, 0);
+      n = recv(sock_, ptr, size, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+  ssize_t sendNow(const char* ptr, size_t size) {
+    ssize_t n = 0;
+    do {
+      n = send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     return n;
   }
 
+  struct Address {
+    std::string ip;
+    int port = 0;
+  };
   socket_t sock_;
   time_t readTimeout_;
   time_t writeTimeout_;
@@ -135,6 +170,8 @@ class DeadlineStream : public httplib::Stream {
   std::array<char, 4096> buffer_{};
   size_t offset_ = 0;
   size_t filled_ = 0;
+  mutable std::optional<Address> remote_;
+  mutable std::optional<Address> local_;
 };
 
 }  // namespace

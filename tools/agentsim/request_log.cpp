@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
@@ -48,60 +49,59 @@ nlohmann::json redacted(const nlohmann::json& value) {
   return out;
 }
 
-void logClipped(const std::string& label, std::string text) {
+void logClipped(std::string_view what, std::string_view text) {
   if (!platform::logIsWritten()) return;
-  if (text.size() > kLineBytes) {
-    const size_t size = text.size();
-    text.resize(kLineBytes);
-    text += "... (" + std::to_string(size) + " bytes)";
-  }
-  platform::log(label, text);
+  const std::string label = "agentsim " + std::string(what);
+  if (text.size() <= kLineBytes) return platform::log(label, text);
+  std::string clipped(text.substr(0, kLineBytes));
+  clipped += "... (" + std::to_string(text.size()) + " bytes)";
+  platform::log(label, clipped);
 }
 
 }  // namespace
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
                      const nlohmann::json& body) {
-  auto safeBody = redacted(body);
-  std::string text = service::compactJson(safeBody);
-  size_t size = text.size();
-  logClipped("agentsim " + serviceCode, std::move(text));
-  if (size > kEntryBytes) {
-    safeBody = {{"omitted", std::to_string(size) + " bytes"}};
-    size = service::compactJson(safeBody).size();
-  }
-  auto safeHeader = redacted(header);
-  // The entry's size as JSON text, from the parts already measured.
-  size += service::compactJson(safeHeader).size() + serviceCode.size() + 40;
-  keep({{"serviceCode", serviceCode},
-        {"header", std::move(safeHeader)},
-        {"body", std::move(safeBody)}},
-       size);
+  std::string bodyText = service::compactJson(redacted(body));
+  logClipped(serviceCode, bodyText);
+  if (bodyText.size() > kEntryBytes)
+    bodyText = service::compactJson({{"omitted", std::to_string(bodyText.size()) + " bytes"}});
+  // The text of {"serviceCode","header","body"} as an object prints it: its
+  // members in the order of their names.
+  std::string entry = "{\"body\":";
+  entry += bodyText;
+  entry += ",\"header\":";
+  entry += service::compactJson(redacted(header));
+  entry += ",\"serviceCode\":";
+  entry += service::compactJson(serviceCode);
+  entry += '}';
+  keep(std::move(entry));
 }
 
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
                                 const std::string& range) {
-  const auto safeQuery = redacted(query);
-  logClipped("agentsim " + servlet, service::compactJson(safeQuery) + " " + range);
-  keep({{"servlet", servlet}, {"query", safeQuery}, {"range", range}});
+  auto safeQuery = redacted(query);
+  const std::string queryText = service::compactJson(safeQuery);
+  logClipped(servlet, queryText + " " + range);
+  keep(service::compactJson(
+      {{"servlet", servlet}, {"query", std::move(safeQuery)}, {"range", range}}));
 }
 
 void RequestLog::addRefusal(const std::string& serviceCode, const std::string& reason) {
   platform::log("agentsim " + serviceCode, "refused: " + reason);
-  keep({{"serviceCode", serviceCode}, {"refused", reason}});
+  keep(service::compactJson({{"serviceCode", serviceCode}, {"refused", reason}}));
 }
 
-void RequestLog::keep(nlohmann::json entry) {
-  const size_t size = service::compactJson(entry).size();
-  keep(std::move(entry), size);
-}
-
-void RequestLog::keep(nlohmann::json entry, size_t size) {
+void RequestLog::keep(std::string entryText) {
+  // Entries that fall out are freed after the lock, so that requests
+  // keeping theirs never wait for it.
+  std::vector<std::string> dropped;
   std::lock_guard lock(mutex_);
-  entries_.push_back({std::move(entry), size});
-  keptBytes_ += size;
+  keptBytes_ += entryText.size();
+  entries_.push_back(std::move(entryText));
   while (entries_.size() > kKept || (keptBytes_ > kBudgetBytes && entries_.size() > 1)) {
-    keptBytes_ -= entries_.front().bytes;
+    keptBytes_ -= entries_.front().size();
+    dropped.push_back(std::move(entries_.front()));
     entries_.pop_front();
   }
 }
@@ -111,16 +111,21 @@ size_t RequestLog::keptBytes() const {
   return keptBytes_;
 }
 
-nlohmann::json RequestLog::entries() const {
+std::string RequestLog::entriesText() const {
   std::lock_guard lock(mutex_);
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& kept : entries_) out.push_back(kept.entry);
+  std::string out = "[";
+  for (const auto& entry : entries_) {
+    if (out.size() > 1) out += ',';
+    out += entry;
+  }
+  out += ']';
   return out;
 }
 
 void RequestLog::clear() {
+  std::deque<std::string> dropped;
   std::lock_guard lock(mutex_);
-  entries_.clear();
+  dropped.swap(entries_);
   keptBytes_ = 0;
 }
 

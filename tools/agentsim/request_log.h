@@ -10,7 +10,7 @@ namespace agentsim {
 // What the application sent: one line per request in the log (standard
 // error, long lines clipped) and the most recent entries for GET
 // /_sim/requests, within a byte budget. Secrets are masked before anything
-// is kept.
+// is kept; each entry is kept as its JSON text, made once when it comes.
 class RequestLog {
  public:
   void add(const std::string& serviceCode, const nlohmann::json& header,
@@ -20,22 +20,17 @@ class RequestLog {
                       const std::string& range);
   // A request refused before its body was read.
   void addRefusal(const std::string& serviceCode, const std::string& reason);
-  nlohmann::json entries() const;
+  // The kept entries, oldest first, as the text of a JSON array.
+  std::string entriesText() const;
   void clear();
   // The size of the kept entries as JSON text.
   size_t keptBytes() const;
 
  private:
-  void keep(nlohmann::json entry);
-  // The same when the size of its JSON text is known.
-  void keep(nlohmann::json entry, size_t size);
+  void keep(std::string entryText);
 
-  struct Kept {
-    nlohmann::json entry;
-    size_t bytes;
-  };
   mutable std::mutex mutex_;
-  std::deque<Kept> entries_;
+  std::deque<std::string> entries_;
   size_t keptBytes_ = 0;
 };
 

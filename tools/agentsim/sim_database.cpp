@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace agentsim {
@@ -71,6 +73,21 @@ bool isNull(const SqlValue& value) {
 }
 
 namespace {
+
+// A SELECT or WITH query (transaction control and pragmas count as read-only
+// statements too, but are never kept).
+bool isQueryText(std::string_view sql) {
+  const size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  sql.remove_prefix(start);
+  auto startsWith = [&](std::string_view word) {
+    if (sql.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(sql[i])) != word[i]) return false;
+    return true;
+  };
+  return startsWith("SELECT") || startsWith("WITH");
+}
 
 // Statements kept prepared per connection; SQL texts beyond this many are
 // prepared for one use (the server's texts are a fixed set far below it).
@@ -165,6 +182,27 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
     }
   }
   std::unique_ptr<sqlite3_stmt, StatementFree> owned(cached ? nullptr : stmt);
+
+  // A query outside a transaction may be answered by the rows of the same
+  // query before the last write; inside one it sees the transaction's own
+  // writes, so it asks the database.
+  const bool readOnly = sqlite3_stmt_readonly(stmt);
+  std::optional<std::string> cacheKey;
+  uint64_t readAt = 0;
+  if (readOnly && isQueryText(sql) && sqlite3_get_autocommit(conn->db)) {
+    cacheKey = ReadCache::keyOf(sql, values);
+    if (cacheKey) {
+      if (auto kept = readCache_.find(*cacheKey)) return *kept;
+      readAt = readCache_.generation();
+    }
+  }
+  // Once a write has ended, the kept reads are gone.
+  struct ForgetReads {
+    ReadCache* cache;
+    ~ForgetReads() {
+      if (cache) cache->invalidate();
+    }
+  } forget{readOnly ? nullptr : &readCache_};
   // After use the statement is reset for the next caller, its values unbound.
   struct Reset {
     sqlite3_stmt* s;
@@ -176,7 +214,7 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
 
   // One writer at a time; readers go on without waiting.
   std::unique_lock<std::recursive_mutex> writeLock(writeMutex_, std::defer_lock);
-  if (!shared && !sqlite3_stmt_readonly(stmt)) writeLock.lock();
+  if (!shared && !readOnly) writeLock.lock();
   if (!bindAll(stmt, values)) return std::nullopt;
   std::vector<SqlRow> rows;
   const int columns = sqlite3_column_count(stmt);
@@ -189,6 +227,7 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
     for (int c = 0; c < columns; ++c) row.push_back(columnValue(stmt, c));
     rows.push_back(std::move(row));
   }
+  if (cacheKey) readCache_.store(std::move(*cacheKey), rows, readAt);
   return rows;
 }
 
@@ -211,9 +250,11 @@ std::optional<SqlRow> SimDatabase::queryRow(const std::string& sql,
 bool SimDatabase::transaction(const std::function<bool()>& work) {
   std::lock_guard lock(writeMutex_);
   if (!execute("BEGIN IMMEDIATE")) return false;
-  if (work() && execute("COMMIT")) return true;
-  execute("ROLLBACK");
-  return false;
+  // Reads kept while the transaction ran saw the state before it.
+  const bool committed = work() && execute("COMMIT");
+  if (!committed) execute("ROLLBACK");
+  readCache_.invalidate();
+  return committed;
 }
 
 bool SimDatabase::applySeedSteps() {

@@ -9,17 +9,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "read_cache.h"
+#include "sql_values.h"
 
 namespace agentsim {
 
-// A value bound to or read from a statement.
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
-using SqlRow = std::vector<SqlValue>;
-
 // The demo database in WAL mode: each thread has its own SQLite connection
-// with its statements prepared once; writers take turns, readers never wait.
+// with its statements prepared once; writers take turns, readers never wait,
+// and a read asked again before the next write is answered from memory.
 // Every statement binds its values; none is built from request text.
 class SimDatabase {
  public:
@@ -57,6 +56,7 @@ class SimDatabase {
   std::mutex connectionsMutex_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::recursive_mutex writeMutex_;
+  ReadCache readCache_;
 };
 
 std::string textOf(const SqlValue& value);

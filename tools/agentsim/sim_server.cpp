@@ -204,7 +204,7 @@ void SimServer::addControlEndpoints() {
     res.set_content(service::compactJson(faults_.describe()), kJson);
   });
   http_->Get("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(service::compactJson(log_.entries()), kJson);
+    res.set_content(log_.entriesText(), kJson);
   });
   http_->Delete("/_sim/requests", [this](const httplib::Request&, httplib::Response& res) {
     log_.clear();

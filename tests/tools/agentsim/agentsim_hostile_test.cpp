@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "service/codec/json_values.h"
@@ -177,28 +179,50 @@ TEST_F(AgentSimHostile, RangesAreMergedOrRefused) {
 TEST_F(AgentSimHostile, SlowConnectionsDoNotHoldEveryoneElse) {
   // More slow clients than a fixed pool of eight threads would have, each
   // sending a byte now and then.
-  std::atomic<bool> stop{false};
+  constexpr int kSlowClients = 12;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int sending = 0;  // slow clients that sent their head and began the body
+  bool stop = false;
   std::vector<std::thread> slow;
-  for (int i = 0; i < 12; ++i) {
-    slow.emplace_back([this, &stop] {
+  for (int i = 0; i < kSlowClients; ++i) {
+    slow.emplace_back([&] {
       httplib::Client c("127.0.0.1", sim_->port());
       c.set_read_timeout(20);
       const std::string body(200, ' ');
       c.Post(
           "/vek/main?digest=x", body.size(),
           [&](size_t offset, size_t, httplib::DataSink& sink) {
-            if (stop) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::unique_lock lock(mutex);
+            if (offset == 0) {
+              ++sending;
+              changed.notify_all();
+            }
+            // The slow client's own pause before each byte, cut short at the end.
+            if (changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return stop; }))
+              return false;
+            lock.unlock();
             return sink.write(body.data() + offset, 1);
           },
           "application/json");
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  bool allSending = false;
+  {
+    std::unique_lock lock(mutex);
+    allSending =
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return sending == kSlowClients; });
+  }
+  EXPECT_TRUE(allSending) << sending << " slow clients connected";
+  // Every slow connection came before this one.
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(answersNormally());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
-  stop = true;
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
   for (auto& t : slow) t.join();
 }
 

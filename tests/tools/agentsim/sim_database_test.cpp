@@ -1,0 +1,155 @@
+// The server's database answers a read asked again from memory: every read
+// still sees the writes that ended before it, on any thread, and never what a
+// rolled-back transaction wrote.
+#include "sim_database.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "support/test_env.h"
+
+// The seeds draw the demo attachments with Cairo, whose Fontconfig and GLib
+// keep their caches for the life of the process.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\n";
+}
+#endif
+
+namespace agentsim {
+namespace {
+
+class SimDatabaseReads : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = SimDatabase::open(testenv::freshDir("sim_database_reads") / "sim.db").release();
+    if (db_) db_->execute("CREATE TABLE things (name TEXT PRIMARY KEY, n INTEGER NOT NULL)");
+  }
+  static void TearDownTestSuite() {
+    delete db_;
+    db_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(db_);
+    ASSERT_TRUE(db_->execute("DELETE FROM things"));
+    ASSERT_TRUE(db_->execute("INSERT INTO things (name, n) VALUES ('a', 1)"));
+  }
+  // The n of 'a'; -1 when there is no such row.
+  static int64_t valueOfA() {
+    auto row = db_->queryRow("SELECT n FROM things WHERE name = ?", {std::string("a")});
+    return row ? integerOf((*row)[0]) : -1;
+  }
+
+  static SimDatabase* db_;
+};
+
+SimDatabase* SimDatabaseReads::db_ = nullptr;
+
+TEST_F(SimDatabaseReads, AReadAfterAWriteSeesIt) {
+  struct Case {
+    const char* name;
+    std::function<bool()> write;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"update", [] { return db_->execute("UPDATE things SET n = 2 WHERE name = 'a'"); }, 2},
+      {"delete", [] { return db_->execute("DELETE FROM things WHERE name = 'a'"); }, -1},
+      {"committed transaction",
+       [] {
+         return db_->transaction([] {
+           const bool wrote = db_->execute("UPDATE things SET n = 3 WHERE name = 'a'");
+           // Another thread still reads the value before the transaction.
+           std::thread([] { EXPECT_EQ(valueOfA(), 1); }).join();
+           return wrote;
+         });
+       },
+       3},
+      {"rolled-back transaction",
+       [] {
+         db_->transaction([] {
+           // Inside, the transaction reads its own write.
+           const bool wrote = db_->execute("UPDATE things SET n = 4 WHERE name = 'a'");
+           EXPECT_EQ(valueOfA(), 4);
+           return !wrote;
+         });
+         return true;
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    EXPECT_EQ(valueOfA(), 1);  // asked once, so that it is kept
+    EXPECT_EQ(valueOfA(), 1);
+    ASSERT_TRUE(c.write());
+    EXPECT_EQ(valueOfA(), c.expected);
+  }
+}
+
+TEST_F(SimDatabaseReads, AWriteOnOneThreadIsSeenByReadsOnEveryOther) {
+  // Each thread has its own connection; a reader that kept the old value
+  // sees the new one once the writer's statement has returned.
+  EXPECT_EQ(valueOfA(), 1);
+  std::thread([] { EXPECT_EQ(valueOfA(), 1); }).join();
+  std::thread([] { ASSERT_TRUE(db_->execute("UPDATE things SET n = 2 WHERE name = 'a'")); }).join();
+  EXPECT_EQ(valueOfA(), 2);
+  std::thread([] { EXPECT_EQ(valueOfA(), 2); }).join();
+
+  // Readers racing a writer never see a value older than the last write
+  // that had returned when they asked.
+  constexpr int64_t kWrites = 300;
+  std::atomic<int64_t> written{2};
+  std::atomic<bool> done{false};
+  std::atomic<int> stale{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i) {
+    readers.emplace_back([&] {
+      while (!done) {
+        const int64_t before = written.load();
+        if (valueOfA() < before) ++stale;
+      }
+    });
+  }
+  for (int64_t n = 3; n <= kWrites; ++n) {
+    ASSERT_TRUE(db_->execute("UPDATE things SET n = ? WHERE name = 'a'", {n}));
+    written = n;
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(stale.load(), 0);
+  EXPECT_EQ(valueOfA(), kWrites);
+}
+
+TEST_F(SimDatabaseReads, EachSetOfValuesHasItsOwnRows) {
+  // Values that would print alike are told apart by their types and lengths.
+  struct Case {
+    std::vector<SqlValue> values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{std::string("ab"), std::string("c")}, "text:ab|text:c"},
+      {{std::string("a"), std::string("bc")}, "text:a|text:bc"},
+      {{int64_t{1}, std::string("1")}, "integer:1|text:1"},
+      {{std::string("1"), int64_t{1}}, "text:1|integer:1"},
+      {{1.0, nullptr}, "real:1.0|null:"},
+      {{nullptr, std::string("")}, "null:|text:"},
+  };
+  const std::string sql =
+      "SELECT typeof(?1) || ':' || COALESCE(?1, '') || '|' || typeof(?2) || ':' || "
+      "COALESCE(?2, '')";
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.expected);
+      auto row = db_->queryRow(sql, c.values);
+      ASSERT_TRUE(row);
+      EXPECT_EQ(textOf((*row)[0]), c.expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace agentsim
