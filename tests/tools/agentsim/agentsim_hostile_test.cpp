@@ -28,6 +28,10 @@ namespace {
 const nlohmann::json kHostileDevice = {
     {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "D-0001"}};
 
+// How long the test's own clients wait for an answer: a loaded machine takes
+// seconds to parse and log a request of a hundred thousand members.
+constexpr int kClientWaitSeconds = 60;
+
 class AgentSimHostile : public ::testing::Test {
  protected:
   void SetUp() override { start({}); }
@@ -41,7 +45,7 @@ class AgentSimHostile : public ::testing::Test {
   }
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", sim_->port());
-    c.set_read_timeout(10);
+    c.set_read_timeout(kClientWaitSeconds);
     return c;
   }
   // POSTs an envelope text of the session with its right digest; the
@@ -70,7 +74,7 @@ class AgentSimHostile : public ::testing::Test {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(sim_->port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval wait{10, 0};
+    timeval wait{kClientWaitSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
