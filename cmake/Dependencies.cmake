@@ -18,6 +18,9 @@ pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app
   gstreamer-video-1.0)
 # The local agent server and the tests' small HTTP servers.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The keyring test waits on the session bus through GIO (GLib's, which Pango
+# and GStreamer bring).
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # The secure store's keyring (optional: without it the store is a file).
 pkg_check_modules(LIBSECRET IMPORTED_TARGET libsecret-1)
 

@@ -21,8 +21,12 @@ struct Attachment {
 };
 
 std::optional<Attachment> findAttachment(SimDatabase& db, const std::string& attachmentId);
-// The attachment's bytes: made from its id, the same at every request.
-std::string attachmentBytes(const Attachment& attachment);
+// The demo attachment's file, by its name's extension: a PDF with a page of
+// Chinese text, a WAV chime, an MP4 or QuickTime movie or an MP3 (encoded
+// through a scratch file in the folder), a ".doc" as rich text; other names
+// get bytes made from the id. No value when this machine cannot encode it.
+std::optional<std::string> attachmentBytes(const Attachment& attachment,
+                                           const std::filesystem::path& folder);
 
 // The folder of attachment files: "attachments" in the data folder. The file
 // named by an attachment id holds that attachment's bytes.
@@ -31,10 +35,12 @@ std::filesystem::path attachmentFolder(const SimDatabase& db);
 // else the bytes of the demo table's row; no value when neither exists.
 std::optional<std::string> attachmentContent(SimDatabase& db, const std::string& attachmentId);
 
-// Seed step: the "attachments" table with a few demo files.
+// Seed step: the "attachments" table with a few demo files (their sizes
+// are set when the files are made).
 bool seedAttachments(SimDatabase& db);
 // Seed step: a problem-case document in the table, and every attachment of
-// the table written as a file into the attachment folder.
+// the table written as a file into the attachment folder, its row given the
+// file's size.
 bool seedAttachmentFiles(SimDatabase& db);
 
 }  // namespace agentsim

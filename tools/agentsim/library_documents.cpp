@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "attachments.h"
-#include "library_files.h"
+#include "demo_files.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/log.h"
@@ -94,16 +94,23 @@ constexpr std::array<LibraryFile, 7> kFiles = {{
 // The file's bytes; no value when GStreamer cannot make it on this machine.
 std::optional<std::string> fileBytes(const LibraryFile& file, const std::filesystem::path& folder) {
   switch (file.made) {
-    case Made::Pdf:
-      return libraryPdf(file.fileName);
+    case Made::Pdf: {
+      // The link text without the file name: "《康乐人生》投保指南".
+      const std::string link = file.sourceName;
+      return demoPdf(link.substr(0, link.rfind(' ')),
+                     {"本资料供代理人学习使用，请勿外传。",
+                      "一、保险责任：身故保险金、全残保险金与意外医疗补偿，交通意外双倍赔付。",
+                      "二、投保规则：投保年龄为出生满28天至60周岁，交费期间为趸交、10年或20年。",
+                      "三、常见问题：犹豫期为收到合同后15日，期内解除合同退还全部保费。"});
+    }
     case Made::Text:
       return std::string("Word 文档：条款说明。本文件仅供内部培训使用。\n");
     case Made::Wav:
-      return libraryMedia(LibraryMedia::Wav, folder);
+      return demoWav(2.0);
     case Made::Mp3:
-      return libraryMedia(LibraryMedia::Mp3, folder);
+      return demoMedia(DemoMedia::Mp3, folder);
     case Made::Mov:
-      return libraryMedia(LibraryMedia::Movie, folder);
+      return demoMedia(DemoMedia::MjpegMov, folder);
   }
   return std::nullopt;
 }

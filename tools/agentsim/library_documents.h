@@ -38,7 +38,7 @@ std::optional<bool> toggleFavouriteDocument(SimDatabase& db, int64_t agentId,
                                             const std::string& docsId);
 
 // Seed step: the documents, their attachments (rows of the attachment table
-// and real files: a PDF guide, a WAV tone, an MP3, a Motion JPEG movie, ...)
+// and real files: a PDF guide, a WAV chime, an MP3, a Motion JPEG movie, ...)
 // and a few favourites of agent01.
 bool seedLibraryDocuments(SimDatabase& db);
 

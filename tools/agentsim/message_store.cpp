@@ -272,9 +272,6 @@ bool seedMessages(SimDatabase& db) {
                   " unread INTEGER NOT NULL, favourite INTEGER NOT NULL DEFAULT 0,"
                   " deleted INTEGER NOT NULL DEFAULT 0)"))
     return false;
-  if (!db.execute("INSERT OR IGNORE INTO attachments (attachment_id, name, type, size)"
-                  " VALUES ('1004', '晨会录音.wav', '04', 96 * 1024)"))
-    return false;
   int64_t messageId = 30001;
   int64_t pictureId = 7001;
   int index = 0;

@@ -1,8 +1,6 @@
 #include "problem_cases.h"
 
-#include <cctype>
-#include <cstdio>
-
+#include "demo_files.h"
 #include "service/codec/json_values.h"
 #include "sim_constants.h"
 
@@ -172,40 +170,23 @@ bool settleTransfer(SimDatabase& db, int64_t agentId, const std::string& noticeC
 }
 
 std::string problemCaseDocument(const ProblemCase& problemCase) {
-  // Notice codes are letters and digits; anything else is left out so that
-  // the text stays a valid string of the page.
-  std::string code;
-  for (char c : problemCase.noticeCode)
-    if (std::isalnum(static_cast<unsigned char>(c))) code += c;
-  const std::string content = "BT /F1 16 Tf 24 140 Td (Problem notice " + code +
-                              ") Tj 0 -28 Td /F1 12 Tf (Type " +
-                              problemCase.members.value("problemType", "") + ", status " +
-                              std::to_string(problemCase.status) + ") Tj ET\n";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 200] /Contents 4 0 R"
-      " /Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  const auto text = [&](const char* key) {
+    const auto found = problemCase.members.find(key);
+    return found != problemCase.members.end() && found->is_string() ? found->get<std::string>()
+                                                                    : std::string();
   };
-  // The second line's bytes mark the file as binary.
-  std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  std::vector<std::string> paragraphs = {"通知书编号：" + problemCase.noticeCode,
+                                         "投保人：" + text("holderName"),
+                                         "保单状态：" + text("policyState")};
+  const auto rows = problemCase.members.find("infoRowVOs");
+  if (rows != problemCase.members.end() && rows->is_array()) {
+    for (const auto& row : *rows) {
+      if (!row.is_object()) continue;
+      paragraphs.push_back(row.value("rowName", "") + "：" + row.value("rowValue", ""));
+    }
   }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  paragraphs.push_back("请于十个工作日内处理本通知书所列问题。如有疑问，请联系您的代理人。");
+  return demoPdf("问题件通知书", paragraphs);
 }
 
 bool seedProblemCases(SimDatabase& db) {

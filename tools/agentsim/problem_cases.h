@@ -32,7 +32,8 @@ std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& n
 // false when the case is not the agent's own failed transfer of status 2.
 bool settleTransfer(SimDatabase& db, int64_t agentId, const std::string& noticeCode,
                     const std::string& policyState);
-// The case's notice document: a small PDF of one page naming the case.
+// The case's notice document: a PDF of one page with the case's code, holder,
+// state and rows.
 std::string problemCaseDocument(const ProblemCase& problemCase);
 
 // Seed step: the demo cases.

@@ -26,6 +26,8 @@ std::string sourceAndEncoder(MediaSample kind, int buffers, int width, int heigh
       return tone + "audio/x-raw,format=S16BE ! aiffmux";
     case MediaSample::MjpegMov:
       return picture + "jpegenc ! qtmux";
+    case MediaSample::H264Mp4:
+      return picture + "openh264enc ! h264parse ! mp4mux";
   }
   return "";
 }

@@ -12,9 +12,10 @@ enum class MediaSample {
   Wav,   // tone, PCM in WAV
   Mp3,   // tone, MPEG layer 3
   Aiff,  // tone, PCM in AIFF
-  // test picture, Motion JPEG in a QuickTime file (no sound); also what the
-  // tests name ".mp4": this machine's encoders write no MP4 with timestamps
+  // test picture, Motion JPEG in a QuickTime file (no sound)
   MjpegMov,
+  // test picture, H.264 in an MP4 file (no sound)
+  H264Mp4,
 };
 
 // Writes `seconds` of the sample to the file (its folder must exist);

@@ -49,29 +49,29 @@ class KeyboardWindow : public Window {
 std::string returnKeyTitle(ReturnKeyType type) {
   switch (type) {
     case ReturnKeyType::Go:
-      return "Go";
+      return "前往";
     case ReturnKeyType::Google:
-      return "Google";
+      return "搜索";
     case ReturnKeyType::Join:
-      return "Join";
+      return "加入";
     case ReturnKeyType::Next:
-      return "Next";
+      return "下一项";
     case ReturnKeyType::Route:
-      return "Route";
+      return "路线";
     case ReturnKeyType::Search:
-      return "Search";
+      return "搜索";
     case ReturnKeyType::Send:
-      return "Send";
+      return "发送";
     case ReturnKeyType::Yahoo:
-      return "Yahoo";
+      return "搜索";
     case ReturnKeyType::Done:
-      return "Done";
+      return "完成";
     case ReturnKeyType::EmergencyCall:
-      return "Emergency Call";
+      return "紧急呼叫";
     case ReturnKeyType::Default:
       break;
   }
-  return "return";
+  return "换行";
 }
 
 // ---- The keys

@@ -40,7 +40,7 @@ class KeyboardView : public View {
   static constexpr const char* kShiftKey = "⇧";
   static constexpr const char* kNumbersKey = "123";
   static constexpr const char* kLettersKey = "ABC";
-  static constexpr const char* kSpaceKey = "space";
+  static constexpr const char* kSpaceKey = "空格";
 
   KeyboardView();
 

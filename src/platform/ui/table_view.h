@@ -102,7 +102,7 @@ class TableViewDelegate : public ScrollViewDelegate {
   }
   virtual std::optional<std::string> titleForDeleteConfirmationButton(TableView& /*table*/,
                                                                       const IndexPath& /*path*/) {
-    return std::nullopt;  // "Delete"
+    return std::nullopt;  // kDeleteTitle
   }
   virtual std::optional<int> indentationLevelForRowAtIndexPath(TableView& /*table*/,
                                                                const IndexPath& /*path*/) {
@@ -129,7 +129,8 @@ class TableView : public ScrollView {
  public:
   static constexpr double kSectionIndexWidth = 15;
   static constexpr double kSwipeDistance = 20;
-  static inline const std::string kDeleteTitle = "Delete";
+  // The swipe button's title in the device's language (simplified Chinese).
+  static inline const std::string kDeleteTitle = "删除";
 
   explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
   ~TableView() override;

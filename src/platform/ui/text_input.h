@@ -33,7 +33,8 @@ enum class ReturnKeyType : int {
   EmergencyCall,
 };
 
-// The return key's title for a type ("return" for the default).
+// The return key's title for a type, in the device's language (simplified
+// Chinese): "完成" for Done, "换行" for the default.
 std::string returnKeyTitle(ReturnKeyType type);
 
 // What the keyboard types into: a text field or a text view while it is

@@ -224,7 +224,9 @@ Size measureText(std::string_view text, const Font& font, double maxWidth, int l
 #ifdef PLATFORM_UI_ASAN
 extern "C" const char* __lsan_default_suppressions() {
   // GLib and GStreamer (the media players) keep what their start-up
-  // allocates for the life of the process as well.
-  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n";
+  // allocates for the life of the process as well, and so does the SRT
+  // library that GStreamer's scan of its plug-ins loads.
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n"
+         "leak:libsrt-gnutls.so\n";
 }
 #endif

@@ -18,17 +18,16 @@ namespace {
 constexpr int kMovieWidth = 96;
 constexpr int kMovieHeight = 64;
 
-// One-second fixtures made once per run with GStreamer's encoders (the
-// ".mp4" holds Motion JPEG in a QuickTime file: the player goes by content).
+// One-second fixtures made once per run with GStreamer's encoders.
 class MediaPlayerTest : public ui::UiTest {
  public:
   static void SetUpTestSuite() {
     folder() = std::filesystem::path(::testing::TempDir()) / "media_player_test";
     std::filesystem::create_directories(folder());
     const std::map<std::string, MediaSample> samples = {
-        {"tone.wav", MediaSample::Wav},      {"tone.mp3", MediaSample::Mp3},
-        {"tone.aif", MediaSample::Aiff},     {"ball.mov", MediaSample::MjpegMov},
-        {"ball.mp4", MediaSample::MjpegMov},
+        {"tone.wav", MediaSample::Wav},     {"tone.mp3", MediaSample::Mp3},
+        {"tone.aif", MediaSample::Aiff},    {"ball.mov", MediaSample::MjpegMov},
+        {"ball.mp4", MediaSample::H264Mp4},
     };
     for (const auto& [name, kind] : samples) {
       std::string error;

@@ -2,6 +2,7 @@
 // GNOME Keyring's daemon, both from Debian's packages. Where they cannot
 // start, the test says so and is skipped.
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,10 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/secure_store.h"
@@ -22,6 +21,51 @@ extern char** environ;
 
 namespace platform {
 namespace {
+
+// Waits until a client of the bus at the address owns the name: the bus
+// tells of the new owner, so nothing is polled. False when the bus cannot be
+// reached or nobody takes the name within the seconds.
+bool waitForBusName(const std::string& address, const char* name, unsigned seconds) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return false;
+  }
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  bool owned = false;
+  const guint watch = g_bus_watch_name_on_connection(
+      bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, gpointer seen) {
+        *static_cast<bool*>(seen) = true;
+      },
+      nullptr, &owned, nullptr);
+  bool late = false;
+  GSource* deadline = g_timeout_source_new_seconds(seconds);
+  g_source_set_callback(
+      deadline,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &late, nullptr);
+  g_source_attach(deadline, context);
+  while (!owned && !late) g_main_context_iteration(context, TRUE);
+  g_source_destroy(deadline);
+  g_source_unref(deadline);
+  g_bus_unwatch_name(watch);
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  g_object_unref(bus);
+  return owned;
+}
 
 // A session bus and a keyring daemon of this test alone.
 class KeyringSession {
@@ -77,13 +121,12 @@ class KeyringSession {
     // The password of the new login keyring, then end of input.
     (void)!write(input[1], "agentapp-test", 13);
     close(input[1]);
-    for (int i = 0; i < 100; ++i) {
-      SecureStore probe(dir_ / "probe.json", SecureStore::Backend::kKeyring);
-      if (probe.usesKeyring() && probe.setItem("probe", "1") && !readFile(dir_ / "probe.json"))
-        return {};
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "the keyring daemon did not offer a Secret Service";
+    if (!waitForBusName(text, "org.freedesktop.secrets", 10))
+      return "the keyring daemon did not offer a Secret Service";
+    SecureStore probe(dir_ / "probe.json", SecureStore::Backend::kKeyring);
+    if (probe.usesKeyring() && probe.setItem("probe", "1") && !readFile(dir_ / "probe.json"))
+      return {};
+    return "the keyring daemon's Secret Service did not keep a secret";
   }
 
   void stop() {

@@ -64,9 +64,10 @@ class SampleList : public TableViewDataSource, public TableViewDelegate {
   }
   std::optional<std::string> titleForDeleteConfirmationButton(TableView&,
                                                               const IndexPath&) override {
-    return "删除";
+    return deleteTitle;
   }
 
+  std::optional<std::string> deleteTitle = "移除";
   std::vector<std::string> letters;
   std::vector<std::vector<std::string>> rows;
   std::vector<IndexPath> asked;
@@ -222,7 +223,7 @@ TEST_F(TableViewTest, ASwipeOffersDeletionWhereTheDataSourceAllowsIt) {
   ASSERT_EQ(table->rowShowingDeleteConfirmation(), (IndexPath{0, 1}));
   EXPECT_EQ(table->contentOffset().y, 0) << "the swipe does not scroll";
   EXPECT_TRUE(list->selected.empty());
-  ASSERT_TRUE(driver.tapText("删除"));
+  ASSERT_TRUE(driver.tapText("移除"));
   EXPECT_EQ(list->committed, (std::vector<IndexPath>{{0, 1}}));
   EXPECT_EQ(table->numberOfRowsInSection(0), 7);
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "A2");
@@ -235,6 +236,14 @@ TEST_F(TableViewTest, ASwipeOffersDeletionWhereTheDataSourceAllowsIt) {
   EXPECT_FALSE(table->rowShowingDeleteConfirmation());
   EXPECT_TRUE(list->selected.empty());
   EXPECT_EQ(list->committed.size(), 1u);
+
+  // Without a title of the data source's, the button speaks the device's
+  // language.
+  list->deleteTitle.reset();
+  driver.drag(table->cellForRowAtIndexPath({0, 3}), -80, 0);
+  ASSERT_TRUE(table->rowShowingDeleteConfirmation());
+  ASSERT_TRUE(driver.tapText("删除"));
+  EXPECT_EQ(list->committed.size(), 2u);
 
   // Rows of other sections offer nothing.
   driver.drag(table->cellForRowAtIndexPath({1, 0}), -80, 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cctype>
+#include <utility>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/testing/ui_test.h"
@@ -212,7 +215,7 @@ TEST_F(TextInputTest, ReturnAsksTheDelegateAndEndsEditingWhenTheFieldSaysSo) {
   // The return key of the keyboard, titled by the field's return key type.
   name->setReturnKeyType(ReturnKeyType::Done);
   driver.tap(name);
-  ASSERT_TRUE(driver.tapKey("Done"));
+  ASSERT_TRUE(driver.tapKey("完成"));
   EXPECT_EQ(exits, 2);
   EXPECT_FALSE(name->isEditing());
 }
@@ -254,7 +257,32 @@ TEST_F(TextInputTest, KeysTypeIntoTheFieldAndExtraKeysCanBeAddedToTheNumberPad) 
   ASSERT_TRUE(driver.tapKey(KeyboardView::kNumbersKey));
   ASSERT_TRUE(driver.tapKey("7"));
   EXPECT_EQ(name->text(), "Hi7");
-  EXPECT_EQ(Keyboard::shared().view()->keyWithTitle("return")->frame(), (Rect{243, 174, 74, 38}));
+  EXPECT_EQ(Keyboard::shared().view()->keyWithTitle("换行")->frame(), (Rect{243, 174, 74, 38}));
+}
+
+// The device is set to simplified Chinese: the keyboard's words are its.
+TEST_F(TextInputTest, TheKeyboardSpeaksTheDeviceLanguage) {
+  const std::pair<ReturnKeyType, const char*> returnKeys[] = {
+      {ReturnKeyType::Default, "换行"}, {ReturnKeyType::Done, "完成"},
+      {ReturnKeyType::Next, "下一项"},  {ReturnKeyType::Search, "搜索"},
+      {ReturnKeyType::Send, "发送"},    {ReturnKeyType::Go, "前往"},
+  };
+  for (const auto& [type, title] : returnKeys) {
+    SCOPED_TRACE(title);
+    name->setReturnKeyType(type);
+    driver.tap(name);
+    auto keys = Keyboard::shared().view();
+    ASSERT_TRUE(keys->keyWithTitle(title));
+    EXPECT_TRUE(keys->keyWithTitle("空格"));
+    for (const auto& key : keys->keys()) {
+      const std::string shown = key->currentTitle();
+      EXPECT_TRUE(shown.size() <= 1 || shown == KeyboardView::kNumbersKey ||
+                  !std::all_of(shown.begin(), shown.end(),
+                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+          << "an English word on a key: " << shown;
+    }
+    name->resignFirstResponder();
+  }
 }
 
 TEST_F(TextInputTest, ClearButtonPlaceholderAndSecureEntry) {

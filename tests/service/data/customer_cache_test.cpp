@@ -4,10 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/foundation/app_paths.h"
 #include "service/data/data_base_shared_instance.h"
@@ -43,6 +42,26 @@ void runOnCacheFile(const std::string& sql) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
+}
+
+// From now on every SQLite connection of this process kills it, as a crash
+// would, once its statements have taken `steps` steps of the engine in all:
+// a crash at a point the test picks rather than one the machine's speed
+// picks.
+long stepsLeft = 0;
+void killAfterSteps(long steps) {
+  stepsLeft = steps;
+  sqlite3_auto_extension(
+      reinterpret_cast<void (*)()>(+[](sqlite3* db, const char**, const sqlite3_api_routines*) {
+        sqlite3_progress_handler(
+            db, 1,
+            [](void*) {
+              if (--stepsLeft <= 0) raise(SIGKILL);
+              return 0;
+            },
+            nullptr);
+        return SQLITE_OK;
+      }));
 }
 
 class CustomerCache : public ::testing::Test {
@@ -151,18 +170,20 @@ TEST_F(CustomerCache, AProcessKilledDuringARewriteLeavesOneWholeList) {
     second.push_back(customer(10000 + i, "乙" + std::to_string(i)));
   }
   ASSERT_TRUE(store.replaceContent(first, kOld));
-  for (int delayMs : {3, 11, 29, 47}) {
-    SCOPED_TRACE(delayMs);
+  // The child is killed after so many steps of SQLite's engine: early in the
+  // first rewrite, later in it, and in later rewrites.
+  for (long steps : {1L, 300L, 3000L, 30000L, 120000L}) {
+    SCOPED_TRACE(steps);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      killAfterSteps(steps);
       // Rewrites until it is killed, one list and then the other.
       for (int round = 0;; ++round) store.replaceContent(round % 2 ? first : second, kOld);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
     const auto kept = store.getContentDataBaseIndex(kOld);
     ASSERT_EQ(kept.size(), size_t(kCount));

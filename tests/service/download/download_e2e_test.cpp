@@ -79,7 +79,8 @@ TEST_F(DownloadsAgainstAgentSim, InterruptedAttachmentIsResumedWithARange) {
   EXPECT_EQ(delegate_->done, 0);
   EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
   EXPECT_EQ(fs::file_size(*attachmentPartialFilePath(*record)), expected->size() / 2);
-  EXPECT_EQ(record->resouceNumber, "262144.000000");  // from the first answer's headers
+  // From the first answer's headers.
+  EXPECT_EQ(record->resouceNumber, std::to_string(expected->size()) + ".000000");
 
   auto resumed = download(record);
   EXPECT_EQ(resumed->downloadRequest()->response().status, 206);
@@ -100,12 +101,14 @@ TEST_F(DownloadsAgainstAgentSim, InterruptedAttachmentIsResumedWithARange) {
 // kept as the partial file, which the next download continues.
 TEST_F(DownloadsAgainstAgentSim, QuittingHalfWayLeavesTheFinishedFileAbsentAndTheRecordsWhole) {
   auto record = std::make_shared<Resouce>();
-  record->resouceID = "1002";
-  record->resouceName = "投保须知.pdf";
-  record->resouceType = "01";
+  // The largest demo file, the chime: its pieces are large enough to be
+  // written out as they come.
+  record->resouceID = "1004";
+  record->resouceName = "晨会录音.wav";
+  record->resouceType = "04";
   record->resouceStatus = record->resouceDown = record->isFirst = "0";
   ASSERT_TRUE(Resouce::addResouce(*record));
-  const auto expected = platform::readFile(sim_->dataDir() / "attachments" / "1002");
+  const auto expected = platform::readFile(sim_->dataDir() / "attachments" / "1004");
   ASSERT_TRUE(expected);
 
   ASSERT_TRUE(

@@ -242,8 +242,12 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
   // byte of its body every 2 s: without a whole-request deadline each would
   // hold a thread for minutes. Each gives up by itself after 20 s.
   constexpr int kDrippers = 300;
-  std::atomic<int> connected{0}, cutByServer{0};
+  std::atomic<int> cutByServer{0};
   std::atomic<bool> stop{false};
+  // How many have connected, and how many have tried.
+  std::mutex lock;
+  std::condition_variable tried;
+  int connected = 0, attempts = 0;
   std::vector<std::thread> drippers;
   const std::string head =
       "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
@@ -251,8 +255,13 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
   for (int i = 0; i < kDrippers; ++i) {
     drippers.emplace_back([&] {
       const int fd = connectFrom("127.0.0.2");
+      {
+        std::lock_guard held(lock);
+        ++attempts;
+        connected += fd >= 0;
+      }
+      tried.notify_all();
       if (fd < 0) return;
-      ++connected;
       bool cut = send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0;
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!cut && !stop && std::chrono::steady_clock::now() < end) {
@@ -265,11 +274,11 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
       close(fd);
     });
   }
-  const auto started = std::chrono::steady_clock::now();
-  while (connected < kDrippers &&
-         std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(connected.load(), kDrippers);
+  {
+    std::unique_lock held(lock);
+    tried.wait_for(held, std::chrono::seconds(10), [&] { return attempts == kDrippers; });
+    EXPECT_EQ(connected, kDrippers);
+  }
 
   // While they drip, a normal request is answered at once.
   const auto asked = std::chrono::steady_clock::now();

@@ -5,11 +5,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "support/test_env.h"
 
@@ -82,12 +82,16 @@ AgentSim::~AgentSim() {
 
 void AgentSim::stop() {
   if (pid_ > 0) {
+    // The process's descriptor turns readable when it ends: waited on for
+    // up to 3 s, then the process is killed.
+    const int ending = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     kill(pid_, SIGTERM);
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-      ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ending >= 0) {
+      pollfd p{ending, POLLIN, 0};
+      ended = poll(&p, 1, 3000) > 0 && waitpid(pid_, &status, 0) == pid_;
+      close(ending);
     }
     if (!ended) {
       kill(pid_, SIGKILL);

@@ -107,7 +107,7 @@ class TestDriver {
   // view).
   bool pressReturn();
   bool deleteBackward(int times = 1);
-  // Taps a key of the on-screen keyboard by its title ("5", "q", "Done",
+  // Taps a key of the on-screen keyboard by its title ("5", "q", "完成",
   // KeyboardView::kDeleteKey); false when the keyboard is not up or has no
   // such key.
   bool tapKey(std::string_view title);
