@@ -27,11 +27,14 @@ class InquiryServices : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(db_); }
 
-  // A request of agent01 (or of agent02 with second).
+  // A request of agent01 (or of agent02 with second), with a token that
+  // agent signed in with.
   static nlohmann::json call(ServiceHandler handler, nlohmann::json body, bool second = false) {
     body["userId"] = second ? "4300000000123" : "1024";
     body["password"] = second ? "654321" : "123456";
-    return handler(*db_, ServiceCall{"", "", nlohmann::json::object(), std::move(body)});
+    const int64_t agentId = second ? 4300000000123 : 1024;
+    return handler(*db_, ServiceCall{"", "", nlohmann::json::object(), std::move(body),
+                                     /*signedOut=*/false, agentId});
   }
   static nlohmann::json search(nlohmann::json isPersonal, std::string start, std::string end,
                                nlohmann::json pageNo = 1) {

@@ -236,12 +236,6 @@ TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
                                     {"charge", "1_1"},
                                     {"amount", "100000"}});
   EXPECT_EQ(single["premiumYear"], 0);
-  const json byAmount = trial(
-      11152,
-      {{"age", "30"}, {"gender", "M"}, {"coverage", "10"}, {"charge", "2_5"}, {"amount", "50000"}});
-  ASSERT_EQ(byAmount["code"], 200);
-  const double premium = byAmount["premium"].get<double>();
-  EXPECT_EQ(premium, std::round(premium)) << "whole yuan";
 }
 
 // An application as the pre-collection form hands it to payment.
@@ -351,6 +345,48 @@ TEST_F(AgentSimPremium, APaymentNeedsTheRightCodeAmountAgentAndBalance) {
   EXPECT_EQ(repaid["discountPrem"], 10000);
   EXPECT_EQ(pay(code, "10000")["message"], "该投保单已缴费,请勿重复支付");
   EXPECT_EQ(call("5093", {{"policyId", policyId}})["code"], 201) << "paid already";
+}
+
+// A premium quoted to the fen goes through the pre-collection and the bank
+// to the fen: the transfer takes exactly it, and one fen off is refused.
+TEST_F(AgentSimPremium, AFractionalPremiumIsChargedToTheFen) {
+  const json quoted = trial(
+      11152,
+      {{"age", "30"}, {"gender", "M"}, {"coverage", "10"}, {"charge", "2_5"}, {"amount", "10000"}});
+  ASSERT_EQ(quoted["code"], 200);
+  EXPECT_EQ(quoted["premium"].dump(), "2715.84");
+  EXPECT_EQ(quoted["totalPerm"].dump(), "13579.2");
+
+  const json sent =
+      call("5085", precollected("440106199201071865", "13912345678", "11152", "2715.84"));
+  ASSERT_EQ(sent["code"], 200) << sent.dump();
+  const std::string policyId = sent["policyId"];
+  const std::string code = sim_->sentCodes().back()["code"];
+  auto pay = [&](const std::string& prem) {
+    return call("5086", {{"policyId", policyId},
+                         {"verifyCode", code},
+                         {"bankCode", "2001"},
+                         {"bankArea", "440100"},
+                         {"accountType", "1"},
+                         {"bankAccount", "6217995800012345678"},
+                         {"mobile", "13912345678"},
+                         {"prem", prem}});
+  };
+  for (const char* wrong : {"2715.83", "2715.85", "2716", "2715", "2715.841", "2715.8400x"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(pay(wrong)["message"], "缴费金额与投保单不符");
+  }
+  // The balance must keep ten yuan: one fen short is refused.
+  ASSERT_TRUE(sim_->setBalance("6217995800012345678", 2725.83));
+  EXPECT_EQ(pay("2715.84")["message"], "账户余额不足,转账失败");
+  ASSERT_TRUE(sim_->setBalance("6217995800012345678", 2725.84));
+  const json paid = pay("2715.840");
+  ASSERT_EQ(paid["code"], 200) << paid.dump();
+  EXPECT_EQ(paid["discountPrem"].dump(), "2715.84");
+  const json listed = call("5098", json::object());
+  ASSERT_FALSE(listed["policyList"].empty());
+  EXPECT_EQ(listed["policyList"][0]["prem"], "2715.84");
+  EXPECT_EQ(listed["policyList"][0]["stateDesc"], "已预交");
 }
 
 }  // namespace

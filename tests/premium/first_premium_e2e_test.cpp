@@ -515,8 +515,12 @@ TEST_F(FirstPremium, AFractionalPremiumIsChargedAsQuoted) {
   EXPECT_EQ(receivedBodies("5085").back()["products"][0]["periodPrem"], "1234.56");
   ASSERT_TRUE(driver.tap(payment->bottomBut()));
   answers();
-  dismissAlerts();
   EXPECT_EQ(receivedBodies("5086").back().value("prem", ""), "1234.56");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{}) << "the server takes the quoted amount";
+  auto page = resultPage();
+  ASSERT_TRUE(page) << driver.dump();
+  EXPECT_EQ(page->titleL()->text(), "交易成功");
+  EXPECT_EQ(page->moneyL()->text(), "1234.56");
 }
 
 TEST_F(FirstPremium, NetworkFailuresAndARefusalWithoutBody) {

@@ -1,11 +1,15 @@
 #include "support/request_fixture.h"
 
+#include <optional>
+
 #include "kit/request_presenter.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "service/request/server_address.h"
+#include "service/request/service_codes.h"
 #include "support/driver_alerts.h"
 #include "support/sim_requests.h"
 
@@ -48,6 +52,21 @@ void RequestTest::authenticate() {
   layer().appAuthenticate_tokenAndKeyWithSuccessBlock(
       [&](const nlohmann::json&, bool ok) { done = ok; }, nullptr);
   ASSERT_TRUE(waitFor([&] { return done; })) << "no app token";
+  sim->clearRequests();
+}
+
+void RequestTest::signIn(const std::string& userName, const std::string& userId,
+                         const std::string& password) {
+  std::optional<bool> signedIn;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), service::codes::kSignIn, false, false,
+      {{"userName", userName}, {"password", password}, {"deviceKey", session().key()}},
+      [&](const nlohmann::json&, bool ok) { signedIn = ok; }, nullptr, [] {});
+  ASSERT_TRUE(waitFor([&] { return signedIn.has_value(); })) << userName << " was not answered";
+  ASSERT_TRUE(*signedIn) << userName << " could not sign in";
+  session().setAlreadyLanded(true);
+  session().setUserId(userId);
+  session().setPassword(password);
   sim->clearRequests();
 }
 

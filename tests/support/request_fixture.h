@@ -40,6 +40,10 @@ class RequestTest : public platform::ui::UiTest {
   NetWorkSharedInstance& layer() { return NetWorkSharedInstance::sharedInstance(); }
   // Obtains an app token through "0000" and waits for it.
   void authenticate();
+  // Signs the agent in ("5001") with the app token, as the sign-in screen
+  // does (an agent's codes need a token the agent signed in with), and
+  // fills the session's identity as a signed-in device has it.
+  void signIn(const std::string& userName, const std::string& userId, const std::string& password);
   // Service codes agentsim received, in order.
   std::vector<std::string> receivedCodes();
   // Drives the main loop until pred holds (real time, for network answers).

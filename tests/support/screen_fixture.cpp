@@ -73,22 +73,30 @@ void ScreenTest::SetUpTestSuite() {
       [&](const nlohmann::json&, bool ok) { authenticated = ok; }, nullptr);
   ASSERT_TRUE(testsupport::waitFor([&] { return authenticated; })) << "no app token";
 
-  std::optional<nlohmann::json> answer;
+  auto answer = signInWithTheSessionsToken();
+  ASSERT_TRUE(answer.has_value()) << userName << " could not sign in";
+  signInAnswer_ = *answer;
   auto& session = SharedInstance::sharedInstance();
-  layer.networkWithRequestUrlStr(
+  fillSessionFromSignIn(signInAnswer_, password);
+  appToken_ = session.getStoredAppToken().value_or(session.appToken());
+  key_ = session.key();
+  signedInToken_ = appToken_;
+  platform::ui::Application::shared().setDelegate(nullptr);
+}
+
+std::optional<nlohmann::json> ScreenTest::signInWithTheSessionsToken() {
+  std::optional<nlohmann::json> answer;
+  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
       mainRequestUrl(), service::codes::kSignIn, false, false,
-      {{"userName", userName}, {"password", password}, {"deviceKey", session.key()}},
+      {{"userName", userName},
+       {"password", password},
+       {"deviceKey", SharedInstance::sharedInstance().key()}},
       [&](const nlohmann::json& result, bool ok) {
         if (ok) answer = result;
       },
       nullptr, [] {});
-  ASSERT_TRUE(testsupport::waitFor([&] { return answer.has_value(); }))
-      << userName << " could not sign in";
-  signInAnswer_ = *answer;
-  fillSessionFromSignIn(signInAnswer_, password);
-  appToken_ = session.getStoredAppToken().value_or(session.appToken());
-  key_ = session.key();
-  platform::ui::Application::shared().setDelegate(nullptr);
+  testsupport::waitFor([&] { return answer.has_value(); });
+  return answer;
 }
 
 void ScreenTest::TearDownTestSuite() {
@@ -111,9 +119,15 @@ void ScreenTest::SetUp() {
   session().setStoredAppToken(appToken_);
   session().setStoredKey(key_);
   fillSessionFromSignIn(signInAnswer_, password);
-  sim_->clearRequests();
   host = std::make_shared<TestAppHost>();
   platform::ui::Application::shared().setDelegate(host);
+  // A token that a test before this one authenticated (and left) serves the
+  // agent once the agent has signed in with it, as on the device.
+  if (appToken_ != signedInToken_) {
+    ASSERT_TRUE(signInWithTheSessionsToken()) << userName << " could not sign in again";
+    signedInToken_ = appToken_;
+  }
+  sim_->clearRequests();
   platform::ui::Application::shared().layoutIfNeeded();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,13 @@ class ScreenTest : public platform::ui::UiTest {
   std::shared_ptr<platform::ui::ViewController> openScreenNamed(const std::string& className,
                                                                 const nlohmann::json& setup);
   static void pointAtServer();
+  // "5001" as the suite's agent with the session's token and key, through
+  // the request layer; the answer (no value when refused).
+  static std::optional<nlohmann::json> signInWithTheSessionsToken();
 
   static inline std::unique_ptr<testenv::AgentSim> sim_;
   static inline std::string appToken_;
+  static inline std::string signedInToken_;  // the token the agent signed in with last
   static inline std::string key_;
   static inline nlohmann::json signInAnswer_;
 };

@@ -46,7 +46,7 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken) {
   auto row = db.queryRow(
       "SELECT t.session_key, t.used_at, COALESCE(t.last_used_at, t.used_at, t.issued_at),"
-      " COALESCE(s.signed_out, 0) FROM app_tokens t LEFT JOIN sign_ins s"
+      " COALESCE(s.signed_out, 0), COALESCE(s.agent_id, 0) FROM app_tokens t LEFT JOIN sign_ins s"
       " ON s.app_token = t.app_token WHERE t.app_token = ?",
       {appToken});
   if (!row) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appTok
                {now, now, appToken});
   else if (now - lastUse >= kLastUseGrainSeconds)
     db.execute("UPDATE app_tokens SET last_used_at = ? WHERE app_token = ?", {now, appToken});
-  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0};
+  return TokenSession{textOf((*row)[0]), integerOf((*row)[3]) != 0, integerOf((*row)[4])};
 }
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,

@@ -26,6 +26,7 @@ void setIdleTokenLifetime(int64_t seconds);
 struct TokenSession {
   std::string key;         // the session key issued with it
   bool signedOut = false;  // its last sign-in was ended by a sign-out
+  int64_t agentId = 0;     // the agent its last sign-in bound it to (0: none)
 };
 // The token's session (the token counts as used from then on); no value for
 // an unknown or idle-expired token.

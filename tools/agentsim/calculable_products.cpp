@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "money.h"
 #include "service/codec/json_values.h"
 #include "service/records/premium_records.h"
 
@@ -180,10 +181,6 @@ bool isWholeNumber(const std::string& text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-double toFen(double value) {
-  return std::round(value * 100) / 100;
-}
-
 // Payment years of a charge key: "0" and "1_1" are single premiums.
 int64_t paymentYears(const std::string& charge) {
   const auto underscore = charge.find('_');
@@ -307,7 +304,8 @@ PremiumResult calculatePremium(const CalcProduct& product, const json& filled) {
   }
 
   const int64_t years = paymentYears(charge);
-  double premium = 0;
+  // Premiums are reckoned in whole fen, as they are charged.
+  int64_t premiumFen = 0;
   double sumInsured = 0;
   if (product.form == "precollect_premium") {
     const int64_t minimum = minimumPremium(charge);
@@ -315,21 +313,20 @@ PremiumResult calculatePremium(const CalcProduct& product, const json& filled) {
       result.error = "输入保费最低期交保费为" + minimumText(minimum);
       return result;
     }
-    premium = static_cast<double>(entered);
-    const double paid = premium * static_cast<double>(years <= 0 ? 1 : years);
+    premiumFen = entered * 100;
+    const double paid = static_cast<double>(entered) * static_cast<double>(years <= 0 ? 1 : years);
     sumInsured = std::round(paid * 1.25);
   } else {
     sumInsured = static_cast<double>(entered);
-    premium =
-        toFen(sumInsured / 1000 * ratePerThousand(product.typeCode, insuredAge, gender, years));
-    if (product.channel == "precollect") premium = std::round(premium);
+    premiumFen = std::llround(sumInsured / 10 *
+                              ratePerThousand(product.typeCode, insuredAge, gender, years));
   }
-  const double total = years <= 0 ? premium : toFen(premium * static_cast<double>(years));
+  const int64_t totalFen = years <= 0 ? premiumFen : premiumFen * years;
   result.answer = json{{"productId", product.productId},
-                       {"totalPerm", total},
+                       {"totalPerm", yuanNumber(totalFen)},
                        {"amount", sumInsured},
                        {"premiumYear", years},
-                       {"premium", premium}};
+                       {"premium", yuanNumber(premiumFen)}};
   return result;
 }
 

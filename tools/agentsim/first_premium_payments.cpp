@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "money.h"
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
 #include "sim_clock.h"
@@ -16,10 +17,10 @@ namespace agentsim {
 
 namespace {
 
-// A balance must keep this much after the transfer.
-constexpr int64_t kKeptBalance = 10;
+// Money here is in fen. A balance must keep this much after the transfer.
+constexpr int64_t kKeptBalanceFen = 1000;
 // Accounts added on the device open with this balance.
-constexpr double kNewAccountBalance = 100000;
+constexpr int64_t kNewAccountBalanceFen = 10000000;
 
 double epochTime() {
   return simTime();
@@ -42,9 +43,15 @@ std::string sixDigits() {
   return text;
 }
 
-// The single transfer limit of a bank code, in yuan.
-int64_t singleLimit(const std::string& bankCode) {
-  return bankCode == "2001" ? 20000 : 50000;
+// The single transfer limit of a bank code.
+int64_t singleLimitFen(const std::string& bankCode) {
+  return bankCode == "2001" ? 2000000 : 5000000;
+}
+
+// A balance as the database holds it (stored as a number of fen).
+int64_t balanceFen(const SqlValue& value) {
+  if (std::holds_alternative<double>(value)) return std::llround(std::get<double>(value));
+  return integerOf(value);
 }
 
 struct SeedItem {
@@ -61,7 +68,7 @@ struct SeedItem {
   const char* proId;
   const char* city;
   const char* cityId;
-  double balance;
+  double balance;  // yuan, as the first steps seeded it
 };
 
 }  // namespace
@@ -168,7 +175,7 @@ std::string holderName(SimDatabase& db, const std::string& certiCode) {
 }
 
 std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t prem) {
+                                            const nlohmann::json& application, int64_t premFen) {
   const auto& holder = service::member(application, "holder");
   const std::string mobile = service::textValue(service::member(holder, "mobile"));
   const std::string code = sixDigits();
@@ -183,8 +190,8 @@ std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
                     " certi_code, mobile, prem, state, code, code_time, send_code, time)"
                     " VALUES (?,?,?,?,?,?,'pending',?,?,?,?)",
                     {id, agentId, service::textValue(service::member(holder, "realName")),
-                     service::textValue(service::member(holder, "certiCode")), mobile, prem, code,
-                     sentAt, sendCode, clockText(sentAt)}))
+                     service::textValue(service::member(holder, "certiCode")), mobile, premFen,
+                     code, sentAt, sendCode, clockText(sentAt)}))
       return false;
     if (!db.execute("INSERT INTO sms_outbox (mobile, code, policy_id, time) VALUES (?,?,?,?)",
                     {mobile, code, id, clockText(sentAt)}))
@@ -212,7 +219,7 @@ std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policy
   p.policyId = integerOf(r[0]);
   p.agentId = integerOf(r[1]);
   p.mobile = textOf(r[2]);
-  p.prem = integerOf(r[3]);
+  p.premFen = integerOf(r[3]);
   p.state = textOf(r[4]);
   p.code = textOf(r[5]);
   p.codeTime = std::holds_alternative<double>(r[6]) ? std::get<double>(r[6])
@@ -239,23 +246,21 @@ void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state
 }
 
 std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankAccount,
-                     const std::string& bankCode, int64_t prem) {
+                     const std::string& bankCode, int64_t premFen) {
   std::string reason;
   db.transaction([&] {
     db.execute("INSERT OR IGNORE INTO bank_balances VALUES (?, ?)",
-               {bankAccount, kNewAccountBalance});
+               {bankAccount, kNewAccountBalanceFen});
     auto row =
         db.queryRow("SELECT balance FROM bank_balances WHERE bank_account = ?", {bankAccount});
-    const double balance = row && std::holds_alternative<double>((*row)[0])
-                               ? std::get<double>((*row)[0])
-                               : (row ? static_cast<double>(integerOf((*row)[0])) : 0);
-    if (prem > singleLimit(bankCode))
+    const int64_t balance = row ? balanceFen((*row)[0]) : 0;
+    if (premFen > singleLimitFen(bankCode))
       reason = "超出银行单笔限额,转账失败";
-    else if (balance < static_cast<double>(prem + kKeptBalance))
+    else if (balance < premFen + kKeptBalanceFen)
       reason = "账户余额不足,转账失败";
     if (reason.empty()) {
-      db.execute("UPDATE bank_balances SET balance = balance - ? WHERE bank_account = ?",
-                 {static_cast<double>(prem), bankAccount});
+      db.execute("UPDATE bank_balances SET balance = ? WHERE bank_account = ?",
+                 {balance - premFen, bankAccount});
       db.execute(
           "UPDATE payment_applications SET state = 'paid', bank_account = ?,"
           " bank_code = ? WHERE policy_id = ?",
@@ -286,7 +291,7 @@ nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId) {
                                            : "待缴费";
     list.push_back({{"realName", textOf(r[0])},
                     {"stateDesc", desc},
-                    {"prem", std::to_string(integerOf(r[2])) + ".00"},
+                    {"prem", yuanText(integerOf(r[2]))},
                     {"time", textOf(r[3])},
                     {"sendCode", textOf(r[4])}});
   }
@@ -320,15 +325,23 @@ void addPaymentControl(httplib::Server& server, SimDatabase& db) {
     auto request = service::parseJson(req.body).value_or(nlohmann::json());
     const std::string account =
         request.is_object() ? service::textValue(service::member(request, "bankAccount")) : "";
-    if (account.empty() || !request.contains("balance") || !request["balance"].is_number()) {
+    const auto balance =
+        request.is_object() && request.contains("balance") && request["balance"].is_number()
+            ? fenOf(service::textValue(request["balance"]))
+            : std::nullopt;
+    if (account.empty() || !balance) {
       res.status = 400;
       res.set_content("{\"ok\":false,\"error\":\"bankAccount and balance needed\"}", kJson);
       return;
     }
-    db.execute("INSERT OR REPLACE INTO bank_balances VALUES (?, ?)",
-               {account, request["balance"].get<double>()});
+    db.execute("INSERT OR REPLACE INTO bank_balances VALUES (?, ?)", {account, *balance});
     res.set_content("{\"ok\":true}", kJson);
   });
+}
+
+bool seedPaymentFen(SimDatabase& db) {
+  return db.execute("UPDATE payment_applications SET prem = prem * 100") &&
+         db.execute("UPDATE bank_balances SET balance = ROUND(balance * 100)");
 }
 
 }  // namespace agentsim

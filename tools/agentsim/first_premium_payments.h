@@ -33,14 +33,16 @@ bool holdsAccount(SimDatabase& db, const std::string& certiCode, const std::stri
 int64_t countWrongCode(SimDatabase& db, int64_t policyId);
 // Seed step: the agents' applicants and the count of wrong codes.
 bool seedPaymentChecks(SimDatabase& db);
+// Seed step: premiums and balances kept in whole fen (they were yuan).
+bool seedPaymentFen(SimDatabase& db);
 
 // A pre-collected application waiting for or past its payment.
 struct PendingPayment {
   int64_t policyId = 0;
   int64_t agentId = 0;
   std::string mobile;
-  int64_t prem = 0;   // whole yuan: the period premium plus the additional premium
-  std::string state;  // "pending", "paid", "failed", "batch"
+  int64_t premFen = 0;  // the period premium plus the additional premium
+  std::string state;    // "pending", "paid", "failed", "batch"
   std::string code;
   double codeTime = 0;  // seconds since 1970
   std::string bankAccount;
@@ -49,10 +51,10 @@ struct PendingPayment {
   int64_t wrongCodes = 0;  // wrong codes tried so far
 };
 
-// Records a new pending application and a fresh six-digit code for the
-// holder's mobile (in the outbox); the application's policy id.
+// Records a new pending application of premFen and a fresh six-digit code
+// for the holder's mobile (in the outbox); the application's policy id.
 std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t prem);
+                                            const nlohmann::json& application, int64_t premFen);
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
 // The code sent with the policy's latest request.
 std::string sentCode(SimDatabase& db, int64_t policyId);
@@ -64,14 +66,15 @@ void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state
 // debited and the application paid), else the bank's reason (the
 // application is marked failed with the account kept for a retry).
 std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankAccount,
-                     const std::string& bankCode, int64_t prem);
+                     const std::string& bankCode, int64_t premFen);
 
 // The applications as "5098" lists them: {realName, stateDesc, prem, time, sendCode}.
 nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId);
 
 // GET /_sim/sms: the codes sent {mobile, code, policyId, time}; POST
 // /_sim/sms {"ignore": true|false}: answers carry the code instead.
-// POST /_sim/bank {"bankAccount", "balance"}: sets an account's balance.
+// POST /_sim/bank {"bankAccount", "balance"}: sets an account's balance
+// (in yuan, to the fen).
 void addPaymentControl(httplib::Server& server, SimDatabase& db);
 
 }  // namespace agentsim

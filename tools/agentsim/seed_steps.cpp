@@ -57,6 +57,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"library_documents", seedLibraryDocuments},
       {"token_sessions", seedTokenSessions},
       {"payment_checks", seedPaymentChecks},
+      {"payment_fen", seedPaymentFen},
   };
   return steps;
 }

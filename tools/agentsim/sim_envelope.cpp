@@ -28,6 +28,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     return out;
   }
   bool signedOut = false;
+  int64_t boundAgentId = 0;
   if (usesFixedKey(out.serviceCode)) {
     out.key = service::SecurityString::fixedKeyText();
   } else {
@@ -41,6 +42,7 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     out.key = session->key;
     out.sessionKey = true;
     signedOut = session->signedOut;
+    boundAgentId = session->agentId;
   }
   nlohmann::json body = nlohmann::json::object();
   const auto& param = service::member(service::member(*envelope, "body"), "param");
@@ -55,7 +57,8 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
     }
     body = std::move(*decoded);
   }
-  out.call = ServiceCall{out.serviceCode, appToken, header, std::move(body), signedOut};
+  out.call =
+      ServiceCall{out.serviceCode, appToken, header, std::move(body), signedOut, boundAgentId};
   return out;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/local_server.h"
@@ -315,6 +317,77 @@ TEST_F(WebViewTest, OversizedPagesFailAndOversizedPicturesAreLeftOut) {
   EXPECT_EQ(log->log, "start finish ");
   EXPECT_NE(web->document()->textContent().find("First paragraph"), std::string::npos);
   settings.clearOverrides();
+}
+
+// A page of many rows, large enough to be read off the main thread.
+std::string largePage(const std::string& title) {
+  std::string page = "<html><head><title>" + title + "</title></head><body>";
+  for (int i = 0; i < 2500; ++i) page += "<p>row " + std::to_string(i) + " of a long page</p>";
+  return page + "</body></html>";
+}
+
+// While a large page is read (held at the gate), the main loop goes on and
+// the view is loading; then the page shows and the load finishes.
+TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
+  web->loadHTMLString("<p>before</p>");
+  ASSERT_TRUE(waitForLoad());
+  log->log.clear();
+  std::optional<PageBuildGate> gate(std::in_place);
+  web->loadHTMLString(largePage("Large"), "http://example.com/");
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate->waiting() == 1; }));
+  int ticks = 0;
+  auto timer = RunLoop::main().every(1, [&] { ++ticks; });
+  RunLoop::main().runFor(5);
+  timer.cancel();
+  EXPECT_EQ(ticks, 5) << "the main loop runs while the page is read";
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_EQ(log->log, "start ");
+  EXPECT_EQ(web->document()->textContent(), "before") << "the page before stays until then";
+
+  gate.reset();
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  EXPECT_EQ(web->title(), "Large");
+  EXPECT_NE(web->document()->textContent().find("row 2499 of a long page"), std::string::npos);
+  EXPECT_GT(web->document()->size().height, 4000);
+}
+
+// A view closed, or sent to another page, while its page is read drops
+// what was read, safely.
+TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
+  auto allRead = [] {
+    return RunLoop::main().runUntil([] { return backgroundThreadsRunning.load() == 0; });
+  };
+  {
+    PageBuildGate gate;
+    web->loadHTMLString(largePage("Closed"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    web->removeFromSuperview();
+    web.reset();
+    screen.reset();
+  }
+  ASSERT_TRUE(allRead());
+  RunLoop::main().runFor(1);
+  EXPECT_EQ(log->log, "start ") << "nothing finished for a view that is gone";
+
+  screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+  web->setDelegate(log);
+  screen->view()->addSubview(web);
+  log->log.clear();
+  log->started = log->finished = log->failed = 0;
+  {
+    PageBuildGate gate;
+    web->loadHTMLString(largePage("Left"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    web->loadHTMLString("<p>next page</p>");
+    ASSERT_TRUE(waitForLoad());
+  }
+  ASSERT_TRUE(allRead());
+  RunLoop::main().runFor(1);
+  EXPECT_EQ(web->document()->textContent(), "next page") << "the page left behind never shows";
+  EXPECT_EQ(log->log, "start fail(-999) start finish ");
 }
 
 // 50,000 nested elements (the builder and the layout recurse once per

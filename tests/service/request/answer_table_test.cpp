@@ -111,9 +111,7 @@ class AnswerTable : public RequestTest, public ::testing::WithParamInterface<Row
 TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
   const Row& row = GetParam();
   authenticate();
-  session().setAlreadyLanded(true);
-  session().setUserId("1024");
-  session().setPassword("123456");
+  signIn("agent01", "1024", "123456");
   for (Mode mode : {Mode::kPlain, Mode::kCompletion, Mode::kSilent}) {
     SCOPED_TRACE(mode == Mode::kPlain        ? "plain"
                  : mode == Mode::kCompletion ? "completion"

@@ -87,9 +87,7 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
 
 TEST_F(Gates, SignedInRequestsCarryUserIdAndPassword) {
   authenticate();
-  session().setAlreadyLanded(true);
-  session().setUserId("4300000000123");
-  session().setPassword("654321");
+  signIn("agent02", "4300000000123", "654321");
   Calls calls;
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
                                    calls.onFail(), calls.onComplete());

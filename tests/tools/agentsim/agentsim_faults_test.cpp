@@ -21,6 +21,7 @@ class AgentSimFaults : public ::testing::Test {
     auto session = authenticate(sim_->mainUrl(), kFaultsDevice);
     ASSERT_TRUE(session.has_value());
     session_ = *session;
+    ASSERT_EQ(signIn(sim_->mainUrl(), session_, "agent01", "123456"), 200);
   }
 
   Exchange unread(const ExchangeOptions& options = {}) {

@@ -33,6 +33,17 @@ class AgentSimSessions : public ::testing::Test {
     EXPECT_TRUE(session.has_value());
     return session.value_or(Session{});
   }
+  // Signs the session in as the agent; the answer's code.
+  int64_t signIn(const Session& session, const char* userName = "agent01",
+                 const char* password = "123456") {
+    return simtest::signIn(sim_->mainUrl(), session, userName, password);
+  }
+  // A new token that agent01 signed in with.
+  Session signedIn() {
+    const Session session = authenticated();
+    EXPECT_EQ(signIn(session), 200);
+    return session;
+  }
   Exchange ask(const std::string& code, const Session& session,
                nlohmann::json body = kAgent01Body) {
     return exchange(sim_->mainUrl(), code, body, session);
@@ -70,8 +81,8 @@ TEST_F(AgentSimSessions, OnlyTheAuthenticationTravelsWithoutAToken) {
 
 TEST_F(AgentSimSessions, ATokenExpiresAfterItsIdleTimeOnTheServersClock) {
   start({"--token-idle-seconds", "600"});
-  const Session idle = authenticated();
-  const Session busy = authenticated();
+  const Session idle = signedIn();
+  const Session busy = signedIn();
   ASSERT_EQ(answerCode("5065", idle), 200);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(sim_->advanceClock(400));
@@ -80,13 +91,13 @@ TEST_F(AgentSimSessions, ATokenExpiresAfterItsIdleTimeOnTheServersClock) {
   EXPECT_EQ(refusalOf(ask("5065", idle)), kAuthenticateAgainText);
   // Expired for good, and a new authentication works at once.
   EXPECT_EQ(refusalOf(ask("5065", idle)), kAuthenticateAgainText);
-  EXPECT_EQ(answerCode("5065", authenticated()), 200);
+  EXPECT_EQ(answerCode("5065", signedIn()), 200);
 }
 
 TEST_F(AgentSimSessions, UnusedTokensGoWhenTheirTimeIsUp) {
   start({"--unused-token-seconds", "60"});
   const Session unused = authenticated();
-  const Session used = authenticated();
+  const Session used = signedIn();
   ASSERT_EQ(answerCode("5065", used), 200);
   ASSERT_TRUE(sim_->advanceClock(61));
   authenticated();  // issuing drops the tokens never used
@@ -97,13 +108,7 @@ TEST_F(AgentSimSessions, UnusedTokensGoWhenTheirTimeIsUp) {
 TEST_F(AgentSimSessions, ASignOutEndsTheAgentsSessionUntilTheNextSignIn) {
   start();
   const Session session = authenticated();
-  auto signIn = [&] {
-    auto x = exchange(sim_->mainUrl(), "5001",
-                      {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", session.key}},
-                      session);
-    return x.answer ? (*x.answer).value("code", -1) : -1;
-  };
-  ASSERT_EQ(signIn(), 200);
+  ASSERT_EQ(signIn(session), 200);
   ASSERT_EQ(answerCode("5091", session), 200);
   nlohmann::json out = kAgent01Body;
   out["deviceKey"] = session.key;
@@ -117,14 +122,45 @@ TEST_F(AgentSimSessions, ASignOutEndsTheAgentsSessionUntilTheNextSignIn) {
     EXPECT_EQ((*x.answer)["message"], kSignInAgainText);
   }
   // Another device's session goes on; this one comes back with a sign-in.
-  EXPECT_EQ(answerCode("5091", authenticated()), 200);
-  ASSERT_EQ(signIn(), 200);
+  EXPECT_EQ(answerCode("5091", signedIn()), 200);
+  ASSERT_EQ(signIn(session), 200);
   EXPECT_EQ(answerCode("5091", session), 200);
+}
+
+// An issued token serves the sign-in and what comes before it; an agent's
+// codes need a token that agent signed in with, whatever the body names.
+TEST_F(AgentSimSessions, ATokenSpeaksOnlyForTheAgentWhoSignedInWithIt) {
+  start();
+  const Session fresh = authenticated();
+  ASSERT_EQ((*ask("9998", fresh, {{"deviceToken2", "ab12"}}).answer)["code"], 200);
+  const nlohmann::json agent02Body = {{"userId", "4300000000123"}, {"password", "654321"}};
+  for (const char* code : {"5065", "5074", "5081", "5086", "5090", "5091", "5095"}) {
+    SCOPED_TRACE(code);
+    auto x = ask(code, fresh);
+    ASSERT_TRUE(x.answer.has_value());
+    EXPECT_EQ((*x.answer)["code"], 201) << "never signed in";
+    EXPECT_EQ((*x.answer)["message"], kSignInAgainText);
+  }
+  ASSERT_EQ(signIn(fresh), 200);
+  EXPECT_EQ(answerCode("5091", fresh), 200);
+  // agent01's token does not speak for agent02, though the body names it
+  // with the right password.
+  auto other = ask("5091", fresh, agent02Body);
+  ASSERT_TRUE(other.answer.has_value());
+  EXPECT_EQ((*other.answer)["message"], kSignInAgainText);
+  // A sign-in as agent02 moves the token over to agent02.
+  ASSERT_EQ(signIn(fresh, "agent02", "654321"), 200);
+  EXPECT_EQ((*ask("5091", fresh, agent02Body).answer)["code"], 200);
+  EXPECT_EQ(answerCode("5091", fresh), 201) << "no longer agent01's";
+  // A refused sign-in binds nothing.
+  const Session guessed = authenticated();
+  EXPECT_EQ(signIn(guessed, "agent01", "000000"), 201);
+  EXPECT_EQ(answerCode("5091", guessed), 201);
 }
 
 TEST_F(AgentSimSessions, ThePushTokenNeverShowsInTheRequestLog) {
   start();
-  const Session session = authenticated();
+  const Session session = signedIn();
   const std::string pushToken = "8f2c7d41e9b0a6355c1d2e3f4a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b";
   ASSERT_EQ((*ask("9998", session, {{"deviceToken2", pushToken}}).answer)["code"], 200);
   ASSERT_EQ(
@@ -134,9 +170,9 @@ TEST_F(AgentSimSessions, ThePushTokenNeverShowsInTheRequestLog) {
       200);
   const auto log = sim_->requests();
   ASSERT_TRUE(log.is_array());
-  ASSERT_GE(log.size(), 3u);
+  ASSERT_GE(log.size(), 4u) << "0000, 5001, 9998 and 5065";
   EXPECT_EQ(log.dump().find(pushToken.substr(0, 16)), std::string::npos) << log.dump();
-  EXPECT_TRUE(log[1]["body"].contains("deviceToken2")) << "masked, not dropped";
+  EXPECT_TRUE(log[2]["body"].contains("deviceToken2")) << "masked, not dropped";
 }
 
 }  // namespace

@@ -41,4 +41,12 @@ std::optional<Session> authenticate(const std::string& mainUrl, const nlohmann::
   return Session{(*x.answer)["appToken"].get<std::string>(), (*x.answer)["key"].get<std::string>()};
 }
 
+int64_t signIn(const std::string& mainUrl, const Session& session, const std::string& userName,
+               const std::string& password) {
+  auto x = exchange(mainUrl, "5001",
+                    {{"userName", userName}, {"password", password}, {"deviceKey", session.key}},
+                    session);
+  return x.answer ? x.answer->value("code", int64_t{-1}) : -1;
+}
+
 }  // namespace simtest

@@ -3,6 +3,7 @@
 // One service request to agentsim through the HTTP client and the codec, as
 // the application sends it.
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,5 +37,11 @@ Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
 // "0000" with the device's parameters: the app token and session key, or
 // no value when the answer lacks them.
 std::optional<Session> authenticate(const std::string& mainUrl, const nlohmann::json& device);
+
+// "5001" with the session's token, as the application signs in: the
+// answer's code (-1 when none came). An agent's codes need a token that
+// agent signed in with.
+int64_t signIn(const std::string& mainUrl, const Session& session, const std::string& userName,
+               const std::string& password);
 
 }  // namespace simtest

@@ -4,20 +4,21 @@ namespace simtest {
 
 void SimSuite::SetUpTestSuite() {
   sim_ = testenv::AgentSim::start().release();
-  if (!sim_) return;
-  auto session =
-      authenticate(sim_->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "D-SUITE"}});
-  if (!session) return;
-  session_ = *session;
-  exchange(sim_->mainUrl(), "5001",
-           {{"userName", "agent01"}, {"password", kAgent01.password}, {"deviceKey", session_.key}},
-           session_);
+  if (sim_) session_ = signedInSession(kAgent01);
+}
+
+Session SimSuite::signedInSession(const DemoCaller& who) {
+  auto session = authenticate(
+      sim_->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", std::string("D-") + who.userName}});
+  if (!session || signIn(sim_->mainUrl(), *session, who.userName, who.password) != 200) return {};
+  return *session;
 }
 
 void SimSuite::TearDownTestSuite() {
   delete sim_;
   sim_ = nullptr;
   session_ = {};
+  otherSessions_.clear();
 }
 
 void SimSuite::SetUp() {
@@ -33,7 +34,14 @@ nlohmann::json SimSuite::call(const std::string& code, nlohmann::json body,
                               const std::string& userId, const std::string& password) {
   body["userId"] = userId;
   body["password"] = password;
-  return exchange(sim_->mainUrl(), code, body, session_).answer.value_or(nullptr);
+  const Session* session = &session_;
+  for (const DemoCaller& other : {kAgent02, kAgent03, kAgent04}) {
+    if (userId != other.userId) continue;
+    auto& signedIn = otherSessions_[userId];
+    if (signedIn.appToken.empty()) signedIn = signedInSession(other);
+    session = &signedIn;
+  }
+  return exchange(sim_->mainUrl(), code, body, *session).answer.value_or(nullptr);
 }
 
 }  // namespace simtest

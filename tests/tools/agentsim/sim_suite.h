@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -16,14 +17,17 @@
 
 namespace simtest {
 
-// A demo agent as requests name it: "userId" and "password".
+// A demo agent as requests name it ("userId" and "password") and as it
+// signs in ("userName").
 struct DemoCaller {
   const char* userId;
   const char* password;
+  const char* userName;
 };
-inline constexpr DemoCaller kAgent01{"1024", "123456"};
-inline constexpr DemoCaller kAgent02{"4300000000123", "654321"};
-inline constexpr DemoCaller kAgent03{"3001", "111111"};
+inline constexpr DemoCaller kAgent01{"1024", "123456", "agent01"};
+inline constexpr DemoCaller kAgent02{"4300000000123", "654321", "agent02"};
+inline constexpr DemoCaller kAgent03{"3001", "111111", "agent03"};
+inline constexpr DemoCaller kAgent04{"5002", "222222", "agent04"};
 
 class SimSuite : public ::testing::Test {
  protected:
@@ -34,12 +38,17 @@ class SimSuite : public ::testing::Test {
   // The decoded answer to a request of the caller (null when none came).
   static nlohmann::json call(const std::string& code, nlohmann::json body,
                              DemoCaller who = kAgent01);
-  // The same with the caller named by its id and password.
+  // The same with the caller named by its id and password. A demo agent's
+  // requests go with a token that agent signed in with (as the application's
+  // do); any other id with agent01's.
   static nlohmann::json call(const std::string& code, nlohmann::json body,
                              const std::string& userId, const std::string& password);
+  // A new token signed in as the agent (empty when it failed).
+  static Session signedInSession(const DemoCaller& who);
 
   static inline testenv::AgentSim* sim_ = nullptr;
-  static inline Session session_;
+  static inline Session session_;                               // agent01's
+  static inline std::map<std::string, Session> otherSessions_;  // by user id
 };
 
 }  // namespace simtest

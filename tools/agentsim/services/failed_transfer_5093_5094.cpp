@@ -1,4 +1,5 @@
 #include "first_premium_payments.h"
+#include "money.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -24,9 +25,10 @@ nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call) {
   auto failed = failedPayment(db, call, agent->agentId);
   if (!failed) return refused("该投保单无需重新支付");
   const std::string reason =
-      transfer(db, failed->policyId, failed->bankAccount, failed->bankCode, failed->prem);
+      transfer(db, failed->policyId, failed->bankAccount, failed->bankCode, failed->premFen);
   if (!reason.empty()) return refused(reason);
-  return accepted({{"discountPrem", failed->prem}, {"policyId", std::to_string(failed->policyId)}});
+  return accepted({{"discountPrem", yuanNumber(failed->premFen)},
+                   {"policyId", std::to_string(failed->policyId)}});
 }
 
 // "5094": the failed transfer left to the batch collection.
@@ -36,7 +38,8 @@ nlohmann::json switchToBatch(SimDatabase& db, const ServiceCall& call) {
   auto failed = failedPayment(db, call, agent->agentId);
   if (!failed) return refused("该投保单不能转为批次");
   setPaymentState(db, failed->policyId, "batch");
-  return accepted({{"discountPrem", failed->prem}, {"policyId", std::to_string(failed->policyId)}});
+  return accepted({{"discountPrem", yuanNumber(failed->premFen)},
+                   {"policyId", std::to_string(failed->policyId)}});
 }
 
 }  // namespace agentsim

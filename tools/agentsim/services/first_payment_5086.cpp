@@ -1,4 +1,5 @@
 #include "first_premium_payments.h"
+#include "money.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 #include "sim_clock.h"
@@ -38,17 +39,17 @@ nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
   }
   if (simTime() - pending->codeTime > kCodeLifeSeconds)
     return payRefused("202", "验证码已失效", policyId);
-  if (service::integerValue(nlohmann::json(bodyText(call, "prem"))) != pending->prem ||
-      bodyText(call, "prem") != std::to_string(pending->prem))
+  // The amount charged is the one quoted, to the fen.
+  if (fenOf(bodyText(call, "prem")) != pending->premFen)
     return payRefused("202", "缴费金额与投保单不符", policyId);
   const std::string account = bodyText(call, "bankAccount");
   if (account.empty()) return payRefused("202", "请选择银行账户", policyId);
   if (!holdsAccount(db, pending->certiCode, account))
     return payRefused("202", "该账户不是投保人的账户,请重新选择", policyId);
   const std::string reason =
-      transfer(db, pending->policyId, account, bodyText(call, "bankCode"), pending->prem);
+      transfer(db, pending->policyId, account, bodyText(call, "bankCode"), pending->premFen);
   if (!reason.empty()) return payRefused("201", reason, policyId);
-  return accepted({{"discountPrem", pending->prem}, {"policyId", policyId}});
+  return accepted({{"discountPrem", yuanNumber(pending->premFen)}, {"policyId", policyId}});
 }
 
 }  // namespace agentsim

@@ -1,5 +1,6 @@
 #include "calculable_products.h"
 #include "first_premium_payments.h"
+#include "money.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -48,11 +49,13 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   const auto found =
       findCalcProduct(db, service::integerValue(service::member(product, "productId")));
   if (!found || found->channel != "precollect") return refused("该产品不支持保费预收");
-  const int64_t prem = service::integerValue(nlohmann::json(text(product, "periodPrem"))) +
-                       service::integerValue(nlohmann::json(text(product, "initialAddPrem")));
-  if (service::integerValue(nlohmann::json(text(product, "periodPrem"))) <= 0)
-    return refused("保费必须大于0");
-  auto policyId = recordPendingPayment(db, agent->agentId, call.body, prem);
+  // The amounts are kept to the fen, as quoted: never rounded.
+  const auto periodFen = fenOf(text(product, "periodPrem"));
+  const std::string addText = text(product, "initialAddPrem");
+  const auto addFen = addText.empty() ? std::optional<int64_t>(0) : fenOf(addText);
+  if (!periodFen || *periodFen <= 0) return refused("保费必须大于0");
+  if (!addFen) return refused("追加保费金额有误");
+  auto policyId = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen);
   if (!policyId) return refused("系统繁忙,请稍候再试");
   const bool ignore = ignoreMode(db);
   return accepted({{"policyId", std::to_string(*policyId)},

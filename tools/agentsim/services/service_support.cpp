@@ -23,8 +23,9 @@ std::optional<Agent> signedInAgent(SimDatabase& db, const ServiceCall& call) {
   auto agent = findAgentByCredentials(db, service::integerValue(nlohmann::json(userId)),
                                       bodyText(call, "password"));
   if (!agent || std::to_string(agent->agentId) != userId) return std::nullopt;
-  // After a sign-out the token speaks for no agent until it signs in again.
-  if (call.signedOut) return std::nullopt;
+  // The token speaks only for the agent who signed in with it, and after a
+  // sign-out for none until it signs in again.
+  if (call.signedOut || call.boundAgentId != agent->agentId) return std::nullopt;
   return agent;
 }
 

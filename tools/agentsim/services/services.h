@@ -19,9 +19,10 @@ class SimDatabase;
 struct ServiceCall {
   std::string serviceCode;
   std::string appToken;
-  nlohmann::json header;   // the request's header object
-  nlohmann::json body;     // the decoded body: an object, empty when "body" was null
-  bool signedOut = false;  // the token's last sign-in was ended by a sign-out
+  nlohmann::json header;     // the request's header object
+  nlohmann::json body;       // the decoded body: an object, empty when "body" was null
+  bool signedOut = false;    // the token's last sign-in was ended by a sign-out
+  int64_t boundAgentId = 0;  // the agent a sign-in bound the token to (0: none)
 };
 
 // A handler returns the decoded answer: {"code": 200 or 201, "message", members}.
@@ -43,7 +44,8 @@ inline constexpr const char* kSignInAgain = "用户未登录或密码错误,请�
 
 // The agent that the body's "userId" and "password" name (the members the
 // application adds to requests of a signed-in agent); no value when they do
-// not match a demo agent.
+// not match a demo agent, or when the request's token was not signed in as
+// that agent (a token that "0000" issued speaks for no agent until "5001").
 std::optional<Agent> signedInAgent(SimDatabase& db, const ServiceCall& call);
 
 // A text member of the body ("" when missing; numbers in decimal).

@@ -177,7 +177,7 @@ std::string resolveUrl(const std::string& base, const std::string& reference) {
 class HtmlDocument::Container : public litehtml::document_container {
  public:
   Container(std::string baseUrl, HtmlResources& resources)
-      : baseUrl_(std::move(baseUrl)), resources_(resources) {}
+      : baseUrl_(std::move(baseUrl)), resources_(&resources) {}
 
   struct FontEntry {
     Font font = Font::systemFont(kDefaultFontSize);
@@ -188,7 +188,7 @@ class HtmlDocument::Container : public litehtml::document_container {
   std::string baseUrl_;
   std::string title_;
   Size viewport_{320, 480};
-  HtmlResources& resources_;
+  HtmlResources* resources_;
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
 
@@ -268,7 +268,7 @@ class HtmlDocument::Container : public litehtml::document_container {
     const Color c = colorOf(marker.color);
     clipped(gc, [&] {
       if (!marker.image.empty()) {
-        if (auto picture = resources_.image(absolute(marker.image.c_str(), marker.baseurl)))
+        if (auto picture = resources_->image(absolute(marker.image.c_str(), marker.baseurl)))
           gc.drawImage(*picture, box);
         return;
       }
@@ -301,12 +301,12 @@ class HtmlDocument::Container : public litehtml::document_container {
   }
 
   void load_image(const char* src, const char* baseurl, bool) override {
-    resources_.image(absolute(src, baseurl));
+    resources_->image(absolute(src, baseurl));
   }
 
   void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
     sz.width = sz.height = 0;
-    if (auto picture = resources_.image(absolute(src, baseurl))) {
+    if (auto picture = resources_->image(absolute(src, baseurl))) {
       sz.width = static_cast<int>(std::lround(picture->size().width));
       sz.height = static_cast<int>(std::lround(picture->size().height));
     }
@@ -319,7 +319,7 @@ class HtmlDocument::Container : public litehtml::document_container {
       if (bg.color.alpha > 0)
         gc.fillRoundedRect(clip, bg.border_radius.top_left_x, colorOf(bg.color));
       if (bg.image.empty()) return;
-      auto picture = resources_.image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
+      auto picture = resources_->image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
       if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
       gc.save();
       gc.clip(clip);
@@ -394,7 +394,7 @@ class HtmlDocument::Container : public litehtml::document_container {
   void import_css(litehtml::tstring& text, const litehtml::tstring& url,
                   litehtml::tstring& baseurl) override {
     const std::string full = absolute(url.c_str(), baseurl.c_str());
-    text = resources_.styleSheet(full).value_or("");
+    text = resources_->styleSheet(full).value_or("");
     baseurl = full;
   }
 
@@ -490,6 +490,10 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
                           static_cast<int>(c.width()), static_cast<int>(c.height()));
   container_->clips_.clear();
   parsed_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
+}
+
+void HtmlDocument::setResources(HtmlResources& resources) {
+  container_->resources_ = &resources;
 }
 
 std::string HtmlDocument::title() const {

@@ -26,7 +26,9 @@ class HtmlResources {
 
 // One HTML page: read (HTML5 parsing, CSS 2 with parts of CSS 3), laid out
 // for a width and drawn through the drawing context, one pixel of the page
-// to a point. Scripts do not run and form fields are not drawn.
+// to a point. Scripts do not run and form fields are not drawn. A page may
+// be read on any thread (its text is measured under the text lock); it is
+// laid out, drawn and asked on one thread at a time.
 class HtmlDocument {
  public:
   struct Link {
@@ -47,6 +49,10 @@ class HtmlDocument {
   Size layout(Size viewport);
   Size size() const;
   void draw(GraphicsContext& context, const Rect& clip);
+
+  // The page asks `resources` from now on (a page read on another thread
+  // is handed over to its owner's).
+  void setResources(HtmlResources& resources);
 
   std::string title() const;
   std::string baseUrl() const;

@@ -68,6 +68,10 @@ bool isNetworkScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
+// Pages this large or larger are read off the main thread; smaller ones
+// take less than a frame.
+constexpr size_t kBackgroundReadBytes = 64 * 1024;
+
 size_t maxPageBytes() {
   return static_cast<size_t>(Settings::shared().number(setting::kMaxPageBytes, 8 << 20));
 }
@@ -282,6 +286,8 @@ void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex
 void WebView::startEntry(const Entry& entry) {
   cancelRequests();
   refused_.clear();
+  ++pageReading_;
+  building_ = false;
   const uint64_t generation = ++generation_;
   loading_ = true;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
@@ -415,7 +421,40 @@ void WebView::pageArrived(const std::string& body, const std::string& contentTyp
 void WebView::show(std::string html, std::string baseUrl) {
   pageHtml_ = std::move(html);
   pageBase_ = std::move(baseUrl);
-  page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
+  readPage();
+  if (building_) return;
+  relayout();
+  finishIfDone();
+}
+
+void WebView::readPage() {
+  const uint64_t reading = ++pageReading_;
+  if (pageHtml_.size() < kBackgroundReadBytes) {
+    building_ = false;
+    page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
+    return;
+  }
+  building_ = true;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  buildPageInBackground(pageHtml_, pageBase_, styleSheets_, [weak, reading](BuiltPage built) {
+    // A view closed, or moved on to another page or reading, drops it here
+    // on the main thread.
+    auto self = weak.lock();
+    if (self && self->pageReading_ == reading) self->pageRead(std::move(built));
+  });
+}
+
+void WebView::pageRead(BuiltPage built) {
+  building_ = false;
+  page_ = std::move(built.document);
+  page_->setResources(*resources_);
+  // What the page asked for while it was read is fetched now; a style sheet
+  // that came meanwhile has it read again.
+  bool missedStyleSheet = false;
+  for (const auto& url : built.styleSheetsAsked)
+    missedStyleSheet |= resources_->styleSheet(url).has_value();
+  for (const auto& url : built.imagesAsked) resources_->image(url);
+  if (missedStyleSheet) readPage();
   relayout();
   finishIfDone();
 }
@@ -427,7 +466,7 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
   } else if (kind == Kind::StyleSheet) {
     styleSheets_[url] = *body;
     // Style sheets are read with the page: it is read again with it.
-    if (page_) page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
+    if (page_ || building_) readPage();
   } else {
     auto picture = Image::fromPngData(*body);
     if (picture)
@@ -440,7 +479,7 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
 }
 
 void WebView::finishIfDone() {
-  if (!loading_ || !page_ || !pending_.empty()) return;
+  if (!loading_ || !page_ || building_ || !pending_.empty()) return;
   loading_ = false;
   requests_.clear();
   auto keep = sharedAs<WebView>();
@@ -459,6 +498,8 @@ void WebView::stopLoading() {
   cancelRequests();
   loading_ = false;
   ++generation_;
+  ++pageReading_;
+  building_ = false;
 }
 
 void WebView::cancelRequests() {

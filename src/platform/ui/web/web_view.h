@@ -10,6 +10,7 @@
 
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/web/html_document.h"
+#include "platform/ui/web/page_build.h"
 
 namespace platform {
 class HttpRequest;
@@ -77,7 +78,10 @@ class WebViewDelegate {
 // the network (http, https) loads only network resources and follows no
 // link to a local file; local pages and strings may use both. A page larger
 // than the setting maxPageBytes fails (kDataLengthExceedsMaximum), a larger
-// style sheet or picture (maxPictureBytes) is left out. PNG
+// style sheet or picture (maxPictureBytes) is left out. A large page is
+// read on a background thread while the view goes on loading (the page
+// before it, if any, still shown); a page the view no longer wants when
+// its reading ends (the view gone, another load begun) is dropped. PNG
 // pictures and plain text show as they are; other documents show through a
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
@@ -152,6 +156,10 @@ class WebView : public View {
   void pageArrived(const std::string& body, const std::string& contentType);
   void resourceArrived(const std::string& url, Kind kind, const std::string* body);
   void show(std::string html, std::string baseUrl);
+  // Reads pageHtml_ into page_: at once when it is small, else in the
+  // background (building_ until pageRead).
+  void readPage();
+  void pageRead(BuiltPage built);
   void relayout();
   void placeLinks();
   void failLoad(WebError error);
@@ -170,7 +178,9 @@ class WebView : public View {
   int current_ = -1;
   bool loading_ = false;
   bool scalesPageToFit_ = false;
-  uint64_t generation_ = 0;  // of the load running
+  uint64_t generation_ = 0;   // of the load running
+  uint64_t pageReading_ = 0;  // of the page being read: a read begun later wins
+  bool building_ = false;     // a page is being read in the background
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
