@@ -6,7 +6,6 @@
 #include "kit/more_special_field.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
@@ -73,7 +72,6 @@ bool ChangePasswordViewControoler::textFieldShouldBeginEditing(platform::ui::Tex
 }
 
 void ChangePasswordViewControoler::completeChangePassword(platform::ui::Control&) {
-  if (!platform::Reachability::shared().isServerReachable()) return kit::showAlert("无网络信号");
   const std::string oldPassword = originField_->text();
   const std::string newPassword = newField_->text();
   if (oldPassword.empty() || newPassword.empty()) return kit::showAlert("请填写完整");

@@ -1,6 +1,5 @@
 #include "account/kxq_survey_view_controller.h"
 
-#include "kit/net_activity.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -48,11 +47,11 @@ bool KXQSurveyViewController::shouldStartLoadWithRequest(platform::ui::WebView&,
 }
 
 void KXQSurveyViewController::webViewDidStartLoad(platform::ui::WebView&) {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText("获取中,请稍候", view()));
+  pageOverlay_.start("获取中,请稍候");
 }
 
 void KXQSurveyViewController::hideOverlay() {
-  if (auto overlay = SharedInstance::sharedInstance().netTip()) overlay->hide(true);
+  pageOverlay_.finish();
 }
 
 void KXQSurveyViewController::webViewDidFinishLoad(platform::ui::WebView&) {

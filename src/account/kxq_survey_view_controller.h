@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/page_overlay.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
 
@@ -35,4 +36,5 @@ class KXQSurveyViewController : public UINavigationExtends, public platform::ui:
   void hideOverlay();
 
   std::shared_ptr<platform::ui::WebView> webObj_;
+  kit::PageOverlay pageOverlay_;
 };

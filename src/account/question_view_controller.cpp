@@ -400,11 +400,7 @@ void QuestionViewController::netWorkByNoticeCode(const std::string& noticeCode,
 }
 
 void QuestionViewController::transferDone(const nlohmann::json&) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", "操作成功", sharedAs<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
-}
-
-void QuestionViewController::clickedButtonAtIndex(platform::ui::AlertView&, int) {
-  netWork();
+  kit::showAlertThen("操作成功",
+                     kit::whileAlive(sharedAs<QuestionViewController>(),
+                                     [](QuestionViewController& screen) { screen.netWork(); }));
 }

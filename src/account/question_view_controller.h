@@ -26,7 +26,6 @@ class QuestionViewController : public UINavigationExtends,
                                public CustomerDelegate,
                                public platform::ui::TableViewDataSource,
                                public platform::ui::TableViewDelegate,
-                               public platform::ui::AlertViewDelegate,
                                public DropListViewDelegate {
  public:
   static constexpr double kStripHeight = 47;
@@ -55,7 +54,6 @@ class QuestionViewController : public UINavigationExtends,
   // The card buttons, told apart by their restoration identifiers.
   void onSelectBtn(platform::ui::Control& sender);
   void netWorkByNoticeCode(const std::string& noticeCode, const std::string& onloadType);
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
 
   // The notice document's address for the signed-in agent (values
   // percent-encoded; it carries the password, so it is never logged).

@@ -8,7 +8,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_registry.h"
 #include "kit/screen_request.h"
@@ -148,7 +147,7 @@ void AccountDetailViewController::requestCustomerInfo() {
   // A failure shows nothing; the list ends its loading on every ending.
   auto self = sharedAs<AccountDetailViewController>();
   kit::sendRequest(serverCode_, std::move(body),
-                   {.overlay = NetActivity::initWithText("获取中,请稍候", view()),
+                   {.overlayText = "获取中,请稍候",
                     .fallbackText = "获取失败",
                     .failureText = "",
                     .withCompletion = true},
@@ -194,17 +193,15 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
                          {"pageNo", std::to_string(container.pageNo())}};
   // A failure shows nothing; the list ends its loading on every ending.
   auto self = sharedAs<AccountDetailViewController>();
-  kit::sendRequest(
-      service::codes::kFavouriteProducts, std::move(body),
-      {.overlay =
-           container.oneRequest() ? NetActivity::initWithText("获取中,请稍候", view()) : nullptr,
-       .failureText = "",
-       .withCompletion = true},
-      {.success = kit::whileAlive(self, &AccountDetailViewController::pageArrived),
-       .refusal = kit::whileAlive(self, &AccountDetailViewController::pageRefused),
-       .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
-         if (screen.customerObj_) screen.customerObj_->setIsShow(false);
-       })});
+  kit::sendRequest(service::codes::kFavouriteProducts, std::move(body),
+                   {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                    .failureText = "",
+                    .withCompletion = true},
+                   {.success = kit::whileAlive(self, &AccountDetailViewController::pageArrived),
+                    .refusal = kit::whileAlive(self, &AccountDetailViewController::pageRefused),
+                    .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
+                      if (screen.customerObj_) screen.customerObj_->setIsShow(false);
+                    })});
 }
 
 void AccountDetailViewController::pageRefused(const nlohmann::json& message) {

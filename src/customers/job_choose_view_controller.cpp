@@ -2,12 +2,10 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -114,19 +112,17 @@ void JobChooseViewController::textDidChange(platform::ui::TextField& field) {
 }
 
 void JobChooseViewController::netWorkJobInfo() {
-  if (!platform::Reachability::shared().isServerReachable()) return kit::showAlert("无网络信号");
   if (searchKeyName_.empty()) return;
   // A refusal or a failure is only logged.
   auto self = sharedAs<JobChooseViewController>();
-  kit::sendRequest(
-      service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
-      {.overlay = NetActivity::initWithText("搜索中,请稍候", view()), .failureText = ""},
-      {.success = kit::whileAlive(self, &JobChooseViewController::searched),
-       .refusal =
-           [](const nlohmann::json& message) {
-             platform::log("获取职业信息失败:" + service::textValue(message));
-           },
-       .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
+  kit::sendRequest(service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
+                   {.overlayText = "搜索中,请稍候", .failureText = ""},
+                   {.success = kit::whileAlive(self, &JobChooseViewController::searched),
+                    .refusal =
+                        [](const nlohmann::json& message) {
+                          platform::log("获取职业信息失败:" + service::textValue(message));
+                        },
+                    .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
 }
 
 void JobChooseViewController::searched(const nlohmann::json& result) {

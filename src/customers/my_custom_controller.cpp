@@ -6,7 +6,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
@@ -199,10 +198,10 @@ void MyCustomController::setShowState(const std::string& state) {
 }
 
 void MyCustomController::send(const std::string& code, int64_t pageNo, bool customers,
-                              std::shared_ptr<NetActivity> overlay) {
+                              const std::string& overlayText) {
   auto self = sharedAs<MyCustomController>();
   kit::sendRequest(
-      code, {{"pageNo", std::to_string(pageNo)}}, {.overlay = std::move(overlay)},
+      code, {{"pageNo", std::to_string(pageNo)}}, {.overlayText = overlayText},
       {.success =
            kit::whileAlive(self,
                            [customers](MyCustomController& screen, const nlohmann::json& result) {
@@ -226,8 +225,7 @@ void MyCustomController::getCustomerList() {
 }
 
 void MyCustomController::getRecommenderList() {
-  send(service::codes::kRecommendedPeople, currentRecommendPageNo_, false,
-       NetActivity::initWithText("获取中,请稍候", view()));
+  send(service::codes::kRecommendedPeople, currentRecommendPageNo_, false, "获取中,请稍候");
 }
 
 void MyCustomController::listRefused(bool customers, const nlohmann::json& message) {

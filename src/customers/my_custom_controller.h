@@ -11,8 +11,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 
-class NetActivity;
-
 // Receives the person picked in the older list's picker mode.
 class MyCustomerControllerDelegate {
  public:
@@ -104,9 +102,9 @@ class MyCustomController : public DragRefreshListController,
   void listRefused(bool customers, const nlohmann::json& message);
   void showEmptyLabel();
   void removeEmptyLabels();
-  // Asks for a page of one list, under the overlay when given.
+  // Asks for a page of one list, under an overlay with that text when given.
   void send(const std::string& code, int64_t pageNo, bool customers,
-            std::shared_ptr<NetActivity> overlay = nullptr);
+            const std::string& overlayText = "");
   std::shared_ptr<MyCustomRecord> recordAt(int row) const;
   size_t currentCount() const;
 

@@ -8,7 +8,6 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
-#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
@@ -244,8 +243,7 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
   if (!table || !table->needNetFet) return;
   auto self = sharedAs<Revision_MyCustomerController>();
   kit::sendRequest(
-      std::to_string(code), nlohmann::json::object(),
-      {.overlay = NetActivity::initWithText("正在获取,请稍候", view())},
+      std::to_string(code), nlohmann::json::object(), {.overlayText = "正在获取,请稍候"},
       {.success = kit::whileAlive(
            self, [code](Revision_MyCustomerController& screen,
                         const nlohmann::json& result) { screen.listArrived(code, result); }),

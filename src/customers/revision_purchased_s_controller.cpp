@@ -1,7 +1,6 @@
 #include "customers/revision_purchased_s_controller.h"
 
 #include "customers/policy_detail_hand_over.h"
-#include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
@@ -46,9 +45,7 @@ void Revision_PurchasedSController::requestCustomerInfo() {
   auto self = sharedAs<Revision_PurchasedSController>();
   auto noData = kit::whileAlive(self, &Revision_PurchasedSController::showNoData);
   kit::sendRequest(service::codes::kPurchasedPolicies, std::move(body),
-                   {.overlay = NetActivity::initWithText("获取中,请稍候", view()),
-                    .failureText = "",
-                    .withCompletion = true},
+                   {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
                    {.success = kit::whileAlive(self, &Revision_PurchasedSController::answered),
                     .refusal = [noData](const nlohmann::json&) { noData(); },
                     .failure = noData});

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "customers/revision_purchased_s_controller.h"
-#include "kit/net_activity.h"
 #include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -72,12 +71,11 @@ void Revison_DetailCustomerController::fetchCustomerInfo(
   // A refusal or a failure shows the no-data picture, without an alert.
   auto self = sharedAs<Revison_DetailCustomerController>();
   auto noData = kit::whileAlive(self, &Revison_DetailCustomerController::showNoData);
-  kit::sendRequest(
-      serverCode, std::move(body),
-      {.overlay = NetActivity::initWithText("正在获取,请稍候", view()), .failureText = ""},
-      {.success = kit::whileAlive(self, &Revison_DetailCustomerController::answered),
-       .refusal = [noData](const nlohmann::json&) { noData(); },
-       .failure = noData});
+  kit::sendRequest(serverCode, std::move(body),
+                   {.overlayText = "正在获取,请稍候", .failureText = ""},
+                   {.success = kit::whileAlive(self, &Revison_DetailCustomerController::answered),
+                    .refusal = [noData](const nlohmann::json&) { noData(); },
+                    .failure = noData});
 }
 
 void Revison_DetailCustomerController::showNoData() {

@@ -13,6 +13,8 @@ class NetActivity : public platform::ui::ProgressOverlay {
   // Made and shown at once over the application delegate's window.
   static std::shared_ptr<NetActivity> initWithText(
       const std::string& text, const platform::ui::ViewPtr& showInView = nullptr);
+  // Made over the window, still transparent: show(true) brings it up.
+  static std::shared_ptr<NetActivity> prepare(const std::string& text);
 
   explicit NetActivity(const platform::ui::ViewPtr& parent) : ProgressOverlay(parent) {}
 };

@@ -24,7 +24,9 @@ class KitRequestPresenter : public RequestPresenter,
     layerAlert_->show();
   }
   void showAlert(const std::string& message) override { kit::showAlert(message); }
-  void showOverlay(NetActivity& overlay) override { overlay.show(true); }
+  void showOverlay(NetActivity& overlay) override {
+    if (!overlay.isShowing()) overlay.show(true);  // one fade-in, however often asked
+  }
   void hideOverlay(NetActivity& overlay) override { overlay.hide(true); }
   std::shared_ptr<SignInHost> signInHost() override {
     return std::dynamic_pointer_cast<SignInHost>(platform::ui::Application::shared().delegate());

@@ -1,9 +1,7 @@
 #include "manage/knowledge_web_view_controller.h"
 
-#include "kit/net_activity.h"
 #include "platform/ui/screen.h"
 #include "service/download/attachment_files.h"
-#include "service/session/shared_instance.h"
 
 void KnowledgeWebViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
@@ -19,7 +17,7 @@ void KnowledgeWebViewController::viewDidLoad() {
 }
 
 void KnowledgeWebViewController::webViewDidStartLoad(platform::ui::WebView&) {
-  SharedInstance::sharedInstance().setNetTip(NetActivity::initWithText(kReadingText, view()));
+  pageOverlay_.start(kReadingText);
 }
 
 void KnowledgeWebViewController::webViewDidFinishLoad(platform::ui::WebView&) {
@@ -32,5 +30,5 @@ void KnowledgeWebViewController::didFailLoadWithError(platform::ui::WebView&,
 }
 
 void KnowledgeWebViewController::hideOverlay() {
-  if (auto overlay = SharedInstance::sharedInstance().netTip()) overlay->hide(true);
+  pageOverlay_.finish();
 }

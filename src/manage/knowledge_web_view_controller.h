@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/page_overlay.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
 #include "service/data/resouce.h"
@@ -30,4 +31,5 @@ class KnowledgeWebViewController : public UINavigationExtends,
 
   std::shared_ptr<Resouce> resouce_;
   std::shared_ptr<platform::ui::WebView> webView_;
+  kit::PageOverlay pageOverlay_;
 };

@@ -1,5 +1,6 @@
 #include "messages/collect_view_controller.h"
 
+#include "kit/alerts.h"
 #include "messages/collect_cell.h"
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
@@ -83,7 +84,7 @@ void CollectViewController::didSelectRowAtIndexPath(platform::ui::TableView& tab
 
 void CollectViewController::onclickeditCommit() {
   if (getSelectMessageIds().empty()) {
-    message_list::showAlert("请选择数据");
+    kit::showAlert("请选择数据");
     return;
   }
   deleteAndCollect(kRemoveTag);
@@ -98,7 +99,7 @@ void CollectViewController::deleteAndCollect(int64_t tag) {
 }
 
 void CollectViewController::removed(int64_t tag) {
-  message_list::showAlert("取消收藏成功");
+  kit::showAlert("取消收藏成功");
   if (tag == kRemoveTag) message_list::removeSelected(*messObj());
   if (message_list::messageCount(*messObj()) > 0) setEditItem();
 }

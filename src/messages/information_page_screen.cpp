@@ -2,7 +2,6 @@
 
 #include "kit/look.h"
 #include "service/codec/json_values.h"
-#include "service/session/shared_instance.h"
 
 InformationPageScreen::~InformationPageScreen() {
   endLoading();
@@ -36,21 +35,19 @@ std::string InformationPageScreen::itemText(const char* name) const {
 }
 
 void InformationPageScreen::webViewDidStartLoad(platform::ui::WebView&) {
-  if (overlay_) overlay_->hide(false);
-  overlay_ = NetActivity::initWithText(kLoadingText);
-  SharedInstance::sharedInstance().setNetTip(overlay_);
+  overlay_.start(kLoadingText);
 }
 
 void InformationPageScreen::webViewDidFinishLoad(platform::ui::WebView&) {
-  if (overlay_) overlay_->hide(true);
+  overlay_.finish();
 }
 
 void InformationPageScreen::didFailLoadWithError(platform::ui::WebView&,
                                                  const platform::ui::WebError&) {
-  if (overlay_) overlay_->hide(true);
+  overlay_.finish();
 }
 
 void InformationPageScreen::endLoading() {
   if (webV_ && webV_->isLoading()) webV_->stopLoading();
-  if (overlay_ && overlay_->isShowing()) overlay_->hide(false);
+  overlay_.finish(false);
 }

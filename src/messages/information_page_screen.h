@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/net_activity.h"
+#include "kit/page_overlay.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
 
@@ -31,7 +32,7 @@ class InformationPageScreen : public UINavigationExtends, public platform::ui::W
                             const platform::ui::WebError& error) override;
 
   const std::shared_ptr<platform::ui::WebView>& webV() const { return webV_; }
-  const std::shared_ptr<NetActivity>& pageOverlay() const { return overlay_; }
+  const std::shared_ptr<NetActivity>& pageOverlay() const { return overlay_.overlay(); }
 
  protected:
   // Adds the web view with the frame (clear, the screen its delegate).
@@ -46,5 +47,5 @@ class InformationPageScreen : public UINavigationExtends, public platform::ui::W
   nlohmann::json resouceDic_ = nlohmann::json::object();
   std::string titleStr_;
   std::shared_ptr<platform::ui::WebView> webV_;
-  std::shared_ptr<NetActivity> overlay_;
+  kit::PageOverlay overlay_;
 };

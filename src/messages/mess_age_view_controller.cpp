@@ -1,5 +1,6 @@
 #include "messages/mess_age_view_controller.h"
 
+#include "kit/alerts.h"
 #include "messages/mess_age_detail_view_controller.h"
 #include "messages/mess_table_view_cell.h"
 #include "messages/message_list_support.h"
@@ -16,8 +17,6 @@
 using platform::ui::Rect;
 
 namespace {
-
-constexpr int kConfirmDeleteTag = 71;
 
 std::shared_ptr<platform::ui::Button> panelButton(const Rect& frame, const std::string& image,
                                                   int64_t tag) {
@@ -110,22 +109,17 @@ void MessAgeViewController::didSelectRowAtIndexPath(platform::ui::TableView& tab
 
 void MessAgeViewController::onclickeditCommit(int64_t tag) {
   if (getSelectMessageIds().empty()) {
-    message_list::showAlert("请选择数据");
+    kit::showAlert("请选择数据");
     return;
   }
   if (tag == kDeleteTag) {
-    auto confirm = std::make_shared<platform::ui::AlertView>(
-        "", "确认是否删除", sharedAs<MessAgeViewController>(), "取消",
-        std::vector<std::string>{"确定"});
-    confirm->setTag(kConfirmDeleteTag);
-    confirm->show();
+    kit::showConfirm("确认是否删除", kit::whileAlive(sharedAs<MessAgeViewController>(),
+                                                     [](MessAgeViewController& screen) {
+                                                       screen.deleteAndCollect(kDeleteTag);
+                                                     }));
     return;
   }
   deleteAndCollect(kCollectTag);
-}
-
-void MessAgeViewController::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
-  if (alert.tag() == kConfirmDeleteTag && index == 1) deleteAndCollect(kDeleteTag);
 }
 
 void MessAgeViewController::deleteAndCollect(int64_t kind) {
@@ -143,7 +137,7 @@ void MessAgeViewController::selectionDone(int64_t kind) {
   if (kind == kDeleteTag) {
     message_list::removeSelected(list);
   } else {
-    message_list::showAlert("收藏成功");
+    kit::showAlert("收藏成功");
     message_list::announceUpdate(list);
   }
   onclickedit();

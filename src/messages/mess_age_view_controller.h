@@ -13,7 +13,7 @@
 // with tick boxes and a bottom panel to delete ("5038", after a
 // confirmation) or collect ("5039") the ticked messages. Outside edit mode
 // a tap fetches the message ("5041") and opens its detail.
-class MessAgeViewController : public MessageListScreen, public platform::ui::AlertViewDelegate {
+class MessAgeViewController : public MessageListScreen {
  public:
   static constexpr const char* kSettingText = "设置中,请稍候";
   static constexpr int64_t kDeleteTag = 1;
@@ -32,7 +32,6 @@ class MessAgeViewController : public MessageListScreen, public platform::ui::Ale
                                const platform::ui::IndexPath& path) override;
 
   void onclickeditCommit(int64_t tag);
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
   void deleteAndCollect(int64_t kind);
   void netWork(int64_t messageId);
 

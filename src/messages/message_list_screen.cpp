@@ -1,5 +1,6 @@
 #include "messages/message_list_screen.h"
 
+#include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
@@ -102,7 +103,9 @@ void MessageListScreen::sendSelection(const std::string& serviceCode,
   kit::sendRequest(serviceCode, std::move(body),
                    {.overlayText = overlayText, .failureText = "", .withCompletion = true},
                    {.success = std::move(success), .refusal = [](const nlohmann::json& message) {
-                      message_list::showAlert(service::textValue(message), {"取消"});
+                      // "确定" and "取消", neither of which does more.
+                      kit::showConfirm(service::textValue(message), nullptr,
+                                       {.confirmFirst = true});
                     }});
 }
 
@@ -111,7 +114,7 @@ void MessageListScreen::refusedPage(const nlohmann::json&) {
 }
 
 void MessageListScreen::alertRefusedPage(const nlohmann::json& message) {
-  message_list::showAlert(service::textValue(message));
+  kit::showAlert(service::textValue(message));
   stepPageBack();
 }
 

@@ -105,10 +105,4 @@ void announceUpdate(UIViewClass& container) {
   container.setIsShow(false);
 }
 
-void showAlert(const std::string& message, const std::vector<std::string>& more) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定", more);
-  alert->show();
-}
-
 }  // namespace message_list

@@ -43,7 +43,4 @@ platform::ui::TableViewCellPtr spacerCell(platform::ui::TableView& table,
 // the count, first-load state over.
 void announceUpdate(UIViewClass& container);
 
-// A one-button alert "确定" with an empty title; more buttons when given.
-void showAlert(const std::string& message, const std::vector<std::string>& more = {});
-
 }  // namespace message_list

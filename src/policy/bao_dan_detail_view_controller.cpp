@@ -140,17 +140,14 @@ void BaoDanDetailViewController::onTapGR(platform::ui::GestureRecognizer& tap) {
 
 void BaoDanDetailViewController::onSearchBtn(platform::ui::Control&) {
   searchTF_->resignFirstResponder();
-  std::weak_ptr<BaoDanDetailViewController> weak = sharedAs<BaoDanDetailViewController>();
-  inquiry::send({service::codes::kApplicationDetail,
-                 {{"sendCode", searchTF_->text()}},
-                 true,
-                 [weak](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self) return;
-                   self->resouceDic_ = inquiry::share(result);
-                   self->onResouce();
-                 }});
+  requests_.send(service::codes::kApplicationDetail, {{"sendCode", searchTF_->text()}},
+                 inquiry::requestOptions(),
+                 {.success =
+                      [this](const nlohmann::json& result) {
+                        resouceDic_ = inquiry::share(result);
+                        onResouce();
+                      },
+                  .refusal = inquiry::showRefusal});
 }
 
 bool BaoDanDetailViewController::textFieldShouldReturn(platform::ui::TextField& field) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -62,4 +63,5 @@ class BaoDanDetailViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> selfpolL_;
   std::shared_ptr<platform::ui::Label> assignL_;
   std::shared_ptr<platform::ui::Label> problemL_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

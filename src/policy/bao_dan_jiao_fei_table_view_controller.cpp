@@ -47,18 +47,16 @@ void BaoDanJiaoFeiTableViewController::didSelectRowAtIndexPath(
 
 void BaoDanJiaoFeiTableViewController::netWork(const nlohmann::json& policyCode) {
   auto body = inquiry::share({{"policyCode", policyCode}});
-  std::weak_ptr<BaoDanJiaoFeiTableViewController> weak =
-      sharedAs<BaoDanJiaoFeiTableViewController>();
-  inquiry::send({service::codes::kPaymentDetail, *body, true,
-                 [weak, body](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self || !policy_binding::codeIs200(result)) return;
-                   auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
-                   detail->setResouceDic(result);
-                   detail->setParameterDic(body);
-                   detail->setIsSingle(false);
-                   if (auto nav = self->navigationController())
-                     nav->pushViewController(detail, true);
-                 }});
+  requests().send(service::codes::kPaymentDetail, *body, inquiry::requestOptions(),
+                  {.success =
+                       [this, body](const nlohmann::json& result) {
+                         if (!policy_binding::codeIs200(result)) return;
+                         auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
+                         detail->setResouceDic(result);
+                         detail->setParameterDic(body);
+                         detail->setIsSingle(false);
+                         if (auto nav = navigationController())
+                           nav->pushViewController(detail, true);
+                       },
+                   .refusal = inquiry::showRefusal});
 }

@@ -1,5 +1,6 @@
 #include "policy/bao_dan_jiao_fei_view_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/weak_action.h"
 #include "platform/ui/screen.h"
@@ -173,20 +174,18 @@ void BaoDanJiaoFeiViewController::show(const nlohmann::json& answer, bool search
 
 void BaoDanJiaoFeiViewController::onSearchBtn(platform::ui::Control&) {
   searchTF_->resignFirstResponder();
-  if (SharedInstance::isEmptyOrNull(searchTF_->text())) return inquiry::showAlert("请填写保单号");
+  if (SharedInstance::isEmptyOrNull(searchTF_->text())) return kit::showAlert("请填写保单号");
   netWork();
 }
 
 void BaoDanJiaoFeiViewController::netWork() {
-  std::weak_ptr<BaoDanJiaoFeiViewController> weak = sharedAs<BaoDanJiaoFeiViewController>();
-  inquiry::send({service::codes::kPaymentDetail,
-                 {{"policyCode", searchTF_->text()}},
-                 true,
-                 [weak](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (self && policy_binding::codeIs200(result)) self->show(result, true);
-                 }});
+  requests_.send(service::codes::kPaymentDetail, {{"policyCode", searchTF_->text()}},
+                 inquiry::requestOptions(),
+                 {.success =
+                      [this](const nlohmann::json& result) {
+                        if (policy_binding::codeIs200(result)) show(result, true);
+                      },
+                  .refusal = inquiry::showRefusal});
 }
 
 bool BaoDanJiaoFeiViewController::textFieldShouldReturn(platform::ui::TextField& field) {

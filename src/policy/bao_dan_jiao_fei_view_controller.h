@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -82,4 +83,5 @@ class BaoDanJiaoFeiViewController : public UINavigationExtends,
   std::weak_ptr<platform::ui::Label> reminderL_;
   std::shared_ptr<platform::ui::ImageView> reminderImageV_;
   std::shared_ptr<platform::ui::ImageView> bottomImageV_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

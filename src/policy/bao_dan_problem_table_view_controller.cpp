@@ -30,16 +30,15 @@ void BaoDanProblemTableViewController::viewDidLoad() {
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   view()->addSubview(tableV_);
 
-  std::weak_ptr<BaoDanProblemTableViewController> weak = self;
-  inquiry::send({service::codes::kProblemItems, *resouceDic_, true,
-                 [weak](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto me = weak.lock();
-                   if (!me || !policy_binding::codeIs200(result)) return;
-                   const auto& list = service::member(result, "problemList");
-                   me->resouceArr_ = list.is_array() ? list : nlohmann::json::array();
-                   me->tableV_->reloadData();
-                 }});
+  requests_.send(service::codes::kProblemItems, *resouceDic_, inquiry::requestOptions(),
+                 {.success =
+                      [this](const nlohmann::json& result) {
+                        if (!policy_binding::codeIs200(result)) return;
+                        const auto& list = service::member(result, "problemList");
+                        resouceArr_ = list.is_array() ? list : nlohmann::json::array();
+                        tableV_->reloadData();
+                      },
+                  .refusal = inquiry::showRefusal});
 }
 
 int BaoDanProblemTableViewController::numberOfSectionsInTableView(platform::ui::TableView&) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "policy/inquiry_support.h"
@@ -34,4 +35,5 @@ class BaoDanProblemTableViewController : public UINavigationExtends,
   inquiry::SharedJson resouceDic_ = inquiry::share(nlohmann::json::object());
   nlohmann::json resouceArr_ = nlohmann::json::array();
   std::shared_ptr<platform::ui::TableView> tableV_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -16,17 +16,16 @@ void BaoDanProblemViewController::viewDidLoad() {
   buildInterface();
   inquiry::tintLabels(*view(), 1, 8, "897e72");
   inquiry::tintLabels(*view(), 11, 18, "282f24");
-  std::weak_ptr<BaoDanProblemViewController> weak = sharedAs<BaoDanProblemViewController>();
-  inquiry::send({service::codes::kProblemItem, *resouceDic_, true,
-                 [weak](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto me = weak.lock();
-                   if (!me || !policy_binding::codeIs200(result)) return;
-                   policy_binding::bindLabels(*me->view(), result, true);
-                   const auto& needReturn = service::member(result, "needReturn");
-                   me->huiXiaoL_->setText(needReturn.is_string() && needReturn == "Y" ? "是"
-                                                                                      : "否");
-                 }});
+  requests_.send(
+      service::codes::kProblemItem, *resouceDic_, inquiry::requestOptions(),
+      {.success =
+           [this](const nlohmann::json& result) {
+             if (!policy_binding::codeIs200(result)) return;
+             policy_binding::bindLabels(*view(), result, true);
+             const auto& needReturn = service::member(result, "needReturn");
+             huiXiaoL_->setText(needReturn.is_string() && needReturn == "Y" ? "是" : "否");
+           },
+       .refusal = inquiry::showRefusal});
 }
 
 void BaoDanProblemViewController::buildInterface() {

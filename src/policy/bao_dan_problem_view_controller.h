@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_view.h"
@@ -22,4 +23,5 @@ class BaoDanProblemViewController : public UINavigationExtends {
 
   inquiry::SharedJson resouceDic_ = inquiry::share(nlohmann::json::object());
   std::shared_ptr<platform::ui::Label> huiXiaoL_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

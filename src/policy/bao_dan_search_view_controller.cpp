@@ -1,5 +1,6 @@
 #include "policy/bao_dan_search_view_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
@@ -79,23 +80,21 @@ void BaoDanSearchViewController::touchesBegan(const platform::ui::TouchList&,
 
 void BaoDanSearchViewController::onBtn(platform::ui::Control&) {
   daiMaTF_->resignFirstResponder();
-  if (SharedInstance::isEmptyOrNull(daiMaTF_->text()))
-    return inquiry::showAlert("请填写业务员代码");
+  if (SharedInstance::isEmptyOrNull(daiMaTF_->text())) return kit::showAlert("请填写业务员代码");
   netWork();
 }
 
 void BaoDanSearchViewController::netWork() {
   auto criteria = inquiry::share(
       {{"agentCode", daiMaTF_->text()}, {"isPerson", choice_.personal()}, {"pageNO", "1"}});
-  std::weak_ptr<BaoDanSearchViewController> weak = sharedAs<BaoDanSearchViewController>();
-  inquiry::send({service::codes::kPaymentList, *criteria, true,
-                 [weak, criteria](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self || !policy_binding::codeIs200(result)) return;
-                   auto list = std::make_shared<BaoDanJiaoFeiTableViewController>();
-                   list->setTotalResouceDic(result);
-                   list->setResouceDic(criteria);
-                   if (auto nav = self->navigationController()) nav->pushViewController(list, true);
-                 }});
+  requests_.send(service::codes::kPaymentList, *criteria, inquiry::requestOptions(),
+                 {.success =
+                      [this, criteria](const nlohmann::json& result) {
+                        if (!policy_binding::codeIs200(result)) return;
+                        auto list = std::make_shared<BaoDanJiaoFeiTableViewController>();
+                        list->setTotalResouceDic(result);
+                        list->setResouceDic(criteria);
+                        if (auto nav = navigationController()) nav->pushViewController(list, true);
+                      },
+                  .refusal = inquiry::showRefusal});
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/text_field.h"
 #include "policy/inquiry_views.h"
@@ -29,4 +30,5 @@ class BaoDanSearchViewController : public UINavigationExtends,
 
   std::shared_ptr<platform::ui::TextField> daiMaTF_;
   inquiry::BusinessChoice choice_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

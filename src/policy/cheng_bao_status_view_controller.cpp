@@ -1,5 +1,6 @@
 #include "policy/cheng_bao_status_view_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
@@ -147,8 +148,7 @@ void ChengBaoStatusViewController::touchesBegan(const platform::ui::TouchList&,
 
 void ChengBaoStatusViewController::onBtn(platform::ui::Control&) {
   daiMaTF_->resignFirstResponder();
-  if (SharedInstance::isEmptyOrNull(daiMaTF_->text()))
-    return inquiry::showAlert("请填写业务员代码");
+  if (SharedInstance::isEmptyOrNull(daiMaTF_->text())) return kit::showAlert("请填写业务员代码");
   netWork();
 }
 
@@ -158,15 +158,14 @@ void ChengBaoStatusViewController::netWork() {
                                   {"startDate", sentDate(startL_->text())},
                                   {"endDate", sentDate(endL_->text())},
                                   {"pageNo", 1}});
-  std::weak_ptr<ChengBaoStatusViewController> weak = sharedAs<ChengBaoStatusViewController>();
-  inquiry::send({service::codes::kUnderwritingProgress, *criteria, true,
-                 [weak, criteria](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self || !policy_binding::codeIs200(result)) return;
-                   auto list = std::make_shared<ChengBaoTabkeViewController>();
-                   list->setTotalResouceDic(result);
-                   list->setResouceDic(criteria);
-                   if (auto nav = self->navigationController()) nav->pushViewController(list, true);
-                 }});
+  requests_.send(service::codes::kUnderwritingProgress, *criteria, inquiry::requestOptions(),
+                 {.success =
+                      [this, criteria](const nlohmann::json& result) {
+                        if (!policy_binding::codeIs200(result)) return;
+                        auto list = std::make_shared<ChengBaoTabkeViewController>();
+                        list->setTotalResouceDic(result);
+                        list->setResouceDic(criteria);
+                        if (auto nav = navigationController()) nav->pushViewController(list, true);
+                      },
+                  .refusal = inquiry::showRefusal});
 }

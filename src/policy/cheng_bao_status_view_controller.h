@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/calendar_date_picker_view_controller.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
@@ -49,4 +50,5 @@ class ChengBaoStatusViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> endL_;
   bool isStart_ = false;
   inquiry::BusinessChoice choice_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -47,17 +47,15 @@ void ChengBaoTabkeViewController::didSelectRowAtIndexPath(platform::ui::TableVie
   const auto& row = rowAt(path.row);
   const auto& criteria = resouceDic();
   (*criteria)["sendCode"] = service::member(row, "sendCode");
-  std::weak_ptr<ChengBaoTabkeViewController> weak = sharedAs<ChengBaoTabkeViewController>();
-  inquiry::send({service::codes::kApplicationDetail, *criteria, true,
-                 [weak, criteria](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self) return;
-                   auto detail = std::make_shared<BaoDanDetailViewController>();
-                   detail->setIsSingle(false);
-                   detail->setResouceDic(inquiry::share(result));
-                   detail->setParameterDic(criteria);
-                   if (auto nav = self->navigationController())
-                     nav->pushViewController(detail, true);
-                 }});
+  requests().send(service::codes::kApplicationDetail, *criteria, inquiry::requestOptions(),
+                  {.success =
+                       [this, criteria](const nlohmann::json& result) {
+                         auto detail = std::make_shared<BaoDanDetailViewController>();
+                         detail->setIsSingle(false);
+                         detail->setResouceDic(inquiry::share(result));
+                         detail->setParameterDic(criteria);
+                         if (auto nav = navigationController())
+                           nav->pushViewController(detail, true);
+                       },
+                   .refusal = inquiry::showRefusal});
 }

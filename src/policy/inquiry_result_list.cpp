@@ -27,20 +27,16 @@ const nlohmann::json& InquiryResultList::rowAt(int index) const {
 
 void InquiryResultList::HttpRequest(UIViewClass& container) {
   (*resouceDic_)[paging_.pageKey] = pageNo_;
-  std::weak_ptr<InquiryResultList> weak = sharedAs<InquiryResultList>();
-  const std::string listKey = paging_.listKey;
-  inquiry::send({paging_.serviceCode, *resouceDic_, container.oneRequest(),
-                 [weak, listKey](const nlohmann::json& result, bool ok) {
-                   if (!ok) return inquiry::showAlert(inquiry::resultText(result));
-                   auto self = weak.lock();
-                   if (!self || !policy_binding::codeIs200(result)) return;
-                   ++self->pageNo_;
-                   self->classObj_->setPageSize(
-                       service::integerValue(service::member(result, "pageSize")));
-                   inquiry::appendPage(*self->classObj_, result, listKey);
-                   self->classObj_->tableClass()->tableObj()->reloadData();
-                 },
-                 [weak] {
-                   if (auto self = weak.lock()) self->classObj_->setIsShow(false);
-                 }});
+  requests_.send(
+      paging_.serviceCode, *resouceDic_, inquiry::requestOptions(container.oneRequest(), true),
+      {.success =
+           [this](const nlohmann::json& result) {
+             if (!policy_binding::codeIs200(result)) return;
+             ++pageNo_;
+             classObj_->setPageSize(service::integerValue(service::member(result, "pageSize")));
+             inquiry::appendPage(*classObj_, result, paging_.listKey);
+             classObj_->tableClass()->tableObj()->reloadData();
+           },
+       .refusal = inquiry::showRefusal,
+       .ending = [this] { classObj_->setIsShow(false); }});
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "policy/inquiry_support.h"
@@ -36,6 +37,7 @@ class InquiryResultList : public UINavigationExtends, public TableObjDelegate {
   void HttpRequest(UIViewClass& container) override;
 
  protected:
+  kit::Requests& requests() { return requests_; }
   // Builds the container and shows the first answer's rows (the footer rule
   // applied, no empty-state swap).
   void addContainer(const platform::ui::Rect& frame, const platform::ui::Rect& tableFrame);
@@ -47,4 +49,5 @@ class InquiryResultList : public UINavigationExtends, public TableObjDelegate {
   inquiry::SharedJson resouceDic_ = inquiry::share(nlohmann::json::object());
   int64_t pageNo_ = 2;
   std::shared_ptr<UIViewClass> classObj_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -34,20 +34,13 @@ void PolicyDetailVOViewController::RequestPolicyDetail() {
   // Another source has no service code: the request layer sends nothing and
   // only hides the overlay again.
   const std::string code = serviceCodeFor(paramVO_ ? paramVO_->sourceId : std::nullopt);
-  std::weak_ptr<PolicyDetailVOViewController> weak = sharedAs<PolicyDetailVOViewController>();
-  inquiry::send({code,
-                 {{"policyCode", policyCode_}},
-                 true,
-                 [weak](const nlohmann::json& result, bool ok) {
-                   auto self = weak.lock();
-                   if (!self) return;
-                   if (!ok) return self->showNoData();
-                   self->setSubviews(policy_binding::memberOf(result, "rowGroup"));
-                 },
-                 [] {},
-                 [weak] {
-                   if (auto self = weak.lock()) self->showNoData();
-                 }});
+  requests_.send(code, {{"policyCode", policyCode_}}, inquiry::requestOptions(true, true),
+                 {.success =
+                      [this](const nlohmann::json& result) {
+                        setSubviews(policy_binding::memberOf(result, "rowGroup"));
+                      },
+                  .refusal = [this](const nlohmann::json&) { showNoData(); },
+                  .failure = [this] { showNoData(); }});
 }
 
 void PolicyDetailVOViewController::setSubviews(const nlohmann::json& groups) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/scroll_view.h"
 #include "service/records/policy_records.h"
@@ -34,4 +35,5 @@ class PolicyDetailVOViewController : public UINavigationExtends {
   std::string policyCode_;
   std::shared_ptr<PolicyListItemVO> paramVO_;
   std::shared_ptr<platform::ui::ScrollView> scrObj_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -178,14 +178,8 @@ void YuYueHuiFangView::netWork() {
 
 void YuYueHuiFangView::booked(const nlohmann::json& result) {
   if (!policy_binding::codeIs200(result)) return kit::showAlert("预约失败");
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", "预约成功", std::weak_ptr<platform::ui::AlertViewDelegate>(sharedAs<YuYueHuiFangView>()),
-      "确定");
-  alert->show();
-}
-
-void YuYueHuiFangView::clickedButtonAtIndex(platform::ui::AlertView&, int) {
-  fadeOut();
+  kit::showAlertThen("预约成功",
+                     kit::whileAlive(sharedAs<YuYueHuiFangView>(), &YuYueHuiFangView::fadeOut));
 }
 
 void YuYueHuiFangView::fadeOut() {

@@ -18,7 +18,7 @@
 // The opener's order: loadViewFormNib("YuYueHuiFangView"), initlizeControls,
 // setNumber, setName, show. The window holds the pop-up until it has faded
 // out; the opener keeps nothing.
-class YuYueHuiFangView : public platform::ui::View, public platform::ui::AlertViewDelegate {
+class YuYueHuiFangView : public platform::ui::View {
  public:
   static constexpr double kWidth = 280;
   static constexpr double kHeight = 214;
@@ -39,7 +39,6 @@ class YuYueHuiFangView : public platform::ui::View, public platform::ui::AlertVi
   void show();
   void onBackBtn(platform::ui::Control& sender);
   void onBtn(platform::ui::Control& sender);
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
   void dateChanged(platform::ui::Control& sender);
 
   const std::string& number() const { return number_; }

@@ -223,12 +223,11 @@ void ConfirmPaymentController::requestAccounts() {
                          {"certiCode", service::member(holder, "certiCode")},
                          {"mobileTel", service::member(holder, "mobile")},
                          {"prem", service::member(firstProduct(totalDic_), "periodPrem")}};
-  auto self = sharedAs<ConfirmPaymentController>();
-  kit::sendRequest(service::codes::kHolderBankAccounts, std::move(body),
-                   {.overlayText = "获取中,请稍候"},
-                   {.success = kit::whileAlive(self, &ConfirmPaymentController::accountsArrived),
-                    .refusal = kit::whileAlive(self, &ConfirmPaymentController::accountsRefused),
-                    .failure = kit::whileAlive(self, &ConfirmPaymentController::clearScreen)});
+  requests_.send(service::codes::kHolderBankAccounts, std::move(body),
+                 {.overlayText = "获取中,请稍候"},
+                 {.success = [this](const nlohmann::json& answer) { accountsArrived(answer); },
+                  .refusal = [this](const nlohmann::json& answer) { accountsRefused(answer); },
+                  .failure = [this] { clearScreen(); }});
 }
 
 void ConfirmPaymentController::accountsArrived(const nlohmann::json& answer) {
@@ -435,13 +434,10 @@ void ConfirmPaymentController::getVerifgCode() {
   const auto account = chosenAccount();
   totalDic_["policy"] = BankModel::accountMembers(account.get());
   codeRequesting_ = true;
-  auto self = sharedAs<ConfirmPaymentController>();
-  kit::sendRequest(service::codes::kPaymentCode, totalDic_, {.overlayText = "请求中,请稍候"},
-                   {.success = kit::whileAlive(self, &ConfirmPaymentController::codeArrived),
-                    .refusal = kit::whileAlive(self, &ConfirmPaymentController::codeRefused),
-                    .ending = [weak = std::weak_ptr<ConfirmPaymentController>(self)] {
-                      if (auto me = weak.lock()) me->codeRequesting_ = false;
-                    }});
+  requests_.send(service::codes::kPaymentCode, totalDic_, {.overlayText = "请求中,请稍候"},
+                 {.success = [this](const nlohmann::json& answer) { codeArrived(answer); },
+                  .refusal = [this](const nlohmann::json& answer) { codeRefused(answer); },
+                  .ending = [this] { codeRequesting_ = false; }});
 }
 
 void ConfirmPaymentController::codeArrived(const nlohmann::json& answer) {
@@ -516,42 +512,33 @@ void ConfirmPaymentController::firstPhasePay() {
 // is said. Nothing is reported as failed that may have been paid.
 void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
   paying_ = true;
-  auto self = sharedAs<ConfirmPaymentController>();
-  std::weak_ptr<ConfirmPaymentController> weak = self;
-  kit::sendRequest(service::codes::kPay, body,
-                   {.overlayText = confirmation == 0 ? "支付中,请稍候" : kConfirmingPaymentText,
-                    .failureText = ""},
-                   {.success = kit::whileAlive(self, &ConfirmPaymentController::paid),
-                    .refusal =
-                        [weak, body, confirmation](const nlohmann::json& answer) {
-                          auto me = weak.lock();
-                          if (!me) return;
-                          if (confirmation > 0 && isAlreadyPaidRefusal(answer))
-                            return me->paid({{"policyId", service::member(body, "policyId")},
-                                             {"discountPrem", service::member(body, "prem")}});
-                          me->payRefused(answer);
-                        },
-                    .failure =
-                        [weak, body, confirmation] {
-                          auto me = weak.lock();
-                          if (!me) return;
-                          if (confirmation >= kPayConfirmations) {
-                            me->confirming_ = false;
-                            return kit::showAlert(kPayOutcomeUnknownText);
-                          }
-                          // Held until the question is sent: no second payment meanwhile.
-                          me->confirming_ = true;
-                          platform::RunLoop::main().postAfter(
-                              kPayConfirmationDelay, [weak, body, confirmation] {
-                                if (auto again = weak.lock())
-                                  again->sendPay(body, confirmation + 1);
-                              });
-                        },
-                    .ending =
-                        [weak] {
-                          if (auto me = weak.lock())
-                            me->paying_ = std::exchange(me->confirming_, false);
-                        }});
+  requests_.send(service::codes::kPay, body,
+                 {.overlayText = confirmation == 0 ? "支付中,请稍候" : kConfirmingPaymentText,
+                  .failureText = ""},
+                 {.success = [this](const nlohmann::json& answer) { paid(answer); },
+                  .refusal =
+                      [this, body, confirmation](const nlohmann::json& answer) {
+                        if (confirmation > 0 && isAlreadyPaidRefusal(answer))
+                          return paid({{"policyId", service::member(body, "policyId")},
+                                       {"discountPrem", service::member(body, "prem")}});
+                        payRefused(answer);
+                      },
+                  .failure =
+                      [this, body, confirmation] {
+                        if (confirmation >= kPayConfirmations) {
+                          confirming_ = false;
+                          return kit::showAlert(kPayOutcomeUnknownText);
+                        }
+                        // Held until the question is sent: no second payment meanwhile.
+                        confirming_ = true;
+                        platform::RunLoop::main().postAfter(
+                            kPayConfirmationDelay,
+                            kit::whileAlive(sharedAs<ConfirmPaymentController>(),
+                                            [body, confirmation](ConfirmPaymentController& screen) {
+                                              screen.sendPay(body, confirmation + 1);
+                                            }));
+                      },
+                  .ending = [this] { paying_ = std::exchange(confirming_, false); }});
 }
 
 bool ConfirmPaymentController::isAlreadyPaidRefusal(const nlohmann::json& answer) {

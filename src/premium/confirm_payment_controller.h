@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/requests.h"
 #include "kit/tip_view.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
@@ -162,4 +163,5 @@ class ConfirmPaymentController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TextField> verificationField_;
   std::shared_ptr<CountDownButton> downButton_;
   std::shared_ptr<TipView> codeToast_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -27,7 +27,6 @@ class tabbarViewController;
 // through its kit::AppHost side (kit::appHost()).
 class AppDelegate : public platform::ui::ApplicationDelegate,
                     public kit::AppHost,
-                    public platform::ui::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   static constexpr double kLaunchNotificationDelay = 5.0;
@@ -58,7 +57,6 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
                                                         const std::string& error) override;
   void didReceiveRemoteNotification(platform::ui::Application& app,
                                     const nlohmann::json& payload) override;
-  void clickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
   // Opens the payload's message on the shown tab's stack when an agent is
   // signed in: a new message screen, or the one on top reloaded.
   void showRemoteNotificationController(const nlohmann::json& payload);
@@ -95,6 +93,7 @@ class AppDelegate : public platform::ui::ApplicationDelegate,
   void setRequestAppToken(bool value) override { requestAppToken_ = value; }
 
  private:
+  void signedInAgain(const nlohmann::json& result);
   void silentSignInAgain();
 
   std::shared_ptr<platform::ui::Window> window_;

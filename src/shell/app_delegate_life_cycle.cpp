@@ -1,6 +1,7 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
 // foreground (abandoning unfinished downloads).
-#include "kit/net_activity.h"
+#include "kit/requests.h"
+#include "kit/screen_request.h"
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -9,8 +10,6 @@
 #include "service/data/resouce.h"
 #include "service/download/net_work_queue.h"
 #include "service/records/login_records.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/request/sign_in_session.h"
 #include "service/session/shared_instance.h"
@@ -36,29 +35,25 @@ void AppDelegate::silentSignInAgain() {
                          {"password", *password},
                          {"deviceKey", session.key()},
                          {"Active", "Active"}};
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kSignIn, false, false, std::move(body),
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) return;
-        // The agent code is kept as the server sends it, as every sign-in does.
-        const auto stored = SharedInstance::sharedInstance().getAppPassWord().value_or("");
-        auto record = fillSessionFromSignIn(result, stored);
-        platform::NotificationCenter::defaultCenter().post("Login_Success");
-        if (auto self = weak.lock()) self->setAgentObj(record ? record->agentVO : nullptr);
-      },
-      [](const std::string&, bool) {}, [] {});
+  // Silent: the layer shows nothing for it, and neither does the kit.
+  kit::sendRequest(
+      service::codes::kSignIn, std::move(body),
+      {.needUserId = false, .needPassword = false, .failureText = "", .withCompletion = true},
+      {.success = kit::whileAlive(shared_from_this(), &AppDelegate::signedInAgain),
+       .refusal = [](const nlohmann::json&) {}});
+}
+
+void AppDelegate::signedInAgain(const nlohmann::json& result) {
+  // The agent code is kept as the server sends it, as every sign-in does.
+  const auto stored = SharedInstance::sharedInstance().getAppPassWord().value_or("");
+  auto record = fillSessionFromSignIn(result, stored);
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  setAgentObj(record ? record->agentVO : nullptr);
 }
 
 void AppDelegate::applicationWillTerminate(platform::ui::Application& app) {
-  NetWorkSharedInstance::endAll();
+  kit::endAllRequests();
   platform::stopNetwork();
-  auto& session = SharedInstance::sharedInstance();
-  if (auto overlay = session.netTip()) {
-    overlay->hide(false);
-    overlay->removeFromSuperview();
-  }
-  session.setNetTip(nullptr);
   if (app.hasAlertWindow()) app.alertWindow().dismissAll();
   platform::log("application", "ended");
 }

@@ -1,5 +1,7 @@
 // Remote notifications: the device token, arriving payloads by application
 // state, and the message screen they open.
+#include "kit/alerts.h"
+#include "kit/screen_request.h"
 #include "messages/push_message_view_controller.h"
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
@@ -31,15 +33,14 @@ void AppDelegate::didReceiveRemoteNotification(platform::ui::Application& app,
   }
   const std::string text = remoteNotificationAlertText(payload, kNotificationFallbackText);
   if (state != platform::ui::ApplicationState::Active) return;
-  auto alert = std::make_shared<platform::ui::AlertView>("", text, weak_from_this(), "确定",
-                                                         std::vector<std::string>{"取消"});
+  auto alert = kit::showConfirm(
+      text,
+      kit::whileAlive(shared_from_this(),
+                      [](AppDelegate& delegate) {
+                        delegate.showRemoteNotificationController(delegate.notifiInfo_);
+                      }),
+      {.confirmFirst = true});
   alert->setTag(kNotificationAlertTag);
-  alert->show();
-}
-
-void AppDelegate::clickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
-  if (alert.tag() != kNotificationAlertTag) return;
-  if (index == 0) showRemoteNotificationController(notifiInfo_);
 }
 
 void AppDelegate::showRemoteNotificationController(const nlohmann::json& payload) {

@@ -8,8 +8,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
-#include "service/request/net_work_shared_instance.h"
-#include "service/request/server_address.h"
 #include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
@@ -102,22 +100,23 @@ void tabbarViewController::userHasLand() {
 }
 
 void tabbarViewController::getTotalNewsNumber() {
-  std::weak_ptr<tabbarViewController> weak = sharedAs<tabbarViewController>();
-  NetWorkSharedInstance::sharedInstance().networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kUnreadCount, true, true, nullptr,
-      [weak](const nlohmann::json& result, bool ok) {
-        if (!ok) {
-          platform::log("5065 refused", service::textValue(result));
-          return;
-        }
-        const int64_t count = service::integerValue(service::member(result, "agentMessageCount"));
-        auto self = weak.lock();
-        if (!self || !self->tabbar_) return;
-        if (count != 0) {
-          self->tabbar_->changeImageObjIndex(4, platform::ui::Image::named(kUnreadMark));
-        } else {
-          self->tabbar_->restoreImageObjIndex(4);  // nothing unread: no mark left from before
-        }
-      },
-      [](const std::string& message, bool) { platform::log("5065 failed", message); });
+  // The count is the badge's alone: a refusal or a failure is only logged.
+  requests_.send(
+      service::codes::kUnreadCount, nullptr, {.failureText = ""},
+      {.success =
+           [this](const nlohmann::json& result) {
+             const int64_t count =
+                 service::integerValue(service::member(result, "agentMessageCount"));
+             if (!tabbar_) return;
+             if (count != 0) {
+               tabbar_->changeImageObjIndex(4, platform::ui::Image::named(kUnreadMark));
+             } else {
+               tabbar_->restoreImageObjIndex(4);  // nothing unread: no mark left from before
+             }
+           },
+       .refusal =
+           [](const nlohmann::json& result) {
+             platform::log("5065 refused", service::textValue(result));
+           },
+       .failure = [] { platform::log("5065 failed", "网络异常请稍候重试"); }});
 }

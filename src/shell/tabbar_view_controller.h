@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/requests.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabbar_view.h"
@@ -47,4 +48,5 @@ class tabbarViewController : public platform::ui::ViewController, public tabbarD
   long selection_ = 0;
   std::shared_ptr<tabbarView> tabbar_;
   std::vector<TabEntry> arrayViewcontrollers_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -9,7 +9,7 @@
 #include "kit/alert_object.h"
 #include "kit/look.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/foundation/log.h"
@@ -57,14 +57,14 @@ class NoticeListScreen : public UINavigationExtends, public TableObjDelegate {
   }
 
   // The page the list's pageNo names (raised by one before each load-more).
+  // The answer comes only while the screen is shown: leaving cancels it.
   void HttpRequest(UIViewClass& list) override {
-    auto self = sharedAs<NoticeListScreen>();
-    kit::sendRequest(
+    requests_.send(
         service::codes::kInformationList, {{"pageNo", list.pageNo()}},
         {.overlayText = list.oneRequest() ? "获取中,请稍候" : "", .fallbackText = "获取失败"},
-        {.success = kit::whileAlive(self, &NoticeListScreen::pageArrived),
-         .failure = kit::whileAlive(self, &NoticeListScreen::pageFailed),
-         .ending = kit::whileAlive(self, &NoticeListScreen::ended)});
+        {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+         .failure = [this] { pageFailed(); },
+         .ending = [this] { ended(); }});
   }
 
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return 1; }
@@ -117,6 +117,7 @@ class NoticeListScreen : public UINavigationExtends, public TableObjDelegate {
   void ended() { list_->setIsShow(true); }
 
   std::shared_ptr<UIViewClass> list_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };
 
 // The area's register function: every screen under its class name.

@@ -249,6 +249,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popTo(size_t 
   children_.resize(keep);
   for (auto& c : popped) c->parent_ = nullptr;
   transition(from, topViewController(), animated, false);
+  for (auto& c : popped) c->departed();
   return popped;
 }
 
@@ -273,7 +274,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 void NavigationController::setViewControllers(
     std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
   auto from = topViewController();
-  for (auto& c : children_) c->parent_ = nullptr;
+  auto previous = std::move(children_);
+  for (auto& c : previous) c->parent_ = nullptr;
   children_.clear();
   for (auto& c : controllers) {
     if (!c || std::find(children_.begin(), children_.end(), c) != children_.end()) continue;
@@ -282,6 +284,8 @@ void NavigationController::setViewControllers(
     c->parent_ = this;
   }
   transition(from, topViewController(), animated, true);
+  for (auto& c : previous)
+    if (std::find(children_.begin(), children_.end(), c) == children_.end()) c->departed();
 }
 
 }  // namespace platform::ui

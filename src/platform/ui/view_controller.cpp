@@ -80,6 +80,7 @@ void ViewController::removeFromParentViewController() {
       list.end());
   parent_ = nullptr;
   didMoveToParentViewController(nullptr);
+  departed();
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
@@ -87,6 +88,17 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     if (auto* nav = dynamic_cast<NavigationController*>(p))
       return nav->sharedAs<NavigationController>();
   return nullptr;
+}
+
+void ViewController::addDepartureObserver(std::function<void()> observer) {
+  if (observer) departureObservers_.push_back(std::move(observer));
+}
+
+void ViewController::departed() {
+  // An observer may add another or release this screen: run a copy.
+  auto keep = weak_from_this().lock();
+  const auto observers = departureObservers_;
+  for (const auto& observer : observers) observer();
 }
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
@@ -154,6 +166,7 @@ void ViewController::finishDismissal(const std::shared_ptr<ViewController>& cont
   controller->endAppearanceTransition();
   presented_.reset();
   controller->presenting_ = nullptr;
+  controller->departed();
   if (completion) completion();
 }
 

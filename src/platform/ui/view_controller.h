@@ -85,6 +85,11 @@ class ViewController : public Responder {
   virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
   // The nearest navigation stack up the parents.
   std::shared_ptr<NavigationController> navigationController() const;
+  // Runs observer each time the screen leaves the place it was shown in:
+  // popped or dropped from a navigation stack, removed from its parent, or
+  // dismissed. The observers run on the main thread, in the order added;
+  // what they hold is theirs to keep weak.
+  void addDepartureObserver(std::function<void()> observer);
 
   // ---- Modal presentation: the screen's view covers the window, rising
   // from the bottom when animated; the completion runs when it is up (or,
@@ -114,6 +119,7 @@ class ViewController : public Responder {
   void viewDidMoveToWindow();
   void finishDismissal(const std::shared_ptr<ViewController>& presented,
                        const std::function<void()>& completion);
+  void departed();
 
   std::shared_ptr<View> view_;
   std::string title_;
@@ -129,6 +135,7 @@ class ViewController : public Responder {
   Appearance appearance_ = Appearance::Disappeared;
   bool transitionAnimated_ = false;
   int managedTransitions_ = 0;  // containers reporting appearance themselves
+  std::vector<std::function<void()>> departureObservers_;
   friend class NavigationController;
 };
 

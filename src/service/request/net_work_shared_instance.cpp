@@ -1,5 +1,6 @@
 #include "service/request/net_work_shared_instance.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/foundation/limit_settings.h"
@@ -73,6 +74,7 @@ bool addCredentials(nlohmann::json& body, bool needUserId, bool needPassword) {
 // answer or failure has been handled.
 struct NetWorkSharedInstance::Call {
   std::string serviceCode;
+  RequestTicket ticket = 0;
   int tag = kTagPlain;
   SuccessBlock success;
   FailBlock fail;
@@ -135,42 +137,40 @@ void NetWorkSharedInstance::dropPendingCalls() {
   }
 }
 
-void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
-                                                     const std::string& serviceCode,
-                                                     bool needUserId, bool needPassword,
-                                                     nlohmann::json body, SuccessBlock success,
-                                                     FailBlock fail) {
+RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
+    const std::string& url, const std::string& serviceCode, bool needUserId, bool needPassword,
+    nlohmann::json body, SuccessBlock success, FailBlock fail) {
   auto& session = SharedInstance::sharedInstance();
-  if (ended_) return;  // the application is ending: nothing more goes out
+  if (ended_) return 0;  // the application is ending: nothing more goes out
   if (url.empty() || serviceCode.empty()) {
     platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   if (!platform::Reachability::shared().isReachable(url)) {
     showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   if (!body.is_object()) body = nlohmann::json::object();
   if (!body.contains("factoryOwner") && session.appToken().empty() &&
       !service::isPresentText(session.getStoredAppToken())) {
     showAlertInfo(kNoAppToken);
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   if (needUserId && !session.alreadyLanded()) {
     // Sending would carry the previous agent's credentials after a sign-out.
     showAlertInfo(kNeedSignIn);
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   nlohmann::json extraHeader = nlohmann::json::object();
   if (serviceCode == service::codes::kRegisterDeviceToken) {
     if (auto token = session.getDeviceToken(); service::isPresentText(token))
       extraHeader["deviceToken"] = *token;
   }
-  if (!addCredentials(body, needUserId, needPassword)) return;
+  if (!addCredentials(body, needUserId, needPassword)) return 0;
   service::encodeBinaryMembers(body);
 
   auto call = std::make_shared<Call>();
@@ -179,48 +179,48 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   call->success = std::move(success);
   call->fail = std::move(fail);
 
+  call->ticket = ++lastTicket_;
   if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
     onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
-    return;
+    return call->ticket;
   }
   showCurrentOverlay();
   send(call);
+  return call->ticket;
 }
 
-void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
-                                                     const std::string& serviceCode,
-                                                     bool needUserId, bool needPassword,
-                                                     nlohmann::json body, SuccessBlock success,
-                                                     FailBlock fail, CompletionBlock completion) {
+RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
+    const std::string& url, const std::string& serviceCode, bool needUserId, bool needPassword,
+    nlohmann::json body, SuccessBlock success, FailBlock fail, CompletionBlock completion) {
   auto& session = SharedInstance::sharedInstance();
-  if (ended_) return;  // the application is ending: nothing more goes out
+  if (ended_) return 0;  // the application is ending: nothing more goes out
   const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
                       body["Active"] == "Active";
   if (url.empty() || serviceCode.empty()) {
     platform::log("lack param,please check it out.........");
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   if (!platform::Reachability::shared().isReachable(url)) {
-    if (silent) return;
+    if (silent) return 0;
     showAlertInfo(kNoNetwork);
     hideCurrentOverlay();
-    return;
+    return 0;
   }
   if (!body.is_object()) body = nlohmann::json::object();
   if (!body.contains("factoryOwner") && !service::isPresentText(session.getStoredAppToken())) {
-    if (silent) return;
+    if (silent) return 0;
     hideCurrentOverlay();
     showAlertInfo(kNoAppToken);
-    return;
+    return 0;
   }
   if (needUserId && !session.alreadyLanded()) {
     hideCurrentOverlay();
     if (!silent) showAlertInfo(kNeedSignIn);
-    return;
+    return 0;
   }
   nlohmann::json extraHeader = {{"deviceNo", DeviceParam::deviceIdentifier()}, {"appType", "02"}};
-  if (!addCredentials(body, needUserId, needPassword)) return;
+  if (!addCredentials(body, needUserId, needPassword)) return 0;
 
   auto call = std::make_shared<Call>();
   call->serviceCode = serviceCode;
@@ -229,11 +229,13 @@ void NetWorkSharedInstance::networkWithRequestUrlStr(const std::string& url,
   call->fail = std::move(fail);
   call->completion = std::move(completion);
 
+  call->ticket = ++lastTicket_;
   if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
     onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
-    return;
+    return call->ticket;
   }
   send(call);
+  return call->ticket;
 }
 
 bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, nlohmann::json body,
@@ -285,6 +287,21 @@ void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
   call->completion = nullptr;
   std::lock_guard lock(mutex_);
   std::erase(requestArray_, call);
+}
+
+void NetWorkSharedInstance::cancel(RequestTicket ticket) {
+  if (ticket == 0) return;
+  std::shared_ptr<Call> call;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(requestArray_.begin(), requestArray_.end(),
+                           [ticket](const auto& c) { return c->ticket == ticket; });
+    if (it == requestArray_.end()) return;
+    call = *it;
+  }
+  auto request = call->request;
+  forget(call);
+  if (request) request->clearCallbacksAndCancel();
 }
 
 size_t NetWorkSharedInstance::pendingRequestCount() const {

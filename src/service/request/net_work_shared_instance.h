@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@ using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
 // ("网络异常请稍候重试", false) after a transport failure or time-out.
 using FailBlock = std::function<void(const std::string& message, bool ok)>;
 using CompletionBlock = std::function<void()>;
+// A request the layer has taken on, for cancel(); 0 when it went no further
+// than one of the layer's gates.
+using RequestTicket = uint64_t;
 
 // The one road to the agent server. Every operation is named by a service
 // code; the layer checks that the request may go, completes the body, builds
@@ -46,13 +50,18 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
 
   // The plain operation. A null body stands for an empty one. "9998" is sent
   // synchronously on the calling thread.
-  void networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
-                                bool needUserId, bool needPassword, nlohmann::json body,
-                                SuccessBlock success, FailBlock fail);
+  RequestTicket networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
+                                         bool needUserId, bool needPassword, nlohmann::json body,
+                                         SuccessBlock success, FailBlock fail);
   // The operation with completion; a body holding "Active": "Active" is silent.
-  void networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
-                                bool needUserId, bool needPassword, nlohmann::json body,
-                                SuccessBlock success, FailBlock fail, CompletionBlock completion);
+  RequestTicket networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
+                                         bool needUserId, bool needPassword, nlohmann::json body,
+                                         SuccessBlock success, FailBlock fail,
+                                         CompletionBlock completion);
+  // Drops a request still out: its callbacks are released without being
+  // called and its transfer stops; nothing is shown (main thread). A ticket
+  // already handled is ignored.
+  void cancel(RequestTicket ticket);
 
   // Shows the layer's alert (through the presenter the kit installs) unless
   // one of its alerts is already on screen.
@@ -87,6 +96,7 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
+  std::atomic<RequestTicket> lastTicket_{0};
   bool authenticating_ = false;                                   // under mutex_
   std::vector<std::function<void(bool)>> authenticationWaiters_;  // under mutex_
   std::atomic<bool> ended_{false};

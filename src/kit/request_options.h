@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class NetActivity;
+
+// What a request from a screen asks of the road to the server, and what it
+// reports back (kit/requests.h, kit/screen_request.h).
+namespace kit {
+
+// Every member has a default, so designated initialisers may leave any out.
+struct RequestOptions {
+  bool needUserId = true;    // the layer adds the signed-in agent's "userId"
+  bool needPassword = true;  // the layer adds the signed-in agent's "password"
+  // The overlay shown over the window while the request runs ("" for none),
+  // or an overlay the screen already shows (it is hidden the same way).
+  std::string overlayText{};
+  std::shared_ptr<NetActivity> overlay{};
+  // The refusal alert: the server's text, or this when the server gives none
+  // (or always this, when serverTextOnRefusal is false).
+  std::string fallbackText{};
+  bool serverTextOnRefusal = true;
+  // The alert after a transport failure or time-out ("" for none).
+  std::string failureText = "网络异常";
+  // The layer's operation with completion (the device number and app type
+  // go in the header), as the sign-in sends it.
+  bool withCompletion = false;
+  // The address; empty for the agent server's request endpoint.
+  std::string url{};
+};
+
+using RequestHandler = std::function<void(const nlohmann::json& result)>;
+
+// What a request reports back; every member may be left out.
+struct RequestCallbacks {
+  // The decoded answer of code 200.
+  RequestHandler success{};
+  // What the layer hands over for a refusal (the server's text, or the whole
+  // answer for "5086"), instead of the refusal alert.
+  RequestHandler refusal{};
+  // After a transport failure or time-out, once its alert is up.
+  std::function<void()> failure{};
+  // Once, after whichever ending: answer, refusal, failure, an unreachable
+  // server, or the layer dropping the request at one of its gates (pull-to-
+  // refresh ends here).
+  std::function<void()> ending{};
+};
+
+}  // namespace kit

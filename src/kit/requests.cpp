@@ -1,0 +1,271 @@
+#include "kit/requests.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kit/alerts.h"
+#include "kit/net_activity.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/responder.h"
+#include "platform/ui/view_controller.h"
+#include "service/codec/json_values.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/server_address.h"
+#include "service/session/shared_instance.h"
+
+namespace kit {
+
+namespace {
+
+// Takes a request's overlay down once: hidden when it was brought up,
+// taken off the window when it never was.
+void takeDown(const std::shared_ptr<NetActivity>& overlay, bool shown) {
+  if (!overlay) return;
+  if (shown)
+    overlay->hide(true);
+  else if (!overlay->isShowing())
+    overlay->removeFromSuperview();
+}
+
+}  // namespace
+
+struct Requests::State : std::enable_shared_from_this<Requests::State> {
+  // One request on its way.
+  struct Entry {
+    RequestTicket ticket = 0;
+    std::shared_ptr<NetActivity> overlay;
+    bool overlayShown = false;  // false: made for it and not yet brought up
+    RequestCallbacks callbacks;
+    std::string fallbackText;
+    bool serverTextOnRefusal = true;
+    std::string failureText;
+  };
+
+  platform::ui::Responder* owner = nullptr;  // null for the road without a screen
+  std::map<uint64_t, Entry> entries;
+  uint64_t lastId = 0;
+
+  void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+            RequestCallbacks callbacks);
+  void answered(uint64_t id, const nlohmann::json& result, bool ok);
+  void failed(uint64_t id);
+  // The layer let the request go without calling back: its overlay comes
+  // down and ending runs.
+  void dropped(uint64_t id);
+  void cancelAll();
+  void forgetAll();
+
+ private:
+  // Ends a request still out, unless the application is ending: its
+  // overlay comes down, report tells the outcome, then ending runs. The
+  // state and the owner are held meanwhile.
+  template <class Report>
+  void finish(uint64_t id, Report report) {
+    if (NetWorkSharedInstance::sharedInstance().hasEnded()) return;
+    auto keep = shared_from_this();
+    auto owned = holdOwner();
+    auto entry = take(id);
+    if (!entry) return;
+    takeDown(entry->overlay, entry->overlayShown);
+    report(*entry);
+    if (entry->callbacks.ending) entry->callbacks.ending();
+  }
+  // Takes every entry out and has the layer forget its request.
+  std::map<uint64_t, Entry> cancelInLayer();
+  // The entry, taken out, when it is still out; null otherwise.
+  std::optional<Entry> take(uint64_t id);
+  std::shared_ptr<platform::ui::Responder> holdOwner() const;
+};
+
+namespace {
+
+// Held by the layer's callbacks of one request: when the layer lets them go
+// without having called either (it dropped the request at a gate or read
+// nothing it hands over), the request's ending is posted to the main loop.
+// Nothing is drawn here; after the loop has stopped, nothing runs at all.
+struct DropWatch {
+  std::weak_ptr<Requests::State> state;
+  uint64_t id = 0;
+  ~DropWatch() {
+    platform::RunLoop::main().post([state = std::move(state), id = id] {
+      if (auto shown = state.lock()) shown->dropped(id);
+    });
+  }
+};
+
+// Runs fn on the main loop: at once when already there.
+template <class F>
+void onMain(F fn) {
+  auto& loop = platform::RunLoop::main();
+  if (loop.isMainThread())
+    fn();
+  else
+    loop.post(std::move(fn));
+}
+
+}  // namespace
+
+std::shared_ptr<platform::ui::Responder> Requests::State::holdOwner() const {
+  return owner ? owner->weak_from_this().lock() : nullptr;
+}
+
+std::optional<Requests::State::Entry> Requests::State::take(uint64_t id) {
+  auto node = entries.extract(id);
+  if (node.empty()) return std::nullopt;
+  return std::move(node.mapped());
+}
+
+void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
+                           const RequestOptions& options, RequestCallbacks callbacks) {
+  const uint64_t id = ++lastId;
+  Entry entry{.overlay = options.overlay,
+              .overlayShown = options.overlay != nullptr,
+              .callbacks = std::move(callbacks),
+              .fallbackText = options.fallbackText,
+              .serverTextOnRefusal = options.serverTextOnRefusal,
+              .failureText = options.failureText};
+  if (!entry.overlay && !options.overlayText.empty())
+    entry.overlay = NetActivity::prepare(options.overlayText);
+  // The session's netTip is the overlay on show; the layer takes it down at
+  // its gates.
+  if (entry.overlay) SharedInstance::sharedInstance().setNetTip(entry.overlay);
+  entries.emplace(id, std::move(entry));
+
+  auto watch = std::make_shared<DropWatch>();
+  watch->state = weak_from_this();
+  watch->id = id;
+  std::weak_ptr<State> weak = weak_from_this();
+  auto onAnswer = [weak, id, watch](const nlohmann::json& result, bool ok) {
+    onMain([weak, id, result, ok] {
+      if (auto self = weak.lock()) self->answered(id, result, ok);
+    });
+  };
+  auto onFailure = [weak, id, watch](const std::string&, bool) {
+    onMain([weak, id] {
+      if (auto self = weak.lock()) self->failed(id);
+    });
+  };
+  watch.reset();  // the callbacks hold it now
+
+  const std::string url = options.url.empty() ? mainRequestUrl() : options.url;
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  const RequestTicket ticket =
+      options.withCompletion
+          ? layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId,
+                                           options.needPassword, std::move(body),
+                                           std::move(onAnswer), std::move(onFailure), [] {})
+          : layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId,
+                                           options.needPassword, std::move(body),
+                                           std::move(onAnswer), std::move(onFailure));
+  auto it = entries.find(id);
+  if (it == entries.end()) return;  // already ended while being sent
+  if (ticket == 0) return dropped(id);
+  it->second.ticket = ticket;
+  if (auto& overlay = it->second.overlay; overlay && !it->second.overlayShown) {
+    if (!overlay->isShowing()) overlay->show(true);  // unless the layer brought it up
+    it->second.overlayShown = true;
+  }
+}
+
+void Requests::State::answered(uint64_t id, const nlohmann::json& result, bool ok) {
+  finish(id, [&](Entry& entry) {
+    auto& callbacks = entry.callbacks;
+    if (ok) {
+      if (callbacks.success) callbacks.success(result);
+    } else if (callbacks.refusal) {
+      callbacks.refusal(result);
+    } else {
+      showAlertOr(entry.serverTextOnRefusal ? service::textValue(result) : std::string(),
+                  entry.fallbackText);
+    }
+  });
+}
+
+void Requests::State::failed(uint64_t id) {
+  finish(id, [](Entry& entry) {
+    if (!entry.failureText.empty()) showAlert(entry.failureText);
+    if (entry.callbacks.failure) entry.callbacks.failure();
+  });
+}
+
+void Requests::State::dropped(uint64_t id) {
+  finish(id, [](Entry&) {});
+}
+
+std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {
+  auto cancelled = std::exchange(entries, {});
+  auto layer = NetWorkSharedInstance::shared();
+  for (auto& [id, entry] : cancelled) layer->cancel(entry.ticket);
+  return cancelled;
+}
+
+void Requests::State::cancelAll() {
+  auto keep = shared_from_this();
+  for (auto& [id, entry] : cancelInLayer()) takeDown(entry.overlay, entry.overlayShown);
+}
+
+void Requests::State::forgetAll() {
+  std::vector<std::pair<std::shared_ptr<NetActivity>, bool>> overlays;
+  for (auto& [id, entry] : cancelInLayer())
+    if (entry.overlay) overlays.emplace_back(entry.overlay, entry.overlayShown);
+  if (overlays.empty()) return;
+  // No drawing here: the overlays come down on the main loop while it runs.
+  platform::RunLoop::main().post([overlays = std::move(overlays)] {
+    for (const auto& [overlay, shown] : overlays) takeDown(overlay, shown);
+  });
+}
+
+Requests::Requests(platform::ui::Responder& owner) : state_(std::make_shared<State>()) {
+  state_->owner = &owner;
+  if (auto* screen = dynamic_cast<platform::ui::ViewController*>(&owner)) {
+    screen->addDepartureObserver([weak = std::weak_ptr<State>(state_)] {
+      if (auto state = weak.lock()) state->cancelAll();
+    });
+  }
+}
+
+Requests::Requests() : state_(std::make_shared<State>()) {}
+
+Requests& Requests::unowned() {
+  static auto* requests = new Requests();
+  return *requests;
+}
+
+Requests::~Requests() {
+  state_->owner = nullptr;
+  state_->forgetAll();
+}
+
+void Requests::send(const std::string& serviceCode, nlohmann::json body,
+                    const RequestOptions& options, RequestCallbacks callbacks) {
+  state_->send(serviceCode, std::move(body), options, std::move(callbacks));
+}
+
+void Requests::send(const std::string& serviceCode, nlohmann::json body,
+                    const RequestOptions& options, RequestHandler success, RequestHandler refusal) {
+  send(serviceCode, std::move(body), options,
+       RequestCallbacks{.success = std::move(success), .refusal = std::move(refusal)});
+}
+
+void Requests::cancelAll() {
+  state_->cancelAll();
+}
+
+size_t Requests::outstanding() const {
+  return state_->entries.size();
+}
+
+void endAllRequests() {
+  NetWorkSharedInstance::endAll();
+  auto& session = SharedInstance::sharedInstance();
+  if (auto overlay = session.netTip()) {
+    overlay->hide(false);
+    overlay->removeFromSuperview();
+  }
+  session.setNetTip(nullptr);
+}
+
+}  // namespace kit

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "kit/request_options.h"
+
+namespace platform::ui {
+class Responder;
+}
+
+// The requests of one screen (or one view), on the one road to the agent
+// server: the request layer (NetWorkSharedInstance). A screen keeps one as a
+// member and sends through it:
+//
+//   kit::Requests requests_{*this};
+//   requests_.send(service::codes::kChangePassword, body, {.overlayText = "修改中,请稍候"},
+//                  {.success = [this](const nlohmann::json& answer) { changed(answer); }});
+//
+// The layer checks that the server is reachable ("无网络信号" otherwise) and
+// its other gates; the overlay of overlayText (the session's netTip, over
+// the whole window) is shown once while the request is out and hidden once
+// at its end. The outcome comes on the main thread, and only while the
+// owner lives and has not left: the owner is held for the length of each
+// callback, so a callback may capture `this`. When a screen is popped,
+// dropped from its stack, removed or dismissed, its outstanding requests
+// are cancelled and their overlays come down; at the latest the owner's end
+// (this object's destruction) cancels them without drawing anything.
+namespace kit {
+
+class Requests {
+ public:
+  // The owner is usually the screen (a platform::ui::ViewController) that
+  // holds this object; a view may own one too (then only its end cancels).
+  explicit Requests(platform::ui::Responder& owner);
+  ~Requests();
+  Requests(const Requests&) = delete;
+  Requests& operator=(const Requests&) = delete;
+
+  // On a refusal (code 201) without callbacks.refusal: an alert with the
+  // server's text, or options.fallbackText; after a transport failure or
+  // time-out: an alert options.failureText, then callbacks.failure. ending
+  // runs once after whichever ending, also when the layer drops the
+  // request at one of its gates; never after a cancel.
+  void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+            RequestCallbacks callbacks);
+  void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
+            RequestHandler success, RequestHandler refusal = nullptr);
+
+  // Drops every outstanding request: no callback of theirs runs, their
+  // transfers stop and their overlays come down (main thread).
+  void cancelAll();
+  // Requests sent and not yet ended or cancelled.
+  size_t outstanding() const;
+
+  // The requests no screen owns (kit::sendRequest): made on first use,
+  // never destroyed.
+  static Requests& unowned();
+
+  struct State;
+
+ private:
+  Requests();
+  std::shared_ptr<State> state_;
+};
+
+// The application's end (main thread): every request still out is dropped
+// without a word to its owner, nothing more goes out, and the session's
+// overlay comes down at once.
+void endAllRequests();
+
+}  // namespace kit

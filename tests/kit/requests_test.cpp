@@ -1,0 +1,310 @@
+// A screen's own requests (kit::Requests): they end with the screen that
+// sent them, come back on the main thread, and bring their overlay up and
+// down once; against agentsim with one signed-in session.
+#include "kit/requests.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/alerts.h"
+#include "kit/net_activity.h"
+#include "kit/screen_registry.h"
+#include "kit/ui_navigation_extends.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/answer_gate.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/window.h"
+#include "service/request/net_work_shared_instance.h"
+#include "service/request/service_codes.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+// A pushed screen that asks for the unread count when told to and records
+// what comes back, and on which thread.
+class RequestingScreen : public UINavigationExtends {
+ public:
+  void ask(const std::string& overlayText = "获取中,请稍候") {
+    requests.send(service::codes::kUnreadCount, nlohmann::json::object(),
+                  {.overlayText = overlayText},
+                  {.success =
+                       [this](const nlohmann::json& answer) {
+                         answers.push_back(answer);
+                         onMainThread.push_back(platform::RunLoop::main().isMainThread());
+                       },
+                   .failure = [this] { ++failures; },
+                   .ending = [this] { ++endings; }});
+  }
+  std::vector<nlohmann::json> answers;
+  std::vector<bool> onMainThread;
+  int failures = 0;
+  int endings = 0;
+  kit::Requests requests{*this};
+};
+
+// Counts how often an overlay is taken down.
+class HideCounter : public platform::ui::ProgressOverlayDelegate {
+ public:
+  void overlayWasHidden(platform::ui::ProgressOverlay&) override { ++hidden; }
+  int hidden = 0;
+};
+
+int overlaysOn(const platform::ui::View& window) {
+  int count = 0;
+  for (const auto& view : window.subviews())
+    if (std::dynamic_pointer_cast<NetActivity>(view)) ++count;
+  return count;
+}
+
+class ScreenRequests : public screentest::ScreenTest {
+ public:
+  static void SetUpTestSuite() {
+    ScreenTest::SetUpTestSuite();
+    kit::registerScreen<RequestingScreen>("RequestingScreen");
+  }
+
+ protected:
+  void TearDown() override {
+    platform::Reachability::shared().setSimulatedOffline(false);
+    ScreenTest::TearDown();
+  }
+  std::shared_ptr<RequestingScreen> openAndSettle() {
+    stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+    auto screen = openScreen<RequestingScreen>("RequestingScreen");
+    driver.settle();
+    return screen;
+  }
+  static size_t layerPending() {
+    return NetWorkSharedInstance::sharedInstance().pendingRequestCount();
+  }
+};
+
+TEST_F(ScreenRequests, TheAnswerComesOnTheMainThreadAndTheOverlayComesUpAndDownOnce) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto counter = std::make_shared<HideCounter>();
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    screen->ask();
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay);
+    overlay->setDelegate(counter);
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_EQ(overlaysOn(*host->window()), 1) << "one overlay over the window";
+    EXPECT_EQ(screen->requests.outstanding(), 1u);
+    held.open();
+    settleRequests();
+    driver.settle();
+    EXPECT_FALSE(overlay->isShowing());
+  }
+  EXPECT_EQ(counter->hidden, 1);
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  ASSERT_EQ(screen->answers.size(), 1u);
+  EXPECT_EQ(screen->onMainThread, std::vector<bool>{true});
+  EXPECT_EQ(screen->endings, 1);
+  EXPECT_EQ(screen->requests.outstanding(), 0u);
+}
+
+// The screen leaves while its answer waits at the gate, in each way a
+// screen can leave: it gets no callback, its request is cancelled in the
+// layer and its overlay comes down.
+struct Leaving {
+  const char* name;
+  void (*leave)(platform::ui::NavigationController& stack, RequestingScreen& screen);
+};
+
+void PrintTo(const Leaving& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class ScreenRequestsLeaving : public ScreenRequests,
+                              public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(ScreenRequestsLeaving, AScreenThatLeavesHearsNothingAndItsRequestIsCancelled) {
+  std::weak_ptr<RequestingScreen> gone;
+  std::shared_ptr<NetActivity> overlay;
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    auto screen = openAndSettle();
+    ASSERT_TRUE(screen);
+    const size_t before = layerPending();
+    screen->ask();
+    overlay = session().netTip();
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    EXPECT_EQ(layerPending(), before + 1);
+    GetParam().leave(*stack(), *screen);
+    EXPECT_EQ(screen->requests.outstanding(), 0u);
+    EXPECT_EQ(layerPending(), before) << "the layer no longer holds the request";
+    EXPECT_FALSE(overlay->isShowing());
+    gone = screen;
+    held.open();
+    settleRequests();
+    driver.settle();
+    EXPECT_TRUE(screen->answers.empty());
+    EXPECT_EQ(screen->endings, 0);
+    EXPECT_EQ(screen->failures, 0);
+  }
+  driver.settle();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, ScreenRequestsLeaving,
+    ::testing::Values(
+        Leaving{"Popped", [](platform::ui::NavigationController& stack,
+                             RequestingScreen&) { stack.popViewControllerAnimated(true); }},
+        Leaving{"PoppedToTheRoot",
+                [](platform::ui::NavigationController& stack, RequestingScreen&) {
+                  stack.popToRootViewControllerAnimated(false);
+                }},
+        Leaving{"ReplacedOnTheStack",
+                [](platform::ui::NavigationController& stack, RequestingScreen&) {
+                  stack.setViewControllers({stack.childViewControllers().front()}, false);
+                }},
+        Leaving{"CancelledByTheScreen",
+                [](platform::ui::NavigationController& stack, RequestingScreen& screen) {
+                  screen.requests.cancelAll();
+                  stack.popViewControllerAnimated(false);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenRequests, ADismissedScreenHearsNothing) {
+  auto presenter = openAndSettle();
+  ASSERT_TRUE(presenter);
+  auto screen = std::make_shared<RequestingScreen>();
+  presenter->presentViewController(screen, false);
+  driver.settle();
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    screen->ask();
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    presenter->dismissViewController(false);
+    EXPECT_EQ(screen->requests.outstanding(), 0u);
+    held.open();
+    settleRequests();
+    driver.settle();
+  }
+  EXPECT_TRUE(screen->answers.empty());
+  EXPECT_EQ(screen->endings, 0);
+}
+
+TEST_F(ScreenRequests, AScreenDestroyedWithItsRequestOutIsNeverCalled) {
+  // A screen never placed anywhere goes with its last owner: the request is
+  // cancelled, and the overlay comes down on the loop, not in the destructor.
+  std::shared_ptr<NetActivity> overlay;
+  const size_t before = layerPending();
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    auto screen = std::make_shared<RequestingScreen>();
+    screen->ask();
+    overlay = session().netTip();
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    screen.reset();
+    EXPECT_EQ(layerPending(), before);
+    EXPECT_TRUE(overlay->isShowing()) << "nothing drawn while the screen is destroyed";
+    held.open();
+    settleRequests();
+    driver.settle();
+  }
+  EXPECT_FALSE(overlay->isShowing());
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(ScreenRequests, AnUnreachableServerShowsNoOverlayAndEndsOnce) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  platform::Reachability::shared().setSimulatedOffline(true);
+  screen->ask();
+  EXPECT_EQ(overlaysOn(*host->window()), 0) << "never brought up";
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+  EXPECT_EQ(screen->endings, 1);
+  EXPECT_EQ(screen->requests.outstanding(), 0u);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
+TEST_F(ScreenRequests, ACallbackThatPopsItsScreenFinishesSafely) {
+  // The owner is held through its callback: popping itself from the
+  // answer does not pull the screen from under the running callback.
+  std::weak_ptr<RequestingScreen> gone;
+  {
+    auto screen = openAndSettle();
+    ASSERT_TRUE(screen);
+    gone = screen;
+    screen->requests.send(service::codes::kUnreadCount, nlohmann::json::object(), {},
+                          {.success =
+                               [raw = screen.get()](const nlohmann::json&) {
+                                 raw->navigationController()->popViewControllerAnimated(false);
+                                 raw->answers.push_back(nullptr);  // still alive
+                               },
+                           .ending = [raw = screen.get()] { ++raw->endings; }});
+  }
+  settleRequests();
+  driver.settle();
+  EXPECT_TRUE(gone.expired());
+}
+
+}  // namespace
+
+namespace {
+
+// The kit's alerts that act on a button: each action runs once, on its own
+// button only.
+struct AlertPress {
+  const char* name;
+  bool confirmFirst;
+  const char* press;
+  std::vector<std::string> buttonsShown;
+  int confirmed;
+};
+
+void PrintTo(const AlertPress& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class KitAlerts : public screentest::ScreenTest,
+                  public ::testing::WithParamInterface<AlertPress> {};
+
+TEST_P(KitAlerts, TheConfirmAlertActsOnItsConfirmButtonOnly) {
+  const AlertPress& row = GetParam();
+  int confirmed = 0;
+  auto alert =
+      kit::showConfirm("确认是否删除", [&] { ++confirmed; }, {.confirmFirst = row.confirmFirst});
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"确认是否删除"});
+  std::vector<std::string> shown;
+  for (int i = 0; i < alert->numberOfButtons(); ++i) shown.push_back(alert->buttonTitleAtIndex(i));
+  EXPECT_EQ(shown, row.buttonsShown);
+  ASSERT_TRUE(driver.tapAlertButton(row.press));
+  driver.settle();
+  EXPECT_EQ(confirmed, row.confirmed);
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, KitAlerts,
+    ::testing::Values(AlertPress{"CancelFirstConfirmed", false, "确定", {"取消", "确定"}, 1},
+                      AlertPress{"CancelFirstCancelled", false, "取消", {"取消", "确定"}, 0},
+                      AlertPress{"ConfirmFirstConfirmed", true, "确定", {"确定", "取消"}, 1},
+                      AlertPress{"ConfirmFirstCancelled", true, "取消", {"确定", "取消"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenRequests, AnAlertReportsItsDismissalOnceItIsPressed) {
+  int dismissed = 0;
+  kit::showAlertThen("预约成功", [&] { ++dismissed; });
+  driver.settle();
+  EXPECT_EQ(dismissed, 0) << "not before the agent presses it";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"预约成功"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  driver.settle();
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_TRUE(alertMessages().empty());
+}
+
+}  // namespace
