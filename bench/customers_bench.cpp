@@ -155,8 +155,12 @@ BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
 
 using bench::ShownStack;
 
+// The cache as the book writes it: the records grouped first, so each row
+// keeps its name's sort key.
 void fillOldCustomerCache(size_t count) {
-  DataBaseSharedInstance::sharedInstance().replaceContent(recordsOf(chineseNames(count)),
+  const auto records = recordsOf(chineseNames(count));
+  Sort_Group<Old_Prospective_CuModel>::transToPinYin_SourtCustomerModel(records);
+  DataBaseSharedInstance::sharedInstance().replaceContent(records,
                                                           DataBaseSharedInstance::kOldCustomers);
 }
 

@@ -285,12 +285,13 @@ void Revision_MyCustomerController::transInfoToModel(int64_t code,
   auto table = tableOfCode(code);
   if (!table || !customers.is_array() || customers.empty()) return;
   table->listDataArr = models(customers);
+  // Grouped first: the cache keeps the names' sort keys the grouping made.
+  regroup(*table);
   auto& cache = DataBaseSharedInstance::sharedInstance();
   if (code == kOldCode)
     cache.replaceContent(table->listDataArr, DataBaseSharedInstance::kOldCustomers);
   if (code == kProspectCode)
     cache.replaceContent(table->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
-  regroup(*table);
 }
 
 void Revision_MyCustomerController::refreshList(platform::ui::Control&) {
@@ -317,9 +318,9 @@ void Revision_MyCustomerController::hanlderNotification(
   auto record = std::any_cast<std::shared_ptr<Old_Prospective_CuModel>>(&notification.object);
   if (!record || !*record) return;
   NCustomerT_->listDataArr.push_back(*record);
+  regroup(*NCustomerT_);
   DataBaseSharedInstance::sharedInstance().replaceContent(
       NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
-  regroup(*NCustomerT_);
   view()->addSubview(NCustomerT_);
   view()->bringSubviewToFront(NCustomerT_);
   NCustomerT_->reloadData();

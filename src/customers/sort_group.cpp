@@ -1,23 +1,38 @@
 #include "customers/sort_group.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 
 namespace sort_group_detail {
 
-std::vector<size_t> pinyinOrder(const std::vector<const std::optional<std::string>*>& names,
-                                std::vector<std::optional<std::string>>& keys) {
-  keys.assign(names.size(), std::nullopt);
-  std::vector<size_t> order;
-  order.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!names[i] || !*names[i] || (*names[i])->empty()) continue;
-    keys[i] =
-        PinyinConverter::fullPinyin(std::string_view(**names[i]), PinyinConverter::Reading::kName);
-    if (!keys[i]->empty()) order.push_back(i);
+std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
+  // Each key's first eight bytes as one number compare as the bytes do, so
+  // most comparisons of a large list are one of numbers; the position breaks
+  // ties, which keeps equal keys in input order.
+  struct Entry {
+    uint64_t head;
+    const std::string* key;
+    size_t position;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i] || keys[i]->empty()) continue;
+    uint64_t head = 0;
+    for (size_t b = 0; b < 8; ++b) {
+      head <<= 8;
+      if (b < keys[i]->size()) head |= static_cast<unsigned char>((*keys[i])[b]);
+    }
+    entries.push_back({head, keys[i], i});
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return *keys[a] < *keys[b]; });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (const int c = a.key->compare(*b.key); c != 0) return c < 0;
+    return a.position < b.position;
+  });
+  std::vector<size_t> order;
+  order.reserve(entries.size());
+  for (const auto& entry : entries) order.push_back(entry.position);
   return order;
 }
 

@@ -12,11 +12,9 @@
 
 namespace sort_group_detail {
 
-// The positions of the names in pinyin order: each name's full pinyin in the
-// reading of names is written to keys (no value for a nil or empty name);
-// names without a key are left out; equal keys keep their input order.
-std::vector<size_t> pinyinOrder(const std::vector<const std::optional<std::string>*>& names,
-                                std::vector<std::optional<std::string>>& keys);
+// The positions of the keys in character-code order; null and empty keys
+// are left out; equal keys keep their input order.
+std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys);
 
 }  // namespace sort_group_detail
 
@@ -29,7 +27,9 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::optional<std::strin
 // name's first letter when that letter is one of indexesArr. Every record
 // with a name gets its pinY written, also when it is then left out; a record
 // with an empty name, or a name of which no pinyin remains, is in no
-// section. Each key is computed once; the work is one sort.
+// section. A record that already holds the pinyin of its name (read back
+// from the customer cache) keeps it: only the others are transliterated.
+// The work is one sort.
 template <class Record>
 class Sort_Group {
  public:
@@ -48,14 +48,16 @@ class Sort_Group {
   static std::optional<Records> transToPinYin_SourtCustomerModel(
       const Records& records, std::vector<size_t>* positions = nullptr) {
     if (records.empty()) return std::nullopt;
-    std::vector<const std::optional<std::string>*> names;
-    names.reserve(records.size());
-    for (const auto& record : records) names.push_back(record ? &record->name : nullptr);
-    std::vector<std::optional<std::string>> keys;
-    auto order = sort_group_detail::pinyinOrder(names, keys);
+    std::vector<const std::string*> keys(records.size(), nullptr);
     for (size_t i = 0; i < records.size(); ++i) {
-      if (keys[i]) records[i]->pinY = std::move(keys[i]);
+      const auto& record = records[i];
+      if (!record || !record->name || record->name->empty()) continue;
+      if (!record->pinY || record->pinY->empty())
+        record->pinY = PinyinConverter::fullPinyin(std::string_view(*record->name),
+                                                   PinyinConverter::Reading::kName);
+      keys[i] = &*record->pinY;
     }
+    auto order = sort_group_detail::pinyinOrder(keys);
     if (positions) *positions = order;
     if (order.empty()) return std::nullopt;
     Records sorted;

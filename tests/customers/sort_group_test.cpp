@@ -107,6 +107,21 @@ TEST(SortGroupTest, RecordsOutsideTheLettersAreOrderedButInNoSection) {
             (Records{blank, digit, latin}));
 }
 
+// A record read back from the cache holds its name's key: it is ordered by
+// it as it stands, the others get theirs made.
+TEST(SortGroupTest, AKeyAlreadyHeldIsUsedAsItIs) {
+  auto zhang = person("张三");
+  zhang->pinY = "AZHANGSAN";
+  auto li = person("李四");
+  auto blank = person("王五");
+  blank->pinY = "";
+  EXPECT_EQ(Group::transToPinYin_SourtCustomerModel({li, blank, zhang}),
+            (Records{zhang, li, blank}));
+  EXPECT_EQ(zhang->pinY, "AZHANGSAN");
+  EXPECT_EQ(li->pinY, "LISI");
+  EXPECT_EQ(blank->pinY, "WANGWU");
+}
+
 TEST(SortGroupTest, NothingToGroupAndTheFirstGroupingIsKept) {
   Group none;
   none.setIndexesArr(lettersAtoZ());

@@ -11,12 +11,15 @@
 
 namespace platform::device {
 
-// The media player over GStreamer's playbin. Video pictures come through an
-// appsink as BGRA frames; sound goes to the machine's output, or to a fake
-// sink when the setting mediaOutputs is "fake". The pipeline is made at
-// play() and released at stop(), at the end and on a failure. Bus messages
-// and frames are posted to the main run loop; a report from a pipeline that
-// has since been released is dropped.
+class MediaPipeline;
+
+// The media player over GStreamer's playbin, in the media plug-in loaded at
+// the first play() (without the plug-in nothing plays: play() fails with a
+// log line). Video pictures come as BGRA frames; sound goes to the
+// machine's output, or nowhere when the setting mediaOutputs is "fake". The
+// pipeline is made at play() and released at stop(), at the end and on a
+// failure. Its reports are posted to the main run loop; a report from a
+// pipeline that has since been released is dropped.
 class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<GstMediaPlayer> {
  public:
   static std::shared_ptr<GstMediaPlayer> create();
@@ -35,14 +38,14 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
   // Whether a pipeline is held (from play() until stop, end or failure).
   bool hasPipeline() const { return pipeline_ != nullptr; }
 
-  // Posted from the streaming threads (public for the C callbacks only).
+  // Posted from the decoder's threads.
   struct Link;
   void busEnded(uint64_t generation);
   void busFailed(uint64_t generation, const std::string& message);
   void frameArrived(uint64_t generation);
 
  private:
-  GstMediaPlayer() = default;
+  GstMediaPlayer();
   bool buildPipeline();
   void releasePipeline();
 
@@ -51,7 +54,7 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
   bool playing_ = false;
   bool finished_ = false;
   bool failed_ = false;
-  void* pipeline_ = nullptr;  // GstElement*
+  std::unique_ptr<MediaPipeline> pipeline_;
   uint64_t generation_ = 0;
   std::shared_ptr<Link> link_;
 };

@@ -10,6 +10,12 @@ namespace platform {
 
 namespace {
 std::mutex gStandardDefaultsMutex;
+
+// The file's text of the values.
+std::string fileText(const nlohmann::json& values) {
+  return values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // Never destroyed by a static destructor (made on first use).
 std::unique_ptr<UserDefaults>& gStandardDefaults = *new std::unique_ptr<UserDefaults>;
 }  // namespace
@@ -18,9 +24,10 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
   removeInterruptedWrites(file_);
   if (auto text = readFile(file_)) {
     auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_object())
+    if (json.is_object()) {
       values_ = std::move(json);
-    else
+      saved_ = fileText(values_);
+    } else
       log("UserDefaults", "unreadable file, starting empty: " + file_.string());
   }
 }
@@ -111,12 +118,17 @@ void UserDefaults::removeObject(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
-  std::string text;
+  std::string now;
   {
     std::lock_guard lock(mutex_);
-    text = values_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    now = fileText(values_);
   }
-  return writeFileAtomically(file_, text, 0600);
+  // Each write waits for the disk: one that would change nothing is skipped.
+  std::lock_guard lock(writeMutex_);
+  if (saved_ == now) return true;
+  if (!writeFileAtomically(file_, now, 0600)) return false;
+  saved_ = std::move(now);
+  return true;
 }
 
 }  // namespace platform

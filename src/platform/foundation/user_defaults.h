@@ -36,7 +36,9 @@ class UserDefaults {
   void setObject(const std::string& key, nlohmann::json value);
   void removeObject(const std::string& key);
 
-  // Writes the file atomically; false when it could not be written.
+  // Writes the file atomically when the values differ from those last read
+  // or written (an unchanged store leaves the file alone); false when it
+  // could not be written.
   bool synchronize();
 
   const std::filesystem::path& file() const { return file_; }
@@ -45,6 +47,8 @@ class UserDefaults {
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
+  std::mutex writeMutex_;
+  std::optional<std::string> saved_;  // the file's values as last read or written
 };
 
 }  // namespace platform

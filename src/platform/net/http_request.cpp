@@ -1,7 +1,5 @@
 #include "platform/net/http_request.h"
 
-#include <curl/curl.h>
-
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -187,14 +185,22 @@ double HttpRequest::averageBandwidthUsedPerSecond() {
 }
 
 std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values) {
-  // libcurl's escaping keeps only the unreserved characters of RFC 3986
-  // (letters, digits, "-", ".", "_", "~") and writes "%XX" for every other
-  // byte; since 7.82 it needs no handle.
+  // Only the unreserved characters of RFC 3986 (letters, digits, "-", ".",
+  // "_", "~") stay as they are; every other byte is written "%XX".
   auto escape = [](const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    if (char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()))) {
-      out = escaped;
-      curl_free(escaped);
+    out.reserve(text.size());
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '.' || c == '_' || c == '~') {
+        out += c;
+      } else {
+        out += '%';
+        out += kHex[u >> 4];
+        out += kHex[u & 0xF];
+      }
     }
     return out;
   };

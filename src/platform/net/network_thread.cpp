@@ -1,11 +1,10 @@
 #include "platform/net/network_thread.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
+#include "platform/net/curl_calls.h"
 #include "platform/net/transfer.h"
 
 namespace platform {
@@ -57,9 +56,7 @@ NetworkThread::NetworkThread() {
 
 void NetworkThread::start() {
   std::lock_guard lock(mutex_);
-  if (multi_) return;
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
+  if (thread_.joinable()) return;
   stop_ = false;
   thread_ = std::thread([this] { run(); });
 }
@@ -80,7 +77,7 @@ void NetworkThread::stop() {
   // without a word to its owner.
   std::vector<std::shared_ptr<HttpRequest>> dropped;
   for (auto& [handle, transfer] : transfers_) {
-    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    curlCalls()->multi_remove_handle(multiOf(multi_), transfer->handle());
     if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "shut down", {}});
     releaseFlight(*transfer->request());
     dropped.push_back(transfer->request());
@@ -111,9 +108,11 @@ void NetworkThread::stop() {
     request->clearCallbacks();
     releaseFlight(*request);
   }
-  curl_multi_cleanup(multiOf(multi_));
+  if (multi_) {
+    curlCalls()->multi_cleanup(multiOf(multi_));
+    curlCalls()->global_cleanup();
+  }
   multi_ = nullptr;
-  curl_global_cleanup();
 }
 
 bool NetworkThread::isStopped() const {
@@ -126,7 +125,11 @@ void NetworkThread::releaseFlight(HttpRequest& request) {
 }
 
 void NetworkThread::wake() {
-  if (multi_) curl_multi_wakeup(multiOf(multi_));
+  std::lock_guard lock(mutex_);
+  if (multi_)
+    curlCalls()->multi_wakeup(multiOf(multi_));
+  else
+    idle_.notify_all();
 }
 
 void NetworkThread::enqueue(std::shared_ptr<HttpRequest> request,
@@ -219,6 +222,15 @@ int NetworkThread::waitingOf(const QueueState& queue) const {
 }
 
 void NetworkThread::run() {
+  // libcurl comes with the HTTP plug-in, loaded here rather than on the
+  // main thread, which meanwhile goes on drawing; without it every request
+  // fails.
+  if (const auto* curl = curlCalls()) {
+    curl->global_init(CURL_GLOBAL_DEFAULT);
+    void* multi = curl->multi_init();
+    std::lock_guard lock(mutex_);
+    multi_ = multi;
+  }
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -226,16 +238,21 @@ void NetworkThread::run() {
     }
     cancelPending();
     startPending();
+    if (!multi_) {
+      std::unique_lock lock(mutex_);
+      idle_.wait(lock, [this] { return stop_ || !toStart_.empty() || !toCancel_.empty(); });
+      continue;
+    }
     int running = 0;
-    curl_multi_perform(multiOf(multi_), &running);
+    curlCalls()->multi_perform(multiOf(multi_), &running);
     collectDone();
     expireIdle();
     long wait = -1;
-    curl_multi_timeout(multiOf(multi_), &wait);
+    curlCalls()->multi_timeout(multiOf(multi_), &wait);
     // Wake often enough to notice idle transfers; sleep long when there are none.
     const long cap = transfers_.empty() ? 1000 : 20;
     if (wait < 0 || wait > cap) wait = cap;
-    curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait), nullptr);
+    curlCalls()->multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait), nullptr);
   }
 }
 
@@ -247,11 +264,15 @@ void NetworkThread::startPending() {
   }
   for (auto& start : starts) {
     auto transfer = std::make_unique<Transfer>(start.request, start.queue, start.waiter, meter_);
+    if (!multi_) {
+      end(std::move(transfer), {HttpError::kConnection, "the HTTP plug-in is missing", {}});
+      continue;
+    }
     if (auto failed = transfer->prepare()) {
       end(std::move(transfer), std::move(*failed));
       continue;
     }
-    curl_multi_add_handle(multiOf(multi_), transfer->handle());
+    curlCalls()->multi_add_handle(multiOf(multi_), transfer->handle());
     void* key = transfer->handle();
     transfers_.emplace(key, std::move(transfer));
   }
@@ -269,7 +290,7 @@ void NetworkThread::cancelPending() {
     if (it == transfers_.end()) continue;  // ended meanwhile
     auto transfer = std::move(it->second);
     transfers_.erase(it);
-    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    curlCalls()->multi_remove_handle(multiOf(multi_), transfer->handle());
     if (transfer->waiter()) transfer->waiter()->signal({HttpError::kCancelled, "cancelled", {}});
     // The request has reported its cancellation itself: only free the slot.
     releaseSlot(*transfer);
@@ -288,14 +309,14 @@ void NetworkThread::releaseSlot(const Transfer& transfer) {
 
 void NetworkThread::collectDone() {
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* msg = curlCalls()->multi_info_read(multiOf(multi_), &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     auto it = transfers_.find(msg->easy_handle);
     if (it == transfers_.end()) continue;
     const CURLcode code = msg->data.result;
     auto transfer = std::move(it->second);
     transfers_.erase(it);
-    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    curlCalls()->multi_remove_handle(multiOf(multi_), transfer->handle());
     auto result = transfer->complete(code);
     end(std::move(transfer), std::move(result));
   }
@@ -310,7 +331,7 @@ void NetworkThread::expireIdle() {
     }
     auto transfer = std::move(it->second);
     it = transfers_.erase(it);
-    curl_multi_remove_handle(multiOf(multi_), transfer->handle());
+    curlCalls()->multi_remove_handle(multiOf(multi_), transfer->handle());
     auto result = transfer->abandon(HttpError::kTimedOut, "timed out");
     end(std::move(transfer), std::move(result));
   }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The engine behind HttpRequest and HttpQueue: one thread that drives every
-// transfer through a libcurl multi handle. Internal to platform_net.
+// transfer through a libcurl multi handle (libcurl from the HTTP plug-in). Internal to
+// platform_net.
 
 #include <condition_variable>
 #include <deque>
@@ -92,7 +93,8 @@ class NetworkThread {
   std::vector<std::weak_ptr<QueueState>> queues_;
 
   // Network thread only.
-  void* multi_ = nullptr;
+  void* multi_ = nullptr;         // null without libcurl
+  std::condition_variable idle_;  // wakes the thread that has no libcurl
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 
   BandwidthMeter meter_;

@@ -1,14 +1,14 @@
 #include "platform/net/reachability.h"
 
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <memory>
+#include <optional>
 
 #include "platform/foundation/settings.h"
 
@@ -16,12 +16,6 @@ namespace platform {
 
 namespace {
 
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-struct PartFree {
-  void operator()(char* p) const { curl_free(p); }
-};
 struct AddrFree {
   void operator()(addrinfo* a) const { freeaddrinfo(a); }
 };
@@ -44,6 +38,61 @@ bool hasNetworkInterfaceUp() {
   return up;
 }
 
+struct HostPort {
+  std::string host;  // an IPv6 address without its brackets
+  int port = 0;
+};
+
+// The host and port of an http or https address (80 or 443 when it names
+// none); no value for anything else. Read here rather than by the HTTP
+// client's library, which is loaded only when a request goes out.
+std::optional<HostPort> hostAndPort(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return std::nullopt;
+  std::string scheme(url.substr(0, schemeEnd));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  HostPort out;
+  if (scheme == "http")
+    out.port = 80;
+  else if (scheme == "https")
+    out.port = 443;
+  else
+    return std::nullopt;
+  std::string_view authority = url.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  std::string_view port;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    out.host = std::string(authority.substr(1, close - 1));
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && after.front() != ':') return std::nullopt;
+    if (!after.empty()) port = after.substr(1);
+  } else {
+    const size_t colon = authority.find(':');
+    out.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+  }
+  if (out.host.empty()) return std::nullopt;
+  for (const char c : out.host) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u == 0x7F || c == '[' || c == ']') return std::nullopt;
+  }
+  if (!port.empty()) {
+    if (port.size() > 5) return std::nullopt;
+    int value = 0;
+    for (const char c : port) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return std::nullopt;
+    out.port = value;
+  }
+  return out;
+}
+
 }  // namespace
 
 Reachability& Reachability::shared() {
@@ -53,23 +102,8 @@ Reachability& Reachability::shared() {
 
 bool Reachability::isReachable(std::string_view url) const {
   if (offline_) return false;
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  if (!parsed) return false;
-  if (curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
-    return false;
-  char* hostPart = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_HOST, &hostPart, 0) != CURLUE_OK) return false;
-  std::unique_ptr<char, PartFree> host(hostPart);
-  char* portPart = nullptr;
-  int port = 80;
-  if (curl_url_get(parsed.get(), CURLUPART_PORT, &portPart, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-    std::unique_ptr<char, PartFree> holder(portPart);
-    port = std::atoi(portPart);
-  }
-  std::string name(host.get());
-  if (name.size() > 2 && name.front() == '[' && name.back() == ']')
-    name = name.substr(1, name.size() - 2);
-  return isHostReachable(name, port);
+  const auto address = hostAndPort(url);
+  return address && isHostReachable(address->host, address->port);
 }
 
 bool Reachability::isHostReachable(const std::string& host, int port) const {

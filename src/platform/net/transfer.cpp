@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/bandwidth_meter.h"
+#include "platform/net/curl_calls.h"
 #include "platform/net/network_thread.h"
 
 namespace platform {
@@ -41,52 +42,53 @@ Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueSt
 
 Transfer::~Transfer() {
   closeFile();
-  if (easy_) curl_easy_cleanup(easy_);
-  if (headerList_) curl_slist_free_all(headerList_);
+  if (easy_) curlCalls()->easy_cleanup(easy_);
+  if (headerList_) curlCalls()->slist_free_all(headerList_);
 }
 
 std::optional<HttpResult> Transfer::prepare() {
-  easy_ = curl_easy_init();
+  easy_ = curlCalls()->easy_init();
   if (!easy_) return HttpResult{HttpError::kConnection, "could not create a transfer", {}};
   auto* h = easy_;
-  curl_easy_setopt(h, CURLOPT_URL, config_->url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText_);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+  curlCalls()->easy_setopt(h, CURLOPT_URL, config_->url.c_str());
+  curlCalls()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curlCalls()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curlCalls()->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curlCalls()->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curlCalls()->easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curlCalls()->easy_setopt(h, CURLOPT_ERRORBUFFER, errorText_);
+  curlCalls()->easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curlCalls()->easy_setopt(h, CURLOPT_HEADERDATA, this);
+  curlCalls()->easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+  curlCalls()->easy_setopt(h, CURLOPT_WRITEDATA, this);
+  curlCalls()->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curlCalls()->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curlCalls()->easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  curlCalls()->easy_setopt(h, CURLOPT_PRIVATE, this);
 
   auto addHeader = [this](const std::string& line) {
-    headerList_ = curl_slist_append(headerList_, line.c_str());
+    headerList_ = curlCalls()->slist_append(headerList_, line.c_str());
   };
   const std::string& method = config_->method;
   const bool hasBody = method != "GET" && method != "HEAD";
   if (hasBody) {
     if (method == "POST") {
-      curl_easy_setopt(h, CURLOPT_POST, 1L);
+      curlCalls()->easy_setopt(h, CURLOPT_POST, 1L);
     } else {
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-      curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+      curlCalls()->easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+      curlCalls()->easy_setopt(h, CURLOPT_UPLOAD, 1L);
     }
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::onRead);
-    curl_easy_setopt(h, CURLOPT_READDATA, this);
-    curl_easy_setopt(h, method == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
-                     static_cast<curl_off_t>(body_.size()));
+    curlCalls()->easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::onRead);
+    curlCalls()->easy_setopt(h, CURLOPT_READDATA, this);
+    curlCalls()->easy_setopt(
+        h, method == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
+        static_cast<curl_off_t>(body_.size()));
     addHeader("Expect:");
     addHeader("Transfer-Encoding:");
     addHeader("Content-Type:" +
               (config_->contentType.empty() ? std::string() : " " + config_->contentType));
   } else if (method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curlCalls()->easy_setopt(h, CURLOPT_NOBODY, 1L);
   }
   for (const auto& [name, value] : config_->headers) addHeader(name + ": " + value);
 
@@ -98,7 +100,7 @@ std::optional<HttpResult> Transfer::prepare() {
     }
     if (resumeOffset_ > 0) addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
   }
-  if (headerList_) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
+  if (headerList_) curlCalls()->easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
   started_ = lastActivity_ = Clock::now();
   return std::nullopt;
 }
@@ -260,7 +262,7 @@ HttpResult Transfer::abandon(HttpError error, std::string message) {
 HttpResult Transfer::complete(CURLcode code) {
   closeFile();
   long status = 0;
-  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  curlCalls()->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (status) response_.status = status;
   std::error_code ec;
   if (rangeRefused_) {
@@ -278,7 +280,7 @@ HttpResult Transfer::complete(CURLcode code) {
   if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
   if (code != CURLE_OK) {
     return abandon(HttpError::kConnection,
-                   errorText_[0] ? std::string(errorText_) : curl_easy_strerror(code));
+                   errorText_[0] ? std::string(errorText_) : curlCalls()->easy_strerror(code));
   }
   if (isDownload()) {
     if (!headersSeen_ && !openFile()) return abandon(HttpError::kFile, "could not write file");

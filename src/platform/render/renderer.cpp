@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,52 @@ void drawShadow(GraphicsContext& context, const View& view) {
   }
 }
 
+// The device-space box of the rectangle under the matrix; false when the
+// matrix turns or shears it.
+bool deviceBox(const cairo_matrix_t& m, const Rect& r, double box[4]) {
+  if (m.xy != 0 || m.yx != 0) return false;
+  double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+  cairo_matrix_transform_point(&m, &x0, &y0);
+  cairo_matrix_transform_point(&m, &x1, &y1);
+  box[0] = std::min(x0, x1);
+  box[1] = std::min(y0, y1);
+  box[2] = std::max(x0, x1);
+  box[3] = std::max(y0, y1);
+  return true;
+}
+
+// Whether the view, drawn next, paints every pixel the clip lets through
+// with an opaque colour: what was drawn there before cannot show. The clip
+// must be whole device pixels and the view a plain opaque rectangle over
+// it, so the pixels are exactly those drawn without the check.
+bool coversClip(GraphicsContext& context, View& view) {
+  if (view.isHidden() || view.alpha() * view.layer().presentationOpacity() < 1) return false;
+  if (view.backgroundColor().alpha < 1 || view.layer().cornerRadius() > 0) return false;
+  cairo_t* cr = context.cairo();
+  cairo_matrix_t outer;
+  cairo_get_matrix(cr, &outer);
+  context.save();
+  context.concat(view.transformToSuperview());
+  context.concat(view.layer().presentationTransform(view.bounds()));
+  cairo_matrix_t inner;
+  cairo_get_matrix(cr, &inner);
+  context.restore();
+  double cover[4];
+  if (!deviceBox(inner, view.bounds(), cover)) return false;
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool covered = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles > 0;
+  for (int i = 0; covered && i < clip->num_rectangles; ++i) {
+    const auto& c = clip->rectangles[i];
+    double box[4];
+    covered = deviceBox(outer, Rect(c.x, c.y, c.width, c.height), box);
+    for (double edge : box) covered = covered && std::abs(edge - std::round(edge)) < 1e-6;
+    covered = covered && box[0] >= cover[0] - 1e-6 && box[1] >= cover[1] - 1e-6 &&
+              box[2] <= cover[2] + 1e-6 && box[3] <= cover[3] + 1e-6;
+  }
+  cairo_rectangle_list_destroy(clip);
+  return covered;
+}
+
 // The view's content in its own bounds' coordinates.
 void drawContent(GraphicsContext& context, View& view) {
   const Rect bounds = view.bounds();
@@ -50,7 +98,13 @@ void drawContent(GraphicsContext& context, View& view) {
   view.draw(context, bounds);
   context.restore();
   view.clearNeedsDisplay();
-  for (auto& sub : std::vector<ui::ViewPtr>(view.subviews())) drawTree(context, *sub);
+  const std::vector<ui::ViewPtr> subviews(view.subviews());
+  // A subview that hides all before it (a screen over the one it covers)
+  // spares drawing them.
+  size_t first = subviews.size();
+  while (first > 0 && !coversClip(context, *subviews[first - 1])) --first;
+  if (first > 0) --first;
+  for (size_t i = first; i < subviews.size(); ++i) drawTree(context, *subviews[i]);
   context.restore();
   const double width = layer.borderWidth();
   if (width > 0)

@@ -269,7 +269,7 @@ void Button::draw(GraphicsContext& context, const Rect&) {
                    !backgrounds_.count(kControlStateHighlighted) && !backgrounds_.count(state());
   const bool faded =
       !isEnabled() && adjustsWhenDisabled_ && !backgrounds_.count(kControlStateDisabled);
-  context.beginTransparencyGroup();
+  context.beginTransparencyGroup(r);
   context.drawImage(*bg, r);
   if (dim) {
     cairo_t* cr = context.cairo();

@@ -215,11 +215,45 @@ void GraphicsContext::drawText(std::string_view text, const Rect& rect, const Te
 
 void GraphicsContext::beginTransparencyGroup() {
   cairo_push_group(cr_);
+  clippedGroups_.push_back(false);
+}
+
+void GraphicsContext::beginTransparencyGroup(const Rect& area) {
+  // A group is as large as the clip: one that covers the screen costs a
+  // screen-sized picture to fill and composite. Clipped to whole device
+  // pixels, the pixels of the area are composited exactly as before.
+  const double xs[2] = {area.minX(), area.maxX()};
+  const double ys[2] = {area.minY(), area.maxY()};
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (double x : xs) {
+    for (double y : ys) {
+      double dx = x, dy = y;
+      cairo_user_to_device(cr_, &dx, &dy);
+      left = std::min(left, dx);
+      right = std::max(right, dx);
+      top = std::min(top, dy);
+      bottom = std::max(bottom, dy);
+    }
+  }
+  cairo_save(cr_);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr_, &matrix);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                  std::ceil(bottom) - std::floor(top));
+  cairo_clip(cr_);
+  cairo_set_matrix(cr_, &matrix);
+  cairo_push_group(cr_);
+  clippedGroups_.push_back(true);
 }
 
 void GraphicsContext::endTransparencyGroup(double alpha) {
   cairo_pop_group_to_source(cr_);
   cairo_paint_with_alpha(cr_, alpha);
+  const bool clipped = !clippedGroups_.empty() && clippedGroups_.back();
+  if (!clippedGroups_.empty()) clippedGroups_.pop_back();
+  if (clipped) cairo_restore(cr_);
 }
 
 }  // namespace platform::ui

@@ -66,14 +66,18 @@ class GraphicsContext {
   // rect is cut off.
   void drawText(std::string_view text, const Rect& rect, const TextStyle& style);
 
-  // Everything drawn between the two is composited with alpha.
+  // Everything drawn between the two is composited with alpha. With an
+  // area, the group holds only the whole device pixels around it (what is
+  // drawn outside them is lost); without, the whole clip.
   void beginTransparencyGroup();
+  void beginTransparencyGroup(const Rect& area);
   void endTransparencyGroup(double alpha);
 
  private:
   void roundedRectPath(const Rect& rect, double radius);
   void setColor(const Color& color);
   cairo_t* cr_;
+  std::vector<bool> clippedGroups_;  // of the open groups, whether each clipped
 };
 
 }  // namespace platform::ui

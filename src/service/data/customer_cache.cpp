@@ -22,6 +22,18 @@ std::string_view textOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
+// A cache written before the names' sort keys were kept has no pinY column:
+// it gets one, empty for the rows it holds (their keys are made when the
+// book groups them, and kept at its next write).
+void addSortKeyColumn(SqliteDatabase& db, std::string_view table) {
+  auto columns = db.prepare("pragma table_info(" + std::string(table) + ")");
+  if (!columns) return;
+  while (columns->step() == SQLITE_ROW) {
+    if (columns->columnText(1) == "pinY") return;
+  }
+  db.execute("alter table " + std::string(table) + " add column pinY text");
+}
+
 }  // namespace
 
 DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
@@ -43,9 +55,11 @@ std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
   for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
     bool created = db->execute("create table if not exists " + std::string(table) +
                                "(customerId long,name text,gender text,certiType text,"
-                               "certiCode text,birthday text)");
+                               "certiCode text,birthday text,pinY text)");
     if (!existed) {
       platform::log("create " + std::string(table) + (created ? " success..." : " fail....."));
+    } else {
+      addSortKeyColumn(*db, table);
     }
   }
   return db;
@@ -65,8 +79,8 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
   auto table = tableFor(flag);
   if (!table) return false;
   auto insert = db.prepare("insert into " + std::string(*table) +
-                           " (customerId,name,gender,certiType,certiCode,birthday)"
-                           " values(?,?,?,?,?,?)");
+                           " (customerId,name,gender,certiType,certiCode,birthday,pinY)"
+                           " values(?,?,?,?,?,?,?)");
   if (!insert) {
     platform::log("insert CustomersForm fail error:" + std::to_string(db.errorCode()) + "...");
     return false;
@@ -81,6 +95,7 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
     insert->bindText(4, textOrEmpty(customer->certiType));
     insert->bindText(5, textOrEmpty(customer->certiCode));
     insert->bindText(6, textOrEmpty(customer->birthday));
+    insert->bindText(7, textOrEmpty(customer->pinY));
     if (insert->step() != SQLITE_DONE) {
       platform::log("CustomersForm finish woring ______________");
       all = false;
@@ -120,7 +135,9 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseInd
   if (!table) return customers;
   auto db = openDataBase();
   if (!db) return customers;
-  auto select = db->prepare("select *from " + std::string(*table));
+  auto select =
+      db->prepare("select customerId,name,gender,certiType,certiCode,birthday,pinY from " +
+                  std::string(*table));
   if (!select) return customers;
   while (select->step() == SQLITE_ROW) {
     auto customer = Old_Prospective_CuModel::model();
@@ -130,6 +147,7 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseInd
     customer->certiType = select->columnText(3);
     customer->certiCode = select->columnText(4);
     customer->birthday = select->columnText(5);
+    if (auto key = select->columnText(6); !key.empty()) customer->pinY = std::move(key);
     customers.push_back(std::move(customer));
   }
   return customers;

@@ -26,8 +26,9 @@ class DataBaseSharedInstance {
   static DataBaseSharedInstance& sharedInstance();
 
   // Customer cache. Any other flag does nothing (reads give an empty list).
-  // Only customerId, name, gender, certiType, certiCode and birthday travel;
-  // a text without value is stored as "" and reads back as "".
+  // Only customerId, name, gender, certiType, certiCode, birthday and the
+  // name's sort key pinY travel; a text without value is stored as "" and
+  // reads back as "" (pinY as no value, to be made again).
 
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);

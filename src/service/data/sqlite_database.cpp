@@ -65,7 +65,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesys
                                                               int flags) {
   if (flags & SQLITE_OPEN_READWRITE) keepToOwner(file, (flags & SQLITE_OPEN_CREATE) != 0);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  // A connection serves one thread at a time: SQLite's own locking of
+  // every call is left out.
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     platform::log("sqlite open failed", file.string() + ": " + sqlite3_errstr(rc));
     sqlite3_close(db);

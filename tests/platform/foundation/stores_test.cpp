@@ -41,6 +41,39 @@ TEST(UserDefaults, MissingDiffersFromEmptyAndSurvivesARestart) {
   EXPECT_FALSE(UserDefaults(file).stringForKey("apptoken").has_value());
 }
 
+// Each write waits for the disk: a synchronize that changes nothing leaves
+// the file as it is (the same file, not a rewritten copy); a change is
+// written.
+TEST(UserDefaults, OnlyAChangeIsWritten) {
+  auto file = testenv::freshDir("unchanged") / "defaults.json";
+  auto inode = [&] {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  {
+    UserDefaults first(file);
+    first.setString("env", "生产环境");
+    ASSERT_TRUE(first.synchronize());
+  }
+  UserDefaults defaults(file);
+  const auto written = inode();
+  ASSERT_NE(written, 0u);
+  defaults.setString("env", "生产环境");
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_EQ(inode(), written);
+
+  defaults.setBool("autoland", true);
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_NE(inode(), written);
+  EXPECT_TRUE(UserDefaults(file).boolForKey("autoland"));
+
+  defaults.removeObject("autoland");
+  defaults.setBool("autoland", true);
+  const auto again = inode();
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_EQ(inode(), again);
+}
+
 TEST(UserDefaults, BrokenFileStartsEmptyWithoutCrashing) {
   auto file = testenv::freshDir("broken") / "defaults.json";
   std::ofstream(file) << "{not json";

@@ -308,5 +308,21 @@ TEST(HttpResponseText, CharsetOfContentType) {
   EXPECT_EQ(bad.contentLength(), -1);
 }
 
+// Only the unreserved characters stay; every other byte, each byte of a
+// Chinese character included, is written "%XX" in capitals.
+TEST(FormUrlEncode, KeepsTheUnreservedCharactersAndEscapesEveryOtherByte) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d+e/f", "a%20b%26c%3Dd%2Be%2Ff"},
+      {"中", "%E4%B8%AD"},
+      {std::string("\0\x7f\xff", 3), "%00%7F%FF"},
+      {"", ""},
+  };
+  for (const auto& [value, escaped] : cases) {
+    EXPECT_EQ(formUrlEncode({{"k", value}}), "k=" + escaped) << escaped;
+  }
+  EXPECT_EQ(formUrlEncode({{"a", "1"}, {"名", "张 三"}}), "a=1&%E5%90%8D=%E5%BC%A0%20%E4%B8%89");
+}
+
 }  // namespace
 }  // namespace platform

@@ -88,6 +88,30 @@ TEST_F(CustomerCache, RoundTripKeepsSixFieldsAndStoresNoNameAsEmpty) {
       std::filesystem::exists(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3"));
 }
 
+// The names' sort keys are kept beside the names; a cache written before
+// they were (six columns) still loads, without keys, and keeps them from
+// its next write on.
+TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
+  store.getContentDataBaseIndex(kOld);  // makes the file
+  runOnCacheFile(
+      "drop table oldCustomersForm;"
+      "create table oldCustomersForm(customerId long,name text,gender text,certiType text,"
+      "certiCode text,birthday text);"
+      "insert into oldCustomersForm values(1,'张三','F','1','310104198510160082','1985-10-16')");
+  auto old = store.getContentDataBaseIndex(kOld);
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0]->name, "张三");
+  EXPECT_EQ(old[0]->birthday, "1985-10-16");
+  EXPECT_FALSE(old[0]->pinY);
+
+  old[0]->pinY = "ZHANGSAN";
+  ASSERT_TRUE(store.replaceContent({old[0], customer(2, "李四")}, kOld));
+  auto keyed = store.getContentDataBaseIndex(kOld);
+  ASSERT_EQ(keyed.size(), 2u);
+  EXPECT_EQ(keyed[0]->pinY, "ZHANGSAN");
+  EXPECT_FALSE(keyed[1]->pinY);  // none made yet: made when grouped
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);

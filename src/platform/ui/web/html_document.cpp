@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/foundation/limit_settings.h"
+#include "platform/foundation/plugin.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
 #include "platform/ui/web/html_bounds.h"
+#include "platform/ui/web/html_engine.h"
 
 namespace platform::ui {
 
@@ -22,15 +24,6 @@ namespace {
 // CSS pixels per point: a page's pixel is one point on the screen.
 constexpr double kPointsPerCssPoint = 96.0 / 72.0;
 constexpr int kDefaultFontSize = 16;
-
-litehtml::context& sharedContext() {
-  static litehtml::context* context = [] {
-    auto* c = new litehtml::context;  // lives as long as the process
-    c->load_master_stylesheet(defaultStyleSheet());
-    return c;
-  }();
-  return *context;
-}
 
 Color colorOf(const litehtml::web_color& c) {
   return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
@@ -174,7 +167,7 @@ std::string resolveUrl(const std::string& base, const std::string& reference) {
 
 // The page's window on the platform: fonts and text through Pango, shapes
 // and pictures through the drawing context, resources from the owner.
-class HtmlDocument::Container : public litehtml::document_container {
+class HtmlDocument::Container : public HtmlHost {
  public:
   Container(std::string baseUrl, HtmlResources& resources)
       : baseUrl_(std::move(baseUrl)), resources_(&resources) {}
@@ -446,21 +439,23 @@ class HtmlDocument::Container : public litehtml::document_container {
 };
 
 struct HtmlDocument::Parsed {
-  litehtml::document::ptr document;
+  std::unique_ptr<HtmlPage> page;
   Size size;
 };
 
 HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources)
     : container_(std::make_unique<Container>(std::move(baseUrl), resources)),
       parsed_(std::make_unique<Parsed>()) {
+  // litehtml comes with the HTML plug-in, loaded when the first page is read;
+  // without it a page stays empty.
+  auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
+  if (!engine) return;
   // Building and laying out recurse once per level of nesting and take time
   // and memory with every element: a page is brought within bounds first.
   HtmlBounds bounds;
   bounds.maxElements = static_cast<size_t>(Settings::shared().number(
       setting::kMaxPageElements, static_cast<double>(bounds.maxElements)));
-  const std::string text = boundHtml(html, bounds);
-  parsed_->document =
-      litehtml::document::createFromUTF8(text.c_str(), container_.get(), &sharedContext());
+  parsed_->page = engine->read(boundHtml(html, bounds), *container_, defaultStyleSheet());
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -470,12 +465,11 @@ HtmlDocument::~HtmlDocument() {
 
 Size HtmlDocument::layout(Size viewport) {
   container_->viewport_ = viewport;
-  if (!parsed_->document) return {};
-  const int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
-  parsed_->document->media_changed();
-  parsed_->document->render(width);
-  parsed_->size = {std::max<double>(parsed_->document->width(), viewport.width),
-                   static_cast<double>(parsed_->document->height())};
+  if (!parsed_->page) return {};
+  int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
+  int height = 0;
+  parsed_->page->layout(width, width, height);
+  parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
   return parsed_->size;
 }
 
@@ -484,12 +478,12 @@ Size HtmlDocument::size() const {
 }
 
 void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
-  if (!parsed_->document) return;
+  if (!parsed_->page) return;
   const Rect c = clip.integral();
-  litehtml::position area(static_cast<int>(c.x()), static_cast<int>(c.y()),
-                          static_cast<int>(c.width()), static_cast<int>(c.height()));
   container_->clips_.clear();
-  parsed_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
+  parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
+                      static_cast<int>(c.y()), static_cast<int>(c.width()),
+                      static_cast<int>(c.height()));
 }
 
 void HtmlDocument::setResources(HtmlResources& resources) {
@@ -508,64 +502,16 @@ std::string HtmlDocument::resolve(const std::string& reference) const {
   return resolveUrl(container_->baseUrl_, reference);
 }
 
-namespace {
-
-using ElementPtr = litehtml::element::ptr;
-
-template <class F>
-void walk(const ElementPtr& element, const F& visit) {
-  if (!element) return;
-  if (!visit(element)) return;
-  for (size_t i = 0; i < element->get_children_count(); ++i)
-    walk(element->get_child(static_cast<int>(i)), visit);
-}
-
-bool isTag(const ElementPtr& element, const char* tag) {
-  const char* name = element->get_tagName();
-  return name && litehtml::t_strcasecmp(name, tag) == 0;
-}
-
-// Where an element's laid-out content lies: its own box, or (for an inline
-// element, which has none of its own) the boxes of what it holds.
-Rect placementOf(const ElementPtr& element) {
-  const litehtml::position own = element->get_placement();
-  if (own.width > 0 && own.height > 0) return rectOf(own);
-  Rect all;
-  for (size_t i = 0; i < element->get_children_count(); ++i) {
-    const Rect child = placementOf(element->get_child(static_cast<int>(i)));
-    if (!child.isEmpty()) all = all.unionWith(child);
-  }
-  return all;
-}
-
-}  // namespace
-
 std::string HtmlDocument::textContent() const {
-  if (!parsed_->document) return {};
-  ElementPtr body;
-  walk(parsed_->document->root(), [&](const ElementPtr& e) {
-    if (body) return false;
-    if (isTag(e, "body")) body = e;
-    return !body;
-  });
-  litehtml::tstring text;
-  if (body) body->get_text(text);
-  return collapseSpaces(text);
+  return parsed_->page ? collapseSpaces(parsed_->page->bodyText()) : std::string();
 }
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> out;
-  if (!parsed_->document) return out;
-  walk(parsed_->document->root(), [&](const ElementPtr& e) {
-    if (isTag(e, "head")) return false;
-    if (!isTag(e, "a")) return true;
-    const char* href = e->get_attr("href");
-    if (!href) return true;
-    litehtml::tstring text;
-    e->get_text(text);
-    out.push_back({resolve(href), collapseSpaces(text), placementOf(e)});
-    return false;
-  });
+  if (!parsed_->page) return out;
+  for (const auto& anchor : parsed_->page->anchors())
+    out.push_back({resolve(anchor.href), collapseSpaces(anchor.text),
+                   Rect(anchor.x, anchor.y, anchor.width, anchor.height)});
   return out;
 }
 

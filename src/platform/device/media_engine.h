@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/device/media_player.h"
+
+namespace platform::device {
+
+// What a playing pipeline reports, called on the decoder's own threads.
+struct MediaEvents {
+  std::function<void()> ended;
+  std::function<void(const std::string& message)> failed;
+  std::function<void(VideoFrame&& frame)> frame;
+};
+
+// One file being played by the media plug-in. Destroying it stops the
+// playback and releases the decoder (waiting for a state change under way);
+// no report arrives after that.
+class MediaPipeline {
+ public:
+  virtual ~MediaPipeline() = default;
+  virtual void setVolume(double volume) = 0;
+  // Starts or continues the playback; false when the pipeline refuses.
+  virtual bool start() = 0;
+  // Seconds played; 0 when not known.
+  virtual double position() const = 0;
+};
+
+// The media plug-in "agent_media" (GStreamer's playbin), loaded when the
+// first file is played; its entry agentMediaEngine() returns it.
+class MediaEngine {
+ public:
+  virtual ~MediaEngine() = default;
+  // A pipeline for the file (an absolute path) at that volume, its sound
+  // going to the machine's output (realAudio) or nowhere, its pictures to
+  // events.frame as BGRA. Null, with `why` told, when the framework does not
+  // start or has no player.
+  virtual std::unique_ptr<MediaPipeline> makePipeline(const std::string& file, double volume,
+                                                      bool realAudio, MediaEvents events,
+                                                      std::string& why) = 0;
+};
+
+inline constexpr const char* kMediaPlugin = "agent_media";
+inline constexpr const char* kMediaEntry = "agentMediaEngine";
+
+}  // namespace platform::device

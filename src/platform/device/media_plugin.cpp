@@ -1,0 +1,178 @@
+// The media plug-in: audio and video played with GStreamer's playbin, loaded
+// the first time a file is played.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include "platform/device/media_engine.h"
+#include "platform/foundation/plugin.h"
+
+namespace {
+
+using platform::device::MediaEvents;
+using platform::device::VideoFrame;
+
+// The reports of one pipeline, shared by its bus handler and its video sink
+// and dropped with the last of them.
+using EventsPtr = std::shared_ptr<const MediaEvents>;
+
+void forgetEvents(gpointer data) {
+  delete static_cast<EventsPtr*>(data);
+}
+
+const MediaEvents& eventsOf(gpointer data) {
+  return **static_cast<EventsPtr*>(data);
+}
+
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  const MediaEvents& events = eventsOf(data);
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+      if (events.ended) events.ended();
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      const std::string text = error ? error->message : "unknown error";
+      if (error) g_error_free(error);
+      if (events.failed) events.failed(text);
+      break;
+    }
+    case GST_MESSAGE_ELEMENT: {
+      // No element reads the stream (a Core Audio file on this machine).
+      const GstStructure* s = gst_message_get_structure(message);
+      if (s && gst_structure_has_name(s, "missing-plugin")) {
+        const gchar* detail = gst_structure_get_string(s, "detail");
+        if (events.failed)
+          events.failed(std::string("no element reads ") + (detail ? detail : "the stream"));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  gst_message_unref(message);
+  return GST_BUS_DROP;
+}
+
+GstFlowReturn onNewSample(GstAppSink* sink, gpointer data) {
+  const MediaEvents& events = eventsOf(data);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  if (!sample) return GST_FLOW_OK;
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstMapInfo map;
+  if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer &&
+      gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    VideoFrame frame;
+    frame.width = GST_VIDEO_INFO_WIDTH(&info);
+    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
+    frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    const size_t bytes = static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height);
+    if (frame.width > 0 && frame.height > 0 && map.size >= bytes && events.frame) {
+      frame.pixels.assign(map.data, map.data + bytes);
+      events.frame(std::move(frame));
+    }
+    gst_buffer_unmap(buffer, &map);
+  }
+  gst_sample_unref(sample);
+  return GST_FLOW_OK;
+}
+
+GstElement* makeAudioSink(bool realAudio) {
+  if (realAudio) return gst_element_factory_make("autoaudiosink", nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+  return sink;
+}
+
+GstElement* makeVideoSink(const EventsPtr& events) {
+  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  if (!sink) return nullptr;
+  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
+  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2, "drop", TRUE, nullptr);
+  gst_caps_unref(caps);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = onNewSample;
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new EventsPtr(events), forgetEvents);
+  return sink;
+}
+
+class GstPipeline : public platform::device::MediaPipeline {
+ public:
+  explicit GstPipeline(GstElement* playbin) : playbin_(playbin) {}
+  ~GstPipeline() override {
+    // Stopping while the stream is still being recognised can lock up the
+    // playback elements: let a state change under way end first.
+    gst_element_get_state(playbin_, nullptr, nullptr, 2 * GST_SECOND);
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    gst_object_unref(playbin_);
+  }
+  GstPipeline(const GstPipeline&) = delete;
+  GstPipeline& operator=(const GstPipeline&) = delete;
+
+  void setVolume(double volume) override { g_object_set(playbin_, "volume", volume, nullptr); }
+  bool start() override {
+    return gst_element_set_state(playbin_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  }
+  double position() const override {
+    gint64 nanoseconds = 0;
+    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &nanoseconds)) return 0;
+    return static_cast<double>(nanoseconds) / GST_SECOND;
+  }
+
+ private:
+  GstElement* playbin_;
+};
+
+class GstEngine : public platform::device::MediaEngine {
+ public:
+  std::unique_ptr<platform::device::MediaPipeline> makePipeline(const std::string& file,
+                                                                double volume, bool realAudio,
+                                                                MediaEvents events,
+                                                                std::string& why) override {
+    if (!ready(why)) return nullptr;
+    GstElement* playbin = gst_element_factory_make("playbin3", nullptr);
+    if (!playbin) playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+      why = "GStreamer has no playbin";
+      return nullptr;
+    }
+    auto shared = std::make_shared<const MediaEvents>(std::move(events));
+    gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+    g_object_set(playbin, "uri", uri, "volume", volume, nullptr);
+    g_free(uri);
+    if (GstElement* audio = makeAudioSink(realAudio))
+      g_object_set(playbin, "audio-sink", audio, nullptr);
+    if (GstElement* video = makeVideoSink(shared))
+      g_object_set(playbin, "video-sink", video, nullptr);
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_set_sync_handler(bus, onBusMessage, new EventsPtr(shared), forgetEvents);
+    gst_object_unref(bus);
+    return std::make_unique<GstPipeline>(playbin);
+  }
+
+ private:
+  bool ready(std::string& why) {
+    if (!started_) {
+      GError* error = nullptr;
+      ok_ = gst_init_check(nullptr, nullptr, &error);
+      if (!ok_) startError_ = error ? error->message : "GStreamer did not start";
+      if (error) g_error_free(error);
+      started_ = true;
+    }
+    if (!ok_) why = startError_;
+    return ok_;
+  }
+
+  bool started_ = false;
+  bool ok_ = false;
+  std::string startError_;
+};
+
+}  // namespace
+
+AGENT_PLUGIN_ENTRY platform::device::MediaEngine* agentMediaEngine() {
+  static auto* engine = new GstEngine;  // lives as long as the process
+  return engine;
+}

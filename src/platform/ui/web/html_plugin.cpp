@@ -1,0 +1,217 @@
+// The HTML plug-in: pages read, laid out and drawn with litehtml, loaded the
+// first time a page is read. The container (fonts, drawing, resources) is
+// the application's own.
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+
+#include "platform/foundation/plugin.h"
+#include "platform/ui/web/html_engine.h"
+
+namespace {
+
+using platform::ui::HtmlPage;
+using ElementPtr = litehtml::element::ptr;
+
+template <class F>
+void walk(const ElementPtr& element, const F& visit) {
+  if (!element) return;
+  if (!visit(element)) return;
+  for (size_t i = 0; i < element->get_children_count(); ++i)
+    walk(element->get_child(static_cast<int>(i)), visit);
+}
+
+bool isTag(const ElementPtr& element, const char* tag) {
+  const char* name = element->get_tagName();
+  return name && litehtml::t_strcasecmp(name, tag) == 0;
+}
+
+// Where an element's laid-out content lies: its own box, or (for an inline
+// element, which has none of its own) the union of the boxes of what it
+// holds.
+litehtml::position placementOf(const ElementPtr& element) {
+  const litehtml::position own = element->get_placement();
+  if (own.width > 0 && own.height > 0) return own;
+  litehtml::position all;
+  bool any = false;
+  for (size_t i = 0; i < element->get_children_count(); ++i) {
+    const litehtml::position child = placementOf(element->get_child(static_cast<int>(i)));
+    if (child.width <= 0 || child.height <= 0) continue;
+    if (!any) {
+      all = child;
+      any = true;
+      continue;
+    }
+    const int left = std::min(all.left(), child.left());
+    const int top = std::min(all.top(), child.top());
+    const int right = std::max(all.right(), child.right());
+    const int bottom = std::max(all.bottom(), child.bottom());
+    all = litehtml::position(left, top, right - left, bottom - top);
+  }
+  return all;
+}
+
+using platform::ui::HtmlHost;
+
+// litehtml's container, each call handed to the application's host.
+class HostContainer : public litehtml::document_container {
+ public:
+  explicit HostContainer(HtmlHost& host) : host_(host) {}
+
+  litehtml::uint_ptr create_font(const char* faceName, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override {
+    return host_.create_font(faceName, size, weight, italic, decoration, fm);
+  }
+  void delete_font(litehtml::uint_ptr font) override { host_.delete_font(font); }
+  int text_width(const char* text, litehtml::uint_ptr font) override {
+    return host_.text_width(text, font);
+  }
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    host_.draw_text(hdc, text, font, color, pos);
+  }
+  int pt_to_px(int pt) const override { return host_.pt_to_px(pt); }
+  int get_default_font_size() const override { return host_.get_default_font_size(); }
+  const char* get_default_font_name() const override { return host_.get_default_font_name(); }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    host_.draw_list_marker(hdc, marker);
+  }
+  void load_image(const char* src, const char* baseurl, bool redrawOnReady) override {
+    host_.load_image(src, baseurl, redrawOnReady);
+  }
+  void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+    host_.get_image_size(src, baseurl, sz);
+  }
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    host_.draw_background(hdc, bg);
+  }
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& drawPos, bool root) override {
+    host_.draw_borders(hdc, borders, drawPos, root);
+  }
+  void set_caption(const char* caption) override { host_.set_caption(caption); }
+  void set_base_url(const char* baseUrl) override { host_.set_base_url(baseUrl); }
+  void link(const std::shared_ptr<litehtml::document>& doc,
+            const litehtml::element::ptr& el) override {
+    host_.link(doc, el);
+  }
+  void on_anchor_click(const char* url, const litehtml::element::ptr& el) override {
+    host_.on_anchor_click(url, el);
+  }
+  void set_cursor(const char* cursor) override { host_.set_cursor(cursor); }
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+    host_.transform_text(text, tt);
+  }
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                  litehtml::tstring& baseurl) override {
+    host_.import_css(text, url, baseurl);
+  }
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool validX,
+                bool validY) override {
+    host_.set_clip(pos, radius, validX, validY);
+  }
+  void del_clip() override { host_.del_clip(); }
+  void get_client_rect(litehtml::position& client) const override { host_.get_client_rect(client); }
+  std::shared_ptr<litehtml::element> create_element(
+      const char* tag, const litehtml::string_map& attributes,
+      const std::shared_ptr<litehtml::document>& doc) override {
+    return host_.create_element(tag, attributes, doc);
+  }
+  void get_media_features(litehtml::media_features& media) const override {
+    host_.get_media_features(media);
+  }
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    host_.get_language(language, culture);
+  }
+
+ private:
+  HtmlHost& host_;
+};
+
+class LitePage : public HtmlPage {
+ public:
+  LitePage(std::unique_ptr<HostContainer> container, litehtml::document::ptr document)
+      : container_(std::move(container)), document_(std::move(document)) {}
+  ~LitePage() override {
+    // The page's elements refer to the container: they go first.
+    document_.reset();
+  }
+  LitePage(const LitePage&) = delete;
+  LitePage& operator=(const LitePage&) = delete;
+
+  void layout(int width, int& pageWidth, int& pageHeight) override {
+    document_->media_changed();
+    document_->render(width);
+    pageWidth = document_->width();
+    pageHeight = document_->height();
+  }
+
+  void draw(litehtml::uint_ptr context, int x, int y, int width, int height) override {
+    litehtml::position area(x, y, width, height);
+    document_->draw(context, 0, 0, &area);
+  }
+
+  std::string bodyText() const override {
+    ElementPtr body;
+    walk(document_->root(), [&](const ElementPtr& e) {
+      if (body) return false;
+      if (isTag(e, "body")) body = e;
+      return !body;
+    });
+    litehtml::tstring text;
+    if (body) body->get_text(text);
+    return text;
+  }
+
+  std::vector<Anchor> anchors() const override {
+    std::vector<Anchor> out;
+    walk(document_->root(), [&](const ElementPtr& e) {
+      if (isTag(e, "head")) return false;
+      if (!isTag(e, "a")) return true;
+      const char* href = e->get_attr("href");
+      if (!href) return true;
+      Anchor anchor;
+      anchor.href = href;
+      e->get_text(anchor.text);
+      const litehtml::position place = placementOf(e);
+      anchor.x = place.x;
+      anchor.y = place.y;
+      anchor.width = place.width;
+      anchor.height = place.height;
+      out.push_back(std::move(anchor));
+      return false;
+    });
+    return out;
+  }
+
+ private:
+  std::unique_ptr<HostContainer> container_;
+  litehtml::document::ptr document_;
+};
+
+class LiteEngine : public platform::ui::HtmlEngine {
+ public:
+  std::unique_ptr<HtmlPage> read(const std::string& html, HtmlHost& host,
+                                 const std::string& masterStyleSheet) override {
+    if (!context_) {
+      context_ = std::make_unique<litehtml::context>();
+      context_->load_master_stylesheet(masterStyleSheet.c_str());
+    }
+    auto container = std::make_unique<HostContainer>(host);
+    auto document =
+        litehtml::document::createFromUTF8(html.c_str(), container.get(), context_.get());
+    if (!document) return nullptr;
+    return std::make_unique<LitePage>(std::move(container), std::move(document));
+  }
+
+ private:
+  std::unique_ptr<litehtml::context> context_;
+};
+
+}  // namespace
+
+AGENT_PLUGIN_ENTRY platform::ui::HtmlEngine* agentHtmlEngine() {
+  static auto* engine = new LiteEngine;  // lives as long as the process
+  return engine;
+}
