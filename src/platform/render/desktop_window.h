@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render/host_keys.h"
+
 namespace platform::render {
 
 // An event of the desktop window, in window pixels.
@@ -11,6 +13,7 @@ struct DesktopEvent {
     PointerDown,  // the left button
     PointerMoved,
     PointerUp,
+    Back,  // the pointer's back button
     Wheel,
     Text,
     Key,
@@ -19,14 +22,16 @@ struct DesktopEvent {
     Minimized,
     Restored,
     Exposed,
+    Resized,  // the window's new size in width x height
   };
-  enum class Key { Backspace, Return, Escape };
   Kind kind = Kind::Exposed;
   double x = 0, y = 0;    // the pointer (also for the wheel)
   double dx = 0, dy = 0;  // the wheel's notches
   bool zoom = false;      // the wheel with the zoom modifier (Ctrl) held
   std::string text;       // typed text
-  Key key = Key::Return;
+  HostKey key = HostKey::Return;
+  HostModifiers modifiers;  // held with the key
+  int width = 0, height = 0;
 };
 
 // The desktop window of the window plug-in (SDL2), which the window host

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/render/host_navigation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/scroll_view.h"
@@ -57,17 +58,26 @@ void HostInput::text(const std::string& utf8) {
   if (!utf8.empty()) ui::Keyboard::shared().type(utf8);
 }
 
-void HostInput::key(HostKey key) {
+void HostInput::back() {
+  pressBackItem();
+}
+
+void HostInput::key(HostKey key, HostModifiers modifiers) {
   auto& keyboard = ui::Keyboard::shared();
   switch (key) {
     case HostKey::Backspace:
       keyboard.deleteBackward();
       break;
     case HostKey::Return:
-      keyboard.type("\n");
+      if (!pressDefaultButton()) keyboard.type("\n");
       break;
     case HostKey::Escape:
-      for (auto& window : ui::Application::shared().windows()) window->endEditing(true);
+      performEscape();
+      break;
+    case HostKey::Left:
+      if (modifiers.alt) pressBackItem();
+      break;
+    default:
       break;
   }
 }

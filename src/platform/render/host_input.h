@@ -2,19 +2,18 @@
 
 #include <string>
 
+#include "platform/render/host_keys.h"
 #include "platform/ui/geometry.h"
 
 namespace platform::render {
 
-// Keys of a desktop keyboard that mean something to the application.
-enum class HostKey { Backspace, Return, Escape };
-
 // What a desktop window's input becomes on the phone's screen, in screen
 // points: the pointer pressed, dragged and released is a finger; the wheel
 // scrolls the scroll view under the pointer (and pinches it with the zoom
-// modifier held); typed text and the keys above go to the focused text
-// input through the keyboard. The window host feeds it; it needs no window
-// itself.
+// modifier held); typed text and editing keys go to the focused text
+// input through the keyboard; Escape, Alt+Left and the pointer's back button
+// go back, Return answers an alert (see host_navigation.h). The window host
+// feeds it; it needs no window itself.
 class HostInput {
  public:
   // Points the wheel moves the content per notch.
@@ -30,7 +29,9 @@ class HostInput {
   // the person (which shows content further up).
   void wheel(ui::Point at, double notchesX, double notchesY, bool zoom);
   void text(const std::string& utf8);
-  void key(HostKey key);
+  void key(HostKey key, HostModifiers modifiers = {});
+  // The pointer's back button.
+  void back();
 
  private:
   bool down_ = false;

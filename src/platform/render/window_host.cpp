@@ -61,6 +61,11 @@ void WindowHost::close() {
   window_.reset();
 }
 
+void WindowHost::quit() {
+  ui::Application::shared().terminate();
+  close();
+}
+
 void WindowHost::redraw() {
   if (!window_) return;
   const bool drawn = frame_.drawScreen(zoom_);
@@ -82,8 +87,7 @@ bool WindowHost::step(double waitSeconds) {
     const ui::Point point{event.x / zoom_, event.y / zoom_};
     switch (event.kind) {
       case Kind::Quit:
-        app.terminate();
-        close();
+        quit();
         return false;
       case Kind::PointerDown:
         input_.pointerDown(point);
@@ -101,9 +105,14 @@ bool WindowHost::step(double waitSeconds) {
         input_.text(event.text);
         break;
       case Kind::Key:
-        input_.key(event.key == DesktopEvent::Key::Backspace ? HostKey::Backspace
-                   : event.key == DesktopEvent::Key::Escape  ? HostKey::Escape
-                                                             : HostKey::Return);
+        if (event.key == HostKey::Q && event.modifiers.control) {
+          quit();
+          return false;
+        }
+        input_.key(event.key, event.modifiers);
+        break;
+      case Kind::Back:
+        input_.back();
         break;
       case Kind::FocusGained:
         if (app.applicationState() == ui::ApplicationState::Inactive) app.becomeActive();
@@ -118,6 +127,7 @@ bool WindowHost::step(double waitSeconds) {
         app.enterForeground();
         break;
       case Kind::Exposed:
+      case Kind::Resized:
         drawnAt_ = ~uint64_t{0};
         break;
     }

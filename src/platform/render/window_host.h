@@ -15,9 +15,10 @@ class DesktopWindow;
 // screen: every visible window of the application, drawn by the renderer at `zoom` pixels per
 // point, redrawn when the view tree changes (and a few times a second while
 // nothing does, for spinners). Mouse presses, drags and the wheel become
-// touches and scrolls, typed text and keys go to the focused field (see
-// HostInput); focus, minimising and closing the window drive the
-// application's life cycle. Without a display (no DISPLAY or
+// touches and scrolls, typed text and keys go to the focused field or
+// the screen (see HostInput); focus and minimising the window drive the
+// application's life cycle, and closing it or Ctrl+Q end the application
+// (it is told, then the window closes and step() answers false). Without a display (no DISPLAY or
 // WAYLAND_DISPLAY, unless SDL_VIDEODRIVER names a driver) it does not open.
 class WindowHost {
  public:
@@ -46,6 +47,8 @@ class WindowHost {
   void close();
 
  private:
+  void quit();
+
   std::unique_ptr<DesktopWindow> window_;
   HostInput input_;
   FrameBuffer frame_;  // kept from frame to frame

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/foundation/plugin.h"
 #include "platform/render/desktop_window.h"
@@ -66,6 +67,47 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
  private:
+  static std::optional<platform::render::HostKey> hostKey(SDL_Keycode code) {
+    using platform::render::HostKey;
+    switch (code) {
+      case SDLK_BACKSPACE:
+        return HostKey::Backspace;
+      case SDLK_DELETE:
+        return HostKey::Delete;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        return HostKey::Return;
+      case SDLK_ESCAPE:
+        return HostKey::Escape;
+      case SDLK_TAB:
+        return HostKey::Tab;
+      case SDLK_LEFT:
+        return HostKey::Left;
+      case SDLK_RIGHT:
+        return HostKey::Right;
+      case SDLK_UP:
+        return HostKey::Up;
+      case SDLK_DOWN:
+        return HostKey::Down;
+      case SDLK_HOME:
+        return HostKey::Home;
+      case SDLK_END:
+        return HostKey::End;
+      case SDLK_a:
+        return HostKey::A;
+      case SDLK_c:
+        return HostKey::C;
+      case SDLK_x:
+        return HostKey::X;
+      case SDLK_v:
+        return HostKey::V;
+      case SDLK_q:
+        return HostKey::Q;
+      default:
+        return std::nullopt;
+    }
+  }
+
   // The event as the host needs it; false for one it does not use.
   static bool translate(const SDL_Event& event, DesktopEvent& out) {
     using Kind = DesktopEvent::Kind;
@@ -76,6 +118,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_X1) {
+          out.kind = Kind::Back;
+          return event.type == SDL_MOUSEBUTTONDOWN;
+        }
         if (event.button.button != SDL_BUTTON_LEFT) return false;
         out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
         out.x = event.button.x;
@@ -101,22 +147,17 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.kind = Kind::Text;
         out.text = event.text.text;
         return true;
-      case SDL_KEYDOWN:
+      case SDL_KEYDOWN: {
+        const auto key = hostKey(event.key.keysym.sym);
+        if (!key) return false;
         out.kind = Kind::Key;
-        switch (event.key.keysym.sym) {
-          case SDLK_BACKSPACE:
-            out.key = DesktopEvent::Key::Backspace;
-            return true;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            out.key = DesktopEvent::Key::Return;
-            return true;
-          case SDLK_ESCAPE:
-            out.key = DesktopEvent::Key::Escape;
-            return true;
-          default:
-            return false;
-        }
+        out.key = *key;
+        const Uint16 mod = event.key.keysym.mod;
+        out.modifiers = {.shift = (mod & KMOD_SHIFT) != 0,
+                         .control = (mod & KMOD_CTRL) != 0,
+                         .alt = (mod & KMOD_ALT) != 0};
+        return true;
+      }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -133,6 +174,11 @@ class SdlWindow : public platform::render::DesktopWindow {
             return true;
           case SDL_WINDOWEVENT_EXPOSED:
             out.kind = Kind::Exposed;
+            return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.kind = Kind::Resized;
+            out.width = event.window.data1;
+            out.height = event.window.data2;
             return true;
           default:
             return false;
