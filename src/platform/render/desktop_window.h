@@ -40,10 +40,14 @@ struct DesktopEvent {
 class DesktopWindow {
  public:
   virtual ~DesktopWindow() = default;
-  // False when the window could not be made.
+  // The part of the display a window may cover (without the desktop's
+  // panels), in pixels; false when the display cannot be reached.
+  virtual bool usableArea(int& width, int& height) = 0;
+  // A window of width x height pixels that the person may resize; false when
+  // it could not be made.
   virtual bool open(const std::string& title, int width, int height) = 0;
   // Shows width x height pixels (32-bit, native-endian ARGB rows of stride
-  // bytes).
+  // bytes) in the middle of the window, over black.
   virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
   // The next event: waiting up to waitMs for one when waitMs >= 0, else only
   // one already waiting; false when none came.

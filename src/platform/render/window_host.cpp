@@ -30,6 +30,33 @@ WindowHost::~WindowHost() {
   close();
 }
 
+double WindowHost::fittingZoom(ui::Size screen, double preferred, int usableWidth,
+                               int usableHeight) {
+  if (screen.width <= 0 || screen.height <= 0) return preferred;
+  double zoom = preferred;
+  if (usableHeight > kFrameAllowance)
+    zoom = std::min(zoom, (usableHeight - kFrameAllowance) / screen.height);
+  if (usableWidth > 0) zoom = std::min(zoom, usableWidth / screen.width);
+  // Whole hundredths, rounded down: the window's pixels stay within.
+  return std::max(0.25, std::floor(zoom * 100) / 100);
+}
+
+void WindowHost::resized(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  windowWidth_ = width;
+  windowHeight_ = height;
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  if (screen.width > 0 && screen.height > 0)
+    zoom_ = std::min(width / screen.width, height / screen.height);
+}
+
+ui::Point WindowHost::pointAt(double x, double y) const {
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  const double left = (windowWidth_ - screen.width * zoom_) / 2;
+  const double top = (windowHeight_ - screen.height * zoom_) / 2;
+  return {(x - left) / zoom_, (y - top) / zoom_};
+}
+
 bool WindowHost::displayAvailable() {
   return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
@@ -41,12 +68,15 @@ bool WindowHost::open(const Options& options) {
   std::unique_ptr<DesktopWindow> window(
       platform::pluginInterface<DesktopWindow>(kWindowPlugin, kWindowEntry));
   if (!window) return false;
-  zoom_ = options.zoom > 0 ? options.zoom : ui::Screen::main().scale();
-  const ui::Rect screen = ui::Screen::main().bounds();
-  if (!window->open(options.title, static_cast<int>(std::lround(screen.width() * zoom_)),
-                    static_cast<int>(std::lround(screen.height() * zoom_))))
-    return false;
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  double zoom = options.zoom > 0 ? options.zoom : ui::Screen::main().scale();
+  if (int width = 0, height = 0; options.zoom <= 0 && window->usableArea(width, height))
+    zoom = fittingZoom(screen, zoom, width, height);
+  const int width = static_cast<int>(std::lround(screen.width * zoom));
+  const int height = static_cast<int>(std::lround(screen.height * zoom));
+  if (!window->open(options.title, width, height)) return false;
   window_ = std::move(window);
+  resized(width, height);
   redraw();
   return true;
 }
@@ -84,7 +114,7 @@ bool WindowHost::step(double waitSeconds) {
   int waitMs = std::max(0, static_cast<int>(waitSeconds * 1000));
   while (window_->nextEvent(event, waitMs)) {
     waitMs = -1;
-    const ui::Point point{event.x / zoom_, event.y / zoom_};
+    const ui::Point point = pointAt(event.x, event.y);
     switch (event.kind) {
       case Kind::Quit:
         quit();
@@ -126,8 +156,11 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::Restored:
         app.enterForeground();
         break;
-      case Kind::Exposed:
       case Kind::Resized:
+        resized(event.width, event.height);
+        drawnAt_ = ~uint64_t{0};
+        break;
+      case Kind::Exposed:
         drawnAt_ = ~uint64_t{0};
         break;
     }

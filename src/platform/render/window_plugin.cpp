@@ -16,19 +16,23 @@ class SdlWindow : public platform::render::DesktopWindow {
  public:
   ~SdlWindow() override { close(); }
 
+  bool usableArea(int& width, int& height) override {
+    if (!startVideo()) return false;
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0)
+      return false;
+    width = area.w;
+    height = area.h;
+    return true;
+  }
+
   bool open(const std::string& title, int width, int height) override {
     if (window_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video_ = true;
-    width_ = width;
-    height_ = height;
+    if (!startVideo()) return false;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, 0);
+                               height, SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
-    if (!texture_) {
+    if (!renderer_) {
       close();
       return false;
     }
@@ -37,11 +41,22 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   void present(const unsigned char* pixels, int stride, int width, int height) override {
-    if (!texture_) return;
-    SDL_Rect area{0, 0, std::min(width, width_), std::min(height, height_)};
-    SDL_UpdateTexture(texture_, &area, pixels, stride);
+    if (!renderer_) return;
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
+      textureWidth_ = width;
+      textureHeight_ = height;
+      if (!texture_) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    int outWidth = width, outHeight = height;
+    SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+    const SDL_Rect place{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
   }
 
@@ -62,11 +77,17 @@ class SdlWindow : public platform::render::DesktopWindow {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
 
  private:
+  bool startVideo() {
+    if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return video_;
+  }
+
   static std::optional<platform::render::HostKey> hostKey(SDL_Keycode code) {
     using platform::render::HostKey;
     switch (code) {
@@ -133,13 +154,12 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.y = event.motion.y;
         return true;
       case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         out.kind = Kind::Wheel;
-        out.x = x;
-        out.y = y;
-        out.dx = event.wheel.x;
-        out.dy = event.wheel.y;
+        out.x = event.wheel.mouseX;
+        out.y = event.wheel.mouseY;
+        out.dx = event.wheel.x * flip;
+        out.dy = event.wheel.y * flip;
         out.zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
         return true;
       }
@@ -191,8 +211,8 @@ class SdlWindow : public platform::render::DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
   bool video_ = false;
 };
 

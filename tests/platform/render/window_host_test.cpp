@@ -90,6 +90,55 @@ TEST_F(WindowHostTest, ClicksAndTypingReachTheApplicationAndChangesAreRedrawn) {
   EXPECT_FALSE(host.isOpen());
 }
 
+TEST(WindowHostScale, TheWindowFitsTheDisplaysUsableHeightKeepingTheAspect) {
+  const ui::Size phone{320, 568};  // shown at 2 pixels a point: 640 x 1136
+  const struct {
+    const char* display;
+    int usableWidth, usableHeight;
+    double zoom;
+  } cases[] = {
+      {"1080 lines under a 27-pixel panel", 1920, 1053, 1.78},
+      {"1080 lines, no panel", 1920, 1080, 1.83},
+      {"1440 lines: the scale setting", 2560, 1400, 2},
+      {"768 lines", 1366, 740, 1.23},
+      {"a narrow portrait display", 600, 1900, 1.87},
+  };
+  for (const auto& c : cases) {
+    const double zoom = WindowHost::fittingZoom(phone, 2, c.usableWidth, c.usableHeight);
+    EXPECT_DOUBLE_EQ(zoom, c.zoom) << c.display;
+    EXPECT_LE(phone.height * zoom + WindowHost::kFrameAllowance, c.usableHeight) << c.display;
+    EXPECT_LE(phone.width * zoom, c.usableWidth) << c.display;
+  }
+}
+
+TEST_F(WindowHostTest, OpensToFitTheDisplayAndThePictureFollowsAResize) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  screen->view()->addSubview(field);
+  ASSERT_TRUE(host.open({"test"}));
+  // SDL's display-less driver offers a display of 1024 x 768 pixels.
+  EXPECT_LE(host.windowHeight() + WindowHost::kFrameAllowance, 768);
+  EXPECT_NEAR(double(host.windowWidth()) / host.windowHeight(), 320.0 / 568, 0.005);
+  EXPECT_NEAR(host.zoom(), host.windowHeight() / 568.0, 0.01);
+
+  // Twice as wide as the aspect needs: the picture keeps its shape in the
+  // middle, and clicks land where it shows.
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 1280;
+  resize.window.data2 = 1136;
+  push(resize);
+  const auto frames = host.framesDrawn();
+  EXPECT_TRUE(host.step(0));
+  EXPECT_DOUBLE_EQ(host.zoom(), 2);
+  EXPECT_GT(host.framesDrawn(), frames) << "drawn again at the new size";
+  const int left = (1280 - 640) / 2;
+  push(mouse(SDL_MOUSEBUTTONDOWN, left + 2 * 60, 2 * 120));
+  push(mouse(SDL_MOUSEBUTTONUP, left + 2 * 60, 2 * 120));
+  EXPECT_TRUE(host.step(0));
+  EXPECT_TRUE(field->isEditing());
+}
+
 // A navigation stack with a second screen pushed, shown in the window.
 class WindowHostBackTest : public WindowHostTest {
  protected:
