@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -16,6 +17,7 @@ constexpr int kPointer = 0;
 
 void HostInput::pointerDown(ui::Point at) {
   down_ = ui::Application::shared().touchDown(at, kPointer);
+  downAt_ = at;
 }
 
 void HostInput::pointerMoved(ui::Point at) {
@@ -26,6 +28,19 @@ void HostInput::pointerUp(ui::Point at) {
   if (!down_) return;
   down_ = false;
   ui::Application::shared().touchUp(at, kPointer);
+  constexpr double kClickTravel = 4;
+  if (std::hypot(at.x - downAt_.x, at.y - downAt_.y) <= kClickTravel) placeCaret(at);
+}
+
+void HostInput::placeCaret(ui::Point at) {
+  auto& app = ui::Application::shared();
+  for (auto view = app.hitTest(at); view; view = view->superview()) {
+    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
+    if (!field) continue;
+    if (field->isEditing())
+      field->setSelectedRange({field->caretIndexAtPoint(field->convertPointFrom(at, nullptr)), 0});
+    return;
+  }
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
@@ -55,7 +70,10 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
 }
 
 void HostInput::text(const std::string& utf8) {
-  if (!utf8.empty()) ui::Keyboard::shared().type(utf8);
+  if (utf8.empty()) return;
+  auto& keyboard = ui::Keyboard::shared();
+  if (keyboard.currentInput()) keyboard.setHardwareKeyboard(true);
+  keyboard.type(utf8);
 }
 
 void HostInput::back() {
@@ -64,18 +82,59 @@ void HostInput::back() {
 
 void HostInput::key(HostKey key, HostModifiers modifiers) {
   auto& keyboard = ui::Keyboard::shared();
+  if (key == HostKey::Escape) {
+    performEscape();
+    return;
+  }
+  if (key == HostKey::Return && pressDefaultButton()) return;
+  if (key == HostKey::Left && modifiers.alt) {
+    pressBackItem();
+    return;
+  }
+  if (key == HostKey::Tab) {
+    moveFocus(modifiers.shift);
+    return;
+  }
+  auto responder = ui::Responder::currentFirstResponder();  // kept while it edits
+  auto* input = dynamic_cast<ui::TextInput*>(responder.get());
+  if (!input) return;
+  keyboard.setHardwareKeyboard(true);
+  const bool extend = modifiers.shift;
   switch (key) {
     case HostKey::Backspace:
-      keyboard.deleteBackward();
+      input->deleteBackward();
+      break;
+    case HostKey::Delete:
+      input->deleteForward();
       break;
     case HostKey::Return:
-      if (!pressDefaultButton()) keyboard.type("\n");
-      break;
-    case HostKey::Escape:
-      performEscape();
+      input->insertText("\n");
       break;
     case HostKey::Left:
-      if (modifiers.alt) pressBackItem();
+      input->moveCaret(ui::CaretMove::Left, extend);
+      break;
+    case HostKey::Right:
+      input->moveCaret(ui::CaretMove::Right, extend);
+      break;
+    case HostKey::Home:
+    case HostKey::Up:
+      input->moveCaret(ui::CaretMove::LineStart, extend);
+      break;
+    case HostKey::End:
+    case HostKey::Down:
+      input->moveCaret(ui::CaretMove::LineEnd, extend);
+      break;
+    case HostKey::A:
+      if (modifiers.control) input->selectAll();
+      break;
+    case HostKey::C:
+      if (modifiers.control) input->copy();
+      break;
+    case HostKey::X:
+      if (modifiers.control) input->cut();
+      break;
+    case HostKey::V:
+      if (modifiers.control) input->paste();
       break;
     default:
       break;

@@ -25,6 +25,8 @@ class HostInput {
   void pointerMoved(ui::Point at);
   void pointerUp(ui::Point at);
   bool isPointerDown() const { return down_; }
+  // Typed text (and the editing keys) come from a real keyboard: the
+  // on-screen one gives way (see Keyboard::setHardwareKeyboard).
   // notchesX/Y: the wheel's turn, positive towards the right and away from
   // the person (which shows content further up).
   void wheel(ui::Point at, double notchesX, double notchesY, bool zoom);
@@ -34,7 +36,10 @@ class HostInput {
   void back();
 
  private:
+  // A click on a field being edited puts the caret there.
+  void placeCaret(ui::Point at);
   bool down_ = false;
+  ui::Point downAt_;
 };
 
 }  // namespace platform::render

@@ -1,5 +1,7 @@
 #include "platform/render/host_navigation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -9,6 +11,8 @@
 #include "platform/ui/control.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -64,7 +68,63 @@ bool uncovered(const ui::NavigationBar& bar) {
   return hit && hit->isDescendantOf(&bar);
 }
 
+// The text inputs of the front screen: those of the window's frontmost part
+// (the last of its subviews) that has any, in reading order.
+std::vector<ui::ViewPtr> focusOrder() {
+  std::vector<ui::ViewPtr> inputs;
+  for (const auto& window : windowsTopFirst()) {
+    const auto parts = window->subviews();
+    for (auto part = parts.rbegin(); part != parts.rend() && inputs.empty(); ++part)
+      visitFrontToBack(*part, [&](const ui::ViewPtr& view) {
+        if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder() &&
+            view->isUserInteractionEnabled())
+          inputs.push_back(view);
+        return false;
+      });
+    if (!inputs.empty()) break;
+  }
+  auto origin = [](const ui::ViewPtr& view) { return view->convertPoint({0, 0}, nullptr); };
+  std::stable_sort(inputs.begin(), inputs.end(), [&](const auto& a, const auto& b) {
+    const ui::Point p = origin(a), q = origin(b);
+    constexpr double kSameRow = 4;
+    if (std::abs(p.y - q.y) > kSameRow) return p.y < q.y;
+    return p.x < q.x;
+  });
+  return inputs;
+}
+
+// Scrolls the input into sight within the scroll view that holds it.
+void bringIntoSight(const ui::ViewPtr& input) {
+  for (auto view = input->superview(); view; view = view->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
+      scroll->scrollRectToVisible(input->convertRect(input->bounds(), scroll.get()), false);
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+bool moveFocus(bool backwards) {
+  if (alertIsUp()) return false;
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  const auto inputs = focusOrder();
+  if (inputs.empty()) return false;
+  const auto current = ui::Responder::currentFirstResponder();
+  auto at = std::find_if(inputs.begin(), inputs.end(),
+                         [&](const ui::ViewPtr& v) { return v == current; });
+  const size_t n = inputs.size();
+  size_t next = backwards ? n - 1 : 0;
+  if (at != inputs.end()) {
+    const size_t here = static_cast<size_t>(at - inputs.begin());
+    next = backwards ? (here + n - 1) % n : (here + 1) % n;
+  }
+  const auto& input = inputs[next];
+  if (!input->becomeFirstResponder()) return false;
+  bringIntoSight(input);
+  return true;
+}
 
 bool pressBackItem() {
   auto& app = ui::Application::shared();

@@ -16,5 +16,10 @@ bool performEscape();
 // Return with an alert or action sheet up: its only or default button is
 // pressed (true: the panel took the key, pressed or not). False without one.
 bool pressDefaultButton();
+// Tab and Shift+Tab: the next (or previous) text input of the front screen
+// becomes the first responder, in reading order (top to bottom, then left
+// to right), round from the last to the first; inputs that are hidden,
+// disabled or under an alert are passed over. False when there is none.
+bool moveFocus(bool backwards);
 
 }  // namespace platform::render

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/desktop_window.h"
 #include "platform/ui/application.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 
@@ -77,6 +78,12 @@ bool WindowHost::open(const Options& options) {
   if (!window->open(options.title, width, height)) return false;
   window_ = std::move(window);
   resized(width, height);
+  // Copy and paste go through the desktop's clipboard while the window is open.
+  ui::Pasteboard::general().connect(
+      [this] { return window_ ? window_->clipboardText() : std::string(); },
+      [this](const std::string& text) {
+        if (window_) window_->setClipboardText(text);
+      });
   redraw();
   return true;
 }
@@ -87,6 +94,7 @@ bool WindowHost::isOpen() const {
 
 void WindowHost::close() {
   if (!window_) return;
+  ui::Pasteboard::general().connect(nullptr, nullptr);
   window_->close();
   window_.reset();
 }

@@ -69,6 +69,15 @@ class SdlWindow : public platform::render::DesktopWindow {
     return false;
   }
 
+  std::string clipboardText() override {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+  }
+
+  void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
   void close() override {
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);

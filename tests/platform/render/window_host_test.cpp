@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ui/alert_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/testing/ui_test.h"
 
@@ -137,6 +138,167 @@ TEST_F(WindowHostTest, OpensToFitTheDisplayAndThePictureFollowsAResize) {
   push(mouse(SDL_MOUSEBUTTONUP, left + 2 * 60, 2 * 120));
   EXPECT_TRUE(host.step(0));
   EXPECT_TRUE(field->isEditing());
+}
+
+// Text fields typed into from the desktop's keyboard.
+class WindowHostEditingTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    ASSERT_TRUE(host.open({"test", 1}));
+  }
+  std::shared_ptr<ui::TextField> addField(ui::Rect frame, std::string text = "") {
+    auto field = std::make_shared<ui::TextField>(frame);
+    field->setText(std::move(text));
+    screen->view()->addSubview(field);
+    return field;
+  }
+  void typeText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    feed(e);
+  }
+  void click(ui::Point at) {
+    push(mouse(SDL_MOUSEBUTTONDOWN, int(at.x), int(at.y)));
+    feed(mouse(SDL_MOUSEBUTTONUP, int(at.x), int(at.y)));
+  }
+  static std::string clipboard() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+  }
+};
+
+TEST_F(WindowHostEditingTest, TabMovesThroughTheFieldsInReadingOrder) {
+  auto third = addField({20, 300, 200, 40});
+  auto first = addField({20, 100, 120, 40});
+  auto second = addField({180, 102, 120, 40});  // the same row, to the right
+  auto disabled = addField({20, 200, 200, 40});
+  disabled->setEnabled(false);
+  auto hidden = addField({20, 250, 200, 40});
+  hidden->setHidden(true);
+
+  const struct {
+    Uint16 modifiers;
+    std::shared_ptr<ui::TextField> focused;
+  } steps[] = {
+      {KMOD_NONE, first}, {KMOD_NONE, second},  {KMOD_NONE, third},
+      {KMOD_NONE, first}, {KMOD_LSHIFT, third}, {KMOD_LSHIFT, second},
+  };
+  for (const auto& step : steps) {
+    feed(keyDown(SDLK_TAB, step.modifiers));
+    EXPECT_TRUE(step.focused->isEditing()) << "at " << step.focused->frame().y();
+  }
+
+  // A panel laid over the screen (as the sign-in screen over the tabs)
+  // keeps Tab among its own fields.
+  auto panel = std::make_shared<ui::View>(window_->bounds());
+  auto onPanel = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+  panel->addSubview(onPanel);
+  window_->addSubview(panel);
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(onPanel->isEditing());
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(onPanel->isEditing()) << "round to itself";
+}
+
+TEST_F(WindowHostEditingTest, ClicksAndCaretKeysPlaceTheCaretAndShiftSelects) {
+  auto field = addField({20, 100, 280, 40}, "王小明abc");
+  click({60, 120});
+  ASSERT_TRUE(field->isEditing());
+  const double x = 20 + ui::measureText("王小", field->font()).width;
+  click({x, 120});
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{2, 0})) << "a click places the caret";
+  typeText("大");
+  EXPECT_EQ(field->text(), "王小大明abc");
+
+  const struct {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    ui::TextRange selected;
+  } steps[] = {
+      {SDLK_HOME, KMOD_NONE, {0, 0}},    {SDLK_RIGHT, KMOD_NONE, {1, 0}},
+      {SDLK_RIGHT, KMOD_LSHIFT, {1, 1}}, {SDLK_RIGHT, KMOD_LSHIFT, {1, 2}},
+      {SDLK_LEFT, KMOD_NONE, {1, 0}},    {SDLK_END, KMOD_LSHIFT, {1, 6}},
+      {SDLK_END, KMOD_NONE, {7, 0}},     {SDLK_LEFT, KMOD_NONE, {6, 0}},
+      {SDLK_RIGHT, KMOD_NONE, {7, 0}},   {SDLK_RIGHT, KMOD_NONE, {7, 0}},
+  };
+  for (const auto& step : steps) {
+    feed(keyDown(step.key, step.modifiers));
+    EXPECT_EQ(field->selectedRange(), step.selected)
+        << SDL_GetKeyName(step.key) << " ends at " << step.selected.location;
+  }
+  feed(keyDown(SDLK_HOME));
+  feed(keyDown(SDLK_RIGHT, KMOD_LSHIFT));
+  typeText("张");
+  EXPECT_EQ(field->text(), "张小大明abc") << "typing replaces the selection";
+  feed(keyDown(SDLK_DELETE));
+  feed(keyDown(SDLK_BACKSPACE));
+  EXPECT_EQ(field->text(), "大明abc");
+}
+
+TEST_F(WindowHostEditingTest, CopyCutAndPasteGoThroughTheDesktopClipboard) {
+  auto field = addField({20, 100, 280, 40}, "110105");
+  auto secret = addField({20, 200, 280, 40}, "123456");
+  secret->setSecureTextEntry(true);
+  SDL_SetClipboardText("before");
+
+  click({60, 220});
+  ASSERT_TRUE(secret->isEditing());
+  feed(keyDown(SDLK_a, KMOD_LCTRL));
+  EXPECT_EQ(secret->selectedRange(), (ui::TextRange{0, 6}));
+  feed(keyDown(SDLK_c, KMOD_LCTRL));
+  feed(keyDown(SDLK_x, KMOD_LCTRL));
+  EXPECT_EQ(clipboard(), "before") << "a secure field never copies or cuts";
+  EXPECT_EQ(secret->text(), "123456");
+
+  click({250, 120});  // beyond the text's end
+  ASSERT_TRUE(field->isEditing());
+  feed(keyDown(SDLK_HOME, KMOD_LSHIFT));
+  feed(keyDown(SDLK_c, KMOD_LCTRL));
+  EXPECT_EQ(clipboard(), "110105");
+  feed(keyDown(SDLK_END));
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "110105110105");
+  feed(keyDown(SDLK_a, KMOD_LCTRL));
+  feed(keyDown(SDLK_x, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(clipboard(), "110105110105");
+
+  // Something copied elsewhere, with its line break: one change, one line.
+  struct Numbers : ui::TextFieldDelegate {
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+                                       const std::string& text) override {
+      changes.push_back(text);
+      return text.find_first_not_of("0123456789X") == std::string::npos;
+    }
+    std::vector<std::string> changes;
+  };
+  auto numbers = std::make_shared<Numbers>();
+  field->setDelegate(numbers);
+  SDL_SetClipboardText("11010519850315232X\r\n");
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "11010519850315232X");
+  SDL_SetClipboardText("1101 0519");
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "11010519850315232X") << "the field's rules refuse it whole";
+  EXPECT_EQ(numbers->changes, (std::vector<std::string>{"11010519850315232X", "1101 0519"}));
+}
+
+TEST_F(WindowHostEditingTest, TypingOnTheRealKeysPutsTheOnScreenKeyboardAway) {
+  auto first = addField({20, 100, 280, 40});
+  auto second = addField({20, 200, 280, 40});
+  auto& keyboard = ui::Keyboard::shared();
+  click({60, 120});
+  EXPECT_TRUE(keyboard.isVisible()) << "a click alone: the phone's keys come up";
+  typeText("a");
+  EXPECT_EQ(first->text(), "a");
+  EXPECT_FALSE(keyboard.isVisible());
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(second->isEditing());
+  EXPECT_FALSE(keyboard.isVisible()) << "nor for the fields that follow";
 }
 
 // A navigation stack with a second screen pushed, shown in the window.
