@@ -53,6 +53,8 @@ class DesktopWindow {
   // one already waiting; false when none came.
   virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;
   virtual void close() = 0;
+  // The pointer's shape: a hand over what takes a tap, else the arrow.
+  virtual void setPointerHand(bool hand) = 0;
   // The desktop's clipboard, as text.
   virtual std::string clipboardText() = 0;
   virtual void setClipboardText(const std::string& text) = 0;

@@ -4,8 +4,12 @@
 
 #include "platform/render/host_navigation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
@@ -47,6 +51,14 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   for (auto view = app.hitTest(at); view; view = view->superview()) {
+    if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view); picker && !zoom) {
+      const int component = picker->componentAtPoint(picker->convertPointFrom(at, nullptr));
+      const int selected = component >= 0 ? picker->selectedRowInComponent(component) : -1;
+      if (selected < 0 || notchesY == 0) return;
+      // Away from the person shows the rows above.
+      picker->turnWheel(component, selected - static_cast<int>(std::lround(notchesY)));
+      return;
+    }
     auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scroll || !scroll->isScrollEnabled()) continue;
     if (zoom) {
@@ -60,13 +72,29 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    ui::Point offset = scroll->contentOffset();
-    if (horizontal) offset.x += notchesX * kWheelStep;
-    if (vertical) offset.y -= notchesY * kWheelStep;
-    scroll->setContentOffset(scroll->clampedOffset(offset));
-    scroll->flashScrollIndicators();
+    scroll->scrollByWheel(
+        {horizontal ? notchesX * kWheelStep : 0, vertical ? -notchesY * kWheelStep : 0});
     return;
   }
+}
+
+bool HostInput::tappableAt(ui::Point at) const {
+  for (auto view = ui::Application::shared().hitTest(at); view; view = view->superview()) {
+    if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) return control->isEnabled();
+    if (view->accessibilityTraits() & ui::kAccessibilityTraitLink) return true;
+    for (const auto& recognizer : view->gestureRecognizers())
+      if (recognizer->isEnabled() &&
+          std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
+        return true;
+    if (std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
+      for (auto up = view->superview(); up; up = up->superview())
+        if (auto table = std::dynamic_pointer_cast<ui::TableView>(up))
+          return table->allowsSelection();
+      return false;
+    }
+    if (std::dynamic_pointer_cast<ui::ScrollView>(view)) return false;
+  }
+  return false;
 }
 
 void HostInput::text(const std::string& utf8) {

@@ -16,7 +16,8 @@ namespace platform::render {
 // feeds it; it needs no window itself.
 class HostInput {
  public:
-  // Points the wheel moves the content per notch.
+  // Points the wheel moves the content per notch: about a row. A picker's
+  // wheel turns a row per notch.
   static constexpr double kWheelStep = 40;
   // The zoom factor of one wheel notch with the zoom modifier held.
   static constexpr double kPinchStep = 1.1;
@@ -31,6 +32,9 @@ class HostInput {
   // the person (which shows content further up).
   void wheel(ui::Point at, double notchesX, double notchesY, bool zoom);
   void text(const std::string& utf8);
+  // Whether what lies under the point takes a tap (a control, a row, a
+  // link, a view with a tap recognizer): the pointer shows a hand there.
+  bool tappableAt(ui::Point at) const;
   void key(HostKey key, HostModifiers modifiers = {});
   // The pointer's back button.
   void back();

@@ -131,7 +131,12 @@ bool WindowHost::step(double waitSeconds) {
         input_.pointerDown(point);
         break;
       case Kind::PointerMoved:
-        if (input_.isPointerDown()) input_.pointerMoved(point);
+        if (input_.isPointerDown()) {
+          input_.pointerMoved(point);
+        } else if (const bool hand = input_.tappableAt(point); hand != pointerHand_) {
+          pointerHand_ = hand;
+          window_->setPointerHand(hand);
+        }
         break;
       case Kind::PointerUp:
         input_.pointerUp(point);

@@ -69,6 +69,13 @@ class SdlWindow : public platform::render::DesktopWindow {
     return false;
   }
 
+  void setPointerHand(bool hand) override {
+    SDL_Cursor*& cursor = hand ? hand_ : arrow_;
+    if (!cursor)
+      cursor = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+  }
+
   std::string clipboardText() override {
     char* text = SDL_GetClipboardText();
     std::string out = text ? text : "";
@@ -83,6 +90,9 @@ class SdlWindow : public platform::render::DesktopWindow {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (hand_) SDL_FreeCursor(hand_);
+    if (arrow_) SDL_FreeCursor(arrow_);
+    hand_ = arrow_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -220,6 +230,8 @@ class SdlWindow : public platform::render::DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool video_ = false;

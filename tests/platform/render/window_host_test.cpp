@@ -8,6 +8,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::render {
@@ -28,6 +29,13 @@ class WindowHostTest : public ui::UiTest {
     UiTest::TearDown();
   }
   static void push(SDL_Event event) { SDL_PushEvent(&event); }
+  static SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
   static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -299,6 +307,118 @@ TEST_F(WindowHostEditingTest, TypingOnTheRealKeysPutsTheOnScreenKeyboardAway) {
   feed(keyDown(SDLK_TAB));
   EXPECT_TRUE(second->isEditing());
   EXPECT_FALSE(keyboard.isVisible()) << "nor for the fields that follow";
+}
+
+// The wheel, drags and the pointer over a scroll view and a picker.
+class WindowHostPointerTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    ASSERT_TRUE(host.open({"test", 1}));
+    list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 320, 300});
+    list->setContentSize({320, 1000});
+    list->setDelegate(record);
+    screen->view()->addSubview(list);
+  }
+  // Turns the wheel; nothing else happens meanwhile (no time passes).
+  void turn(int x, int y, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    push(e);
+    host.step(0);
+  }
+  struct Record : ui::ScrollViewDelegate {
+    void scrollViewDidEndDragging(ui::ScrollView& s, bool) override {
+      releasedAt.push_back(s.contentOffset().y);
+    }
+    std::vector<double> releasedAt;
+  };
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+  std::shared_ptr<ui::ScrollView> list;
+};
+
+TEST_F(WindowHostPointerTest, TheWheelScrollsARowANotchAndPullsPastTheEndAsADrag) {
+  turn(100, 100, -1);
+  EXPECT_EQ(list->contentOffset().y, HostInput::kWheelStep);
+  turn(100, 100, -2);
+  EXPECT_EQ(list->contentOffset().y, 3 * HostInput::kWheelStep);
+  EXPECT_TRUE(record->releasedAt.empty()) << "the notches are one drag";
+  driver.wait(ui::ScrollView::kWheelRelease);
+  EXPECT_EQ(record->releasedAt, std::vector<double>{3 * HostInput::kWheelStep});
+
+  // On past the end: pulled beyond it (as far as a drag that loads more),
+  // then back.
+  list->setContentOffset({0, 700});
+  record->releasedAt.clear();
+  for (int i = 0; i < 4; ++i) turn(100, 100, -1);
+  EXPECT_EQ(list->contentOffset().y, 700 + ui::ScrollView::kWheelPull);
+  driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration + 0.1);
+  EXPECT_EQ(record->releasedAt, std::vector<double>{700 + ui::ScrollView::kWheelPull});
+  EXPECT_EQ(list->contentOffset().y, 700) << "settled back at the end";
+}
+
+TEST_F(WindowHostPointerTest, APickersWheelTurnsARowANotch) {
+  struct Wheel : ui::PickerViewDataSource, ui::PickerViewDelegate {
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    int numberOfRowsInComponent(ui::PickerView&, int) override { return 12; }
+    void didSelectRow(ui::PickerView&, int row, int) override { told.push_back(row); }
+    std::vector<int> told;
+  };
+  auto months = std::make_shared<Wheel>();
+  auto picker = std::make_shared<ui::PickerView>(ui::Rect{0, 320, 320, 216});
+  picker->setDataSource(months);
+  picker->setDelegate(months);
+  screen->view()->addSubview(picker);
+  turn(160, 420, -2);
+  turn(160, 420, 1);
+  turn(160, 420, 5);
+  EXPECT_EQ(months->told, (std::vector<int>{2, 1, 0})) << "held at the first row";
+  EXPECT_EQ(list->contentOffset().y, 0) << "the list under it stays";
+}
+
+TEST_F(WindowHostPointerTest, ADragLetGoWhileMovingGlidesOnAndARestedOneStops) {
+  auto drag = [&](bool restFirst) {
+    auto send = [this](SDL_Event event) {
+      push(event);
+      host.step(0);
+    };
+    list->setContentOffset({0, 0});
+    send(mouse(SDL_MOUSEBUTTONDOWN, 100, 250));
+    for (int y = 240; y >= 140; y -= 20) {
+      driver.wait(1.0 / 60);  // 20 points a frame: 1200 points a second
+      send(motion(100, y));
+    }
+    if (restFirst) driver.wait(0.3);
+    send(mouse(SDL_MOUSEBUTTONUP, 100, 140));
+    const double released = list->contentOffset().y;
+    driver.wait(ui::ScrollView::kGlideDuration + 0.1);
+    return std::pair{released, list->contentOffset().y};
+  };
+  const auto [released, rested] = drag(false);
+  EXPECT_EQ(released, 110);
+  EXPECT_GT(rested, released + 100) << "it glided on";
+  EXPECT_LE(rested, list->maximumContentOffset().y);
+  const auto [stoppedAt, stayed] = drag(true);
+  EXPECT_EQ(stayed, stoppedAt) << "a finger that rested leaves the content there";
+}
+
+TEST_F(WindowHostPointerTest, ThePointerIsAHandOverWhatTakesATap) {
+  auto button = std::make_shared<ui::Button>(ui::Rect{20, 400, 100, 44});
+  screen->view()->addSubview(button);
+  auto off = std::make_shared<ui::Button>(ui::Rect{200, 400, 100, 44});
+  off->setEnabled(false);
+  screen->view()->addSubview(off);
+  const struct {
+    int x, y;
+    bool hand;
+  } places[] = {{50, 420, true}, {160, 420, false}, {250, 420, false}, {50, 100, false}};
+  for (const auto& place : places) {
+    feed(motion(place.x, place.y));
+    EXPECT_EQ(host.pointerIsHand(), place.hand) << place.x << "," << place.y;
+  }
 }
 
 // A navigation stack with a second screen pushed, shown in the window.
