@@ -130,6 +130,13 @@ void PopoverListPanel::didSelectRowAtIndexPath(TableView&, const IndexPath& path
   dismiss();
 }
 
+bool PopoverListPanel::accessibilityPerformEscape() {
+  auto keep = sharedAs<PopoverListPanel>();
+  if (auto delegate = delegate_.lock()) delegate->popoverListViewCancel(*this);
+  dismiss();
+  return true;
+}
+
 void PopoverListPanel::touchesEnded(const platform::ui::TouchList& touches,
                                     const platform::ui::Event&) {
   // Only a touch that went down on the panel itself (its title strip, its
@@ -139,7 +146,5 @@ void PopoverListPanel::touchesEnded(const platform::ui::TouchList& touches,
     if (hit && (hit->isDescendantOf(listView_.get()) || hit->isDescendantOf(closeButton_.get())))
       return;
   }
-  auto keep = sharedAs<PopoverListPanel>();
-  if (auto delegate = delegate_.lock()) delegate->popoverListViewCancel(*this);
-  dismiss();
+  accessibilityPerformEscape();
 }

@@ -84,6 +84,8 @@ class PopoverListPanel : public platform::ui::View,
 
   void touchesEnded(const platform::ui::TouchList& touches,
                     const platform::ui::Event& event) override;
+  // Escape: as a touch on the panel outside the list (the cancel).
+  bool accessibilityPerformEscape() override;
 
   explicit PopoverListPanel(const platform::ui::Rect& frame) : View(frame) {}
 

@@ -37,6 +37,12 @@ class QRDatePicker : public platform::ui::DatePicker {
   void QRDatepicker_Hidden();
   // Formats the picked day and tells the delegate.
   void pickerValueChanged();
+  // Escape: as a tap on the dimmed layer, while the picker shows.
+  bool accessibilityPerformEscape() override {
+    if (!dimLayer()) return false;
+    QRDatepicker_Hidden();
+    return true;
+  }
 
   std::shared_ptr<QRDatePickerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<QRDatePickerDelegate> delegate) {

@@ -46,6 +46,11 @@ class ShareView : public platform::ui::View {
   // A target button: closes the panel, then shares to the button's target.
   void onBtn(platform::ui::Control& sender);
   void onCancleBtn();
+  // Escape: as the cancel button.
+  bool accessibilityPerformEscape() override {
+    onCancleBtn();
+    return true;
+  }
 
   // What a share carries: text, title, link and the thumbnail resolved.
   platform::device::ShareContent shareContent() const;

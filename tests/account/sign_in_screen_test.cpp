@@ -6,6 +6,7 @@
 #include "account/more_view_controller.h"
 #include "account/sign_in_steps.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "service/data/customer_models.h"
 #include "service/data/data_base_shared_instance.h"
@@ -223,6 +224,25 @@ TEST_F(SignIn, FocusingThePasswordRaisesTheViewAndReturnPutsItBack) {
   driver.settle();
   EXPECT_EQ(view->frame().y(), 0);
   platform::render::writeScreenSnapshot(testing::TempDir() + "sign_in.png");
+}
+
+TEST_F(SignIn, TabAndShiftTabGoRoundTheUserNameAndPassword) {
+  openSignInScreen();
+  auto user = field(driver, "usernameObj");
+  auto password = field(driver, "passwordObj");
+  ASSERT_TRUE(user && password);
+  platform::render::HostInput desktop;
+  const struct {
+    bool shift;
+    std::shared_ptr<platform::ui::TextField> focused;
+  } steps[] = {{false, user}, {false, password}, {false, user}, {true, password}};
+  for (const auto& step : steps) {
+    desktop.key(platform::render::HostKey::Tab, {.shift = step.shift});
+    driver.settle();
+    EXPECT_TRUE(step.focused->isEditing()) << step.focused->outletName();
+  }
+  desktop.text("531864");
+  EXPECT_EQ(password->text(), "531864");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // agentapp end to end: the executable's start-up driven by scripts against
 // agentsim, headless, on the real clock.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "app/app_run.h"
@@ -299,6 +301,39 @@ TEST_F(AppScript, OpensALibraryDocumentAndTapsItsAttachment) {
   for (const auto& entry : sim_->requests())
     if (entry.value("servlet", "") == "getAttachment") ++downloads;
   EXPECT_EQ(downloads, 1);
+}
+
+// In the window (SDL's display-less driver), Ctrl+Q ends the application
+// as a script's quit does: it is told, and the run ends with status 0.
+TEST_F(AppScript, CtrlQInTheWindowEndsTheRunWithStatusZero) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Event quit{};
+  quit.type = SDL_KEYDOWN;
+  quit.key.keysym.sym = SDLK_q;
+  quit.key.keysym.mod = KMOD_LCTRL;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);  // waits for the window's first step
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  AppOptions options;
+  options.server = sim_->baseUrl();
+  options.dataDir = dir_ / "data";
+  constexpr double kLimit = 60;  // the run's own end, were the key lost
+  options.quitAfter = kLimit;
+  const char* argv[] = {"agentapp"};
+  const auto began = std::chrono::steady_clock::now();
+  const int status = runApplication(options, 1, argv);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  platform::setLogSink(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(seconds, kLimit / 2) << "the key ended the run, not its time limit";
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("ended") != std::string::npos; }),
+            lines.end())
+      << "the application was told it ends";
 }
 
 }  // namespace

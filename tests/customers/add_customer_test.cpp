@@ -9,9 +9,11 @@
 #include "kit/qrn_button.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/pasteboard.h"
 #include "service/data/data_base_shared_instance.h"
 
 namespace customertest {
@@ -164,6 +166,30 @@ TEST_F(AddCustomerTest, ARefusedAddKeepsTheEntriesAndTheImportStoresNothing) {
   EXPECT_EQ(topOfStack(), form);
   EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
   EXPECT_EQ(form->tableUpDic().at("gender"), "M");
+}
+
+TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {
+  auto fieldOf = [&](int row) {
+    auto cell =
+        std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->rightField() : nullptr;
+  };
+  // Gender, certificate type and birthday are chosen, not typed: Tab passes
+  // them over.
+  platform::render::HostInput desktop;
+  for (int row : {0, 2, 3, 4, 6, 0}) {
+    desktop.key(platform::render::HostKey::Tab);
+    driver.settle();
+    auto field = fieldOf(row);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isEditing()) << "row " << row;
+  }
+  desktop.key(platform::render::HostKey::Tab, {.shift = true});
+  driver.settle();
+  ASSERT_TRUE(fieldOf(6)->isEditing());
+  platform::ui::Pasteboard::general().setString("110105198503152321\n");
+  desktop.key(platform::render::HostKey::V, {.control = true});
+  EXPECT_EQ(fieldText(6), "110105198503152321") << "the line break stays behind";
 }
 
 TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {

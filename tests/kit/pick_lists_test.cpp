@@ -4,6 +4,7 @@
 #include "kit/drop_list_view.h"
 #include "kit/popover_list_panel.h"
 #include "kit_test_support.h"
+#include "platform/render/host_navigation.h"
 
 namespace {
 
@@ -126,6 +127,15 @@ TEST_F(PickListsTest, CloseButtonAndTitleStripCloseOnlyTheStripCancels) {
   EXPECT_FALSE(cancelled->superview());
   EXPECT_EQ(picker->cancels, 1);
   EXPECT_TRUE(picker->chosen.empty());
+
+  // A desktop's Escape is the strip's cancel.
+  auto escaped = showPanel();
+  driver.settle();
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_FALSE(escaped->superview());
+  EXPECT_EQ(picker->cancels, 2);
+  picker->cancels = 1;
 
   // A tap on the dimmed background does nothing.
   auto kept = showPanel();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit_test_support.h"
+#include "platform/render/host_navigation.h"
 #include "support/test_env.h"
 
 namespace {
@@ -58,6 +59,12 @@ TEST_F(QRDatePickerTest, ItRestsBelowTheScreenAndSlidesUpOverADimmedLayer) {
   EXPECT_FALSE(picker->superview());
   EXPECT_FALSE(dim->superview());
   EXPECT_EQ(picker->frame(), (Rect{35, 568, 250, 180}));
+  // So does a desktop's Escape.
+  picker->QRDatepicker_ShowFromBottom(216);
+  driver.settle();
+  EXPECT_TRUE(platform::render::performEscape());
+  EXPECT_FALSE(picker->superview());
+  EXPECT_FALSE(picker->dimLayer());
   EXPECT_TRUE(recorder->days.empty());
   picker->QRDatepicker_Hidden();  // not shown: nothing happens
   EXPECT_FALSE(picker->superview());

@@ -6,6 +6,7 @@
 #include "platform/device/share_service.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
 
 namespace {
@@ -93,13 +94,16 @@ TEST_F(ShareViewTest, ShowsOnTheKeyWindowAndFadesIn) {
 }
 
 TEST_F(ShareViewTest, CancelAndATapOnTheDimmedAreaFadeOutAndShareNothing) {
-  for (bool byCancel : {true, false}) {
+  enum class Way { Cancel, DimmedArea, Escape };
+  for (Way way : {Way::Cancel, Way::DimmedArea, Way::Escape}) {
     auto panel = showPanel();
     driver.settle();
-    if (byCancel)
+    if (way == Way::Cancel)
       ASSERT_TRUE(driver.tapText("取消"));
-    else
+    else if (way == Way::DimmedArea)
       ASSERT_TRUE(driver.tapAt({160, 100}));
+    else
+      ASSERT_TRUE(platform::render::performEscape());
     EXPECT_EQ(panel->alpha(), 0);
     EXPECT_TRUE(panel->isAnimating(AnimatableProperty::Opacity));
     driver.wait(0.34);

@@ -9,6 +9,7 @@
 #include "messages/mess_table_view_cell.h"
 #include "messages/message_category_view_controllers.h"
 #include "messages/push_message_view_controller.h"
+#include "platform/render/host_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 
@@ -162,6 +163,27 @@ TEST_F(MessageList, AchievementReportsPageToTwentyThreeAndARefusedPageIsAskedAga
   }
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3", "3", "3"}))
       << "a refused and a failed page are both asked again";
+}
+
+TEST_F(MessageList, TheDesktopsWheelOnPastTheEndLoadsTheNextPage) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  ASSERT_EQ(table->numberOfRowsInSection(0), 20);
+  platform::render::HostInput desktop;
+  const auto middle = table->convertPoint(
+      {table->bounds().midX(), table->bounds().minY() + table->bounds().height() / 2}, nullptr);
+  // Notch by notch to the end and two more.
+  const int notches =
+      static_cast<int>(table->maximumContentOffset().y / platform::render::HostInput::kWheelStep) +
+      3;
+  for (int i = 0; i < notches; ++i) desktop.wheel(middle, 0, -1, false);
+  driver.wait(1.6);
+  answer();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 40);
+  std::vector<std::string> pages;
+  for (const auto& body : receivedBodies("5036")) pages.push_back(body.value("pageNo", ""));
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(MessageList, ADetailsAttachmentsGoToTheDownloadManager) {

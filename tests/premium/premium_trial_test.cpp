@@ -1,5 +1,7 @@
 // The premium trial against agentsim: the calculable product list, the
 // server-defined form with its rules, and the result pop-up.
+#include "platform/render/host_input.h"
+#include "platform/ui/pasteboard.h"
 #include "premium_fixture.h"
 #include "tools/agentsim/sim_exchange.h"
 
@@ -467,6 +469,35 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   driver.settle();
   EXPECT_EQ(topOfStack(), form);
   EXPECT_EQ(form->touBaoNameTF()->text(), "王芳") << "the form stays as it was";
+}
+
+TEST_F(PremiumTrial, IdentityNumbersPastedFromTheDesktopAreCheckedAsTypedOnes) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  ASSERT_TRUE(form->ageTF());
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 1});  // 配偶
+  driver.settle();
+  platform::render::HostInput desktop;
+  auto paste = [&](const std::shared_ptr<platform::ui::TextField>& field, const char* copied) {
+    ASSERT_TRUE(driver.tap(field));
+    platform::ui::Pasteboard::general().setString(copied);
+    desktop.key(platform::render::HostKey::V, {.control = true});
+    desktop.key(platform::render::HostKey::Return);
+    driver.settle();
+  };
+  // Copied with its line break, as from a document.
+  paste(form->beiBaoCertiCodeTF(), "310104790822451\r\n");
+  EXPECT_EQ(form->beiBaoCertiCodeTF()->text(), "310104790822451");
+  EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "282f24"));
+  EXPECT_EQ(form->ageTF()->text(),
+            SharedInstance::ageStrFromIdentityCard("310104197908224516").value());
+  EXPECT_EQ(form->sexL()->text(), "男");
+  paste(form->touBaoCertiCodeTF(), "110105198503152329");
+  EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"))
+      << "a wrong check digit is marked";
 }
 
 TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render/host_keys.h"
+
 namespace platform::render {
 
 // An event of the desktop window, in window pixels.
@@ -11,6 +13,7 @@ struct DesktopEvent {
     PointerDown,  // the left button
     PointerMoved,
     PointerUp,
+    Back,  // the pointer's back button
     Wheel,
     Text,
     Key,
@@ -19,14 +22,16 @@ struct DesktopEvent {
     Minimized,
     Restored,
     Exposed,
+    Resized,  // the window's new size in width x height
   };
-  enum class Key { Backspace, Return, Escape };
   Kind kind = Kind::Exposed;
   double x = 0, y = 0;    // the pointer (also for the wheel)
   double dx = 0, dy = 0;  // the wheel's notches
   bool zoom = false;      // the wheel with the zoom modifier (Ctrl) held
   std::string text;       // typed text
-  Key key = Key::Return;
+  HostKey key = HostKey::Return;
+  HostModifiers modifiers;  // held with the key
+  int width = 0, height = 0;
 };
 
 // The desktop window of the window plug-in (SDL2), which the window host
@@ -35,15 +40,24 @@ struct DesktopEvent {
 class DesktopWindow {
  public:
   virtual ~DesktopWindow() = default;
-  // False when the window could not be made.
+  // The part of the display a window may cover (without the desktop's
+  // panels), in pixels; false when the display cannot be reached.
+  virtual bool usableArea(int& width, int& height) = 0;
+  // A window of width x height pixels that the person may resize; false when
+  // it could not be made.
   virtual bool open(const std::string& title, int width, int height) = 0;
   // Shows width x height pixels (32-bit, native-endian ARGB rows of stride
-  // bytes).
+  // bytes) in the middle of the window, over black.
   virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
   // The next event: waiting up to waitMs for one when waitMs >= 0, else only
   // one already waiting; false when none came.
   virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;
   virtual void close() = 0;
+  // The pointer's shape: a hand over what takes a tap, else the arrow.
+  virtual void setPointerHand(bool hand) = 0;
+  // The desktop's clipboard, as text.
+  virtual std::string clipboardText() = 0;
+  virtual void setClipboardText(const std::string& text) = 0;
 };
 
 inline constexpr const char* kWindowPlugin = "agent_window";

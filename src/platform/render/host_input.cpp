@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "platform/render/host_navigation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -15,6 +21,7 @@ constexpr int kPointer = 0;
 
 void HostInput::pointerDown(ui::Point at) {
   down_ = ui::Application::shared().touchDown(at, kPointer);
+  downAt_ = at;
 }
 
 void HostInput::pointerMoved(ui::Point at) {
@@ -25,12 +32,33 @@ void HostInput::pointerUp(ui::Point at) {
   if (!down_) return;
   down_ = false;
   ui::Application::shared().touchUp(at, kPointer);
+  constexpr double kClickTravel = 4;
+  if (std::hypot(at.x - downAt_.x, at.y - downAt_.y) <= kClickTravel) placeCaret(at);
+}
+
+void HostInput::placeCaret(ui::Point at) {
+  auto& app = ui::Application::shared();
+  for (auto view = app.hitTest(at); view; view = view->superview()) {
+    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
+    if (!field) continue;
+    if (field->isEditing())
+      field->setSelectedRange({field->caretIndexAtPoint(field->convertPointFrom(at, nullptr)), 0});
+    return;
+  }
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   for (auto view = app.hitTest(at); view; view = view->superview()) {
+    if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view); picker && !zoom) {
+      const int component = picker->componentAtPoint(picker->convertPointFrom(at, nullptr));
+      const int selected = component >= 0 ? picker->selectedRowInComponent(component) : -1;
+      if (selected < 0 || notchesY == 0) return;
+      // Away from the person shows the rows above.
+      picker->turnWheel(component, selected - static_cast<int>(std::lround(notchesY)));
+      return;
+    }
     auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scroll || !scroll->isScrollEnabled()) continue;
     if (zoom) {
@@ -44,30 +72,99 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    ui::Point offset = scroll->contentOffset();
-    if (horizontal) offset.x += notchesX * kWheelStep;
-    if (vertical) offset.y -= notchesY * kWheelStep;
-    scroll->setContentOffset(scroll->clampedOffset(offset));
-    scroll->flashScrollIndicators();
+    scroll->scrollByWheel(
+        {horizontal ? notchesX * kWheelStep : 0, vertical ? -notchesY * kWheelStep : 0});
     return;
   }
 }
 
-void HostInput::text(const std::string& utf8) {
-  if (!utf8.empty()) ui::Keyboard::shared().type(utf8);
+bool HostInput::tappableAt(ui::Point at) const {
+  for (auto view = ui::Application::shared().hitTest(at); view; view = view->superview()) {
+    if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) return control->isEnabled();
+    if (view->accessibilityTraits() & ui::kAccessibilityTraitLink) return true;
+    for (const auto& recognizer : view->gestureRecognizers())
+      if (recognizer->isEnabled() &&
+          std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
+        return true;
+    if (std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
+      for (auto up = view->superview(); up; up = up->superview())
+        if (auto table = std::dynamic_pointer_cast<ui::TableView>(up))
+          return table->allowsSelection();
+      return false;
+    }
+    if (std::dynamic_pointer_cast<ui::ScrollView>(view)) return false;
+  }
+  return false;
 }
 
-void HostInput::key(HostKey key) {
+void HostInput::text(const std::string& utf8) {
+  if (utf8.empty()) return;
   auto& keyboard = ui::Keyboard::shared();
+  if (keyboard.currentInput()) keyboard.setHardwareKeyboard(true);
+  keyboard.type(utf8);
+}
+
+void HostInput::back() {
+  pressBackItem();
+}
+
+void HostInput::key(HostKey key, HostModifiers modifiers) {
+  auto& keyboard = ui::Keyboard::shared();
+  if (key == HostKey::Escape) {
+    performEscape();
+    return;
+  }
+  if (key == HostKey::Return && pressDefaultButton()) return;
+  if (key == HostKey::Left && modifiers.alt) {
+    pressBackItem();
+    return;
+  }
+  if (key == HostKey::Tab) {
+    moveFocus(modifiers.shift);
+    return;
+  }
+  auto responder = ui::Responder::currentFirstResponder();  // kept while it edits
+  auto* input = dynamic_cast<ui::TextInput*>(responder.get());
+  if (!input) return;
+  keyboard.setHardwareKeyboard(true);
+  const bool extend = modifiers.shift;
   switch (key) {
     case HostKey::Backspace:
-      keyboard.deleteBackward();
+      input->deleteBackward();
+      break;
+    case HostKey::Delete:
+      input->deleteForward();
       break;
     case HostKey::Return:
-      keyboard.type("\n");
+      input->insertText("\n");
       break;
-    case HostKey::Escape:
-      for (auto& window : ui::Application::shared().windows()) window->endEditing(true);
+    case HostKey::Left:
+      input->moveCaret(ui::CaretMove::Left, extend);
+      break;
+    case HostKey::Right:
+      input->moveCaret(ui::CaretMove::Right, extend);
+      break;
+    case HostKey::Home:
+    case HostKey::Up:
+      input->moveCaret(ui::CaretMove::LineStart, extend);
+      break;
+    case HostKey::End:
+    case HostKey::Down:
+      input->moveCaret(ui::CaretMove::LineEnd, extend);
+      break;
+    case HostKey::A:
+      if (modifiers.control) input->selectAll();
+      break;
+    case HostKey::C:
+      if (modifiers.control) input->copy();
+      break;
+    case HostKey::X:
+      if (modifiers.control) input->cut();
+      break;
+    case HostKey::V:
+      if (modifiers.control) input->paste();
+      break;
+    default:
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/desktop_window.h"
 #include "platform/ui/application.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 
@@ -30,6 +31,33 @@ WindowHost::~WindowHost() {
   close();
 }
 
+double WindowHost::fittingZoom(ui::Size screen, double preferred, int usableWidth,
+                               int usableHeight) {
+  if (screen.width <= 0 || screen.height <= 0) return preferred;
+  double zoom = preferred;
+  if (usableHeight > kFrameAllowance)
+    zoom = std::min(zoom, (usableHeight - kFrameAllowance) / screen.height);
+  if (usableWidth > 0) zoom = std::min(zoom, usableWidth / screen.width);
+  // Whole hundredths, rounded down: the window's pixels stay within.
+  return std::max(0.25, std::floor(zoom * 100) / 100);
+}
+
+void WindowHost::resized(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  windowWidth_ = width;
+  windowHeight_ = height;
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  if (screen.width > 0 && screen.height > 0)
+    zoom_ = std::min(width / screen.width, height / screen.height);
+}
+
+ui::Point WindowHost::pointAt(double x, double y) const {
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  const double left = (windowWidth_ - screen.width * zoom_) / 2;
+  const double top = (windowHeight_ - screen.height * zoom_) / 2;
+  return {(x - left) / zoom_, (y - top) / zoom_};
+}
+
 bool WindowHost::displayAvailable() {
   return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
@@ -41,12 +69,21 @@ bool WindowHost::open(const Options& options) {
   std::unique_ptr<DesktopWindow> window(
       platform::pluginInterface<DesktopWindow>(kWindowPlugin, kWindowEntry));
   if (!window) return false;
-  zoom_ = options.zoom > 0 ? options.zoom : ui::Screen::main().scale();
-  const ui::Rect screen = ui::Screen::main().bounds();
-  if (!window->open(options.title, static_cast<int>(std::lround(screen.width() * zoom_)),
-                    static_cast<int>(std::lround(screen.height() * zoom_))))
-    return false;
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  double zoom = options.zoom > 0 ? options.zoom : ui::Screen::main().scale();
+  if (int width = 0, height = 0; options.zoom <= 0 && window->usableArea(width, height))
+    zoom = fittingZoom(screen, zoom, width, height);
+  const int width = static_cast<int>(std::lround(screen.width * zoom));
+  const int height = static_cast<int>(std::lround(screen.height * zoom));
+  if (!window->open(options.title, width, height)) return false;
   window_ = std::move(window);
+  resized(width, height);
+  // Copy and paste go through the desktop's clipboard while the window is open.
+  ui::Pasteboard::general().connect(
+      [this] { return window_ ? window_->clipboardText() : std::string(); },
+      [this](const std::string& text) {
+        if (window_) window_->setClipboardText(text);
+      });
   redraw();
   return true;
 }
@@ -57,8 +94,14 @@ bool WindowHost::isOpen() const {
 
 void WindowHost::close() {
   if (!window_) return;
+  ui::Pasteboard::general().connect(nullptr, nullptr);
   window_->close();
   window_.reset();
+}
+
+void WindowHost::quit() {
+  ui::Application::shared().terminate();
+  close();
 }
 
 void WindowHost::redraw() {
@@ -79,17 +122,21 @@ bool WindowHost::step(double waitSeconds) {
   int waitMs = std::max(0, static_cast<int>(waitSeconds * 1000));
   while (window_->nextEvent(event, waitMs)) {
     waitMs = -1;
-    const ui::Point point{event.x / zoom_, event.y / zoom_};
+    const ui::Point point = pointAt(event.x, event.y);
     switch (event.kind) {
       case Kind::Quit:
-        app.terminate();
-        close();
+        quit();
         return false;
       case Kind::PointerDown:
         input_.pointerDown(point);
         break;
       case Kind::PointerMoved:
-        if (input_.isPointerDown()) input_.pointerMoved(point);
+        if (input_.isPointerDown()) {
+          input_.pointerMoved(point);
+        } else if (const bool hand = input_.tappableAt(point); hand != pointerHand_) {
+          pointerHand_ = hand;
+          window_->setPointerHand(hand);
+        }
         break;
       case Kind::PointerUp:
         input_.pointerUp(point);
@@ -101,9 +148,14 @@ bool WindowHost::step(double waitSeconds) {
         input_.text(event.text);
         break;
       case Kind::Key:
-        input_.key(event.key == DesktopEvent::Key::Backspace ? HostKey::Backspace
-                   : event.key == DesktopEvent::Key::Escape  ? HostKey::Escape
-                                                             : HostKey::Return);
+        if (event.key == HostKey::Q && event.modifiers.control) {
+          quit();
+          return false;
+        }
+        input_.key(event.key, event.modifiers);
+        break;
+      case Kind::Back:
+        input_.back();
         break;
       case Kind::FocusGained:
         if (app.applicationState() == ui::ApplicationState::Inactive) app.becomeActive();
@@ -116,6 +168,10 @@ bool WindowHost::step(double waitSeconds) {
         break;
       case Kind::Restored:
         app.enterForeground();
+        break;
+      case Kind::Resized:
+        resized(event.width, event.height);
+        drawnAt_ = ~uint64_t{0};
         break;
       case Kind::Exposed:
         drawnAt_ = ~uint64_t{0};

@@ -6,6 +6,7 @@
 
 #include "platform/render/frame_buffer.h"
 #include "platform/render/host_input.h"
+#include "platform/ui/geometry.h"
 
 namespace platform::render {
 
@@ -15,16 +16,24 @@ class DesktopWindow;
 // screen: every visible window of the application, drawn by the renderer at `zoom` pixels per
 // point, redrawn when the view tree changes (and a few times a second while
 // nothing does, for spinners). Mouse presses, drags and the wheel become
-// touches and scrolls, typed text and keys go to the focused field (see
-// HostInput); focus, minimising and closing the window drive the
-// application's life cycle. Without a display (no DISPLAY or
+// touches and scrolls, typed text and keys go to the focused field or
+// the screen (see HostInput); focus and minimising the window drive the
+// application's life cycle, and closing it or Ctrl+Q end the application
+// (it is told, then the window closes and step() answers false). Without a display (no DISPLAY or
 // WAYLAND_DISPLAY, unless SDL_VIDEODRIVER names a driver) it does not open.
 class WindowHost {
  public:
   struct Options {
     std::string title = "Agent";
-    double zoom = 0;  // 0: the screen's scale setting
+    double zoom = 0;  // 0: the screen's scale setting, or less to fit the display
   };
+  // Room the desktop's title bar and frame take above a window's picture.
+  static constexpr int kFrameAllowance = 40;
+
+  // The pixels per point at which a screen of `screen` points fits in a
+  // display's usable area of usableWidth x usableHeight pixels (its frame
+  // included): `preferred`, or less where that would not fit.
+  static double fittingZoom(ui::Size screen, double preferred, int usableWidth, int usableHeight);
 
   WindowHost();
   ~WindowHost();
@@ -43,13 +52,29 @@ class WindowHost {
   // Draws the screen now; the number of frames drawn so far.
   void redraw();
   uint64_t framesDrawn() const { return frames_; }
+  // Whether the pointer shows a hand (over what takes a tap).
+  bool pointerIsHand() const { return pointerHand_; }
+  // The window's size in pixels and the picture's pixels per point: the
+  // picture fills the window as far as the screen's aspect lets it, in the
+  // middle, and follows when the window is resized.
+  int windowWidth() const { return windowWidth_; }
+  int windowHeight() const { return windowHeight_; }
+  double zoom() const { return zoom_; }
   void close();
 
  private:
+  void quit();
+  void resized(int width, int height);
+  // A window pixel as a point of the screen.
+  ui::Point pointAt(double x, double y) const;
+
   std::unique_ptr<DesktopWindow> window_;
   HostInput input_;
   FrameBuffer frame_;  // kept from frame to frame
   double zoom_ = 1;
+  bool pointerHand_ = false;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
   uint64_t drawnAt_ = ~uint64_t{0};
   double lastDraw_ = 0;
   uint64_t frames_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/foundation/plugin.h"
 #include "platform/render/desktop_window.h"
@@ -15,19 +16,23 @@ class SdlWindow : public platform::render::DesktopWindow {
  public:
   ~SdlWindow() override { close(); }
 
+  bool usableArea(int& width, int& height) override {
+    if (!startVideo()) return false;
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0)
+      return false;
+    width = area.w;
+    height = area.h;
+    return true;
+  }
+
   bool open(const std::string& title, int width, int height) override {
     if (window_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video_ = true;
-    width_ = width;
-    height_ = height;
+    if (!startVideo()) return false;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, 0);
+                               height, SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
-    if (!texture_) {
+    if (!renderer_) {
       close();
       return false;
     }
@@ -36,11 +41,22 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   void present(const unsigned char* pixels, int stride, int width, int height) override {
-    if (!texture_) return;
-    SDL_Rect area{0, 0, std::min(width, width_), std::min(height, height_)};
-    SDL_UpdateTexture(texture_, &area, pixels, stride);
+    if (!renderer_) return;
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
+      textureWidth_ = width;
+      textureHeight_ = height;
+      if (!texture_) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    int outWidth = width, outHeight = height;
+    SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+    const SDL_Rect place{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
     SDL_RenderPresent(renderer_);
   }
 
@@ -53,19 +69,85 @@ class SdlWindow : public platform::render::DesktopWindow {
     return false;
   }
 
+  void setPointerHand(bool hand) override {
+    SDL_Cursor*& cursor = hand ? hand_ : arrow_;
+    if (!cursor)
+      cursor = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+  }
+
+  std::string clipboardText() override {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+  }
+
+  void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
   void close() override {
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (hand_) SDL_FreeCursor(hand_);
+    if (arrow_) SDL_FreeCursor(arrow_);
+    hand_ = arrow_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
 
  private:
+  bool startVideo() {
+    if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return video_;
+  }
+
+  static std::optional<platform::render::HostKey> hostKey(SDL_Keycode code) {
+    using platform::render::HostKey;
+    switch (code) {
+      case SDLK_BACKSPACE:
+        return HostKey::Backspace;
+      case SDLK_DELETE:
+        return HostKey::Delete;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        return HostKey::Return;
+      case SDLK_ESCAPE:
+        return HostKey::Escape;
+      case SDLK_TAB:
+        return HostKey::Tab;
+      case SDLK_LEFT:
+        return HostKey::Left;
+      case SDLK_RIGHT:
+        return HostKey::Right;
+      case SDLK_UP:
+        return HostKey::Up;
+      case SDLK_DOWN:
+        return HostKey::Down;
+      case SDLK_HOME:
+        return HostKey::Home;
+      case SDLK_END:
+        return HostKey::End;
+      case SDLK_a:
+        return HostKey::A;
+      case SDLK_c:
+        return HostKey::C;
+      case SDLK_x:
+        return HostKey::X;
+      case SDLK_v:
+        return HostKey::V;
+      case SDLK_q:
+        return HostKey::Q;
+      default:
+        return std::nullopt;
+    }
+  }
+
   // The event as the host needs it; false for one it does not use.
   static bool translate(const SDL_Event& event, DesktopEvent& out) {
     using Kind = DesktopEvent::Kind;
@@ -76,6 +158,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_X1) {
+          out.kind = Kind::Back;
+          return event.type == SDL_MOUSEBUTTONDOWN;
+        }
         if (event.button.button != SDL_BUTTON_LEFT) return false;
         out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
         out.x = event.button.x;
@@ -87,13 +173,12 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.y = event.motion.y;
         return true;
       case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         out.kind = Kind::Wheel;
-        out.x = x;
-        out.y = y;
-        out.dx = event.wheel.x;
-        out.dy = event.wheel.y;
+        out.x = event.wheel.mouseX;
+        out.y = event.wheel.mouseY;
+        out.dx = event.wheel.x * flip;
+        out.dy = event.wheel.y * flip;
         out.zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
         return true;
       }
@@ -101,22 +186,17 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.kind = Kind::Text;
         out.text = event.text.text;
         return true;
-      case SDL_KEYDOWN:
+      case SDL_KEYDOWN: {
+        const auto key = hostKey(event.key.keysym.sym);
+        if (!key) return false;
         out.kind = Kind::Key;
-        switch (event.key.keysym.sym) {
-          case SDLK_BACKSPACE:
-            out.key = DesktopEvent::Key::Backspace;
-            return true;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            out.key = DesktopEvent::Key::Return;
-            return true;
-          case SDLK_ESCAPE:
-            out.key = DesktopEvent::Key::Escape;
-            return true;
-          default:
-            return false;
-        }
+        out.key = *key;
+        const Uint16 mod = event.key.keysym.mod;
+        out.modifiers = {.shift = (mod & KMOD_SHIFT) != 0,
+                         .control = (mod & KMOD_CTRL) != 0,
+                         .alt = (mod & KMOD_ALT) != 0};
+        return true;
+      }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -134,6 +214,11 @@ class SdlWindow : public platform::render::DesktopWindow {
           case SDL_WINDOWEVENT_EXPOSED:
             out.kind = Kind::Exposed;
             return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.kind = Kind::Resized;
+            out.width = event.window.data1;
+            out.height = event.window.data2;
+            return true;
           default:
             return false;
         }
@@ -145,8 +230,10 @@ class SdlWindow : public platform::render::DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
   bool video_ = false;
 };
 

@@ -51,6 +51,13 @@ ViewPtr AlertWindow::frontPanel() const {
   return entries_.empty() ? nullptr : entries_.back().panel;
 }
 
+bool AlertWindow::accessibilityPerformEscape() {
+  auto front = frontPanel();
+  if (!front) return false;
+  front->accessibilityPerformEscape();
+  return true;
+}
+
 void AlertWindow::update() {
   for (size_t i = 0; i < entries_.size(); ++i)
     entries_[i].panel->setHidden(i + 1 != entries_.size());

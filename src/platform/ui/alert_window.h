@@ -23,6 +23,9 @@ class AlertWindow : public Window {
   // The panels up, the front one last.
   std::vector<ViewPtr> panels() const;
   ViewPtr frontPanel() const;
+  // The front panel is modal: Escape cancels it where it can be cancelled
+  // and goes no further in either case (true while a panel is up).
+  bool accessibilityPerformEscape() override;
 
   void layoutSubviews() override;
 

@@ -52,6 +52,24 @@ void ButtonPanel::clicked(int index) {
   dismissWithClickedButtonIndex(index, true);
 }
 
+int ButtonPanel::defaultButtonIndex() const {
+  const int count = numberOfButtons();
+  if (count == 1) return 0;
+  if (count == 2 && cancelIndex_ >= 0 && cancelIndex_ < count) return 1 - cancelIndex_;
+  return -1;
+}
+
+bool ButtonPanel::pressButton(int index) {
+  auto button = buttonAtIndex(index);
+  if (!button) return false;
+  button->sendActionsForControlEvents(kControlEventTouchUpInside);
+  return true;
+}
+
+bool ButtonPanel::accessibilityPerformEscape() {
+  return cancelIndex_ >= 0 && pressButton(cancelIndex_);
+}
+
 void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
   if (!visible_) return;
   auto keep = weak_from_this().lock();

@@ -29,6 +29,14 @@ class ButtonPanel : public View {
   // Takes the panel down as if that button had been tapped, without the
   // tap's own callback: the will- and did-dismiss callbacks run.
   void dismissWithClickedButtonIndex(int index, bool animated);
+  // The button Return presses: the only one, or the one beside the cancel
+  // button; -1 when there is none such.
+  int defaultButtonIndex() const;
+  // Taps the button of an index as a person would; false while the panel
+  // is down or without that button.
+  bool pressButton(int index);
+  // Escape taps the cancel button, where there is one.
+  bool accessibilityPerformEscape() override;
 
  protected:
   ButtonPanel() = default;

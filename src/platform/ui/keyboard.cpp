@@ -252,10 +252,16 @@ void Keyboard::post(const char* name, const Rect& from, const Rect& to) {
   NotificationCenter::defaultCenter().post(name, {}, std::move(info));
 }
 
+void Keyboard::setHardwareKeyboard(bool attached) {
+  hardware_ = attached;
+  if (hardware_) hide();
+}
+
 void Keyboard::inputDidBegin(TextInput& input) {
   auto win = window();
   auto keys = view();
   keys->configure(input.keyboardType(), input.returnKeyType());
+  if (hardware_) return;  // typed on the real keys: nothing covers the screen
   const Rect from = frame();
   const Rect to = shownFrame();
   const uint64_t serial = ++serial_;
@@ -299,6 +305,7 @@ void Keyboard::hide() {
 
 void Keyboard::reset() {
   ++serial_;
+  hardware_ = false;
   visible_ = false;
   handingOver_ = 0;
   if (window_) window_->setHidden(true);

@@ -108,6 +108,11 @@ class Keyboard {
     HandOver& operator=(const HandOver&) = delete;
   };
 
+  // A hardware keyboard is in use (as a phone with one attached): the keys
+  // go away now and do not come up for the inputs that follow.
+  void setHardwareKeyboard(bool attached);
+  bool hasHardwareKeyboard() const { return hardware_; }
+
   // Hidden at once, no notifications (tests).
   void reset();
 
@@ -119,6 +124,7 @@ class Keyboard {
   std::shared_ptr<Window> window_;
   std::shared_ptr<KeyboardView> view_;
   bool visible_ = false;
+  bool hardware_ = false;
   int handingOver_ = 0;
   uint64_t serial_ = 0;
 };

@@ -33,6 +33,12 @@ class PanGestureRecognizer : public GestureRecognizer {
   Point current_;
   Point previous_;
   double currentTime_ = 0;
+
+ public:
+  // When the finger last moved (the run loop's clock).
+  double lastMoveTime() const { return currentTime_; }
+
+ private:
   double previousTime_ = 0;
   bool tracking_ = false;
 };

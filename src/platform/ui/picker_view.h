@@ -66,6 +66,8 @@ class PickerView : public View {
   // rows), then the delegate told.
   void turnWheel(int component, int row);
   std::string titleForRow(int row, int component) const;
+  // The wheel under a point of the view's bounds; -1 between wheels.
+  int componentAtPoint(Point point) const { return componentAt(point); }
   Rect rectForComponent(int component) const;
   bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
   void setShowsSelectionIndicator(bool shows);

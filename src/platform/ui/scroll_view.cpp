@@ -48,6 +48,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 
 ScrollView::~ScrollView() {
   frameTimer_.cancel();
+  wheelTimer_.cancel();
   indicatorTimer_.cancel();
 }
 
@@ -173,9 +174,11 @@ void ScrollView::handlePan(GestureRecognizer& recognizer) {
       dragTo(pan_->translationInView(this));
       break;
     case GestureState::Ended:
-    case GestureState::Cancelled:
-      endDragging(pan_->velocityInView(this));
+    case GestureState::Cancelled: {
+      const bool rested = RunLoop::main().now() - pan_->lastMoveTime() > kRestBeforeRelease;
+      endDragging(rested ? Point{} : pan_->velocityInView(this));
       break;
+    }
     default:
       break;
   }
@@ -205,6 +208,15 @@ void ScrollView::endDragging(Point velocity) {
   auto keep = sharedAs<ScrollView>();
   const Point here = contentOffset();
   Point target = clampedOffset(here);
+  bool glides = false;
+  if (!pagingEnabled_ && target == here &&
+      std::hypot(velocity.x, velocity.y) >= kMinimumGlideSpeed) {
+    Point reach = here;
+    if (scrollsHorizontally()) reach.x -= velocity.x * kGlideReach;
+    if (scrollsVertically()) reach.y -= velocity.y * kGlideReach;
+    target = clampedOffset(reach);
+    glides = target != here;
+  }
   if (pagingEnabled_) {
     const Size page = bounds().size;
     if (page.width > 0) target.x = std::round(here.x / page.width) * page.width;
@@ -213,7 +225,7 @@ void ScrollView::endDragging(Point velocity) {
   }
   const Point proposed = target;
   if (auto d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
-  motionFixedTarget_ = pagingEnabled_ || target != proposed;
+  motionFixedTarget_ = pagingEnabled_ || glides || target != proposed;
   dragging_ = false;
   tracking_ = false;
   const bool willDecelerate = target != here;
@@ -224,7 +236,38 @@ void ScrollView::endDragging(Point velocity) {
   }
   decelerating_ = true;
   if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-  if (decelerating_) startMotion(Motion::Settling, target, kSettleDuration);
+  if (!decelerating_) return;
+  startMotion(Motion::Settling, target, glides ? kGlideDuration : kSettleDuration);
+  motionEasesOut_ = glides;
+}
+
+void ScrollView::scrollByWheel(Point delta) {
+  if (!scrollEnabled_ || (dragging_ && !wheeling_)) return;  // a finger holds it
+  auto keep = sharedAs<ScrollView>();
+  if (!wheeling_) {
+    wheeling_ = true;
+    beginDragging();
+    tracking_ = false;  // no finger is down
+  }
+  const Point low = minimumContentOffset();
+  const Point high = maximumContentOffset();
+  auto within = [this](double value, double min, double max, bool moves) {
+    max = std::max(min, max);
+    const double pull = bounces_ && moves ? kWheelPull : 0;
+    return std::clamp(value, min - pull, max + pull);
+  };
+  Point p = contentOffset();
+  if (scrollsHorizontally()) p.x = within(p.x + delta.x, low.x, high.x, true);
+  if (scrollsVertically()) p.y = within(p.y + delta.y, low.y, high.y, true);
+  setBounds({p, bounds().size});
+  std::weak_ptr<Responder> weak = weak_from_this();
+  wheelTimer_.cancel();
+  wheelTimer_ = RunLoop::main().postAfter(kWheelRelease, [weak] {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    if (!self || !self->wheeling_) return;
+    self->wheeling_ = false;
+    self->endDragging({});
+  });
 }
 
 // ---- Frame-by-frame motion (settling after a release, animated scrolls)
@@ -250,7 +293,8 @@ void ScrollView::stepMotion() {
   // A settle heads for the resting place as it is now: insets changed while
   // settling (a refresh header held open) move the goal with them.
   const Point target = motionFixedTarget_ ? motionTarget_ : clampedOffset(motionStart_);
-  const double k = easeInOut(t);
+  const double eased = 1 - (1 - std::min(t, 1.0)) * (1 - std::min(t, 1.0));
+  const double k = motionEasesOut_ ? eased : easeInOut(t);
   const Point p{motionStart_.x + (target.x - motionStart_.x) * k,
                 motionStart_.y + (target.y - motionStart_.y) * k};
   setBounds({t >= 1 ? target : p, bounds().size});
@@ -260,6 +304,7 @@ void ScrollView::stepMotion() {
 void ScrollView::stopMotion() {
   frameTimer_.cancel();
   motion_ = Motion::None;
+  motionEasesOut_ = false;
   decelerating_ = false;
 }
 

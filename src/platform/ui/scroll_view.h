@@ -48,9 +48,11 @@ enum class ScrollViewProperty { ContentOffset, ContentSize, ContentInset };
 // pulls it beyond them (one to one, without resistance, so that a drag of d
 // points moves the content by d points), and on release it settles back in
 // an animation of kSettleDuration, reported frame by frame (kFrameInterval)
-// as the content offset changes. Releasing inside the range leaves the
-// content where it is (no flick momentum); with paging on it settles on the
-// nearest page. Zooming scales the delegate's view for zooming between the
+// as the content offset changes. Releasing inside the range while still
+// leaves the content where it is; with paging on it settles on the
+// nearest page; released while moving, the content glides on and slows down
+// (kGlideDuration) within the range. A desktop's wheel drags it too (see
+// scrollByWheel). Zooming scales the delegate's view for zooming between the
 // minimum and maximum zoom scales; pinches come in through beginPinch(),
 // pinch() and endPinch() (the test driver and the window host call them).
 class ScrollView : public View {
@@ -58,6 +60,17 @@ class ScrollView : public View {
   static constexpr double kSettleDuration = 0.4;
   static constexpr double kScrollAnimationDuration = 0.3;
   static constexpr double kFrameInterval = 1.0 / 60;
+  // A release faster than this (points a second) glides on, as far as the
+  // finger would have gone in kGlideReach, slowing down over kGlideDuration;
+  // a finger that rested kRestBeforeRelease before lifting does not glide.
+  static constexpr double kMinimumGlideSpeed = 100;
+  static constexpr double kGlideReach = 0.25;
+  static constexpr double kGlideDuration = 0.5;
+  static constexpr double kRestBeforeRelease = 0.1;
+  // The wheel's drag lets go this long after its last notch, and pulls the
+  // content at most this far beyond an edge (enough for a pull to load more).
+  static constexpr double kWheelRelease = 0.15;
+  static constexpr double kWheelPull = 80;
 
   ScrollView();
   explicit ScrollView(const Rect& frame);
@@ -138,6 +151,12 @@ class ScrollView : public View {
   // Beyond the limits the scale follows the fingers when bouncesZoom is on
   // and springs back at the end.
   void beginPinch(Point center);
+  // A desktop's wheel: moves the content by delta (content points) as a drag
+  // that began at the first notch and is released kWheelRelease after the
+  // last, so the delegate hears the drag's beginning and end; past an edge
+  // (with bounces) the content is pulled up to kWheelPull beyond it and
+  // settles back on release, as after a drag.
+  void scrollByWheel(Point delta);
   void pinch(double relativeScale);
   void endPinch();
 
@@ -217,6 +236,9 @@ class ScrollView : public View {
   double motionBegan_ = 0;
   double motionDuration_ = 0;
   TimerHandle frameTimer_;
+  TimerHandle wheelTimer_;
+  bool wheeling_ = false;
+  bool motionEasesOut_ = false;
   TimerHandle indicatorTimer_;
   bool indicatorsShown_ = false;
   std::shared_ptr<Indicator> vertical_;

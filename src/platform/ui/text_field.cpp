@@ -1,11 +1,14 @@
 #include "platform/ui/text_field.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/pasteboard.h"
 
 namespace platform::ui {
 
@@ -14,6 +17,7 @@ namespace {
 constexpr double kClearButtonSide = 19;
 constexpr double kClearButtonMargin = 5;
 const Color kCaret = Color::rgb(0, 122, 255);
+const Color kSelection = Color::rgb(0, 122, 255).withAlpha(0.25);
 
 double paddingFor(TextBorderStyle style) {
   switch (style) {
@@ -54,6 +58,7 @@ TextField::~TextField() {
 
 void TextField::setText(std::string text) {
   text_ = std::move(text);
+  caret_ = anchor_ = utf16Length(text_);
   changed();
 }
 
@@ -227,6 +232,53 @@ Rect TextField::lineRect(const Rect& rect) const {
 
 // ---- Drawing
 
+double TextField::widthTo(size_t units) const {
+  if (units == 0) return 0;
+  if (!secure_) return measureText(substringInRange(text_, {0, units}), font_).width;
+  std::string bullets;
+  for (size_t i = 0; i < units; ++i) bullets += "•";
+  return measureText(bullets, font_).width;
+}
+
+double TextField::textOriginX(const Rect& line) const {
+  const double width = measureText(shownText(), font_).width;
+  // A text longer than the line keeps its end in sight.
+  if (width > line.width()) return line.maxX() - width;
+  switch (alignment_) {
+    case TextAlignment::Center:
+      return line.midX() - width / 2;
+    case TextAlignment::Right:
+      return line.maxX() - width;
+    default:
+      return line.x();
+  }
+}
+
+size_t TextField::caretIndexAtPoint(Point point) const {
+  const double origin = textOriginX(lineRect(editingRectForBounds(bounds())));
+  size_t best = 0;
+  double bestDistance = -1;
+  for (size_t boundary : characterBoundaries(text_)) {
+    const double distance = std::abs(origin + widthTo(boundary) - point.x);
+    if (bestDistance >= 0 && distance >= bestDistance) continue;
+    best = boundary;
+    bestDistance = distance;
+  }
+  return best;
+}
+
+TextRange TextField::selectedRange() const {
+  const size_t from = std::min(caret_, anchor_);
+  return {from, std::max(caret_, anchor_) - from};
+}
+
+void TextField::setSelectedRange(TextRange range) {
+  const size_t length = utf16Length(text_);
+  anchor_ = std::min(range.location, length);
+  caret_ = std::min(range.location + range.length, length);
+  setNeedsDisplay();
+}
+
 void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   const Rect line = lineRect(rect);
   TextStyle style;
@@ -240,14 +292,17 @@ void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   style.lineBreakMode = editing_ ? LineBreakMode::TruncateHead : LineBreakMode::TruncateTail;
   context.save();
   context.clip(rect);
-  const std::string shown = shownText();
-  context.drawText(shown, line, style);
-  if (editing_) {
-    const double width = std::min(line.width(), measureText(shown, font_).width);
-    double x = line.x() + width;
-    if (alignment_ == TextAlignment::Center) x = line.midX() + width / 2;
-    if (alignment_ == TextAlignment::Right) x = line.maxX();
-    context.fillRect({std::min(x, line.maxX() - 2), line.y(), 2, line.height()}, kCaret);
+  const TextRange selected = selectedRange();
+  const double origin = editing_ ? textOriginX(line) : 0;
+  if (editing_ && selected.length > 0) {
+    const double from = origin + widthTo(selected.location);
+    const double to = origin + widthTo(selected.location + selected.length);
+    context.fillRect({from, line.y(), to - from, line.height()}, kSelection);
+  }
+  context.drawText(shownText(), line, style);
+  if (editing_ && selected.length == 0) {
+    const double x = std::clamp(origin + widthTo(caret_), line.x(), line.maxX() - 2);
+    context.fillRect({x, line.y(), 2, line.height()}, kCaret);
   }
   context.restore();
 }
@@ -331,6 +386,7 @@ bool TextField::becomeFirstResponder() {
   }
   editing_ = true;
   if (clearsOnBeginEditing_) text_.clear();
+  caret_ = anchor_ = utf16Length(text_);
   changed();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kControlEventEditingDidBegin);
@@ -354,27 +410,114 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
-void TextField::insertText(const std::string& text) {
-  if (!editing_) return;
-  if (text == "\n") return pressReturn();
+bool TextField::edit(TextRange range, const std::string& replacement) {
   auto keep = sharedAs<TextField>();
-  const TextRange range{utf16Length(text_), 0};
-  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return;
-  text_ = replacingRange(text_, range, text);
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
+    return false;
+  text_ = replacingRange(text_, range, replacement);
+  caret_ = anchor_ = std::min(range.location + utf16Length(replacement), utf16Length(text_));
   changed();
   sendActionsForControlEvents(kControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+  return true;
+}
+
+void TextField::insertText(const std::string& text) {
+  if (!editing_) return;
+  if (text == "\n") return pressReturn();
+  edit(selectedRange(), text);
 }
 
 void TextField::deleteBackward() {
   if (!editing_ || text_.empty()) return;
-  auto keep = sharedAs<TextField>();
-  const TextRange range = lastCharacterRange(text_);
-  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, "")) return;
-  text_ = replacingRange(text_, range, "");
-  changed();
-  sendActionsForControlEvents(kControlEventEditingChanged);
-  NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+  TextRange range = selectedRange();
+  if (range.length == 0) {
+    const auto boundaries = characterBoundaries(text_);
+    auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
+    if (at == boundaries.begin()) return;
+    const size_t from = *std::prev(at);
+    range = {from, caret_ - from};
+  }
+  edit(range, "");
+}
+
+void TextField::deleteForward() {
+  if (!editing_ || text_.empty()) return;
+  TextRange range = selectedRange();
+  if (range.length == 0) {
+    const auto boundaries = characterBoundaries(text_);
+    auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
+    if (after == boundaries.end()) return;
+    range = {caret_, *after - caret_};
+  }
+  edit(range, "");
+}
+
+bool TextField::moveCaret(CaretMove move, bool extend) {
+  if (!editing_) return false;
+  const TextRange selected = selectedRange();
+  const auto boundaries = characterBoundaries(text_);
+  size_t to = caret_;
+  switch (move) {
+    case CaretMove::Left:
+      if (!extend && selected.length > 0) {
+        to = selected.location;
+      } else if (auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
+                 at != boundaries.begin()) {
+        to = *std::prev(at);
+      }
+      break;
+    case CaretMove::Right:
+      if (!extend && selected.length > 0) {
+        to = selected.location + selected.length;
+      } else if (auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
+                 after != boundaries.end()) {
+        to = *after;
+      }
+      break;
+    case CaretMove::LineStart:
+      to = 0;
+      break;
+    case CaretMove::LineEnd:
+      to = boundaries.back();
+      break;
+  }
+  caret_ = to;
+  if (!extend) anchor_ = caret_;
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::selectAll() {
+  if (!editing_) return false;
+  anchor_ = 0;
+  caret_ = utf16Length(text_);
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::copy() {
+  const TextRange selected = selectedRange();
+  if (!editing_ || secure_ || selected.length == 0) return false;
+  Pasteboard::general().setString(substringInRange(text_, selected));
+  return true;
+}
+
+bool TextField::cut() {
+  if (!copy()) return false;
+  edit(selectedRange(), "");
+  return true;
+}
+
+bool TextField::paste() {
+  if (!editing_) return false;
+  // One line: line breaks and other control characters do not come along.
+  std::string text;
+  for (char c : Pasteboard::general().string())
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
+  if (text.empty()) return false;
+  edit(selectedRange(), text);
+  return true;
 }
 
 void TextField::pressReturn() {
@@ -390,6 +533,7 @@ void TextField::clearTapped() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   if (!editing_ && !becomeFirstResponder()) return;
   text_.clear();
+  caret_ = anchor_ = 0;
   changed();
   sendActionsForControlEvents(kControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);

@@ -45,9 +45,12 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 // A one-line text entry. A tap makes it the first responder (when enabled
-// and its delegate agrees), which brings up the keyboard; typed text goes
+// and its delegate agrees), which brings up the keyboard with the caret at
+// the end; typed text replaces the selection (or goes in at the caret)
 // through the delegate's should-change and then sends the editing-changed
-// event; the return key asks should-return and sends
+// event; a hardware keyboard moves the caret and selects, and a paste is one
+// change with its line breaks taken out; a secure field never copies or
+// cuts; the return key asks should-return and sends
 // editing-did-end-on-exit (a field with actions for that event then ends
 // editing). Setting the text in code asks and sends nothing. Subclasses
 // place the text, placeholder, clear button and side views by overriding
@@ -118,6 +121,20 @@ class TextField : public Control, public TextInput {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   bool hasText() const override { return !text_.empty(); }
+  void deleteForward() override;
+  bool moveCaret(CaretMove move, bool extend) override;
+  bool selectAll() override;
+  bool copy() override;
+  bool cut() override;
+  bool paste() override;
+
+  // ---- Caret and selection, in UTF-16 units; an empty range is the caret.
+  TextRange selectedRange() const;
+  // Held within the text; the caret ends at the range's end.
+  void setSelectedRange(TextRange range);
+  // The caret position nearest to a point in the field's bounds, as the text
+  // is drawn while editing.
+  size_t caretIndexAtPoint(Point point) const;
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;
@@ -138,6 +155,13 @@ class TextField : public Control, public TextInput {
   std::string shownText() const;
   // Where the one line of text lies, centred (or placed) vertically in rect.
   Rect lineRect(const Rect& rect) const;
+  // Replaces range with replacement as a person's edit (asking the delegate);
+  // the caret goes after it. False when the delegate refused.
+  bool edit(TextRange range, const std::string& replacement);
+  // The shown text's width up to a caret position.
+  double widthTo(size_t units) const;
+  // Where the shown text starts in a line rect while editing.
+  double textOriginX(const Rect& line) const;
 
   std::string text_;
   std::string placeholder_;
@@ -159,6 +183,8 @@ class TextField : public Control, public TextInput {
   std::shared_ptr<Button> clearButton_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
+  size_t caret_ = 0;   // where typing goes in
+  size_t anchor_ = 0;  // the selection's other end
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

@@ -37,19 +37,37 @@ enum class ReturnKeyType : int {
 // Chinese): "完成" for Done, "换行" for the default.
 std::string returnKeyTitle(ReturnKeyType type);
 
+// Where a hardware keyboard's caret keys move the caret.
+enum class CaretMove { Left, Right, LineStart, LineEnd };
+
 // What the keyboard types into: a text field or a text view while it is
-// the first responder. Typed text goes to the end of the text, through the
-// delegate's should-change question, as a person's typing would.
+// the first responder. Typed text goes in at the caret (the end of the
+// text unless the input keeps a caret of its own), through the delegate's
+// should-change question, as a person's typing would. A hardware keyboard
+// also moves the caret, selects, and copies, cuts and pastes through the
+// general pasteboard: inputs without a caret of their own answer false to
+// those, and paste at the end.
 class TextInput {
  public:
   virtual ~TextInput() = default;
   // A key's text; "\n" is the return key.
   virtual void insertText(const std::string& text) = 0;
-  // The delete key: takes the last character away.
+  // The delete key: takes the character before the caret (or the
+  // selection) away.
   virtual void deleteBackward() = 0;
   virtual bool hasText() const = 0;
   virtual KeyboardType keyboardType() const = 0;
   virtual ReturnKeyType returnKeyType() const = 0;
+
+  // The forward delete key.
+  virtual void deleteForward() {}
+  // extend: the selection grows or shrinks from where it was anchored.
+  virtual bool moveCaret(CaretMove /*move*/, bool /*extend*/) { return false; }
+  virtual bool selectAll() { return false; }
+  virtual bool copy() { return false; }
+  virtual bool cut() { return false; }
+  // The pasteboard's text as one typed change; false when it has none.
+  virtual bool paste();
 };
 
 }  // namespace platform::ui

@@ -67,6 +67,24 @@ TextRange lastCharacterRange(std::string_view text) {
   return {units - lastUnits, lastUnits};
 }
 
+std::string substringInRange(std::string_view text, TextRange range) {
+  const size_t from = byteOffset(text, range.location);
+  const size_t to = byteOffset(text, range.location + range.length);
+  return std::string(text.substr(from, to > from ? to - from : 0));
+}
+
+std::vector<size_t> characterBoundaries(std::string_view text) {
+  std::vector<size_t> out{0};
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto [bytes, u] = sequenceAt(text, i);
+    i += bytes;
+    units += u;
+    out.push_back(units);
+  }
+  return out;
+}
+
 std::vector<std::string> splitCharacters(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size();) {

@@ -24,6 +24,11 @@ size_t utf16Length(std::string_view text);
 std::string replacingRange(std::string_view text, TextRange range, std::string_view replacement);
 // The range of the last character, empty for the empty text.
 TextRange lastCharacterRange(std::string_view text);
+// The part of the text in range (cut at its end).
+std::string substringInRange(std::string_view text, TextRange range);
+// Where the caret may stand: the UTF-16 offsets between characters, from 0
+// to the text's length.
+std::vector<size_t> characterBoundaries(std::string_view text);
 // The characters of a text one by one, as a keyboard types them.
 std::vector<std::string> splitCharacters(std::string_view text);
 

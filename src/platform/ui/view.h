@@ -210,6 +210,9 @@ class View : public Responder {
   // The text a person reads on this view itself (a label's text, a button's
   // title); empty for views that show none.
   virtual std::string displayedText() const { return {}; }
+  // Escape: a view that can be cancelled (a pop-up, an alert) cancels
+  // itself as its own cancel would and answers true; the rest answer false.
+  virtual bool accessibilityPerformEscape() { return false; }
   // The class name, for dumps ("Label", "LoginViewController::Panel").
   std::string className() const;
 

@@ -48,10 +48,12 @@ TEST_F(HostInputTest, TheWheelScrollsAndZoomsTheScrollViewUnderThePointer) {
   outer->addSubview(inner);
   screen->view()->addSubview(outer);
   input.wheel({100, 100}, 0, -3, false);
+  driver.wait(ui::ScrollView::kWheelRelease);
   EXPECT_EQ(outer->contentOffset().y, 3 * HostInput::kWheelStep)
       << "the inner view cannot go that way: the outer one scrolls";
   EXPECT_EQ(inner->contentOffset().y, 0);
   input.wheel({100, 400}, 0, 100, false);
+  driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration + 0.1);
   EXPECT_EQ(outer->contentOffset().y, 0) << "held within the content";
 
   struct Zoom : ui::ScrollViewDelegate {

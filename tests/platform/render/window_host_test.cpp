@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#include "platform/ui/alert_view.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::render {
@@ -25,6 +29,32 @@ class WindowHostTest : public ui::UiTest {
     UiTest::TearDown();
   }
   static void push(SDL_Event event) { SDL_PushEvent(&event); }
+  static SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
+  static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
+    return e;
+  }
+  static SDL_Event button(Uint8 which) {
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    e.button.button = which;
+    return e;
+  }
+  // Feeds one event through the window and lets what it started settle.
+  bool feed(SDL_Event event) {
+    push(event);
+    const bool open = host.step(0);
+    driver.settle();
+    return open;
+  }
   static SDL_Event mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -67,6 +97,453 @@ TEST_F(WindowHostTest, ClicksAndTypingReachTheApplicationAndChangesAreRedrawn) {
   push(quit);
   EXPECT_FALSE(host.step(0));
   EXPECT_FALSE(host.isOpen());
+}
+
+TEST(WindowHostScale, TheWindowFitsTheDisplaysUsableHeightKeepingTheAspect) {
+  const ui::Size phone{320, 568};  // shown at 2 pixels a point: 640 x 1136
+  const struct {
+    const char* display;
+    int usableWidth, usableHeight;
+    double zoom;
+  } cases[] = {
+      {"1080 lines under a 27-pixel panel", 1920, 1053, 1.78},
+      {"1080 lines, no panel", 1920, 1080, 1.83},
+      {"1440 lines: the scale setting", 2560, 1400, 2},
+      {"768 lines", 1366, 740, 1.23},
+      {"a narrow portrait display", 600, 1900, 1.87},
+  };
+  for (const auto& c : cases) {
+    const double zoom = WindowHost::fittingZoom(phone, 2, c.usableWidth, c.usableHeight);
+    EXPECT_DOUBLE_EQ(zoom, c.zoom) << c.display;
+    EXPECT_LE(phone.height * zoom + WindowHost::kFrameAllowance, c.usableHeight) << c.display;
+    EXPECT_LE(phone.width * zoom, c.usableWidth) << c.display;
+  }
+}
+
+TEST_F(WindowHostTest, OpensToFitTheDisplayAndThePictureFollowsAResize) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  screen->view()->addSubview(field);
+  ASSERT_TRUE(host.open({"test"}));
+  // SDL's display-less driver offers a display of 1024 x 768 pixels.
+  EXPECT_LE(host.windowHeight() + WindowHost::kFrameAllowance, 768);
+  EXPECT_NEAR(double(host.windowWidth()) / host.windowHeight(), 320.0 / 568, 0.005);
+  EXPECT_NEAR(host.zoom(), host.windowHeight() / 568.0, 0.01);
+
+  // Twice as wide as the aspect needs: the picture keeps its shape in the
+  // middle, and clicks land where it shows.
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 1280;
+  resize.window.data2 = 1136;
+  push(resize);
+  const auto frames = host.framesDrawn();
+  EXPECT_TRUE(host.step(0));
+  EXPECT_DOUBLE_EQ(host.zoom(), 2);
+  EXPECT_GT(host.framesDrawn(), frames) << "drawn again at the new size";
+  const int left = (1280 - 640) / 2;
+  push(mouse(SDL_MOUSEBUTTONDOWN, left + 2 * 60, 2 * 120));
+  push(mouse(SDL_MOUSEBUTTONUP, left + 2 * 60, 2 * 120));
+  EXPECT_TRUE(host.step(0));
+  EXPECT_TRUE(field->isEditing());
+}
+
+// Text fields typed into from the desktop's keyboard.
+class WindowHostEditingTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    ASSERT_TRUE(host.open({"test", 1}));
+  }
+  std::shared_ptr<ui::TextField> addField(ui::Rect frame, std::string text = "") {
+    auto field = std::make_shared<ui::TextField>(frame);
+    field->setText(std::move(text));
+    screen->view()->addSubview(field);
+    return field;
+  }
+  void typeText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    feed(e);
+  }
+  void click(ui::Point at) {
+    push(mouse(SDL_MOUSEBUTTONDOWN, int(at.x), int(at.y)));
+    feed(mouse(SDL_MOUSEBUTTONUP, int(at.x), int(at.y)));
+  }
+  static std::string clipboard() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+  }
+};
+
+TEST_F(WindowHostEditingTest, TabMovesThroughTheFieldsInReadingOrder) {
+  auto third = addField({20, 300, 200, 40});
+  auto first = addField({20, 100, 120, 40});
+  auto second = addField({180, 102, 120, 40});  // the same row, to the right
+  auto disabled = addField({20, 200, 200, 40});
+  disabled->setEnabled(false);
+  auto hidden = addField({20, 250, 200, 40});
+  hidden->setHidden(true);
+
+  const struct {
+    Uint16 modifiers;
+    std::shared_ptr<ui::TextField> focused;
+  } steps[] = {
+      {KMOD_NONE, first}, {KMOD_NONE, second},  {KMOD_NONE, third},
+      {KMOD_NONE, first}, {KMOD_LSHIFT, third}, {KMOD_LSHIFT, second},
+  };
+  for (const auto& step : steps) {
+    feed(keyDown(SDLK_TAB, step.modifiers));
+    EXPECT_TRUE(step.focused->isEditing()) << "at " << step.focused->frame().y();
+  }
+
+  // A panel laid over the screen (as the sign-in screen over the tabs)
+  // keeps Tab among its own fields.
+  auto panel = std::make_shared<ui::View>(window_->bounds());
+  auto onPanel = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+  panel->addSubview(onPanel);
+  window_->addSubview(panel);
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(onPanel->isEditing());
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(onPanel->isEditing()) << "round to itself";
+}
+
+TEST_F(WindowHostEditingTest, ClicksAndCaretKeysPlaceTheCaretAndShiftSelects) {
+  auto field = addField({20, 100, 280, 40}, "王小明abc");
+  click({60, 120});
+  ASSERT_TRUE(field->isEditing());
+  const double x = 20 + ui::measureText("王小", field->font()).width;
+  click({x, 120});
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{2, 0})) << "a click places the caret";
+  typeText("大");
+  EXPECT_EQ(field->text(), "王小大明abc");
+
+  const struct {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    ui::TextRange selected;
+  } steps[] = {
+      {SDLK_HOME, KMOD_NONE, {0, 0}},    {SDLK_RIGHT, KMOD_NONE, {1, 0}},
+      {SDLK_RIGHT, KMOD_LSHIFT, {1, 1}}, {SDLK_RIGHT, KMOD_LSHIFT, {1, 2}},
+      {SDLK_LEFT, KMOD_NONE, {1, 0}},    {SDLK_END, KMOD_LSHIFT, {1, 6}},
+      {SDLK_END, KMOD_NONE, {7, 0}},     {SDLK_LEFT, KMOD_NONE, {6, 0}},
+      {SDLK_RIGHT, KMOD_NONE, {7, 0}},   {SDLK_RIGHT, KMOD_NONE, {7, 0}},
+  };
+  for (const auto& step : steps) {
+    feed(keyDown(step.key, step.modifiers));
+    EXPECT_EQ(field->selectedRange(), step.selected)
+        << SDL_GetKeyName(step.key) << " ends at " << step.selected.location;
+  }
+  feed(keyDown(SDLK_HOME));
+  feed(keyDown(SDLK_RIGHT, KMOD_LSHIFT));
+  typeText("张");
+  EXPECT_EQ(field->text(), "张小大明abc") << "typing replaces the selection";
+  feed(keyDown(SDLK_DELETE));
+  feed(keyDown(SDLK_BACKSPACE));
+  EXPECT_EQ(field->text(), "大明abc");
+}
+
+TEST_F(WindowHostEditingTest, CopyCutAndPasteGoThroughTheDesktopClipboard) {
+  auto field = addField({20, 100, 280, 40}, "110105");
+  auto secret = addField({20, 200, 280, 40}, "123456");
+  secret->setSecureTextEntry(true);
+  SDL_SetClipboardText("before");
+
+  click({60, 220});
+  ASSERT_TRUE(secret->isEditing());
+  feed(keyDown(SDLK_a, KMOD_LCTRL));
+  EXPECT_EQ(secret->selectedRange(), (ui::TextRange{0, 6}));
+  feed(keyDown(SDLK_c, KMOD_LCTRL));
+  feed(keyDown(SDLK_x, KMOD_LCTRL));
+  EXPECT_EQ(clipboard(), "before") << "a secure field never copies or cuts";
+  EXPECT_EQ(secret->text(), "123456");
+
+  click({250, 120});  // beyond the text's end
+  ASSERT_TRUE(field->isEditing());
+  feed(keyDown(SDLK_HOME, KMOD_LSHIFT));
+  feed(keyDown(SDLK_c, KMOD_LCTRL));
+  EXPECT_EQ(clipboard(), "110105");
+  feed(keyDown(SDLK_END));
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "110105110105");
+  feed(keyDown(SDLK_a, KMOD_LCTRL));
+  feed(keyDown(SDLK_x, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(clipboard(), "110105110105");
+
+  // Something copied elsewhere, with its line break: one change, one line.
+  struct Numbers : ui::TextFieldDelegate {
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+                                       const std::string& text) override {
+      changes.push_back(text);
+      return text.find_first_not_of("0123456789X") == std::string::npos;
+    }
+    std::vector<std::string> changes;
+  };
+  auto numbers = std::make_shared<Numbers>();
+  field->setDelegate(numbers);
+  SDL_SetClipboardText("11010519850315232X\r\n");
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "11010519850315232X");
+  SDL_SetClipboardText("1101 0519");
+  feed(keyDown(SDLK_v, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "11010519850315232X") << "the field's rules refuse it whole";
+  EXPECT_EQ(numbers->changes, (std::vector<std::string>{"11010519850315232X", "1101 0519"}));
+}
+
+TEST_F(WindowHostEditingTest, TypingOnTheRealKeysPutsTheOnScreenKeyboardAway) {
+  auto first = addField({20, 100, 280, 40});
+  auto second = addField({20, 200, 280, 40});
+  auto& keyboard = ui::Keyboard::shared();
+  click({60, 120});
+  EXPECT_TRUE(keyboard.isVisible()) << "a click alone: the phone's keys come up";
+  typeText("a");
+  EXPECT_EQ(first->text(), "a");
+  EXPECT_FALSE(keyboard.isVisible());
+  feed(keyDown(SDLK_TAB));
+  EXPECT_TRUE(second->isEditing());
+  EXPECT_FALSE(keyboard.isVisible()) << "nor for the fields that follow";
+}
+
+// The wheel, drags and the pointer over a scroll view and a picker.
+class WindowHostPointerTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    ASSERT_TRUE(host.open({"test", 1}));
+    list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 320, 300});
+    list->setContentSize({320, 1000});
+    list->setDelegate(record);
+    screen->view()->addSubview(list);
+  }
+  // Turns the wheel; nothing else happens meanwhile (no time passes).
+  void turn(int x, int y, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    push(e);
+    host.step(0);
+  }
+  struct Record : ui::ScrollViewDelegate {
+    void scrollViewDidEndDragging(ui::ScrollView& s, bool) override {
+      releasedAt.push_back(s.contentOffset().y);
+    }
+    std::vector<double> releasedAt;
+  };
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+  std::shared_ptr<ui::ScrollView> list;
+};
+
+TEST_F(WindowHostPointerTest, TheWheelScrollsARowANotchAndPullsPastTheEndAsADrag) {
+  turn(100, 100, -1);
+  EXPECT_EQ(list->contentOffset().y, HostInput::kWheelStep);
+  turn(100, 100, -2);
+  EXPECT_EQ(list->contentOffset().y, 3 * HostInput::kWheelStep);
+  EXPECT_TRUE(record->releasedAt.empty()) << "the notches are one drag";
+  driver.wait(ui::ScrollView::kWheelRelease);
+  EXPECT_EQ(record->releasedAt, std::vector<double>{3 * HostInput::kWheelStep});
+
+  // On past the end: pulled beyond it (as far as a drag that loads more),
+  // then back.
+  list->setContentOffset({0, 700});
+  record->releasedAt.clear();
+  for (int i = 0; i < 4; ++i) turn(100, 100, -1);
+  EXPECT_EQ(list->contentOffset().y, 700 + ui::ScrollView::kWheelPull);
+  driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration + 0.1);
+  EXPECT_EQ(record->releasedAt, std::vector<double>{700 + ui::ScrollView::kWheelPull});
+  EXPECT_EQ(list->contentOffset().y, 700) << "settled back at the end";
+}
+
+TEST_F(WindowHostPointerTest, APickersWheelTurnsARowANotch) {
+  struct Wheel : ui::PickerViewDataSource, ui::PickerViewDelegate {
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    int numberOfRowsInComponent(ui::PickerView&, int) override { return 12; }
+    void didSelectRow(ui::PickerView&, int row, int) override { told.push_back(row); }
+    std::vector<int> told;
+  };
+  auto months = std::make_shared<Wheel>();
+  auto picker = std::make_shared<ui::PickerView>(ui::Rect{0, 320, 320, 216});
+  picker->setDataSource(months);
+  picker->setDelegate(months);
+  screen->view()->addSubview(picker);
+  turn(160, 420, -2);
+  turn(160, 420, 1);
+  turn(160, 420, 5);
+  EXPECT_EQ(months->told, (std::vector<int>{2, 1, 0})) << "held at the first row";
+  EXPECT_EQ(list->contentOffset().y, 0) << "the list under it stays";
+}
+
+TEST_F(WindowHostPointerTest, ADragLetGoWhileMovingGlidesOnAndARestedOneStops) {
+  auto drag = [&](bool restFirst) {
+    auto send = [this](SDL_Event event) {
+      push(event);
+      host.step(0);
+    };
+    list->setContentOffset({0, 0});
+    send(mouse(SDL_MOUSEBUTTONDOWN, 100, 250));
+    for (int y = 240; y >= 140; y -= 20) {
+      driver.wait(1.0 / 60);  // 20 points a frame: 1200 points a second
+      send(motion(100, y));
+    }
+    if (restFirst) driver.wait(0.3);
+    send(mouse(SDL_MOUSEBUTTONUP, 100, 140));
+    const double released = list->contentOffset().y;
+    driver.wait(ui::ScrollView::kGlideDuration + 0.1);
+    return std::pair{released, list->contentOffset().y};
+  };
+  const auto [released, rested] = drag(false);
+  EXPECT_EQ(released, 110);
+  EXPECT_GT(rested, released + 100) << "it glided on";
+  EXPECT_LE(rested, list->maximumContentOffset().y);
+  const auto [stoppedAt, stayed] = drag(true);
+  EXPECT_EQ(stayed, stoppedAt) << "a finger that rested leaves the content there";
+}
+
+TEST_F(WindowHostPointerTest, ThePointerIsAHandOverWhatTakesATap) {
+  auto button = std::make_shared<ui::Button>(ui::Rect{20, 400, 100, 44});
+  screen->view()->addSubview(button);
+  auto off = std::make_shared<ui::Button>(ui::Rect{200, 400, 100, 44});
+  off->setEnabled(false);
+  screen->view()->addSubview(off);
+  const struct {
+    int x, y;
+    bool hand;
+  } places[] = {{50, 420, true}, {160, 420, false}, {250, 420, false}, {50, 100, false}};
+  for (const auto& place : places) {
+    feed(motion(place.x, place.y));
+    EXPECT_EQ(host.pointerIsHand(), place.hand) << place.x << "," << place.y;
+  }
+}
+
+// A navigation stack with a second screen pushed, shown in the window.
+class WindowHostBackTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    showWindow(stack);
+    ASSERT_TRUE(host.open({"test", 1}));
+  }
+  void pushSecond() {
+    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
+    driver.settle();
+  }
+  std::shared_ptr<ui::NavigationController> stack;
+};
+
+TEST_F(WindowHostBackTest, EscapeAltLeftAndTheBackButtonPressTheBackItem) {
+  const struct {
+    const char* what;
+    SDL_Event event;
+  } cases[] = {
+      {"Escape", keyDown(SDLK_ESCAPE)},
+      {"Alt+Left", keyDown(SDLK_LEFT, KMOD_LALT)},
+      {"the pointer's back button", button(SDL_BUTTON_X1)},
+  };
+  for (const auto& c : cases) {
+    pushSecond();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(feed(c.event));
+    EXPECT_EQ(stack->viewControllers().size(), 1u) << c.what;
+    EXPECT_TRUE(feed(c.event)) << "the root has no back item: nothing happens";
+    EXPECT_EQ(stack->viewControllers().size(), 1u) << c.what;
+  }
+  pushSecond();
+  EXPECT_TRUE(feed(keyDown(SDLK_LEFT)));
+  EXPECT_EQ(stack->viewControllers().size(), 2u) << "Left alone is a caret key";
+
+  // A view laid over the bar (as the sign-in screen over the tabs) hides its
+  // back item from the keys too.
+  auto cover = std::make_shared<ui::View>(window_->bounds());
+  window_->addSubview(cover);
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
+  cover->removeFromSuperview();
+
+  // Editing ends first, then the screen goes back.
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  stack->topViewController()->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(WindowHostBackTest, EscapeAndReturnAnswerTheFrontAlert) {
+  struct Record : ui::AlertViewDelegate {
+    void clickedButtonAtIndex(ui::AlertView&, int index) override { clicked.push_back(index); }
+    std::vector<int> clicked;
+  };
+  auto record = std::make_shared<Record>();
+  pushSecond();
+  const struct {
+    const char* what;
+    std::optional<std::string> cancel;
+    std::vector<std::string> others;
+    SDL_Keycode key;
+    int pressed;  // -1: the alert stays up
+  } cases[] = {
+      {"Escape: the cancel button", "取消", {"确定"}, SDLK_ESCAPE, 0},
+      {"Return: the button beside cancel", "取消", {"确定"}, SDLK_RETURN, 1},
+      {"Return: the only button", std::nullopt, {"确定"}, SDLK_RETURN, 0},
+      {"Return: the only button, a cancel", "知道了", {}, SDLK_RETURN, 0},
+      {"Escape: no cancel to press", std::nullopt, {"确定"}, SDLK_ESCAPE, -1},
+      {"Return: no default among three", "取消", {"一", "二"}, SDLK_RETURN, -1},
+  };
+  for (const auto& c : cases) {
+    record->clicked.clear();
+    auto alert = std::make_shared<ui::AlertView>("", c.what, record, c.cancel, c.others);
+    alert->show();
+    driver.settle();
+    EXPECT_TRUE(feed(keyDown(c.key)));
+    if (c.pressed >= 0) {
+      EXPECT_EQ(record->clicked, std::vector<int>{c.pressed}) << c.what;
+      EXPECT_FALSE(alert->isVisible()) << c.what;
+    } else {
+      EXPECT_TRUE(record->clicked.empty()) << c.what;
+      EXPECT_TRUE(alert->isVisible()) << c.what;
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+    EXPECT_EQ(stack->viewControllers().size(), 2u) << c.what << ": the screen under it stays";
+  }
+
+  // A pop-up of the screen's own that can be cancelled goes before the
+  // screen does.
+  struct PopUp : ui::View {
+    using View::View;
+    bool accessibilityPerformEscape() override {
+      removeFromSuperview();
+      return true;
+    }
+  };
+  auto popUp = std::make_shared<PopUp>(ui::Rect{40, 200, 240, 200});
+  window_->addSubview(popUp);
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(popUp->superview(), nullptr);
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
+}
+
+TEST_F(WindowHostBackTest, CtrlQEndsTheApplication) {
+  struct Delegate : ui::ApplicationDelegate {
+    void applicationWillTerminate(ui::Application&) override { ++ends; }
+    int ends = 0;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  ui::Application::shared().setDelegate(delegate);
+  EXPECT_TRUE(feed(keyDown(SDLK_q)));
+  EXPECT_TRUE(host.isOpen()) << "q alone is a letter";
+  push(keyDown(SDLK_q, KMOD_LCTRL));
+  EXPECT_FALSE(host.step(0));
+  EXPECT_FALSE(host.isOpen());
+  EXPECT_EQ(delegate->ends, 1);
 }
 
 TEST_F(WindowHostTest, WithoutADisplayNothingOpens) {

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_window.h"
+#include "platform/ui/pasteboard.h"
 
 namespace platform::ui {
 
@@ -55,6 +56,7 @@ void dumpInto(std::ostringstream& out, const View& view, int depth) {
 void resetUiForTest() {
   Application::shared().reset();
   Keyboard::shared().reset();
+  Pasteboard::general().reset();
   View::setAnimationsEnabled(true);
 }
 

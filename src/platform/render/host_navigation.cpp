@@ -1,0 +1,168 @@
+#include "platform/render/host_navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/alert_window.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button_panel.h"
+#include "platform/ui/control.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
+
+namespace platform::render {
+
+namespace {
+
+bool shows(const ui::View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// Visits the shown views of a tree front to back (a view before its
+// subviews, the last subview first) until visit answers true.
+bool visitFrontToBack(const ui::ViewPtr& view,
+                      const std::function<bool(const ui::ViewPtr&)>& visit) {
+  if (!shows(*view)) return false;
+  if (visit(view)) return true;
+  const auto subviews = view->subviews();  // visit may change them
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    if (visitFrontToBack(*it, visit)) return true;
+  return false;
+}
+
+// The application's own windows, top first (not the keyboard's).
+std::vector<ui::WindowPtr> windowsTopFirst() {
+  auto all = ui::Application::shared().windows();
+  std::vector<ui::WindowPtr> out;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->windowLevel() != ui::kWindowLevelKeyboard) out.push_back(*it);
+  return out;
+}
+
+bool alertIsUp() {
+  auto& app = ui::Application::shared();
+  return app.hasAlertWindow() && !app.alertWindow().isHidden() && app.alertWindow().frontPanel();
+}
+
+// The bar's back item as the bar shows it: the screen's left item, else
+// the bar's own back button.
+std::shared_ptr<ui::Control> backItemOf(const ui::NavigationBar& bar) {
+  if (auto left = bar.leftView(); left && shows(*left))
+    return std::dynamic_pointer_cast<ui::Control>(left);
+  if (auto back = bar.backButton(); back && shows(*back)) return back;
+  return nullptr;
+}
+
+// A bar a person can see: what lies under its middle belongs to it.
+bool uncovered(const ui::NavigationBar& bar) {
+  const ui::Rect b = bar.bounds();
+  const ui::Point middle = bar.convertPoint({b.midX(), b.midY()}, nullptr);
+  auto window = bar.window();
+  if (!window) return false;
+  auto hit = ui::Application::shared().hitTest(window->transformToSuperview().apply(middle));
+  return hit && hit->isDescendantOf(&bar);
+}
+
+// The text inputs of the front screen: those of the window's frontmost part
+// (the last of its subviews) that has any, in reading order.
+std::vector<ui::ViewPtr> focusOrder() {
+  std::vector<ui::ViewPtr> inputs;
+  for (const auto& window : windowsTopFirst()) {
+    const auto parts = window->subviews();
+    for (auto part = parts.rbegin(); part != parts.rend() && inputs.empty(); ++part)
+      visitFrontToBack(*part, [&](const ui::ViewPtr& view) {
+        if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder() &&
+            view->isUserInteractionEnabled())
+          inputs.push_back(view);
+        return false;
+      });
+    if (!inputs.empty()) break;
+  }
+  auto origin = [](const ui::ViewPtr& view) { return view->convertPoint({0, 0}, nullptr); };
+  std::stable_sort(inputs.begin(), inputs.end(), [&](const auto& a, const auto& b) {
+    const ui::Point p = origin(a), q = origin(b);
+    constexpr double kSameRow = 4;
+    if (std::abs(p.y - q.y) > kSameRow) return p.y < q.y;
+    return p.x < q.x;
+  });
+  return inputs;
+}
+
+// Scrolls the input into sight within the scroll view that holds it.
+void bringIntoSight(const ui::ViewPtr& input) {
+  for (auto view = input->superview(); view; view = view->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
+      scroll->scrollRectToVisible(input->convertRect(input->bounds(), scroll.get()), false);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool moveFocus(bool backwards) {
+  if (alertIsUp()) return false;
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  const auto inputs = focusOrder();
+  if (inputs.empty()) return false;
+  const auto current = ui::Responder::currentFirstResponder();
+  auto at = std::find_if(inputs.begin(), inputs.end(),
+                         [&](const ui::ViewPtr& v) { return v == current; });
+  const size_t n = inputs.size();
+  size_t next = backwards ? n - 1 : 0;
+  if (at != inputs.end()) {
+    const size_t here = static_cast<size_t>(at - inputs.begin());
+    next = backwards ? (here + n - 1) % n : (here + 1) % n;
+  }
+  const auto& input = inputs[next];
+  if (!input->becomeFirstResponder()) return false;
+  bringIntoSight(input);
+  return true;
+}
+
+bool pressBackItem() {
+  auto& app = ui::Application::shared();
+  if (alertIsUp() || app.isIgnoringInteractionEvents()) return false;
+  app.layoutIfNeeded();
+  std::shared_ptr<ui::Control> item;
+  for (const auto& window : windowsTopFirst()) {
+    visitFrontToBack(window, [&](const ui::ViewPtr& view) {
+      auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view);
+      if (!bar || !uncovered(*bar)) return false;
+      item = backItemOf(*bar);
+      return true;  // the front bar decides, with a back item or without
+    });
+    if (item) break;
+  }
+  if (!item || !item->isEnabled()) return false;
+  item->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  return true;
+}
+
+bool performEscape() {
+  for (const auto& window : windowsTopFirst())
+    if (visitFrontToBack(
+            window, [](const ui::ViewPtr& view) { return view->accessibilityPerformEscape(); }))
+      return true;
+  if (ui::Keyboard::shared().currentInput()) {
+    for (auto& window : ui::Application::shared().windows()) window->endEditing(true);
+    return true;
+  }
+  return pressBackItem();
+}
+
+bool pressDefaultButton() {
+  if (!alertIsUp()) return false;
+  auto panel = std::dynamic_pointer_cast<ui::ButtonPanel>(
+      ui::Application::shared().alertWindow().frontPanel());
+  if (panel) panel->pressButton(panel->defaultButtonIndex());
+  return true;
+}
+
+}  // namespace platform::render

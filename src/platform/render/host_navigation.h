@@ -1,0 +1,25 @@
+#pragma once
+
+namespace platform::render {
+
+// What a desktop person's keys do to the screen as a whole, on what the
+// application shows now (its windows, front to back).
+
+// Presses the back item of the screen on top: the left item of the front
+// navigation bar that is not covered. False without one, or while an alert
+// or action sheet is up.
+bool pressBackItem();
+// Escape: the front alert, action sheet or pop-up is cancelled where it can
+// be (an alert without a cancel stays up and takes the key); else the
+// editing ends; else the back item is pressed. False when nothing took it.
+bool performEscape();
+// Return with an alert or action sheet up: its only or default button is
+// pressed (true: the panel took the key, pressed or not). False without one.
+bool pressDefaultButton();
+// Tab and Shift+Tab: the next (or previous) text input of the front screen
+// becomes the first responder, in reading order (top to bottom, then left
+// to right), round from the last to the first; inputs that are hidden,
+// disabled or under an alert are passed over. False when there is none.
+bool moveFocus(bool backwards);
+
+}  // namespace platform::render
