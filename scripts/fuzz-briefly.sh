@@ -17,8 +17,12 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DAGENT_SANITIZE=ON -DAGENT_TESTS=OFF -DAGENT_FUZZ=ON >/dev/null
-cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer vcard_fuzzer \
-  -j "$(nproc)" >/dev/null
+if ! cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer vcard_fuzzer \
+  -j "$(nproc)" >"$build/fuzz-build.log" 2>&1; then
+  echo "fuzz-briefly: the fuzz targets do not build with clang:"
+  grep -E "error|FAILED" "$build/fuzz-build.log" | head -n 40
+  exit 1
+fi
 status=0
 for target in answer request html vcard; do
   corpus="$(mktemp -d)"

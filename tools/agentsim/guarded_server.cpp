@@ -55,6 +55,12 @@ bool pollFor(socket_t sock, short events, int millis) {
 
 // One connection's stream: reads are buffered, and every read of a request
 // waits at most until the request's deadline.
+// A connection's address as the server library reports it.
+struct Address {
+  std::string ip;
+  int port = 0;
+};
+
 class DeadlineStream : public httplib::Stream {
  public:
   DeadlineStream(socket_t sock, time_t readTimeout, time_t writeTimeout)
@@ -159,10 +165,6 @@ class DeadlineStream : public httplib::Stream {
     return n;
   }
 
-  struct Address {
-    std::string ip;
-    int port = 0;
-  };
   socket_t sock_;
   time_t readTimeout_;
   time_t writeTimeout_;
