@@ -5,7 +5,6 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/reset_color_view.h"
-#include "kit/screen_request.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_page_address.h"
 #include "platform/foundation/log.h"
@@ -75,13 +74,12 @@ void CommissionSummaryController::viewWillAppear(bool animated) {
 }
 
 void CommissionSummaryController::getUserCommission() {
-  auto self = sharedAs<CommissionSummaryController>();
-  kit::sendRequest(service::codes::kMonthCommission,
-                   {{"month", commissionMonth_},
-                    {"agentId", SharedInstance::sharedInstance().agentId().value_or("")}},
-                   {.overlayText = "获取中,请稍候"},
-                   {.success = kit::whileAlive(self, &CommissionSummaryController::answered),
-                    .refusal = kit::whileAlive(self, &CommissionSummaryController::refused)});
+  requests_.send(service::codes::kMonthCommission,
+                 {{"month", commissionMonth_},
+                  {"agentId", SharedInstance::sharedInstance().agentId().value_or("")}},
+                 {.overlayText = "获取中,请稍候"},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json& message) { refused(message); }});
 }
 
 void CommissionSummaryController::answered(const nlohmann::json& result) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 
@@ -38,4 +39,5 @@ class CommissionSummaryController : public UINavigationExtends {
 
   std::string commissionMonth_;
   std::shared_ptr<platform::ui::Label> lastLeftL_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

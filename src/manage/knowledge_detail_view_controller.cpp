@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/ui/button.h"
@@ -54,10 +53,9 @@ void KnowledgeDetailViewController::viewDidLoad() {
 }
 
 void KnowledgeDetailViewController::HttpRequest() {
-  kit::sendScreenRequest(sharedAs<KnowledgeDetailViewController>(),
-                         service::codes::kLibraryDocument, {{"docsId", docsId_}},
-                         {.overlayText = kLoadingText, .failureText = ""},
-                         &KnowledgeDetailViewController::loaded);
+  requests_.send(service::codes::kLibraryDocument, {{"docsId", docsId_}},
+                 {.overlayText = kLoadingText, .failureText = ""},
+                 [this](const nlohmann::json& result) { loaded(result); });
 }
 
 void KnowledgeDetailViewController::loaded(const nlohmann::json& result) {
@@ -183,10 +181,9 @@ void KnowledgeDetailViewController::onclickdownAttachment(platform::ui::Control&
 }
 
 void KnowledgeDetailViewController::saveResouce(platform::ui::Control&) {
-  kit::sendScreenRequest(sharedAs<KnowledgeDetailViewController>(),
-                         service::codes::kToggleFavouriteDocument, {{"docsId", docsId_}},
-                         {.overlayText = kSettingText, .failureText = ""},
-                         &KnowledgeDetailViewController::marked);
+  requests_.send(service::codes::kToggleFavouriteDocument, {{"docsId", docsId_}},
+                 {.overlayText = kSettingText, .failureText = ""},
+                 [this](const nlohmann::json& result) { marked(result); });
 }
 
 void KnowledgeDetailViewController::marked(const nlohmann::json&) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "platform/ui/web/web_view.h"
@@ -58,4 +59,5 @@ class KnowledgeDetailViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> dateAndName_;
   std::shared_ptr<platform::ui::ScrollView> scrollPanelObj_;
   std::shared_ptr<platform::ui::WebView> webObj_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "manage/custom_cell.h"
 #include "manage/knowledge_detail_view_controller.h"
@@ -79,19 +78,16 @@ void KnowledgeListViewController::HttpRequest(UIViewClass& container) {
       childIdArr_.size() >= 2 && tab >= 1 && static_cast<size_t>(tab) <= childIdArr_.size()
           ? childIdArr_[tab - 1]
           : docsType_;
-  auto self = sharedAs<KnowledgeListViewController>();
   std::weak_ptr<UIViewClass> list = container.sharedAs<UIViewClass>();
   // A refused or failed page is asked again by the next pull-up.
   auto stepBack = [list] {
     if (auto c = list.lock()) c->setPageNo(c->pageNo() - 1);
   };
-  kit::sendRequest(
+  requests_.send(
       isFavourites() ? service::codes::kFavouriteDocuments : service::codes::kLibraryDocuments,
       {{"docsType", type}, {"pageNo", std::to_string(container.pageNo())}},
       {.overlayText = container.oneRequest() ? kLoadingText : "", .failureText = ""},
-      {.success = kit::whileAlive(
-           self, [list](KnowledgeListViewController& screen,
-                        const nlohmann::json& result) { screen.loaded(list, result); }),
+      {.success = [this, list](const nlohmann::json& result) { loaded(list, result); },
        .refusal =
            [stepBack](const nlohmann::json& message) {
              kit::showAlert(service::textValue(message));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 
@@ -65,4 +66,5 @@ class KnowledgeListViewController : public UINavigationExtends,
   std::shared_ptr<CustomerView> RmObj_;
   platform::ui::Rect rect_;
   bool oneRequest_ = false;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alert_object.h"
 #include "kit/alerts.h"
-#include "kit/screen_request.h"
 #include "manage/kx_video_detail_view_controller.h"
 #include "manage/paged_list.h"
 #include "manage/video_list_table_view_cell.h"
@@ -37,9 +36,8 @@ void KXVideoListViewController::viewDidLoad() {
 }
 
 void KXVideoListViewController::HttpRequest(UIViewClass&) {
-  requestPage(
-      classObj_, service::codes::kLearningVideos,
-      kit::whileAlive(sharedAs<KXVideoListViewController>(), &KXVideoListViewController::answered));
+  requestPage(requests_, classObj_, service::codes::kLearningVideos,
+              [this](const nlohmann::json& result) { answered(result); });
 }
 
 void KXVideoListViewController::answered(const nlohmann::json& result) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 
@@ -30,4 +31,5 @@ class KXVideoListViewController : public UINavigationExtends, public TableObjDel
   void answered(const nlohmann::json& result);
 
   std::shared_ptr<UIViewClass> classObj_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

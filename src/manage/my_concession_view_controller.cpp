@@ -1,6 +1,5 @@
 #include "manage/my_concession_view_controller.h"
 
-#include "kit/screen_request.h"
 #include "manage/paged_list.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -41,9 +40,8 @@ void MyConcessionViewController::addClassView() {
 }
 
 void MyConcessionViewController::HttpRequest(UIViewClass&) {
-  requestPage(listObj_, service::codes::kCalculableProducts,
-              kit::whileAlive(sharedAs<MyConcessionViewController>(),
-                              &MyConcessionViewController::answered));
+  requestPage(requests_, listObj_, service::codes::kCalculableProducts,
+              [this](const nlohmann::json& result) { answered(result); });
 }
 
 void MyConcessionViewController::answered(const nlohmann::json& result) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "manage/concession_view.h"
@@ -51,4 +52,5 @@ class MyConcessionViewController : public UINavigationExtends,
   std::vector<platform::ui::ViewPtr> proGouplistview_;
   platform::ui::ImagePtr bg1_;
   platform::ui::ImagePtr bg4_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

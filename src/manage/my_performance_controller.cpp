@@ -6,7 +6,6 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "manage/commission_summary_controller.h"
 #include "manage/commission_trend_data.h"
@@ -189,10 +188,9 @@ void MyPerformanceController::getSalesmanAchievement() {
     body["userId"] = SharedInstance::sharedInstance().userId().value_or("");
   }
   body["month"] = nullptr;
-  kit::sendScreenRequest(sharedAs<MyPerformanceController>(), service::codes::kMyCommission,
-                         std::move(body),
-                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                         &MyPerformanceController::drawSubviewsWithInformation);
+  requests_.send(service::codes::kMyCommission, std::move(body),
+                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                 [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
 }
 
 void MyPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {

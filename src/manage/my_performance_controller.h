@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "manage/commission_poll_view.h"
 #include "manage/trend_chart.h"
@@ -83,4 +84,5 @@ class MyPerformanceController : public UINavigationExtends,
   std::shared_ptr<TrendChart> trendChart_;
   std::shared_ptr<CommissionPollView> myPollView_;
   bool showsPollOnAppear_ = false;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

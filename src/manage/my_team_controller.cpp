@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "manage/my_performance_controller.h"
 #include "manage/my_team_cell.h"
@@ -121,11 +120,10 @@ void MyTeamController::getTeamList() {
     body["month"] = nullptr;
     body["agentName"] = nullptr;
   }
-  auto self = sharedAs<MyTeamController>();
-  kit::sendRequest(code, std::move(body), {.overlayText = "获取中,请稍候"},
-                   {.success = kit::whileAlive(self, &MyTeamController::answered),
-                    .refusal = kit::whileAlive(self, &MyTeamController::pageRefused),
-                    .failure = kit::whileAlive(self, &MyTeamController::pageFailed)});
+  requests_.send(code, std::move(body), {.overlayText = "获取中,请稍候"},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
+                  .failure = [this] { pageFailed(); }});
 }
 
 void MyTeamController::pageRefused(const nlohmann::json& message) {

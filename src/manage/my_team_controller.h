@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/drag_refresh_list_controller.h"
+#include "kit/requests.h"
 #include "manage/team_model.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -74,4 +75,5 @@ class MyTeamController : public DragRefreshListController, public platform::ui::
   int64_t totalNumber_ = 0;
   std::optional<std::string> requestAgentId_;
   std::optional<std::string> requestTeamTag_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alert_object.h"
 #include "kit/alerts.h"
-#include "kit/screen_request.h"
 #include "service/codec/json_values.h"
 #include "service/session/shared_instance.h"
 
@@ -33,28 +32,22 @@ std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
   return list;
 }
 
-void requestPage(const std::shared_ptr<UIViewClass>& list, const std::string& serviceCode,
+void requestPage(kit::Requests& requests, const std::shared_ptr<UIViewClass>& list,
+                 const std::string& serviceCode,
                  std::function<void(const nlohmann::json&)> success) {
   kit::RequestOptions options;
   if (list->oneRequest()) options.overlayText = "获取中,请稍候";
   options.failureText = "";
-  std::weak_ptr<UIViewClass> weak = list;
-  kit::sendRequest(serviceCode,
-                   {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
-                    {"pageNo", std::to_string(list->pageNo())}},
-                   options,
-                   {.success = std::move(success),
-                    .refusal =
-                        [weak](const nlohmann::json& message) {
-                          kit::showAlertOr(service::textValue(message), "获取失败!");
-                          if (auto l = weak.lock()) stepPageBack(*l);
-                        },
-                    .failure =
-                        [weak] {
-                          if (auto l = weak.lock()) stepPageBack(*l);
-                        },
-                    .ending =
-                        [weak] {
-                          if (auto l = weak.lock()) l->setIsShow(false);
-                        }});
+  requests.send(serviceCode,
+                {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
+                 {"pageNo", std::to_string(list->pageNo())}},
+                options,
+                {.success = std::move(success),
+                 .refusal =
+                     [list](const nlohmann::json& message) {
+                       kit::showAlertOr(service::textValue(message), "获取失败!");
+                       stepPageBack(*list);
+                     },
+                 .failure = [list] { stepPageBack(*list); },
+                 .ending = [list] { list->setIsShow(false); }});
 }

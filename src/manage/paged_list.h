@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/uiview_class.h"
 
 // The paged lists of the older manage screens (commission by product group,
@@ -21,6 +22,9 @@ std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
 // "获取中,请稍候" for the first page only). A refusal alerts the server's
 // text (or "获取失败!"); it and a transport failure (no alert) step the page
 // number back, so that the next pull-up asks for that page again. After
-// every ending the container shows its rows or its empty state.
-void requestPage(const std::shared_ptr<UIViewClass>& list, const std::string& serviceCode,
+// every ending the container shows its rows or its empty state. The request
+// is one of the owning screen's requests: nothing of it runs once the
+// screen has gone.
+void requestPage(kit::Requests& requests, const std::shared_ptr<UIViewClass>& list,
+                 const std::string& serviceCode,
                  std::function<void(const nlohmann::json&)> success);

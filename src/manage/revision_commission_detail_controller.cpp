@@ -1,7 +1,6 @@
 #include "manage/revision_commission_detail_controller.h"
 
 #include "kit/color_process.h"
-#include "kit/net_activity.h"
 #include "kit/share_view.h"
 #include "manage/commission_page_address.h"
 #include "platform/ui/font.h"
@@ -12,11 +11,6 @@
 namespace {
 using platform::ui::Rect;
 }  // namespace
-
-Revision_CommissionDetailController::~Revision_CommissionDetailController() {
-  endLoading();
-  if (webNetTip_) webNetTip_->removeFromSuperview();
-}
 
 void Revision_CommissionDetailController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
@@ -41,7 +35,7 @@ void Revision_CommissionDetailController::viewWillDisappear(bool animated) {
 
 void Revision_CommissionDetailController::endLoading() {
   if (commissDetaWeb_ && commissDetaWeb_->isLoading()) commissDetaWeb_->stopLoading();
-  if (webNetTip_ && webNetTip_->isShowing()) webNetTip_->hide(false);
+  webNetTip_.finish(false);
 }
 
 std::shared_ptr<platform::ui::Button> Revision_CommissionDetailController::shareButton() {
@@ -76,19 +70,14 @@ void Revision_CommissionDetailController::toShare(platform::ui::Control&) {
 }
 
 void Revision_CommissionDetailController::webViewDidStartLoad(platform::ui::WebView&) {
-  if (!webNetTip_) {
-    auto overlay = NetActivity::initWithText("获取中，请稍候", commissDetaWeb_);
-    overlay->setRemoveFromSuperviewOnHide(false);
-    webNetTip_ = overlay;
-  }
-  webNetTip_->show(true);
+  webNetTip_.start("获取中，请稍候");
 }
 
 void Revision_CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
-  if (webNetTip_) webNetTip_->hide(true);
+  webNetTip_.finish();
 }
 
 void Revision_CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
                                                                const platform::ui::WebError&) {
-  if (webNetTip_) webNetTip_->hide(true);
+  webNetTip_.finish();
 }

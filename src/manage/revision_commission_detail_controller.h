@@ -3,19 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "kit/net_activity.h"
+#include "kit/page_overlay.h"
 #include "kit/ui_navigation_extends.h"
 #include "manage/commission_list_model.h"
 #include "platform/ui/button.h"
-#include "platform/ui/progress_overlay.h"
 #include "platform/ui/web/web_view.h"
 
 // One payout month's commission detail: the agent server's page in a web
-// view, and a button that shares the page's link.
+// view, and a button that shares the page's link. While a page loads, the
+// overlay "获取中，请稍候" lies over the window; it goes when the load ends or
+// fails, and when the screen leaves first (the load stops then too).
 class Revision_CommissionDetailController : public UINavigationExtends,
                                             public platform::ui::WebViewDelegate {
  public:
-  ~Revision_CommissionDetailController() override;
-
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
 
@@ -34,13 +35,13 @@ class Revision_CommissionDetailController : public UINavigationExtends,
                             const platform::ui::WebError& error) override;
 
   const std::shared_ptr<platform::ui::WebView>& commissDetaWeb() const { return commissDetaWeb_; }
-  // Made at the first load start and kept.
-  const std::shared_ptr<platform::ui::ProgressOverlay>& webNetTip() const { return webNetTip_; }
+  // The latest load's overlay (null before the first load).
+  const std::shared_ptr<NetActivity>& webNetTip() const { return webNetTip_.overlay(); }
 
  private:
   void endLoading();
 
   CommissionListModel dataModel_;
   std::shared_ptr<platform::ui::WebView> commissDetaWeb_;
-  std::shared_ptr<platform::ui::ProgressOverlay> webNetTip_;
+  kit::PageOverlay webNetTip_;
 };

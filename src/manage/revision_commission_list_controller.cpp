@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
-#include "kit/screen_request.h"
 #include "manage/commission_list_cell.h"
 #include "manage/revision_commission_detail_controller.h"
 #include "platform/ui/font.h"
@@ -91,14 +90,11 @@ void Revision_CommissionListController::dropDidSelectedBtn(platform::ui::Button&
 
 void Revision_CommissionListController::getCustomerListType(const std::string& year) {
   if (year.empty()) return;
-  auto self = sharedAs<Revision_CommissionListController>();
-  kit::sendRequest(service::codes::kCommissionPayouts, nlohmann::json{{"year", year}},
-                   {.overlayText = "正在获取,请稍候"},
-                   {.success = kit::whileAlive(self, &Revision_CommissionListController::answered),
-                    .refusal = kit::whileAlive(self, &Revision_CommissionListController::refused),
-                    .failure = kit::whileAlive(self, [](Revision_CommissionListController& list) {
-                      list.showList(false);
-                    })});
+  requests_.send(service::codes::kCommissionPayouts, nlohmann::json{{"year", year}},
+                 {.overlayText = "正在获取,请稍候"},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json& message) { refused(message); },
+                  .failure = [this] { showList(false); }});
 }
 
 void Revision_CommissionListController::answered(const nlohmann::json& result) {

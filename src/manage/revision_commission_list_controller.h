@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/drop_list_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "manage/commission_list_model.h"
 #include "platform/ui/button.h"
@@ -66,4 +67,5 @@ class Revision_CommissionListController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TableView> myList_;
   std::shared_ptr<DropListView> yearDrop_;
   std::string currentSelectedYear_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

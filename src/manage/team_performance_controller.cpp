@@ -3,11 +3,8 @@
 #include <cstdio>
 
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
+#include "kit/picture_loading.h"
 #include "manage/commission_trend_data.h"
-#include "platform/foundation/background.h"
-#include "platform/foundation/log.h"
-#include "platform/net/http_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
@@ -126,10 +123,9 @@ platform::ui::ImagePtr TeamPerformanceController::customerLandScapeAndVerticalLi
 }
 
 void TeamPerformanceController::getTeamMemberSalesmanAchievement(const std::string& memberId) {
-  kit::sendScreenRequest(sharedAs<TeamPerformanceController>(), service::codes::kMemberPerformance,
-                         {{"auserId", memberId}},
-                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                         &TeamPerformanceController::drawSubviewsWithInformation);
+  requests_.send(service::codes::kMemberPerformance, {{"auserId", memberId}},
+                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                 [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
 }
 
 void TeamPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {
@@ -163,20 +159,6 @@ void TeamPerformanceController::drawSubviewsWithInformation(const nlohmann::json
 }
 
 void TeamPerformanceController::fetchHeaderImage(const std::string& address) {
-  std::weak_ptr<TeamPerformanceController> weak = sharedAs<TeamPerformanceController>();
-  using Picture = platform::ui::ImagePtr;
-  platform::runInBackground<Picture>(
-      [address]() -> Picture {
-        auto request = platform::HttpRequest::get(address);
-        request->timeout = kPictureTimeout;
-        request->deadline = kPictureTimeout;
-        auto result = request->startSynchronous();
-        if (!result.ok() || result.response.body.empty()) return nullptr;
-        return platform::ui::Image::fromPngData(result.response.body);
-      },
-      [weak](Picture picture) {
-        auto self = weak.lock();
-        // A picture after the screen has gone, or none: the header stays.
-        if (self && picture) self->header_->setImage(picture);
-      });
+  // A picture after the screen has gone, or none: the header stays.
+  kit::fetchPictureAtUrl(header_, header_->image(), address);
 }

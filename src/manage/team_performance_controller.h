@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "manage/team_model.h"
 #include "manage/trend_chart.h"
@@ -20,8 +21,6 @@ class TeamPerformanceController : public UINavigationExtends, public TrendInstru
   static constexpr double kHeaderHeight = 130;
   static constexpr double kStripTop = 198;
   static constexpr double kStripHeight = 60;
-  // The head picture gives up after this many seconds.
-  static constexpr double kPictureTimeout = 15;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -84,4 +83,5 @@ class TeamPerformanceController : public UINavigationExtends, public TrendInstru
   std::shared_ptr<TrendInstructionsView> instructionView_;
   std::shared_ptr<platform::ui::ImageView> trendCharView_;
   std::shared_ptr<TrendChart> trendChart_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

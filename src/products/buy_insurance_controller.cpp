@@ -6,7 +6,6 @@
 #include "kit/color_process.h"
 #include "kit/picture_loading.h"
 #include "kit/public_table_view_cell.h"
-#include "kit/screen_request.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/navigation_controller.h"
@@ -143,10 +142,9 @@ void BuyInsuranceController::viewDidLoad() {
 }
 
 void BuyInsuranceController::getInfoFromNet() {
-  kit::sendScreenRequest(sharedAs<BuyInsuranceController>(), service::codes::kGiftProduct,
-                         nlohmann::json::object(),
-                         {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                         &BuyInsuranceController::fillUserIntface);
+  requests_.send(service::codes::kGiftProduct, nlohmann::json::object(),
+                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
+                 [this](const nlohmann::json& answer) { fillUserIntface(answer); });
 }
 
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {
@@ -241,12 +239,11 @@ void BuyInsuranceController::commitBuyInfo() {
   // One tap, one order.
   if (ordering_) return;
   ordering_ = true;
-  auto self = sharedAs<BuyInsuranceController>();
-  kit::sendRequest(
+  requests_.send(
       service::codes::kGiftOrder, {{"amountCode", *amountCode_}, {"couponConfigId", "10004"}},
       {.overlayText = "提交中,请稍候", .fallbackText = "购买失败!", .withCompletion = true},
-      {.success = kit::whileAlive(self, &BuyInsuranceController::ordered),
-       .ending = kit::whileAlive(self, &BuyInsuranceController::orderEnded)});
+      {.success = [this](const nlohmann::json& result) { ordered(result); },
+       .ending = [this] { orderEnded(); }});
 }
 
 void BuyInsuranceController::ordered(const nlohmann::json& result) {

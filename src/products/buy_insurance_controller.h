@@ -7,6 +7,7 @@
 
 #include "kit/drop_list_view.h"
 #include "kit/popover_list_panel.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -76,4 +77,5 @@ class BuyInsuranceController : public platform::ui::ViewController,
   nlohmann::json dataInfoDic_;
   std::optional<std::string> amountCode_;
   bool ordering_ = false;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -6,7 +6,6 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -98,14 +97,13 @@ void CouponViewController::frameBuyButton(int rows) {
 void CouponViewController::queryCouponInfo() {
   // The gift rows shown at once, counted by this request.
   visibleRows_ = 0;
-  auto self = sharedAs<CouponViewController>();
-  kit::sendRequest(service::codes::kAgentCoupons,
-                   {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
-                   {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
-                   {.success = kit::whileAlive(self, &CouponViewController::couponsArrived),
-                    .refusal = kit::whileAlive(self, &CouponViewController::couponsRefused),
-                    .failure = kit::whileAlive(self, &CouponViewController::couponsFailed),
-                    .ending = kit::whileAlive(self, &CouponViewController::couponsAnswered)});
+  requests_.send(service::codes::kAgentCoupons,
+                 {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
+                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { couponsArrived(result); },
+                  .refusal = [this](const nlohmann::json& message) { couponsRefused(message); },
+                  .failure = [this] { couponsFailed(); },
+                  .ending = [this] { couponsAnswered(); }});
 }
 
 void CouponViewController::couponsRefused(const nlohmann::json&) {
@@ -308,15 +306,12 @@ void CouponViewController::GetInsurance(const std::string& realName, const std::
   std::erase(telephone, '-');
   const int64_t couponId = record_values::leadingInteger(
       service::textValue(service::member(selectedDic_, "agentCouponId")));
-  auto self = sharedAs<CouponViewController>();
-  kit::sendRequest(
+  requests_.send(
       service::codes::kGiveCoupon,
       {{"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", telephone}},
       {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!", .withCompletion = true},
-      {.success = kit::whileAlive(
-           self, [userName](CouponViewController& screen,
-                            const nlohmann::json& result) { screen.given(userName, result); }),
-       .ending = kit::whileAlive(self, &CouponViewController::givingEnded)});
+      {.success = [this, userName](const nlohmann::json& result) { given(userName, result); },
+       .ending = [this] { givingEnded(); }});
 }
 
 void CouponViewController::givingEnded() {

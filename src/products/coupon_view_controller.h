@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/device/message_compose_view_controller.h"
@@ -118,4 +119,5 @@ class CouponViewController : public UINavigationExtends,
   std::shared_ptr<UIViewClass> cardObj_;
   std::shared_ptr<platform::ui::Button> buyObj_;
   std::shared_ptr<CouponView> couponObj_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

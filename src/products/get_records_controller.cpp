@@ -4,7 +4,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/image_view.h"
@@ -212,23 +211,13 @@ void GetRecordsController::getGetInformation() {
       isActivatedState_ ? service::codes::kActivatedHandOuts : service::codes::kInactiveHandOuts;
   // The answer belongs to the tab that asked.
   const bool activated = isActivatedState_;
-  auto self = sharedAs<GetRecordsController>();
-  kit::sendRequest(
+  requests_.send(
       currentServerCode_, {{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
       {.overlayText = "正在获取请稍候"},
-      {.success =
-           kit::whileAlive(self,
-                           [activated](GetRecordsController& screen, const nlohmann::json& result) {
-                             screen.pageArrived(activated, result);
-                           }),
-       .refusal =
-           kit::whileAlive(self,
-                           [activated](GetRecordsController& screen, const nlohmann::json& result) {
-                             screen.pageRefused(activated, result);
-                           }),
-       .failure = kit::whileAlive(
-           self, [activated](GetRecordsController& screen) { screen.stepPageBack(activated); }),
-       .ending = kit::whileAlive(self, &GetRecordsController::stopLoading)});
+      {.success = [this, activated](const nlohmann::json& result) { pageArrived(activated, result); },
+       .refusal = [this, activated](const nlohmann::json& result) { pageRefused(activated, result); },
+       .failure = [this, activated] { stepPageBack(activated); },
+       .ending = [this] { stopLoading(); }});
 }
 
 void GetRecordsController::stepPageBack(bool activated) {

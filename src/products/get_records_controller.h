@@ -8,6 +8,7 @@
 #include "kit/customer_view.h"
 #include "kit/drag_refresh_list_controller.h"
 #include "kit/drop_list_view.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "products/get_info_model.h"
 #include "service/request/service_codes.h"
@@ -89,4 +90,5 @@ class GetRecordsController : public DragRefreshListController,
   std::string getCategroy_;
   std::shared_ptr<DropListView> dropList_;
   std::shared_ptr<platform::ui::Button> titleBut_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

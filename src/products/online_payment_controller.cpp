@@ -2,10 +2,6 @@
 
 #include "platform/ui/screen.h"
 
-OnlinePaymentController::~OnlinePaymentController() {
-  if (loadingTip_) loadingTip_->hide(false);
-}
-
 void OnlinePaymentController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("在线支付");
@@ -26,14 +22,14 @@ void OnlinePaymentController::loadData() {
 }
 
 void OnlinePaymentController::showTip() {
-  loadingTip_ = NetActivity::initWithText("获取中,请稍候", payWebView_);
-  loadingTip_->show(true);
+  pageOverlay_.start("获取中,请稍候");
+  loading_ = true;
 }
 
 void OnlinePaymentController::hideTip() {
-  if (!loadingTip_) return;
-  loadingTip_->hide(true);
-  loadingTip_.reset();
+  if (!loading_) return;
+  pageOverlay_.finish();
+  loading_ = false;
 }
 
 void OnlinePaymentController::viewWillDisappear(bool animated) {
@@ -43,7 +39,7 @@ void OnlinePaymentController::viewWillDisappear(bool animated) {
 }
 
 void OnlinePaymentController::webViewDidStartLoad(platform::ui::WebView&) {
-  if (!loadingTip_) showTip();
+  if (!loading_) showTip();
 }
 
 void OnlinePaymentController::webViewDidFinishLoad(platform::ui::WebView&) {

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "kit/net_activity.h"
+#include "kit/page_overlay.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/web/web_view.h"
 
-// "在线支付": the agent server's payment page of a gift-card order, with its
-// own loading overlay "获取中,请稍候" for each page load, hidden when the
+// "在线支付": the agent server's payment page of a gift-card order. Each page
+// load lays the overlay "获取中,请稍候" over the window, taken down when the
 // load ends or fails and when the screen goes away before that.
 class OnlinePaymentController : public UINavigationExtends, public platform::ui::WebViewDelegate {
  public:
-  ~OnlinePaymentController() override;
   void setPayUrlString(std::string url) { payUrlString_ = std::move(url); }
   const std::string& payUrlString() const { return payUrlString_; }
 
@@ -26,7 +26,10 @@ class OnlinePaymentController : public UINavigationExtends, public platform::ui:
                             const platform::ui::WebError& error) override;
 
   const std::shared_ptr<platform::ui::WebView>& payWebView() const { return payWebView_; }
-  const std::shared_ptr<NetActivity>& loadingTip() const { return loadingTip_; }
+  // The overlay of the page now loading (null between loads).
+  std::shared_ptr<NetActivity> loadingTip() const {
+    return loading_ ? pageOverlay_.overlay() : nullptr;
+  }
 
  private:
   void showTip();
@@ -34,5 +37,6 @@ class OnlinePaymentController : public UINavigationExtends, public platform::ui:
 
   std::string payUrlString_;
   std::shared_ptr<platform::ui::WebView> payWebView_;
-  std::shared_ptr<NetActivity> loadingTip_;
+  kit::PageOverlay pageOverlay_;
+  bool loading_ = false;
 };

@@ -7,7 +7,6 @@
 #include "kit/look.h"
 #include "kit/public_table_view_cell.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
 #include "kit/share_view.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
@@ -156,15 +155,14 @@ void ProductDetailViewController::addWebView() {
 }
 
 void ProductDetailViewController::fetchRecommendInfo(const std::string&) {
-  auto self = sharedAs<ProductDetailViewController>();
-  kit::sendRequest(service::codes::kProductDetail, {{"productId", productId_}},
-                   {.overlayText = "获取中,请稍候",
-                    .fallbackText = kFailedText,
-                    .serverTextOnRefusal = false,
-                    .failureText = kFailedText,
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &ProductDetailViewController::detailArrived),
-                    .ending = kit::whileAlive(self, &ProductDetailViewController::detailAnswered)});
+  requests_.send(service::codes::kProductDetail, {{"productId", productId_}},
+                 {.overlayText = "获取中,请稍候",
+                  .fallbackText = kFailedText,
+                  .serverTextOnRefusal = false,
+                  .failureText = kFailedText,
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { detailArrived(result); },
+                  .ending = [this] { detailAnswered(); }});
 }
 
 void ProductDetailViewController::detailArrived(const nlohmann::json& result) {
@@ -189,17 +187,16 @@ void ProductDetailViewController::detailAnswered() {
 
 void ProductDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != footPrintObj_.get()) return;  // the favourites come with "5027"
-  auto self = sharedAs<ProductDetailViewController>();
-  kit::sendRequest(
+  requests_.send(
       service::codes::kProductViewers,
       {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
       {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
        .failureText = "",
        .withCompletion = true},
-      {.success = kit::whileAlive(self, &ProductDetailViewController::viewersArrived),
-       .refusal = kit::whileAlive(self, &ProductDetailViewController::viewersRefused),
-       .failure = kit::whileAlive(self, &ProductDetailViewController::viewersFailed),
-       .ending = kit::whileAlive(self, &ProductDetailViewController::viewersAnswered)});
+      {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
+       .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
+       .failure = [this] { viewersFailed(); },
+       .ending = [this] { viewersAnswered(); }});
 }
 
 void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {
@@ -227,13 +224,12 @@ void ProductDetailViewController::viewersAnswered() {
 }
 
 void ProductDetailViewController::onclickSharefriend(platform::ui::Control&) {
-  kit::sendScreenRequest(sharedAs<ProductDetailViewController>(), service::codes::kProductShare,
-                         {{"productId", productId_}},
-                         {.overlayText = "正在获取分享内容请稍候",
-                          .fallbackText = kFailedText,
-                          .serverTextOnRefusal = false,
-                          .failureText = kFailedText},
-                         &ProductDetailViewController::shareArrived);
+  requests_.send(service::codes::kProductShare, {{"productId", productId_}},
+                 {.overlayText = "正在获取分享内容请稍候",
+                  .fallbackText = kFailedText,
+                  .serverTextOnRefusal = false,
+                  .failureText = kFailedText},
+                 [this](const nlohmann::json& result) { shareArrived(result); });
 }
 
 void ProductDetailViewController::shareArrived(const nlohmann::json& result) {

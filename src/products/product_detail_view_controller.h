@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/ui/button.h"
@@ -91,4 +92,5 @@ class ProductDetailViewController : public UINavigationExtends,
   std::shared_ptr<UIViewClass> footPrintObj_;
   int64_t RecordValue_ = 0;
   std::string productId_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -2,7 +2,6 @@
 
 #include <any>
 
-#include "kit/screen_request.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -37,13 +36,12 @@ void ProductListViewController::viewDidLoad() {
 }
 
 void ProductListViewController::HttpRequest(UIViewClass& container) {
-  auto self = sharedAs<ProductListViewController>();
-  kit::sendRequest(service::codes::kProductList, {{"productTypeId", productType_}},
-                   {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                    .failureText = "",
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &ProductListViewController::productsArrived),
-                    .ending = kit::whileAlive(self, &ProductListViewController::answered)});
+  requests_.send(service::codes::kProductList, {{"productTypeId", productType_}},
+                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { productsArrived(result); },
+                  .ending = [this] { answered(); }});
 }
 
 void ProductListViewController::productsArrived(const nlohmann::json& result) {

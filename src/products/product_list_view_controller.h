@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 
@@ -41,4 +42,5 @@ class ProductListViewController : public UINavigationExtends, public TableObjDel
 
   std::string productType_;
   std::shared_ptr<UIViewClass> classObj_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

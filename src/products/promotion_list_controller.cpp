@@ -3,7 +3,6 @@
 #include <any>
 
 #include "kit/bar_button_item_create.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
@@ -52,13 +51,12 @@ void PromotionListController::rightButton(platform::ui::Control&) {
 }
 
 void PromotionListController::HttpRequest(UIViewClass& container) {
-  auto self = sharedAs<PromotionListController>();
-  kit::sendRequest(service::codes::kPromotions, nlohmann::json::object(),
-                   {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                    .failureText = "",
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &PromotionListController::promotionsArrived),
-                    .ending = kit::whileAlive(self, &PromotionListController::answered)});
+  requests_.send(service::codes::kPromotions, nlohmann::json::object(),
+                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { promotionsArrived(result); },
+                  .ending = [this] { answered(); }});
 }
 
 void PromotionListController::promotionsArrived(const nlohmann::json& result) {

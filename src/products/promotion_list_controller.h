@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/parent_class_view_controller.h"
+#include "kit/requests.h"
 #include "kit/uiview_class.h"
 #include "platform/ui/control.h"
 
@@ -38,4 +39,5 @@ class PromotionListController : public ParentClassViewController, public TableOb
   void promotionsArrived(const nlohmann::json& result);
   void answered();
   std::shared_ptr<PromotionsVO> promotionAt(int section);
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

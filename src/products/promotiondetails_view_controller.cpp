@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kit/lable_cell.h"
-#include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -41,11 +40,9 @@ double PromotiondetailsViewController::descriptionHeight(const std::string& desc
 
 void PromotiondetailsViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
-  kit::sendScreenRequest(
-      sharedAs<PromotiondetailsViewController>(), service::codes::kPromotionDetail,
-      {{"promotionsId", promotionsId_}},
-      {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
-      &PromotiondetailsViewController::detailArrived);
+  requests_.send(service::codes::kPromotionDetail, {{"promotionsId", promotionsId_}},
+                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 [this](const nlohmann::json& result) { detailArrived(result); });
 }
 
 void PromotiondetailsViewController::detailArrived(const nlohmann::json& result) {

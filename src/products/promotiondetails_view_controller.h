@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_view.h"
@@ -64,4 +65,5 @@ class PromotiondetailsViewController : public UINavigationExtends,
   std::shared_ptr<PromotionsDetailVO> detailObj_;
   bool isOpen_ = false;
   std::string promotionsId_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -4,7 +4,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -79,14 +78,13 @@ void PurchaseRecordsController::viewDidLoad() {
 }
 
 void PurchaseRecordsController::getHandselList() {
-  auto self = sharedAs<PurchaseRecordsController>();
-  kit::sendRequest(service::codes::kGiftOrders,
-                   {{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
-                   {.overlayText = "正在获取请稍候"},
-                   {.success = kit::whileAlive(self, &PurchaseRecordsController::pageArrived),
-                    .refusal = kit::whileAlive(self, &PurchaseRecordsController::pageRefused),
-                    .failure = kit::whileAlive(self, &PurchaseRecordsController::pageFailed),
-                    .ending = kit::whileAlive(self, &PurchaseRecordsController::stopLoading)});
+  requests_.send(service::codes::kGiftOrders,
+                 {{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
+                 {.overlayText = "正在获取请稍候"},
+                 {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+                  .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
+                  .failure = [this] { pageFailed(); },
+                  .ending = [this] { stopLoading(); }});
 }
 
 void PurchaseRecordsController::pageArrived(const nlohmann::json& result) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/drag_refresh_list_controller.h"
+#include "kit/requests.h"
 #include "products/purchase_recorder_model.h"
 
 // "购买记录": the agent's gift-card orders ("5033", configuration 10004),
@@ -43,4 +44,5 @@ class PurchaseRecordsController : public DragRefreshListController {
   void pageFailed();
   int64_t currentPageNo_ = 1;
   std::vector<PurchaseRecorderModel> dataArr_;
+  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };
