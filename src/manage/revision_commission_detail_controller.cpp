@@ -7,7 +7,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
 
-
 namespace {
 using platform::ui::Rect;
 }  // namespace

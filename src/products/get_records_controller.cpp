@@ -214,8 +214,10 @@ void GetRecordsController::getGetInformation() {
   requests_.send(
       currentServerCode_, {{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
       {.overlayText = "正在获取请稍候"},
-      {.success = [this, activated](const nlohmann::json& result) { pageArrived(activated, result); },
-       .refusal = [this, activated](const nlohmann::json& result) { pageRefused(activated, result); },
+      {.success = [this,
+                   activated](const nlohmann::json& result) { pageArrived(activated, result); },
+       .refusal = [this,
+                   activated](const nlohmann::json& result) { pageRefused(activated, result); },
        .failure = [this, activated] { stepPageBack(activated); },
        .ending = [this] { stopLoading(); }});
 }

@@ -187,16 +187,15 @@ void ProductDetailViewController::detailAnswered() {
 
 void ProductDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != footPrintObj_.get()) return;  // the favourites come with "5027"
-  requests_.send(
-      service::codes::kProductViewers,
-      {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
-      {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-       .failureText = "",
-       .withCompletion = true},
-      {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
-       .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
-       .failure = [this] { viewersFailed(); },
-       .ending = [this] { viewersAnswered(); }});
+  requests_.send(service::codes::kProductViewers,
+                 {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
+                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
+                  .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
+                  .failure = [this] { viewersFailed(); },
+                  .ending = [this] { viewersAnswered(); }});
 }
 
 void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {
