@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_screens.h"
 #include "kit/net_activity.h"
 #include "kit/ui_navigation_extends.h"
-#include "manage/manage_screens.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/navigation_controller.h"
-#include "products/products_screens.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
 #include "support/screen_fixture.h"
@@ -44,8 +43,8 @@ class LeavingWithARequestOut : public screentest::ScreenTest,
  public:
   static void SetUpTestSuite() {
     ScreenTest::SetUpTestSuite();
-    registerProductsScreens();
-    registerManageScreens();
+    // By class name, as a script opens them.
+    registerAllScreens();
   }
 
  protected:
