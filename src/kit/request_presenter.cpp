@@ -4,6 +4,7 @@
 
 #include "kit/alerts.h"
 #include "kit/net_activity.h"
+#include "kit/request_overlays.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "service/request/sign_in_host.h"
@@ -27,7 +28,12 @@ class KitRequestPresenter : public RequestPresenter,
   void showOverlay(NetActivity& overlay) override {
     if (!overlay.isShowing()) overlay.show(true);  // one fade-in, however often asked
   }
-  void hideOverlay(NetActivity& overlay) override { overlay.hide(true); }
+  // The layer takes the session's overlay down at the end of every request;
+  // one that a request still out holds stays (it comes down with the last
+  // request that holds it).
+  void hideOverlay(NetActivity& overlay) override {
+    if (!request_overlays::held(overlay)) overlay.hide(true);
+  }
   std::shared_ptr<SignInHost> signInHost() override {
     return std::dynamic_pointer_cast<SignInHost>(platform::ui::Application::shared().delegate());
   }

@@ -8,6 +8,7 @@
 
 #include "kit/alerts.h"
 #include "kit/net_activity.h"
+#include "kit/request_overlays.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/view_controller.h"
@@ -22,12 +23,21 @@ namespace {
 
 // Takes a request's overlay down once: hidden when it was brought up,
 // taken off the window when it never was.
-void takeDown(const std::shared_ptr<NetActivity>& overlay, bool shown) {
-  if (!overlay) return;
+void hideOverlay(const std::shared_ptr<NetActivity>& overlay, bool shown) {
   if (shown)
     overlay->hide(true);
   else if (!overlay->isShowing())
     overlay->removeFromSuperview();
+}
+
+// A request lets go of its overlay: true when no other request still out
+// holds it, so that it may come down.
+bool release(const std::shared_ptr<NetActivity>& overlay) {
+  return overlay && request_overlays::release(*overlay);
+}
+
+void takeDown(const std::shared_ptr<NetActivity>& overlay, bool shown) {
+  if (release(overlay)) hideOverlay(overlay, shown);
 }
 
 }  // namespace
@@ -131,7 +141,10 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
     entry.overlay = NetActivity::prepare(options.overlayText);
   // The session's netTip is the overlay on show; the layer takes it down at
   // its gates.
-  if (entry.overlay) SharedInstance::sharedInstance().setNetTip(entry.overlay);
+  if (entry.overlay) {
+    SharedInstance::sharedInstance().setNetTip(entry.overlay);
+    request_overlays::hold(*entry.overlay);
+  }
   entries.emplace(id, std::move(entry));
 
   auto watch = std::make_shared<DropWatch>();
@@ -210,11 +223,11 @@ void Requests::State::cancelAll() {
 void Requests::State::forgetAll() {
   std::vector<std::pair<std::shared_ptr<NetActivity>, bool>> overlays;
   for (auto& [id, entry] : cancelInLayer())
-    if (entry.overlay) overlays.emplace_back(entry.overlay, entry.overlayShown);
+    if (release(entry.overlay)) overlays.emplace_back(entry.overlay, entry.overlayShown);
   if (overlays.empty()) return;
   // No drawing here: the overlays come down on the main loop while it runs.
   platform::RunLoop::main().post([overlays = std::move(overlays)] {
-    for (const auto& [overlay, shown] : overlays) takeDown(overlay, shown);
+    for (const auto& [overlay, shown] : overlays) hideOverlay(overlay, shown);
   });
 }
 

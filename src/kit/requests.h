@@ -22,7 +22,8 @@ class Responder;
 // The layer checks that the server is reachable ("无网络信号" otherwise) and
 // its other gates; the overlay of overlayText (the session's netTip, over
 // the whole window) is shown once while the request is out and hidden once
-// at its end. The outcome comes on the main thread, and only while the
+// at its end; another request ending meanwhile, with or without an overlay,
+// leaves it up. The outcome comes on the main thread, and only while the
 // owner lives and has not left: the owner is held for the length of each
 // callback, so a callback may capture `this`. When a screen is popped,
 // dropped from its stack, removed or dismissed, its outstanding requests

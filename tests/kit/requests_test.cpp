@@ -28,9 +28,9 @@ namespace {
 // what comes back, and on which thread.
 class RequestingScreen : public UINavigationExtends {
  public:
-  void ask(const std::string& overlayText = "获取中,请稍候") {
-    requests.send(service::codes::kUnreadCount, nlohmann::json::object(),
-                  {.overlayText = overlayText},
+  void ask(const std::string& overlayText = "获取中,请稍候",
+           const std::string& code = service::codes::kUnreadCount) {
+    requests.send(code, nlohmann::json::object(), {.overlayText = overlayText},
                   {.success =
                        [this](const nlohmann::json& answer) {
                          answers.push_back(answer);
@@ -108,6 +108,35 @@ TEST_F(ScreenRequests, TheAnswerComesOnTheMainThreadAndTheOverlayComesUpAndDownO
   EXPECT_EQ(screen->onMainThread, std::vector<bool>{true});
   EXPECT_EQ(screen->endings, 1);
   EXPECT_EQ(screen->requests.outstanding(), 0u);
+}
+
+// Two requests out at once: the one that ends first, with or without an
+// overlay of its own, leaves the other's overlay up until that one ends.
+TEST_F(ScreenRequests, AnOverlayStaysUntilTheRequestThatHoldsItEnds) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask();
+  auto first = session().netTip();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  for (const char* overlayText : {"", "提交中,请稍候"}) {
+    SCOPED_TRACE(overlayText);
+    const int endings = screen->endings;
+    screen->ask(overlayText, service::codes::kHeaderFigures);
+    auto second = session().netTip();
+    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
+    driver.settle();
+    EXPECT_TRUE(first->isShowing()) << "the held request's overlay stays";
+    if (second != first) EXPECT_FALSE(second->isShowing());
+  }
+  EXPECT_EQ(screen->answers.size(), 2u);
+  held.open();
+  ASSERT_TRUE(waitFor([&] { return screen->endings == 3; }));
+  settleRequests();
+  driver.settle();
+  EXPECT_FALSE(first->isShowing());
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
 }
 
 // The screen leaves while its answer waits at the gate, in each way a

@@ -34,3 +34,7 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
   out.answer = std::move(*decoded);
   return out;
 }
+
+bool isAppTokenRefusal(const nlohmann::json& header) {
+  return service::textValue(service::member(header, "message")) == kAppTokenRefusedText;
+}

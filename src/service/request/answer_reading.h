@@ -22,3 +22,9 @@ struct AnswerReading {
 
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey);
+
+// The server's answer to a request whose app token it no longer knows (it
+// ends a token that stayed idle too long): an envelope without "body"
+// whose message is "程序认证失败,请重新认证".
+inline constexpr const char* kAppTokenRefusedText = "程序认证失败,请重新认证";
+bool isAppTokenRefusal(const nlohmann::json& header);

@@ -7,6 +7,7 @@
 #include "service/codec/envelope_des.h"
 #include "service/codec/json_values.h"
 #include "service/records/login_records.h"
+#include "service/request/answer_reading.h"
 #include "service/request/main_thread.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/present_text.h"
@@ -39,16 +40,39 @@ void postOnMain(const char* name) {
 
 }  // namespace
 
-void NetWorkSharedInstance::requestdeviceToken() {
+bool NetWorkSharedInstance::requestdeviceToken(std::function<void(bool tokenRefused)> then) {
   auto token = SharedInstance::sharedInstance().getDeviceToken();
   nlohmann::json body = nullptr;
   if (token) body = {{"deviceToken2", *token}};
-  networkWithRequestUrlStr(
-      mainRequestUrl(), service::codes::kRegisterDeviceToken, false, false, body,
-      [](const nlohmann::json& result, bool ok) {
-        platform::log("9998 answer", (ok ? "ok " : "refused ") + service::compactJson(result));
-      },
-      [](const std::string& message, bool) { platform::log("9998 failed", message); });
+  // Sent synchronously on this thread; the answer is delivered on the main thread.
+  return networkWithRequestUrlStr(
+             mainRequestUrl(), service::codes::kRegisterDeviceToken, false, false, body,
+             [then](const nlohmann::json& result, bool ok) {
+               platform::log("9998 answer",
+                             (ok ? "ok " : "refused ") + service::compactJson(result));
+               if (then) then(!ok && service::textValue(result) == kAppTokenRefusedText);
+             },
+             [then](const std::string& message, bool) {
+               platform::log("9998 failed", message);
+               if (then) then(false);
+             }) != 0;
+}
+
+void NetWorkSharedInstance::storedTokenAccepted(SuccessBlock success) {
+  auto& session = SharedInstance::sharedInstance();
+  if (session.getAutologin() && hasStoredCredentials()) autoLanUser();
+  onMainThread([success] {
+    if (success) success(nullptr, true);
+  });
+  postOnMain("GetAppToken_Success");
+}
+
+void NetWorkSharedInstance::appTokenRefused() {
+  platform::log("app token refused by the server", "authenticating again");
+  dropAppToken();
+  whenAuthenticated([](bool authenticated) {
+    platform::log("authentication after a refused token", authenticated ? "done" : "failed");
+  });
 }
 
 void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success,
@@ -58,20 +82,27 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
       service::isPresentText(key) && !service::canEncipherWith(*key)) {
     // A key that cannot encipher would fail every request: authenticate afresh.
     platform::log("stored session key unusable", "authenticating again");
-    session.removeStoredAppToken();
-    session.setStoredKey("");
+    dropAppToken();
   }
   if (auto stored = session.getStoredAppToken(); service::isPresentText(stored)) {
     session.setAuthSuccess(true);
     session.setAppToken(*stored);
     session.setKey(session.getStoredKey().value_or(""));
-    const bool autoland = session.getAutologin();
-    requestdeviceToken();  // synchronous on this thread
-    if (autoland && hasStoredCredentials()) autoLanUser();
-    onMainThread([success] {
-      if (success) success(nullptr, true);
+    // The stored token is tried with the device token's registration. One
+    // the server has ended since the last run (idle too long) is dropped
+    // and the application authenticates afresh, instead of sending every
+    // request with a token nobody knows.
+    auto self = shared_from_this();
+    const bool sent = requestdeviceToken([self, success](bool tokenRefused) {
+      if (!tokenRefused) {
+        self->storedTokenAccepted(success);
+        return;
+      }
+      platform::log("stored app token refused by the server", "authenticating again");
+      self->dropAppToken();
+      self->appAuthenticate_tokenAndKeyWithSuccessBlock(success, nullptr);
     });
-    postOnMain("GetAppToken_Success");
+    if (!sent) storedTokenAccepted(success);  // stopped at a gate: nothing will answer
     return;
   }
 
@@ -136,6 +167,15 @@ void NetWorkSharedInstance::appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessB
         self->authenticationEnded(false);
       });
   if (!reachable) authenticationEnded(false);
+}
+
+void NetWorkSharedInstance::dropAppToken() {
+  auto& session = SharedInstance::sharedInstance();
+  session.setAuthSuccess(false);
+  session.setAppToken("");
+  session.setKey("");
+  session.removeStoredAppToken();
+  session.setStoredKey("");
 }
 
 void NetWorkSharedInstance::authenticationEnded(bool authenticated) {

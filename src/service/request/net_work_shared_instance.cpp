@@ -314,6 +314,7 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
   const auto& response = request.response();
   const auto reading = readAnswer(response.body, response.charset(), call->serviceCode,
                                   SharedInstance::sharedInstance().key());
+  bool tokenRefused = false;
   switch (reading.kind) {
     case AnswerReading::Kind::kNotJson:
       if (!call->silent()) showAlertInfo(kNetworkTrouble);
@@ -321,6 +322,10 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
     case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
         call->success(service::member(reading.header, "message"), false);
+      // The launch's check of a stored token ("9998") handles its own refusal.
+      if (isAppTokenRefusal(reading.header) &&
+          call->serviceCode != service::codes::kRegisterDeviceToken)
+        tokenRefused = true;
       break;
     case AnswerReading::Kind::kUndecodable:
       break;
@@ -343,6 +348,7 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
   if (call->tag == kTagCompletion && call->completion) call->completion();
   hideCurrentOverlay();
   forget(call);
+  if (tokenRefused) appTokenRefused();
 }
 
 void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {

@@ -67,8 +67,11 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // one of its alerts is already on screen.
   void showAlertInfo(const std::string& message);
 
-  // App authentication, device token and automatic sign-in.
-  void requestdeviceToken();
+  // App authentication, device token and automatic sign-in. The device
+  // token's registration tells then (main thread) whether the server
+  // refused the app token ("程序认证失败,请重新认证": it ended an idle
+  // token); false when the request stopped at a gate and nothing will answer.
+  bool requestdeviceToken(std::function<void(bool tokenRefused)> then = nullptr);
   // One "0000" at a time: a call while one is in flight waits for its end.
   void appAuthenticate_tokenAndKeyWithSuccessBlock(SuccessBlock success, FailBlock fail);
   // Runs done(authenticated) on the main thread once the app has a token:
@@ -92,6 +95,15 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   void forget(const std::shared_ptr<Call>& call);
   // The end of an authentication: its waiters are told on the main thread.
   void authenticationEnded(bool authenticated);
+  // The server no longer knows the app token: it is dropped (session and
+  // store) and a new one is asked for, so that the next request goes out
+  // with it; the refused request itself ends as the answer says.
+  void appTokenRefused();
+  // Forgets the app token and session key, in the session and the store.
+  void dropAppToken();
+  // A stored token the server knows: the automatic sign-in, when asked
+  // for, and the caller's success.
+  void storedTokenAccepted(SuccessBlock success);
   void dropPendingCalls();
 
   mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/net/answer_gate.h"
 #include "service/records/login_records.h"
+#include "service/request/server_address.h"
 #include "support/request_fixture.h"
 #include "support/test_env.h"
 
@@ -86,6 +87,58 @@ TEST_F(AppAuthentication, CleanStoreThenStoredTokenPath) {
   ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }));
   EXPECT_EQ(receivedCodes(), (std::vector<std::string>{"9998", "5001"}));
   EXPECT_EQ(session().appToken(), token);
+}
+
+// The server ends a token that stayed idle for two hours. The next start
+// tries the stored one with "9998", drops it when refused and authenticates
+// afresh, so that the automatic sign-in goes out with a token the server
+// knows; during a session, a request refused so brings a new token for the
+// next one.
+TEST_F(AppAuthentication, ATokenTheServerEndedIsReplaced) {
+  rememberAgent();
+  start();
+  ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }));
+  const std::string first = session().appToken();
+
+  ASSERT_TRUE(sim->advanceClock(7201));
+  SharedInstance::resetForTesting();
+  NetWorkSharedInstance::resetForTesting();
+  sim->clearRequests();
+  start();
+  ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }));
+  EXPECT_EQ(receivedCodes(), (std::vector<std::string>{"9998", "0000", "9998", "5001"}));
+  const std::string second = session().appToken();
+  EXPECT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(session().getStoredAppToken(), second);
+  EXPECT_TRUE(alertMessages().empty());
+
+  // Idle again while the application runs: the refused request ends as its
+  // answer says, and the next one goes out with a new token.
+  ASSERT_TRUE(sim->advanceClock(7201));
+  sim->clearRequests();
+  std::optional<nlohmann::json> answer;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5091", false, false, nullptr,
+      [&](const nlohmann::json& result, bool ok) {
+        answer = result;
+        EXPECT_FALSE(ok);
+      },
+      nullptr);
+  ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, "程序认证失败,请重新认证");
+  // The new token signs the agent in again (automatic sign-in is on).
+  ASSERT_TRUE(waitFor([&] { return receivedCodes().size() == 4; }));
+  EXPECT_EQ(receivedCodes(), (std::vector<std::string>{"5091", "0000", "9998", "5001"}));
+  auto stored = session().getStoredAppToken();
+  ASSERT_TRUE(stored);
+  EXPECT_NE(*stored, second);
+  EXPECT_EQ(session().appToken(), *stored);
+  bool answered = false;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "9998", false, false, nullptr,
+      [&](const nlohmann::json&, bool ok) { answered = ok; }, nullptr);
+  ASSERT_TRUE(waitFor([&] { return answered; }));
 }
 
 TEST_F(AppAuthentication, NoAutomaticSignInWithoutTheSwitchOrAPassword) {
