@@ -4,7 +4,6 @@
 #include "kit/form_parts.h"
 #include "kit/look.h"
 #include "kit/more_special_field.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -79,12 +78,9 @@ void ChangePasswordViewControoler::completeChangePassword(platform::ui::Control&
   nlohmann::json body = {{"oldPassWord", oldPassword},
                          {"newPassWord", newPassword},
                          {"agentCode", SharedInstance::sharedInstance().agentCode().value_or("")}};
-  kit::sendScreenRequest(sharedAs<ChangePasswordViewControoler>(), service::codes::kChangePassword,
-                         std::move(body),
-                         {.overlayText = "修改中,请稍候", .fallbackText = "修改失败!"},
-                         [newPassword](ChangePasswordViewControoler& self, const nlohmann::json&) {
-                           self.changed(newPassword);
-                         });
+  requests_.send(service::codes::kChangePassword, std::move(body),
+                 {.overlayText = "修改中,请稍候", .fallbackText = "修改失败!"},
+                 [this, newPassword](const nlohmann::json&) { changed(newPassword); });
 }
 
 void ChangePasswordViewControoler::changed(const std::string& newPassword) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/more_special_field.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -37,4 +38,5 @@ class ChangePasswordViewControoler : public UINavigationExtends,
   std::shared_ptr<MoreSpecialField> newField_;
   std::shared_ptr<platform::ui::Button> completeBut_;
   std::shared_ptr<platform::ui::ImageView> eye_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/form_parts.h"
 #include "kit/look.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -96,12 +95,11 @@ void FeedbackViewController::commitContent(platform::ui::Control&) {
   if (feedContentView_->isEditable()) hiddenKeyBoard();
   const std::string content = feedContentView_->text();
   if (content.empty() || content == kPrompt) return kit::showAlert("内容不能为空");
-  kit::sendScreenRequest(sharedAs<FeedbackViewController>(), service::codes::kFeedback,
-                         {{"content", content}},
-                         {.overlayText = "反馈中,请稍候",
-                          .fallbackText = "反馈失败,请重新发送!",
-                          .serverTextOnRefusal = false},
-                         &FeedbackViewController::sent);
+  requests_.send(service::codes::kFeedback, {{"content", content}},
+                 {.overlayText = "反馈中,请稍候",
+                  .fallbackText = "反馈失败,请重新发送!",
+                  .serverTextOnRefusal = false},
+                 [this](const nlohmann::json& answer) { sent(answer); });
 }
 
 void FeedbackViewController::sent(const nlohmann::json&) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -40,4 +41,5 @@ class FeedbackViewController : public UINavigationExtends, public platform::ui::
   std::shared_ptr<platform::ui::Label> topDesLabel_;
   std::shared_ptr<platform::ui::TextView> feedContentView_;
   std::shared_ptr<platform::ui::Button> commitBut_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

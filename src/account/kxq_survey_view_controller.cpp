@@ -54,6 +54,12 @@ void KXQSurveyViewController::hideOverlay() {
   pageOverlay_.finish();
 }
 
+void KXQSurveyViewController::viewWillDisappear(bool animated) {
+  UINavigationExtends::viewWillDisappear(animated);
+  if (webObj_ && webObj_->isLoading()) webObj_->stopLoading();
+  pageOverlay_.finish(false);
+}
+
 void KXQSurveyViewController::webViewDidFinishLoad(platform::ui::WebView&) {
   hideOverlay();
 }

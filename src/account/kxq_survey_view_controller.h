@@ -17,6 +17,9 @@ class KXQSurveyViewController : public UINavigationExtends, public platform::ui:
       "/qzt/webaction/other/toQuestionnaireList?appType=02&clientType=01&userId=";
 
   void viewDidLoad() override;
+  // A screen that goes while its page loads stops the load, and its
+  // overlay comes down.
+  void viewWillDisappear(bool animated) override;
   // The page address for the signed-in agent, loaded into the web view.
   void requestUrl();
   static std::string pageAddress();

@@ -4,7 +4,6 @@
 #include "kit/app_host.h"
 #include "kit/color_process.h"
 #include "kit/look.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/notification_center.h"
@@ -241,16 +240,15 @@ void LoginViewController::sendSignIn(const std::string& userName, const std::str
                          {"password", password},
                          {"deviceKey", SharedInstance::sharedInstance().key()}};
   // The server's text as it is; a failure ends without an alert of the screen.
-  kit::sendScreenRequest(
-      sharedAs<LoginViewController>(), service::codes::kSignIn, std::move(body),
-      {.needUserId = false,
-       .needPassword = false,
-       .overlayText = kSigningInText,
-       .failureText = "",
-       .withCompletion = true},
-      [userName, password, remember](LoginViewController& self, const nlohmann::json& result) {
-        self.signedIn(result, userName, password, remember);
-      });
+  requests_.send(service::codes::kSignIn, std::move(body),
+                 {.needUserId = false,
+                  .needPassword = false,
+                  .overlayText = kSigningInText,
+                  .failureText = "",
+                  .withCompletion = true},
+                 [this, userName, password, remember](const nlohmann::json& result) {
+                   signedIn(result, userName, password, remember);
+                 });
 }
 
 void LoginViewController::signedIn(const nlohmann::json& answer, const std::string& userName,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/my_text_filed.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_controller.h"
@@ -66,4 +67,5 @@ class LoginViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::ImageView> loginBgObj_;
   // A tap waits for the app's authentication: further taps add nothing.
   bool waitingForAuthentication_ = false;
+  kit::Requests requests_{*this};  // last: it goes first
 };

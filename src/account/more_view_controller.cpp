@@ -11,7 +11,6 @@
 #include "kit/app_host.h"
 #include "kit/look.h"
 #include "kit/net_activity.h"
-#include "kit/screen_request.h"
 #include "kit/uiimage_extras.h"
 #include "platform/foundation/background.h"
 #include "platform/ui/button.h"
@@ -142,10 +141,9 @@ void MoreViewController::openChangePassword() {
 }
 
 void MoreViewController::onclickRegister(platform::ui::Control&) {
-  kit::sendScreenRequest(sharedAs<MoreViewController>(), service::codes::kSignOut,
-                         {{"deviceKey", SharedInstance::sharedInstance().key()}},
-                         {.overlayText = "注销中,请稍候", .fallbackText = "注销失败!"},
-                         &MoreViewController::signedOut);
+  requests_.send(service::codes::kSignOut, {{"deviceKey", SharedInstance::sharedInstance().key()}},
+                 {.overlayText = "注销中,请稍候", .fallbackText = "注销失败!"},
+                 [this](const nlohmann::json& answer) { signedOut(answer); });
 }
 
 void MoreViewController::signedOut(const nlohmann::json&) {
@@ -221,14 +219,18 @@ void MoreViewController::imagePickerControllerDidCancel(platform::device::ImageP
 }
 
 void MoreViewController::cropFinished(const platform::ui::ImagePtr& cropped) {
-  uploadOverlay_ = NetActivity::initWithText("上传中,请稍候", view());
+  uploadOverlay_.start("上传中,请稍候");
   std::weak_ptr<MoreViewController> weak = sharedAs<MoreViewController>();
-  // The picture is prepared off the main thread; the request starts back on it.
-  platform::runInBackground<platform::ui::ImagePtr>([cropped] { return useImage(cropped); },
-                                                    [weak](platform::ui::ImagePtr picture) {
-                                                      if (auto self = weak.lock())
-                                                        self->updateHeaderImage(picture);
-                                                    });
+  // The picture is prepared off the main thread; the request starts back on
+  // it. A screen gone meanwhile sends nothing, and its overlay comes down.
+  platform::runInBackground<platform::ui::ImagePtr>(
+      [cropped] { return useImage(cropped); },
+      [weak, overlay = uploadOverlay_.overlay()](platform::ui::ImagePtr picture) {
+        if (auto self = weak.lock())
+          self->updateHeaderImage(picture);
+        else if (overlay->isShowing())
+          overlay->hide(true);
+      });
 }
 
 platform::ui::ImagePtr MoreViewController::useImage(const platform::ui::ImagePtr& cropped) {
@@ -249,13 +251,13 @@ platform::ui::ImagePtr MoreViewController::useImage(const platform::ui::ImagePtr
 }
 
 void MoreViewController::updateHeaderImage(const platform::ui::ImagePtr& picture) {
-  if (!picture) return hideUploadOverlay();
+  if (!picture) return uploadOverlay_.finish();
   const auto png = picture->pngData();
   nlohmann::json body = {{"pictureInstream", nlohmann::json::binary({png.begin(), png.end()})},
                          {"userId", SharedInstance::sharedInstance().userId().value_or("")}};
-  kit::sendScreenRequest(sharedAs<MoreViewController>(), service::codes::kUploadHeadPicture,
-                         std::move(body), {.overlay = uploadOverlay_, .fallbackText = "修改失败!"},
-                         &MoreViewController::headerImageUploaded);
+  requests_.send(service::codes::kUploadHeadPicture, std::move(body),
+                 {.overlay = uploadOverlay_.overlay(), .fallbackText = "修改失败!"},
+                 [this](const nlohmann::json& answer) { headerImageUploaded(answer); });
 }
 
 void MoreViewController::headerImageUploaded(const nlohmann::json&) {
@@ -265,12 +267,8 @@ void MoreViewController::headerImageUploaded(const nlohmann::json&) {
 }
 
 std::shared_ptr<NetActivity> MoreViewController::uploadOverlay() const {
-  return uploadOverlay_ && uploadOverlay_->isShowing() ? uploadOverlay_ : nullptr;
-}
-
-void MoreViewController::hideUploadOverlay() {
-  if (uploadOverlay_) uploadOverlay_->hide(true);
-  uploadOverlay_.reset();
+  const auto& overlay = uploadOverlay_.overlay();
+  return overlay && overlay->isShowing() ? overlay : nullptr;
 }
 
 void MoreViewController::updateData(const nlohmann::json& info) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "kit/menu_data_source.h"
+#include "kit/page_overlay.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/version_update_class.h"
 #include "platform/device/image_picker_controller.h"
@@ -75,7 +77,6 @@ class MoreViewController : public UINavigationExtends,
   void push(const std::shared_ptr<platform::ui::ViewController>& screen, const char* title);
   void openPicker(platform::device::ImagePickerSourceType source);
   void cropFinished(const platform::ui::ImagePtr& cropped);
-  void hideUploadOverlay();
 
   std::string versionTitle_;
   std::shared_ptr<VersionUpdateClass> check_;
@@ -83,6 +84,8 @@ class MoreViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TableView> myTable_;
   std::shared_ptr<platform::ui::View> topView_;
   std::shared_ptr<platform::ui::Label> descLabel_;
-  // The upload's own overlay, from the end of cropping to the answer.
-  std::shared_ptr<NetActivity> uploadOverlay_;
+  // The upload's overlay (the session's), from the end of cropping to the
+  // answer: the upload request takes it down with its own ending.
+  kit::PageOverlay uploadOverlay_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -8,7 +8,6 @@
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -357,9 +356,8 @@ void MyToolViewController::ceSuanAndSetValus() {
 }
 
 void MyToolViewController::netWork() {
-  kit::sendScreenRequest(sharedAs<MyToolViewController>(), service::codes::kProductRates,
-                         {{"productId", kRatesProductId}}, kOptions,
-                         &MyToolViewController::ratesArrived);
+  requests_.send(service::codes::kProductRates, {{"productId", kRatesProductId}}, kOptions,
+                 [this](const nlohmann::json& answer) { ratesArrived(answer); });
 }
 
 void MyToolViewController::ratesArrived(const nlohmann::json& answer) {
@@ -374,8 +372,8 @@ void MyToolViewController::netWorkByModel(const Old_Prospective_CuModel& custome
                          {"certiCode", textOr(customer.certiCode)},
                          {"birthday", textOr(customer.birthday)}};
   if (customer.customerId != 0) body["customerId"] = std::to_string(customer.customerId);
-  kit::sendScreenRequest(sharedAs<MyToolViewController>(), service::codes::kTargetAmounts,
-                         std::move(body), kOptions, &MyToolViewController::amountsArrived);
+  requests_.send(service::codes::kTargetAmounts, std::move(body), kOptions,
+                 [this](const nlohmann::json& answer) { amountsArrived(answer); });
 }
 
 void MyToolViewController::amountsArrived(const nlohmann::json& answer) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/customer_picker.h"
+#include "kit/requests.h"
 #include "kit/runs_label.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
@@ -110,4 +111,5 @@ class MyToolViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Button> fenHongBtn_, shengCunBtn_, sexMenBtn_, sexWomenBtn_;
   std::shared_ptr<platform::ui::Label> sexMenL_, sexWomenL_, webVMoneyL_;
   std::shared_ptr<RunsLabel> totalMoneyL_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -6,7 +6,6 @@
 #include "kit/alerts.h"
 #include "kit/date_calculate.h"
 #include "kit/look.h"
-#include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -76,13 +75,13 @@ void PersonalInfoViewController::viewDidAppear(bool animated) {
 }
 
 void PersonalInfoViewController::getUserTotalInformaion() {
-  kit::sendScreenRequest(
-      sharedAs<PersonalInfoViewController>(), service::codes::kPersonalInfo,
+  requests_.send(
+      service::codes::kPersonalInfo,
       {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
       {.overlayText = "获取中,请稍候", .fallbackText = "获取失败!"},
-      [](PersonalInfoViewController& self, const nlohmann::json& result) {
+      [this](const nlohmann::json& result) {
         SharedInstance::sharedInstance().setUserTotalInfoDic(service::member(result, "agentVO"));
-        self.fillInfo();
+        fillInfo();
       });
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 
 // Personal information ("个人信息"): the signed-in agent's record ("5002")
@@ -23,4 +24,6 @@ class PersonalInfoViewController : public UINavigationExtends {
 
  private:
   void layOut();
+
+  kit::Requests requests_{*this};  // last: it goes first
 };

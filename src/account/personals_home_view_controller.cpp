@@ -7,7 +7,6 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/font.h"
@@ -329,20 +328,18 @@ const kit::RequestOptions kSearchOptions{.overlayText = "获取中,请稍候", .
 
 void PersonalSHomeViewController::netWork(const std::string& sendCode) {
   nlohmann::json body = {{"sendCode", sendCode}};
-  kit::sendScreenRequest(sharedAs<PersonalSHomeViewController>(),
-                         service::codes::kApplicationDetail, body, kSearchOptions,
-                         [body](PersonalSHomeViewController& self, const nlohmann::json& answer) {
-                           self.searched("BaoDanDetailViewController", body, answer);
-                         });
+  requests_.send(service::codes::kApplicationDetail, body, kSearchOptions,
+                 [this, body](const nlohmann::json& answer) {
+                   searched("BaoDanDetailViewController", body, answer);
+                 });
 }
 
 void PersonalSHomeViewController::netWork1(const std::string& policyCode) {
   nlohmann::json body = {{"policyCode", policyCode}};
-  kit::sendScreenRequest(sharedAs<PersonalSHomeViewController>(), service::codes::kPaymentDetail,
-                         body, kSearchOptions,
-                         [body](PersonalSHomeViewController& self, const nlohmann::json& answer) {
-                           self.searched("BaoDanJiaoFeiViewController", body, answer);
-                         });
+  requests_.send(service::codes::kPaymentDetail, body, kSearchOptions,
+                 [this, body](const nlohmann::json& answer) {
+                   searched("BaoDanJiaoFeiViewController", body, answer);
+                 });
 }
 
 bool PersonalSHomeViewController::textFieldShouldBeginEditing(platform::ui::TextField& field) {

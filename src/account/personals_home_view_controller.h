@@ -10,6 +10,7 @@
 #include "account/personal_serverce_view.h"
 #include "kit/parent_class_view_controller.h"
 #include "kit/product_group_delegate.h"
+#include "kit/requests.h"
 #include "kit/tab_roots.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -102,4 +103,5 @@ class PersonalSHomeViewController : public ParentClassViewController,
   // Each quick search's own text, by its field's tag: a reused row shows
   // its search's text, never the other's.
   std::map<int64_t, std::string> typedTexts_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

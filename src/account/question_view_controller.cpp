@@ -6,8 +6,8 @@
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "kit/mb_down_file.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -224,15 +224,11 @@ void QuestionViewController::netWork() {
   nlohmann::json body = {{"problemStatus", std::to_string(buttonTag_)}};
   const std::string text = searchField_ ? searchField_->text() : std::string();
   if (!SharedInstance::isEmptyOrNull(text)) body["noticeCode"] = text;
-  kit::sendRequest(service::codes::kProblemCases, std::move(body),
-                   {.overlayText = "获取列表...", .failureText = ""},
-                   {.success = kit::whileAlive(sharedAs<QuestionViewController>(),
-                                               &QuestionViewController::listArrived),
-                    .refusal = kit::whileAlive(
-                        sharedAs<QuestionViewController>(),
-                        [](QuestionViewController& me, const nlohmann::json&) { me.listFailed(); }),
-                    .failure = kit::whileAlive(sharedAs<QuestionViewController>(),
-                                               &QuestionViewController::listFailed)});
+  requests_.send(service::codes::kProblemCases, std::move(body),
+                 {.overlayText = "获取列表...", .failureText = ""},
+                 {.success = [this](const nlohmann::json& answer) { listArrived(answer); },
+                  .refusal = [this](const nlohmann::json&) { listFailed(); },
+                  .failure = [this] { listFailed(); }});
 }
 
 void QuestionViewController::listFailed() {
@@ -392,15 +388,15 @@ std::string QuestionViewController::documentAddress(const std::string& noticeCod
 
 void QuestionViewController::netWorkByNoticeCode(const std::string& noticeCode,
                                                  const std::string& onloadType) {
-  kit::sendScreenRequest(sharedAs<QuestionViewController>(), service::codes::kTransferAction,
-                         {{"noticeCode", noticeCode}, {"onloadType", onloadType}},
-                         {.overlayText = onloadType == "2" ? "继续转账..." : "终止转账...",
-                          .fallbackText = "获取失败!"},
-                         &QuestionViewController::transferDone);
+  requests_.send(service::codes::kTransferAction,
+                 {{"noticeCode", noticeCode}, {"onloadType", onloadType}},
+                 {.overlayText = onloadType == "2" ? "继续转账..." : "终止转账...",
+                  .fallbackText = "获取失败!"},
+                 [this](const nlohmann::json& answer) { transferDone(answer); });
 }
 
 void QuestionViewController::transferDone(const nlohmann::json&) {
-  kit::showAlertThen("操作成功",
-                     kit::whileAlive(sharedAs<QuestionViewController>(),
-                                     [](QuestionViewController& screen) { screen.netWork(); }));
+  // The list is asked for again only while the screen lives.
+  kit::showAlertThen("操作成功", platform::weakCall(sharedAs<QuestionViewController>(),
+                                                    &QuestionViewController::netWork));
 }

@@ -8,6 +8,7 @@
 #include "account/question_table_view_cell.h"
 #include "kit/customer_view.h"
 #include "kit/drop_list_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
@@ -97,4 +98,5 @@ class QuestionViewController : public UINavigationExtends,
   std::shared_ptr<DropListView> dropList_;
   std::vector<nlohmann::json> leftArr_, rightArr_;
   std::vector<std::string> leftOpenOrCloseArr_, rightOpenOrCloseArr_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

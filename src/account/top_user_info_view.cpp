@@ -2,12 +2,10 @@
 
 #include "kit/color_process.h"
 #include "kit/look.h"
-#include "kit/screen_request.h"
+#include "kit/picture_loading.h"
 #include "kit/uiimage_image.h"
-#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/net/http_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -121,14 +119,13 @@ void TopUserInfoView::getTopInfo() {
   for (const auto& label : {nameL_, monthPremL_, month_FYCL_, month_TeamPremL_}) label->setText("");
   showPlaceholder();
   // The figures are only logged when they do not come.
-  kit::sendRequest(
-      service::codes::kHeaderFigures, nlohmann::json::object(), {.failureText = ""},
-      {.success = kit::whileAlive(sharedAs<TopUserInfoView>(), &TopUserInfoView::fillInfo),
-       .refusal =
-           [](const nlohmann::json& result) {
-             platform::log("5091 refused", service::textValue(result));
-           },
-       .failure = [] { platform::log("5091 failed", "网络异常请稍候重试"); }});
+  requests_.send(service::codes::kHeaderFigures, nlohmann::json::object(), {.failureText = ""},
+                 {.success = [this](const nlohmann::json& answer) { fillInfo(answer); },
+                  .refusal =
+                      [](const nlohmann::json& result) {
+                        platform::log("5091 refused", service::textValue(result));
+                      },
+                  .failure = [] { platform::log("5091 failed", "网络异常请稍候重试"); }});
 }
 
 void TopUserInfoView::fillInfo(const nlohmann::json& answer) {
@@ -143,17 +140,6 @@ void TopUserInfoView::fillInfo(const nlohmann::json& answer) {
 }
 
 void TopUserInfoView::fetHeaderImg(const std::string& address) {
-  std::weak_ptr<TopUserInfoView> weak = sharedAs<TopUserInfoView>();
-  using Picture = std::shared_ptr<platform::ui::Image>;
-  platform::runInBackground<Picture>(
-      [address]() -> Picture {
-        auto result = platform::HttpRequest::get(address)->startSynchronous();
-        if (!result.ok() || result.response.body.empty()) return nullptr;
-        return platform::ui::Image::fromPngData(result.response.body);
-      },
-      [weak](Picture picture) {
-        auto self = weak.lock();
-        if (!self || !picture) return;  // nothing arrived: the placeholder stays
-        self->headerView_->setImage(picture);
-      });
+  // Nothing arrived, or no picture: the placeholder stays.
+  kit::fetchPictureAtUrl(headerView_, headerView_->image(), address);
 }

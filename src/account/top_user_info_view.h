@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -32,7 +33,7 @@ class TopUserInfoView : public platform::ui::View {
   void getTopInfo();
   // Fills the header from a "5091" answer and starts the picture load.
   void fillInfo(const nlohmann::json& answer);
-  // Loads the picture at the address (background thread) and shows it.
+  // Loads the picture at the address and shows it once it has arrived.
   void fetHeaderImg(const std::string& address);
 
   const std::shared_ptr<platform::ui::ImageView>& headerView() const { return headerView_; }
@@ -51,4 +52,5 @@ class TopUserInfoView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> monthPremL_;
   std::shared_ptr<platform::ui::Label> month_FYCL_;
   std::shared_ptr<platform::ui::Label> month_TeamPremL_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

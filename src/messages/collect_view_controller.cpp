@@ -47,9 +47,10 @@ void CollectViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())}};
   // Refusals and failures are silent.
-  sendPage(service::codes::kFavouriteMessages, std::move(body),
-           kit::whileAlive(sharedAs<CollectViewController>(), &CollectViewController::takePage),
-           /*alertRefusal=*/false, "");
+  sendPage(
+      service::codes::kFavouriteMessages, std::move(body),
+      [this](const nlohmann::json& result) { takePage(result); },
+      /*alertRefusal=*/false, "");
 }
 
 void CollectViewController::takePage(const nlohmann::json& result) {
@@ -92,10 +93,7 @@ void CollectViewController::onclickeditCommit() {
 
 void CollectViewController::deleteAndCollect(int64_t tag) {
   sendSelection(service::codes::kRemoveFavourites, kLoadingText,
-                kit::whileAlive(sharedAs<CollectViewController>(),
-                                [tag](CollectViewController& screen, const nlohmann::json&) {
-                                  screen.removed(tag);
-                                }));
+                [this, tag](const nlohmann::json&) { removed(tag); });
 }
 
 void CollectViewController::removed(int64_t tag) {

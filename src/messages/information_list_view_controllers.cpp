@@ -1,7 +1,6 @@
 #include "messages/information_list_view_controllers.h"
 
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "messages/my_greeting_card_detail_view_controller.h"
 #include "messages/my_greeting_card_list_table_view_cell.h"
 #include "messages/my_information_list_detail_view_controller.h"
@@ -37,16 +36,15 @@ void InformationListScreen::viewDidLoad() {
 }
 
 void InformationListScreen::netWork() {
-  auto self = sharedAs<InformationListScreen>();
-  kit::sendRequest(service::codes::kInformationList,
-                   {{"type", typeText()}, {"pageNo", std::to_string(pageNo_)}},
-                   {.overlayText = kLoadingText},
-                   {.success = kit::whileAlive(self, &InformationListScreen::takeAnswer),
-                    .refusal = kit::whileAlive(self, &InformationListScreen::refused),
-                    .failure = kit::whileAlive(self, &InformationListScreen::failed),
-                    // However the request ends (also unsent or unanswered),
-                    // the pull-up state ends.
-                    .ending = kit::whileAlive(self, &InformationListScreen::returnControl)});
+  requests_.send(service::codes::kInformationList,
+                 {{"type", typeText()}, {"pageNo", std::to_string(pageNo_)}},
+                 {.overlayText = kLoadingText},
+                 {.success = [this](const nlohmann::json& result) { takeAnswer(result); },
+                  .refusal = [this](const nlohmann::json& message) { refused(message); },
+                  .failure = [this] { failed(); },
+                  // However the request ends (also unsent or unanswered),
+                  // the pull-up state ends.
+                  .ending = [this] { returnControl(); }});
 }
 
 void InformationListScreen::refused(const nlohmann::json&) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/refresh_control.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 
@@ -47,6 +48,7 @@ class InformationListScreen : public UINavigationExtends,
   nlohmann::json resouceArr_ = nlohmann::json::array();
   std::shared_ptr<platform::ui::TableView> tableV_;
   std::shared_ptr<RefreshControl> refreshControl_;
+  kit::Requests requests_{*this};  // last: it goes first
 };
 
 // The news of one category (50 to 55), rows of 85 points.

@@ -3,10 +3,6 @@
 #include "kit/look.h"
 #include "service/codec/json_values.h"
 
-InformationPageScreen::~InformationPageScreen() {
-  endLoading();
-}
-
 void InformationPageScreen::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle(titleStr_);

@@ -12,12 +12,11 @@
 // The base of the news and greeting-card pages: the item the list handed
 // over, titled as that list, on "#f2f2f2"; a web view of the server's page
 // with the overlay "正在获取请稍候" from the start of each load to its finish
-// or failure (and when the screen goes first).
+// or failure (and when the screen goes first: the load stops and the
+// overlay comes down as it disappears, never in its destructor).
 class InformationPageScreen : public UINavigationExtends, public platform::ui::WebViewDelegate {
  public:
   static constexpr const char* kLoadingText = "正在获取请稍候";
-
-  ~InformationPageScreen() override;
 
   const nlohmann::json& resouceDic() const { return resouceDic_; }
   void setResouceDic(nlohmann::json item) { resouceDic_ = std::move(item); }

@@ -5,6 +5,7 @@
 #include "messages/mess_table_view_cell.h"
 #include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
+#include "platform/foundation/weak_call.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -73,9 +74,10 @@ void MessAgeViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageType", messageType_}};
-  sendPage(service::codes::kMessageList, std::move(body),
-           kit::whileAlive(sharedAs<MessAgeViewController>(), &MessAgeViewController::takePage),
-           /*alertRefusal=*/true, "网络异常");
+  sendPage(
+      service::codes::kMessageList, std::move(body),
+      [this](const nlohmann::json& result) { takePage(result); },
+      /*alertRefusal=*/true, "网络异常");
 }
 
 void MessAgeViewController::takePage(const nlohmann::json& result) {
@@ -113,23 +115,20 @@ void MessAgeViewController::onclickeditCommit(int64_t tag) {
     return;
   }
   if (tag == kDeleteTag) {
-    kit::showConfirm("确认是否删除", kit::whileAlive(sharedAs<MessAgeViewController>(),
-                                                     [](MessAgeViewController& screen) {
-                                                       screen.deleteAndCollect(kDeleteTag);
-                                                     }));
+    // The deletion is sent only while the screen lives.
+    kit::showConfirm("确认是否删除", platform::weakCall(sharedAs<MessAgeViewController>(),
+                                                        [](MessAgeViewController& screen) {
+                                                          screen.deleteAndCollect(kDeleteTag);
+                                                        }));
     return;
   }
   deleteAndCollect(kCollectTag);
 }
 
 void MessAgeViewController::deleteAndCollect(int64_t kind) {
-  auto self = sharedAs<MessAgeViewController>();
   sendSelection(
       kind == kDeleteTag ? service::codes::kDeleteMessages : service::codes::kCollectMessages,
-      kSettingText,
-      kit::whileAlive(self, [kind](MessAgeViewController& screen, const nlohmann::json&) {
-        screen.selectionDone(kind);
-      }));
+      kSettingText, [this, kind](const nlohmann::json&) { selectionDone(kind); });
 }
 
 void MessAgeViewController::selectionDone(int64_t kind) {
@@ -149,10 +148,9 @@ void MessAgeViewController::selectionDone(int64_t kind) {
 }
 
 void MessAgeViewController::netWork(int64_t messageId) {
-  kit::sendRequest(service::codes::kPushedMessage, {{"messageId", messageId}},
-                   {.overlayText = kLoadingText, .failureText = ""},
-                   {.success = kit::whileAlive(sharedAs<MessAgeViewController>(),
-                                               &MessAgeViewController::openMessage)});
+  requests().send(service::codes::kPushedMessage, {{"messageId", messageId}},
+                  {.overlayText = kLoadingText, .failureText = ""},
+                  [this](const nlohmann::json& result) { openMessage(result); });
 }
 
 void MessAgeViewController::openMessage(const nlohmann::json& result) {

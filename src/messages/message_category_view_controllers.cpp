@@ -2,7 +2,6 @@
 
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
-#include "kit/screen_request.h"
 #include "messages/mess_age_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/image.h"
@@ -49,13 +48,13 @@ void MessageCategoryMenu::viewDidLoad() {
 }
 
 void MessageCategoryMenu::requestHttp() {
-  auto self = sharedAs<MessageCategoryMenu>();
-  kit::sendRequest(service::codes::kMessageCounts, {{"messageTypeId", messageTypeId_}},
-                   {.failureText = "", .withCompletion = true},
-                   {.success = kit::whileAlive(self, &MessageCategoryMenu::takeCategories),
-                    .refusal = [](const nlohmann::json& message) {
-                      platform::log("message categories refused", message.dump());
-                    }});
+  requests_.send(service::codes::kMessageCounts, {{"messageTypeId", messageTypeId_}},
+                 {.failureText = "", .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { takeCategories(result); },
+                  .refusal =
+                      [](const nlohmann::json& message) {
+                        platform::log("message categories refused", message.dump());
+                      }});
 }
 
 void MessageCategoryMenu::takeCategories(const nlohmann::json& result) {

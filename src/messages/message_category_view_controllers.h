@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 
@@ -49,6 +50,7 @@ class MessageCategoryMenu : public UINavigationExtends,
   std::string messageTypeId_;
   nlohmann::json messageList_ = nlohmann::json::array();
   std::shared_ptr<platform::ui::TableView> tableObj_;
+  kit::Requests requests_{*this};  // last: it goes first
 };
 
 // "我的客户": the categories of "006".

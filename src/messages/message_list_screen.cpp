@@ -82,31 +82,33 @@ std::vector<std::string> MessageListScreen::getSelectMessageIds() const {
 void MessageListScreen::sendPage(const std::string& serviceCode, nlohmann::json body,
                                  kit::RequestHandler success, bool alertRefusal,
                                  const std::string& failureText) {
-  auto self = sharedAs<MessageListScreen>();
-  kit::sendRequest(
-      serviceCode, std::move(body),
-      {.overlayText = messObj_->oneRequest() ? kLoadingText : "",
-       .failureText = failureText,
-       .withCompletion = true},
-      {.success = std::move(success),
-       .refusal = alertRefusal ? kit::whileAlive(self, &MessageListScreen::alertRefusedPage)
-                               : kit::whileAlive(self, &MessageListScreen::refusedPage),
-       // As for a refusal: the next pull-up asks for the page that failed.
-       .failure = kit::whileAlive(self, &MessageListScreen::stepPageBack),
-       .ending = kit::whileAlive(self, &MessageListScreen::announceUpdate)});
+  requests_.send(serviceCode, std::move(body),
+                 {.overlayText = messObj_->oneRequest() ? kLoadingText : "",
+                  .failureText = failureText,
+                  .withCompletion = true},
+                 {.success = std::move(success),
+                  .refusal =
+                      [this, alertRefusal](const nlohmann::json& message) {
+                        if (alertRefusal)
+                          alertRefusedPage(message);
+                        else
+                          refusedPage(message);
+                      },
+                  // As for a refusal: the next pull-up asks for the page that failed.
+                  .failure = [this] { stepPageBack(); },
+                  .ending = [this] { announceUpdate(); }});
 }
 
 void MessageListScreen::sendSelection(const std::string& serviceCode,
                                       const std::string& overlayText, kit::RequestHandler success) {
   nlohmann::json body = {{"messageIds", getSelectMessageIds()},
                          {"userId", SharedInstance::sharedInstance().userId().value_or("")}};
-  kit::sendRequest(serviceCode, std::move(body),
-                   {.overlayText = overlayText, .failureText = "", .withCompletion = true},
-                   {.success = std::move(success), .refusal = [](const nlohmann::json& message) {
-                      // "确定" and "取消", neither of which does more.
-                      kit::showConfirm(service::textValue(message), nullptr,
-                                       {.confirmFirst = true});
-                    }});
+  requests_.send(serviceCode, std::move(body),
+                 {.overlayText = overlayText, .failureText = "", .withCompletion = true},
+                 {.success = std::move(success), .refusal = [](const nlohmann::json& message) {
+                    // "确定" and "取消", neither of which does more.
+                    kit::showConfirm(service::textValue(message), nullptr, {.confirmFirst = true});
+                  }});
 }
 
 void MessageListScreen::refusedPage(const nlohmann::json&) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/screen_request.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "messages/message_row_heights.h"
@@ -51,7 +51,9 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   void setEditItem();
   void setEditBool(bool on) { editBool_ = on; }
   void setBottomPanel(platform::ui::ViewPtr panel) { bottomPanel_ = std::move(panel); }
-  // Asks for a page of the list (overlay "获取中,请稍候" on the first only).
+  // Asks for a page of the list (overlay "获取中,请稍候" on the first only);
+  // success may capture the screen, as every callback here runs only while
+  // the screen is shown.
   // A refused page (with the server's text when alertRefusal) and a failed
   // one (with failureText, "" for none) are asked again on the next
   // pull-up; after every ending the container shows the table or its empty
@@ -65,6 +67,8 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
                      kit::RequestHandler success);
   // A failed page: the next pull-up asks for it again.
   void stepPageBack();
+  // The screen's requests, for those of a subclass.
+  kit::Requests& requests() { return requests_; }
   // An accepted page of "5036" or "5037": its messages appended, the
   // load-more footer gone once the list holds "totalCount", the table
   // reloaded; the bar item while there are messages, else the list leaves
@@ -81,4 +85,5 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   message_rows::HeightCache heights_;
   bool editBool_ = false;
   platform::ui::ViewPtr bottomPanel_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -2,7 +2,6 @@
 
 #include "kit/color_process.h"
 #include "kit/form_parts.h"
-#include "kit/screen_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layer.h"
@@ -135,11 +134,10 @@ void MyGreetingCardDetailModifyView::onDoneBtn() {
 }
 
 void MyGreetingCardDetailModifyView::netWork() {
-  auto self = sharedAs<MyGreetingCardDetailModifyView>();
-  kit::sendRequest(service::codes::kSaveCardText,
-                   {{"cardId", cardId_}, {"cardContent", textView_->text()}},
-                   {.overlayText = kSavingText, .fallbackText = "获取失败!"},
-                   {.success = kit::whileAlive(self, &MyGreetingCardDetailModifyView::saved)});
+  requests_.send(service::codes::kSaveCardText,
+                 {{"cardId", cardId_}, {"cardContent", textView_->text()}},
+                 {.overlayText = kSavingText, .fallbackText = "获取失败!"},
+                 [this](const nlohmann::json& answer) { saved(answer); });
 }
 
 void MyGreetingCardDetailModifyView::saved(const nlohmann::json& answer) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text_view.h"
@@ -74,4 +75,5 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   std::shared_ptr<platform::ui::Button> closeBtn_;
   std::shared_ptr<platform::ui::TextView> textView_;
   std::shared_ptr<platform::ui::Control> overlayView_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -29,10 +29,10 @@ void PushMessageViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageId", std::to_string(messageId_)}};
-  sendPage(service::codes::kPushedMessage, std::move(body),
-           kit::whileAlive(sharedAs<PushMessageViewController>(),
-                           &PushMessageViewController::takeMessages),
-           /*alertRefusal=*/true, "");
+  sendPage(
+      service::codes::kPushedMessage, std::move(body),
+      [this](const nlohmann::json& result) { takeMessages(result); },
+      /*alertRefusal=*/true, "");
 }
 
 void PushMessageViewController::takeMessages(const nlohmann::json& result) {

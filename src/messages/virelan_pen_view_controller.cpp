@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "kit/screen_request.h"
 #include "messages/collect_view_controller.h"
 #include "messages/mess_age_view_controller.h"
 #include "messages/message_category_view_controllers.h"
@@ -87,15 +86,15 @@ void VirelanPenViewController::viewWillAppear(bool animated) {
 }
 
 void VirelanPenViewController::requestHttp() {
-  auto self = sharedAs<VirelanPenViewController>();
   // No overlay; a refusal is only logged and a failure shows nothing: the
   // badges keep their state.
-  kit::sendRequest(service::codes::kMessageCounts, {{"messageTypeId", "001"}},
-                   {.failureText = "", .withCompletion = true},
-                   {.success = kit::whileAlive(self, &VirelanPenViewController::takeCounts),
-                    .refusal = [](const nlohmann::json& message) {
-                      platform::log("message counts refused", message.dump());
-                    }});
+  requests_.send(service::codes::kMessageCounts, {{"messageTypeId", "001"}},
+                 {.failureText = "", .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { takeCounts(result); },
+                  .refusal =
+                      [](const nlohmann::json& message) {
+                        platform::log("message counts refused", message.dump());
+                      }});
 }
 
 void VirelanPenViewController::takeCounts(const nlohmann::json& result) {

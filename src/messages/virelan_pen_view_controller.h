@@ -9,6 +9,7 @@
 #include "kit/option_module_class.h"
 #include "kit/parent_class_view_controller.h"
 #include "kit/public_option_button_controller.h"
+#include "kit/requests.h"
 #include "kit/tab_roots.h"
 #include "platform/ui/scroll_view.h"
 #include "service/records/message_records.h"
@@ -50,4 +51,5 @@ class VirelanPenViewController : public ParentClassViewController,
   std::shared_ptr<MessageCountResponseVO> messageObj_;
   std::shared_ptr<publicOptionButtonController> butObj_;
   std::shared_ptr<platform::ui::ScrollView> scroll_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

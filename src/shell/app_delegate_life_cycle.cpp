@@ -35,7 +35,10 @@ void AppDelegate::silentSignInAgain() {
                          {"password", *password},
                          {"deviceKey", session.key()},
                          {"Active", "Active"}};
-  // Silent: the layer shows nothing for it, and neither does the kit.
+  // Silent: the layer shows nothing for it, and neither does the kit. No
+  // screen owns it: it belongs to the application, which outlives every
+  // screen, and the application's end drops it (kit::endAllRequests), so it
+  // keeps the road without a screen, the delegate held weakly.
   kit::sendRequest(
       service::codes::kSignIn, std::move(body),
       {.needUserId = false, .needPassword = false, .failureText = "", .withCompletion = true},

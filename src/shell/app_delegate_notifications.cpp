@@ -1,9 +1,9 @@
 // Remote notifications: the device token, arriving payloads by application
 // state, and the message screen they open.
 #include "kit/alerts.h"
-#include "kit/screen_request.h"
 #include "messages/push_message_view_controller.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/weak_call.h"
 #include "service/codec/json_values.h"
 #include "service/session/shared_instance.h"
 #include "shell/app_delegate.h"
@@ -35,10 +35,10 @@ void AppDelegate::didReceiveRemoteNotification(platform::ui::Application& app,
   if (state != platform::ui::ApplicationState::Active) return;
   auto alert = kit::showConfirm(
       text,
-      kit::whileAlive(shared_from_this(),
-                      [](AppDelegate& delegate) {
-                        delegate.showRemoteNotificationController(delegate.notifiInfo_);
-                      }),
+      platform::weakCall(shared_from_this(),
+                         [](AppDelegate& delegate) {
+                           delegate.showRemoteNotificationController(delegate.notifiInfo_);
+                         }),
       {.confirmFirst = true});
   alert->setTag(kNotificationAlertTag);
 }

@@ -11,9 +11,11 @@
 #include "account/personal_info_view_controller.h"
 #include "account/top_user_info_view.h"
 #include "kit/date_calculate.h"
+#include "kit/net_activity.h"
 #include "kit/tip_view.h"
 #include "platform/device/image_picker_controller.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
@@ -177,6 +179,27 @@ TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {
   EXPECT_EQ(topOfStack(), more);
 }
 
+TEST_F(AccountScreens, TheQuestionnaireLeftWhileItsPageLoadsTakesItsOverlayDown) {
+  platform::Settings::shared().set(platform::setting::kWebPortalBaseUrl,
+                                   sim().baseUrl() + "/portal");
+  std::shared_ptr<NetActivity> overlay;
+  {
+    auto page = platform::AnswerGate::forUrlContaining("toQuestionnaireList");
+    openRow("问卷调查");
+    ASSERT_TRUE(std::dynamic_pointer_cast<KXQSurveyViewController>(topOfStack()));
+    ASSERT_TRUE(waitFor([&] { return page.holding(); }));
+    overlay = session().netTip();
+    ASSERT_TRUE(overlay && overlay->isShowing());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_FALSE(overlay->isShowing()) << "the window is not left covered";
+    page.open();
+    driver.settle();
+  }
+  EXPECT_EQ(topOfStack(), more);
+  EXPECT_FALSE(overlay->isShowing());
+}
+
 class HeadPortrait : public AccountScreens {
  protected:
   // An album holding one tall picture, noisy like a photo (its PNG hardly
@@ -278,6 +301,27 @@ TEST_F(HeadPortrait, TheCropScreenHasTheApplicationsBackItemAndAVisibleFrame) {
   driver.settle();
   EXPECT_EQ(topOfStack(), more) << "the back item cancels the crop";
   EXPECT_TRUE(receivedBodies("5024").empty());
+}
+
+TEST_F(HeadPortrait, TheUploadsOverlayIsTheSessionsAndGoesWithTheScreen) {
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  const size_t before = layer.pendingRequestCount();
+  {
+    auto upload = platform::AnswerGate::forServiceCode("5024");
+    pickAndCrop();
+    ASSERT_TRUE(waitFor([&] { return upload.holding(); }));
+    const auto overlay = more->uploadOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(session().netTip(), overlay);
+    stack()->popToRootViewControllerAnimated(false);
+    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_EQ(layer.pendingRequestCount(), before) << "the upload went with the screen";
+    upload.open();
+    settleRequests();
+    driver.settle();
+  }
+  EXPECT_TRUE(toast().empty()) << "no word of an upload nobody waits for";
+  EXPECT_EQ(host->headerRefreshes, 0);
 }
 
 TEST_F(HeadPortrait, AnUploadTheLayerDropsDoesNotLeaveItsOverlay) {

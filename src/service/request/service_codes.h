@@ -2,7 +2,7 @@
 
 // The agent server's service codes in order of the code, each under a line
 // saying what it does.
-// A screen sends one through kit::sendScreenRequest (kit/screen_request.h).
+// A screen sends one through its own kit::Requests (kit/requests.h).
 namespace service::codes {
 
 // issues an app token and a session key
