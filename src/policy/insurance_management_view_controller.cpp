@@ -53,23 +53,15 @@ void InsuranceManagementViewController::addChildObj() {
 }
 
 void InsuranceManagementViewController::getNetworkData(int64_t typeId, bool overlay) {
-  auto self = sharedAs<InsuranceManagementViewController>();
   // Every ending is checked against the tab shown when it arrives: a late
   // answer of a tab the agent has left is dropped.
-  kit::sendRequest(
+  requests_.send(
       service::codes::kApplicationsByStatus, {{"typeId", std::to_string(typeId)}},
       {.overlayText = overlay ? kFetchingText : "", .failureText = ""},
-      {.success = kit::whileAlive(
-           self, [typeId](InsuranceManagementViewController& s,
-                          const nlohmann::json& result) { s.answered(typeId, result); }),
-       .refusal = kit::whileAlive(
-           self,
-           [typeId](InsuranceManagementViewController& s, const nlohmann::json& text) {
-             s.failed(typeId, service::textValue(text));
-           }),
-       .failure = kit::whileAlive(self, [typeId](InsuranceManagementViewController& s) {
-         s.failed(typeId, "网络异常");
-       })});
+      {.success = [this, typeId](const nlohmann::json& result) { answered(typeId, result); },
+       .refusal =
+           [this, typeId](const nlohmann::json& text) { failed(typeId, service::textValue(text)); },
+       .failure = [this, typeId] { failed(typeId, "网络异常"); }});
 }
 
 void InsuranceManagementViewController::answered(int64_t typeId, const nlohmann::json& result) {
