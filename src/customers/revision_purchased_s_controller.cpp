@@ -2,7 +2,6 @@
 
 #include "customers/policy_detail_hand_over.h"
 #include "kit/policy_list_item_cell.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -27,10 +26,7 @@ void Revision_PurchasedSController::viewDidLoad() {
   myList_->setOutletName("myList");
   view()->addSubview(myList_);
   dataArr_.clear();
-  std::weak_ptr<Revision_PurchasedSController> weak = self;
-  platform::RunLoop::main().postAfter(kRequestDelay, [weak] {
-    if (auto screen = weak.lock()) screen->requestCustomerInfo();
-  });
+  requests_.after(kRequestDelay, [this] { requestCustomerInfo(); });
 }
 
 void Revision_PurchasedSController::requestCustomerInfo() {

@@ -5,8 +5,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
@@ -100,13 +98,10 @@ void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
 
 void InsuranceManagementViewController::refreshControlDidEngageRefreshDirection(RefreshControl&,
                                                                                 int direction) {
-  auto self = sharedAs<InsuranceManagementViewController>();
   if (direction == RefreshControl::kDirectionTop)
-    platform::RunLoop::main().postAfter(
-        kRefreshDelay, kit::whileAlive(self, &InsuranceManagementViewController::pulledDown));
+    requests_.after(kRefreshDelay, [this] { pulledDown(); });
   else
-    platform::RunLoop::main().postAfter(
-        kRefreshDelay, kit::whileAlive(self, &InsuranceManagementViewController::pulledUp));
+    requests_.after(kRefreshDelay, [this] { pulledUp(); });
 }
 
 // Asks again for the tab shown, without an overlay; the header closes at
