@@ -48,6 +48,7 @@ TEST_P(LeavingPremiumScreens, TheFirstRequestIsCancelledAndItsAnswerChangesNothi
   ASSERT_TRUE(screen);
   ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
   EXPECT_GT(layer.pendingRequestCount(), before);
+  driver.settle();  // laid out as it shows while it waits
   const std::string shown = platform::ui::TestDriver::dumpTree(*screen->view());
 
   stack()->popViewControllerAnimated(false);
