@@ -10,7 +10,6 @@
 #include "kit/color_process.h"
 #include "kit/policy_list_item_cell.h"
 #include "kit/screen_registry.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
@@ -145,16 +144,16 @@ void AccountDetailViewController::requestCustomerInfo() {
       {"certiCode", p.certiCode.value_or("")}, {"birthday", p.birthday.value_or("")},
       {"customerId", std::to_string(userId_)}};
   // A failure shows nothing; the list ends its loading on every ending.
-  auto self = sharedAs<AccountDetailViewController>();
-  kit::sendRequest(serverCode_, std::move(body),
-                   {.overlayText = "获取中,请稍候",
-                    .fallbackText = "获取失败",
-                    .failureText = "",
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &AccountDetailViewController::policiesArrived),
-                    .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
-                      if (screen.policyObj_) screen.policyObj_->setIsShow(false);
-                    })});
+  requests_.send(serverCode_, std::move(body),
+                 {.overlayText = "获取中,请稍候",
+                  .fallbackText = "获取失败",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { policiesArrived(result); },
+                  .ending =
+                      [this] {
+                        if (policyObj_) policyObj_->setIsShow(false);
+                      }});
 }
 
 void AccountDetailViewController::policiesArrived(const nlohmann::json& result) {
@@ -192,16 +191,16 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"customerId", std::to_string(userId_)},
                          {"pageNo", std::to_string(container.pageNo())}};
   // A failure shows nothing; the list ends its loading on every ending.
-  auto self = sharedAs<AccountDetailViewController>();
-  kit::sendRequest(service::codes::kFavouriteProducts, std::move(body),
-                   {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                    .failureText = "",
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &AccountDetailViewController::pageArrived),
-                    .refusal = kit::whileAlive(self, &AccountDetailViewController::pageRefused),
-                    .ending = kit::whileAlive(self, [](AccountDetailViewController& screen) {
-                      if (screen.customerObj_) screen.customerObj_->setIsShow(false);
-                    })});
+  requests_.send(service::codes::kFavouriteProducts, std::move(body),
+                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+                  .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
+                  .ending =
+                      [this] {
+                        if (customerObj_) customerObj_->setIsShow(false);
+                      }});
 }
 
 void AccountDetailViewController::pageRefused(const nlohmann::json& message) {

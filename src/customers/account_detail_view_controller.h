@@ -8,6 +8,7 @@
 
 #include "kit/option_module_class.h"
 #include "kit/public_option_bar.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/ui/label.h"
@@ -96,4 +97,5 @@ class AccountDetailViewController : public UINavigationExtends,
   std::shared_ptr<publicOptionBar> Optionobj_;
   std::shared_ptr<UIViewClass> policyObj_;
   std::shared_ptr<UIViewClass> customerObj_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -114,15 +113,14 @@ void JobChooseViewController::textDidChange(platform::ui::TextField& field) {
 void JobChooseViewController::netWorkJobInfo() {
   if (searchKeyName_.empty()) return;
   // A refusal or a failure is only logged.
-  auto self = sharedAs<JobChooseViewController>();
-  kit::sendRequest(service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
-                   {.overlayText = "搜索中,请稍候", .failureText = ""},
-                   {.success = kit::whileAlive(self, &JobChooseViewController::searched),
-                    .refusal =
-                        [](const nlohmann::json& message) {
-                          platform::log("获取职业信息失败:" + service::textValue(message));
-                        },
-                    .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
+  requests_.send(service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
+                 {.overlayText = "搜索中,请稍候", .failureText = ""},
+                 {.success = [this](const nlohmann::json& result) { searched(result); },
+                  .refusal =
+                      [](const nlohmann::json& message) {
+                        platform::log("获取职业信息失败:" + service::textValue(message));
+                      },
+                  .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
 }
 
 void JobChooseViewController::searched(const nlohmann::json& result) {

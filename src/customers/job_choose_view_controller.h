@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customers/area_pickers.h"
+#include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 #include "service/data/reference_models.h"
@@ -52,4 +53,5 @@ class JobChooseViewController : public AreaListScreen, public platform::ui::Text
   std::string searchKeyName_;
   std::shared_ptr<platform::ui::TextField> search_;
   std::shared_ptr<platform::ui::Button> searchButton_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

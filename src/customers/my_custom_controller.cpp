@@ -6,7 +6,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/uiimage_image.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -199,25 +198,19 @@ void MyCustomController::setShowState(const std::string& state) {
 
 void MyCustomController::send(const std::string& code, int64_t pageNo, bool customers,
                               const std::string& overlayText) {
-  auto self = sharedAs<MyCustomController>();
-  kit::sendRequest(
+  requests_.send(
       code, {{"pageNo", std::to_string(pageNo)}}, {.overlayText = overlayText},
-      {.success =
-           kit::whileAlive(self,
-                           [customers](MyCustomController& screen, const nlohmann::json& result) {
-                             screen.listArrived(customers, result);
-                           }),
-       .refusal =
-           kit::whileAlive(self,
-                           [customers](MyCustomController& screen, const nlohmann::json& message) {
-                             screen.listRefused(customers, message);
-                           }),
-       .failure = kit::whileAlive(self, [customers, pageNo](MyCustomController& screen) {
-         // The page is asked again at the next pull-up.
-         auto& page = customers ? screen.currentPageNo_ : screen.currentRecommendPageNo_;
-         if (pageNo > 1 && page == pageNo) --page;
-         screen.stopLoading();
-       })});
+      {.success = [this,
+                   customers](const nlohmann::json& result) { listArrived(customers, result); },
+       .refusal = [this,
+                   customers](const nlohmann::json& message) { listRefused(customers, message); },
+       .failure =
+           [this, customers, pageNo] {
+             // The page is asked again at the next pull-up.
+             auto& page = customers ? currentPageNo_ : currentRecommendPageNo_;
+             if (pageNo > 1 && page == pageNo) --page;
+             stopLoading();
+           }});
 }
 
 void MyCustomController::getCustomerList() {

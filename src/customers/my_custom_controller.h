@@ -8,6 +8,7 @@
 #include "customers/my_custom_records.h"
 #include "kit/customer_view.h"
 #include "kit/drag_refresh_list_controller.h"
+#include "kit/requests.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text_field.h"
 
@@ -121,4 +122,5 @@ class MyCustomController : public DragRefreshListController,
   std::shared_ptr<platform::ui::TableView> searchTable_;
   std::shared_ptr<platform::ui::TextField> searchField_;
   std::shared_ptr<CustomerView> strip_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

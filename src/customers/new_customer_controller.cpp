@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
@@ -102,12 +101,9 @@ void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&)
   if (name.empty()) return kit::showAlert("请填写客户名称");
   if (phone.empty()) return kit::showAlert("请填写手机号码");
   nlohmann::json body = {{"telephone", phone}, {"couponId", couponId_}, {"name", name}};
-  kit::sendScreenRequest(sharedAs<NewCustomerController>(), service::codes::kGiveCoupon,
-                         std::move(body),
-                         {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!"},
-                         [phone](NewCustomerController& screen, const nlohmann::json& result) {
-                           screen.given(result, phone);
-                         });
+  requests_.send(service::codes::kGiveCoupon, std::move(body),
+                 {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!"},
+                 [this, phone](const nlohmann::json& result) { given(result, phone); });
 }
 
 void NewCustomerController::given(const nlohmann::json& result, const std::string& phone) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/ui/button.h"
@@ -51,4 +52,5 @@ class NewCustomerController : public UINavigationExtends,
   std::shared_ptr<platform::ui::ImageView> topBgView_;
   // Held while a composer this form presented is on screen.
   std::shared_ptr<NewCustomerController> keepAlive_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

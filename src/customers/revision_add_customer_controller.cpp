@@ -4,7 +4,6 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -345,12 +344,10 @@ void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {
   nlohmann::json body = nlohmann::json::object();
   for (const auto& [key, value] : tableUpDic_) body[key] = value;
   // A failure is only logged.
-  kit::sendRequest(
-      service::codes::kAddProspect, std::move(body),
-      {.overlayText = "正在添加,请稍候", .fallbackText = "新增失败!", .failureText = ""},
-      {.success = kit::whileAlive(sharedAs<Revision_AddCustomerController>(),
-                                  &Revision_AddCustomerController::answered),
-       .failure = [] { platform::log("add customer failed: 网络异常请稍候重试"); }});
+  requests_.send(service::codes::kAddProspect, std::move(body),
+                 {.overlayText = "正在添加,请稍候", .fallbackText = "新增失败!", .failureText = ""},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .failure = [] { platform::log("add customer failed: 网络异常请稍候重试"); }});
 }
 
 void Revision_AddCustomerController::answered(const nlohmann::json& result) {

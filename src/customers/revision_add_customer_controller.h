@@ -11,6 +11,7 @@
 #include "kit/common_item.h"
 #include "kit/popover_list_panel.h"
 #include "kit/qr_date_picker.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
@@ -98,4 +99,5 @@ class Revision_AddCustomerController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Button> mailListBut_;
   std::shared_ptr<platform::ui::Button> confirmBut_;
   std::vector<std::shared_ptr<Old_Prospective_CuModel>> listDataArr_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

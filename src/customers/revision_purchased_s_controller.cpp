@@ -2,8 +2,6 @@
 
 #include "customers/policy_detail_hand_over.h"
 #include "kit/policy_list_item_cell.h"
-#include "kit/screen_request.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -28,10 +26,7 @@ void Revision_PurchasedSController::viewDidLoad() {
   myList_->setOutletName("myList");
   view()->addSubview(myList_);
   dataArr_.clear();
-  std::weak_ptr<Revision_PurchasedSController> weak = self;
-  platform::RunLoop::main().postAfter(kRequestDelay, [weak] {
-    if (auto screen = weak.lock()) screen->requestCustomerInfo();
-  });
+  requests_.after(kRequestDelay, [this] { requestCustomerInfo(); });
 }
 
 void Revision_PurchasedSController::requestCustomerInfo() {
@@ -42,13 +37,11 @@ void Revision_PurchasedSController::requestCustomerInfo() {
       {"gender", c.gender.value_or("")},       {"certiType", c.certiType.value_or("")},
       {"certiCode", c.certiCode.value_or("")}, {"birthday", c.birthday.value_or("")}};
   // A refusal or a failure shows the no-data picture, without an alert.
-  auto self = sharedAs<Revision_PurchasedSController>();
-  auto noData = kit::whileAlive(self, &Revision_PurchasedSController::showNoData);
-  kit::sendRequest(service::codes::kPurchasedPolicies, std::move(body),
-                   {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
-                   {.success = kit::whileAlive(self, &Revision_PurchasedSController::answered),
-                    .refusal = [noData](const nlohmann::json&) { noData(); },
-                    .failure = noData});
+  requests_.send(service::codes::kPurchasedPolicies, std::move(body),
+                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json&) { showNoData(); },
+                  .failure = [this] { showNoData(); }});
 }
 
 void Revision_PurchasedSController::showNoData() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "service/data/customer_models.h"
@@ -52,4 +53,5 @@ class Revision_PurchasedSController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TableView> myList_;
   std::vector<std::shared_ptr<PolicyListItemVO>> dataArr_;
   std::shared_ptr<Old_Prospective_CuModel> paramModel_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

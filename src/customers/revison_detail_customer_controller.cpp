@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "customers/revision_purchased_s_controller.h"
-#include "kit/screen_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -69,13 +68,10 @@ void Revison_DetailCustomerController::fetchCustomerInfo(
                          {"birthday", c.birthday.value_or("")}};
   view();  // laid out before the push
   // A refusal or a failure shows the no-data picture, without an alert.
-  auto self = sharedAs<Revison_DetailCustomerController>();
-  auto noData = kit::whileAlive(self, &Revison_DetailCustomerController::showNoData);
-  kit::sendRequest(serverCode, std::move(body),
-                   {.overlayText = "正在获取,请稍候", .failureText = ""},
-                   {.success = kit::whileAlive(self, &Revison_DetailCustomerController::answered),
-                    .refusal = [noData](const nlohmann::json&) { noData(); },
-                    .failure = noData});
+  requests_.send(serverCode, std::move(body), {.overlayText = "正在获取,请稍候", .failureText = ""},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json&) { showNoData(); },
+                  .failure = [this] { showNoData(); }});
 }
 
 void Revison_DetailCustomerController::showNoData() {

@@ -6,6 +6,7 @@
 
 #include "customers/revision_de_customer_t.h"
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "service/data/customer_models.h"
 
@@ -51,4 +52,5 @@ class Revison_DetailCustomerController : public UINavigationExtends,
   std::shared_ptr<CustomerView> RmObj_;
   std::shared_ptr<Revision_DeCustomerT> basicT_;
   std::shared_ptr<Revision_DeCustomerT> detailT_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -57,6 +57,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   platform::ui::Responder* owner = nullptr;  // null for the road without a screen
   std::map<uint64_t, Entry> entries;
   uint64_t lastId = 0;
+  std::vector<platform::TimerHandle> steps;  // delayed steps, cancelled with the requests
 
   void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
             RequestCallbacks callbacks);
@@ -67,6 +68,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   void dropped(uint64_t id);
   void cancelAll();
   void forgetAll();
+  void runStep(const std::function<void()>& step);
 
  private:
   // Ends a request still out, unless the application is ending: its
@@ -209,6 +211,7 @@ void Requests::State::dropped(uint64_t id) {
 }
 
 std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {
+  for (auto& step : std::exchange(steps, {})) step.cancel();
   auto cancelled = std::exchange(entries, {});
   auto layer = NetWorkSharedInstance::shared();
   for (auto& [id, entry] : cancelled) layer->cancel(entry.ticket);
@@ -229,6 +232,12 @@ void Requests::State::forgetAll() {
   platform::RunLoop::main().post([overlays = std::move(overlays)] {
     for (const auto& [overlay, shown] : overlays) hideOverlay(overlay, shown);
   });
+}
+
+void Requests::State::runStep(const std::function<void()>& step) {
+  auto keep = shared_from_this();
+  auto owned = holdOwner();
+  step();
 }
 
 Requests::Requests(platform::ui::Responder& owner) : state_(std::make_shared<State>()) {
@@ -261,6 +270,15 @@ void Requests::send(const std::string& serviceCode, nlohmann::json body,
                     const RequestOptions& options, RequestHandler success, RequestHandler refusal) {
   send(serviceCode, std::move(body), options,
        RequestCallbacks{.success = std::move(success), .refusal = std::move(refusal)});
+}
+
+void Requests::after(double seconds, std::function<void()> step) {
+  auto& steps = state_->steps;
+  std::erase_if(steps, [](const platform::TimerHandle& timer) { return !timer.isValid(); });
+  steps.push_back(platform::RunLoop::main().postAfter(
+      seconds, [weak = std::weak_ptr<State>(state_), step = std::move(step)] {
+        if (auto state = weak.lock()) state->runStep(step);
+      }));
 }
 
 void Requests::cancelAll() {

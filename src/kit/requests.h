@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,8 +51,14 @@ class Requests {
   void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
             RequestHandler success, RequestHandler refusal = nullptr);
 
-  // Drops every outstanding request: no callback of theirs runs, their
-  // transfers stop and their overlays come down (main thread).
+  // Runs step after the delay, as a callback of these requests: only while
+  // the owner lives and has not left (held for the length of the step);
+  // leaving and cancelAll drop it. For a request a screen sends later (a
+  // pull-to-refresh's pause, a second try).
+  void after(double seconds, std::function<void()> step);
+
+  // Drops every outstanding request and delayed step: no callback of theirs
+  // runs, their transfers stop and their overlays come down (main thread).
   void cancelAll();
   // Requests sent and not yet ended or cancelled.
   size_t outstanding() const;

@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -54,17 +53,12 @@ void DetailInsuranceController::getInfo() {
   // Without a "policyId" the request goes without that member.
   if (auto it = proposalDic_.find("policyId"); proposalDic_.is_object() && it != proposalDic_.end())
     body["policyId"] = *it;
-  auto self = sharedAs<DetailInsuranceController>();
-  kit::sendRequest(
+  requests_.send(
       service::codes::kApplicationProgress, std::move(body),
       {.overlayText = kGettingText, .failureText = ""},
-      {.success = kit::whileAlive(self, &DetailInsuranceController::answered),
-       .refusal = kit::whileAlive(self,
-                                  [](DetailInsuranceController& s, const nlohmann::json& text) {
-                                    s.failed(service::textValue(text));
-                                  }),
-       .failure =
-           kit::whileAlive(self, [](DetailInsuranceController& s) { s.failed("网络异常"); })});
+      {.success = [this](const nlohmann::json& result) { answered(result); },
+       .refusal = [this](const nlohmann::json& text) { failed(service::textValue(text)); },
+       .failure = [this] { failed("网络异常"); }});
 }
 
 void DetailInsuranceController::answered(const nlohmann::json& result) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 
@@ -75,4 +76,5 @@ class DetailInsuranceController : public UINavigationExtends,
   int64_t typeId_ = 0;
   std::shared_ptr<CustomerView> TopObj_;
   int64_t btnTag_ = 1;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/screen.h"
 #include "policy/hui_fang_fan_kui_table_view_cell.h"
 #include "policy/hui_fang_result_view.h"
@@ -28,15 +27,14 @@ void HuiFangFanKuiViewController::viewDidLoad() {
 }
 
 void HuiFangFanKuiViewController::HttpRequest(UIViewClass& container) {
-  auto self = sharedAs<HuiFangFanKuiViewController>();
   // A refusal or a failure has no handling of its own: the ending decides.
-  kit::sendRequest(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pageNo_)}},
-                   {.overlayText = container.oneRequest() ? inquiry::kLoadingText : "",
-                    .failureText = "",
-                    .withCompletion = true},
-                   {.success = kit::whileAlive(self, &HuiFangFanKuiViewController::pageArrived),
-                    .refusal = [](const nlohmann::json&) {},
-                    .ending = kit::whileAlive(self, &HuiFangFanKuiViewController::pageEnded)});
+  requests_.send(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pageNo_)}},
+                 {.overlayText = container.oneRequest() ? inquiry::kLoadingText : "",
+                  .failureText = "",
+                  .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+                  .refusal = [](const nlohmann::json&) {},
+                  .ending = [this] { pageEnded(); }});
 }
 
 void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
@@ -99,10 +97,9 @@ void HuiFangFanKuiViewController::didSelectRowAtIndexPath(platform::ui::TableVie
 
 void HuiFangFanKuiViewController::netWork(const std::string& policyCode) {
   // A refusal shows the server's text; a failure nothing of the screen's.
-  kit::sendScreenRequest(sharedAs<HuiFangFanKuiViewController>(),
-                         service::codes::kReturnVisitResults, {{"inputStr", policyCode}},
-                         {.overlayText = inquiry::kLoadingText, .failureText = ""},
-                         &HuiFangFanKuiViewController::resultArrived);
+  requests_.send(service::codes::kReturnVisitResults, {{"inputStr", policyCode}},
+                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                 [this](const nlohmann::json& result) { resultArrived(result); });
 }
 
 void HuiFangFanKuiViewController::resultArrived(const nlohmann::json& result) {

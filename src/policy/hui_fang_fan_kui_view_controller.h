@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 
@@ -39,4 +40,5 @@ class HuiFangFanKuiViewController : public UINavigationExtends, public TableObjD
 
   int64_t pageNo_ = 1;
   std::shared_ptr<UIViewClass> classObj_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -2,7 +2,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/screen.h"
 #include "policy/hui_fang_result_table_view_cell.h"
 #include "policy/identifier_binding.h"
@@ -89,16 +88,13 @@ void HuiFangResultViewController::onSearchBtn(platform::ui::Control&) {
 }
 
 void HuiFangResultViewController::netWork() {
-  auto self = sharedAs<HuiFangResultViewController>();
   // A refusal or a failure shows no alert of the screen's own: the list
   // empties and the no-data picture shows.
-  kit::sendRequest(
-      service::codes::kReturnVisitResults, {{"inputStr", searchTF_->text()}},
-      {.overlayText = inquiry::kLoadingText, .failureText = ""},
-      {.success = kit::whileAlive(self, &HuiFangResultViewController::answered),
-       .refusal = kit::whileAlive(
-           self, [](HuiFangResultViewController& s, const nlohmann::json&) { s.showNothing(); }),
-       .failure = kit::whileAlive(self, &HuiFangResultViewController::showNothing)});
+  requests_.send(service::codes::kReturnVisitResults, {{"inputStr", searchTF_->text()}},
+                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                 {.success = [this](const nlohmann::json& result) { answered(result); },
+                  .refusal = [this](const nlohmann::json&) { showNothing(); },
+                  .failure = [this] { showNothing(); }});
 }
 
 void HuiFangResultViewController::answered(const nlohmann::json& result) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -49,4 +50,5 @@ class HuiFangResultViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TextField> searchTF_;
   std::shared_ptr<platform::ui::TableView> tableV_;
   nlohmann::json resouceArr_ = nlohmann::json::array();
+  kit::Requests requests_{*this};  // last: it goes first
 };

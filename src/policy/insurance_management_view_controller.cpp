@@ -5,8 +5,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
@@ -53,23 +51,15 @@ void InsuranceManagementViewController::addChildObj() {
 }
 
 void InsuranceManagementViewController::getNetworkData(int64_t typeId, bool overlay) {
-  auto self = sharedAs<InsuranceManagementViewController>();
   // Every ending is checked against the tab shown when it arrives: a late
   // answer of a tab the agent has left is dropped.
-  kit::sendRequest(
+  requests_.send(
       service::codes::kApplicationsByStatus, {{"typeId", std::to_string(typeId)}},
       {.overlayText = overlay ? kFetchingText : "", .failureText = ""},
-      {.success = kit::whileAlive(
-           self, [typeId](InsuranceManagementViewController& s,
-                          const nlohmann::json& result) { s.answered(typeId, result); }),
-       .refusal = kit::whileAlive(
-           self,
-           [typeId](InsuranceManagementViewController& s, const nlohmann::json& text) {
-             s.failed(typeId, service::textValue(text));
-           }),
-       .failure = kit::whileAlive(self, [typeId](InsuranceManagementViewController& s) {
-         s.failed(typeId, "网络异常");
-       })});
+      {.success = [this, typeId](const nlohmann::json& result) { answered(typeId, result); },
+       .refusal =
+           [this, typeId](const nlohmann::json& text) { failed(typeId, service::textValue(text)); },
+       .failure = [this, typeId] { failed(typeId, "网络异常"); }});
 }
 
 void InsuranceManagementViewController::answered(int64_t typeId, const nlohmann::json& result) {
@@ -108,13 +98,10 @@ void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
 
 void InsuranceManagementViewController::refreshControlDidEngageRefreshDirection(RefreshControl&,
                                                                                 int direction) {
-  auto self = sharedAs<InsuranceManagementViewController>();
   if (direction == RefreshControl::kDirectionTop)
-    platform::RunLoop::main().postAfter(
-        kRefreshDelay, kit::whileAlive(self, &InsuranceManagementViewController::pulledDown));
+    requests_.after(kRefreshDelay, [this] { pulledDown(); });
   else
-    platform::RunLoop::main().postAfter(
-        kRefreshDelay, kit::whileAlive(self, &InsuranceManagementViewController::pulledUp));
+    requests_.after(kRefreshDelay, [this] { pulledUp(); });
 }
 
 // Asks again for the tab shown, without an overlay; the header closes at

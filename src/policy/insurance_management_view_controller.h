@@ -6,6 +6,7 @@
 
 #include "kit/customer_view.h"
 #include "kit/refresh_control.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/label.h"
 #include "policy/proposal_tabel_view.h"
@@ -53,4 +54,5 @@ class InsuranceManagementViewController : public UINavigationExtends,
   std::shared_ptr<ProposalTabelView> proposal_;
   std::shared_ptr<platform::ui::Label> label_;
   std::shared_ptr<RefreshControl> refreshControl_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -5,7 +5,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -166,20 +165,18 @@ void YuYueHuiFangView::onBtn(platform::ui::Control&) {
 }
 
 void YuYueHuiFangView::netWork() {
-  auto self = sharedAs<YuYueHuiFangView>();
   // A refusal shows the server's text (the kit's alert); a failure shows
   // nothing of the pop-up's own, and it stays open either way.
-  kit::sendRequest(
-      service::codes::kBookReturnVisit,
-      {{"policyCode", number_}, {"customerName", name_}, {"answerTime", dateL_->text()}},
-      {.overlayText = inquiry::kLoadingText, .failureText = ""},
-      {.success = kit::whileAlive(self, &YuYueHuiFangView::booked)});
+  requests_.send(service::codes::kBookReturnVisit,
+                 {{"policyCode", number_}, {"customerName", name_}, {"answerTime", dateL_->text()}},
+                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                 [this](const nlohmann::json& result) { booked(result); });
 }
 
 void YuYueHuiFangView::booked(const nlohmann::json& result) {
   if (!policy_binding::codeIs200(result)) return kit::showAlert("预约失败");
-  kit::showAlertThen("预约成功",
-                     kit::whileAlive(sharedAs<YuYueHuiFangView>(), &YuYueHuiFangView::fadeOut));
+  // The alert holds the pop-up until it is pressed, then the pop-up goes.
+  kit::showAlertThen("预约成功", [self = sharedAs<YuYueHuiFangView>()] { self->fadeOut(); });
 }
 
 void YuYueHuiFangView::fadeOut() {

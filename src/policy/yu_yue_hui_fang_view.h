@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/requests.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/control.h"
 #include "platform/ui/date_picker.h"
@@ -64,4 +65,5 @@ class YuYueHuiFangView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> numberL_;
   std::shared_ptr<platform::ui::Label> nameL_;
   std::shared_ptr<platform::ui::DatePicker> datePicker_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -7,10 +7,8 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
@@ -531,12 +529,9 @@ void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
                         }
                         // Held until the question is sent: no second payment meanwhile.
                         confirming_ = true;
-                        platform::RunLoop::main().postAfter(
-                            kPayConfirmationDelay,
-                            kit::whileAlive(sharedAs<ConfirmPaymentController>(),
-                                            [body, confirmation](ConfirmPaymentController& screen) {
-                                              screen.sendPay(body, confirmation + 1);
-                                            }));
+                        requests_.after(kPayConfirmationDelay, [this, body, confirmation] {
+                          sendPay(body, confirmation + 1);
+                        });
                       },
                   .ending = [this] { paying_ = std::exchange(confirming_, false); }});
 }

@@ -263,7 +263,7 @@ void DepositPremiumDetailViewController::definitionArrived(const nlohmann::json&
     for (const auto& v : std::vector<platform::ui::ViewPtr>(view()->subviews()))
       if (v != noDataView()) v->removeFromSuperview();
     noDataView()->setHidden(false);
-    return kit::showAlert(result.is_string() ? result.get<std::string>() : "");
+    return premium::showRefusal(result);
   }
   defineObj_ = CbsProductDefineVO::initWithDictionary(result);
   const double W = platform::ui::Screen::main().bounds().width();

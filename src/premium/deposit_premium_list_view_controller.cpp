@@ -20,23 +20,29 @@ namespace {
 
 constexpr const char* kOverlay = "正在获取请稍候";
 
-// Asks for one list member of an answer; the list (empty when missing), or
-// no value when the request failed.
-void loadList(const std::string& code, const std::string& member,
+// Asks for one list member of an answer on the screen's requests; done gets
+// the list (empty when missing or refused) and whether the server answered.
+void loadList(kit::Requests& requests, const std::string& code, const std::string& member,
               std::function<void(const nlohmann::json&, bool)> done) {
   auto answered = std::make_shared<bool>(false);
-  premium::send(
-      code, nlohmann::json::object(), kOverlay,
-      [answered, member, done](const nlohmann::json& result, bool ok) {
-        *answered = true;
-        const auto& list = service::member(result, member);
-        done(ok && list.is_array() ? list : nlohmann::json::array(), ok);
-      },
-      [answered, done] {
-        if (*answered) return;
-        kit::showAlert("网络异常");
-        done(nlohmann::json::array(), false);
-      });
+  requests.send(code, nlohmann::json::object(), premium::requestOptions(kOverlay),
+                {.success =
+                     [answered, member, done](const nlohmann::json& result) {
+                       *answered = true;
+                       const auto& list = service::member(result, member);
+                       done(list.is_array() ? list : nlohmann::json::array(), true);
+                     },
+                 .refusal =
+                     [answered, done](const nlohmann::json&) {
+                       *answered = true;
+                       done(nlohmann::json::array(), false);
+                     },
+                 .ending =
+                     [answered, done] {
+                       if (*answered) return;
+                       kit::showAlert("网络异常");
+                       done(nlohmann::json::array(), false);
+                     }});
 }
 
 std::shared_ptr<platform::ui::View> clearHeader() {
@@ -75,15 +81,11 @@ void DepositPremiumListViewController::viewDidLoad() {
 }
 
 void DepositPremiumListViewController::netWork() {
-  std::weak_ptr<DepositPremiumListViewController> weak =
-      sharedAs<DepositPremiumListViewController>();
-  loadList(service::codes::kPrecollectProducts, "listCbsProduct",
-           [weak](const nlohmann::json& list, bool) {
-             auto self = weak.lock();
-             if (!self) return;
-             self->resouceArr_ = list;
-             self->tableView_->reloadData();
-             self->noDataView()->setHidden(!list.empty());
+  loadList(requests_, service::codes::kPrecollectProducts, "listCbsProduct",
+           [this](const nlohmann::json& list, bool) {
+             resouceArr_ = list;
+             tableView_->reloadData();
+             noDataView()->setHidden(!list.empty());
            });
 }
 
@@ -163,16 +165,12 @@ void DepositPremiumPolicyListViewController::viewDidLoad() {
 }
 
 void DepositPremiumPolicyListViewController::netWork() {
-  std::weak_ptr<DepositPremiumPolicyListViewController> weak =
-      sharedAs<DepositPremiumPolicyListViewController>();
-  loadList(service::codes::kPrecollectPolicies, "policyList",
-           [weak](const nlohmann::json& list, bool answered) {
-             auto self = weak.lock();
-             if (!self) return;
-             self->resouceArr_ = list;
-             self->tableV_->reloadData();
+  loadList(requests_, service::codes::kPrecollectPolicies, "policyList",
+           [this](const nlohmann::json& list, bool answered) {
+             resouceArr_ = list;
+             tableV_->reloadData();
              // After a failure only the alert: the empty state is for answers.
-             if (answered || !list.empty()) self->noDataView()->setHidden(!list.empty());
+             if (answered || !list.empty()) noDataView()->setHidden(!list.empty());
            });
 }
 

@@ -3,8 +3,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/table_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
+#include "platform/ui/table_view.h"
 
 // "闪购": the products that can be pre-collected ("5080"), one card each;
 // a card opens the pre-collection form, the bar button the pre-collected
@@ -38,6 +39,7 @@ class DepositPremiumListViewController : public UINavigationExtends,
  private:
   std::shared_ptr<platform::ui::TableView> tableView_;
   nlohmann::json resouceArr_ = nlohmann::json::array();
+  kit::Requests requests_{*this};  // last: it goes first
 };
 
 // "预收列表": the agent's pre-collected applications ("5098"), one card
@@ -68,4 +70,5 @@ class DepositPremiumPolicyListViewController : public UINavigationExtends,
  private:
   std::shared_ptr<platform::ui::TableView> tableV_;
   nlohmann::json resouceArr_ = nlohmann::json::array();
+  kit::Requests requests_{*this};  // last: it goes first
 };

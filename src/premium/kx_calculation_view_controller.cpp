@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "kit/alerts.h"
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
 #include "kit/public_draw_line_cell.h"
@@ -88,17 +87,16 @@ void KXCalculationViewController::viewWillAppear(bool animated) {
 }
 
 void KXCalculationViewController::HttpRequest() {
-  std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)}};
-  premium::send(service::codes::kProductDefinition, body, "获取中,请稍候",
-                [weak](const nlohmann::json& result, bool ok) {
-                  if (auto self = weak.lock()) self->definitionArrived(result, ok);
-                });
+  requests_.send(
+      service::codes::kProductDefinition, body, premium::requestOptions("获取中,请稍候"),
+      [this](const nlohmann::json& result) { definitionArrived(result, true); },
+      [this](const nlohmann::json& text) { definitionArrived(text, false); });
 }
 
 void KXCalculationViewController::definitionArrived(const nlohmann::json& result, bool ok) {
-  if (!ok) return kit::showAlert(result.is_string() ? result.get<std::string>() : "");
+  if (!ok) return premium::showRefusal(result);
   defineObj_ = CbsProductDefineVO::initWithDictionary(result);
   const auto count = defineObj_ ? cbs_rules::parameters(*defineObj_).size() : 0;
   scrObj_->setContentSize({300, 50.0 * static_cast<double>(count)});
@@ -403,18 +401,15 @@ bool KXCalculationViewController::checkObj() {
 
 void KXCalculationViewController::submit() {
   if (!defineObj_) return;
-  std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"cbsProductDefineVO", defineObj_->toDictionary()}};
-  premium::send(service::codes::kPremiumTrial, body, "测算中,请稍候",
-                [weak](const nlohmann::json& result, bool ok) {
-                  auto self = weak.lock();
-                  if (!self) return;
-                  if (!ok)
-                    return kit::showAlert(result.is_string() ? result.get<std::string>() : "");
-                  self->cbsPremResponseObj_ = CbsPremResponseVO::initWithDictionary(result);
-                  if (self->cbsPremResponseObj_) self->showResult();
-                });
+  requests_.send(
+      service::codes::kPremiumTrial, body, premium::requestOptions("测算中,请稍候"),
+      [this](const nlohmann::json& result) {
+        cbsPremResponseObj_ = CbsPremResponseVO::initWithDictionary(result);
+        if (cbsPremResponseObj_) showResult();
+      },
+      premium::showRefusal);
 }
 
 void KXCalculationViewController::showResult() {

@@ -7,13 +7,14 @@
 
 #include "kit/area_choose_finish.h"
 #include "kit/popover_list_panel.h"
+#include "kit/requests.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "premium/kx_inscuranbuild_view.h"
 #include "premium/run_label.h"
 #include "service/records/premium_records.h"
-#include "kit/ui_navigation_extends.h"
 
 // "保费测算": the trial form of one product. It asks "5043" for the
 // product's parameter definition, builds one row per parameter (44 high
@@ -123,4 +124,5 @@ class KXCalculationViewController : public UINavigationExtends,
   std::shared_ptr<KXInscuranbuildView> currentBuildObj_;
   std::vector<std::shared_ptr<SelectItemVO>> newvalueList_;
   std::weak_ptr<PopoverListPanel> pickList_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -1,6 +1,5 @@
 #include "premium/kx_insurance_view_controller.h"
 
-#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
@@ -61,31 +60,31 @@ void KXInsuranceViewController::addClassView() {
 }
 
 void KXInsuranceViewController::HttpRequest(UIViewClass& container) {
-  std::weak_ptr<UIViewClass> weakList = listObj_;
-  std::weak_ptr<KXInsuranceViewController> weak = sharedAs<KXInsuranceViewController>();
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"pageNo", std::to_string(container.pageNo())}};
-  premium::send(
-      service::codes::kCalculableProducts, body, container.oneRequest() ? "获取中,请稍候" : "",
-      [weak](const nlohmann::json& result, bool ok) {
-        auto self = weak.lock();
-        if (!self || !self->listObj_) return;
-        auto& list = *self->listObj_;
-        if (!ok) {
-          kit::showAlert(result.is_string() ? result.get<std::string>() : "");
-          list.setPageNo(list.pageNo() - 1);
-          return;
-        }
-        self->responseObj_ = CbsProductListVO::initWithDictionary(result);
-        if (self->responseObj_ && self->responseObj_->listProduct)
-          for (const auto& group : *self->responseObj_->listProduct)
-            if (group) list.ObjectArray().push_back(group);
-        list.removeloadMoreViewcancelDelegate();
-        list.tableClass()->tableObj()->reloadData();
-      },
-      [weakList] {
-        if (auto list = weakList.lock()) list->setIsShow(false);
-      });
+  requests_.send(service::codes::kCalculableProducts, body,
+                 premium::requestOptions(container.oneRequest() ? "获取中,请稍候" : ""),
+                 {.success =
+                      [this](const nlohmann::json& result) {
+                        if (!listObj_) return;
+                        auto& list = *listObj_;
+                        responseObj_ = CbsProductListVO::initWithDictionary(result);
+                        if (responseObj_ && responseObj_->listProduct)
+                          for (const auto& group : *responseObj_->listProduct)
+                            if (group) list.ObjectArray().push_back(group);
+                        list.removeloadMoreViewcancelDelegate();
+                        list.tableClass()->tableObj()->reloadData();
+                      },
+                  .refusal =
+                      [this](const nlohmann::json& text) {
+                        if (!listObj_) return;
+                        premium::showRefusal(text);
+                        listObj_->setPageNo(listObj_->pageNo() - 1);
+                      },
+                  .ending =
+                      [this] {
+                        if (listObj_) listObj_->setIsShow(false);
+                      }});
 }
 
 std::shared_ptr<CbsProductGroupVO> KXInsuranceViewController::group(int section) const {

@@ -3,11 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "kit/requests.h"
+#include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
 #include "platform/ui/image.h"
 #include "premium/product_group_view.h"
 #include "service/records/premium_records.h"
-#include "kit/ui_navigation_extends.h"
 
 // "险种列表": the products a premium trial can be run for ("5042"), in
 // sections by product type that start closed and open and close on a tap
@@ -55,4 +56,5 @@ class KXInsuranceViewController : public UINavigationExtends,
   std::shared_ptr<CbsProductListVO> responseObj_;
   std::vector<std::shared_ptr<ProductGroupView>> proGouplistview_;
   platform::ui::ImagePtr bg1_, bg2_, bg3_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

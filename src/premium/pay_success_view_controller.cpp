@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
-#include "kit/screen_request.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -128,15 +127,16 @@ void PaySuccessViewController::sendAgain(const char* code, bool repay) {
   // One tap, one request: the overlay may be hidden by another's ending.
   if (requesting_) return;
   requesting_ = true;
-  auto self = sharedAs<PaySuccessViewController>();
   nlohmann::json body = {{"policyId", service::member(resouceDic_, "policyId")}};
-  kit::sendRequest(
+  requests_.send(
       code, std::move(body), {.overlayText = "正在获取请稍候"},
-      {.success = repay ? kit::whileAlive(self, &PaySuccessViewController::repaid)
-                        : kit::whileAlive(self, &PaySuccessViewController::switched),
-       .refusal = repay ? kit::whileAlive(self, &PaySuccessViewController::repayRefused)
-                        : kit::whileAlive(self, &PaySuccessViewController::switchRefused),
-       .ending = kit::whileAlive(self, &PaySuccessViewController::requestEnded)});
+      {.success = [this, repay](
+                      const nlohmann::json& answer) { repay ? repaid(answer) : switched(answer); },
+       .refusal =
+           [this, repay](const nlohmann::json& text) {
+             repay ? repayRefused(text) : switchRefused(text);
+           },
+       .ending = [this] { requestEnded(); }});
 }
 
 void PaySuccessViewController::onRepayBtn() {

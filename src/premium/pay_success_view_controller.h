@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/dp_label.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -78,4 +79,5 @@ class PaySuccessViewController : public UINavigationExtends {
   std::shared_ptr<platform::ui::Label> policyCodeL_, moneyL_, titleL_;
   std::shared_ptr<DPLabel> reasonL_;
   std::shared_ptr<platform::ui::Button> managerBtn_, backBtn_, repayBtn_, changeBtn_;
+  kit::Requests requests_{*this};  // last: it goes first
 };

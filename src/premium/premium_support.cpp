@@ -1,7 +1,6 @@
 #include "premium/premium_support.h"
 
 #include "kit/alerts.h"
-#include "kit/screen_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/screen.h"
@@ -9,17 +8,12 @@
 
 namespace premium {
 
-void send(const std::string& serviceCode, nlohmann::json body, const std::string& overlayText,
-          std::function<void(const nlohmann::json&, bool)> answer, std::function<void()> ended) {
-  kit::RequestCallbacks callbacks;
-  if (answer) {
-    callbacks.success = [answer](const nlohmann::json& result) { answer(result, true); };
-    callbacks.refusal = [answer](const nlohmann::json& text) { answer(text, false); };
-  }
-  callbacks.ending = std::move(ended);
-  // The screens say themselves what a failure means to them.
-  kit::sendRequest(serviceCode, std::move(body), {.overlayText = overlayText, .failureText = ""},
-                   std::move(callbacks));
+kit::RequestOptions requestOptions(const std::string& overlayText) {
+  return {.overlayText = overlayText, .failureText = ""};
+}
+
+void showRefusal(const nlohmann::json& text) {
+  kit::showAlert(text.is_string() ? text.get<std::string>() : "");
 }
 
 void messagePrompt(const platform::ui::ViewPtr& view, const std::string& text) {

@@ -5,20 +5,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/request_options.h"
 #include "platform/ui/control.h"
 #include "platform/ui/view.h"
 
 // What the premium screens share on their way to the server and back.
 namespace premium {
 
-// A request on the kit's road with the agent's user id and password in the
-// body and the loading overlay with overlayText over the window (hidden
-// however it ends); no alert of its own after a failure. `answer` gets
-// (result, ok): the decoded answer, or the server's text when it refused;
-// `ended` runs after every ending, failures included.
-void send(const std::string& serviceCode, nlohmann::json body, const std::string& overlayText,
-          std::function<void(const nlohmann::json&, bool)> answer,
-          std::function<void()> ended = nullptr);
+// How the premium screens send a request: the agent's user id and password
+// in the body, the loading overlay with overlayText over the window, and no
+// alert of the road's own after a failure (the screens say themselves what
+// a failure means to them).
+kit::RequestOptions requestOptions(const std::string& overlayText);
+// A refusal as the premium screens show it: the server's text in the
+// one-button alert (an empty alert when the text is not a string).
+void showRefusal(const nlohmann::json& text);
 
 // A short text-only overlay 50 points below the view's centre for 1.5 s.
 void messagePrompt(const platform::ui::ViewPtr& view, const std::string& text);

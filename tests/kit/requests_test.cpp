@@ -245,6 +245,26 @@ TEST_F(ScreenRequests, AScreenDestroyedWithItsRequestOutIsNeverCalled) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+TEST_F(ScreenRequests, ADelayedStepRunsAfterItsPauseAndNeverAfterTheScreenLeft) {
+  // The screen is still held here after it is popped, as an animation or
+  // an alert may hold it: the step it left behind must not send anything.
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  int ran = 0;
+  screen->requests.after(1.0, [&] { ++ran; });
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(ran, 0);
+  platform::RunLoop::main().runFor(1.0);
+  EXPECT_EQ(ran, 1);
+  screen->requests.after(1.0, [&] { screen->ask(); });
+  stack()->popViewControllerAnimated(false);
+  platform::RunLoop::main().runFor(2.0);
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(screen->requests.outstanding(), 0u);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
 TEST_F(ScreenRequests, AnUnreachableServerShowsNoOverlayAndEndsOnce) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
