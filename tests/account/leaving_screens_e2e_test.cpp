@@ -10,12 +10,7 @@
 #include <string>
 
 #include "account/account_screens.h"
-#include "kit/net_activity.h"
-#include "kit/ui_navigation_extends.h"
 #include "messages/messages_screens.h"
-#include "platform/net/answer_gate.h"
-#include "platform/ui/navigation_controller.h"
-#include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
 #include "support/screen_fixture.h"
 
@@ -39,37 +34,11 @@ class LeavingWhileAsking : public screentest::ScreenTest,
     registerAccountScreens();
     registerMessagesScreens();
   }
-
- protected:
-  static size_t layerPending() {
-    return NetWorkSharedInstance::sharedInstance().pendingRequestCount();
-  }
 };
 
 TEST_P(LeavingWhileAsking, PoppedBeforeTheAnswerItsRequestIsDroppedAndItHearsNothing) {
   const auto& row = GetParam();
-  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
-  driver.settle();
-  std::weak_ptr<platform::ui::ViewController> gone;
-  {
-    auto held = platform::AnswerGate::forServiceCode(row.serviceCode);
-    const size_t before = layerPending();
-    auto screen = openScreen<platform::ui::ViewController>(row.className, row.setup);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
-    EXPECT_GT(layerPending(), before);
-    stack()->popViewControllerAnimated(false);
-    EXPECT_EQ(layerPending(), before) << "the layer no longer holds the screen's request";
-    const auto overlay = session().netTip();
-    EXPECT_FALSE(overlay && overlay->isShowing()) << "the overlay does not wait for the answer";
-    gone = screen;
-    held.open();
-    settleRequests();
-    driver.settle();
-  }
-  driver.settle();
-  EXPECT_TRUE(gone.expired());
-  EXPECT_TRUE(alertMessages().empty());
+  expectLeavingDropsFirstRequest(row.className, row.setup, row.serviceCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(

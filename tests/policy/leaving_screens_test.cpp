@@ -7,10 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "kit/net_activity.h"
-#include "platform/net/answer_gate.h"
 #include "policy_fixture.h"
-#include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
 
 namespace policytest {
@@ -34,27 +31,7 @@ class LeavingPolicyScreens : public PolicyScreenTest,
 
 TEST_P(LeavingPolicyScreens, TheFirstRequestIsCancelledAndItsAnswerChangesNothing) {
   const Leaving& row = GetParam();
-  auto& layer = NetWorkSharedInstance::sharedInstance();
-  const size_t before = layer.pendingRequestCount();
-  auto held = platform::AnswerGate::forServiceCode(row.firstCode);
-  auto screen = openScreen(row.className, row.setup);
-  ASSERT_TRUE(screen);
-  ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
-  EXPECT_GT(layer.pendingRequestCount(), before);
-  driver.settle();  // laid out as it shows while it waits
-  const std::string shown = platform::ui::TestDriver::dumpTree(*screen->view());
-
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  EXPECT_EQ(layer.pendingRequestCount(), before) << "the layer still holds the request";
-  auto overlay = session().netTip();
-  EXPECT_FALSE(overlay && overlay->isShowing());
-
-  held.open();
-  settleRequests();
-  driver.settle();
-  EXPECT_EQ(platform::ui::TestDriver::dumpTree(*screen->view()), shown);
-  EXPECT_TRUE(alertMessages().empty());
+  expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Policy, LeavingPolicyScreens,

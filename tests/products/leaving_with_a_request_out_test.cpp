@@ -12,11 +12,6 @@
 #include <vector>
 
 #include "app/app_screens.h"
-#include "kit/net_activity.h"
-#include "kit/ui_navigation_extends.h"
-#include "platform/net/answer_gate.h"
-#include "platform/ui/navigation_controller.h"
-#include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
 #include "support/screen_fixture.h"
 
@@ -34,10 +29,6 @@ void PrintTo(const FirstRequest& row, std::ostream* os) {
   *os << row.screen;
 }
 
-// The server refuses the held request: a refusal that reached the screen,
-// or the refusal alert of a request still alive, would show this text.
-constexpr const char* kLateRefusal = "迟到的答复";
-
 class LeavingWithARequestOut : public screentest::ScreenTest,
                                public ::testing::WithParamInterface<FirstRequest> {
  public:
@@ -46,50 +37,11 @@ class LeavingWithARequestOut : public screentest::ScreenTest,
     // By class name, as a script opens them.
     registerAllScreens();
   }
-
- protected:
-  void TearDown() override {
-    sim().clearFaults();
-    ScreenTest::TearDown();
-  }
-  static size_t layerPending() {
-    return NetWorkSharedInstance::sharedInstance().pendingRequestCount();
-  }
 };
 
 TEST_P(LeavingWithARequestOut, ThePoppedScreensRequestIsCancelledAndItsAnswerReachesNothing) {
   const auto& row = GetParam();
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", row.serviceCode}, {"fault", "refuse"}, {"message", kLateRefusal}}));
-  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
-  driver.settle();
-  const size_t before = layerPending();
-  std::shared_ptr<platform::ui::ViewController> screen;
-  {
-    auto held = platform::AnswerGate::forServiceCode(row.serviceCode);
-    screen = openScreen<platform::ui::ViewController>(row.screen, row.setup);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
-    auto overlay = session().netTip();
-    ASSERT_TRUE(overlay);
-    EXPECT_TRUE(overlay->isShowing());
-    EXPECT_GT(layerPending(), before);
-
-    stack()->popViewControllerAnimated(false);
-    EXPECT_EQ(layerPending(), before) << "the layer no longer holds the screen's requests";
-    EXPECT_FALSE(overlay->isShowing());
-
-    // The screen is still held here: only leaving ends its requests.
-    held.open();
-    settleRequests();
-    driver.settle();
-  }
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{});
-  EXPECT_EQ(layerPending(), before);
-  std::weak_ptr<platform::ui::ViewController> gone = screen;
-  screen.reset();
-  driver.settle();
-  EXPECT_TRUE(gone.expired());
+  expectLeavingDropsFirstRequest(row.screen, row.setup, row.serviceCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(

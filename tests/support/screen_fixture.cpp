@@ -1,12 +1,15 @@
 #include "support/screen_fixture.h"
 
+#include "kit/net_activity.h"
 #include "kit/request_presenter.h"
 #include "kit/screen_registry.h"
 #include "kit/tip_view.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -178,6 +181,47 @@ void ScreenTest::dismissAlerts() {
 
 std::shared_ptr<platform::ui::ViewController> ScreenTest::topOfStack() const {
   return host && host->stack ? host->stack->topViewController() : nullptr;
+}
+
+void ScreenTest::expectLeavingDropsFirstRequest(const std::string& className,
+                                                const nlohmann::json& setup,
+                                                const std::string& serviceCode) {
+  // A refusal that reached the screen, or the refusal alert of a request
+  // still alive, would show this text.
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", serviceCode}, {"fault", "refuse"}, {"message", "迟到的答复"}}));
+  struct ClearFaults {
+    ~ClearFaults() { sim().clearFaults(); }
+  } clearFaults;
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+  driver.settle();
+  const size_t before = layer.pendingRequestCount();
+  std::weak_ptr<platform::ui::ViewController> gone;
+  {
+    auto held = platform::AnswerGate::forServiceCode(serviceCode);
+    auto screen = openScreen(className, setup);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
+    EXPECT_GT(layer.pendingRequestCount(), before);
+    driver.settle();  // laid out as it shows while it waits
+    const std::string shown = platform::ui::TestDriver::dumpTree(*screen->view());
+
+    stack()->popViewControllerAnimated(false);
+    EXPECT_EQ(layer.pendingRequestCount(), before) << "the layer still holds the request";
+    auto overlay = session().netTip();
+    EXPECT_FALSE(overlay && overlay->isShowing()) << "the overlay does not wait for the answer";
+
+    held.open();
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(platform::ui::TestDriver::dumpTree(*screen->view()), shown);
+    gone = screen;
+  }
+  driver.settle();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(layer.pendingRequestCount(), before);
+  EXPECT_TRUE(gone.expired()) << "the screen is still held after it left";
 }
 
 }  // namespace screentest

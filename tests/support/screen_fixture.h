@@ -100,6 +100,14 @@ class ScreenTest : public platform::ui::UiTest {
   std::shared_ptr<platform::ui::NavigationController> stack() const { return host->stack; }
   std::shared_ptr<platform::ui::ViewController> topOfStack() const;
 
+  // Opens the registered screen over a plain one, holds the request it sends
+  // as it opens (serviceCode) at the gate and pops it: its request goes
+  // with it (the layer no longer holds it, no overlay stays up), and the
+  // answer, a refusal when it comes after all, changes nothing on the
+  // screen (still held here) and shows no alert; let go, the screen is freed.
+  void expectLeavingDropsFirstRequest(const std::string& className, const nlohmann::json& setup,
+                                      const std::string& serviceCode);
+
   std::shared_ptr<TestAppHost> host;
 
  private:
