@@ -8,6 +8,7 @@
 #include "kit/tip_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -183,6 +184,37 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
   EXPECT_FALSE(screen->oldCustomerT()->listDataDic.empty());
   EXPECT_TRUE(receivedCodes().empty());
   sim().clearFaults();
+}
+
+// From its cache the book shows the names first and reads the rest of each
+// row after the first frame; a customer tapped before that still takes the
+// whole row to the detail's request.
+TEST_F(CustomerBookTest, ACachedCustomerTappedAtOnceTakesItsWholeRowToTheDetail) {
+  openBook();  // fills the cache
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  sim().clearRequests();
+  auto screen = std::make_shared<Book>();
+  stack()->pushViewController(screen, false);
+  platform::ui::Application::shared().layoutIfNeeded();
+  auto table = screen->oldCustomerT();
+  const auto record = table->recordAt({0, 0});
+  ASSERT_TRUE(record);
+  std::shared_ptr<Old_Prospective_CuModel> cached;
+  for (const auto& row : DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(
+           DataBaseSharedInstance::kOldCustomers))
+    if (row->customerId == record->customerId) cached = row;
+  ASSERT_TRUE(cached);
+  ASSERT_FALSE(cached->certiCode.value_or("").empty());
+  screen->RC_table(*table, platform::ui::IndexPath{0, 0});
+  waitForAnswers();
+  const auto bodies = receivedBodies("5096");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["realName"], cached->name.value_or(""));
+  EXPECT_EQ(bodies[0]["gender"], cached->gender.value_or(""));
+  EXPECT_EQ(bodies[0]["certiType"], cached->certiType.value_or(""));
+  EXPECT_EQ(bodies[0]["certiCode"], *cached->certiCode);
+  EXPECT_EQ(bodies[0]["birthday"], cached->birthday.value_or(""));
 }
 
 TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
