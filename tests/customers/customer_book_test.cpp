@@ -186,6 +186,26 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
   sim().clearFaults();
 }
 
+// The hidden prospects are read after the first frame, or at once when
+// their tab is shown before that.
+TEST_F(CustomerBookTest, ProspectsShownAtOnceComeFromTheCache) {
+  auto book = openBook();
+  tapTab(book, 2);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+  sim().clearRequests();
+  auto screen = std::make_shared<Book>();
+  stack()->pushViewController(screen, false);
+  platform::ui::Application::shared().layoutIfNeeded();
+  screen->OnclickCustomerTag(Book::kProspectTab);
+  EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_FALSE(screen->NCustomerT()->listDataDic.empty());
+  EXPECT_TRUE(inView(screen, screen->NCustomerT()));
+  driver.settle();
+  EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_EQ(sent("5075"), 0u);
+}
+
 // From its cache the book shows the names first and reads the rest of each
 // row after the first frame; a customer tapped before that still takes the
 // whole row to the detail's request.
