@@ -34,6 +34,17 @@ class CustomerBookTest : public CustomerScreenTest {
   static std::vector<std::string> cachedNames(int flag) {
     return namesOf(DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(flag));
   }
+  // Pops the book on top and opens a new one on the cache it wrote,
+  // laid out for its first frame and nothing after (requests forgotten).
+  std::shared_ptr<Book> leaveAndReopenForItsFirstFrame() {
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    sim().clearRequests();
+    auto book = std::make_shared<Book>();
+    stack()->pushViewController(book, false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    return book;
+  }
   static bool inView(const std::shared_ptr<Book>& book,
                      const std::shared_ptr<platform::ui::View>& v) {
     return v->superview().get() == book->view().get();
@@ -189,14 +200,8 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
 // The hidden prospects are read after the first frame, or at once when
 // their tab is shown before that.
 TEST_F(CustomerBookTest, ProspectsShownAtOnceComeFromTheCache) {
-  auto book = openBook();
-  tapTab(book, 2);
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  sim().clearRequests();
-  auto screen = std::make_shared<Book>();
-  stack()->pushViewController(screen, false);
-  platform::ui::Application::shared().layoutIfNeeded();
+  tapTab(openBook(), 2);
+  auto screen = leaveAndReopenForItsFirstFrame();
   screen->OnclickCustomerTag(Book::kProspectTab);
   EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
   EXPECT_FALSE(screen->NCustomerT()->listDataDic.empty());
@@ -211,12 +216,7 @@ TEST_F(CustomerBookTest, ProspectsShownAtOnceComeFromTheCache) {
 // whole row to the detail's request.
 TEST_F(CustomerBookTest, ACachedCustomerTappedAtOnceTakesItsWholeRowToTheDetail) {
   openBook();  // fills the cache
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  sim().clearRequests();
-  auto screen = std::make_shared<Book>();
-  stack()->pushViewController(screen, false);
-  platform::ui::Application::shared().layoutIfNeeded();
+  auto screen = leaveAndReopenForItsFirstFrame();
   auto table = screen->oldCustomerT();
   const auto record = table->recordAt({0, 0});
   ASSERT_TRUE(record);
