@@ -8,10 +8,10 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
-#include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -28,6 +28,8 @@ constexpr int64_t kOldCode = 5074;
 constexpr int64_t kProspectCode = 5075;
 constexpr int64_t kTargetCode = 5089;
 constexpr double kDeletionToastDistance = 100;
+// About a frame: what the first frame does not show is read after it.
+constexpr double kAfterFirstFrame = 0.02;
 
 // The book's letters: "A" to "Z", then "#" for every other first character.
 std::vector<std::string> bookLetters() {
@@ -85,8 +87,9 @@ void Revision_MyCustomerController::regroup(Revision_CustomerTable& table) {
   const auto letters = bookLetters();
   Sort_Group<Old_Prospective_CuModel> group;
   group.setIndexesArr(letters);
-  group.setOriginalArr(table.listDataArr);
+  group.setOriginalArr(std::move(table.listDataArr));
   CustomerSections sections = group.takeGroupMembers();
+  table.listDataArr = group.takeOriginalArr();
   // Records without a name or a pinyin are in no section: they close "#".
   for (const auto& record : group.unplacedArr()) sections["#"].push_back(record);
   table.indexArr.clear();
@@ -126,14 +129,23 @@ void Revision_MyCustomerController::viewDidLoad() {
   oldCustomerT_ = makeTable(false);
   oldCustomerT_->setOutletName("oldCustomerT");
   root->addSubview(oldCustomerT_);
-  oldCustomerT_->listDataArr = cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers);
+  // The first frame needs the names only: the rest of the rows is read after it.
+  oldCustomerT_->listDataArr =
+      cache.getListContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers);
+  oldUnfilled_ = true;
   if (!oldCustomerT_->listDataArr.empty()) regroup(*oldCustomerT_);
 
   NCustomerT_ = makeTable(true);
   NCustomerT_->setOutletName("NCustomerT");
-  NCustomerT_->listDataArr =
-      cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers);
-  if (!NCustomerT_->listDataArr.empty()) regroup(*NCustomerT_);
+  // The prospects are hidden at first: read once the first frame is out, or
+  // before, when something needs them.
+  std::weak_ptr<Revision_MyCustomerController> later = self;
+  platform::RunLoop::main().postAfter(kAfterFirstFrame, [later] {
+    if (auto screen = later.lock()) {
+      screen->fillOldCustomers();
+      screen->readProspects();
+    }
+  });
 
   goalCustomerT_ = makeTable(false);
   goalCustomerT_->setOutletName("goalCustomerT");
@@ -161,6 +173,24 @@ void Revision_MyCustomerController::viewDidLoad() {
       this, kAddedNotification, [weak](const platform::Notification& notification) {
         if (auto screen = weak.lock()) screen->hanlderNotification(notification);
       });
+}
+
+void Revision_MyCustomerController::fillOldCustomers() {
+  if (!oldUnfilled_) return;
+  oldUnfilled_ = false;
+  // The list keeps the cache's order (grouping reorders only the sections).
+  DataBaseSharedInstance::sharedInstance().fillContent(oldCustomerT_->listDataArr,
+                                                       DataBaseSharedInstance::kOldCustomers);
+}
+
+void Revision_MyCustomerController::readProspects() {
+  if (prospectsRead_) return;
+  prospectsRead_ = true;
+  // An answer that came first stands: the cache is only what it held before.
+  if (!NCustomerT_->listDataArr.empty()) return;
+  NCustomerT_->listDataArr = DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(
+      DataBaseSharedInstance::kProspectiveCustomers);
+  if (!NCustomerT_->listDataArr.empty()) regroup(*NCustomerT_);
 }
 
 void Revision_MyCustomerController::placeRefreshButton(double x) {
@@ -231,6 +261,7 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
   if (tag == RmObj_->currentIndex()) return;
   auto table = tableOfTab(tag);
   if (!table) return;
+  if (tag == kProspectTab) readProspects();
   showAddItem(tag == kProspectTab);
   showTable(table);
   if (tag == kOldTab && table->listDataArr.empty()) getCustomerListType(kOldCode);
@@ -241,19 +272,12 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
 void Revision_MyCustomerController::getCustomerListType(int64_t code) {
   auto table = tableOfCode(code);
   if (!table || !table->needNetFet) return;
-  auto self = sharedAs<Revision_MyCustomerController>();
-  kit::sendRequest(
+  requests_.send(
       std::to_string(code), nlohmann::json::object(), {.overlayText = "正在获取,请稍候"},
-      {.success = kit::whileAlive(
-           self, [code](Revision_MyCustomerController& screen,
-                        const nlohmann::json& result) { screen.listArrived(code, result); }),
-       .refusal = kit::whileAlive(
-           self, [code](Revision_MyCustomerController& screen,
-                        const nlohmann::json& message) { screen.listRefused(code, message); }),
+      {.success = [this, code](const nlohmann::json& result) { listArrived(code, result); },
+       .refusal = [this, code](const nlohmann::json& message) { listRefused(code, message); },
        // The table is not touched: one in the view still covers the picture.
-       .failure = kit::whileAlive(self, [](Revision_MyCustomerController& screen) {
-         screen.noDataView()->setHidden(false);
-       })});
+       .failure = [this] { noDataView()->setHidden(false); }});
 }
 
 void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::json& message) {
@@ -284,6 +308,7 @@ void Revision_MyCustomerController::transInfoToModel(int64_t code,
                                                      const nlohmann::json& customers) {
   auto table = tableOfCode(code);
   if (!table || !customers.is_array() || customers.empty()) return;
+  if (code == kOldCode) oldUnfilled_ = false;
   table->listDataArr = models(customers);
   // Grouped first: the cache keeps the names' sort keys the grouping made.
   regroup(*table);
@@ -317,6 +342,7 @@ void Revision_MyCustomerController::hanlderNotification(
     const platform::Notification& notification) {
   auto record = std::any_cast<std::shared_ptr<Old_Prospective_CuModel>>(&notification.object);
   if (!record || !*record) return;
+  readProspects();
   NCustomerT_->listDataArr.push_back(*record);
   regroup(*NCustomerT_);
   DataBaseSharedInstance::sharedInstance().replaceContent(
@@ -330,6 +356,7 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
                                              const platform::ui::IndexPath& path) {
   auto record = table.recordAt(path);
   if (!record) return;
+  fillOldCustomers();
   if (needReturnInfo_) {
     if (!delegate_) return;
     delegate_->didSelected_ReturnInformation(record);
@@ -353,23 +380,20 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
 void Revision_MyCustomerController::RC_table(
     Revision_CustomerTable&, const std::shared_ptr<Old_Prospective_CuModel>& record) {
   if (!record) return;
-  auto self = sharedAs<Revision_MyCustomerController>();
   // No overlay of its own; the refusal alerts the server's text or "删除失败!",
   // a failure "网络异常", and either way the customer comes back.
-  auto bringBack = kit::whileAlive(
-      self, [record](Revision_MyCustomerController& screen) { screen.deletionFailed(record); });
-  kit::sendRequest(service::codes::kDeleteProspect, {{"customerId", record->customerId}}, {},
-                   {.success = kit::whileAlive(self, &Revision_MyCustomerController::deleted),
-                    .refusal =
-                        [bringBack](const nlohmann::json& message) {
-                          bringBack();
-                          kit::showAlertOr(service::textValue(message), "删除失败!");
-                        },
-                    .failure =
-                        [bringBack] {
-                          platform::log("delete customer failed");
-                          bringBack();
-                        }});
+  requests_.send(service::codes::kDeleteProspect, {{"customerId", record->customerId}}, {},
+                 {.success = [this](const nlohmann::json& result) { deleted(result); },
+                  .refusal =
+                      [this, record](const nlohmann::json& message) {
+                        deletionFailed(record);
+                        kit::showAlertOr(service::textValue(message), "删除失败!");
+                      },
+                  .failure =
+                      [this, record] {
+                        platform::log("delete customer failed");
+                        deletionFailed(record);
+                      }});
 }
 
 void Revision_MyCustomerController::deleted(const nlohmann::json&) {

@@ -9,6 +9,7 @@
 #include "customers/revision_customer_table.h"
 #include "kit/customer_picker.h"
 #include "kit/customer_view.h"
+#include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
@@ -89,6 +90,11 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<Revision_CustomerTable> tableOfTab(int64_t tab) const;
   std::shared_ptr<Revision_CustomerTable> makeTable(bool canDelete);
   void showTable(const std::shared_ptr<Revision_CustomerTable>& table);
+  // Gives the old customers read for the first frame the rest of their
+  // cached rows, once.
+  void fillOldCustomers();
+  // Reads the prospects from the cache once, unless an answer came first.
+  void readProspects();
   void placeRefreshButton(double x);
   void listArrived(int64_t code, const nlohmann::json& result);
   void listRefused(int64_t code, const nlohmann::json& message);
@@ -104,4 +110,7 @@ class Revision_MyCustomerController : public UINavigationExtends,
   bool needReturnInfo_ = false;
   std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate_;
   bool observing_ = false;
+  bool prospectsRead_ = false;
+  bool oldUnfilled_ = false;       // the old customers hold only what their rows show
+  kit::Requests requests_{*this};  // last: it goes first
 };

@@ -6,28 +6,38 @@
 namespace sort_group_detail {
 
 std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
-  // Each key's first eight bytes as one number compare as the bytes do, so
-  // most comparisons of a large list are one of numbers; the position breaks
-  // ties, which keeps equal keys in input order.
+  // Each key's first sixteen bytes as two numbers compare as the bytes do,
+  // so most comparisons of a large list are of numbers, and the texts are
+  // read only for keys longer than that; the position breaks ties, which
+  // keeps equal keys in input order.
   struct Entry {
     uint64_t head;
+    uint64_t next;
     const std::string* key;
+    size_t size;
     size_t position;
+  };
+  auto bytesAt = [](const std::string& key, size_t from) {
+    uint64_t bytes = 0;
+    for (size_t b = from; b < from + 8; ++b) {
+      bytes <<= 8;
+      if (b < key.size()) bytes |= static_cast<unsigned char>(key[b]);
+    }
+    return bytes;
   };
   std::vector<Entry> entries;
   entries.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i] || keys[i]->empty()) continue;
-    uint64_t head = 0;
-    for (size_t b = 0; b < 8; ++b) {
-      head <<= 8;
-      if (b < keys[i]->size()) head |= static_cast<unsigned char>((*keys[i])[b]);
-    }
-    entries.push_back({head, keys[i], i});
+    entries.push_back({bytesAt(*keys[i], 0), bytesAt(*keys[i], 8), keys[i], keys[i]->size(), i});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
-    if (const int c = a.key->compare(*b.key); c != 0) return c < 0;
+    if (a.next != b.next) return a.next < b.next;
+    // Equal first sixteen bytes and one length up to sixteen: equal keys.
+    if (a.size != b.size || a.size > 16) {
+      if (const int c = a.key->compare(*b.key); c != 0) return c < 0;
+    }
     return a.position < b.position;
   });
   std::vector<size_t> order;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "customers/pinyin_converter.h"
@@ -47,17 +48,7 @@ class Sort_Group {
   // when given, receives each ordered record's position in `records`.
   static std::optional<Records> transToPinYin_SourtCustomerModel(
       const Records& records, std::vector<size_t>* positions = nullptr) {
-    if (records.empty()) return std::nullopt;
-    std::vector<const std::string*> keys(records.size(), nullptr);
-    for (size_t i = 0; i < records.size(); ++i) {
-      const auto& record = records[i];
-      if (!record || !record->name || record->name->empty()) continue;
-      if (!record->pinY || record->pinY->empty())
-        record->pinY = PinyinConverter::fullPinyin(std::string_view(*record->name),
-                                                   PinyinConverter::Reading::kName);
-      keys[i] = &*record->pinY;
-    }
-    auto order = sort_group_detail::pinyinOrder(keys);
+    auto order = pinyinPositions(records);
     if (positions) *positions = order;
     if (order.empty()) return std::nullopt;
     Records sorted;
@@ -78,17 +69,14 @@ class Sort_Group {
     for (const auto& letter : indexesArr_)
       if (letter.size() == 1) ++wanted[static_cast<unsigned char>(letter[0])];
     std::array<Records*, 256> section{};
-    if (auto sorted = transToPinYin_SourtCustomerModel(originalArr_, &placedOrder_)) {
-      for (size_t i = 0; i < sorted->size(); ++i) {
-        const auto& record = (*sorted)[i];
-        const auto letter = static_cast<unsigned char>(PinyinConverter::sectionLetter(
-            record->name ? std::string_view(*record->name) : std::string_view()));
-        if (!wanted[letter]) continue;
-        if (!section[letter])
-          section[letter] = &sections[std::string(1, static_cast<char>(letter))];
-        for (int n = 0; n < wanted[letter]; ++n) section[letter]->push_back(record);
-        placed[placedOrder_[i]] = true;
-      }
+    for (size_t i : pinyinPositions(originalArr_)) {
+      const auto& record = originalArr_[i];
+      const auto letter = static_cast<unsigned char>(PinyinConverter::sectionLetter(
+          record->name ? std::string_view(*record->name) : std::string_view()));
+      if (!wanted[letter]) continue;
+      if (!section[letter]) section[letter] = &sections[std::string(1, static_cast<char>(letter))];
+      for (int n = 0; n < wanted[letter]; ++n) section[letter]->push_back(record);
+      placed[i] = true;
     }
     unplaced_.clear();
     for (size_t i = 0; i < originalArr_.size(); ++i)
@@ -104,6 +92,9 @@ class Sort_Group {
     sortedDic_.reset();
     return sections;
   }
+
+  // The records set, taken out of the grouping (which then holds none).
+  Records takeOriginalArr() { return std::exchange(originalArr_, {}); }
 
   // The records of originalArr in no section (no name, no pinyin, or a
   // letter not among indexesArr), in their input order, as of the last
@@ -123,10 +114,24 @@ class Sort_Group {
       const std::vector<std::string>& texts);
 
  private:
+  // The positions of the records in pinyin order; the records without a
+  // name or a pinyin are left out. Writes pinY where it is missing.
+  static std::vector<size_t> pinyinPositions(const Records& records) {
+    std::vector<const std::string*> keys(records.size(), nullptr);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const auto& record = records[i];
+      if (!record || !record->name || record->name->empty()) continue;
+      if (!record->pinY || record->pinY->empty())
+        record->pinY = PinyinConverter::fullPinyin(std::string_view(*record->name),
+                                                   PinyinConverter::Reading::kName);
+      keys[i] = &*record->pinY;
+    }
+    return sort_group_detail::pinyinOrder(keys);
+  }
+
   Records originalArr_;
   std::vector<std::string> indexesArr_;
   std::optional<Sections> sortedDic_;
-  std::vector<size_t> placedOrder_;
   Records unplaced_;
 };
 

@@ -8,6 +8,7 @@
 #include "kit/tip_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -32,6 +33,17 @@ class CustomerBookTest : public CustomerScreenTest {
   }
   static std::vector<std::string> cachedNames(int flag) {
     return namesOf(DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(flag));
+  }
+  // Pops the book on top and opens a new one on the cache it wrote,
+  // laid out for its first frame and nothing after (requests forgotten).
+  std::shared_ptr<Book> leaveAndReopenForItsFirstFrame() {
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    sim().clearRequests();
+    auto book = std::make_shared<Book>();
+    stack()->pushViewController(book, false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    return book;
   }
   static bool inView(const std::shared_ptr<Book>& book,
                      const std::shared_ptr<platform::ui::View>& v) {
@@ -183,6 +195,46 @@ TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {
   EXPECT_FALSE(screen->oldCustomerT()->listDataDic.empty());
   EXPECT_TRUE(receivedCodes().empty());
   sim().clearFaults();
+}
+
+// The hidden prospects are read after the first frame, or at once when
+// their tab is shown before that.
+TEST_F(CustomerBookTest, ProspectsShownAtOnceComeFromTheCache) {
+  tapTab(openBook(), 2);
+  auto screen = leaveAndReopenForItsFirstFrame();
+  screen->OnclickCustomerTag(Book::kProspectTab);
+  EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_FALSE(screen->NCustomerT()->listDataDic.empty());
+  EXPECT_TRUE(inView(screen, screen->NCustomerT()));
+  driver.settle();
+  EXPECT_EQ(screen->NCustomerT()->listDataArr.size(), 15u);
+  EXPECT_EQ(sent("5075"), 0u);
+}
+
+// From its cache the book shows the names first and reads the rest of each
+// row after the first frame; a customer tapped before that still takes the
+// whole row to the detail's request.
+TEST_F(CustomerBookTest, ACachedCustomerTappedAtOnceTakesItsWholeRowToTheDetail) {
+  openBook();  // fills the cache
+  auto screen = leaveAndReopenForItsFirstFrame();
+  auto table = screen->oldCustomerT();
+  const auto record = table->recordAt({0, 0});
+  ASSERT_TRUE(record);
+  std::shared_ptr<Old_Prospective_CuModel> cached;
+  for (const auto& row : DataBaseSharedInstance::sharedInstance().getContentDataBaseIndex(
+           DataBaseSharedInstance::kOldCustomers))
+    if (row->customerId == record->customerId) cached = row;
+  ASSERT_TRUE(cached);
+  ASSERT_FALSE(cached->certiCode.value_or("").empty());
+  screen->RC_table(*table, platform::ui::IndexPath{0, 0});
+  waitForAnswers();
+  const auto bodies = receivedBodies("5096");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["realName"], cached->name.value_or(""));
+  EXPECT_EQ(bodies[0]["gender"], cached->gender.value_or(""));
+  EXPECT_EQ(bodies[0]["certiType"], cached->certiType.value_or(""));
+  EXPECT_EQ(bodies[0]["certiCode"], *cached->certiCode);
+  EXPECT_EQ(bodies[0]["birthday"], cached->birthday.value_or(""));
 }
 
 TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {

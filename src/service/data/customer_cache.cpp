@@ -129,26 +129,77 @@ bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuMo
   return false;
 }
 
+namespace {
+
+// Reads the rows of a flag's table, in table order, with each of the
+// columns; false when the table cannot be read.
+template <class Row>
+bool readCacheRows(std::unique_ptr<SqliteDatabase> db, int flag, std::string_view columns,
+                   Row&& row) {
+  auto table = tableFor(flag);
+  if (!table || !db) return false;
+  auto select = db->prepare("select " + std::string(columns) + " from " + std::string(*table));
+  if (!select) return false;
+  while (select->step() == SQLITE_ROW) {
+    if (!row(*select)) break;
+  }
+  return true;
+}
+
+void readListColumns(Old_Prospective_CuModel& customer, const SqliteStatement& select) {
+  customer.customerId = select.columnInt64(0);
+  customer.name = select.columnText(1);
+  if (auto key = select.columnText(2); !key.empty()) customer.pinY = std::move(key);
+}
+
+void readOtherColumns(Old_Prospective_CuModel& customer, const SqliteStatement& select, int first) {
+  customer.gender = select.columnText(first);
+  customer.certiType = select.columnText(first + 1);
+  customer.certiCode = select.columnText(first + 2);
+  customer.birthday = select.columnText(first + 3);
+}
+
+}  // namespace
+
 ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseIndex(int flag) {
   ModelList<Old_Prospective_CuModel> customers;
-  auto table = tableFor(flag);
-  if (!table) return customers;
-  auto db = openDataBase();
-  if (!db) return customers;
-  auto select =
-      db->prepare("select customerId,name,gender,certiType,certiCode,birthday,pinY from " +
-                  std::string(*table));
-  if (!select) return customers;
-  while (select->step() == SQLITE_ROW) {
-    auto customer = Old_Prospective_CuModel::model();
-    customer->customerId = select->columnInt64(0);
-    customer->name = select->columnText(1);
-    customer->gender = select->columnText(2);
-    customer->certiType = select->columnText(3);
-    customer->certiCode = select->columnText(4);
-    customer->birthday = select->columnText(5);
-    if (auto key = select->columnText(6); !key.empty()) customer->pinY = std::move(key);
-    customers.push_back(std::move(customer));
-  }
+  if (!tableFor(flag)) return customers;
+  readCacheRows(openDataBase(), flag, "customerId,name,pinY,gender,certiType,certiCode,birthday",
+                [&](const SqliteStatement& select) {
+                  auto customer = Old_Prospective_CuModel::model();
+                  readListColumns(*customer, select);
+                  readOtherColumns(*customer, select, 3);
+                  customers.push_back(std::move(customer));
+                  return true;
+                });
   return customers;
+}
+
+ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBaseIndex(int flag) {
+  ModelList<Old_Prospective_CuModel> customers;
+  if (!tableFor(flag)) return customers;
+  readCacheRows(openDataBase(), flag, "customerId,name,pinY", [&](const SqliteStatement& select) {
+    auto customer = Old_Prospective_CuModel::model();
+    readListColumns(*customer, select);
+    customers.push_back(std::move(customer));
+    return true;
+  });
+  return customers;
+}
+
+bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag) {
+  if (!tableFor(flag)) return false;
+  size_t row = 0;
+  bool overlong = false;
+  bool read = readCacheRows(openDataBase(), flag, "gender,certiType,certiCode,birthday",
+                            [&](const SqliteStatement& select) {
+                              if (row == list.size()) {
+                                overlong = true;
+                                return false;
+                              }
+                              if (const auto& customer = list[row++])
+                                readOtherColumns(*customer, select, 0);
+                              return true;
+                            });
+  return read && row == list.size() && !overlong;
 }

@@ -40,6 +40,14 @@ class DataBaseSharedInstance {
   bool replaceContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
   // One new record per row, in table order; empty for an unreadable table.
   ModelList<Old_Prospective_CuModel> getContentDataBaseIndex(int flag);
+  // The same records holding only what a list row shows (customerId, name
+  // and pinY): a long list shows sooner, and fillContent adds the rest.
+  ModelList<Old_Prospective_CuModel> getListContentDataBaseIndex(int flag);
+  // Gives the records read by getListContentDataBaseIndex, in that order,
+  // the rest of their rows (gender, certiType, certiCode, birthday). False
+  // when the table no longer has one row per record (the rows it has are
+  // still given) or cannot be read.
+  bool fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
 
   // Reference databases: the copy under Documents is preferred over the
   // resource; no value when neither file exists; a table that cannot be

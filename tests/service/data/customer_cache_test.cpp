@@ -112,6 +112,47 @@ TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
   EXPECT_FALSE(keyed[1]->pinY);  // none made yet: made when grouped
 }
 
+// A long list is read in two steps: what its rows show, then the rest of
+// each row into the same records; a table that changed in between fills
+// what still lines up and says so.
+TEST_F(CustomerCache, AListReadForItsRowsIsFilledLater) {
+  auto keyed = customer(2, "李四");
+  keyed->pinY = "LISI";
+  store.addNewContent({customer(1, "张三"), keyed}, kOld);
+  auto rows = store.getListContentDataBaseIndex(kOld);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(names(rows), (std::vector<std::string>{"张三", "李四"}));
+  EXPECT_EQ(rows[1]->customerId, 2);
+  EXPECT_EQ(rows[1]->pinY, "LISI");
+  EXPECT_FALSE(rows[1]->certiCode);
+  ASSERT_TRUE(store.fillContent(rows, kOld));
+  for (const auto& row : rows) {
+    EXPECT_EQ(row->gender, "F");
+    EXPECT_EQ(row->certiType, "1");
+    EXPECT_EQ(row->certiCode, "310104198510160082");
+    EXPECT_EQ(row->birthday, "1985-10-16");
+  }
+
+  struct Change {
+    const char* what;
+    size_t rowsAfter;
+  };
+  for (const auto& change : {Change{"a row more", 3}, Change{"a row fewer", 1}}) {
+    SCOPED_TRACE(change.what);
+    ASSERT_TRUE(store.replaceContent({customer(1, "张三"), customer(2, "李四")}, kOld));
+    auto list = store.getListContentDataBaseIndex(kOld);
+    ASSERT_EQ(list.size(), 2u);
+    ModelList<Old_Prospective_CuModel> now;
+    for (size_t i = 0; i < change.rowsAfter; ++i) now.push_back(customer(10 + i, "王五"));
+    ASSERT_TRUE(store.replaceContent(now, kOld));
+    EXPECT_FALSE(store.fillContent(list, kOld));
+    EXPECT_EQ(list[0]->certiCode, "310104198510160082");  // the rows that line up are given
+    EXPECT_EQ(list[1]->certiCode.has_value(), change.rowsAfter > 1);
+  }
+  EXPECT_FALSE(store.fillContent({}, 114));
+  EXPECT_TRUE(store.getListContentDataBaseIndex(114).empty());
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);
