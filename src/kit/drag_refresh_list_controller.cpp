@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "kit/list_rows.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -41,7 +42,7 @@ void DragRefreshListController::setupStrings() {
 
 void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNumber,
                                                                  float cellHeigh) {
-  const float y = static_cast<float>(cellNumber) * cellHeigh + 10;
+  const float y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
   const double width = platform::ui::Screen::main().bounds().width();
   const Rect frame(0, y, width, kFooterHeight);
   if (refreshFooterView_) {
