@@ -143,7 +143,10 @@ void DragRefreshListController::stopLoading() {
       });
 }
 
+// The end of a stop that a new load has overtaken leaves the new load's
+// look alone.
 void DragRefreshListController::stopLoadingComplete() {
+  if (isLoading()) return;
   if (refreshLabel_) refreshLabel_->setText(textPull());
   if (refreshArrow_) refreshArrow_->setHidden(false);
   if (refreshSpinner_) refreshSpinner_->stopAnimating();
