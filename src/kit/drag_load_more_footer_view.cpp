@@ -1,6 +1,5 @@
 #include "kit/drag_load_more_footer_view.h"
 
-#include <algorithm>
 #include <numbers>
 
 using platform::ui::Color;
@@ -19,18 +18,15 @@ std::shared_ptr<DragLoadMoreFooterView> DragLoadMoreFooterView::make(const Rect&
 
 double DragLoadMoreFooterView::visibleTableHeightDiffWithBoundsHeight(
     const ScrollView& scrollView) {
-  const double h = scrollView.bounds().height();
-  return h - std::min(h, scrollView.contentSize().height);
+  return list_pull::gapUnderRows(scrollView);
 }
 
 double DragLoadMoreFooterView::scrollViewOffsetFromBottom(const ScrollView& scrollView) {
-  const double content = scrollView.contentSize().height;
-  const double visible = std::min(scrollView.bounds().height(), content);
-  return content - (scrollView.contentOffset().y + visible);
+  return -list_pull::beyondRows(scrollView);
 }
 
 double DragLoadMoreFooterView::pulledDistance(const ScrollView& scrollView) const {
-  return -scrollViewOffsetFromBottom(scrollView);
+  return list_pull::beyondRows(scrollView);
 }
 
 double DragLoadMoreFooterView::insetExtra(const ScrollView& scrollView) const {
@@ -45,18 +41,15 @@ void DragLoadMoreFooterView::applyState(int newState) {
   const Transform halfTurn = Transform::rotation(std::numbers::pi);
   switch (newState) {
     case kPulling:
-      statusLabel_->setText(kTextPulling);
       turnArrow(Transform::identity(), true);
       break;
     case kNormal:
-      if (state_ == kPulling) turnArrow(halfTurn, true);
-      statusLabel_->setText(kTextNormal);
+      if (state() == kPulling) turnArrow(halfTurn, true);
       activityView_->stopAnimating();
       arrowImage_->setHidden(false);
       turnArrow(halfTurn, false);
       break;
     case kLoading:
-      statusLabel_->setText(kTextLoading);
       activityView_->startAnimating();
       arrowImage_->setHidden(true);
       break;

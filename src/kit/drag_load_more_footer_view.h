@@ -42,7 +42,8 @@ class DragLoadMoreFooterView : public DragPullView {
     delegate_ = std::move(delegate);
   }
 
-  explicit DragLoadMoreFooterView(const platform::ui::Rect& frame) : DragPullView(frame) {}
+  explicit DragLoadMoreFooterView(const platform::ui::Rect& frame)
+      : DragPullView(frame, {kTextNormal, kTextPulling, kTextLoading, ""}) {}
 
  protected:
   double pulledDistance(const platform::ui::ScrollView& scrollView) const override;

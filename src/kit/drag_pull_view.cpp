@@ -68,8 +68,11 @@ void DragPullView::turnArrow(const Transform& to, bool animated) {
 }
 
 void DragPullView::setState(int state) {
+  if (state < kPulling || state > kLoading) return;
+  const auto phase = static_cast<list_pull::Phase>(state);
+  if (statusLabel_) statusLabel_->setText(pull_.textOf(phase));
   applyState(state);
-  state_ = state;
+  pull_.setPhase(phase);
 }
 
 void DragPullView::setOpenInset(ScrollView& scrollView, double value) {
@@ -80,28 +83,27 @@ void DragPullView::setOpenInset(ScrollView& scrollView, double value) {
 
 void DragPullView::dragRefreshScrollViewDidScroll(ScrollView& scrollView) {
   const double pulled = pulledDistance(scrollView);
-  if (state_ == kLoading) {
+  if (pull_.isLoading()) {
     double open = std::min(std::max(pulled, 0.0), kLoadingInset);
     if (open != 0) open += insetExtra(scrollView);
     setOpenInset(scrollView, open);
     return;
   }
   if (!scrollView.isDragging()) return;
-  if (state_ == kPulling && pulled > 0 && pulled < kTriggerDistance && !isLoading_)
-    setState(kNormal);
-  else if (state_ == kNormal && pulled > kTriggerDistance && !isLoading_)
-    setState(kPulling);
+  if (pulled > 0) {
+    const auto next = pull_.follow(pulled);
+    if (next != pull_.phase()) setState(static_cast<int>(next));
+  }
   if (edgeInset(scrollView.contentInset()) != 0) setOpenInset(scrollView, 0);
 }
 
 void DragPullView::dragRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
-  if (pulledDistance(scrollView) < kTriggerDistance || isLoading_) return;
+  if (!pull_.releases(pulledDistance(scrollView))) return;
   tellTrigger();
   startAnimatingWithScrollView(scrollView);
 }
 
 void DragPullView::startAnimatingWithScrollView(ScrollView& scrollView) {
-  isLoading_ = true;
   setState(kLoading);
   const double open = insetExtra(scrollView) + kLoadingInset;
   std::weak_ptr<ScrollView> weakScroll = scrollView.sharedAs<ScrollView>();
@@ -118,7 +120,6 @@ void DragPullView::startAnimatingWithScrollView(ScrollView& scrollView) {
 }
 
 void DragPullView::dragRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
-  isLoading_ = false;
   View::animate(kCloseDuration, [&] { setOpenInset(scrollView, 0); });
   setState(kNormal);
 }

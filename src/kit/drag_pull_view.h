@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "kit/list_pull.h"
 #include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -18,9 +19,9 @@
 // that side while it loads.
 //
 // States: kPulling (pulled 65 points or more: releasing now triggers),
-// kNormal and kLoading. A release 65 points or more beyond the edge while
-// not loading tells the delegate and starts loading; while loading the open
-// inset follows the pull up to 60 points.
+// kNormal and kLoading, judged by the list pull engine. A release 65 points
+// or more beyond the edge while not loading tells the delegate and starts
+// loading; while loading the open inset follows the pull up to 60 points.
 class DragPullView : public platform::ui::View {
  public:
   static constexpr int kPulling = 0;
@@ -37,8 +38,8 @@ class DragPullView : public platform::ui::View {
   static platform::ui::Color defaultTextColor();
   static constexpr const char* kDefaultArrowName = "blueArrow.png";
 
-  int state() const { return state_; }
-  bool isLoading() const { return isLoading_; }
+  int state() const { return static_cast<int>(pull_.phase()); }
+  bool isLoading() const { return pull_.isLoading(); }
   const std::shared_ptr<platform::ui::Label>& statusLabel() const { return statusLabel_; }
   const std::shared_ptr<platform::ui::ImageView>& arrowImage() const { return arrowImage_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityView() const {
@@ -52,8 +53,8 @@ class DragPullView : public platform::ui::View {
   virtual void setBackgroundColor(const std::optional<platform::ui::Color>& background,
                                   const std::optional<platform::ui::Color>& textColor,
                                   const platform::ui::ImagePtr& arrow);
-  // Moves to a state: the subclass's texts, arrow and spinner; then the state
-  // is stored.
+  // Moves to a state: its text, the subclass's arrow and spinner; then the
+  // state is stored.
   void setState(int state);
 
   void dragRefreshScrollViewDidScroll(platform::ui::ScrollView& scrollView);
@@ -61,9 +62,16 @@ class DragPullView : public platform::ui::View {
   void startAnimatingWithScrollView(platform::ui::ScrollView& scrollView);
   void dragRefreshScrollViewDataSourceDidFinishedLoading(platform::ui::ScrollView& scrollView);
 
-  explicit DragPullView(const platform::ui::Rect& frame) : View(frame) {}
+  // The texts of the states: normal, pulling and loading.
+  DragPullView(const platform::ui::Rect& frame, list_pull::Texts texts)
+      : View(frame), pull_(kRule, std::move(texts), list_pull::Phase::Armed) {}
 
  protected:
+  // 65 points arm the view (exactly 65 leaves the state as it is); a release
+  // at 65 triggers.
+  static constexpr list_pull::Rule kRule{kTriggerDistance, list_pull::Rule::AtThreshold::Holds,
+                                         true};
+
   // Builds the status label, the arrow and the spinner at those frames.
   void buildCommon(const platform::ui::Rect& statusFrame, const platform::ui::Rect& arrowFrame,
                    const platform::ui::Rect& spinnerFrame);
@@ -79,7 +87,8 @@ class DragPullView : public platform::ui::View {
   virtual double scrollOnDistance() const = 0;
   // The delegate's trigger.
   virtual void tellTrigger() = 0;
-  // The look of the new state (the stored state is still the old one).
+  // The arrow and spinner of the new state (the stored state is still the
+  // old one).
   virtual void applyState(int newState) = 0;
 
   void turnArrow(const platform::ui::Transform& to, bool animated);
@@ -88,10 +97,9 @@ class DragPullView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> statusLabel_;
   std::shared_ptr<platform::ui::ImageView> arrowImage_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityView_;
-  // 0 until the subclass's set-up moves it to kNormal, so that the first
-  // change runs as one from kPulling.
-  int state_ = kPulling;
-  bool isLoading_ = false;
+  // The state: kPulling until the subclass's set-up moves it to kNormal, so
+  // that the first change runs as one from kPulling.
+  list_pull::Tracker pull_;
 
  private:
   void setOpenInset(platform::ui::ScrollView& scrollView, double value);

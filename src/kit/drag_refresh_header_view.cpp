@@ -74,7 +74,7 @@ void DragRefreshHeaderView::dragRefreshScrollViewWillBeginDragging(ScrollView&) 
 }
 
 double DragRefreshHeaderView::pulledDistance(const ScrollView& scrollView) const {
-  return -scrollView.contentOffset().y;
+  return list_pull::beyondTop(scrollView);
 }
 
 void DragRefreshHeaderView::tellTrigger() {
@@ -85,19 +85,16 @@ void DragRefreshHeaderView::applyState(int newState) {
   const Transform halfTurn = Transform::rotation(std::numbers::pi);
   switch (newState) {
     case kPulling:
-      statusLabel_->setText(kTextPulling);
       turnArrow(halfTurn, true);
       break;
     case kNormal:
-      if (state_ == kPulling) turnArrow(Transform::identity(), true);
-      statusLabel_->setText(kTextNormal);
+      if (state() == kPulling) turnArrow(Transform::identity(), true);
       arrowImage_->setHidden(false);
       turnArrow(Transform::identity(), false);
       activityView_->stopAnimating();
       refreshLastUpdatedDate();
       break;
     case kLoading:
-      statusLabel_->setText(kTextLoading);
       arrowImage_->setHidden(true);
       activityView_->startAnimating();
       break;

@@ -58,7 +58,8 @@ class DragRefreshHeaderView : public DragPullView {
     delegate_ = std::move(delegate);
   }
 
-  explicit DragRefreshHeaderView(const platform::ui::Rect& frame) : DragPullView(frame) {}
+  explicit DragRefreshHeaderView(const platform::ui::Rect& frame)
+      : DragPullView(frame, {kTextNormal, kTextPulling, kTextLoading, ""}) {}
 
  protected:
   double pulledDistance(const platform::ui::ScrollView& scrollView) const override;

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "kit/list_rows.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -28,17 +29,20 @@ void DragRefreshListController::viewDidLoad() {
   noDataView_->setHidden(true);
 }
 
+list_pull::Tracker DragRefreshListController::unloaded() {
+  list_pull::Tracker pull(kRule);
+  pull.setHasMore(false);
+  return pull;
+}
+
 void DragRefreshListController::setupStrings() {
-  textPull_ = "上拉刷新...";
-  textRelease_ = "释放开始刷新...";
-  textLoading_ = "正在加载...";
-  textNoMore_ = "没有更多内容了...";
-  hasMore_ = true;
+  pull_.texts() = {"上拉刷新...", "释放开始刷新...", "正在加载...", "没有更多内容了..."};
+  pull_.setHasMore(true);
 }
 
 void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNumber,
                                                                  float cellHeigh) {
-  const float y = static_cast<float>(cellNumber) * cellHeigh + 10;
+  const float y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
   const double width = platform::ui::Screen::main().bounds().width();
   const Rect frame(0, y, width, kFooterHeight);
   if (refreshFooterView_) {
@@ -65,63 +69,59 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
   refreshFooterView_->addSubview(refreshLabel_);
   refreshFooterView_->addSubview(refreshArrow_);
   refreshFooterView_->addSubview(refreshSpinner_);
-  if (hasMore_) {
+  if (hasMore()) {
     refreshArrow_->setHidden(false);
     refreshLabel_->setText("");
   } else {
-    refreshLabel_->setText(textNoMore_);
+    refreshLabel_->setText(textNoMore());
     refreshArrow_->setHidden(true);
   }
   if (auto table = myTable()) table->addSubview(refreshFooterView_);
 }
 
 double DragRefreshListController::pullDistance(const ScrollView& scrollView) {
-  return scrollView.contentSize().height -
-         (scrollView.contentOffset().y + scrollView.bounds().height() -
-          scrollView.contentInset().bottom);
+  return -list_pull::beyondVisibleEnd(scrollView);
 }
 
 void DragRefreshListController::scrollViewWillBeginDragging(ScrollView&) {
-  if (!isLoading_) isDragging_ = true;
+  if (!isLoading()) isDragging_ = true;
 }
 
 void DragRefreshListController::scrollViewDidScroll(ScrollView& scrollView) {
-  if (isLoading_ && scrollView.contentOffset().y > 0) {
+  if (isLoading() && scrollView.contentOffset().y > 0) {
     scrollView.setContentInset({0, 0, kFooterHeight, 0});
     return;
   }
-  if (hasMore_) {
-    const double d = pullDistance(scrollView);
-    if (!isDragging_ || d > 0 || !refreshArrow_ || !refreshLabel_) return;
+  if (hasMore()) {
+    const double pulled = list_pull::beyondVisibleEnd(scrollView);
+    // While loading, drags change nothing.
+    if (!isDragging_ || pulled < 0 || isLoading() || !refreshArrow_ || !refreshLabel_) return;
+    const bool armed = pull_.track(pulled) == list_pull::Phase::Armed;
     View::beginAnimations();
     refreshArrow_->setHidden(false);
-    if (d <= -kReleaseDistance) {
-      refreshLabel_->setText(textRelease_);
-      refreshArrow_->setTransform(Transform::rotation(std::numbers::pi));
-    } else {
-      refreshLabel_->setText(textPull_);
-      refreshArrow_->setTransform(Transform::rotation(2 * std::numbers::pi));
-    }
+    refreshLabel_->setText(pull_.text());
+    refreshArrow_->setTransform(
+        Transform::rotation(armed ? std::numbers::pi : 2 * std::numbers::pi));
     View::commitAnimations();
     return;
   }
-  if (refreshLabel_) refreshLabel_->setText(textNoMore_);
+  if (refreshLabel_) refreshLabel_->setText(textNoMore());
   if (refreshArrow_) refreshArrow_->setHidden(true);
 }
 
 void DragRefreshListController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-  if (isLoading_ || !hasMore_) return;
+  if (isLoading() || !hasMore()) return;
   isDragging_ = false;
-  if (pullDistance(scrollView) <= -kReleaseDistance && scrollView.contentOffset().y > 0)
+  if (pull_.releases(list_pull::beyondVisibleEnd(scrollView)) && scrollView.contentOffset().y > 0)
     startLoading();
 }
 
 void DragRefreshListController::startLoading() {
-  isLoading_ = true;
+  pull_.begin();
   auto table = myTable();
   View::animate(kAnimationDuration, [&] {
     if (table) table->setContentInset({kFooterHeight, 0, 0, 0});
-    if (refreshLabel_) refreshLabel_->setText(textLoading_);
+    if (refreshLabel_) refreshLabel_->setText(pull_.text());
     if (refreshArrow_) refreshArrow_->setHidden(true);
     if (refreshSpinner_) refreshSpinner_->startAnimating();
   });
@@ -129,7 +129,7 @@ void DragRefreshListController::startLoading() {
 }
 
 void DragRefreshListController::stopLoading() {
-  isLoading_ = false;
+  pull_.finish();
   auto table = myTable();
   std::weak_ptr<DragRefreshListController> weakSelf = sharedAs<DragRefreshListController>();
   View::animate(
@@ -143,8 +143,11 @@ void DragRefreshListController::stopLoading() {
       });
 }
 
+// The end of a stop that a new load has overtaken leaves the new load's
+// look alone.
 void DragRefreshListController::stopLoadingComplete() {
-  if (refreshLabel_) refreshLabel_->setText(textPull_);
+  if (isLoading()) return;
+  if (refreshLabel_) refreshLabel_->setText(textPull());
   if (refreshArrow_) refreshArrow_->setHidden(false);
   if (refreshSpinner_) refreshSpinner_->stopAnimating();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/list_pull.h"
 #include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -18,11 +19,10 @@
 // addPullToRefreshFooterCellNumber(rows, row height); when nothing more can
 // come, setHasMore(false); for an empty list it shows noDataView().
 //
-// A release with the list pulled 50 points or more beyond its end (the
-// content offset above 0) starts loading: "正在加载..." with a spinner in
-// the 50-point footer under the rows, then refresh(). While loading, drags
-// start nothing more; with hasMore off the footer reads "没有更多内容了...".
-// The pull distance is
+// The list pull engine judges the pull: a release with the list pulled 50
+// points or more beyond its end (the content offset above 0) starts loading: "正在加载..." with a
+// spinner in the 50-point footer under the rows, then refresh(). While loading, drags start nothing
+// more; with hasMore off the footer reads "没有更多内容了...". The pull distance is
 //   d = content height - (offset y + bounds height - bottom inset)
 // (0 when the rows end at the bottom edge, negative while pulled beyond).
 class DragRefreshListController : public platform::ui::ViewController,
@@ -64,20 +64,20 @@ class DragRefreshListController : public platform::ui::ViewController,
     myTable_ = std::move(table);
   }
 
-  bool hasMore() const { return hasMore_; }
+  bool hasMore() const { return pull_.hasMore(); }
   // Only stores the flag: the footer shows it at the next placement or scroll.
-  void setHasMore(bool hasMore) { hasMore_ = hasMore; }
-  bool isLoading() const { return isLoading_; }
+  void setHasMore(bool hasMore) { pull_.setHasMore(hasMore); }
+  bool isLoading() const { return pull_.isLoading(); }
   bool isDragging() const { return isDragging_; }
 
-  const std::string& textPull() const { return textPull_; }
-  void setTextPull(std::string text) { textPull_ = std::move(text); }
-  const std::string& textRelease() const { return textRelease_; }
-  void setTextRelease(std::string text) { textRelease_ = std::move(text); }
-  const std::string& textLoading() const { return textLoading_; }
-  void setTextLoading(std::string text) { textLoading_ = std::move(text); }
-  const std::string& textNoMore() const { return textNoMore_; }
-  void setTextNoMore(std::string text) { textNoMore_ = std::move(text); }
+  const std::string& textPull() const { return pull_.texts().idle; }
+  void setTextPull(std::string text) { pull_.texts().idle = std::move(text); }
+  const std::string& textRelease() const { return pull_.texts().armed; }
+  void setTextRelease(std::string text) { pull_.texts().armed = std::move(text); }
+  const std::string& textLoading() const { return pull_.texts().loading; }
+  void setTextLoading(std::string text) { pull_.texts().loading = std::move(text); }
+  const std::string& textNoMore() const { return pull_.texts().noMore; }
+  void setTextNoMore(std::string text) { pull_.texts().noMore = std::move(text); }
 
   const platform::ui::ViewPtr& refreshFooterView() const { return refreshFooterView_; }
   const std::shared_ptr<platform::ui::Label>& refreshLabel() const { return refreshLabel_; }
@@ -91,6 +91,11 @@ class DragRefreshListController : public platform::ui::ViewController,
   static double pullDistance(const platform::ui::ScrollView& scrollView);
 
  private:
+  // 50 points arm the footer, exactly 50 included.
+  static constexpr list_pull::Rule kRule{kReleaseDistance, list_pull::Rule::AtThreshold::Arms,
+                                         true};
+  // No texts and nothing more until the screen has loaded.
+  static list_pull::Tracker unloaded();
   void stopLoadingComplete();
 
   platform::ui::ViewPtr refreshFooterView_;
@@ -98,12 +103,8 @@ class DragRefreshListController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::ImageView> refreshArrow_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> refreshSpinner_;
   bool isDragging_ = false;
-  bool isLoading_ = false;
-  std::string textPull_;
-  std::string textRelease_;
-  std::string textLoading_;
-  bool hasMore_ = false;
-  std::string textNoMore_;
+  // The loading state, hasMore and the four texts.
+  list_pull::Tracker pull_ = unloaded();
   std::shared_ptr<platform::ui::ImageView> noDataView_;
   std::shared_ptr<platform::ui::TableView> myTable_;
 };

@@ -53,7 +53,7 @@ void RefreshControl::observe(ScrollViewProperty property) {
     if (bottomEnabled_) initBottonView();
     return;
   }
-  if (refreshingDirection_ == kRefreshingNone) drogForChange();
+  if (refreshingDirection() == kRefreshingNone) drogForChange();
 }
 
 void RefreshControl::drogForChange() {
@@ -64,27 +64,20 @@ void RefreshControl::drogForChange() {
   if (awaitsDrag_) return;
   const double y = s.contentOffset().y;
   const bool released = s.isDecelerating() && !s.isDragging();
-  if (topEnabled_ && y < 0) {
-    if (y < -enableInsetTop_) {
-      if (autoRefreshTop_ || released)
-        engageRefreshDirection(kDirectionTop);
-      else
-        canEngageRefreshDirection(kDirectionTop);
-    } else {
-      didDisengageRefreshDirection(kDirectionTop);
-    }
-  }
-  if (bottomEnabled_ && y > 0) {
-    const double threshold = s.contentSize().height + enableInsetBottom_ - s.bounds().height();
-    if (y > threshold) {
-      if (autoRefreshBottom_ || released)
-        engageRefreshDirection(kDirectionBottom);
-      else
-        canEngageRefreshDirection(kDirectionBottom);
-    } else {
-      didDisengageRefreshDirection(kDirectionBottom);
-    }
-  }
+  if (topEnabled_ && y < 0)
+    followPull(kDirectionTop, list_pull::beyondTop(s), autoRefreshTop_, released);
+  if (bottomEnabled_ && y > 0)
+    followPull(kDirectionBottom, list_pull::beyondContentEnd(s), autoRefreshBottom_, released);
+}
+
+void RefreshControl::followPull(int direction, double pulled, bool autoRefresh, bool released) {
+  list_pull::Tracker& pull = direction == kDirectionTop ? top_ : bottom_;
+  if (pull.track(pulled) != list_pull::Phase::Armed)
+    didDisengageRefreshDirection(direction);
+  else if (autoRefresh || released)
+    engageRefreshDirection(direction);
+  else
+    canEngageRefreshDirection(direction);
 }
 
 RefreshViewDelegate* RefreshControl::stateView(int direction) const {
@@ -105,11 +98,13 @@ void RefreshControl::didDisengageRefreshDirection(int direction) {
 void RefreshControl::engageRefreshDirection(int direction) {
   EdgeInsets insets;
   if (direction == kDirectionTop) {
-    refreshingDirection_ = kRefreshingTop;
-    insets.top = std::max<double>(enableInsetTop_, kMinimumOpenInset);
+    bottom_.finish();
+    top_.begin();
+    insets.top = std::max<double>(enableInsetTop(), kMinimumOpenInset);
   } else if (direction == kDirectionBottom) {
-    refreshingDirection_ = kRefreshingBottom;
-    insets.bottom = std::max<double>(enableInsetBottom_, kMinimumOpenInset);
+    top_.finish();
+    bottom_.begin();
+    insets.bottom = std::max<double>(enableInsetBottom(), kMinimumOpenInset);
   }
   scrollView_->setContentInset(insets);
   didEngageRefreshDirection(direction);
@@ -126,8 +121,8 @@ void RefreshControl::startRefreshingDirection(int direction) {
 
 void RefreshControl::startRefreshingDirectionAnimated(int direction, bool) {
   const ScrollView& s = *scrollView_;
-  const double a = std::max<double>(enableInsetTop_, kMinimumOpenInset);
-  const double b = std::max<double>(enableInsetBottom_, kMinimumOpenInset);
+  const double a = std::max<double>(enableInsetTop(), kMinimumOpenInset);
+  const double b = std::max<double>(enableInsetBottom(), kMinimumOpenInset);
   const double h = std::max(s.contentSize().height, s.frame().height());
   double y = 0;
   if (direction == kDirectionTop) y = -a;
@@ -146,7 +141,8 @@ void RefreshControl::finishRefreshingDirection(int direction) {
 void RefreshControl::finishRefreshingDirection1(int direction, bool) {
   auto scroll = scrollView_;
   View::animate(kAnimationDuration, [&] { scroll->setContentInset(EdgeInsets{}); });
-  refreshingDirection_ = kRefreshingNone;
+  top_.finish();
+  bottom_.finish();
   awaitsDrag_ = !scroll->isDragging();
   if (auto* view = stateView(direction)) view->finishRefreshing();
 }
@@ -174,7 +170,7 @@ void RefreshControl::setBottomEnabled(bool enabled) {
 void RefreshControl::initTopView() {
   const ScrollView& s = *scrollView_;
   if (s.frame().isEmpty()) return;
-  const double h = enableInsetTop_ + kMinimumOpenInset;
+  const double h = enableInsetTop() + kMinimumOpenInset;
   const Rect frame(0, -h, s.frame().width(), h);
   const bool made = !topView_;
   if (made) topView_ = topFactory_(frame);
@@ -190,7 +186,7 @@ void RefreshControl::initTopView() {
 void RefreshControl::initBottonView() {
   const ScrollView& s = *scrollView_;
   const Rect frame(0, std::max(s.bounds().height(), s.contentSize().height), s.bounds().width(),
-                   enableInsetBottom_ + kMinimumOpenInset);
+                   enableInsetBottom() + kMinimumOpenInset);
   const bool made = !bottomView_;
   if (made) bottomView_ = bottomFactory_(frame);
   if (!bottomView_) return;

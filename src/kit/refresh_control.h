@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/list_pull.h"
 #include "kit/refresh_views.h"
 #include "platform/ui/scroll_view.h"
 
@@ -33,7 +34,7 @@ class RefreshControlDelegate {
 // (top) or 2 (bottom), the content inset on that side held at the larger of
 // the inset and 45, the view's working look, then the delegate. Until the
 // owner calls finishRefreshingDirection (0 for 1, 1 for 2) the control
-// ignores all scrolling.
+// ignores all scrolling. Each side's pull is judged by the kit's pull engine.
 class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
  public:
   static constexpr int kDirectionTop = 0;
@@ -78,11 +79,15 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
   void setAutoRefreshTop(bool on) { autoRefreshTop_ = on; }
   bool autoRefreshBottom() const { return autoRefreshBottom_; }
   void setAutoRefreshBottom(bool on) { autoRefreshBottom_ = on; }
-  float enableInsetTop() const { return enableInsetTop_; }
-  void setEnableInsetTop(float inset) { enableInsetTop_ = inset; }
-  float enableInsetBottom() const { return enableInsetBottom_; }
-  void setEnableInsetBottom(float inset) { enableInsetBottom_ = inset; }
-  int32_t refreshingDirection() const { return refreshingDirection_; }
+  float enableInsetTop() const { return static_cast<float>(top_.rule().threshold); }
+  void setEnableInsetTop(float inset) { top_.setThreshold(inset); }
+  float enableInsetBottom() const { return static_cast<float>(bottom_.rule().threshold); }
+  void setEnableInsetBottom(float inset) { bottom_.setThreshold(inset); }
+  int32_t refreshingDirection() const {
+    return top_.isLoading()      ? kRefreshingTop
+           : bottom_.isLoading() ? kRefreshingBottom
+                                 : kRefreshingNone;
+  }
 
   // Scrolls to that side (animated) and engages it 0.25 s later, when the
   // control still exists.
@@ -140,15 +145,20 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
   void startRefreshingDirectionAnimated(int direction, bool animation);
   void finishRefreshingDirection1(int direction, bool animation);
   RefreshViewDelegate* stateView(int direction) const;
+  // The side's pull, judged while idle: engages, arms or disarms.
+  void followPull(int direction, double pulled, bool autoRefresh, bool released);
 
   bool topEnabled_ = false;
   bool bottomEnabled_ = false;
   bool autoRefreshTop_ = false;
   bool autoRefreshBottom_ = false;
   bool awaitsDrag_ = false;  // a load has ended: the next engagement needs a drag
-  int32_t refreshingDirection_ = kRefreshingNone;
-  float enableInsetTop_ = kDefaultEnableInset;
-  float enableInsetBottom_ = kDefaultEnableInset;
+  // Beyond the inset arms a side; exactly at it does not, nor does a
+  // release there engage.
+  static constexpr list_pull::Rule kRule{kDefaultEnableInset, list_pull::Rule::AtThreshold::Disarms,
+                                         false};
+  list_pull::Tracker top_{kRule};
+  list_pull::Tracker bottom_{kRule};
   std::shared_ptr<platform::ui::ScrollView> scrollView_;
   std::weak_ptr<RefreshControlDelegate> delegate_;
   platform::ui::ViewPtr topView_;

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "kit/list_pull.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layer.h"
@@ -16,6 +17,10 @@ using platform::ui::Transform;
 using platform::ui::View;
 
 namespace {
+
+// The prompts of the two state views, by the phase of the pull they show.
+const list_pull::Texts kTopTexts{"下拉刷新", "松开刷新", "正在加载...", ""};
+const list_pull::Texts kBottomTexts{"上拉加载更多", "松开即可加载", "正在加载...", ""};
 
 std::shared_ptr<ActivityIndicatorView> makeSpinner() {
   auto spinner =
@@ -95,11 +100,11 @@ void RefreshTopView::resetViews() {
   imageView_->setHidden(false);
   turn(0);
   activityIndicatorView_->stopAnimating();
-  promptLabel_->setText("下拉刷新");
+  promptLabel_->setText(kTopTexts.idle);
 }
 
 void RefreshTopView::canEngageRefresh() {
-  promptLabel_->setText("松开刷新");
+  promptLabel_->setText(kTopTexts.armed);
   turn(std::numbers::pi);
 }
 
@@ -107,7 +112,7 @@ void RefreshTopView::startRefreshing() {
   imageView_->setHidden(true);
   turn(0);
   activityIndicatorView_->startAnimating();
-  promptLabel_->setText("正在加载...");
+  promptLabel_->setText(kTopTexts.loading);
 }
 
 // ---- RefreshBottomView
@@ -149,14 +154,14 @@ void RefreshBottomView::resetLayoutSubViews() {
 
 void RefreshBottomView::resetViews() {
   promptLabel_->setHidden(false);
-  promptLabel_->setText("上拉加载更多");
+  promptLabel_->setText(kBottomTexts.idle);
   loadingLabel_->setHidden(true);
-  loadingLabel_->setText("正在加载...");
+  loadingLabel_->setText(kBottomTexts.loading);
   if (activityIndicatorView_->isAnimating()) activityIndicatorView_->stopAnimating();
 }
 
 void RefreshBottomView::canEngageRefresh() {
-  promptLabel_->setText("松开即可加载");
+  promptLabel_->setText(kBottomTexts.armed);
 }
 
 void RefreshBottomView::startRefreshing() {

@@ -30,7 +30,7 @@ std::shared_ptr<UIViewClass> UIViewClass::make(const Rect& frame) {
 }
 
 void UIViewClass::initalizeObj() {
-  pageNo_ = 1;
+  pages_.setPage(list_pages::Cursor::kFirstPage);
   oneRequest_ = true;
   setBackgroundColor(Color::clearColor());
   isShowObserver_ = isShow_.addObserver([this](bool, bool) { isShowChanged(); });
@@ -95,22 +95,25 @@ void UIViewClass::removeLoadMoreFooter() {
   table->removeloadMoreView();
 }
 
-void UIViewClass::isRemove(int64_t total) {
+void UIViewClass::endIf(list_pages::EndRule rule, int64_t total) {
   const auto count = static_cast<int64_t>(ObjectArray().size());
-  if (pageSize() > total || count >= total) removeLoadMoreFooter();
+  if (list_pages::ended(rule, count, total, pageSize())) removeLoadMoreFooter();
+}
+
+void UIViewClass::isRemove(int64_t total) {
+  endIf(list_pages::EndRule::PastTotal, total);
 }
 
 void UIViewClass::isRemoveloadMoreView(const nlohmann::json&, int64_t total) {
-  const auto count = static_cast<int64_t>(ObjectArray().size());
-  if (count == 0 || count == total) removeLoadMoreFooter();
+  endIf(list_pages::EndRule::AtTotal, total);
 }
 
 void UIViewClass::isRemoveloadMoreViewCancelDelegate() {
-  if (ObjectArray().size() <= 9) removeLoadMoreFooter();
+  endIf(list_pages::EndRule::ShortPage);
 }
 
 void UIViewClass::removeloadMoreViewcancelDelegate() {
-  removeLoadMoreFooter();
+  endIf(list_pages::EndRule::Always);
 }
 
 // ---- The swap

@@ -7,6 +7,7 @@
 
 #include "kit/alert_object.h"
 #include "kit/kvo_view.h"
+#include "kit/list_pages.h"
 #include "kit/table_view_class.h"
 #include "platform/foundation/observable.h"
 #include "platform/ui/table_view.h"
@@ -132,8 +133,8 @@ class UIViewClass : public KVOView,
   // ---- ReqeustTableDelegate
   // Asks the screen for the page pageNo names; nothing without a screen.
   void HttpRequest() override;
-  int64_t pageNo() const override { return pageNo_; }
-  void setPageNo(int64_t pageNo) override { pageNo_ = pageNo; }
+  int64_t pageNo() const override { return pages_.page(); }
+  void setPageNo(int64_t pageNo) override { pages_.setPage(pageNo); }
 
   std::shared_ptr<TableObjDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TableObjDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -168,6 +169,8 @@ class UIViewClass : public KVOView,
  private:
   void initalizeObj();
   void removeLoadMoreFooter();
+  // Takes the footer off when the list has ended by that rule.
+  void endIf(list_pages::EndRule rule, int64_t total = 0);
   // The swap on every isShow assignment.
   void isShowChanged();
   platform::ui::ViewPtr buildEmptyState(const AlertObject& description) const;
@@ -178,7 +181,7 @@ class UIViewClass : public KVOView,
   std::weak_ptr<TableObjDelegate> delegate_;
   std::shared_ptr<AlertObject> alertobj_;
   std::shared_ptr<TableViewClass> tableClass_;
-  int64_t pageNo_ = 1;
+  list_pages::Cursor pages_;
   platform::ui::ViewPtr addViewClass_;
   platform::ui::ViewPtr showView_;
 };

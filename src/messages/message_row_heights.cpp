@@ -32,21 +32,4 @@ double cardRowHeight(std::string_view content, size_t pictureCount) {
   return std::max(90.0f, height);
 }
 
-double HeightCache::height(size_t index, std::string_view content, size_t pictureCount,
-                           const Measure& measure) {
-  if (index >= rows_.size()) rows_.resize(index + 1);
-  Row& row = rows_[index];
-  if (!row.measured || row.pictureCount != pictureCount || row.content != content) {
-    row.height = measure();
-    row.content.assign(content);
-    row.pictureCount = pictureCount;
-    row.measured = true;
-  }
-  return row.height;
-}
-
-void HeightCache::truncate(size_t count) {
-  if (count < rows_.size()) rows_.resize(count);
-}
-
 }  // namespace message_rows

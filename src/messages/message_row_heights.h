@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/list_rows.h"
+
 // Row heights of the message lists. T is the height of a message's text in
 // the system font of 13 points, word-wrapped within `width`.
 namespace message_rows {
@@ -26,27 +28,35 @@ double listPictureBand(size_t pictureCount);
 double cardRowHeight(std::string_view content, size_t pictureCount);
 double cardPictureBand(size_t pictureCount);
 
-// The heights of a list's message rows, by position, each measured once and
-// measured again only when what its row shows (the text, the number of
-// pictures) has changed: a page appended to a long list measures only its
-// own rows.
+// The heights of a list's message rows, by position, kept by the kit's row
+// heights: each measured once and measured again only when what its row
+// shows (the text, the number of pictures) has changed.
 class HeightCache {
  public:
   using Measure = std::function<double()>;
   double height(size_t index, std::string_view content, size_t pictureCount,
-                const Measure& measure);
+                const Measure& measure) {
+    return rows_.height(index, Shows{content, pictureCount}, measure);
+  }
   // Forgets the rows from `count` on (the list became shorter).
-  void truncate(size_t count);
+  void truncate(size_t count) { rows_.truncate(count); }
   size_t size() const { return rows_.size(); }
 
  private:
-  struct Row {
-    bool measured = false;
+  struct Shows {
+    std::string_view content;
+    size_t pictureCount = 0;
+  };
+  struct Kept {
+    Kept() = default;
+    explicit Kept(const Shows& shows) : content(shows.content), pictureCount(shows.pictureCount) {}
+    bool operator==(const Shows& shows) const {
+      return pictureCount == shows.pictureCount && content == shows.content;
+    }
     std::string content;
     size_t pictureCount = 0;
-    double height = 0;
   };
-  std::vector<Row> rows_;
+  list_rows::RowHeights<Kept> rows_;
 };
 
 }  // namespace message_rows

@@ -128,6 +128,25 @@ TEST_F(DragRefreshListTest, ReleaseAtFiftyPointsStartsLoadingAndFortyNineDoesNot
   EXPECT_EQ(table->contentInset(), EdgeInsets{});
 }
 
+// A load begun while the finger is still down (the screen asks for a page
+// itself, soon after its last answer): neither the end of the last answer's
+// stop nor dragging a short list back over its top takes the loading look
+// away.
+TEST_F(DragRefreshListTest, ALoadUnderTheFingerKeepsItsTextWhenTheListIsDraggedToItsTop) {
+  screen->answer(5);
+  auto drag = kittest::pullUp(driver, table, 20, false);
+  screen->startLoading();
+  EXPECT_EQ(screen->refreshLabel()->text(), "正在加载...");
+  drag.moveBy(0, 600);
+  ASSERT_LE(table->contentOffset().y, 0);
+  EXPECT_EQ(screen->refreshLabel()->text(), "正在加载...");
+  EXPECT_TRUE(screen->refreshArrow()->isHidden());
+  EXPECT_TRUE(screen->refreshSpinner()->isAnimating());
+  drag.release();
+  EXPECT_EQ(screen->refreshes, 1);
+  driver.settle();
+}
+
 TEST_F(DragRefreshListTest, NoMorePagesShowTheNoMoreTextAndPullsCallNothing) {
   screen->setHasMore(false);
   EXPECT_EQ(screen->refreshLabel()->text(), "");  // the flag alone shows nothing yet
