@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/view_controller.h"
 #include "service/request/server_address.h"
 
 namespace {
@@ -101,6 +103,35 @@ void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
     return;
   }
   loadImage(view, placeholder, url);
+}
+
+void fetchPictureFor(platform::ui::ViewController& screen, const std::string& url, double timeout,
+                     std::function<void(bool decoded)> done) {
+  struct Fetch {
+    std::weak_ptr<platform::ui::Responder> owner;
+    std::function<void(bool)> done;
+  };
+  auto fetch = std::make_shared<Fetch>(Fetch{screen.weak_from_this(), std::move(done)});
+  auto request = platform::HttpRequest::get(url);
+  request->timeout = timeout;
+  screen.addDepartureObserver([fetch, weakRequest = std::weak_ptr<platform::HttpRequest>(request)] {
+    fetch->done = nullptr;
+    if (auto running = weakRequest.lock()) running->clearCallbacksAndCancel();
+  });
+  auto finish = [fetch](bool decoded) {
+    auto owner = fetch->owner.lock();  // held for the length of the call
+    auto done = std::exchange(fetch->done, nullptr);
+    if (owner && done) done(decoded);
+  };
+  request->onFailed = [finish](platform::HttpRequest&) { finish(false); };
+  request->onFinished = [finish](platform::HttpRequest& answer) {
+    platform::runInBackground<bool>(
+        [bytes = answer.response().body] {
+          return platform::ui::Image::fromPngData(bytes) != nullptr;
+        },
+        finish);
+  };
+  request->startAsynchronous();
 }
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 namespace platform::ui {
 class Image;
 class ImageView;
+class ViewController;
 }  // namespace platform::ui
 
 // Pictures of the agent server shown in an image view: the placeholder at
@@ -26,5 +28,13 @@ void fetchPictureForView(const std::shared_ptr<platform::ui::ImageView>& view,
 void fetchPictureAtUrl(const std::shared_ptr<platform::ui::ImageView>& view,
                        const std::shared_ptr<platform::ui::Image>& placeholder,
                        const std::string& url);
+
+// A picture a screen needs to know about (the news page's share thumbnail):
+// done(decoded) tells, on the main thread, whether the picture arrived and
+// is one. The fetch belongs to the screen: when the screen leaves (popped,
+// dismissed, removed) the transfer stops and done never runs; done may
+// capture the screen's `this`.
+void fetchPictureFor(platform::ui::ViewController& screen, const std::string& url, double timeout,
+                     std::function<void(bool decoded)> done);
 
 }  // namespace kit

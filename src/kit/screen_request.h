@@ -37,32 +37,4 @@ auto whileAlive(const std::shared_ptr<Screen>& screen, F f) {
   return platform::weakCall(screen, std::move(f));
 }
 
-// The same for a screen, held weakly: onSuccess (and onRefusal, when given)
-// run only while the screen lives, as screen.*onSuccess(result) for a member
-// function or onSuccess(screen, result) for a callable.
-template <class Screen, class OnSuccess>
-void sendScreenRequest(const std::shared_ptr<Screen>& screen, const std::string& serviceCode,
-                       nlohmann::json body, const RequestOptions& options, OnSuccess onSuccess) {
-  std::weak_ptr<Screen> weak = screen;
-  sendRequest(serviceCode, std::move(body), options,
-              [weak, onSuccess](const nlohmann::json& result) {
-                if (auto self = weak.lock()) std::invoke(onSuccess, *self, result);
-              });
-}
-
-template <class Screen, class OnSuccess, class OnRefusal>
-void sendScreenRequest(const std::shared_ptr<Screen>& screen, const std::string& serviceCode,
-                       nlohmann::json body, const RequestOptions& options, OnSuccess onSuccess,
-                       OnRefusal onRefusal) {
-  std::weak_ptr<Screen> weak = screen;
-  sendRequest(
-      serviceCode, std::move(body), options,
-      [weak, onSuccess](const nlohmann::json& result) {
-        if (auto self = weak.lock()) std::invoke(onSuccess, *self, result);
-      },
-      [weak, onRefusal](const nlohmann::json& result) {
-        if (auto self = weak.lock()) std::invoke(onRefusal, *self, result);
-      });
-}
-
 }  // namespace kit

@@ -1,11 +1,11 @@
 #include "messages/my_information_list_detail_view_controller.h"
 
 #include "kit/bar_button_item_create.h"
+#include "kit/picture_loading.h"
+#include "kit/picture_loading.h"
 #include "kit/share_view.h"
 #include "kit/weak_action.h"
 #include "messages/information_addresses.h"
-#include "platform/foundation/background.h"
-#include "platform/net/http_request.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -33,22 +33,9 @@ std::string MyInformationListDetailViewController::pageUrl() const {
 void MyInformationListDetailViewController::onShareBtn() {
   if (fetchingPicture_) return;  // the panel of the running fetch comes
   fetchingPicture_ = true;
-  auto request = platform::HttpRequest::get(information_addresses::newsPicture(itemText("newsId")));
-  request->timeout = kPictureTimeout;
-  std::weak_ptr<MyInformationListDetailViewController> weak =
-      sharedAs<MyInformationListDetailViewController>();
-  request->onFailed = [weak](platform::HttpRequest&) {
-    if (auto self = weak.lock()) self->showShare(false);
-  };
-  request->onFinished = [weak](platform::HttpRequest& r) {
-    if (weak.expired()) return;
-    platform::runInBackground<bool>(
-        [bytes = r.response().body] { return platform::ui::Image::fromPngData(bytes) != nullptr; },
-        [weak](bool decoded) {
-          if (auto self = weak.lock()) self->showShare(decoded);
-        });
-  };
-  request->startAsynchronous();
+  // The screen's own fetch: it stops when the screen leaves.
+  kit::fetchPictureFor(*this, information_addresses::newsPicture(itemText("newsId")),
+                       kPictureTimeout, [this](bool decoded) { showShare(decoded); });
 }
 
 void MyInformationListDetailViewController::showShare(bool pictureDecoded) {

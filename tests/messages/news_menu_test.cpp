@@ -265,8 +265,9 @@ TEST_F(News, WithThePictureStalledThePageStaysUsableAndAGonePageSharesNothing) {
   stack()->popViewControllerAnimated(false);
   driver.settle();
   EXPECT_EQ(topOfStack(), news);
+  // The page's fetch went with it: the picture's late answer reaches nothing.
   picture.open();
-  EXPECT_TRUE(waitFor([&] { return !page->fetchingPicture(); }, 8));
+  settleRequests();
   driver.settle();
   EXPECT_FALSE(driver.find<ShareView>()) << "no panel for a page that has gone";
 }
