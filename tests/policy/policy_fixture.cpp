@@ -1,5 +1,6 @@
 #include "policy/policy_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -19,7 +20,11 @@ void PolicyScreenTest::SetUpTestSuite() {
 
 void PolicyScreenTest::SetUp() {
   ScreenTest::SetUp();
-  testenv::clock().set(static_cast<double>(std::time(nullptr)));
+  // Today, at the start of the current minute: a screen that shows the time
+  // to the minute shows the same minute as the test reads a few virtual
+  // seconds later (from a test that started at hh:mm:59, it did not).
+  const auto seconds = static_cast<double>(std::time(nullptr));
+  testenv::clock().set(seconds - std::fmod(seconds, 60.0));
 }
 
 nlohmann::json PolicyScreenTest::lastBody(const std::string& code) {
