@@ -80,6 +80,7 @@ struct NetWorkSharedInstance::Call {
   FailBlock fail;
   CompletionBlock completion;
   std::shared_ptr<platform::HttpRequest> request;
+  std::string appToken;  // the token it went out with
   bool silent() const { return tag == kTagSilent; }
 };
 
@@ -244,6 +245,7 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
   service::RequestEnvelopeParts parts;
   parts.serviceCode = call.serviceCode;
   parts.appToken = session.appToken();
+  call.appToken = parts.appToken;
   parts.sessionKey = session.key();
   parts.body = std::move(body);
   parts.extraHeader = std::move(extraHeader);
@@ -322,9 +324,12 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
     case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
         call->success(service::member(reading.header, "message"), false);
-      // The launch's check of a stored token ("9998") handles its own refusal.
+      // The launch's check of a stored token ("9998") handles its own
+      // refusal; a refusal of a token already replaced (several requests
+      // went out with it) leaves the new one alone.
       if (isAppTokenRefusal(reading.header) &&
-          call->serviceCode != service::codes::kRegisterDeviceToken)
+          call->serviceCode != service::codes::kRegisterDeviceToken &&
+          call->appToken == SharedInstance::sharedInstance().appToken())
         tokenRefused = true;
       break;
     case AnswerReading::Kind::kUndecodable:

@@ -1,4 +1,6 @@
 // App authentication, device-token registration and the automatic sign-in.
+#include <algorithm>
+
 #include "platform/foundation/background.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -139,6 +141,34 @@ TEST_F(AppAuthentication, ATokenTheServerEndedIsReplaced) {
       mainRequestUrl(), "9998", false, false, nullptr,
       [&](const nlohmann::json&, bool ok) { answered = ok; }, nullptr);
   ASSERT_TRUE(waitFor([&] { return answered; }));
+}
+
+// Two requests went out with the token the server has ended: the first
+// refusal brings a new token; the second, answered after it, leaves the new
+// token alone (no second "0000").
+TEST_F(AppAuthentication, ALateRefusalOfAReplacedTokenKeepsTheNewOne) {
+  authenticate();
+  ASSERT_TRUE(sim->advanceClock(7201));
+  sim->clearRequests();
+  auto late = platform::AnswerGate::forServiceCode("5065");
+  int refusals = 0;
+  for (const char* code : {"5065", "5091"})
+    layer().networkWithRequestUrlStr(
+        mainRequestUrl(), code, false, false, nullptr,
+        [&](const nlohmann::json&, bool ok) { refusals += ok ? 0 : 1; }, nullptr);
+  ASSERT_TRUE(waitFor([&] { return refusals == 1 && late.holding() == 1; }));
+  ASSERT_TRUE(waitFor([&] {
+    auto stored = session().getStoredAppToken();
+    return stored && !stored->empty() && layer().pendingRequestCount() == 1;
+  }));
+  const std::string renewed = session().appToken();
+  late.open();
+  ASSERT_TRUE(waitFor([&] { return refusals == 2 && layer().pendingRequestCount() == 0; }));
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(session().appToken(), renewed);
+  EXPECT_EQ(session().getStoredAppToken(), renewed);
+  const auto codes = receivedCodes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 1);
 }
 
 TEST_F(AppAuthentication, NoAutomaticSignInWithoutTheSwitchOrAPassword) {
