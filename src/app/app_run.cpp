@@ -122,8 +122,8 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   }
   app.terminate();  // the window closed (the window host has told it), else nothing
   // A background thread still at work (the sign-in screen's authentication)
-  // must not outlive what the process's exit takes down.
-  if (!platform::waitForBackgroundThreads(10))
+  // must not outlive what the process's exit takes down; each is joined.
+  if (!platform::endProcessWork(10))
     platform::log("application", "background work still running at the end");
   return status;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("AGENT_LOG")) setenv("AGENT_LOG", "0", 0);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
   int rc = RUN_ALL_TESTS();
+  // No thread of the tests' is still running, or ending, as the process
+  // exits (the leak check stops every thread to read its stack).
+  platform::endProcessWork(10);
   std::error_code ec;
   std::filesystem::remove_all(testenv::dataDir(), ec);
   return rc;

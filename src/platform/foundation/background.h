@@ -1,10 +1,7 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "run_loop.h"
@@ -12,46 +9,41 @@
 
 namespace platform {
 
-// Background threads whose work has not returned yet. The application waits
-// for them before it exits, so that none reads what the exit takes down.
-inline std::atomic<int> backgroundThreadsRunning{0};
+// Background threads whose work has not returned yet.
+int backgroundThreadsRunning();
 
 // Waits (real time, at most seconds) until every background thread's work
 // has returned; whether they all have.
-inline bool waitForBackgroundThreads(double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (backgroundThreadsRunning.load() > 0) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+bool waitForBackgroundThreads(double seconds);
 
-// Runs work on a detached thread.
-inline void runInBackground(std::function<void()> work) {
-  auto flight = std::make_shared<InFlight>();
-  ++backgroundThreadsRunning;
-  std::thread([work = std::move(work), flight] {
-    work();
-    flight->release();
-    --backgroundThreadsRunning;
-  }).detach();
-}
+// The end of the process's background work: waits as above, then joins every
+// thread whose work has returned, so that none is still ending while the
+// process exits. A thread still at work after seconds is let go (and false
+// returned). Main thread, after the network has stopped.
+bool joinBackgroundThreads(double seconds);
 
-// Runs work on a detached thread and hands its result to done on the main
+// Runs work on a background thread of its own.
+void runInBackground(std::function<void()> work);
+
+// Runs work on a background thread and hands its result to done on the main
 // run loop.
 template <class R>
 void runInBackground(std::function<R()> work, std::function<void(R)> done) {
   auto flight = std::make_shared<InFlight>();
-  ++backgroundThreadsRunning;
-  std::thread([work = std::move(work), done = std::move(done), flight]() mutable {
+  runInBackground([work = std::move(work), done = std::move(done), flight]() mutable {
     auto result = std::make_shared<R>(work());
     RunLoop::main().post([done = std::move(done), result, flight] {
       done(std::move(*result));
       flight->release();
     });
-    --backgroundThreadsRunning;
-  }).detach();
+  });
 }
+
+// Work that must stop before the process exits (a thread of its own that
+// would otherwise run on while static objects go), registered by its owner.
+void atProcessEnd(std::function<void()> stop);
+// Runs what atProcessEnd registered, latest first, once each; then joins the
+// background threads (at most seconds). Main thread.
+bool endProcessWork(double seconds);
 
 }  // namespace platform

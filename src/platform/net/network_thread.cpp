@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/curl_calls.h"
@@ -46,7 +47,12 @@ NetworkThread& NetworkThread::shared() {
   RunLoop::main();
   // Made on first use and never destroyed: the application stops it with
   // stop() at its end, before anything it reports to has gone.
-  static NetworkThread* engine = new NetworkThread;
+  static NetworkThread* engine = [] {
+    auto* made = new NetworkThread;
+    // Whatever ends the process without the application's end stops it too.
+    atProcessEnd([made] { made->stop(); });
+    return made;
+  }();
   return *engine;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +19,14 @@ TEST(RunLoop, DelayedTasksRunInDueOrderUnderTheVirtualClock) {
   const double start = loop.now();
   std::vector<std::string> ran;
   std::vector<double> at;
-  loop.postAfter(5.0, [&] { ran.push_back("5.0"); at.push_back(loop.now() - start); });
-  loop.postAfter(1.5, [&] { ran.push_back("1.5"); at.push_back(loop.now() - start); });
+  loop.postAfter(5.0, [&] {
+    ran.push_back("5.0");
+    at.push_back(loop.now() - start);
+  });
+  loop.postAfter(1.5, [&] {
+    ran.push_back("1.5");
+    at.push_back(loop.now() - start);
+  });
   loop.post([&] { ran.push_back("now"); });
   loop.postAfter(1.5, [&] { ran.push_back("1.5b"); });  // same due time: posting order
 
@@ -91,6 +99,28 @@ TEST(RunLoop, BackgroundWorkHandsItsResultToTheMainLoop) {
   ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }, 5.0));
   EXPECT_EQ(*result, 42);
   EXPECT_TRUE(onMain);
+}
+
+// What a background thread's work holds goes before the thread counts as
+// ended: once joined, nothing of it runs on while the process exits.
+TEST(RunLoop, JoiningBackgroundThreadsWaitsForWhatTheirWorkHolds) {
+  struct SlowToLetGo {
+    explicit SlowToLetGo(std::shared_ptr<std::atomic<int>> counter) : gone(std::move(counter)) {}
+    SlowToLetGo(const SlowToLetGo&) = delete;
+    std::shared_ptr<std::atomic<int>> gone;
+    ~SlowToLetGo() {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ++*gone;
+    }
+  };
+  auto gone = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 3; ++i) {
+    auto held = std::make_shared<SlowToLetGo>(gone);
+    platform::runInBackground([held = std::move(held)] {});
+  }
+  ASSERT_TRUE(platform::joinBackgroundThreads(5.0));
+  EXPECT_EQ(gone->load(), 3);
+  EXPECT_EQ(platform::backgroundThreadsRunning(), 0);
 }
 
 TEST(RunLoop, RealClockRunsTimersInRealTime) {

@@ -356,7 +356,7 @@ TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
 // what was read, safely.
 TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   auto allRead = [] {
-    return RunLoop::main().runUntil([] { return backgroundThreadsRunning.load() == 0; });
+    return RunLoop::main().runUntil([] { return backgroundThreadsRunning() == 0; });
   };
   {
     PageBuildGate gate;
