@@ -30,14 +30,14 @@ void InformationListScreen::viewDidLoad() {
   tableV_->setDelegate(sharedAs<InformationListScreen>());
   view()->addSubview(tableV_);
   refreshControl_ = RefreshControl::make(tableV_, sharedAs<InformationListScreen>());
-  pageNo_ = 1;
+  pages_.setPage(list_pages::Cursor::kFirstPage);
   resouceArr_ = nlohmann::json::array();
   netWork();
 }
 
 void InformationListScreen::netWork() {
   requests_.send(service::codes::kInformationList,
-                 {{"type", typeText()}, {"pageNo", std::to_string(pageNo_)}},
+                 {{"type", typeText()}, {"pageNo", std::to_string(pages_.page())}},
                  {.overlayText = kLoadingText},
                  {.success = [this](const nlohmann::json& result) { takeAnswer(result); },
                   .refusal = [this](const nlohmann::json& message) { refused(message); },
@@ -48,11 +48,11 @@ void InformationListScreen::netWork() {
 }
 
 void InformationListScreen::refused(const nlohmann::json&) {
-  if (pageNo_ == 1) noDataView()->setHidden(false);
+  if (pages_.page() == list_pages::Cursor::kFirstPage) noDataView()->setHidden(false);
 }
 
 void InformationListScreen::failed() {
-  if (pageNo_ == 1) noDataView()->setHidden(false);
+  if (pages_.page() == list_pages::Cursor::kFirstPage) noDataView()->setHidden(false);
 }
 
 void InformationListScreen::takeAnswer(const nlohmann::json& result) {
@@ -68,7 +68,7 @@ void InformationListScreen::takeAnswer(const nlohmann::json& result) {
   if (static_cast<int64_t>(resouceArr_.size()) >= total) {
     refreshControl_->setBottomEnabled(false);
   } else {
-    ++pageNo_;
+    pages_.advance();
     refreshControl_->setBottomEnabled(true);
   }
 }

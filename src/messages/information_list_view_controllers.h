@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/list_pages.h"
 #include "kit/refresh_control.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
@@ -27,7 +28,7 @@ class InformationListScreen : public UINavigationExtends,
   void refreshControlDidEngageRefreshDirection(RefreshControl& control, int direction) override;
   int numberOfRowsInSection(platform::ui::TableView& table, int section) override;
 
-  int64_t pageNo() const { return pageNo_; }
+  int64_t pageNo() const { return pages_.page(); }
   const nlohmann::json& resouceArr() const { return resouceArr_; }
   const std::shared_ptr<platform::ui::TableView>& tableV() const { return tableV_; }
   const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
@@ -44,7 +45,7 @@ class InformationListScreen : public UINavigationExtends,
   void refused(const nlohmann::json& message);
   void failed();
 
-  int64_t pageNo_ = 1;
+  list_pages::Cursor pages_;
   nlohmann::json resouceArr_ = nlohmann::json::array();
   std::shared_ptr<platform::ui::TableView> tableV_;
   std::shared_ptr<RefreshControl> refreshControl_;

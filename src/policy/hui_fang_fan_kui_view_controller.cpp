@@ -16,7 +16,7 @@ using platform::ui::Rect;
 
 void HuiFangFanKuiViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
-  pageNo_ = 1;
+  pages_.setPage(list_pages::Cursor::kFirstPage);
   setTitle("预约回访反馈");
   const auto screen = platform::ui::Screen::main().bounds();
   const double w = screen.width();
@@ -28,7 +28,7 @@ void HuiFangFanKuiViewController::viewDidLoad() {
 
 void HuiFangFanKuiViewController::HttpRequest(UIViewClass& container) {
   // A refusal or a failure has no handling of its own: the ending decides.
-  requests_.send(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pageNo_)}},
+  requests_.send(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pages_.page())}},
                  {.overlayText = container.oneRequest() ? inquiry::kLoadingText : "",
                   .failureText = "",
                   .withCompletion = true},
@@ -41,18 +41,18 @@ void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
   classObj_->setPageSize(service::integerValue(service::member(result, "pageSize")));
   inquiry::appendPage(*classObj_, result, "appAnswerList");
   classObj_->tableClass()->tableObj()->reloadData();
-  if (pageNo_ == 1 && classObj_->ObjectArray().empty()) {
+  if (pages_.page() == list_pages::Cursor::kFirstPage && classObj_->ObjectArray().empty()) {
     classObj_->removeFromSuperview();
     noDataView()->setHidden(false);
   }
-  ++pageNo_;
+  pages_.advance();
 }
 
 // Until a page has come, any ending leaves the no-data picture alone on the
 // screen; a later page that failed is asked for again by the next pull-up.
 void HuiFangFanKuiViewController::pageEnded() {
   classObj_->setIsShow(false);
-  if (pageNo_ != 1) return;
+  if (pages_.page() != list_pages::Cursor::kFirstPage) return;
   classObj_->removeFromSuperview();
   noDataView()->setHidden(false);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/list_pages.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
@@ -29,7 +30,7 @@ class HuiFangFanKuiViewController : public UINavigationExtends, public TableObjD
                                const platform::ui::IndexPath& path) override;
 
   // The page asked for next: 1 at start, one more after each page that came.
-  int64_t pageNo() const { return pageNo_; }
+  int64_t pageNo() const { return pages_.page(); }
   const std::shared_ptr<UIViewClass>& classObj() const { return classObj_; }
 
  private:
@@ -38,7 +39,7 @@ class HuiFangFanKuiViewController : public UINavigationExtends, public TableObjD
   void netWork(const std::string& policyCode);
   void resultArrived(const nlohmann::json& result);
 
-  int64_t pageNo_ = 1;
+  list_pages::Cursor pages_;
   std::shared_ptr<UIViewClass> classObj_;
   kit::Requests requests_{*this};  // last: it goes first
 };

@@ -14,7 +14,7 @@ int InquiryResultList::numberOfRowsInSection(platform::ui::TableView&, int) {
 
 void InquiryResultList::addContainer(const platform::ui::Rect& frame,
                                      const platform::ui::Rect& tableFrame) {
-  pageNo_ = 2;
+  pages_.setPage(2);
   classObj_ = inquiry::addResultContainer(
       *view(), frame, tableFrame, std::weak_ptr<TableObjDelegate>(sharedAs<InquiryResultList>()));
   inquiry::appendPage(*classObj_, totalResouceDic_, paging_.listKey);
@@ -26,13 +26,13 @@ const nlohmann::json& InquiryResultList::rowAt(int index) const {
 }
 
 void InquiryResultList::HttpRequest(UIViewClass& container) {
-  (*resouceDic_)[paging_.pageKey] = pageNo_;
+  (*resouceDic_)[paging_.pageKey] = pages_.page();
   requests_.send(
       paging_.serviceCode, *resouceDic_, inquiry::requestOptions(container.oneRequest(), true),
       {.success =
            [this](const nlohmann::json& result) {
              if (!policy_binding::codeIs200(result)) return;
-             ++pageNo_;
+             pages_.advance();
              classObj_->setPageSize(service::integerValue(service::member(result, "pageSize")));
              inquiry::appendPage(*classObj_, result, paging_.listKey);
              classObj_->tableClass()->tableObj()->reloadData();

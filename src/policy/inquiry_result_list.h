@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/list_pages.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "kit/uiview_class.h"
@@ -29,7 +30,7 @@ class InquiryResultList : public UINavigationExtends, public TableObjDelegate {
   const nlohmann::json& totalResouceDic() const { return totalResouceDic_; }
   void setResouceDic(inquiry::SharedJson criteria) { resouceDic_ = std::move(criteria); }
   const inquiry::SharedJson& resouceDic() const { return resouceDic_; }
-  int64_t pageNo() const { return pageNo_; }
+  int64_t pageNo() const { return pages_.page(); }
   const std::shared_ptr<UIViewClass>& classObj() const { return classObj_; }
 
   int numberOfSectionsInTableView(platform::ui::TableView& table) override;
@@ -47,7 +48,7 @@ class InquiryResultList : public UINavigationExtends, public TableObjDelegate {
   Paging paging_;
   nlohmann::json totalResouceDic_ = nlohmann::json::object();
   inquiry::SharedJson resouceDic_ = inquiry::share(nlohmann::json::object());
-  int64_t pageNo_ = 2;
+  list_pages::Cursor pages_;
   std::shared_ptr<UIViewClass> classObj_;
   kit::Requests requests_{*this};  // last: it goes first
 };
