@@ -1,10 +1,17 @@
 // agentapp: the field-agent application. See --help.
+#include <cstdlib>
 #include <iostream>
 
 #include "app/app_options.h"
 #include "app/app_run.h"
 
 int main(int argc, char** argv) {
+  // libcurl, in the HTTP plug-in, brings GnuTLS along (through librtmp and
+  // libldap), which this application never calls; the libraries that do call
+  // it set it up themselves. Without this, GnuTLS would set itself up as it
+  // loads (its PKCS #11 modules, the trust store) for nothing. Set before any
+  // thread starts; a value from the environment stays.
+  setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
   std::string error;
   auto options = parseAppOptions(argc, argv, error);
   if (!options) {

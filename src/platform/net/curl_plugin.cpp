@@ -1,8 +1,14 @@
 // The HTTP plug-in: libcurl's calls, loaded at the first request.
+#include <openssl/ssl.h>
+
 #include "platform/foundation/plugin.h"
 #include "platform/net/curl_calls.h"
 
 AGENT_PLUGIN_ENTRY const platform::CurlCalls* agentCurlCalls() {
+  // OpenSSL is set up here, before libcurl would, without its tables of
+  // error texts (a few thousand entries, half a megabyte, on every start): a
+  // TLS failure is logged by its codes. The first set-up decides.
+  OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
   static const platform::CurlCalls calls{
       &curl_global_init,   &curl_global_cleanup,   &curl_easy_init,
       &curl_easy_setopt,   &curl_easy_getinfo,     &curl_easy_cleanup,
