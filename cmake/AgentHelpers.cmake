@@ -16,6 +16,11 @@ function(agent_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock agent_test_main)
+  # A test file's fixture in its anonymous namespace is right; in a unity
+  # batch the file is an included one, which GCC takes for a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
     AGENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     AGENT_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata")

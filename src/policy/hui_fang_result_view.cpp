@@ -32,8 +32,8 @@ void HuiFangResultView::buildCard() {
                 {"回访日期:", "visitDate"}, {"回访状态:", "state"},    {"未成功原因:", "reason"}};
   double y = 50;
   for (const auto& line : kLines) {
-    addLabel(*this, Rect(15, y, 85, 24), {line.caption});
-    addLabel(*this, Rect(100, y, kWidth - 115, 24), {"", 0, line.member});
+    addLabel(*this, Rect(15, y, 85, 24), {.text = line.caption});
+    addLabel(*this, Rect(100, y, kWidth - 115, 24), {.identifier = line.member});
     y += 26;
   }
   auto close =

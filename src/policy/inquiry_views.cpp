@@ -113,8 +113,8 @@ void BusinessChoice::build(platform::ui::View& parent, double x, double y) {
   personalImageV_->setOutletName("personalImageV");
   associationalImageV_ = addImage(parent, Rect(x + 104, y + 9, 22, 22), 0);
   associationalImageV_->setOutletName("associationalImageV");
-  addLabel(parent, Rect(x + 30, y, 70, 40), {"本人业务", 11});
-  addLabel(parent, Rect(x + 130, y, 70, 40), {"关联业务", 12});
+  addLabel(parent, Rect(x + 30, y, 70, 40), {.text = "本人业务", .tag = 11});
+  addLabel(parent, Rect(x + 130, y, 70, 40), {.text = "关联业务", .tag = 12});
   // The captions do not take the buttons' touches.
   parent.bringSubviewToFront(personal_);
   parent.bringSubviewToFront(associational_);

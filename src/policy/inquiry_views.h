@@ -14,10 +14,10 @@
 namespace inquiry {
 
 struct LabelLayout {
-  std::string text;
+  std::string text{};
   int64_t tag = 0;
-  std::string identifier;  // the answer member it shows
-  std::string outlet;
+  std::string identifier{};  // the answer member it shows
+  std::string outlet{};
   double fontSize = 14;
   platform::ui::TextAlignment alignment = platform::ui::TextAlignment::Left;
 };

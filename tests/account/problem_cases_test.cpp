@@ -42,16 +42,6 @@ ViewPtr tagged(QuestionTableViewCell& cell, int64_t tag) {
   return nullptr;
 }
 
-// The dividers and separators the layout made.
-std::vector<ViewPtr> lines(QuestionTableViewCell& cell) {
-  std::vector<ViewPtr> found;
-  for (const auto& v : cell.generatedViews())
-    if (!std::dynamic_pointer_cast<platform::ui::Label>(v) &&
-        !std::dynamic_pointer_cast<platform::ui::Button>(v))
-      found.push_back(v);
-  return found;
-}
-
 void keep(platform::ui::View& view, const std::string& name) {
   const auto path = platform::AppPaths::shared().dataDir() / name;
   ASSERT_TRUE(platform::render::writeSnapshot(view, path));

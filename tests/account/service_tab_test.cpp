@@ -232,8 +232,9 @@ TEST_F(ServiceTab, EachQuickSearchKeepsItsOwnTextBesideTheMagnifier) {
   ASSERT_TRUE(cell);
   for (const auto& v : cell->subviews())
     if (auto picture = std::dynamic_pointer_cast<platform::ui::ImageView>(v);
-        picture && !picture->isHidden() && picture->image())
+        picture && !picture->isHidden() && picture->image()) {
       EXPECT_GE(application->frame().x(), picture->frame().x() + 22);
+    }
   ASSERT_TRUE(driver.typeInto(application, "300100"));
   application->resignFirstResponder();
   tapHeader("承保进度");

@@ -128,7 +128,9 @@ TEST_F(ScreenRequests, AnOverlayStaysUntilTheRequestThatHoldsItEnds) {
     ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
     driver.settle();
     EXPECT_TRUE(first->isShowing()) << "the held request's overlay stays";
-    if (second != first) EXPECT_FALSE(second->isShowing());
+    if (second != first) {
+      EXPECT_FALSE(second->isShowing());
+    }
   }
   EXPECT_EQ(screen->answers.size(), 2u);
   held.open();

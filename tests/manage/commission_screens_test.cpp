@@ -163,7 +163,9 @@ TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alert);
     sim().clearFaults();
-    if (!c.fault.is_null()) ASSERT_TRUE(sim().setFault(c.fault));
+    if (!c.fault.is_null()) {
+      ASSERT_TRUE(sim().setFault(c.fault));
+    }
     auto screen = pushTeamMode(c.member);
     ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
     EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
@@ -327,7 +329,9 @@ TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   EXPECT_TRUE(detail->commissDetaWeb()->isLoading());
   stack()->popViewControllerAnimated(false);
   driver.settle();
-  if (detail->webNetTip()) EXPECT_FALSE(detail->webNetTip()->isShowing());
+  if (detail->webNetTip()) {
+    EXPECT_FALSE(detail->webNetTip()->isShowing());
+  }
   EXPECT_FALSE(detail->commissDetaWeb()->isLoading());
   page.open();
   settleRequests();

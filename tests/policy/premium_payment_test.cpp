@@ -105,7 +105,9 @@ TEST_F(PremiumPayment, SearchListsPagesAndOpensTheDetailWithTheMaskedAccount) {
   ASSERT_TRUE(reminder);
   const auto marker = screentest::frameIn(*detail->reminderImageV(), *detail->view());
   for (const auto& text : screentest::drawnTexts(*detail->view()))
-    if (text.label == reminder) EXPECT_GE(text.rect.x(), marker.x() + marker.width());
+    if (text.label == reminder) {
+      EXPECT_GE(text.rect.x(), marker.x() + marker.width());
+    }
   EXPECT_EQ(screentest::overlappingTexts(*detail->view()), std::vector<std::string>{});
   detail->didSelectRowAtIndexPath(*detail->tableV(), {0, 0});
   EXPECT_EQ(topOfStack(), detail) << "a history row does nothing";

@@ -181,7 +181,9 @@ TEST_F(ReturnVisitSearch, AnEmptyAnswerARefusalAndAFailureLeaveNoRowsUnderTheNoD
     search("王芳");
     ASSERT_EQ(screen->tableV()->numberOfRowsInSection(0), 3);
     EXPECT_TRUE(screen->noDataView()->isHidden());
-    if (!c.fault.is_null()) ASSERT_TRUE(sim().setFault(c.fault));
+    if (!c.fault.is_null()) {
+      ASSERT_TRUE(sim().setFault(c.fault));
+    }
     search(c.text);
     EXPECT_TRUE(alertMessages().empty());
     EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);

@@ -76,8 +76,9 @@ TEST_F(FirstPremium, TheFormsBuyListsTheHoldersAccounts) {
     const auto& caption =
         std::dynamic_pointer_cast<KXInscuranbuildView>(view)->paramNameDesclabel();
     const double line = platform::ui::measureText(caption->text(), caption->font(), 0, 1).width;
-    if (line <= KXInscuranbuildView::kCaptionMaxWidth)
+    if (line <= KXInscuranbuildView::kCaptionMaxWidth) {
       EXPECT_LE(line, caption->frame().width() + 0.5) << caption->text();
+    }
   }
   ASSERT_TRUE(typeField(form->touBaoNameTF(), "王芳"));
   ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152321"));

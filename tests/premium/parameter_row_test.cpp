@@ -40,8 +40,12 @@ TEST_F(ParameterRow, TheValueControlFollowsTheViewType) {
       const double x = row->paramNameDesclabel()->frame().maxX();
       EXPECT_EQ(control->frame(), Rect(x, 0, 300 - 20 - x, 44));
     }
-    if (kind == kLabel) EXPECT_EQ(row->valueLabel()->text(), "请选择");
-    if (kind == kSwitch) EXPECT_EQ(row->switchView()->frame().width(), 100);
+    if (kind == kLabel) {
+      EXPECT_EQ(row->valueLabel()->text(), "请选择");
+    }
+    if (kind == kSwitch) {
+      EXPECT_EQ(row->switchView()->frame().width(), 100);
+    }
   }
 }
 

@@ -98,7 +98,9 @@ TEST_F(ProductsSimTest, HandOutsPageByTabAndCategory) {
     ASSERT_EQ(answer["code"], 200);
     EXPECT_EQ(answer["list"].size(), c.rows);
     for (const auto& item : answer["list"]) {
-      if (*c.type) EXPECT_EQ(item["category"], c.type);
+      if (*c.type) {
+        EXPECT_EQ(item["category"], c.type);
+      }
       EXPECT_TRUE(item["sendTime"].is_number_integer());
     }
   }

@@ -201,7 +201,9 @@ TEST(ProductDetailAddress, OnlyPathsOnTheAgentServerAreLoaded) {
   for (const auto& c : cases) {
     auto url = productDetailPageUrl(c.detailUrl);
     EXPECT_EQ(url.has_value(), c.loaded) << c.detailUrl;
-    if (url) EXPECT_EQ(*url, agentServerUrl("vek") + c.detailUrl);
+    if (url) {
+      EXPECT_EQ(*url, agentServerUrl("vek") + c.detailUrl);
+    }
   }
 }
 
@@ -373,7 +375,9 @@ TEST(PromotionRowTable, PricePanelWithAndWithoutAFormerPrice) {
     product.picId = "5004";
     cell->updateProductVO(product);  // the same cell again, as when a row is reused
     EXPECT_EQ(!cell->oldPremlabel()->isHidden(), c.oldShown) << c.oldPrem;
-    if (c.oldShown) EXPECT_EQ(cell->oldPremlabel()->text(), c.oldText);
+    if (c.oldShown) {
+      EXPECT_EQ(cell->oldPremlabel()->text(), c.oldText);
+    }
     EXPECT_EQ(cell->newPremlabel()->text(), "￥99.9");
     EXPECT_EQ(cell->newPremlabel()->frame().y(), c.newY) << c.oldPrem;
     const double h = PromotionDetailCell::sloganHeight("低保费高保障") + 5;

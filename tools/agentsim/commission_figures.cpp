@@ -83,7 +83,7 @@ std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month) {
   const double actual = planned - tax - salesTax - cityTax;
   const int payYear = month == 12 ? year + 1 : year;
   const int payMonth = month == 12 ? 1 : month + 1;
-  char date[16];
+  char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-10", payYear, payMonth);
   return nlohmann::json{{"actualSal", amountText(actual)},
                         {"addDBen", amountText(120 + month * 5)},

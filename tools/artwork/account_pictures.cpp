@@ -39,12 +39,6 @@ void buttonFace(GraphicsContext& g, Size s, const Color& face, const Color& edge
   g.fillRoundedRect({0, 0, s.width, s.height - 2}, 5, face);
 }
 
-// A white box with a thin grey border (fields and forms).
-void box(GraphicsContext& g, Size s, double radius) {
-  g.fillRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius, kWhite);
-  g.strokeRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius, kBorder, 1);
-}
-
 void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
   g.fillEllipse({x + s * 0.3, y + s * 0.06, s * 0.4, s * 0.4}, c);
   g.fillRoundedRect({x + s * 0.12, y + s * 0.52, s * 0.76, s * 0.44}, s * 0.22, c);

@@ -22,7 +22,7 @@ class MonthYearPicker::Wheels : public PickerViewDataSource, public PickerViewDe
   std::optional<std::string> titleForRow(PickerView&, int row, int component) override {
     if (!owner_) return std::nullopt;
     if (component == kYearWheel) return std::to_string(owner_->minimumYear_ + row);
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", row + 1);
     return std::string(text);
   }

@@ -101,7 +101,10 @@ void NetWorkSharedInstance::resetForTesting() {
     std::lock_guard lock(gCreationMutex);
     old = std::exchange(sharedSlot(), std::make_shared<NetWorkSharedInstance>());
   }
-  if (old) old->dropPendingCalls();
+  if (old) {
+    old->ended_ = true;
+    old->dropPendingCalls();
+  }
 }
 
 void NetWorkSharedInstance::endAll() {
@@ -269,6 +272,15 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
 void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
   {
     std::lock_guard lock(mutex_);
+    // A layer that has ended (or been replaced) dropped its calls: one that
+    // comes in late (from a thread still on its way) goes nowhere, rather
+    // than holding the layer through its transfer with nobody to end it.
+    if (ended_) {
+      call->success = nullptr;
+      call->fail = nullptr;
+      call->completion = nullptr;
+      return;
+    }
     requestArray_.push_back(call);
   }
   auto self = shared_from_this();

@@ -188,8 +188,9 @@ TEST_F(ScreenCheckTest, TextsCoveredByAViewOrPrintedOverEachOther) {
   findings = check();
   ASSERT_EQ(count(findings, ScreenFault::TextOverlap), 1) << all(findings);
   for (const auto& f : findings)
-    if (f.fault == ScreenFault::TextOverlap)
+    if (f.fault == ScreenFault::TextOverlap) {
       EXPECT_NE((f.view + f.detail).find("总保费"), std::string::npos) << f.detail;
+    }
 }
 
 // A button under another view takes no touches where it shows; over a

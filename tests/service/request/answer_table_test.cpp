@@ -154,12 +154,16 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
                           : mode == Mode::kCompletion ? row.completion
                                                       : row.silent;
     EXPECT_EQ(got.successOk, want.successOk);
-    if (want.successOk) EXPECT_EQ(got.successResult, want.successResult);
+    if (want.successOk) {
+      EXPECT_EQ(got.successResult, want.successResult);
+    }
     EXPECT_EQ(got.failed, want.failed);
     EXPECT_EQ(got.completed, want.completed);
-    if (want.failed && want.completed) EXPECT_TRUE(got.completionBeforeFail);
+    if (want.failed && want.completed) {
+      EXPECT_TRUE(got.completionBeforeFail);
+    }
     EXPECT_EQ(got.alerts, want.alerts);
-    for (const auto& a : driver.alerts()) driver.tapAlertButton("确定");
+    for (size_t i = 0, n = driver.alerts().size(); i < n; ++i) driver.tapAlertButton("确定");
     sim->clearFaults();
     (void)ended;
   }
