@@ -110,17 +110,22 @@ void fetchPictureFor(platform::ui::ViewController& screen, const std::string& ur
   struct Fetch {
     std::weak_ptr<platform::ui::Responder> owner;
     std::function<void(bool)> done;
+    uint64_t departure = 0;
   };
   auto fetch = std::make_shared<Fetch>(Fetch{screen.weak_from_this(), std::move(done)});
   auto request = platform::HttpRequest::get(url);
   request->timeout = timeout;
-  screen.addDepartureObserver([fetch, weakRequest = std::weak_ptr<platform::HttpRequest>(request)] {
-    fetch->done = nullptr;
-    if (auto running = weakRequest.lock()) running->clearCallbacksAndCancel();
-  });
+  fetch->departure = screen.addDepartureObserver(
+      [fetch, weakRequest = std::weak_ptr<platform::HttpRequest>(request)] {
+        fetch->done = nullptr;
+        if (auto running = weakRequest.lock()) running->clearCallbacksAndCancel();
+      });
   auto finish = [fetch](bool decoded) {
     auto owner = fetch->owner.lock();  // held for the length of the call
     auto done = std::exchange(fetch->done, nullptr);
+    // The fetch is over: the screen no longer watches for it.
+    if (auto screen = std::dynamic_pointer_cast<platform::ui::ViewController>(owner))
+      screen->removeDepartureObserver(std::exchange(fetch->departure, 0));
     if (owner && done) done(decoded);
   };
   request->onFailed = [finish](platform::HttpRequest&) { finish(false); };

@@ -227,11 +227,13 @@ TEST_F(News, ThePageSharesItsTitleSummaryLinkAndPicture) {
     EXPECT_FALSE(page->pageOverlay()->isShowing()) << "the overlay goes with the load";
     EXPECT_FALSE(page->webV()->stringByEvaluatingJavaScript("document.body.innerText").empty());
 
+    const size_t watching = page->departureObserverCount();
     ASSERT_TRUE(tapBarItem());
     EXPECT_TRUE(waitFor([&] {
       driver.settle();
       return driver.find<ShareView>() != nullptr;
     }));
+    EXPECT_EQ(page->departureObserverCount(), watching) << "a finished fetch leaves no watcher";
     const auto record = shareToFriend();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->content.title, news->resouceArr()[static_cast<size_t>(c.row)]["title"]);

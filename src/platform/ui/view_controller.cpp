@@ -90,15 +90,21 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
   return nullptr;
 }
 
-void ViewController::addDepartureObserver(std::function<void()> observer) {
-  if (observer) departureObservers_.push_back(std::move(observer));
+uint64_t ViewController::addDepartureObserver(std::function<void()> observer) {
+  if (!observer) return 0;
+  departureObservers_.emplace_back(++lastDepartureObserver_, std::move(observer));
+  return lastDepartureObserver_;
+}
+
+void ViewController::removeDepartureObserver(uint64_t id) {
+  std::erase_if(departureObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void ViewController::departed() {
   // An observer may add another or release this screen: run a copy.
   auto keep = weak_from_this().lock();
   const auto observers = departureObservers_;
-  for (const auto& observer : observers) observer();
+  for (const auto& [id, observer] : observers) observer();
 }
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {

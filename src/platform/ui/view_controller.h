@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,8 +90,11 @@ class ViewController : public Responder {
   // Runs observer each time the screen leaves the place it was shown in:
   // popped or dropped from a navigation stack, removed from its parent, or
   // dismissed. The observers run on the main thread, in the order added;
-  // what they hold is theirs to keep weak.
-  void addDepartureObserver(std::function<void()> observer);
+  // what they hold is theirs to keep weak. The observer's number, for
+  // removeDepartureObserver (0 for an empty observer).
+  uint64_t addDepartureObserver(std::function<void()> observer);
+  void removeDepartureObserver(uint64_t id);
+  size_t departureObserverCount() const { return departureObservers_.size(); }
 
   // ---- Modal presentation: the screen's view covers the window, rising
   // from the bottom when animated; the completion runs when it is up (or,
@@ -135,7 +140,8 @@ class ViewController : public Responder {
   Appearance appearance_ = Appearance::Disappeared;
   bool transitionAnimated_ = false;
   int managedTransitions_ = 0;  // containers reporting appearance themselves
-  std::vector<std::function<void()>> departureObservers_;
+  std::vector<std::pair<uint64_t, std::function<void()>>> departureObservers_;
+  uint64_t lastDepartureObserver_ = 0;
   friend class NavigationController;
 };
 
