@@ -55,10 +55,10 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
-GstFlowReturn onNewSample(GstAppSink* sink, gpointer data) {
+// Hands the sample's picture to the player; takes the sample over.
+void deliverSample(GstSample* sample, gpointer data) {
   const MediaEvents& events = eventsOf(data);
-  GstSample* sample = gst_app_sink_pull_sample(sink);
-  if (!sample) return GST_FLOW_OK;
+  if (!sample) return;
   GstVideoInfo info;
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   GstMapInfo map;
@@ -76,6 +76,17 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer data) {
     gst_buffer_unmap(buffer, &map);
   }
   gst_sample_unref(sample);
+}
+
+// The first picture, as soon as the pipeline has it: a film shows it however
+// late the playing frames come (a busy machine drops those that are late).
+GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer data) {
+  deliverSample(gst_app_sink_pull_preroll(sink), data);
+  return GST_FLOW_OK;
+}
+
+GstFlowReturn onNewSample(GstAppSink* sink, gpointer data) {
+  deliverSample(gst_app_sink_pull_sample(sink), data);
   return GST_FLOW_OK;
 }
 
@@ -93,6 +104,7 @@ GstElement* makeVideoSink(const EventsPtr& events) {
   g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2, "drop", TRUE, nullptr);
   gst_caps_unref(caps);
   GstAppSinkCallbacks callbacks{};
+  callbacks.new_preroll = onNewPreroll;
   callbacks.new_sample = onNewSample;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new EventsPtr(events), forgetEvents);
   return sink;
