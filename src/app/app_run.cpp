@@ -19,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_layout.h"
 #include "service/download/document_previewer.h"
 #include "shell/app_delegate.h"
 
@@ -35,6 +36,8 @@ std::optional<std::string> readText(const std::filesystem::path& file) {
 }  // namespace
 
 int runApplication(const AppOptions& options, int argc, const char* const* argv) {
+  // Fonts first: their configuration is read beside everything below.
+  platform::ui::prepareText();
   std::shared_ptr<ScriptRunner> runner;
   if (options.script) {
     auto text = readText(*options.script);

@@ -2,12 +2,15 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/plugin_dependencies.h"
 
 namespace platform {
 
@@ -27,6 +30,14 @@ void* pluginEntry(const std::string& name, const char* symbol) {
   auto it = loaded.find(name);
   if (it == loaded.end()) {
     const auto file = pluginDir() / ("lib" + name + ".so");
+    // The libraries it brings along first, one dlopen each, so that the
+    // loader's lock is never held for long (a thread starting meanwhile
+    // waits for it). They stay loaded, as the plug-in does.
+    for (const auto& library : dependenciesToLoad(file)) {
+      ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+      // A thread woken as the lock came free takes it before the next one.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = ::dlerror();

@@ -1,73 +1,70 @@
 #include "text_encoding.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/utf8.h>
-
 #include <cctype>
-#include <memory>
+#include <cstdint>
+
+#include "platform/foundation/charset_engine.h"
 
 namespace platform {
 
-void IcuConverterClose::operator()(UConverter* converter) const {
-  ucnv_close(converter);
-}
-
-IcuConverter openStrictConverter(const char* name) {
-  UErrorCode status = U_ZERO_ERROR;
-  IcuConverter conv(ucnv_open(name, &status));
-  if (U_FAILURE(status)) return nullptr;
-  ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) return nullptr;
-  return conv;
-}
-
 namespace {
 
-// Through UTF-16 with stopping callbacks, so invalid input is reported.
 std::optional<std::string> convertStrict(const char* to, const char* from, std::string_view bytes) {
   if (bytes.empty()) return std::string();
-  IcuConverter source = openStrictConverter(from);
-  IcuConverter target = openStrictConverter(to);
-  if (!source || !target) return std::nullopt;
-  std::u16string units(bytes.size() + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = ucnv_toUChars(source.get(), units.data(), static_cast<int32_t>(units.size()),
-                            bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    units.resize(static_cast<size_t>(n) + 1);
-    status = U_ZERO_ERROR;
-    ucnv_resetToUnicode(source.get());
-    n = ucnv_toUChars(source.get(), units.data(), static_cast<int32_t>(units.size()), bytes.data(),
-                      static_cast<int32_t>(bytes.size()), &status);
-  }
-  if (U_FAILURE(status)) return std::nullopt;
-  std::string out(static_cast<size_t>(n) * 4 + 4, '\0');
-  status = U_ZERO_ERROR;
-  int32_t m = ucnv_fromUChars(target.get(), out.data(), static_cast<int32_t>(out.size()),
-                              units.data(), n, &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<size_t>(m) + 1);
-    status = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(target.get());
-    m = ucnv_fromUChars(target.get(), out.data(), static_cast<int32_t>(out.size()), units.data(), n,
-                        &status);
-  }
-  if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return std::nullopt;
-  out.resize(static_cast<size_t>(m));
+  auto conversion = openConversion(to, from);
+  std::string out;
+  if (!conversion || !conversion->append(bytes, out)) return std::nullopt;
   return out;
+}
+
+// The code point of the well-formed UTF-8 sequence at s[i] (and i moved past
+// it), or -1: no overlong forms, no surrogates, nothing above U+10FFFF.
+int32_t nextCodePoint(const uint8_t* s, size_t& i, size_t length) {
+  const uint8_t lead = s[i];
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  int trail = 0;
+  uint8_t low = 0x80, high = 0xBF;
+  int32_t c = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  if (length - i <= static_cast<size_t>(trail)) return -1;
+  for (int k = 1; k <= trail; ++k) {
+    const uint8_t b = s[i + k];
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return -1;
+    c = (c << 6) | (b & 0x3F);
+  }
+  i += static_cast<size_t>(trail) + 1;
+  return c;
 }
 
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
-  int32_t i = 0;
-  const int32_t length = static_cast<int32_t>(bytes.size());
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
+  for (size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, the common case, a byte at a time without decoding.
+    if (s[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    if (nextCodePoint(s, i, bytes.size()) < 0) return false;
   }
   return true;
 }
@@ -98,12 +95,9 @@ std::string latin1ToUtf8(std::string_view bytes) {
 std::optional<std::string> utf8ToLatin1(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  int32_t i = 0;
-  const int32_t length = static_cast<int32_t>(utf8.size());
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
+  for (size_t i = 0; i < utf8.size();) {
+    const int32_t c = nextCodePoint(s, i, utf8.size());
     if (c < 0 || c > 0xFF) return std::nullopt;
     out += static_cast<char>(c);
   }

@@ -5,17 +5,7 @@
 #include <string>
 #include <string_view>
 
-struct UConverter;
-
 namespace platform {
-
-// An ICU converter that stops at the first invalid or unmappable sequence
-// instead of substituting; null when ICU does not know the name.
-struct IcuConverterClose {
-  void operator()(UConverter* converter) const;
-};
-using IcuConverter = std::unique_ptr<UConverter, IcuConverterClose>;
-IcuConverter openStrictConverter(const char* name);
 
 // Conversions between UTF-8 and the other encodings the application speaks.
 // Every one reports failure as no value: bytes that are not valid in the

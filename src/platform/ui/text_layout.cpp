@@ -22,12 +22,19 @@ std::recursive_mutex& textMutex() {
 // One font map and context for the process, at 72 dots per inch (a point is
 // a pixel at scale 1) and without hinting, so that widths do not depend on
 // the drawing scale or on the machine's font settings.
+// Making the font map sets the reading of the font configuration going on a
+// thread of Pango's own; setting its resolution waits for that reading, so it
+// is left to the first context.
+PangoFontMap* sharedFontMap() {
+  static PangoFontMap* map = pango_cairo_font_map_new();
+  return map;
+}
+
 PangoContext* sharedContext() {
   static PangoContext* context = [] {
-    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoFontMap* map = sharedFontMap();
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
     PangoContext* ctx = pango_font_map_create_context(map);
-    g_object_unref(map);  // the context holds it
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -59,6 +66,11 @@ double ceilPoints(double v) {
 }
 
 }  // namespace
+
+void prepareText() {
+  std::lock_guard lock(textMutex());
+  sharedFontMap();
+}
 
 Font Font::named(const std::string& name, double size) {
   std::string lower;

@@ -15,6 +15,13 @@ enum class TextAlignment { Left, Center, Right };
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// Sets the text machinery going: the system's font configuration is read on
+// a thread of the font library's own, so the first text measured finds it
+// ready instead of waiting for it. Optional (measuring sets it going too);
+// the application calls it first thing, so the reading runs beside the rest
+// of its start-up.
+void prepareText();
+
 // The size text takes in font, in whole points rounded up: laid out within
 // maxWidth (0 or less: no limit, one line per paragraph), at most `lines`
 // lines (0: no limit), breaking and truncating as mode says. The empty text

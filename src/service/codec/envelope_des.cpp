@@ -1,23 +1,13 @@
 #include "service/codec/envelope_des.h"
 
-#include <openssl/evp.h>
-
 #include <climits>
-#include <memory>
 
+#include "platform/foundation/crypto_engine.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text_encoding.h"
 #include "service/codec/base64.h"
 
 namespace service {
-
-namespace {
-
-struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-}  // namespace
 
 std::optional<std::string> tripleDesCbc(std::string_view bytes, std::string_view keyText,
                                         std::string_view ivText, bool encrypt) {
@@ -25,23 +15,10 @@ std::optional<std::string> tripleDesCbc(std::string_view bytes, std::string_view
   if (!canEncipherWith(keyText) || ivText.size() < kBlock) return std::nullopt;
   if (bytes.size() > INT_MAX - 2 * kBlock) return std::nullopt;
   if (!encrypt && bytes.size() % kBlock != 0) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return std::nullopt;
-  const auto* key = reinterpret_cast<const unsigned char*>(keyText.data());
-  const auto* iv = reinterpret_cast<const unsigned char*>(ivText.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1)
-    return std::nullopt;
-  std::string out(bytes.size() + kBlock, '\0');
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  int written = 0;
-  if (EVP_CipherUpdate(ctx.get(), dst, &written,
-                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<int>(bytes.size())) != 1)
-    return std::nullopt;
-  int tail = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), dst + written, &tail) != 1) return std::nullopt;
-  out.resize(static_cast<size_t>(written + tail));
-  return out;
+  auto* crypto = platform::cryptoEngine();
+  if (!crypto) return std::nullopt;
+  return crypto->desEde3Cbc(bytes, reinterpret_cast<const unsigned char*>(keyText.data()),
+                            reinterpret_cast<const unsigned char*>(ivText.data()), encrypt);
 }
 
 std::string EnvelopeDES::ivText() {

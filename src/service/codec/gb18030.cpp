@@ -1,64 +1,48 @@
 #include "service/codec/gb18030.h"
 
-#include <unicode/ucnv.h>
-
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/charset_engine.h"
 #include "platform/foundation/text_encoding.h"
 
 namespace service {
 
 namespace {
 
-using platform::IcuConverter;
+using platform::CharsetConversion;
 
-struct Converters {
-  IcuConverter gb = platform::openStrictConverter("GB18030");
-  IcuConverter utf8 = platform::openStrictConverter("UTF-8");
-  std::u16string units;
+// Each thread keeps its own pair (a conversion is used by one thread at a
+// time), opened at its first envelope.
+struct Conversions {
+  std::unique_ptr<CharsetConversion> toGb = platform::openConversion("GB18030", "UTF-8");
+  std::unique_ptr<CharsetConversion> fromGb = platform::openConversion("UTF-8", "GB18030");
 };
 
-Converters& converters() {
-  thread_local Converters c;
+Conversions& conversions() {
+  thread_local Conversions c;
   return c;
 }
 
 // Converts one run completely, appending to out; false on invalid input.
-bool convertRun(UConverter* from, UConverter* to, std::u16string& units, std::string_view run,
-                std::string& out) {
-  if (!from || !to) return false;
-  ucnv_resetToUnicode(from);
-  ucnv_resetFromUnicode(to);
-  units.resize(run.size() * 2 + 2);
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(from, units.data(), static_cast<int32_t>(units.size()),
-                                  run.data(), static_cast<int32_t>(run.size()), &status);
-  if (U_FAILURE(status)) return false;
-  const size_t start = out.size();
-  out.resize(start + static_cast<size_t>(n) * 4 + 4);
-  status = U_ZERO_ERROR;
-  const int32_t m = ucnv_fromUChars(
-      to, out.data() + start, static_cast<int32_t>(out.size() - start), units.data(), n, &status);
-  if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return false;
-  out.resize(start + static_cast<size_t>(m));
-  return true;
+bool convertRun(CharsetConversion* conversion, std::string_view run, std::string& out) {
+  return conversion && conversion->append(run, out);
 }
 
 // The text as ASCII runs (copied) and other runs (converted). All other runs
-// go through ICU in one call, joined by a control character that both
+// are converted in one call, joined by a control character that both
 // encodings keep as one byte and never use inside a multi-byte character.
 constexpr char kJoint = '\x01';
 
 // checkUtf8: the input must be valid UTF-8 (ASCII always is, so the other
 // runs are checked).
 template <class NextRunEnd>
-std::optional<std::string> convertMixed(std::string_view in, UConverter* from, UConverter* to,
-                                        std::u16string& units, bool checkUtf8, NextRunEnd runEnd) {
+std::optional<std::string> convertMixed(std::string_view in, CharsetConversion* conversion,
+                                        bool checkUtf8, NextRunEnd runEnd) {
   if (in.find(kJoint) != std::string_view::npos) {
     std::string whole;
     if (checkUtf8 && !platform::isValidUtf8(in)) return std::nullopt;
-    if (!convertRun(from, to, units, in, whole)) return std::nullopt;
+    if (!convertRun(conversion, in, whole)) return std::nullopt;
     return whole;
   }
   struct Run {
@@ -82,7 +66,7 @@ std::optional<std::string> convertMixed(std::string_view in, UConverter* from, U
   }
   if (checkUtf8 && !platform::isValidUtf8(joined)) return std::nullopt;
   std::string converted;
-  if (!joined.empty() && !convertRun(from, to, units, joined, converted)) return std::nullopt;
+  if (!joined.empty() && !convertRun(conversion, joined, converted)) return std::nullopt;
   std::string out;
   out.reserve(in.size() + converted.size());
   size_t next = 0;
@@ -103,27 +87,23 @@ std::optional<std::string> convertMixed(std::string_view in, UConverter* from, U
 }  // namespace
 
 std::optional<std::string> envelopeToGb18030(std::string_view utf8) {
-  auto& c = converters();
   // Every byte of a multi-byte UTF-8 character is 0x80 or above.
-  return convertMixed(utf8, c.utf8.get(), c.gb.get(), c.units, true,
-                      [](std::string_view s, size_t i) {
-                        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
-                        return i;
-                      });
+  return convertMixed(utf8, conversions().toGb.get(), true, [](std::string_view s, size_t i) {
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) ++i;
+    return i;
+  });
 }
 
 std::optional<std::string> envelopeFromGb18030(std::string_view bytes) {
-  auto& c = converters();
   // Whole multi-byte characters: a lead byte, then one trail byte (which may
   // look like ASCII) or, when a digit follows the lead, three more bytes.
-  return convertMixed(
-      bytes, c.gb.get(), c.utf8.get(), c.units, false, [](std::string_view s, size_t i) {
-        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) {
-          const bool fourBytes = i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9';
-          i = std::min(s.size(), i + (fourBytes ? 4 : 2));
-        }
-        return i;
-      });
+  return convertMixed(bytes, conversions().fromGb.get(), false, [](std::string_view s, size_t i) {
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) {
+      const bool fourBytes = i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9';
+      i = std::min(s.size(), i + (fourBytes ? 4 : 2));
+    }
+    return i;
+  });
 }
 
 }  // namespace service

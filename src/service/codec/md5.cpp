@@ -1,19 +1,19 @@
 #include "service/codec/md5.h"
 
-#include <openssl/evp.h>
+#include "platform/foundation/crypto_engine.h"
 
 namespace service {
 
 std::string md5Hex(std::string_view bytes, bool upperCase) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+  auto* crypto = platform::cryptoEngine();
+  if (!crypto) return {};
+  const std::string digest = crypto->md5(bytes);
   const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out += digits[digest[i] >> 4];
-    out += digits[digest[i] & 15];
+  out.reserve(digest.size() * 2);
+  for (unsigned char byte : digest) {
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
   }
   return out;
 }

@@ -30,3 +30,46 @@ TEST(TextEncoding, Latin1MapsEveryByteBothWays) {
   EXPECT_EQ(platform::toUtf8("caf\xE9", ""), "café");
   EXPECT_EQ(platform::toUtf8("\xD5\xC5", "GBK"), "张");
 }
+
+// Well-formed UTF-8 as Unicode defines it: the shortest form only, no
+// surrogates, nothing above U+10FFFF, no sequence cut short.
+TEST(TextEncoding, Utf8IsCheckedAsUnicodeDefinesIt) {
+  struct Case {
+    const char* bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {"\xC2\x80", true},           // U+0080, the first two-byte character
+      {"\xDF\xBF", true},           // U+07FF
+      {"\xE0\xA0\x80", true},       // U+0800
+      {"\xED\x9F\xBF", true},       // U+D7FF, just below the surrogates
+      {"\xEE\x80\x80", true},       // U+E000
+      {"\xEF\xBF\xBF", true},       // U+FFFF
+      {"\xF0\x90\x80\x80", true},   // U+10000
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xC1\xBF", false},          // overlong
+      {"\xE0\x9F\xBF", false},      // overlong U+07FF
+      {"\xF0\x8F\xBF\xBF", false},  // overlong U+FFFF
+      {"\xED\xA0\x80", false},      // U+D800, a surrogate
+      {"\xED\xBF\xBF", false},      // U+DFFF
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},  // lead byte never used
+      {"\xFF", false},
+      {"\x80", false},       // a trail byte alone
+      {"a\xE5\xBC", false},  // cut short at the end
+      {"\xE5\xBC"
+       "a",
+       false},                  // cut short before ASCII
+      {"\xF0\x9F\x98", false},  // four-byte lead, two trails
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    if (!c.valid) {
+      EXPECT_FALSE(platform::utf8ToLatin1(c.bytes).has_value()) << testing::PrintToString(c.bytes);
+      EXPECT_FALSE(platform::utf8ToGb18030(c.bytes).has_value()) << testing::PrintToString(c.bytes);
+    }
+  }
+}
