@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/heap_policy.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
@@ -59,6 +60,8 @@ size_t residentBytes() {
 }
 
 int runInDataFolder(const char* name, int argc, char** argv) {
+  // The heap as the application keeps it.
+  platform::keepFreedHeapMemory();
   auto dir = std::filesystem::temp_directory_path() /
              (std::string(name) + "_" + std::to_string(static_cast<long>(::getpid())));
   platform::AppPaths::shared().setDataDir(dir);

@@ -4,6 +4,7 @@
 
 #include "app/app_options.h"
 #include "app/app_run.h"
+#include "platform/foundation/heap_policy.h"
 
 int main(int argc, char** argv) {
   // libcurl, in the HTTP plug-in, brings GnuTLS along (through librtmp and
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   // loads (its PKCS #11 modules, the trust store) for nothing. Set before any
   // thread starts; a value from the environment stays.
   setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
+  platform::keepFreedHeapMemory();
   std::string error;
   auto options = parseAppOptions(argc, argv, error);
   if (!options) {
