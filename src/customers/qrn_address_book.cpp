@@ -37,7 +37,7 @@ std::shared_ptr<QRN_AddressBook> QRN_AddressBook::fromPerson(
   record->phone = secondOrFirst(person.phones);
   // A birthday without a year names no calendar day to write.
   if (person.birthday && person.birthday->year > 0) {
-    char day[16];
+    char day[40];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", person.birthday->year, person.birthday->month,
                   person.birthday->day);
     record->birthday = day;

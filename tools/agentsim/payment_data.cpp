@@ -26,7 +26,7 @@ std::string yearsAgo(int years, int month, int day) {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900 - years, month, day);
   return buf;
 }
