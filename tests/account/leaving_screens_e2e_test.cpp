@@ -16,18 +16,8 @@
 
 namespace {
 
-struct OpeningRequest {
-  const char* className;
-  const char* serviceCode;  // the request the screen sends as it opens
-  nlohmann::json setup = nlohmann::json::object();
-};
-
-void PrintTo(const OpeningRequest& row, std::ostream* os) {
-  *os << row.className;
-}
-
 class LeavingWhileAsking : public screentest::ScreenTest,
-                           public ::testing::WithParamInterface<OpeningRequest> {
+                           public ::testing::WithParamInterface<screentest::LeavingRow> {
  public:
   static void SetUpTestSuite() {
     ScreenTest::SetUpTestSuite();
@@ -38,29 +28,28 @@ class LeavingWhileAsking : public screentest::ScreenTest,
 
 TEST_P(LeavingWhileAsking, PoppedBeforeTheAnswerItsRequestIsDroppedAndItHearsNothing) {
   const auto& row = GetParam();
-  expectLeavingDropsFirstRequest(row.className, row.setup, row.serviceCode);
+  expectLeavingDropsFirstRequest(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AccountAndMessages, LeavingWhileAsking,
-    ::testing::Values(OpeningRequest{"PersonalInfoViewController", service::codes::kPersonalInfo},
-                      OpeningRequest{"QuestionViewController", service::codes::kProblemCases},
-                      OpeningRequest{"MyToolViewController", service::codes::kProductRates},
-                      OpeningRequest{"MessAgeViewController",
-                                     service::codes::kMessageList,
-                                     {{"messageType", "002"}}},
-                      OpeningRequest{"CollectViewController", service::codes::kFavouriteMessages},
-                      OpeningRequest{"PushMessageViewController",
-                                     service::codes::kPushedMessage,
-                                     {{"messageId", 30024}}},
-                      OpeningRequest{"MyInformationListViewController",
-                                     service::codes::kInformationList,
-                                     {{"typeCount", 52}}},
-                      OpeningRequest{"MyGreetingCardListViewController",
-                                     service::codes::kInformationList,
-                                     {{"typeStr", "01"}}},
-                      OpeningRequest{"MyCustomerViewController", service::codes::kMessageCounts},
-                      OpeningRequest{"VirelanPenViewController", service::codes::kMessageCounts}),
-    [](const auto& info) { return std::string(info.param.className); });
+    ::testing::Values(
+        screentest::LeavingRow{"PersonalInfoViewController", service::codes::kPersonalInfo},
+        screentest::LeavingRow{"QuestionViewController", service::codes::kProblemCases},
+        screentest::LeavingRow{"MyToolViewController", service::codes::kProductRates},
+        screentest::LeavingRow{
+            "MessAgeViewController", service::codes::kMessageList, {{"messageType", "002"}}},
+        screentest::LeavingRow{"CollectViewController", service::codes::kFavouriteMessages},
+        screentest::LeavingRow{
+            "PushMessageViewController", service::codes::kPushedMessage, {{"messageId", 30024}}},
+        screentest::LeavingRow{"MyInformationListViewController",
+                               service::codes::kInformationList,
+                               {{"typeCount", 52}}},
+        screentest::LeavingRow{"MyGreetingCardListViewController",
+                               service::codes::kInformationList,
+                               {{"typeStr", "01"}}},
+        screentest::LeavingRow{"MyCustomerViewController", service::codes::kMessageCounts},
+        screentest::LeavingRow{"VirelanPenViewController", service::codes::kMessageCounts}),
+    screentest::leavingRowName);
 
 }  // namespace

@@ -16,35 +16,25 @@ namespace {
 using nlohmann::json;
 namespace codes = service::codes;
 
-struct Leaving {
-  const char* className;
-  json setup;
-  const char* firstCode;  // the request the screen sends as it opens
-};
-
-void PrintTo(const Leaving& row, std::ostream* os) {
-  *os << row.className;
-}
-
 class LeavingCustomerScreens : public CustomerScreenTest,
-                               public ::testing::WithParamInterface<Leaving> {};
+                               public ::testing::WithParamInterface<screentest::LeavingRow> {};
 
 TEST_P(LeavingCustomerScreens, TheFirstRequestIsCancelledAndItsAnswerChangesNothing) {
-  const Leaving& row = GetParam();
-  expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
+  const auto& row = GetParam();
+  expectLeavingDropsFirstRequest(row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Customers, LeavingCustomerScreens,
-                         ::testing::Values(Leaving{"MyCustomController", json::object(),
-                                                   codes::kOnlineCustomers},
-                                           Leaving{"AccountDetailViewController",
-                                                   {{"userId", 1},
-                                                    {"serverCode", codes::kOnlineCustomerPolicies},
-                                                    {"paramModel", {{"name", "张三"}}}},
-                                                   codes::kOnlineCustomerPolicies},
-                                           Leaving{"Revision_PurchasedSController", json::object(),
-                                                   codes::kPurchasedPolicies}),
-                         [](const auto& info) { return std::string(info.param.className); });
+INSTANTIATE_TEST_SUITE_P(
+    Customers, LeavingCustomerScreens,
+    ::testing::Values(screentest::LeavingRow{"MyCustomController", codes::kOnlineCustomers},
+                      screentest::LeavingRow{"AccountDetailViewController",
+                                             codes::kOnlineCustomerPolicies,
+                                             {{"userId", 1},
+                                              {"serverCode", codes::kOnlineCustomerPolicies},
+                                              {"paramModel", {{"name", "张三"}}}}},
+                      screentest::LeavingRow{"Revision_PurchasedSController",
+                                             codes::kPurchasedPolicies}),
+    screentest::leavingRowName);
 
 }  // namespace
 }  // namespace customertest

@@ -16,34 +16,23 @@ namespace {
 using nlohmann::json;
 namespace codes = service::codes;
 
-struct Leaving {
-  const char* className;
-  json setup;
-  const char* firstCode;  // the request the screen sends as it opens
-};
-
-void PrintTo(const Leaving& row, std::ostream* os) {
-  *os << row.className;
-}
-
 class LeavingPolicyScreens : public PolicyScreenTest,
-                             public ::testing::WithParamInterface<Leaving> {};
+                             public ::testing::WithParamInterface<screentest::LeavingRow> {};
 
 TEST_P(LeavingPolicyScreens, TheFirstRequestIsCancelledAndItsAnswerChangesNothing) {
-  const Leaving& row = GetParam();
-  expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
+  const auto& row = GetParam();
+  expectLeavingDropsFirstRequest(row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Policy, LeavingPolicyScreens,
-                         ::testing::Values(Leaving{"InsuranceManagementViewController",
-                                                   json::object(), codes::kApplicationsByStatus},
-                                           Leaving{"DetailInsuranceController",
-                                                   {{"proposalDic", {{"policyId", "300101"}}},
-                                                    {"typeId", 1}},
-                                                   codes::kApplicationProgress},
-                                           Leaving{"HuiFangFanKuiViewController", json::object(),
-                                                   codes::kReturnVisitFeedback}),
-                         [](const auto& info) { return std::string(info.param.className); });
+INSTANTIATE_TEST_SUITE_P(
+    Policy, LeavingPolicyScreens,
+    ::testing::Values(
+        screentest::LeavingRow{"InsuranceManagementViewController", codes::kApplicationsByStatus},
+        screentest::LeavingRow{"DetailInsuranceController",
+                               codes::kApplicationProgress,
+                               {{"proposalDic", {{"policyId", "300101"}}}, {"typeId", 1}}},
+        screentest::LeavingRow{"HuiFangFanKuiViewController", codes::kReturnVisitFeedback}),
+    screentest::leavingRowName);
 
 }  // namespace
 }  // namespace policytest

@@ -17,18 +17,8 @@ namespace {
 using nlohmann::json;
 namespace codes = service::codes;
 
-struct Leaving {
-  const char* className;
-  json setup;
-  const char* firstCode;  // the request the screen sends as it opens
-};
-
-void PrintTo(const Leaving& row, std::ostream* os) {
-  *os << row.className;
-}
-
 class LeavingPremiumScreens : public screentest::ScreenTest,
-                              public ::testing::WithParamInterface<Leaving> {
+                              public ::testing::WithParamInterface<screentest::LeavingRow> {
  protected:
   static void SetUpTestSuite() {
     ScreenTest::SetUpTestSuite();
@@ -37,8 +27,8 @@ class LeavingPremiumScreens : public screentest::ScreenTest,
 };
 
 TEST_P(LeavingPremiumScreens, TheFirstRequestIsCancelledAndItsAnswerChangesNothing) {
-  const Leaving& row = GetParam();
-  expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
+  const auto& row = GetParam();
+  expectLeavingDropsFirstRequest(row);
 }
 
 const json kProduct = {
@@ -47,14 +37,16 @@ const json kProduct = {
 INSTANTIATE_TEST_SUITE_P(
     Premium, LeavingPremiumScreens,
     ::testing::Values(
-        Leaving{"KXInsuranceViewController", json::object(), codes::kCalculableProducts},
-        Leaving{"KXCalculationViewController", kProduct, codes::kProductDefinition},
-        Leaving{"DepositPremiumDetailViewController", kProduct, codes::kProductDefinition},
-        Leaving{"DepositPremiumListViewController", json::object(), codes::kPrecollectProducts},
-        Leaving{"DepositPremiumPolicyListViewController", json::object(),
-                codes::kPrecollectPolicies},
-        Leaving{"ConfirmPaymentController", {{"proVOObj", kProduct}}, codes::kHolderBankAccounts}),
-    [](const auto& info) { return std::string(info.param.className); });
+        screentest::LeavingRow{"KXInsuranceViewController", codes::kCalculableProducts},
+        screentest::LeavingRow{"KXCalculationViewController", codes::kProductDefinition, kProduct},
+        screentest::LeavingRow{"DepositPremiumDetailViewController", codes::kProductDefinition,
+                               kProduct},
+        screentest::LeavingRow{"DepositPremiumListViewController", codes::kPrecollectProducts},
+        screentest::LeavingRow{"DepositPremiumPolicyListViewController",
+                               codes::kPrecollectPolicies},
+        screentest::LeavingRow{
+            "ConfirmPaymentController", codes::kHolderBankAccounts, {{"proVOObj", kProduct}}}),
+    screentest::leavingRowName);
 
 }  // namespace
 }  // namespace premiumtest

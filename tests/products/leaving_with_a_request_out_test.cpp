@@ -19,18 +19,8 @@ namespace {
 
 namespace codes = service::codes;
 
-struct FirstRequest {
-  const char* screen;
-  nlohmann::json setup;
-  const char* serviceCode;
-};
-
-void PrintTo(const FirstRequest& row, std::ostream* os) {
-  *os << row.screen;
-}
-
 class LeavingWithARequestOut : public screentest::ScreenTest,
-                               public ::testing::WithParamInterface<FirstRequest> {
+                               public ::testing::WithParamInterface<screentest::LeavingRow> {
  public:
   static void SetUpTestSuite() {
     ScreenTest::SetUpTestSuite();
@@ -41,37 +31,39 @@ class LeavingWithARequestOut : public screentest::ScreenTest,
 
 TEST_P(LeavingWithARequestOut, ThePoppedScreensRequestIsCancelledAndItsAnswerReachesNothing) {
   const auto& row = GetParam();
-  expectLeavingDropsFirstRequest(row.screen, row.setup, row.serviceCode);
+  expectLeavingDropsFirstRequest(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ProductsAndManage, LeavingWithARequestOut,
     ::testing::Values(
-        FirstRequest{"CouponViewController", nlohmann::json::object(), codes::kAgentCoupons},
-        FirstRequest{"PurchaseRecordsController", nlohmann::json::object(), codes::kGiftOrders},
-        FirstRequest{"GetRecordsController", nlohmann::json::object(), codes::kActivatedHandOuts},
-        FirstRequest{"BuyInsuranceController", nlohmann::json::object(), codes::kGiftProduct},
-        FirstRequest{"PromotionListController", nlohmann::json::object(), codes::kPromotions},
-        FirstRequest{"ProductListViewController", {{"productType", "02"}}, codes::kProductList},
-        FirstRequest{
-            "PromotiondetailsViewController", {{"promotionsId", "301"}}, codes::kPromotionDetail},
-        FirstRequest{"ProductDetailViewController", {{"productId", "1001"}}, codes::kProductDetail},
-        FirstRequest{"MyPerformanceController", nlohmann::json::object(), codes::kMyCommission},
-        FirstRequest{"MyTeamController", nlohmann::json::object(), codes::kMyTeam},
-        FirstRequest{"Revision_CommissionListController", nlohmann::json::object(),
-                     codes::kCommissionPayouts},
-        FirstRequest{"CommissionSummaryController",
-                     {{"commissionMonth", "2025-03"}},
-                     codes::kMonthCommission},
-        FirstRequest{"MyConcessionViewController", nlohmann::json::object(),
-                     codes::kCalculableProducts},
-        FirstRequest{"KXVideoListViewController", nlohmann::json::object(), codes::kLearningVideos},
-        FirstRequest{
-            "KnowledgeListViewController", {{"docsType", "2103"}}, codes::kLibraryDocuments},
-        FirstRequest{"KnowledgeDetailViewController", {{"docsId", "1"}}, codes::kLibraryDocument},
-        FirstRequest{"TeamPerformanceController",
-                     {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}},
-                     codes::kMemberPerformance}),
-    [](const auto& info) { return std::string(info.param.screen); });
+        screentest::LeavingRow{"CouponViewController", codes::kAgentCoupons},
+        screentest::LeavingRow{"PurchaseRecordsController", codes::kGiftOrders},
+        screentest::LeavingRow{"GetRecordsController", codes::kActivatedHandOuts},
+        screentest::LeavingRow{"BuyInsuranceController", codes::kGiftProduct},
+        screentest::LeavingRow{"PromotionListController", codes::kPromotions},
+        screentest::LeavingRow{
+            "ProductListViewController", codes::kProductList, {{"productType", "02"}}},
+        screentest::LeavingRow{
+            "PromotiondetailsViewController", codes::kPromotionDetail, {{"promotionsId", "301"}}},
+        screentest::LeavingRow{
+            "ProductDetailViewController", codes::kProductDetail, {{"productId", "1001"}}},
+        screentest::LeavingRow{"MyPerformanceController", codes::kMyCommission},
+        screentest::LeavingRow{"MyTeamController", codes::kMyTeam},
+        screentest::LeavingRow{"Revision_CommissionListController", codes::kCommissionPayouts},
+        screentest::LeavingRow{"CommissionSummaryController",
+                               codes::kMonthCommission,
+                               {{"commissionMonth", "2025-03"}}},
+        screentest::LeavingRow{"MyConcessionViewController", codes::kCalculableProducts},
+        screentest::LeavingRow{"KXVideoListViewController", codes::kLearningVideos},
+        screentest::LeavingRow{
+            "KnowledgeListViewController", codes::kLibraryDocuments, {{"docsType", "2103"}}},
+        screentest::LeavingRow{
+            "KnowledgeDetailViewController", codes::kLibraryDocument, {{"docsId", "1"}}},
+        screentest::LeavingRow{
+            "TeamPerformanceController",
+            codes::kMemberPerformance,
+            {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}}}),
+    screentest::leavingRowName);
 
 }  // namespace

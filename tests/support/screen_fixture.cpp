@@ -183,6 +183,14 @@ std::shared_ptr<platform::ui::ViewController> ScreenTest::topOfStack() const {
   return host && host->stack ? host->stack->topViewController() : nullptr;
 }
 
+void PrintTo(const LeavingRow& row, std::ostream* os) {
+  *os << row.className;
+}
+
+std::string leavingRowName(const ::testing::TestParamInfo<LeavingRow>& info) {
+  return info.param.className;
+}
+
 void ScreenTest::expectLeavingDropsFirstRequest(const std::string& className,
                                                 const nlohmann::json& setup,
                                                 const std::string& serviceCode) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@
 #include "tools/agentsim/agentsim_process.h"
 
 namespace screentest {
+
+// A row of a leaving table: a registered screen, the request it sends as it
+// opens, and what it is opened with.
+struct LeavingRow {
+  const char* className;
+  const char* firstCode;
+  nlohmann::json setup = nlohmann::json::object();
+};
+// Rows print, and their tests are named, by the screen's class name.
+void PrintTo(const LeavingRow& row, std::ostream* os);
+std::string leavingRowName(const ::testing::TestParamInfo<LeavingRow>& info);
 
 // The application as screens see it in a screen test: a window whose root
 // is one navigation stack (a plain root screen at its bottom), the shared
@@ -107,6 +119,9 @@ class ScreenTest : public platform::ui::UiTest {
   // screen (still held here) and shows no alert; let go, the screen is freed.
   void expectLeavingDropsFirstRequest(const std::string& className, const nlohmann::json& setup,
                                       const std::string& serviceCode);
+  void expectLeavingDropsFirstRequest(const LeavingRow& row) {
+    expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
+  }
 
   std::shared_ptr<TestAppHost> host;
 
