@@ -32,7 +32,9 @@ void* pluginEntry(const std::string& name, const char* symbol) {
     const auto file = pluginDir() / ("lib" + name + ".so");
     // The libraries it brings along first, one dlopen each, so that the
     // loader's lock is never held for long (a thread starting meanwhile
-    // waits for it). They stay loaded, as the plug-in does.
+    // waits for it). They stay loaded, as the plug-in does. Bound at once: a
+    // library that needs a symbol only another of the plug-in's libraries
+    // gives fails here, harmlessly, and comes with the plug-in as before.
     for (const auto& library : dependenciesToLoad(file)) {
       ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
       // A thread woken as the lock came free takes it before the next one.

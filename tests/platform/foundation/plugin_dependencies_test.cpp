@@ -1,5 +1,6 @@
 #include "platform/foundation/plugin_dependencies.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "platform/foundation/plugin.h"
 
 namespace fs = std::filesystem;
 
@@ -79,4 +82,28 @@ TEST(PluginDependencies, AnythingButAWholeObjectGivesNothing) {
     EXPECT_TRUE(platform::dependenciesToLoad(file).empty()) << what;
   }
   EXPECT_TRUE(platform::dependenciesToLoad("/no/such/plugin.so").empty());
+}
+
+// A library that needs a symbol of another of the plug-in's libraries
+// without naming it cannot be opened alone; the plug-in still loads, with it
+// beside the other, as a single dlopen would load it.
+TEST(PluginDependencies, ALibraryThatLoadsOnlyBesideAnotherComesWithThePlugIn) {
+  const fs::path dir = AGENT_PLUGIN_FIXTURE_DIR;
+  const auto order = platform::dependenciesToLoad(dir / "libagent_fixture.so");
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].filename(), "libfixture_base.so");
+  EXPECT_EQ(order[1].filename(), "libfixture_underlinked.so");
+  EXPECT_EQ(::dlopen(order[1].c_str(), RTLD_NOW | RTLD_LOCAL), nullptr);
+
+  const char* before = std::getenv("AGENT_PLUGIN_DIR");
+  const std::string kept = before ? before : "";
+  ::setenv("AGENT_PLUGIN_DIR", dir.c_str(), 1);
+  auto entry = reinterpret_cast<int (*)()>(platform::pluginEntry("agent_fixture", "fixtureEntry"));
+  if (before) {
+    ::setenv("AGENT_PLUGIN_DIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("AGENT_PLUGIN_DIR");
+  }
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry(), 42);
 }

@@ -1,0 +1,4 @@
+// A library that gives a symbol.
+extern "C" int fixtureBase() {
+  return 40;
+}
