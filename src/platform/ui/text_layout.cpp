@@ -19,17 +19,17 @@ std::recursive_mutex& textMutex() {
   return mutex;
 }
 
-// One font map and context for the process, at 72 dots per inch (a point is
-// a pixel at scale 1) and without hinting, so that widths do not depend on
-// the drawing scale or on the machine's font settings.
-// Making the font map sets the reading of the font configuration going on a
-// thread of Pango's own; setting its resolution waits for that reading, so it
-// is left to the first context.
+// The process's one font map. Making it sets the reading of the font
+// configuration going on a thread of Pango's own; setting its resolution
+// waits for that reading, so it is left to the first context.
 PangoFontMap* sharedFontMap() {
   static PangoFontMap* map = pango_cairo_font_map_new();
   return map;
 }
 
+// One context for the process, at 72 dots per inch (a point is a pixel at
+// scale 1) and without hinting, so that widths do not depend on the drawing
+// scale or on the machine's font settings.
 PangoContext* sharedContext() {
   static PangoContext* context = [] {
     PangoFontMap* map = sharedFontMap();
