@@ -53,8 +53,9 @@ bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resou
   std::error_code ec;
   std::filesystem::create_directories(partial->parent_path(), ec);
 
-  auto request = platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival,
-                                                 *partial, /*allowResume=*/true);
+  auto request =
+      platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival, *partial,
+                                      platform::ByteCap::downloads(), /*allowResume=*/true);
   request->userInfo = {{"type", "zipfile"}};
   // The callbacks keep the driver until the transfer has ended; the client
   // releases them then.
