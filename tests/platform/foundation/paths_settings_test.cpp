@@ -37,6 +37,10 @@ TEST(JoinInside, ServerGivenNamesStayInsideTheFolder) {
     EXPECT_EQ(joined->parent_path(), folder) << c.name;
   }
   EXPECT_FALSE(joinInside(folder, std::string_view("a\0b", 3)).has_value());
+  // A name the file system cannot take is refused before anything is asked.
+  EXPECT_TRUE(joinInside(folder, std::string(255, 'n')).has_value());
+  EXPECT_FALSE(joinInside(folder, std::string(256, 'n')).has_value());
+  EXPECT_FALSE(joinInside(folder, std::string(200, 'a') + "/" + std::string(60, 'b')).has_value());
 }
 
 TEST(AppPaths, CommandLineDataDirWinsAndFoldersAreMade) {
