@@ -14,7 +14,6 @@
 #include "platform/device/recording_media_player.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
-#include "support/text_geometry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -23,6 +22,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -368,6 +368,29 @@ TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
   driver.settle();
   EXPECT_FALSE(manager->noDataView()->isHidden());  // nothing downloading
   snapshot("library_manager_downloading.png");
+}
+
+// An attachment whose name no file can take (a NUL byte, a name too long
+// for the file system) ends as failed at once: the alert says so, nothing
+// is asked of the server, and no record is left at 0 % under "正在下载".
+TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
+  const size_t asked = attachmentCalls().size();
+  const std::string names[] = {std::string("guide\0.pdf", 10), std::string(300, 'n') + ".pdf"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string id = "39" + std::to_string(name.size());
+    auto manager = openScreen<KnowledgeDownloadViewController>(
+        "KnowledgeDownloadViewController",
+        {{"fileId", id}, {"fileName", name}, {"fileType", "01"}});
+    ASSERT_TRUE(manager);
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kDownloadFailedText});
+    dismissAlerts();
+    EXPECT_FALSE(stored(id));
+    EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+  }
+  EXPECT_EQ(attachmentCalls().size(), asked);
 }
 
 TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
