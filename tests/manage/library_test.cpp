@@ -95,6 +95,12 @@ class LearningLibrary : public screentest::ScreenTest {
   static void snapshot(const std::string& name) {
     EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + name));
   }
+  // The document's body page holds the text.
+  static bool bodyShows(KnowledgeDetailViewController& detail, const std::string& text) {
+    return detail.webObj() &&
+           detail.webObj()->stringByEvaluatingJavaScript("document.body.innerText").find(text) !=
+               std::string::npos;
+  }
   std::string markButton(KnowledgeDetailViewController& detail) {
     auto item = detail.navigationItem()->rightBarButtonItem();
     return item && item->customView() ? item->customView()->outletName() : "";
@@ -211,10 +217,7 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
   EXPECT_NE(detail->dateAndName()->text().find("王建国_总公司个险部"), std::string::npos);
   ASSERT_TRUE(detail->webObj());
-  EXPECT_NE(detail->webObj()
-                ->stringByEvaluatingJavaScript("document.body.innerText")
-                .find("交通双倍赔付"),
-            std::string::npos);
+  EXPECT_TRUE(bodyShows(*detail, "交通双倍赔付"));
   EXPECT_TRUE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
   EXPECT_TRUE(driver.findByText("《康乐人生》投保指南 guide.pdf"));
   EXPECT_TRUE(detail->noDataView()->isHidden());
@@ -249,6 +252,16 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   auto bare = openDocument("210102");
   EXPECT_FALSE(bare->webObj());
   EXPECT_FALSE(bare->noDataView()->isHidden());
+}
+
+TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
+  // Most documents of a list have a body and no attachment (the fourth here).
+  auto detail = openDocument("210104");
+  ASSERT_TRUE(detail->webObj());
+  EXPECT_TRUE(bodyShows(*detail, "交通双倍赔付"));
+  EXPECT_FALSE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
+  EXPECT_TRUE(detail->noDataView()->isHidden()) << "the no-data picture lay over the body";
+  snapshot("library_body_only.png");
 }
 
 TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtension) {

@@ -205,6 +205,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   text->setMessageComposeDelegate(recorder);
   present(text);
   EXPECT_EQ(text->recipientsField()->text(), "138-0000-0001");
+  // Titled and captioned in the phone's language, as its buttons are.
+  EXPECT_EQ(text->topViewController()->title(), "新信息");
+  EXPECT_TRUE(driver.isShowingText(Composer::kToCaption));
+  EXPECT_FALSE(driver.isShowingText("To:"));
   // The person adds a line before sending.
   driver.tap(text->bodyView());
   driver.typeText("!");
@@ -239,6 +243,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   mail->setMailComposeDelegate(recorder);
   present(mail);
   EXPECT_TRUE(driver.isShowingText("b@example.com, c@example.com"));
+  EXPECT_EQ(mail->topViewController()->title(), "新邮件");
+  for (const char* caption :
+       {Composer::kToCaption, Composer::kCcCaption, Composer::kSubjectCaption})
+    EXPECT_TRUE(driver.isShowingText(caption)) << caption;
   driver.tapText(Composer::kSendTitle);
   EXPECT_EQ(recorder->mailResults, (std::vector<MailComposeResult>{MailComposeResult::Failed}));
   EXPECT_EQ(Outbox::shared().messages().size(), 1u);
