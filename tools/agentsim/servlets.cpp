@@ -144,7 +144,8 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
       }
       return sendAttachment(res, problemCaseDocument(*problemCase), fault, context.stopping);
     }
-    if (req.get_param_value("attachmentId") == kProblemNoticeId && !provenAgent(context.db, req)) {
+    if (auto owner = attachmentOwner(context.db, req.get_param_value("attachmentId"));
+        owner && provenAgent(context.db, req) != *owner) {
       res.status = 403;
       res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
       return;
