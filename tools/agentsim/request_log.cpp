@@ -19,6 +19,8 @@ constexpr size_t kBudgetBytes = size_t{16} << 20;
 constexpr size_t kEntryBytes = size_t{2} << 20;
 // The console shows the beginning of a long line.
 constexpr size_t kLineBytes = 4096;
+// A servlet's query value or header value is kept to its beginning.
+constexpr size_t kValueBytes = 200;
 
 // Fields this server keeps out of its log besides the application's own
 // list of secret names: the push token in any of its spellings.
@@ -61,6 +63,15 @@ void logClipped(std::string_view what, std::string_view text) {
   platform::log(label, clipped);
 }
 
+// The value's beginning and its size when it is long. The cut never splits
+// a UTF-8 character.
+std::string cutValue(const std::string& value) {
+  if (value.size() <= kValueBytes) return value;
+  size_t end = kValueBytes;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  return value.substr(0, end) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
 }  // namespace
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
@@ -84,10 +95,13 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
                                 const std::string& range) {
   auto safeQuery = redacted(query);
+  for (auto& [name, value] : safeQuery.items())
+    if (value.is_string()) value = cutValue(value.get<std::string>());
+  const std::string safeRange = cutValue(range);
   const std::string queryText = service::compactJson(safeQuery);
-  logClipped(servlet, queryText + " " + range);
+  logClipped(servlet, queryText + " " + safeRange);
   keep(service::compactJson(
-      {{"servlet", servlet}, {"query", std::move(safeQuery)}, {"range", range}}));
+      {{"servlet", servlet}, {"query", std::move(safeQuery)}, {"range", safeRange}}));
 }
 
 void RequestLog::addRefusal(const std::string& serviceCode, const std::string& reason) {
