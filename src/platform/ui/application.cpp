@@ -79,6 +79,7 @@ void Application::reset() {
   statusBarStyle_ = StatusBarStyle::Default;
   networkActivity_ = false;
   ignoring_ = 0;
+  ++generation_;
   lastTapTime_ = -1e9;
   lastTapCount_ = 0;
   if (auto current = Responder::currentFirstResponder()) current->resignFirstResponder();
@@ -202,6 +203,16 @@ std::shared_ptr<View> Application::hitTest(Point screenPoint) {
     if (auto hit = w.hitTest(local)) return hit;
   }
   return nullptr;
+}
+
+std::function<void()> Application::pauseInteraction() {
+  beginIgnoringInteractionEvents();
+  auto ended = std::make_shared<bool>(false);
+  return [this, ended, generation = generation_] {
+    if (*ended) return;
+    *ended = true;
+    if (generation == generation_) endIgnoringInteractionEvents();
+  };
 }
 
 bool Application::touchDown(Point screenPoint, int finger) {

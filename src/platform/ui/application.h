@@ -158,6 +158,10 @@ class Application : public Responder {
   void beginIgnoringInteractionEvents() { ++ignoring_; }
   void endIgnoringInteractionEvents() { ignoring_ = ignoring_ > 0 ? ignoring_ - 1 : 0; }
   bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+  // Begins ignoring touches for a while (a screen sliding in or out, as the
+  // phone does); calling what it returns ends that, once, however often it
+  // is called (a reset in between ends it already).
+  std::function<void()> pauseInteraction();
 
  private:
   Application();
@@ -178,6 +182,7 @@ class Application : public Responder {
   std::shared_ptr<AlertWindow> alertWindow_;
   std::map<int, std::unique_ptr<TouchSession>> touches_;
   int ignoring_ = 0;
+  unsigned generation_ = 0;  // counts resets: a pause begun before one is over
   bool terminated_ = false;
   double lastTapTime_ = -1e9;
   Point lastTapPoint_;
