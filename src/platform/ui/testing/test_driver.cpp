@@ -55,6 +55,8 @@ void dumpInto(std::ostringstream& out, const View& view, int depth) {
 
 void resetUiForTest() {
   Application::shared().reset();
+  // A test's desktop takes web and mail addresses and opens nothing.
+  Application::shared().setURLOpener([](const std::string&) { return true; });
   Keyboard::shared().reset();
   Pasteboard::general().reset();
   View::setAnimationsEnabled(true);

@@ -11,7 +11,8 @@
 namespace platform::ui {
 
 // Puts the user interface back to its starting state for a test case: the
-// application object forgets its windows, delegate, alerts and touches, and
+// application object forgets its windows, delegate, alerts and touches, its
+// desktop takes web and mail addresses without opening anything, and
 // animations are enabled. UI test fixtures call it in SetUp().
 void resetUiForTest();
 
