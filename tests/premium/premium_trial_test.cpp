@@ -344,6 +344,23 @@ TEST_F(PremiumTrial, WhatTheFieldsShowIsSentWithoutReturn) {
   EXPECT_EQ(amounts, (std::vector<std::string>{"100000", "1000000"}));
 }
 
+// Escape in the window closes the result pop-up, the front-most thing, and
+// leaves the form; only the next one goes back.
+TEST_F(PremiumTrial, EscapeClosesTheResultBeforeLeavingTheForm) {
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  ASSERT_TRUE(fillAnkang(*form, "女"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  ASSERT_TRUE(popup());
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_FALSE(popup());
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_NE(topOfStack(), form);
+}
+
 TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
   openScreen("DepositPremiumListViewController");
   answers();

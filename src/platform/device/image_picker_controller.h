@@ -65,6 +65,11 @@ class ImagePickerController : public ui::NavigationController {
   void pick(const std::filesystem::path& file);
   void takePhoto();
   void cancel();
+  // Escape: as "取消".
+  bool accessibilityPerformEscape() override {
+    cancel();
+    return true;
+  }
 
  private:
   class AlbumScreen;

@@ -14,6 +14,7 @@
 #include "platform/device/people_picker_controller.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/host_navigation.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
 #include "support/wait_for.h"
@@ -190,6 +191,48 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   ASSERT_EQ(recorder->picked.size(), 2u);
   EXPECT_TRUE(recorder->picked[1].file.empty());
   EXPECT_EQ(recorder->picked[1].editedImage, recorder->picked[1].originalImage);
+}
+
+// Escape, as a person at the desktop presses it: a picker presented over
+// the screen is cancelled as its "取消" cancels it; in the contact picker a
+// person's numbers go back to the list first.
+TEST_F(DeviceScreensTest, EscapeCancelsThePickers) {
+  class Cancelled : public ImagePickerDelegate, public PeoplePickerDelegate {
+   public:
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+      ++count;
+      picker.dismissViewController(true);
+    }
+    void peoplePickerDidCancel(PeoplePickerController& picker) override {
+      ++count;
+      picker.dismissViewController(true);
+    }
+    int count = 0;
+  };
+  auto told = std::make_shared<Cancelled>();
+  auto photos = std::make_shared<ImagePickerController>();
+  photos->setDelegate(told);
+  present(photos);
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(told->count, 1);
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  std::ofstream(AddressBook::contactsFile())
+      << "BEGIN:VCARD\nN:王;小明\nTEL:138-0000-0001\nEND:VCARD\n";
+  auto people = std::make_shared<PeoplePickerController>();
+  people->setDelegate(told);
+  present(people);
+  ASSERT_TRUE(driver.tapText("王小明"));
+  driver.settle();
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(driver.topScreenTitle(), "所有联系人");
+  EXPECT_EQ(told->count, 1);
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(told->count, 2);
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {

@@ -466,15 +466,30 @@ TEST_F(WindowHostBackTest, EscapeAltLeftAndTheBackButtonPressTheBackItem) {
   EXPECT_EQ(stack->viewControllers().size(), 2u);
   cover->removeFromSuperview();
 
-  // Editing ends first, then the screen goes back.
+  // A field being edited is no pop-up: its editing ends and the screen goes
+  // back at once. On the root, with no back item, the editing only ends.
   auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
   stack->topViewController()->view()->addSubview(field);
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
   EXPECT_FALSE(field->isEditing());
-  EXPECT_EQ(stack->viewControllers().size(), 2u);
-  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
   EXPECT_EQ(stack->viewControllers().size(), 1u);
+  auto rootField = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  stack->topViewController()->view()->addSubview(rootField);
+  ASSERT_TRUE(rootField->becomeFirstResponder());
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_FALSE(rootField->isEditing());
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+
+  // Pressed twice while the screen slides back, Escape goes back once.
+  pushSecond();
+  pushSecond();
+  ASSERT_EQ(stack->viewControllers().size(), 3u);
+  push(keyDown(SDLK_ESCAPE));
+  push(keyDown(SDLK_ESCAPE));
+  EXPECT_TRUE(host.step(0));
+  driver.settle();
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
 }
 
 TEST_F(WindowHostBackTest, EscapeAndReturnAnswerTheFrontAlert) {
