@@ -131,7 +131,7 @@ void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std
   scroll->setUserInteractionEnabled(false);
   platform::log("urlobj", url);
   if (connection_) connection_->clearCallbacksAndCancel();
-  connection_ = platform::HttpRequest::get(url);
+  connection_ = platform::HttpRequest::getPicture(url);
   std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
   connection_->onResponseHeaders = [weakSelf](platform::HttpRequest&) {
     if (auto self = weakSelf.lock()) self->dataBuffer_.clear();

@@ -4,6 +4,7 @@
 
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -178,9 +179,10 @@ bool KXCalculationViewController::textFieldShouldBeginEditing(platform::ui::Text
   const double T = screen.height();
   const double R = static_cast<double>(field.tag() - 1000);
   const double bottom = R * kRowHeight + kRowTop + kPanelHeight;
-  if (bottom > T - 64 - kKeyboardHeight) {
+  const double keyboard = kit::keyboardAllowance(kKeyboardHeight);  // 0: no keys, no move
+  if (bottom > T - 64 - keyboard) {
     auto root = view();
-    const double y = -(R * kRowHeight + kRowTop - (T - 64 - kKeyboardHeight));
+    const double y = -(R * kRowHeight + kRowTop - (T - 64 - keyboard));
     platform::ui::View::animate(
         0.3, [root, y, T] { root->setFrame(Rect(0, y, root->frame().width(), T - 64)); });
   }

@@ -169,8 +169,8 @@ TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
 }
 
 TEST_F(AppScript, ATapOnACoveredViewFails) {
-  // The keyboard lies over the sign-in button while the password is typed.
-  EXPECT_EQ(run("type 用户名 agent01\ntap 登录\n"), 1);
+  // The alert of an empty user name lies over the remember-me box.
+  EXPECT_EQ(run("ready\ntap 登录\nexpect 请输入用户名\ntap □ 记住密码\n"), 1);
 }
 
 TEST_F(AppScript, ReadyFailsWhenTheStartUpAuthenticationCannotEnd) {

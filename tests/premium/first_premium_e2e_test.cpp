@@ -14,6 +14,7 @@
 #include "premium_fixture.h"
 #include "service/session/shared_instance.h"
 #include "support/demo_application.h"
+#include "support/text_geometry.h"
 
 namespace premiumtest {
 namespace {
@@ -288,6 +289,34 @@ TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
   ASSERT_EQ(topOfStack(), payment);
   EXPECT_EQ(payment->bankSArr().size(), 3u) << "an edit appends nothing";
   EXPECT_EQ(added->bank_Account, "55-66778899");
+}
+
+TEST_F(FirstPremium, TheCodeFieldLiftsThePageOnlyForKeysOnTheScreen) {
+  auto payment = openPayment();
+  ASSERT_TRUE(payment);
+  auto page = payment->view();
+  const auto resting = page->frame();
+  auto window = page->window();
+  ASSERT_TRUE(window);
+  // On the phone: the page rises until "确认支付" stands on the keys.
+  ASSERT_TRUE(driver.tap(payment->verificationField()));
+  driver.settle();
+  const auto& keyboard = platform::ui::Keyboard::shared();
+  ASSERT_TRUE(keyboard.isVisible());
+  EXPECT_EQ(page->frame().y(), resting.y() - 211);
+  EXPECT_LE(screentest::frameIn(*payment->bottomBut(), *window).maxY(), keyboard.frame().y());
+  EXPECT_LE(screentest::frameIn(*payment->verificationField(), *window).maxY(),
+            keyboard.frame().y());
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(page->frame(), resting);
+
+  // Typing on the desktop's keys: nothing covers the page, nothing moves.
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(driver.tap(payment->verificationField()));
+  driver.settle();
+  EXPECT_TRUE(payment->verificationField()->isEditing());
+  EXPECT_EQ(page->frame(), resting) << "the page jumped for keys that are not there";
 }
 
 TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {

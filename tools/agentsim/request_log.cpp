@@ -43,8 +43,11 @@ void maskSimSecrets(nlohmann::json& value) {
   }
 }
 
-nlohmann::json redacted(const nlohmann::json& value) {
-  auto out = platform::redactJson(value);
+// The console masks a person's data too; the kept entries, which the
+// server's control endpoint lists for inspection, only the secrets.
+nlohmann::json redacted(const nlohmann::json& value,
+                        platform::Redaction redaction = platform::Redaction::kSecretsAndPersonal) {
+  auto out = platform::redactJson(value, redaction);
   maskSimSecrets(out);
   return out;
 }
@@ -62,8 +65,8 @@ void logClipped(std::string_view what, std::string_view text) {
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
                      const nlohmann::json& body) {
-  std::string bodyText = service::compactJson(redacted(body));
-  logClipped(serviceCode, bodyText);
+  if (platform::logIsWritten()) logClipped(serviceCode, service::compactJson(redacted(body)));
+  std::string bodyText = service::compactJson(redacted(body, platform::Redaction::kSecretsOnly));
   if (bodyText.size() > kEntryBytes)
     bodyText = service::compactJson({{"omitted", std::to_string(bodyText.size()) + " bytes"}});
   // The text of {"serviceCode","header","body"} as an object prints it: its
@@ -71,7 +74,7 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
   std::string entry = "{\"body\":";
   entry += bodyText;
   entry += ",\"header\":";
-  entry += service::compactJson(redacted(header));
+  entry += service::compactJson(redacted(header, platform::Redaction::kSecretsOnly));
   entry += ",\"serviceCode\":";
   entry += service::compactJson(serviceCode);
   entry += '}';

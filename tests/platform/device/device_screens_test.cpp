@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/device/address_book.h"
@@ -38,6 +39,21 @@ void writePdf(const std::filesystem::path& file, int pages) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// A well-formed PDF whose page tree holds no page.
+void writePagelessPdf(const std::filesystem::path& file) {
+  std::string pdf = "%PDF-1.4\n";
+  const size_t catalog = pdf.size();
+  pdf += "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+  const size_t pages = pdf.size();
+  pdf += "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n";
+  const size_t xref = pdf.size();
+  char offsets[64];
+  std::snprintf(offsets, sizeof offsets, "%010zu 00000 n \n%010zu 00000 n \n", catalog, pages);
+  pdf += "xref\n0 3\n0000000000 65535 f \n" + std::string(offsets) +
+         "trailer << /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(file, std::ios::binary) << pdf;
 }
 
 // Writes down what the device screens tell, and dismisses them as screens do.
@@ -282,6 +298,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   text->setMessageComposeDelegate(recorder);
   present(text);
   EXPECT_EQ(text->recipientsField()->text(), "138-0000-0001");
+  // Titled and captioned in the phone's language, as its buttons are.
+  EXPECT_EQ(text->topViewController()->title(), "新信息");
+  EXPECT_TRUE(driver.isShowingText(Composer::kToCaption));
+  EXPECT_FALSE(driver.isShowingText("To:"));
   // The person adds a line before sending.
   driver.tap(text->bodyView());
   driver.typeText("!");
@@ -316,6 +336,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   mail->setMailComposeDelegate(recorder);
   present(mail);
   EXPECT_TRUE(driver.isShowingText("b@example.com, c@example.com"));
+  EXPECT_EQ(mail->topViewController()->title(), "新邮件");
+  for (const char* caption :
+       {Composer::kToCaption, Composer::kCcCaption, Composer::kSubjectCaption})
+    EXPECT_TRUE(driver.isShowingText(caption)) << caption;
   driver.tapText(Composer::kSendTitle);
   EXPECT_EQ(recorder->mailResults, (std::vector<MailComposeResult>{MailComposeResult::Failed}));
   EXPECT_EQ(Outbox::shared().messages().size(), 1u);
@@ -400,6 +424,35 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   driver.settle();
   EXPECT_EQ(unsupported->pageCount(), 0);
   EXPECT_TRUE(driver.isShowingText("无法预览 slides.ppt"));
+}
+
+// A PDF that cannot be read says so, in the preview and in a web view, as
+// the preview does for a kind it does not know, rather than a blank page.
+TEST_F(DeviceScreensTest, APdfThatCannotBeReadSaysSo) {
+  installPdfPagesInWebViews();
+  const auto docs = AppPaths::shared().documentsDir();
+  std::filesystem::create_directories(docs);
+  std::ofstream(docs / "broken.pdf") << "%PDF-1.4 nothing else";
+  writePagelessPdf(docs / "pageless.pdf");
+  for (const char* name : {"broken.pdf", "pageless.pdf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(DocumentPreviewController::canPreview(docs / name));
+    auto preview = DocumentPreviewController::present(docs / name, "", screen, false);
+    driver.settle();
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_TRUE(driver.isShowingText(std::string("无法预览 ") + name)) << driver.dump();
+    screen->dismissViewController(false);
+    driver.settle();
+
+    auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+    screen->view()->addSubview(web);
+    web->loadURL("file://" + (docs / name).string());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"),
+              std::string("无法预览 ") + name);
+    web->removeFromSuperview();
+  }
+  ui::WebView::setPageRenderer("application/pdf", nullptr);
 }
 
 }  // namespace

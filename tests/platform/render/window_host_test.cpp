@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
@@ -328,18 +329,25 @@ TEST_F(WindowHostEditingTest, ADragInAFieldSelectsItsText) {
   EXPECT_EQ(field->text(), "王大c");
 }
 
-TEST_F(WindowHostEditingTest, TypingOnTheRealKeysPutsTheOnScreenKeyboardAway) {
+TEST_F(WindowHostEditingTest, TheDesktopsKeysTypeAndNoOnScreenKeyboardCoversTheScreen) {
   auto first = addField({20, 100, 280, 40});
   auto second = addField({20, 200, 280, 40});
   auto& keyboard = ui::Keyboard::shared();
+  bool keysCameUp = false;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, ui::kKeyboardWillShowNotification,
+      [&](const platform::Notification&) { keysCameUp = true; });
   click({60, 120});
-  EXPECT_TRUE(keyboard.isVisible()) << "a click alone: the phone's keys come up";
+  EXPECT_TRUE(first->isEditing());
+  EXPECT_FALSE(keyboard.isVisible()) << "a click alone: no phone keys in the window";
+  EXPECT_EQ(keyboard.coveredHeight(), 0) << "screens make no room for keys not there";
   typeText("a");
   EXPECT_EQ(first->text(), "a");
-  EXPECT_FALSE(keyboard.isVisible());
   feed(keyDown(SDLK_TAB));
   EXPECT_TRUE(second->isEditing());
   EXPECT_FALSE(keyboard.isVisible()) << "nor for the fields that follow";
+  EXPECT_FALSE(keysCameUp);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // The wheel, drags and the pointer over a scroll view and a picker.

@@ -18,7 +18,7 @@ using platform::HttpRequest;
 using platform::RunLoop;
 
 std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {}) {
-  auto request = HttpRequest::get(url);
+  auto request = HttpRequest::get(url, platform::ByteCap::documents());
   if (!range.empty()) request->headers.emplace_back("Range", range);
   request->startAsynchronous();
   RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
@@ -72,7 +72,8 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
   std::filesystem::create_directories(dir / "temp");
   std::ofstream(dir / "temp" / "1001_a.pdf", std::ios::binary) << bytes.substr(0, 1000);
   platform::HttpQueue queue(5);
-  auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf");
+  auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf",
+                                        platform::ByteCap::downloads());
   queue.add(download);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return download->hasEnded(); }, 10));
   ASSERT_TRUE(download->isFinished()) << download->errorMessage();
