@@ -128,6 +128,14 @@ void MyGreetingCardDetailModifyView::dismiss() {
   fadeOut();
 }
 
+bool MyGreetingCardDetailModifyView::accessibilityPerformEscape() {
+  if (textView_ && textView_->isFirstResponder())
+    hiddenKeyBoard();
+  else
+    OnclickCloseButObj();
+  return true;
+}
+
 void MyGreetingCardDetailModifyView::OnclickCloseButObj() {
   dismiss();
 }

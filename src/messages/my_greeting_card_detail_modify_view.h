@@ -52,6 +52,8 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   void show();
   void dismiss();
   void OnclickCloseButObj();
+  // Escape: the typing ends first, then the editor closes as "✕" closes it.
+  bool accessibilityPerformEscape() override;
   void onDoneBtn();
   void netWork();
   // Puts the keyboard away.

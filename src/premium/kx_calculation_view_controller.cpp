@@ -222,16 +222,14 @@ void KXCalculationViewController::returnKey() {
 
 // ---- Label rows
 
+void KXCalculationViewController::endTyping() {
+  if (scrObj_) scrObj_->endEditing(false);
+}
+
 bool KXCalculationViewController::checkEdit(KXInscuranbuildView& tapped) {
   if (!defineObj_) return false;
+  endTyping();
   const auto list = cbs_rules::parameters(*defineObj_);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i] || list[i]->viewType.value_or("") != "01") continue;
-    if (auto first = row(i))
-      if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(first->publicView()))
-        field->resignFirstResponder();
-    break;
-  }
   auto p = paramOf(tapped);
   if (!p || p->viewType.value_or("") != "02") return true;
   const std::string name = p->paramName.value_or("");
@@ -356,6 +354,7 @@ void KXCalculationViewController::areaChooseFinish(const std::string& text,
 // ---- The trial
 
 void KXCalculationViewController::OnclickObj() {
+  endTyping();
   if (!defineObj_) {
     premium::messagePrompt(view(), "请传递保费试算所需参数");
     return;

@@ -3,6 +3,7 @@
 // result pages, repaying and batch collection.
 #include "customers/bank_area_pickers.h"
 #include "customers/customers_screens.h"
+#include "kit/screen_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/text_layout.h"
@@ -393,6 +394,22 @@ TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
   EXPECT_EQ(stack()->viewControllers().size(), 1u) << "back to the root";
+}
+
+// "投保管理" on the success page is no dead button: it opens the agent's
+// applications in the page's place, over the root.
+TEST_F(FirstPremium, TheSuccessPagesManagementButtonOpensTheApplications) {
+  class Applications : public UINavigationExtends {};
+  kit::registerScreen<Applications>("InsuranceManagementViewController");
+  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+  auto page = openScreen<PaySuccessViewController>("PaySuccessViewController");
+  ASSERT_TRUE(page);
+  driver.settle();
+  ASSERT_EQ(stack()->viewControllers().size(), 3u);
+  ASSERT_TRUE(driver.tap(page->managerBtn()));
+  driver.settle();
+  ASSERT_EQ(stack()->viewControllers().size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<Applications>(topOfStack()));
 }
 
 TEST_F(FirstPremium, AFailedTransferIsPaidAgainOrSwitchedToBatch) {

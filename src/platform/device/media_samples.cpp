@@ -28,6 +28,8 @@ std::string sourceAndEncoder(MediaSample kind, int buffers, int width, int heigh
       return picture + "jpegenc ! qtmux";
     case MediaSample::H264Mp4:
       return picture + "openh264enc name=encoder ! h264parse ! mp4mux";
+    case MediaSample::JpegPhoto:
+      return picture + "jpegenc";
   }
   return "";
 }
@@ -74,7 +76,9 @@ bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, doubl
   const bool audio =
       kind == MediaSample::Wav || kind == MediaSample::Mp3 || kind == MediaSample::Aiff;
   const int buffers =
-      std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
+      kind == MediaSample::JpegPhoto
+          ? 1
+          : std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
   const std::string description =
       sourceAndEncoder(kind, buffers, width, height) + " ! filesink name=out";
   GstElement* pipeline = gst_parse_launch(description.c_str(), &gerror);

@@ -136,9 +136,9 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::PointerMoved:
         if (input_.isPointerDown()) {
           input_.pointerMoved(point);
-        } else if (const bool hand = input_.tappableAt(point); hand != pointerHand_) {
-          pointerHand_ = hand;
-          window_->setPointerHand(hand);
+        } else if (const auto shape = input_.pointerShapeAt(point); shape != pointer_) {
+          pointer_ = shape;
+          window_->setPointerShape(shape);
         }
         break;
       case Kind::PointerUp:
