@@ -105,10 +105,13 @@ const std::map<std::string, Range>& numberRanges() {
   return *ranges;
 }
 
-// Text settings that may not be blank (empty or only white space): the
-// envelope's key and IV, without which no request can be made.
-bool mustNotBeBlank(const std::string& key) {
-  return key == setting::kEnvelopeKeyText || key == setting::kEnvelopeIv;
+// Text settings that need a least length: the envelope's key and IV,
+// without which no request can be made (triple DES takes a 24-byte key and
+// an 8-byte IV). Blank text, white space only, counts as none.
+size_t leastLength(const std::string& key) {
+  if (key == setting::kEnvelopeKeyText) return 24;
+  if (key == setting::kEnvelopeIv) return 8;
+  return 0;
 }
 
 bool isBlank(const std::string& text) {
@@ -119,13 +122,16 @@ bool isBlank(const std::string& text) {
 std::mutex gRefusedMutex;
 std::set<std::pair<std::string, std::string>> gRefused;
 
-// Says once per value that it was refused, and why.
-void logRefused(const std::string& key, const std::string& value, const char* why) {
+// Says once per value that it was refused, and why; a secret's value is
+// not written out.
+void logRefused(const std::string& key, const std::string& value, const std::string& why,
+                bool secret = false) {
   {
     std::lock_guard lock(gRefusedMutex);
     if (!gRefused.insert({key, value}).second) return;
   }
-  log("setting refused", key + " = \"" + value + "\" " + why + "; the default is used");
+  const std::string shown = secret ? key : key + " = \"" + value + "\"";
+  log("setting refused", shown + " " + why + "; the default is used");
 }
 
 // The compiled-in default of a key ("" when it has none).
@@ -184,9 +190,15 @@ void Settings::clearOverrides() {
 
 std::string Settings::text(const std::string& key) const {
   std::string value = givenText(key);
-  if (mustNotBeBlank(key) && isBlank(value)) {
-    logRefused(key, value, "is blank");
-    return defaultText(key);
+  if (const size_t least = leastLength(key); least > 0) {
+    if (isBlank(value)) {
+      logRefused(key, value, "is blank", true);
+      return defaultText(key);
+    }
+    if (value.size() < least) {
+      logRefused(key, value, "is shorter than " + std::to_string(least) + " bytes", true);
+      return defaultText(key);
+    }
   }
   return value;
 }

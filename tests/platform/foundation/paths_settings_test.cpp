@@ -141,6 +141,28 @@ TEST(Settings, ABlankEnvelopeKeyIsRefusedAtStart) {
   settings.load(testenv::freshDir("no-settings"));
 }
 
+// Too short a key or IV fails as a blank one would: refused at start, the
+// default used, and the refused value, a secret, not written to the log.
+TEST(Settings, ATooShortEnvelopeKeyIsRefusedWithoutShowingIt) {
+  auto& settings = platform::Settings::shared();
+  auto dir = testenv::freshDir("short-key");
+  std::ofstream(dir / "settings.json")
+      << R"({"envelopeKeyText":"s3cr3t-but-short-key-23","envelopeIv":"iv-7byt"})";
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  settings.load(dir);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) {
+    EXPECT_NE(line.find("shorter than"), std::string::npos) << line;
+    EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    EXPECT_EQ(line.find("iv-7byt"), std::string::npos) << line;
+  }
+  EXPECT_EQ(settings.text(platform::setting::kEnvelopeKeyText), "582039174658203917465820391746");
+  EXPECT_EQ(settings.text(platform::setting::kEnvelopeIv), "93857261");
+  platform::setLogSink(nullptr);
+  settings.load(testenv::freshDir("no-settings"));
+}
+
 // Values that would leave the application unusable (a screen of no size,
 // no answer bound) are refused with a log line; the default holds.
 TEST(Settings, OutOfRangeNumbersFallBackToTheirDefaults) {
