@@ -6,6 +6,15 @@ function(agent_add_folder folder)
   endif()
 endfunction()
 
+# What every test process runs with: where the build is and, in a
+# sanitized build, the sanitizers' options as ./test sets them (see there),
+# so that a suite run by ctest alone behaves as in ./test.
+set(AGENT_TEST_ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+if(AGENT_SANITIZE)
+  list(APPEND AGENT_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
+       "UBSAN_OPTIONS=print_stacktrace=1")
+endif()
+
 # agent_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable. CTest runs it suite by suite: a suite's tests
 # share one process (as a screen suite shares one signed-in session), each
@@ -40,14 +49,12 @@ function(agent_test)
     # Parameterised and typed suites run as PREFIX/Suite.Test/PARAM.
     set(filter "${suite}.*:*/${suite}.*:${suite}/*")
     add_test(NAME ${T_NAME}.${suite} COMMAND ${T_NAME} --gtest_filter=${filter})
-    set_tests_properties(${T_NAME}.${suite} PROPERTIES
-      ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    set_tests_properties(${T_NAME}.${suite} PROPERTIES ENVIRONMENT "${AGENT_TEST_ENVIRONMENT}")
     list(APPEND filters ${filter})
   endforeach()
   list(JOIN filters ":" everySuite)
   add_test(NAME ${T_NAME}.others COMMAND ${T_NAME} --gtest_filter=-${everySuite})
-  set_tests_properties(${T_NAME}.others PROPERTIES
-    ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${T_NAME}.others PROPERTIES ENVIRONMENT "${AGENT_TEST_ENVIRONMENT}")
 endfunction()
 
 # agent_add_plugin(NAME SOURCES... LIBS LIBRARIES...): a plug-in of the

@@ -48,9 +48,12 @@ TEST(SecurityString, EmptyKeyMeansTheFixedKey) {
 TEST(SecurityString, ShortKeyTextsAreAFailedEncodingNotACrash) {
   EXPECT_FALSE(SecurityString::compressAndEncryption_3DES("{}", "0123456789").has_value());
   EXPECT_FALSE(SecurityString::DecryptionAndDecompress("lH+dOUg3E6o=", "x").has_value());
+  // A fixed key too short for triple DES is refused as a setting: the
+  // compiled-in key is used instead.
   platform::Settings::shared().set(platform::setting::kEnvelopeKeyText, "12345678");
-  EXPECT_FALSE(SecurityString::compressAndEncryption_3DES("{}", "").has_value());
-  EXPECT_FALSE(buildRequestEnvelope({.serviceCode = "0000"}).has_value());
+  EXPECT_EQ(SecurityString::compressAndEncryption_3DES("{}", ""),
+            SecurityString::compressAndEncryption_3DES("{}", kFixed));
+  EXPECT_TRUE(buildRequestEnvelope({.serviceCode = "0000"}).has_value());
   platform::Settings::shared().clearOverrides();
 }
 
