@@ -68,9 +68,13 @@ bool isNetworkScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-// Pages this large or larger are read off the main thread; smaller ones
-// take less than a frame.
+// Pages this large or larger are brought within their bounds and read off
+// the main thread.
 constexpr size_t kBackgroundReadBytes = 64 * 1024;
+// Smaller pages are read off the main thread too when they make more
+// elements and pieces of text than this (the builder takes time with each,
+// and measures each piece of text); fewer take a few milliseconds.
+constexpr size_t kBackgroundReadCost = 2000;
 
 size_t maxPageBytes() {
   return static_cast<size_t>(Settings::shared().number(setting::kMaxPageBytes, 8 << 20));
@@ -225,11 +229,12 @@ WebView::~WebView() {
 // ---- Loading
 
 void WebView::loadRequest(const URLRequest& request) {
-  navigate({request, std::nullopt}, WebViewNavigationType::Other, -1);
+  navigate({request, nullptr}, WebViewNavigationType::Other, -1);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-  navigate({{baseUrl.empty() ? "about:blank" : baseUrl}, html}, WebViewNavigationType::Other, -1);
+  navigate({{baseUrl.empty() ? "about:blank" : baseUrl}, std::make_shared<const std::string>(html)},
+           WebViewNavigationType::Other, -1);
 }
 
 void WebView::reload() {
@@ -251,7 +256,7 @@ void WebView::followLink(const std::string& url) {
   if (current_ >= 0 && url.find('#') != std::string::npos &&
       withoutFragment(url) == withoutFragment(history_[current_].request.url))
     return;
-  navigate({{url}, std::nullopt}, WebViewNavigationType::LinkClicked, -1);
+  navigate({{url}, nullptr}, WebViewNavigationType::LinkClicked, -1);
 }
 
 bool WebView::showsNetworkPage() const {
@@ -304,7 +309,7 @@ void WebView::startEntry(const Entry& entry) {
   const std::string url = entry.request.url;
   const std::string scheme = schemeOf(url);
   if (entry.html) {
-    later([html = *entry.html, url](WebView& self) {
+    later([html = entry.html, url](WebView& self) {
       self.show(html, url == "about:blank" ? "" : url);
     });
   } else if (scheme == "http" || scheme == "https") {
@@ -319,7 +324,7 @@ void WebView::startEntry(const Entry& entry) {
       else if (!body)
         self.failLoad({WebError::kFileDoesNotExist, "The requested file does not exist.", url});
       else
-        self.pageArrived(*body, contentTypeOfFile(path));
+        self.pageArrived(std::move(*body), contentTypeOfFile(path));
     });
   } else if (scheme == "about") {
     later([url](WebView& self) { self.show("", url); });
@@ -384,7 +389,7 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   webQueue().add(request);
 }
 
-void WebView::pageArrived(const std::string& body, const std::string& contentType) {
+void WebView::pageArrived(std::string body, const std::string& contentType) {
   const std::string base = url();
   std::string type;
   for (char c : contentType.substr(0, contentType.find(';')))
@@ -415,10 +420,14 @@ void WebView::pageArrived(const std::string& body, const std::string& contentTyp
     }
     return show(html + "</body></html>", base);
   }
-  show(body, base);
+  show(std::move(body), base);
 }
 
 void WebView::show(std::string html, std::string baseUrl) {
+  show(std::make_shared<const std::string>(std::move(html)), std::move(baseUrl));
+}
+
+void WebView::show(std::shared_ptr<const std::string> html, std::string baseUrl) {
   pageHtml_ = std::move(html);
   pageBase_ = std::move(baseUrl);
   readPage();
@@ -429,25 +438,44 @@ void WebView::show(std::string html, std::string baseUrl) {
 
 void WebView::readPage() {
   const uint64_t reading = ++pageReading_;
-  if (pageHtml_.size() < kBackgroundReadBytes) {
-    building_ = false;
-    page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
-    return;
+  const Size viewport = bounds().size;
+  BoundPage page;
+  if (pageHtml_->size() < kBackgroundReadBytes) {
+    BoundedHtml bounded = HtmlDocument::bound(*pageHtml_);
+    if (bounded.elements + bounded.textPieces < kBackgroundReadCost) {
+      building_ = false;
+      showPage(
+          std::make_unique<HtmlDocument>(std::move(bounded), pageBase_, *resources_, viewport));
+      return;
+    }
+    page = [bounded = std::move(bounded)] { return bounded; };
+  } else {
+    page = [html = pageHtml_] { return HtmlDocument::bound(*html); };
   }
   building_ = true;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  buildPageInBackground(pageHtml_, pageBase_, styleSheets_, [weak, reading](BuiltPage built) {
-    // A view closed, or moved on to another page or reading, drops it here
-    // on the main thread.
-    auto self = weak.lock();
-    if (self && self->pageReading_ == reading) self->pageRead(std::move(built));
-  });
+  buildPageInBackground(std::move(page), pageBase_, viewport, {styleSheets_, images_},
+                        [weak, reading, viewport](BuiltPage built) {
+                          // A view closed, or moved on to another page or
+                          // reading, drops it here on the main thread.
+                          auto self = weak.lock();
+                          if (self && self->pageReading_ == reading)
+                            self->pageRead(std::move(built), viewport);
+                        });
 }
 
-void WebView::pageRead(BuiltPage built) {
+void WebView::showPage(std::unique_ptr<HtmlDocument> page) {
+  page_ = std::move(page);
+  ++pageShown_;
+  // A page that took long to read takes long to lay out too.
+  heavy_ = page_->cost() >= kBackgroundReadCost;
+}
+
+void WebView::pageRead(BuiltPage built, Size viewport) {
   building_ = false;
-  page_ = std::move(built.document);
+  showPage(std::move(built.document));
   page_->setResources(*resources_);
+  const LaidOut laidOut{built.size, viewport};
   // What the page asked for while it was read is fetched now; a style sheet
   // that came meanwhile has it read again.
   bool missedStyleSheet = false;
@@ -455,7 +483,10 @@ void WebView::pageRead(BuiltPage built) {
     missedStyleSheet |= resources_->styleSheet(url).has_value();
   for (const auto& url : built.imagesAsked) resources_->image(url);
   if (missedStyleSheet) readPage();
-  relayout();
+  if (page_ && !missedStyleSheet && !layingOut_ && bounds().size == laidOut.viewport)
+    placePage(laidOut);
+  else
+    relayout();
   finishIfDone();
 }
 
@@ -466,7 +497,7 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
   } else if (kind == Kind::StyleSheet) {
     styleSheets_[url] = *body;
     // Style sheets are read with the page: it is read again with it.
-    if (page_ || building_) readPage();
+    if (page_ || building_ || layingOut_) readPage();
   } else {
     auto picture = Image::fromPngData(*body);
     if (picture)
@@ -479,7 +510,7 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
 }
 
 void WebView::finishIfDone() {
-  if (!loading_ || !page_ || building_ || !pending_.empty()) return;
+  if (!loading_ || !page_ || building_ || layingOut_ || !pending_.empty()) return;
   loading_ = false;
   requests_.clear();
   auto keep = sharedAs<WebView>();
@@ -520,10 +551,46 @@ void WebView::setScalesPageToFit(bool scales) {
 }
 
 void WebView::relayout() {
+  if (layingOut_) {
+    // The page is being laid out off the main thread: once more after that.
+    layoutAgain_ = true;
+    return;
+  }
   if (!page_) return;
   const Size viewport = bounds().size;
   laidOutWidth_ = viewport.width;
-  const Size size = page_->layout(viewport);
+  if (heavy_) return layOutInBackground(viewport);
+  placePage({page_->layout(viewport), viewport});
+}
+
+void WebView::layOutInBackground(Size viewport) {
+  layingOut_ = true;
+  const uint64_t shown = pageShown_;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  // The page shows nothing meanwhile; its links stay where they were.
+  layOutPageInBackground(std::move(page_), viewport, {{}, images_},
+                         [weak, shown, viewport](BuiltPage laid) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           self->layingOut_ = false;
+                           // A page read since replaced this one: it goes.
+                           if (self->pageShown_ == shown) {
+                             self->page_ = std::move(laid.document);
+                             self->page_->setResources(*self->resources_);
+                             for (const auto& url : laid.imagesAsked) self->resources_->image(url);
+                             self->placePage({laid.size, viewport});
+                           }
+                           if (std::exchange(self->layoutAgain_, false) ||
+                               self->laidOutWidth_ != self->bounds().width())
+                             self->relayout();
+                           self->finishIfDone();
+                         });
+}
+
+void WebView::placePage(LaidOut laidOut) {
+  const Size viewport = laidOut.viewport;
+  const Size size = laidOut.size;
+  laidOutWidth_ = viewport.width;
   const double scale = scalesPageToFit_ && size.width > viewport.width && size.width > 0
                            ? viewport.width / size.width
                            : 1;
