@@ -14,5 +14,9 @@ inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";
 // Elements of one web page that are built (a table counting the places of
 // its grid); the tags past them are left out, their text kept.
 inline constexpr const char* kMaxPageElements = "maxPageElements";
+// Bytes of a document fetched whole into memory to be shown, and of a file
+// downloaded to the device; a larger one fails the transfer.
+inline constexpr const char* kMaxDocumentBytes = "maxDocumentBytes";
+inline constexpr const char* kMaxDownloadBytes = "maxDownloadBytes";
 
 }  // namespace platform::setting
