@@ -90,7 +90,20 @@ const HostilePage kPages[] = {
     {"NestedLinkedStyleSheet", withLinkedSheet, {"styled"}},
 };
 
-class HostilePageTest : public UiTest, public ::testing::WithParamInterface<HostilePage> {
+// A wide picture of 4,096 x 1,024 pixels (16 MB decoded) in a few
+// kilobytes of PNG.
+const std::string& widePicture() {
+  static const std::string png = [] {
+    auto image = Image::draw({4096, 1024}, 1, [](GraphicsContext& c) {
+      c.fillRect({0, 0, 4096, 1024}, Color::rgb(0, 160, 0));
+    });
+    const auto bytes = image->pngData();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  return png;
+}
+
+class HostilePageFixture : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -99,6 +112,9 @@ class HostilePageTest : public UiTest, public ::testing::WithParamInterface<Host
     });
     server_.routes().Get("/sheet.css", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(gSheet, "text/css");
+    });
+    server_.routes().Get(R"(/wide\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(widePicture(), "image/png");
     });
     server_.start();
     screen_ = std::make_shared<ViewController>();
@@ -111,6 +127,9 @@ class HostilePageTest : public UiTest, public ::testing::WithParamInterface<Host
   std::shared_ptr<ViewController> screen_;
   std::shared_ptr<WebView> web_;
 };
+
+class HostilePageTest : public HostilePageFixture,
+                        public ::testing::WithParamInterface<HostilePage> {};
 
 TEST_P(HostilePageTest, LoadsWithinTheHeapAndTheLoopAnswers) {
   gPage = GetParam().page();
@@ -131,6 +150,26 @@ TEST_P(HostilePageTest, LoadsWithinTheHeapAndTheLoopAnswers) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text.substr(0, 200);
   // The builder made no more than the bounds counted.
   EXPECT_LE(page->elementCount(), page->cost());
+}
+
+// Twenty pictures of 16 MB each once decoded: the view keeps four (64 MB
+// of pixels) and leaves the others out, the page's text shown around them.
+TEST_F(HostilePageFixture, APageOfManyLargePicturesKeepsWhatTheViewHolds) {
+  gPage = "<html><body><p>pictures</p>";
+  for (int i = 0; i < 20; ++i) gPage += "<img src=\"/wide" + std::to_string(i) + ".png\">";
+  gPage += "<p>the end</p></body></html>";
+  widePicture();
+  testsupport::HeapWatch heap(kHeapCeiling);
+  web_->loadURL(server_.url("/page.html"));
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
+  EXPECT_LT(heap.peakGrowth(), kMaxPageHeap);
+
+  const HtmlDocument* page = web_->document();
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->textContent().find("the end"), std::string::npos);
+  // Four pictures of 1,024 pixels' height one under another, no fifth.
+  ASSERT_TRUE(testsupport::waitFor([&] { return web_->document()->size().height >= 4 * 1024; }));
+  EXPECT_LT(web_->document()->size().height, 5 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, ::testing::ValuesIn(kPages),

@@ -77,6 +77,19 @@ constexpr size_t kBackgroundReadBytes = 64 * 1024;
 // and measures each piece of text); fewer take a few milliseconds.
 constexpr size_t kBackgroundReadCost = 2000;
 
+// What a view keeps of its pages' pictures (decoded) and style sheets at
+// the most: past it a picture or sheet is left out of the page, as one too
+// large is, and what earlier pages kept goes when the next load begins.
+constexpr size_t kMaxPicturePixelsKept = size_t{16} << 20;  // 64 MB of pixels
+constexpr size_t kMaxStyleBytesKept = size_t{4} << 20;
+
+// Adds `amount` to what is kept when it stays within `bound`.
+bool keepWithin(size_t& kept, size_t amount, size_t bound) {
+  if (amount > bound - kept) return false;
+  kept += amount;
+  return true;
+}
+
 size_t maxPageBytes() {
   return static_cast<size_t>(Settings::shared().number(setting::kMaxPageBytes, 8 << 20));
 }
@@ -299,6 +312,14 @@ void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex
 void WebView::startEntry(const Entry& entry) {
   cancelRequests();
   refused_.clear();
+  if (picturePixelsKept_ > kMaxPicturePixelsKept / 2) {
+    images_.clear();
+    picturePixelsKept_ = 0;
+  }
+  if (styleBytesKept_ > kMaxStyleBytesKept / 2) {
+    styleSheets_.clear();
+    styleBytesKept_ = 0;
+  }
   ++pageReading_;
   building_ = false;
   const uint64_t generation = ++generation_;
@@ -509,15 +530,28 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
   if (!body) {
     failed_.insert(url);
   } else if (kind == Kind::StyleSheet) {
-    styleSheets_[url] = *body;
-    // Style sheets are read with the page: it is read again with it.
-    if (page_ || building_ || layingOut_) readPage();
+    // Kept as a page may read it (within one page's style bounds).
+    std::string sheet = StyleBudget().sheet(*body);
+    if (keepWithin(styleBytesKept_, sheet.size(), kMaxStyleBytesKept)) {
+      styleSheets_[url] = std::move(sheet);
+      // Style sheets are read with the page: it is read again with it.
+      if (page_ || building_ || layingOut_) readPage();
+    } else {
+      refused_.insert(url);
+      log("web view", "a style sheet past what the view keeps is left out: " + url);
+    }
   } else {
-    auto picture = Image::fromPngData(*body);
-    if (picture)
+    // Weighed by what its header announces, before it is decoded.
+    const size_t pixels = Image::pngPixels(*body);
+    if (!keepWithin(picturePixelsKept_, pixels, kMaxPicturePixelsKept)) {
+      refused_.insert(url);
+      log("web view", "a picture past what the view keeps is left out: " + url);
+    } else if (auto picture = Image::fromPngData(*body)) {
       images_[url] = picture;
-    else
+    } else {
+      picturePixelsKept_ -= pixels;
       failed_.insert(url);
+    }
   }
   relayout();
   finishIfDone();

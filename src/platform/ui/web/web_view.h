@@ -78,7 +78,10 @@ class WebViewDelegate {
 // the network (http, https) loads only network resources and follows no
 // link to a local file; local pages and strings may use both. A page larger
 // than the setting maxPageBytes fails (kDataLengthExceedsMaximum), a larger
-// style sheet or picture (maxPictureBytes) is left out. A page is read
+// style sheet or picture (maxPictureBytes) is left out, and so are the
+// pictures and sheets past what a view keeps (64 MB of pictures' pixels,
+// 4 MB of sheets; what earlier pages kept goes when a load begins once it
+// is past half of that). A page is read
 // within its bounds (HtmlDocument::pageBounds). A page that takes long to
 // read (a large one, or one whose bounds count many elements and pieces of
 // text) is read and laid out on a background thread while the view goes on
@@ -209,7 +212,10 @@ class WebView : public View {
   std::map<std::string, std::string> styleSheets_;
   std::map<std::string, ImagePtr> images_;
   std::set<std::string> failed_;
-  std::set<std::string> refused_;  // local files a network page named
+  // Local files a network page named, and what was past what the view keeps.
+  std::set<std::string> refused_;
+  size_t picturePixelsKept_ = 0;  // of the pictures fetched
+  size_t styleBytesKept_ = 0;     // of the style sheets
   double laidOutWidth_ = -1;
 };
 
