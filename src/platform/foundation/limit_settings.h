@@ -11,7 +11,8 @@ inline constexpr const char* kMaxAnswerBytes = "maxAnswerBytes";
 // Bytes a web page and a picture may have; a larger one fails as a broken one.
 inline constexpr const char* kMaxPageBytes = "maxPageBytes";
 inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";
-// Elements of one web page that are laid out; what follows is left out.
+// Elements of one web page that are built (a table counting the places of
+// its grid); the tags past them are left out, their text kept.
 inline constexpr const char* kMaxPageElements = "maxPageElements";
 // Bytes of a document fetched whole into memory to be shown, and of a file
 // downloaded to the device; a larger one fails the transfer.

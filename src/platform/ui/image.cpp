@@ -139,6 +139,11 @@ std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale) 
   return std::make_shared<Image>(std::move(s), scale, "");
 }
 
+size_t Image::pngPixels(std::string_view bytes) {
+  const auto dimensions = pngDimensions(bytes);
+  return dimensions ? size_t{dimensions->first} * dimensions->second : 0;
+}
+
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;

@@ -31,6 +31,9 @@ class Image {
   static std::shared_ptr<Image> named(const std::string& name);
   static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, double scale = 1.0);
   static std::shared_ptr<Image> fromPngData(std::string_view bytes, double scale = 1.0);
+  // The pixels a PNG's header announces (width times height), read before
+  // any of it is decoded; 0 when the bytes do not begin like a PNG.
+  static size_t pngPixels(std::string_view bytes);
   // A new transparent bitmap of `size` points at `scale` pixels per point,
   // drawn by draw (the drawing context is in points).
   static std::shared_ptr<Image> draw(Size size, double scale,

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/local_server.h"
 #include "platform/ui/testing/ui_test.h"
-#include "platform/ui/web/html_bounds.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 namespace platform::ui {
 namespace {
@@ -352,6 +354,32 @@ TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
   EXPECT_GT(web->document()->size().height, 4000);
 }
 
+// A page that takes long to lay out is laid out again off the main thread
+// (here for a new width): meanwhile the loop goes on and the view shows no
+// page; then the page is back, laid out for the new width.
+TEST_F(WebViewTest, ALongLayoutRunsOffTheMainLoop) {
+  web->loadHTMLString(largePage("Large"), "http://example.com/");
+  ASSERT_TRUE(waitForLoad());
+  ASSERT_NE(web->document(), nullptr);
+  EXPECT_EQ(web->document()->size().width, 320);
+  std::optional<PageBuildGate> gate(std::in_place);
+  web->setFrame({0, 64, 200, 504});
+  web->layoutIfNeeded();
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
+  int ticks = 0;
+  auto timer = RunLoop::main().every(1, [&] { ++ticks; });
+  RunLoop::main().runFor(5);
+  timer.cancel();
+  EXPECT_EQ(ticks, 5) << "the main loop runs while the page is laid out";
+  EXPECT_EQ(web->document(), nullptr) << "the page is away";
+
+  gate.reset();
+  ASSERT_TRUE(testsupport::waitFor([&] { return web->document() != nullptr; }));
+  EXPECT_EQ(web->document()->size().width, 200);
+  EXPECT_EQ(web->scrollView()->contentSize(), web->document()->size());
+  EXPECT_NE(web->document()->textContent().find("row 2499 of a long page"), std::string::npos);
+}
+
 // A view closed, or sent to another page, while its page is read drops
 // what was read, safely.
 TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
@@ -392,11 +420,14 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
 
 // 50,000 nested elements (the builder and the layout recurse once per
 // level) and a table of 20,000 rows: the page shows, within its bounds.
+// A page's style sheets and pictures, none of which have come.
+struct NoResources : HtmlResources {
+  std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+  ImagePtr image(const std::string&) override { return nullptr; }
+};
+
 TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
-  struct NoResources : HtmlResources {
-    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
-    ImagePtr image(const std::string&) override { return nullptr; }
-  } resources;
+  NoResources resources;
   std::string deep = "<html><body>";
   for (int i = 0; i < 50000; ++i) deep += "<b><i>";
   deep += "deep text";
@@ -407,41 +438,116 @@ TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
   EXPECT_NE(nested.textContent().find("deep text"), std::string::npos);
   EXPECT_NE(nested.textContent().find("after"), std::string::npos);
 
-  // A smaller bound than the application's keeps the test quick.
+  // A smaller bound than the application's keeps the test quick. The rows
+  // past it lose their tags, not their text (which a table shows before
+  // itself).
   Settings::shared().set(setting::kMaxPageElements, "3000");
   std::string table = "<table>";
   for (int i = 0; i < 20000; ++i) table += "<tr><td>r" + std::to_string(i) + " </td></tr>";
   table += "</table>";
   HtmlDocument rows(table, "", resources);
-  rows.layout({320, 480});
+  EXPECT_GT(rows.layout({320, 480}).height, 1499 * 10) << "the rows within the bound";
   const std::string text = rows.textContent();
-  EXPECT_EQ(text.rfind("r0 r1 ", 0), 0u);
-  // The table and 1,499 rows of two elements make the 3,000.
-  EXPECT_NE(text.find(" r1498"), std::string::npos);
-  EXPECT_EQ(text.find("r1499"), std::string::npos) << "cut after the element bound";
+  EXPECT_NE(text.find("r0 r1 "), std::string::npos);
+  EXPECT_NE(text.find("r19998 r19999"), std::string::npos);
   Settings::shared().clearOverrides();
 }
 
-TEST(HtmlBoundsTest, MarkupIsFlattenedOrCutOnlyPastTheBounds) {
-  const HtmlBounds small{.maxDepth = 3, .maxElements = 6};
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      // Within the bounds nothing changes: comments, quoted '>' and script text included.
-      {R"(<p title="a>b">x<!-- <b><b><b><b> --></p>)",
-       R"(<p title="a>b">x<!-- <b><b><b><b> --></p>)"},
-      {"<div><script>if (a<b) '<i><i><i><i>'</script></div>",
-       "<div><script>if (a<b) '<i><i><i><i>'</script></div>"},
-      // Deeper tags go, their text stays; a deep script goes whole.
-      {"<a1><a2><a3><a4>t<a5>u</a5></a4></a3></a2></a1>", "<a1><a2><a3>tu</a3></a2></a1>"},
-      {"<u><u><u><script>x()</script>s</u></u></u>", "<u><u><u>s</u></u></u>"},
-      // Implied ends keep a flat list flat; void elements nest nothing.
-      {"<ul><li>1<li>2<li>3<br><br></ul>", "<ul><li>1<li>2<li>3<br><br></ul>"},
-      // The seventh start tag and what follows are cut.
-      {"<p>1<p>2<p>3<p>4<p>5<p>6<p>7</p>end", "<p>1<p>2<p>3<p>4<p>5<p>6"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(boundHtml(c.in, small), c.out) << c.in;
+// Whatever the markup, the builder makes no more elements and pieces of
+// text than the bounds counted: tag soup, from a fixed seed, of the
+// elements the builder has rules of its own for, misnested, unclosed and
+// closed twice.
+TEST(HtmlDocumentTest, TheBuilderMakesNoMoreThanTheBoundsCount) {
+  const char* const tags[] = {"p",
+                              "b",
+                              "i",
+                              "a",
+                              "div",
+                              "span",
+                              "table",
+                              "tr",
+                              "td",
+                              "th",
+                              "tbody",
+                              "thead",
+                              "caption",
+                              "col",
+                              "colgroup",
+                              "li",
+                              "ul",
+                              "dd",
+                              "dt",
+                              "dl",
+                              "h1",
+                              "h2",
+                              "select",
+                              "option",
+                              "optgroup",
+                              "form",
+                              "button",
+                              "nobr",
+                              "svg",
+                              "math",
+                              "foreignObject",
+                              "template",
+                              "style",
+                              "script",
+                              "title",
+                              "textarea",
+                              "xmp",
+                              "pre",
+                              "br",
+                              "img",
+                              "input",
+                              "hr",
+                              "font",
+                              "u",
+                              "noscript",
+                              "iframe",
+                              "body",
+                              "html",
+                              "head",
+                              "object",
+                              "marquee",
+                              "ruby",
+                              "rt",
+                              "plaintext",
+                              "frameset",
+                              "image",
+                              "menuitem",
+                              "listing",
+                              "big",
+                              "code",
+                              "area",
+                              "wbr",
+                              "address"};
+  std::mt19937 random(51);
+  auto any = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  NoResources resources;
+  for (int page = 0; page < 200; ++page) {
+    std::string html;
+    for (size_t k = any(200); k > 0; --k) {
+      const std::string tag = tags[any(std::size(tags))];
+      switch (any(5)) {
+        case 0:
+        case 1:
+          html +=
+              "<" + tag + (any(4) == 0 ? " colspan=5 rowspan=3" : "") + (any(5) == 0 ? "/>" : ">");
+          break;
+        case 2:
+          html += "</" + tag + ">";
+          break;
+        case 3:
+          html += "x y 中文 ";
+          break;
+        default:
+          html += "<!--c-->z";
+      }
+    }
+    HtmlDocument document(html, "", resources);
+    document.layout({320, 480});
+    EXPECT_LE(document.elementCount(), document.cost()) << html;
+  }
 }
 
 TEST(HtmlDocumentTest, AddressesResolveAsOnTheWeb) {

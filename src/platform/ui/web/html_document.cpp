@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
-#include "platform/ui/web/html_bounds.h"
 #include "platform/ui/web/html_engine.h"
 
 namespace platform::ui {
@@ -24,6 +24,8 @@ namespace {
 // CSS pixels per point: a page's pixel is one point on the screen.
 constexpr double kPointsPerCssPoint = 96.0 / 72.0;
 constexpr int kDefaultFontSize = 16;
+// Text widths a page keeps measured (it starts over past them).
+constexpr size_t kMaxWidthsKept = 8192;
 
 Color colorOf(const litehtml::web_color& c) {
   return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
@@ -169,8 +171,11 @@ std::string resolveUrl(const std::string& base, const std::string& reference) {
 // and pictures through the drawing context, resources from the owner.
 class HtmlDocument::Container : public HtmlHost {
  public:
-  Container(std::string baseUrl, HtmlResources& resources)
-      : baseUrl_(std::move(baseUrl)), resources_(&resources) {}
+  Container(std::string baseUrl, HtmlResources& resources, Size viewport, StyleBudget style)
+      : baseUrl_(std::move(baseUrl)),
+        viewport_(viewport),
+        resources_(&resources),
+        style_(std::move(style)) {}
 
   struct FontEntry {
     Font font = Font::systemFont(kDefaultFontSize);
@@ -180,10 +185,14 @@ class HtmlDocument::Container : public HtmlHost {
 
   std::string baseUrl_;
   std::string title_;
-  Size viewport_{320, 480};
+  Size viewport_;
   HtmlResources* resources_;
+  StyleBudget style_;  // what is left for the sheets the page links and imports
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
+  // Widths measured, by font and text: a page repeats its words and its
+  // CJK characters, each measured as a piece of its own.
+  std::map<std::pair<const FontEntry*, std::string>, int, std::less<>> widths_;
 
   std::string absolute(const char* src, const char* base) const {
     const std::string from = base && *base ? resolveUrl(baseUrl_, base) : baseUrl_;
@@ -223,8 +232,13 @@ class HtmlDocument::Container : public HtmlHost {
   int text_width(const char* text, litehtml::uint_ptr font) override {
     if (!text || !*text || !font) return 0;
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
+    auto key = std::make_pair(entry, std::string(text));
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
-    return static_cast<int>(std::lround(layout.size().width));
+    const int width = static_cast<int>(std::lround(layout.size().width));
+    if (widths_.size() >= kMaxWidthsKept) widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
   }
 
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
@@ -387,7 +401,9 @@ class HtmlDocument::Container : public HtmlHost {
   void import_css(litehtml::tstring& text, const litehtml::tstring& url,
                   litehtml::tstring& baseurl) override {
     const std::string full = absolute(url.c_str(), baseurl.c_str());
-    text = resources_->styleSheet(full).value_or("");
+    // A page's sheets (a sheet importing itself among them) stop at its
+    // style bounds.
+    text = style_.takeSheet() ? style_.sheet(resources_->styleSheet(full).value_or("")) : "";
     baseurl = full;
   }
 
@@ -441,21 +457,38 @@ class HtmlDocument::Container : public HtmlHost {
 struct HtmlDocument::Parsed {
   std::unique_ptr<HtmlPage> page;
   Size size;
+  size_t cost = 0;
 };
 
-HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources)
-    : container_(std::make_unique<Container>(std::move(baseUrl), resources)),
+HtmlBounds HtmlDocument::pageBounds() {
+  HtmlBounds bounds;
+  bounds.maxElements = static_cast<size_t>(Settings::shared().number(
+      setting::kMaxPageElements, static_cast<double>(bounds.maxElements)));
+  return bounds;
+}
+
+BoundedHtml HtmlDocument::bound(std::string_view html) {
+  return boundHtml(html, pageBounds());
+}
+
+HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources,
+                           Size viewport)
+    : HtmlDocument(bound(html), std::move(baseUrl), resources, viewport) {}
+
+// Building and laying out recurse once per level of nesting and take time
+// and memory with every element and piece of text: a page is read only
+// within its bounds.
+HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
+                           Size viewport)
+    : container_(std::make_unique<Container>(std::move(baseUrl), resources, viewport,
+                                             std::move(page.style))),
       parsed_(std::make_unique<Parsed>()) {
+  parsed_->cost = page.elements + page.textPieces;
   // litehtml comes with the HTML plug-in, loaded when the first page is read;
   // without it a page stays empty.
   auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
   if (!engine) return;
-  // Building and laying out recurse once per level of nesting and take time
-  // and memory with every element: a page is brought within bounds first.
-  HtmlBounds bounds;
-  bounds.maxElements = static_cast<size_t>(Settings::shared().number(
-      setting::kMaxPageElements, static_cast<double>(bounds.maxElements)));
-  parsed_->page = engine->read(boundHtml(html, bounds), *container_, defaultStyleSheet());
+  parsed_->page = engine->read(page.html, *container_, defaultStyleSheet());
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -475,6 +508,14 @@ Size HtmlDocument::layout(Size viewport) {
 
 Size HtmlDocument::size() const {
   return parsed_->size;
+}
+
+size_t HtmlDocument::cost() const {
+  return parsed_->cost;
+}
+
+size_t HtmlDocument::elementCount() const {
+  return parsed_->page ? parsed_->page->elementCount() : 0;
 }
 
 void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
+#include "platform/ui/web/html_bounds.h"
 
 namespace platform::ui {
 
@@ -37,9 +38,21 @@ class HtmlDocument {
     Rect frame;        // where it lies on the page
   };
 
+  // The bounds a page is read within: HtmlBounds with the setting
+  // maxPageElements.
+  static HtmlBounds pageBounds();
+  // The page brought within pageBounds() (what the constructor reads).
+  static BoundedHtml bound(std::string_view html);
+
   // baseUrl resolves the page's relative addresses (a <base> element in the
-  // page overrides it).
-  HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources);
+  // page overrides it). The page is read for a viewport of that size (what
+  // its media queries see until it is laid out).
+  HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources,
+               Size viewport = {320, 480});
+  // A page already brought within its bounds; the style sheets it links are
+  // brought within what its own left of them.
+  HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
+               Size viewport = {320, 480});
   ~HtmlDocument();
   HtmlDocument(const HtmlDocument&) = delete;
   HtmlDocument& operator=(const HtmlDocument&) = delete;
@@ -48,6 +61,11 @@ class HtmlDocument {
   // as wide as the viewport when the content is narrower).
   Size layout(Size viewport);
   Size size() const;
+  // What reading and laying the page out takes: its elements and pieces of
+  // text as the bounds count them (BoundedHtml).
+  size_t cost() const;
+  // The elements the page was built into, each piece of its text one.
+  size_t elementCount() const;
   void draw(GraphicsContext& context, const Rect& clip);
 
   // The page asks `resources` from now on (a page read on another thread

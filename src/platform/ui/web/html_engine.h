@@ -70,6 +70,8 @@ class HtmlPage {
   virtual std::string bodyText() const = 0;
   // The links in document order.
   virtual std::vector<Anchor> anchors() const = 0;
+  // The elements the page was built into, each piece of its text one.
+  virtual size_t elementCount() const = 0;
 };
 
 // The HTML plug-in "agent_html" (litehtml), loaded when the first page is

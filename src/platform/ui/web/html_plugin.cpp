@@ -164,6 +164,12 @@ class LitePage : public HtmlPage {
     return text;
   }
 
+  size_t elementCount() const override {
+    size_t count = 0;
+    walk(document_->root(), [&](const ElementPtr&) { return ++count, true; });
+    return count;
+  }
+
   std::vector<Anchor> anchors() const override {
     std::vector<Anchor> out;
     walk(document_->root(), [&](const ElementPtr& e) {

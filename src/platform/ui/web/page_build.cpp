@@ -9,19 +9,20 @@ namespace platform::ui {
 
 namespace {
 
-// What a page read off the main thread is answered: the style sheets that
-// had arrived, and no picture; what it asked for is noted.
-class ReadResources : public HtmlResources {
+// What a page read or laid out off the main thread is answered: the style
+// sheets and pictures that had arrived; what it asked for is noted.
+class ArrivedOnly : public HtmlResources {
  public:
-  explicit ReadResources(std::map<std::string, std::string> styleSheets)
-      : styleSheets_(std::move(styleSheets)) {}
+  explicit ArrivedOnly(ArrivedResources arrived) : arrived_(std::move(arrived)) {}
   std::optional<std::string> styleSheet(const std::string& url) override {
-    auto it = styleSheets_.find(url);
-    if (it != styleSheets_.end()) return it->second;
+    auto it = arrived_.styleSheets.find(url);
+    if (it != arrived_.styleSheets.end()) return it->second;
     styleSheetsAsked.push_back(url);
     return std::nullopt;
   }
   ImagePtr image(const std::string& url) override {
+    auto it = arrived_.images.find(url);
+    if (it != arrived_.images.end()) return it->second;
     imagesAsked.push_back(url);
     return nullptr;
   }
@@ -30,7 +31,7 @@ class ReadResources : public HtmlResources {
   std::vector<std::string> imagesAsked;
 
  private:
-  std::map<std::string, std::string> styleSheets_;
+  ArrivedResources arrived_;
 };
 
 struct Gate {
@@ -54,24 +55,48 @@ void passBuildGate() {
   --gate.waiting;
 }
 
-}  // namespace
-
-void buildPageInBackground(std::string html, std::string baseUrl,
-                           std::map<std::string, std::string> styleSheets,
-                           std::function<void(BuiltPage)> done) {
+// Makes the page (`read`: reads it, or takes one read before) and lays it
+// out, on a background thread.
+void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResources&)> read,
+                         Size viewport, ArrivedResources arrived,
+                         std::function<void(BuiltPage)> done) {
   runInBackground<BuiltPage>(
-      [html = std::move(html), baseUrl = std::move(baseUrl),
-       styleSheets = std::move(styleSheets)]() mutable {
+      [read = std::move(read), viewport, arrived = std::move(arrived)]() mutable {
         passBuildGate();
-        auto resources = std::make_shared<ReadResources>(std::move(styleSheets));
+        auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
         BuiltPage page;
         page.readWith = resources;
-        page.document = std::make_unique<HtmlDocument>(html, std::move(baseUrl), *resources);
+        page.document = read(*resources);
+        page.size = page.document->layout(viewport);
         page.styleSheetsAsked = std::move(resources->styleSheetsAsked);
         page.imagesAsked = std::move(resources->imagesAsked);
         return page;
       },
       std::move(done));
+}
+
+}  // namespace
+
+void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
+                           ArrivedResources arrived, std::function<void(BuiltPage)> done) {
+  prepareInBackground(
+      [bound = std::move(bound), baseUrl = std::move(baseUrl), viewport](HtmlResources& resources) {
+        return std::make_unique<HtmlDocument>(bound(), baseUrl, resources, viewport);
+      },
+      viewport, std::move(arrived), std::move(done));
+}
+
+void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
+                            ArrivedResources arrived, std::function<void(BuiltPage)> done) {
+  // Held where a copy of the work can reach it; taken back by the one that runs.
+  auto held = std::make_shared<std::unique_ptr<HtmlDocument>>(std::move(page));
+  prepareInBackground(
+      [held](HtmlResources& resources) {
+        auto page = std::move(*held);
+        page->setResources(resources);
+        return page;
+      },
+      viewport, std::move(arrived), std::move(done));
 }
 
 PageBuildGate::PageBuildGate() {

@@ -10,29 +10,44 @@
 
 namespace platform::ui {
 
-// A page's document read on a background thread, with the style sheets and
-// pictures it asked for while it was read (its owner fetches them on the
-// main thread).
+// A page's document read or laid out on a background thread, with the
+// style sheets and pictures it asked for meanwhile (its owner fetches them
+// on the main thread).
 struct BuiltPage {
-  std::shared_ptr<HtmlResources> readWith;  // what answered while it was read
+  std::shared_ptr<HtmlResources> readWith;  // what answered meanwhile
   std::unique_ptr<HtmlDocument> document;   // goes before what it was read with
+  Size size;                                // laid out for the viewport asked
   std::vector<std::string> styleSheetsAsked;
   std::vector<std::string> imagesAsked;
 };
 
-// Reads html into a document on a background thread. Its style sheets are
-// answered from `styleSheets` (a copy of those that have arrived), its
-// pictures not at all (they are asked for again when the page is laid out).
-// `done` gets the page on the main run loop; the document then asks its
-// owner's resources (HtmlDocument::setResources).
-void buildPageInBackground(std::string html, std::string baseUrl,
-                           std::map<std::string, std::string> styleSheets,
-                           std::function<void(BuiltPage)> done);
+// What a page is read and laid out with off the main thread: copies of the
+// style sheets and pictures that have arrived (pictures are immutable).
+struct ArrivedResources {
+  std::map<std::string, std::string> styleSheets;
+  std::map<std::string, ImagePtr> images;
+};
 
-// Holds the pages built in the background before they are read, so that a
-// test can look at a web view while its page is being read, without racing
-// the reading thread. Closed while it lives or until open(); one at a time,
-// made and opened on the main thread.
+// The page's text within its bounds, made where the page is read (a large
+// page's bounding takes time too).
+using BoundPage = std::function<BoundedHtml()>;
+
+// Reads a page into a document on a background thread and lays it out for
+// a viewport of that size, answering its style sheets and pictures from
+// `arrived`. `done` gets the page on the main run loop; the document then
+// asks its owner's resources (HtmlDocument::setResources).
+void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
+                           ArrivedResources arrived, std::function<void(BuiltPage)> done);
+
+// Lays a page out again on a background thread, as above. The page is the
+// background thread's until `done` gets it back.
+void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
+                            ArrivedResources arrived, std::function<void(BuiltPage)> done);
+
+// Holds the pages read and laid out in the background before they are, so
+// that a test can look at a web view meanwhile without racing the reading
+// thread. Closed while it lives or until open(); one at a time, made and
+// opened on the main thread.
 class PageBuildGate {
  public:
   PageBuildGate();

@@ -69,9 +69,26 @@ bool isNetworkScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-// Pages this large or larger are read off the main thread; smaller ones
-// take less than a frame.
+// Pages this large or larger are brought within their bounds and read off
+// the main thread.
 constexpr size_t kBackgroundReadBytes = 64 * 1024;
+// Smaller pages are read off the main thread too when they make more
+// elements and pieces of text than this (the builder takes time with each,
+// and measures each piece of text); fewer take a few milliseconds.
+constexpr size_t kBackgroundReadCost = 2000;
+
+// What a view keeps of its pages' pictures (decoded) and style sheets at
+// the most: past it a picture or sheet is left out of the page, as one too
+// large is, and what earlier pages kept goes when the next load begins.
+constexpr size_t kMaxPicturePixelsKept = size_t{16} << 20;  // 64 MB of pixels
+constexpr size_t kMaxStyleBytesKept = size_t{4} << 20;
+
+// Adds `amount` to what is kept when it stays within `bound`.
+bool keepWithin(size_t& kept, size_t amount, size_t bound) {
+  if (amount > bound - kept) return false;
+  kept += amount;
+  return true;
+}
 
 size_t maxPageBytes() {
   return static_cast<size_t>(Settings::shared().number(setting::kMaxPageBytes, 8 << 20));
@@ -233,11 +250,12 @@ WebView::~WebView() {
 // ---- Loading
 
 void WebView::loadRequest(const URLRequest& request) {
-  navigate({request, std::nullopt}, WebViewNavigationType::Other, -1);
+  navigate({request, nullptr}, WebViewNavigationType::Other, -1);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-  navigate({{baseUrl.empty() ? "about:blank" : baseUrl}, html}, WebViewNavigationType::Other, -1);
+  navigate({{baseUrl.empty() ? "about:blank" : baseUrl}, std::make_shared<const std::string>(html)},
+           WebViewNavigationType::Other, -1);
 }
 
 void WebView::reload() {
@@ -259,7 +277,7 @@ void WebView::followLink(const std::string& url) {
   if (current_ >= 0 && url.find('#') != std::string::npos &&
       withoutFragment(url) == withoutFragment(history_[current_].request.url))
     return;
-  navigate({{url}, std::nullopt}, WebViewNavigationType::LinkClicked, -1);
+  navigate({{url}, nullptr}, WebViewNavigationType::LinkClicked, -1);
 }
 
 bool WebView::showsNetworkPage() const {
@@ -294,6 +312,14 @@ void WebView::navigate(Entry entry, WebViewNavigationType type, int historyIndex
 void WebView::startEntry(const Entry& entry) {
   cancelRequests();
   refused_.clear();
+  if (picturePixelsKept_ > kMaxPicturePixelsKept / 2) {
+    images_.clear();
+    picturePixelsKept_ = 0;
+  }
+  if (styleBytesKept_ > kMaxStyleBytesKept / 2) {
+    styleSheets_.clear();
+    styleBytesKept_ = 0;
+  }
   ++pageReading_;
   building_ = false;
   const uint64_t generation = ++generation_;
@@ -312,7 +338,7 @@ void WebView::startEntry(const Entry& entry) {
   const std::string url = entry.request.url;
   const std::string scheme = schemeOf(url);
   if (entry.html) {
-    later([html = *entry.html, url](WebView& self) {
+    later([html = entry.html, url](WebView& self) {
       self.show(html, url == "about:blank" ? "" : url);
     });
   } else if (scheme == "http" || scheme == "https") {
@@ -327,7 +353,7 @@ void WebView::startEntry(const Entry& entry) {
       else if (!body)
         self.failLoad({WebError::kFileDoesNotExist, "The requested file does not exist.", url});
       else
-        self.pageArrived(*body, contentTypeOfFile(path));
+        self.pageArrived(std::move(*body), contentTypeOfFile(path));
     });
   } else if (scheme == "about") {
     later([url](WebView& self) { self.show("", url); });
@@ -392,7 +418,7 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   webQueue().add(request);
 }
 
-void WebView::pageArrived(const std::string& body, const std::string& contentType) {
+void WebView::pageArrived(std::string body, const std::string& contentType) {
   const std::string base = url();
   std::string type;
   for (char c : contentType.substr(0, contentType.find(';')))
@@ -429,10 +455,14 @@ void WebView::pageArrived(const std::string& body, const std::string& contentTyp
     }
     return show(html + "</body></html>", base);
   }
-  show(body, base);
+  show(std::move(body), base);
 }
 
 void WebView::show(std::string html, std::string baseUrl) {
+  show(std::make_shared<const std::string>(std::move(html)), std::move(baseUrl));
+}
+
+void WebView::show(std::shared_ptr<const std::string> html, std::string baseUrl) {
   pageHtml_ = std::move(html);
   pageBase_ = std::move(baseUrl);
   readPage();
@@ -443,25 +473,44 @@ void WebView::show(std::string html, std::string baseUrl) {
 
 void WebView::readPage() {
   const uint64_t reading = ++pageReading_;
-  if (pageHtml_.size() < kBackgroundReadBytes) {
-    building_ = false;
-    page_ = std::make_unique<HtmlDocument>(pageHtml_, pageBase_, *resources_);
-    return;
+  const Size viewport = bounds().size;
+  BoundPage page;
+  if (pageHtml_->size() < kBackgroundReadBytes) {
+    BoundedHtml bounded = HtmlDocument::bound(*pageHtml_);
+    if (bounded.elements + bounded.textPieces < kBackgroundReadCost) {
+      building_ = false;
+      showPage(
+          std::make_unique<HtmlDocument>(std::move(bounded), pageBase_, *resources_, viewport));
+      return;
+    }
+    page = [bounded = std::move(bounded)] { return bounded; };
+  } else {
+    page = [html = pageHtml_] { return HtmlDocument::bound(*html); };
   }
   building_ = true;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  buildPageInBackground(pageHtml_, pageBase_, styleSheets_, [weak, reading](BuiltPage built) {
-    // A view closed, or moved on to another page or reading, drops it here
-    // on the main thread.
-    auto self = weak.lock();
-    if (self && self->pageReading_ == reading) self->pageRead(std::move(built));
-  });
+  buildPageInBackground(std::move(page), pageBase_, viewport, {styleSheets_, images_},
+                        [weak, reading, viewport](BuiltPage built) {
+                          // A view closed, or moved on to another page or
+                          // reading, drops it here on the main thread.
+                          auto self = weak.lock();
+                          if (self && self->pageReading_ == reading)
+                            self->pageRead(std::move(built), viewport);
+                        });
 }
 
-void WebView::pageRead(BuiltPage built) {
+void WebView::showPage(std::unique_ptr<HtmlDocument> page) {
+  page_ = std::move(page);
+  ++pageShown_;
+  // A page that took long to read takes long to lay out too.
+  heavy_ = page_->cost() >= kBackgroundReadCost;
+}
+
+void WebView::pageRead(BuiltPage built, Size viewport) {
   building_ = false;
-  page_ = std::move(built.document);
+  showPage(std::move(built.document));
   page_->setResources(*resources_);
+  const LaidOut laidOut{built.size, viewport};
   // What the page asked for while it was read is fetched now; a style sheet
   // that came meanwhile has it read again.
   bool missedStyleSheet = false;
@@ -469,7 +518,10 @@ void WebView::pageRead(BuiltPage built) {
     missedStyleSheet |= resources_->styleSheet(url).has_value();
   for (const auto& url : built.imagesAsked) resources_->image(url);
   if (missedStyleSheet) readPage();
-  relayout();
+  if (page_ && !missedStyleSheet && !layingOut_ && bounds().size == laidOut.viewport)
+    placePage(laidOut);
+  else
+    relayout();
   finishIfDone();
 }
 
@@ -478,22 +530,35 @@ void WebView::resourceArrived(const std::string& url, Kind kind, const std::stri
   if (!body) {
     failed_.insert(url);
   } else if (kind == Kind::StyleSheet) {
-    styleSheets_[url] = *body;
-    // Style sheets are read with the page: it is read again with it.
-    if (page_ || building_) readPage();
+    // Kept as a page may read it (within one page's style bounds).
+    std::string sheet = StyleBudget().sheet(*body);
+    if (keepWithin(styleBytesKept_, sheet.size(), kMaxStyleBytesKept)) {
+      styleSheets_[url] = std::move(sheet);
+      // Style sheets are read with the page: it is read again with it.
+      if (page_ || building_ || layingOut_) readPage();
+    } else {
+      refused_.insert(url);
+      log("web view", "a style sheet past what the view keeps is left out: " + url);
+    }
   } else {
-    auto picture = Image::fromPngData(*body);
-    if (picture)
+    // Weighed by what its header announces, before it is decoded.
+    const size_t pixels = Image::pngPixels(*body);
+    if (!keepWithin(picturePixelsKept_, pixels, kMaxPicturePixelsKept)) {
+      refused_.insert(url);
+      log("web view", "a picture past what the view keeps is left out: " + url);
+    } else if (auto picture = Image::fromPngData(*body)) {
       images_[url] = picture;
-    else
+    } else {
+      picturePixelsKept_ -= pixels;
       failed_.insert(url);
+    }
   }
   relayout();
   finishIfDone();
 }
 
 void WebView::finishIfDone() {
-  if (!loading_ || !page_ || building_ || !pending_.empty()) return;
+  if (!loading_ || !page_ || building_ || layingOut_ || !pending_.empty()) return;
   loading_ = false;
   requests_.clear();
   auto keep = sharedAs<WebView>();
@@ -534,10 +599,46 @@ void WebView::setScalesPageToFit(bool scales) {
 }
 
 void WebView::relayout() {
+  if (layingOut_) {
+    // The page is being laid out off the main thread: once more after that.
+    layoutAgain_ = true;
+    return;
+  }
   if (!page_) return;
   const Size viewport = bounds().size;
   laidOutWidth_ = viewport.width;
-  const Size size = page_->layout(viewport);
+  if (heavy_) return layOutInBackground(viewport);
+  placePage({page_->layout(viewport), viewport});
+}
+
+void WebView::layOutInBackground(Size viewport) {
+  layingOut_ = true;
+  const uint64_t shown = pageShown_;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  // The page shows nothing meanwhile; its links stay where they were.
+  layOutPageInBackground(std::move(page_), viewport, {{}, images_},
+                         [weak, shown, viewport](BuiltPage laid) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           self->layingOut_ = false;
+                           // A page read since replaced this one: it goes.
+                           if (self->pageShown_ == shown) {
+                             self->page_ = std::move(laid.document);
+                             self->page_->setResources(*self->resources_);
+                             for (const auto& url : laid.imagesAsked) self->resources_->image(url);
+                             self->placePage({laid.size, viewport});
+                           }
+                           if (std::exchange(self->layoutAgain_, false) ||
+                               self->laidOutWidth_ != self->bounds().width())
+                             self->relayout();
+                           self->finishIfDone();
+                         });
+}
+
+void WebView::placePage(LaidOut laidOut) {
+  const Size viewport = laidOut.viewport;
+  const Size size = laidOut.size;
+  laidOutWidth_ = viewport.width;
   const double scale = scalesPageToFit_ && size.width > viewport.width && size.width > 0
                            ? viewport.width / size.width
                            : 1;

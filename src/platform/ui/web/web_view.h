@@ -78,10 +78,17 @@ class WebViewDelegate {
 // the network (http, https) loads only network resources and follows no
 // link to a local file; local pages and strings may use both. A page larger
 // than the setting maxPageBytes fails (kDataLengthExceedsMaximum), a larger
-// style sheet or picture (maxPictureBytes) is left out. A large page is
-// read on a background thread while the view goes on loading (the page
-// before it, if any, still shown); a page the view no longer wants when
-// its reading ends (the view gone, another load begun) is dropped. PNG
+// style sheet or picture (maxPictureBytes) is left out, and so are the
+// pictures and sheets past what a view keeps (64 MB of pictures' pixels,
+// 4 MB of sheets; what earlier pages kept goes when a load begins once it
+// is past half of that). A page is read
+// within its bounds (HtmlDocument::pageBounds). A page that takes long to
+// read (a large one, or one whose bounds count many elements and pieces of
+// text) is read and laid out on a background thread while the view goes on
+// loading (the page before it, if any, still shown), and laid out there
+// again when a picture comes or the width changes (the page shows nothing
+// meanwhile); a page the view no longer wants when its reading ends (the
+// view gone, another load begun) is dropped. PNG
 // pictures and plain text show as they are; other documents show through a
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
@@ -143,7 +150,8 @@ class WebView : public View {
   class Resources;
   struct Entry {
     URLRequest request;
-    std::optional<std::string> html;  // a page handed over as a string
+    // A page handed over as a string (shared, not copied: it may be large).
+    std::shared_ptr<const std::string> html;
   };
   enum class Kind { Page, StyleSheet, Image };
 
@@ -154,14 +162,27 @@ class WebView : public View {
   bool showsNetworkPage() const;
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
-  void pageArrived(const std::string& body, const std::string& contentType);
+  void pageArrived(std::string body, const std::string& contentType);
   void resourceArrived(const std::string& url, Kind kind, const std::string* body);
   void show(std::string html, std::string baseUrl);
+  void show(std::shared_ptr<const std::string> html, std::string baseUrl);
   // Reads pageHtml_ into page_: at once when it is small, else in the
   // background (building_ until pageRead).
   void readPage();
-  void pageRead(BuiltPage built);
+  // Shows a page read: the view's page from now on.
+  void showPage(std::unique_ptr<HtmlDocument> page);
+  // A page read off the main thread, laid out there for that viewport.
+  void pageRead(BuiltPage built, Size viewport);
+  // Lays the page out for the view's size: at once, or off the main
+  // thread when it takes long (layingOut_ until it is back).
   void relayout();
+  void layOutInBackground(Size viewport);
+  struct LaidOut {
+    Size size;      // the page's
+    Size viewport;  // what it was laid out for
+  };
+  // Sizes the page's view and places its links.
+  void placePage(LaidOut laidOut);
   void placeLinks();
   void failLoad(WebError error);
   void finishIfDone();
@@ -173,7 +194,7 @@ class WebView : public View {
   std::vector<std::shared_ptr<LinkView>> links_;
   std::shared_ptr<Resources> resources_;
   std::unique_ptr<HtmlDocument> page_;
-  std::string pageHtml_;
+  std::shared_ptr<const std::string> pageHtml_;
   std::string pageBase_;
   std::vector<Entry> history_;
   int current_ = -1;
@@ -182,12 +203,19 @@ class WebView : public View {
   uint64_t generation_ = 0;   // of the load running
   uint64_t pageReading_ = 0;  // of the page being read: a read begun later wins
   bool building_ = false;     // a page is being read in the background
+  uint64_t pageShown_ = 0;    // of the page shown: a page read later replaces it
+  bool heavy_ = false;        // the page shown is laid out off the main thread
+  bool layingOut_ = false;    // it is being laid out there (page_ is away)
+  bool layoutAgain_ = false;  // and is to be laid out again when it is back
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
   std::map<std::string, ImagePtr> images_;
   std::set<std::string> failed_;
-  std::set<std::string> refused_;  // local files a network page named
+  // Local files a network page named, and what was past what the view keeps.
+  std::set<std::string> refused_;
+  size_t picturePixelsKept_ = 0;  // of the pictures fetched
+  size_t styleBytesKept_ = 0;     // of the style sheets
   double laidOutWidth_ = -1;
 };
 

@@ -1,0 +1,206 @@
+#include "platform/ui/web/html_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/web/table_grid.h"
+
+namespace platform::ui {
+namespace {
+
+struct Case {
+  std::string in;
+  std::string out;
+};
+
+// Within the bounds the page is written out element by element as the
+// builder would nest it, so that the builder adds and reopens nothing.
+TEST(HtmlBoundsTest, ThePageIsWrittenOutAsTheBuilderNestsIt) {
+  const Case cases[] = {
+      // Attributes quoted, comments and scripts' text gone, style kept.
+      {R"(<p title='a>b' class=x>x<!-- <b><b> --></p>)", R"(<p title="a>b" class="x">x</p>)"},
+      {"<div><script>if (a<b) '<i>'</script><style>p{color:red}/* c */</style></div>",
+       "<div><script></script><style>p{color:red}</style></div>"},
+      // Ends the builder implies are written.
+      {"<ul><li>1<li>2<dl><dt>a<dd>b</dl></ul>",
+       "<ul><li>1</li><li>2<dl><dt>a</dt><dd>b</dd></dl></li></ul>"},
+      {"<p>1<div>2</div><p>3<h1>4<h2>5", "<p>1</p><div>2</div><p>3</p><h1>4</h1><h2>5</h2>"},
+      {"<a href=1>one<a href=2>two", R"(<a href="1">one</a><a href="2">two</a>)"},
+      // Formatting an end tag closes early is not reopened in what follows.
+      {"<p><b><i>x<p>y</b>z", "<p><b><i>x</i></b></p><p>yz</p>"},
+      // No element of HTML closes itself.
+      {"<div/><div/>x", "<div><div>x</div></div>"},
+      // An end tag that ends nothing makes nothing ("</br>" is a <br>).
+      {"x</p></br></span></div>y", "x<br>y"},
+      // A table's rows, cells and groups written out; what else it holds
+      // loses its tag; a table's tags outside a table go.
+      {"<table><tr><td>a<td>b<tr><td>c</table>",
+       "<table><tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></tbody></table>"},
+      {"<table><b>x</b><tr><td>y</table>", "<table>x<tbody><tr><td>y</td></tr></tbody></table>"},
+      {"<td>no table</td><tr>", "no table"},
+      // SVG goes whole, MathML keeps its text, a template's content goes.
+      {"<svg><text>drawn</text><path/></svg><math><mi>x</mi></math>ok", "xok"},
+      {"<template><p>never</p></template>shown", "shown"},
+      // A select keeps its options only.
+      {"<select><option>a<b>bold</b><option>b</select>",
+       "<select><option>abold</option><option>b</option></select>"},
+      // A '<' of the text stays text whatever is left out around it.
+      {"a<<math>div>b", "a&lt;div>b"},
+      {"<noscript><p>x</p></noscript>", "<noscript><p>x</p></noscript>"},
+      {"<plaintext><p>x</p>", "<plaintext><p>x</p>"},
+      // A page's style makes no table of other elements.
+      {"<div style='display:table-cell;color:red'>c</div>", R"(<div style="color:red">c</div>)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(boundHtml(c.in, HtmlBounds{}).html, c.out) << c.in;
+}
+
+// Past a bound tags go and text stays; only the text's own bound cuts the
+// page short.
+TEST(HtmlBoundsTest, PastTheBoundsTagsGoAndTextStays) {
+  HtmlBounds bounds;
+  bounds.maxDepth = 3;
+  EXPECT_EQ(boundHtml("<a1><a2><a3><a4>t<a5>u</a5></a4></a3></a2></a1>", bounds).html,
+            "<a1><a2><a3>tu</a3></a2></a1>");
+
+  bounds = {};
+  bounds.maxElements = 8;  // the document's own three and five more
+  const BoundedHtml paragraphs = boundHtml("<p>1<p>2<p>3<p>4<p>5<p>6<p>7</p>end", bounds);
+  EXPECT_EQ(paragraphs.html, "<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p>67end");
+  EXPECT_EQ(paragraphs.elements, 8u);
+  EXPECT_FALSE(paragraphs.cut);
+
+  auto count = [](const std::string& text, const std::string& of) {
+    size_t n = 0;
+    for (size_t at = text.find(of); at != std::string::npos; at = text.find(of, at + 1)) ++n;
+    return n;
+  };
+  std::string formatting, ends;
+  for (int i = 0; i < 20; ++i) formatting += "<b id=" + std::to_string(i) + ">";
+  for (int i = 0; i < 16; ++i) ends += "</b>";
+  const std::string bold = boundHtml(formatting + "<p>bold</p>", {}).html;
+  EXPECT_EQ(count(bold, "<b "), 16u) << "formatting elements open at once";
+  EXPECT_EQ(bold.substr(bold.find("<p>")), "<p>bold</p>" + ends)
+      << "what the others hold stays written out";
+
+  std::string tables;
+  for (int i = 0; i < 6; ++i) tables += "<table><tr><td>";
+  const std::string nested = boundHtml(tables + "deep", {}).html;
+  EXPECT_EQ(count(nested, "<table>"), 4u) << nested;
+  EXPECT_NE(nested.find("deep"), std::string::npos);
+
+  bounds = {};
+  bounds.maxTextPieces = 5;  // "one", " ", "two", " ", "three"
+  const BoundedHtml text = boundHtml("<p>one two three four</p><p>five</p>", bounds);
+  EXPECT_EQ(text.html, "<p>one two three</p>");
+  EXPECT_TRUE(text.cut);
+
+  // A run of text is measured a thousand bytes at most at a time.
+  const std::string word(2500, 'w');
+  EXPECT_EQ(boundHtml(word, {}).html,
+            word.substr(0, 1024) + "\n" + word.substr(1024, 1024) + "\n" + word.substr(2048));
+}
+
+// Each CJK character, space and word is a piece of its own; a table within
+// a table counts three times over for each level past the first.
+TEST(HtmlBoundsTest, PiecesAndNestedTablesAreCountedAsTheLayoutCostsThem) {
+  struct Count {
+    std::string in;
+    size_t pieces;
+  } counts[] = {
+      {"one two", 3},
+      {"中文 text", 4},
+      {"a&amp;b", 3},
+      {"<table><tr><td>a b</table>", 3},
+      {"<table><tr><td><table><tr><td>a b</table></table>", 9},
+      {"<table><tr><td><table><tr><td><table><tr><td>a b</table></table></table>", 27},
+  };
+  for (const auto& c : counts) EXPECT_EQ(boundHtml(c.in, {}).textPieces, c.pieces) << c.in;
+}
+
+// Spans are brought within what browsers allow, and a table costs its grid:
+// its rows times its widest row's columns, however few cells it writes.
+TEST(HtmlBoundsTest, SpansAreBoundedAndATableCostsItsGrid) {
+  const BoundedHtml huge = boundHtml(
+      "<table><tr><td colspan=1000000 rowspan=1000000>x<td colspan=0 rowspan=0>y</table>", {});
+  EXPECT_EQ(huge.html, R"(<table><tbody><tr><td colspan="1000" rowspan="65534">x</td>)"
+                       R"(<td colspan="1" rowspan="1">y</td></tr></tbody></table>)");
+  // The document's 3, the table and its row group, the row, 1,001 places.
+  EXPECT_EQ(huge.elements, 3u + 2 + 1 + 1001);
+
+  // Where the grid would pass the elements left, a span is cut back; a cell
+  // with no room left loses its tags, not its text.
+  HtmlBounds bounds;
+  bounds.maxElements = 3 + 2 + 1 + 50;
+  const BoundedHtml cut = boundHtml("<table><tr><td colspan=80>a<td colspan=9>b</table>", bounds);
+  EXPECT_EQ(cut.html, R"(<table><tbody><tr><td colspan="50">a</td>b</tr></tbody></table>)");
+  EXPECT_EQ(cut.elements, bounds.maxElements);
+
+  EXPECT_EQ(boundHtml("<table><colgroup span=5000><col span=99999><tr><td>x</table>", {}).html,
+            R"(<table><colgroup span="1000"><col span="1000"></colgroup>)"
+            R"(<tbody><tr><td>x</td></tr></tbody></table>)");
+}
+
+TEST(TableGridTest, PlacesAreRowsTimesTheWidestRow) {
+  TableGrid grid;
+  EXPECT_EQ(grid.beginRow(), 0u);
+  // Two columns, the first taken for two more rows below.
+  EXPECT_EQ(grid.placeCell(1, 3, 100).added, 1u);
+  EXPECT_EQ(grid.placeCell(1, 1, 100).added, 1u);
+  EXPECT_EQ(grid.beginRow(), 2u);
+  // The span from above pushes this row's cell to the second column, and
+  // its next to a third: every row widens by one.
+  EXPECT_EQ(grid.placeCell(1, 1, 100).added, 0u);
+  EXPECT_EQ(grid.placeCell(1, 1, 100).added, 2u);
+  EXPECT_EQ(grid.rows() * grid.columns(), 6u);
+  // Widening by five for two rows needs ten places; six allow three columns.
+  const TableGrid::Placed placed = grid.placeCell(5, 1, 6);
+  EXPECT_TRUE(placed.ok);
+  EXPECT_EQ(placed.colspan, 3u);
+  EXPECT_EQ(placed.added, 6u);
+  EXPECT_FALSE(grid.placeCell(1, 1, 1).ok) << "one place cannot widen two rows";
+}
+
+TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
+  const Case cases[] = {
+      {"p { color: red } /* gone */ a{b:c}", "p { color: red }a{b:c}"},
+      // A '/' and a '*' that a removed comment brings together begin another.
+      {"p{a:b}//**/*c{d:e}*/ q{f:g}", "p{a:b}q{f:g}"},
+      {"@media screen{@media print{a{b:c}}}", "@media screen{@media print{a{b:c}}}"},
+      {"@media a{@media b{@media c{@media d{@media e{x{y:z}}}}}} q{r:s}", "q{r:s}"},
+      {"a:not(:not(:not(:not(b)))){c:d}", "a:not(:not(:not(:not(b)))){c:d}"},
+      {"a:not(:not(:not(:not(:not(b))))){c:d} e{f:g}", "e{f:g}"},
+      {"@font-face{src:x} @import url(x.css); @keyframes k{from{a:b}} p{c:d}",
+       "@import url(x.css);p{c:d}"},
+      {"td { display: table-cell; color: red } div{DISPLAY:Inline-Table}",
+       "td { color: red }div{}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
+
+  std::string chain;
+  for (int i = 0; i < 40; ++i) chain += "a ";
+  EXPECT_EQ(StyleBudget().sheet(chain + "{b:c} d{e:f}"), "d{e:f}") << "forty steps";
+}
+
+TEST(StyleBoundsTest, APagesSheetsShareItsBounds) {
+  StyleBounds bounds;
+  bounds.maxSelectors = 3;
+  bounds.maxSheets = 2;
+  StyleBudget budget(bounds);
+  EXPECT_EQ(budget.sheet("a, b {x:y} c {z:w}"), "a, b {x:y}c {z:w}");
+  EXPECT_EQ(budget.sheet("d {x:y}"), "") << "the page's selectors are spent";
+  EXPECT_TRUE(budget.takeSheet());
+  EXPECT_TRUE(budget.takeSheet());
+  EXPECT_FALSE(budget.takeSheet()) << "a sheet importing itself stops here";
+
+  bounds = {};
+  bounds.maxBytes = 20;
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.inlineStyle("color:red;display:table"), std::nullopt) << "past the bytes";
+  EXPECT_EQ(budget.inlineStyle("color:red;display:table-row"), std::nullopt);
+  EXPECT_EQ(budget.inlineStyle("display:table;a:b"), "a:b");
+  EXPECT_EQ(budget.sheet("p{q:r}"), "") << "the inline styles took the bytes";
+}
+
+}  // namespace
+}  // namespace platform::ui
