@@ -15,6 +15,7 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace {
@@ -42,12 +43,10 @@ class AppScript : public ::testing::Test {
   void TearDown() override {
     // The sign-in screen's authentication ends on its own thread, whether it
     // succeeds or fails: let it.
-    platform::RunLoop::main().runUntil(
-        [] {
-          return platform::workInFlight() == 0 &&
-                 NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
-        },
-        10);
+    testsupport::waitFor([] {
+      return platform::workInFlight() == 0 &&
+             NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
+    });
     platform::ui::resetUiForTest();
     NetWorkSharedInstance::resetForTesting();
     SharedInstance::resetForTesting();

@@ -15,6 +15,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
+#include "support/wait_for.h"
 
 namespace platform::device {
 namespace {
@@ -263,7 +264,7 @@ TEST_F(DeviceScreensTest, AWebViewShowsAPdfFileAsItsPages) {
   auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
   screen->view()->addSubview(web);
   web->loadURL("file://" + file.string());
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !web->isLoading(); }, 5.0));
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
   ASSERT_NE(web->document(), nullptr);
   // Two pages the view's width less margins, one under the other.
   const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
