@@ -31,9 +31,8 @@ class CharsetEngine {
 inline constexpr const char* kCharsetPlugin = "agent_charset";
 inline constexpr const char* kCharsetEntry = "agentCharset";
 
-// A conversion by the C library's converters where it knows both names, else
-// from the plug-in; null for a name neither knows (or without the plug-in,
-// whose loading is logged).
+// A conversion from the plug-in; null without it (its loading is logged) or
+// for an unknown name.
 std::unique_ptr<CharsetConversion> openConversion(const char* to, const char* from);
 
 }  // namespace platform
