@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/text_encoding.h"
+#include "proof.h"
 #include "service/codec/base64.h"
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
@@ -178,7 +179,30 @@ Stages stagesOf(const std::string& json) {
   return s;
 }
 
+// What travels for json, as the codec reads it back and as the pipeline made
+// by hand reads it back: both must give json again.
+void proveWire(const char* benchmark, const std::string& wire, const std::string& json) {
+  bench::require(!wire.empty(), benchmark, "nothing was encoded");
+  bench::require(service::SecurityString::DecryptionAndDecompress(wire, kKey) == json, benchmark,
+                 "the codec does not read the encoded text back");
+  bench::require(handDecode(wire, json.size() * 2) == json, benchmark,
+                 "the libraries by hand do not read the encoded text back");
+}
+
+// The raw steps undo each other on the stages' bytes.
+void proveRawStages(const char* benchmark, const Stages& s) {
+  bench::require(rawInflate(rawDeflate(s.gb), s.gb.size()) == s.gb, benchmark,
+                 "zlib does not give the GB18030 text back");
+  bench::require(rawCipher(rawCipher(s.cipherInput, true), false) == s.cipherInput, benchmark,
+                 "triple DES does not give its input back");
+  bench::require(rawCipher(s.cipherInput, true) == s.cipher, benchmark,
+                 "triple DES does not give the stages' cipher text");
+}
+
 void CodecEncodeRequest(benchmark::State& state) {
+  proveWire("CodecEncodeRequest",
+            service::SecurityString::compressAndEncryption_3DES(requestText(), kKey).value_or(""),
+            requestText());
   for (auto _ : state)
     benchmark::DoNotOptimize(
         service::SecurityString::compressAndEncryption_3DES(requestText(), kKey));
@@ -187,6 +211,7 @@ BENCHMARK(CodecEncodeRequest);
 
 void RawEncodeRequest(benchmark::State& state) {
   const Stages s = stagesOf(requestText());
+  proveRawStages("RawEncodeRequest", s);
   for (auto _ : state) {
     benchmark::DoNotOptimize(rawDeflate(s.gb));
     benchmark::DoNotOptimize(rawCipher(s.cipherInput, true));
@@ -195,11 +220,15 @@ void RawEncodeRequest(benchmark::State& state) {
 BENCHMARK(RawEncodeRequest);
 
 void HandEncodeRequest(benchmark::State& state) {
+  proveWire("HandEncodeRequest", handEncode(requestText()), requestText());
   for (auto _ : state) benchmark::DoNotOptimize(handEncode(requestText()));
 }
 BENCHMARK(HandEncodeRequest);
 
 void CodecEncodeList(benchmark::State& state) {
+  proveWire("CodecEncodeList",
+            service::SecurityString::compressAndEncryption_3DES(answerText(), kKey).value_or(""),
+            answerText());
   for (auto _ : state)
     benchmark::DoNotOptimize(
         service::SecurityString::compressAndEncryption_3DES(answerText(), kKey));
@@ -209,6 +238,7 @@ BENCHMARK(CodecEncodeList);
 
 void RawEncodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
+  proveRawStages("RawEncodeList", s);
   for (auto _ : state) {
     benchmark::DoNotOptimize(rawDeflate(s.gb));
     benchmark::DoNotOptimize(rawCipher(s.cipherInput, true));
@@ -218,6 +248,7 @@ void RawEncodeList(benchmark::State& state) {
 BENCHMARK(RawEncodeList);
 
 void HandEncodeList(benchmark::State& state) {
+  proveWire("HandEncodeList", handEncode(answerText()), answerText());
   for (auto _ : state) benchmark::DoNotOptimize(handEncode(answerText()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
 }
@@ -225,6 +256,7 @@ BENCHMARK(HandEncodeList);
 
 void CodecDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
+  proveWire("CodecDecodeList", s.encoded, answerText());
   for (auto _ : state)
     benchmark::DoNotOptimize(service::SecurityString::DecryptionAndDecompress(s.encoded, kKey));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
@@ -235,6 +267,7 @@ BENCHMARK(CodecDecodeList);
 
 void RawDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
+  proveRawStages("RawDecodeList", s);
   for (auto _ : state) {
     benchmark::DoNotOptimize(rawCipher(s.cipher, false));
     benchmark::DoNotOptimize(rawInflate(s.gz, s.gb.size()));
@@ -245,10 +278,8 @@ BENCHMARK(RawDecodeList);
 
 void HandDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
-  if (handDecode(s.encoded, s.gb.size()) != answerText()) {
-    state.SkipWithError("the hand-made pipeline does not give the answer back");
-    return;
-  }
+  bench::require(handDecode(s.encoded, s.gb.size()) == answerText(), "HandDecodeList",
+                 "the hand-made pipeline does not give the answer back");
   for (auto _ : state) benchmark::DoNotOptimize(handDecode(s.encoded, s.gb.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
 }
@@ -256,6 +287,14 @@ BENCHMARK(HandDecodeList);
 
 void CodecDecodeAndParseList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
+  {
+    const auto text = service::SecurityString::DecryptionAndDecompress(s.encoded, kKey);
+    const auto answer = text ? service::parseJson(*text) : std::nullopt;
+    bench::require(answer && (*answer)["customerList"].size() == 200 &&
+                       (*answer)["customerList"][199]["customerName"] == "黄军" &&
+                       (*answer)["customerList"][199]["customerId"] == 100199,
+                   "CodecDecodeAndParseList", "the parsed answer is not the 200 customers sent");
+  }
   for (auto _ : state) {
     auto text = service::SecurityString::DecryptionAndDecompress(s.encoded, kKey);
     benchmark::DoNotOptimize(service::parseJson(*text));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -18,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
+#include "proof.h"
 #include "service/data/data_base_shared_instance.h"
 #include "shown_stack.h"
 
@@ -61,8 +63,58 @@ Records recordsOf(const std::vector<std::string>& names) {
   return out;
 }
 
+using Sections = std::map<std::string, Records>;
+
+size_t membersOf(const Sections& sections) {
+  size_t n = 0;
+  for (const auto& [letter, rows] : sections) n += rows.size();
+  return n;
+}
+
+// Every name in a section, each section in the order of its keys: sections
+// cut from keyed records by the first letter of the key.
+void proveSections(const char* benchmark, const Sections& sections, size_t names,
+                   const std::function<std::string(const Old_Prospective_CuModel&)>& keyOf) {
+  bench::require(membersOf(sections) == names, benchmark,
+                 std::to_string(membersOf(sections)) + " of " + std::to_string(names) +
+                     " names in the sections");
+  for (const auto& [letter, rows] : sections) {
+    std::string last;
+    for (const auto& r : rows) {
+      const std::string key = keyOf(*r);
+      bench::require(key.rfind(letter, 0) == 0, benchmark,
+                     *r->name + " (" + key + ") in section " + letter);
+      bench::require(key >= last, benchmark, "section " + letter + " out of order at " + *r->name);
+      last = key;
+    }
+  }
+}
+
+// The first record whose name begins with `start`.
+std::shared_ptr<Old_Prospective_CuModel> firstNamed(const Records& list, const std::string& start) {
+  for (const auto& r : list)
+    if (r->name->rfind(start, 0) == 0) return r;
+  return nullptr;
+}
+
 void BM_GroupTenThousand(benchmark::State& state) {
   auto list = recordsOf(chineseNames(10000));
+  {
+    Sort_Group<Old_Prospective_CuModel> group;
+    group.setIndexesArr(lettersAtoZ());
+    group.setOriginalArr(list);
+    const auto& sections = group.allGroupMembers();
+    proveSections("BM_GroupTenThousand", sections, list.size(),
+                  [](const Old_Prospective_CuModel& r) { return r.pinY.value_or(""); });
+    // Surnames read as surnames: 单 is Shan, 曾 Zeng, 欧阳 Ouyang.
+    for (const auto& [surname, letter] : {std::pair{"单", "S"}, {"曾", "Z"}, {"欧阳", "O"}}) {
+      const auto record = firstNamed(list, surname);
+      bench::require(
+          record && sections.count(letter) &&
+              std::count(sections.at(letter).begin(), sections.at(letter).end(), record) == 1,
+          "BM_GroupTenThousand", std::string(surname) + " is not under " + letter);
+    }
+  }
   for (auto _ : state) {
     Sort_Group<Old_Prospective_CuModel> group;
     group.setIndexesArr(lettersAtoZ());
@@ -88,7 +140,9 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
     text.toUTF8String(out);
     return out;
   };
+  std::map<std::string, Records> sections;
   for (auto _ : state) {
+    sections.clear();
     std::vector<std::string> keys;
     for (auto& r : list) {
       r->pinY = full(*r->name);
@@ -104,7 +158,6 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
         }
       }
     }
-    std::map<std::string, Records> sections;
     for (const auto& letter : lettersAtoZ()) {
       for (const auto& r : ordered) {
         if (full(r->name->substr(0, 3)).substr(0, 1) == letter) sections[letter].push_back(r);
@@ -112,6 +165,10 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sections);
   }
+  // Its one run takes seconds: what it made is checked afterwards, and a
+  // wrong answer still ends the run.
+  proveSections("BM_GroupTenThousandOriginal", sections, list.size(),
+                [](const Old_Prospective_CuModel& r) { return r.pinY.value_or(""); });
 }
 BENCHMARK(BM_GroupTenThousandOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -122,7 +179,8 @@ void BM_GroupTenThousandIcuPerName(benchmark::State& state) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> pinyin(
       icu::Transliterator::createInstance("Han-Latin; Latin-ASCII; Upper", UTRANS_FORWARD, status));
-  for (auto _ : state) {
+  std::map<const Old_Prospective_CuModel*, std::string> keys;
+  auto group = [&] {
     std::vector<std::pair<std::string, std::shared_ptr<Old_Prospective_CuModel>>> keyed;
     keyed.reserve(list.size());
     for (const auto& r : list) {
@@ -138,22 +196,53 @@ void BM_GroupTenThousandIcuPerName(benchmark::State& state) {
     std::map<std::string, Records> sections;
     for (const auto& [key, r] : keyed) {
       if (!key.empty()) sections[key.substr(0, 1)].push_back(r);
+      keys[r.get()] = key;
     }
-    benchmark::DoNotOptimize(sections);
-  }
+    return sections;
+  };
+  proveSections("BM_GroupTenThousandIcuPerName", group(), list.size(),
+                [&](const Old_Prospective_CuModel& r) { return keys[&r]; });
+  for (auto _ : state) benchmark::DoNotOptimize(group());
 }
 BENCHMARK(BM_GroupTenThousandIcuPerName)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceCachedList(benchmark::State& state) {
   auto list = recordsOf(chineseNames(5000));
   auto& cache = DataBaseSharedInstance::sharedInstance();
+  // A list held before, replaced: the cache reads back the new one, row by row.
+  cache.replaceContent(recordsOf(chineseNames(7)), DataBaseSharedInstance::kOldCustomers);
+  bench::require(cache.replaceContent(list, DataBaseSharedInstance::kOldCustomers),
+                 "BM_ReplaceCachedList", "the cache refused the list");
+  const auto back = cache.getContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers);
+  bench::require(back.size() == list.size(), "BM_ReplaceCachedList",
+                 std::to_string(back.size()) + " rows read back of " + std::to_string(list.size()));
+  for (size_t i = 0; i < list.size(); ++i)
+    bench::require(back[i]->customerId == list[i]->customerId && back[i]->name == list[i]->name &&
+                       back[i]->certiCode == list[i]->certiCode,
+                   "BM_ReplaceCachedList", "row " + std::to_string(i) + " reads back otherwise");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cache.replaceContent(list, DataBaseSharedInstance::kOldCustomers));
+    const bool replaced = cache.replaceContent(list, DataBaseSharedInstance::kOldCustomers);
+    bench::require(replaced, "BM_ReplaceCachedList", "the cache refused the list");
   }
 }
 BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
 
 using bench::ShownStack;
+
+// The book as its first frame shows it: a row for each of the cache's
+// `customers`, and on top the first of them in pinyin order.
+void proveBook(const char* benchmark, const Revision_MyCustomerController& book, size_t customers) {
+  const auto& table = *book.oldCustomerT();
+  size_t rows = 0;
+  for (int s = 0; s < table.numberOfSections(); ++s)
+    rows += static_cast<size_t>(table.numberOfRowsInSection(s));
+  bench::require(rows == customers, benchmark,
+                 std::to_string(rows) + " rows for " + std::to_string(customers) + " customers");
+  const auto records = Sort_Group<Old_Prospective_CuModel>::transToPinYin_SourtCustomerModel(
+      recordsOf(chineseNames(customers)));
+  bench::require(records && !records->empty() && bench::showsText(table, *records->front()->name),
+                 benchmark, "the first customer is not shown on top");
+}
 
 // The cache as the book writes it: the records grouped first, so each row
 // keeps its name's sort key.
@@ -171,6 +260,14 @@ void fillOldCustomerCache(size_t count) {
 void BM_OpenBookOnFullCache(benchmark::State& state) {
   fillOldCustomerCache(5000);
   ShownStack screen;
+  {
+    auto book = std::make_shared<Revision_MyCustomerController>();
+    screen.stack->pushViewController(book, false);
+    screen.drawFrame();
+    proveBook("BM_OpenBookOnFullCache", *book, 5000);
+    screen.stack->popViewControllerAnimated(false);
+    platform::ui::Application::shared().layoutIfNeeded();
+  }
   for (auto _ : state) {
     auto book = std::make_shared<Revision_MyCustomerController>();
     screen.stack->pushViewController(book, false);
@@ -191,6 +288,14 @@ BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmar
 void BM_OpenBookAtScale(benchmark::State& state) {
   fillOldCustomerCache(static_cast<size_t>(state.range(0)));
   ShownStack screen;
+  {
+    auto book = std::make_shared<Revision_MyCustomerController>();
+    screen.stack->pushViewController(book, false);
+    screen.drawFrame();
+    proveBook("BM_OpenBookAtScale", *book, static_cast<size_t>(state.range(0)));
+    screen.stack->popViewControllerAnimated(false);
+    platform::ui::Application::shared().layoutIfNeeded();
+  }
   for (auto _ : state) {
     auto book = std::make_shared<Revision_MyCustomerController>();
     screen.stack->pushViewController(book, false);
@@ -219,6 +324,7 @@ void BM_ScrollStepOfTheBook(benchmark::State& state) {
   auto book = std::make_shared<Revision_MyCustomerController>();
   screen.stack->pushViewController(book, false);
   screen.drawFrame();
+  proveBook("BM_ScrollStepOfTheBook", *book, 5000);
   auto table = book->oldCustomerT();
   const double scale = platform::ui::Screen::main().scale();
   const auto frame = table->frame();

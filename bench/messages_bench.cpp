@@ -7,6 +7,7 @@
 
 #include "messages/mess_age_view_controller.h"
 #include "platform/ui/application.h"
+#include "proof.h"
 #include "shown_stack.h"
 
 namespace {
@@ -20,18 +21,22 @@ class HandFedMessages : public MessAgeViewController {
   void loadPage(const nlohmann::json& page) { appendPage(page); }
 };
 
-nlohmann::json pageOf(int first, int count) {
+std::string textOf(int message) {
   static const char* texts[] = {
       "今日签单1件。",
       "浦东营业部王建国今日签单3件,标准保费48,650元,其中终身寿险2件。让我们向业绩标兵学习,"
       "冲刺年度目标,再创佳绩!",
       "系统将于本周六凌晨2点至4点升级,期间暂停服务。",
       "您的客户李四的保单已承保,请及时递送保单并完成回访。"};
+  return std::string(texts[message % 4]) + " #" + std::to_string(message);
+}
+
+nlohmann::json pageOf(int first, int count) {
   nlohmann::json list = nlohmann::json::array();
   for (int i = first; i < first + count; ++i) {
     list.push_back({{"messageId", 10000 + i},
                     {"messageType", "001"},
-                    {"content", std::string(texts[i % 4]) + " #" + std::to_string(i)},
+                    {"content", textOf(i)},
                     {"pushTime", "2026-12-14 09:30"},
                     {"pictureIds", nlohmann::json::array()}});
   }
@@ -56,12 +61,38 @@ struct ShownMessages {
   std::shared_ptr<HandFedMessages> list;
 };
 
+// The list laid out for `messages` messages: a row for each and a spacer
+// after it, a message's row as high as its text asks (the first text takes
+// one line, 80 points; the second and fourth two lines, 90; the lists here
+// end on one of those two), and the first message shown on top.
+void proveList(const char* benchmark, const ShownMessages& shown, int messages) {
+  auto table = shown.table();
+  bench::require(table->numberOfRowsInSection(0) == 2 * messages, benchmark,
+                 std::to_string(table->numberOfRowsInSection(0)) + " rows for " +
+                     std::to_string(messages) + " messages");
+  bench::require(messages % 2 == 0, benchmark, "the last message is not of a two-line kind");
+  for (const auto& [message, expected] : {std::pair{0, 80.0}, {1, 90.0}, {messages - 1, 90.0}}) {
+    const double height = table->rectForRowAtIndexPath({0, 2 * message}).height();
+    bench::require(height == expected, benchmark,
+                   "message " + std::to_string(message) + " has a row of " +
+                       std::to_string(height) + ", not " + std::to_string(expected));
+  }
+  bench::require(bench::showsText(*table, textOf(0)), benchmark, "the first message is not shown");
+}
+
 // One more page on a list of range(0) messages, until laid out (range(1) 0)
 // or drawn (1); the page is taken off again between runs.
 void BM_MessagePageLoad(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   ShownMessages shown(rows);
   const auto page = pageOf(rows, kPageSize);
+  proveList("BM_MessagePageLoad", shown, rows);
+  shown.list->loadPage(page);
+  shown.screen.drawFrame();
+  proveList("BM_MessagePageLoad", shown, rows + kPageSize);
+  shown.list->messObj()->ObjectArray().resize(static_cast<size_t>(rows));
+  shown.table()->reloadData();
+  platform::ui::Application::shared().layoutIfNeeded();
   for (auto _ : state) {
     shown.list->loadPage(page);
     if (state.range(1) == 0)
@@ -84,6 +115,7 @@ BENCHMARK(BM_MessagePageLoad)->ArgsProduct({{100, 2000}, {0, 1}})->Unit(benchmar
 void BM_MessageScrollMemory(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   ShownMessages shown(rows);
+  proveList("BM_MessageScrollMemory", shown, rows);
   auto table = shown.table();
   const double end = table->contentSize().height - table->bounds().height();
   double y = 0, step = 45;

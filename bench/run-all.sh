@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark one after another, for one run's figures: start-up beside
-# the bare program, agentsim beside the bare server, the envelope codec, the
+# the bare program (the first frame and after sign-in), the application idle
+# on its home tab, agentsim beside the bare server, the envelope codec, the
 # message list and the customer book. Build folder $1 (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
 #   cmake --build build/bench && bench/run-all.sh
@@ -10,10 +11,12 @@ build="${1:-build/bench}"
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== start-up"
 python3 bench/startup-bench.py "$build" 31
+echo "== idle"
+python3 bench/idle-bench.py "$build" 30
 echo "== agentsim"
 bench/agentsim-speed.sh "$build"
 for bench in codec_bench messages_bench customers_bench; do
   echo "== $bench"
-  "$build/bench/$bench" 2>&1 | grep -E '^(BM_|[A-Z][A-Za-z]+(Encode|Decode))|^-|^Benchmark'
+  "$build/bench/$bench" 2>&1 | grep -E '^(BM_|[A-Z][A-Za-z]+(Encode|Decode))|^-|^Benchmark|wrong answer'
 done
 echo "== end, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 
 namespace bench {
@@ -50,6 +51,15 @@ void ShownStack::windowFrame() {
 void ShownStack::snapshotFrame() {
   platform::ui::Application::shared().layoutIfNeeded();
   benchmark::DoNotOptimize(platform::render::snapshot(*window));
+}
+
+bool showsText(const platform::ui::View& view, const std::string& text) {
+  if (view.isHidden()) return false;
+  if (auto* label = dynamic_cast<const platform::ui::Label*>(&view); label && label->text() == text)
+    return true;
+  for (const auto& sub : view.subviews())
+    if (showsText(*sub, text)) return true;
+  return false;
 }
 
 size_t residentBytes() {

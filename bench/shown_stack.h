@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/render/frame_buffer.h"
 #include "platform/ui/navigation_controller.h"
@@ -34,6 +35,9 @@ struct ShownStack {
   cairo_t* cr = nullptr;
   platform::render::FrameBuffer windowBuffer;
 };
+
+// Whether a shown label under view (view included) holds exactly text.
+bool showsText(const platform::ui::View& view, const std::string& text);
 
 // The process's resident set now, in bytes.
 size_t residentBytes();

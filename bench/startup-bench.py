@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Start-up of agentapp against a bare Pango/Cairo program (startup_bare).
 
-Both draw a sign-in screen at 320 x 568 points, scale 2, write it as a PNG
-and end; they run alternately, each run a fresh process. Prints the medians
-of the whole process's wall time and peak resident memory, and their ratios.
+First frame: both draw a sign-in screen at 320 x 568 points, scale 2, write
+it as a PNG and end; they run alternately, each run a fresh process. Prints
+the medians of the whole process's wall time and peak resident memory, and
+their ratios.
+
+After sign-in: agentapp signs the demo agent in against agentsim and draws
+its home tab; its peak resident memory (VmHWM) once the home tab's PNG is
+written, beside the bare program's peak, medians of alternating runs.
 
   bench/startup-bench.py BUILD [ROUNDS]    (BUILD: a release build with
                                             -DAGENT_BENCH=ON, e.g. build/bench)
@@ -15,17 +20,54 @@ import sys
 import tempfile
 import time
 
-SCRIPT = "timeout 20\nexpect 用户名\nsnapshot first-frame\nquit\n"
+import app_runs
+
+FIRST_FRAME = "timeout 20\nexpect 用户名\nsnapshot first-frame\nquit\n"
+# The home tab stays up until the benchmark has read the peak.
+SIGNED_IN = app_runs.SIGN_IN + "wait 30\nquit\n"
+SCREEN_PIXELS = (640, 1136)
 
 
-def run(argv, env):
+def run_bare(bare, folder):
+    out = os.path.join(folder, "bare.png")
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([bare, out], env=app_runs.quiet_env(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed ({os.waitstatus_to_exitcode(status)})")
+        app_runs.fail(f"startup_bare failed ({os.waitstatus_to_exitcode(status)})")
+    if app_runs.png_size(out) != SCREEN_PIXELS:
+        app_runs.fail(f"startup_bare drew {app_runs.png_size(out)}, not {SCREEN_PIXELS}")
+    os.remove(out)
     return wall * 1000, usage.ru_maxrss / 1024  # ms, MiB
+
+
+def run_first_frame(build, template, tmp):
+    app = app_runs.App(build, app_runs.fresh_copy(template, tmp, "first"), FIRST_FRAME).start()
+    wall, peak = app.finish()
+    shot = os.path.join(app.shots, "first-frame.png")
+    if not os.path.exists(shot) or app_runs.png_size(shot) != SCREEN_PIXELS:
+        app_runs.fail("agentapp left no sign-in screen of the screen's size")
+    return wall * 1000, peak
+
+
+def run_signed_in(build, template, tmp, server):
+    app = app_runs.App(build, app_runs.fresh_copy(template, tmp, "home"), SIGNED_IN,
+                       server=server).start()
+    try:
+        shot = app.wait_for_snapshot("home")
+        peak = app_runs.peak_mib(app.proc.pid)
+    finally:
+        app.proc.terminate()
+    app.finish()
+    if app_runs.png_size(shot) != SCREEN_PIXELS:
+        app_runs.fail("the home tab's picture is not of the screen's size")
+    return peak
+
+
+def median_of(runs, i):
+    return statistics.median(r[i] for r in runs)
 
 
 def main():
@@ -33,33 +75,30 @@ def main():
         sys.exit(__doc__)
     build = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    app = os.path.join(build, "src/app/agentapp")
     bare = os.path.join(build, "bench/startup_bare")
     with tempfile.TemporaryDirectory(prefix="startup-bench-") as tmp:
-        script = os.path.join(tmp, "first-frame.script")
-        with open(script, "w", encoding="utf-8") as f:
-            f.write(SCRIPT)
-        env = dict(os.environ)
-        for key in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBUS_SESSION_BUS_ADDRESS"):
-            env.pop(key, None)
-        env["AGENT_SECURE_STORE"] = "file"
-        data = os.path.join(tmp, "data")
-        app_argv = [app, "--headless", "--data-dir", data, "--server", "http://127.0.0.1:9",
-                    "--script", script, "--snapshot-dir", os.path.join(tmp, "shots")]
-        bare_argv = [bare, os.path.join(tmp, "bare.png")]
-        run(app_argv, env)  # a first run makes the data folder
-        results = {"agentapp": [], "bare": []}
+        template = app_runs.prepared_data(build, tmp)
+        first, home, bare_runs = [], [], []
         for _ in range(rounds):
-            results["agentapp"].append(run(app_argv, env))
-            results["bare"].append(run(bare_argv, env))
-    med = {k: (statistics.median(r[0] for r in v), statistics.median(r[1] for r in v))
-           for k, v in results.items()}
-    print(f"{rounds} alternating runs, medians")
-    print(f"{'':10} {'wall ms':>9} {'peak MiB':>9}")
-    for k in ("agentapp", "bare"):
-        print(f"{k:10} {med[k][0]:9.1f} {med[k][1]:9.1f}")
-    print(f"{'ratio':10} {med['agentapp'][0] / med['bare'][0]:9.2f} "
-          f"{med['agentapp'][1] / med['bare'][1]:9.2f}")
+            first.append(run_first_frame(build, template, tmp))
+            bare_runs.append(run_bare(bare, tmp))
+        sim = app_runs.AgentSim(build, tmp)
+        try:
+            # Signing in takes seconds: a third of the rounds.
+            for _ in range(max(3, rounds // 3)):
+                home.append(run_signed_in(build, template, tmp, sim.url))
+                bare_runs.append(run_bare(bare, tmp))
+        finally:
+            sim.stop()
+    bare_wall, bare_peak = median_of(bare_runs, 0), median_of(bare_runs, 1)
+    print(f"{rounds} alternating runs of the first frame, {len(home)} after sign-in, medians")
+    print(f"{'':22} {'wall ms':>9} {'peak MiB':>9}")
+    print(f"{'agentapp first frame':22} {median_of(first, 0):9.1f} {median_of(first, 1):9.1f}")
+    print(f"{'agentapp home tab':22} {'':>9} {statistics.median(home):9.1f}")
+    print(f"{'bare':22} {bare_wall:9.1f} {bare_peak:9.1f}")
+    print(f"{'ratio first frame':22} {median_of(first, 0) / bare_wall:9.2f} "
+          f"{median_of(first, 1) / bare_peak:9.2f}")
+    print(f"{'ratio home tab':22} {'':>9} {statistics.median(home) / bare_peak:9.2f}")
 
 
 if __name__ == "__main__":

@@ -118,7 +118,7 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   else if (!runner && !windowed)
     loop.postAfter(AppOptions::kHeadlessSeconds, quit);
   if (windowed) {
-    while (!quitting && host.step(1.0 / 60)) {
+    while (!quitting && host.step(platform::render::WindowHost::kWaitForEvents)) {
     }
   } else {
     loop.run();

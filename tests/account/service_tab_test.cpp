@@ -1,13 +1,16 @@
 // The service tab against agentsim: the sections the module list allows,
 // opening and closing them, the screens the rows and headers open, the two
 // quick searches and the keyboard lift.
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "account/personals_home_view_controller.h"
 #include "account/question_view_controller.h"
 #include "account_fixture.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/text_field.h"
 #include "probe_screens.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -306,16 +310,51 @@ TEST_F(ServiceTab, TheTableMovesUpForTheKeyboardOnceAndBackWhenItHides) {
   EXPECT_EQ(tab->tableV()->frame().y(), 150);
 }
 
-TEST_F(ServiceTab, SnapshotWithAnOpenSection) {
+// Pixels of a picture within `rect` (points) of about `colour`.
+int pixelsOfColour(const platform::ui::Image& picture, const platform::ui::Rect& rect,
+                   const platform::ui::Color& colour) {
+  const double s = picture.scale();
+  int count = 0;
+  for (int y = static_cast<int>(rect.minY() * s); y < static_cast<int>(rect.maxY() * s); ++y)
+    for (int x = static_cast<int>(rect.minX() * s); x < static_cast<int>(rect.maxX() * s); ++x) {
+      const auto p = picture.pixelAt(x, y);
+      if (std::abs(p.red - colour.red) + std::abs(p.green - colour.green) +
+              std::abs(p.blue - colour.blue) <
+          0.15)
+        ++count;
+    }
+  return count;
+}
+
+// The tab's picture with "承保进度" open, read back from its PNG file, shows
+// what the tab holds where it holds it: every text in its own colour inside
+// its box, and the open section's caption row between its header and the
+// next section's.
+TEST_F(ServiceTab, TheSnapshotShowsTheOpenSectionsRowsWhereTheTabHasThem) {
   tapHeader("承保进度");
+  auto& root = *tab->view();
   const auto path = platform::AppPaths::shared().dataDir() / "service-tab-open.png";
-  platform::render::writeSnapshot(*tab->view(), path);
+  ASSERT_TRUE(platform::render::writeSnapshot(root, path));
   if (const char* dir = std::getenv("AGENT_SNAPSHOT_DIR")) {
     std::filesystem::create_directories(dir);
-    platform::render::writeSnapshot(*tab->view(), std::filesystem::path(dir) / path.filename());
+    platform::render::writeSnapshot(root, std::filesystem::path(dir) / path.filename());
   }
-  ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  const double scale = platform::ui::Screen::main().scale();
+  const auto picture = platform::ui::Image::fromFile(path, scale);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelWidth(), std::lround(root.bounds().width() * scale));
+  EXPECT_EQ(picture->pixelHeight(), std::lround(root.bounds().height() * scale));
+
+  std::map<std::string, platform::ui::Rect> boxes;
+  for (const auto& text : screentest::drawnTexts(root)) {
+    if (!root.bounds().contains(text.rect)) continue;  // out of the picture
+    SCOPED_TRACE(text.label->text());
+    EXPECT_GT(pixelsOfColour(*picture, text.rect, text.label->textColor()), 0);
+    boxes.emplace(text.label->text(), text.rect);
+  }
+  ASSERT_TRUE(boxes.count("承保进度") && boxes.count("按条件查询") && boxes.count("缴费查询"));
+  EXPECT_LE(boxes["承保进度"].maxY(), boxes["按条件查询"].minY());
+  EXPECT_LE(boxes["按条件查询"].maxY(), boxes["缴费查询"].minY());
 }
 
 // The same tab for another demo agent, signed in for its suite.

@@ -16,6 +16,7 @@
 #include "service/session/shared_instance.h"
 #include "sign_in_scripts.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace {
@@ -43,12 +44,10 @@ class AppScript : public ::testing::Test {
   void TearDown() override {
     // The sign-in screen's authentication ends on its own thread, whether it
     // succeeds or fails: let it.
-    platform::RunLoop::main().runUntil(
-        [] {
-          return platform::workInFlight() == 0 &&
-                 NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
-        },
-        10);
+    testsupport::waitFor([] {
+      return platform::workInFlight() == 0 &&
+             NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0;
+    });
     platform::ui::resetUiForTest();
     NetWorkSharedInstance::resetForTesting();
     SharedInstance::resetForTesting();
@@ -69,6 +68,20 @@ class AppScript : public ::testing::Test {
     const int status = runApplication(options, 1, argv);
     unsetenv("AGENT_STORE_LOOKUP_URL");
     return status;
+  }
+  // Runs a script that must fail; what the runner says of the failure (its
+  // line "agentapp: script failed: ..." without the prefix), or why not.
+  std::string runFailing(const std::string& script) {
+    testing::internal::CaptureStderr();
+    const int status = run(script);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (status != 1) return "exit status " + std::to_string(status);
+    const std::string prefix = "agentapp: script failed: ";
+    const size_t at = err.find(prefix);
+    if (at == std::string::npos) return "no failure told: " + err;
+    const size_t end = err.find('\n', at);
+    return err.substr(at + prefix.size(),
+                      end == std::string::npos ? end : end - at - prefix.size());
   }
   std::unique_ptr<testenv::AgentSim> sim_;
   std::filesystem::path dir_;
@@ -152,7 +165,7 @@ TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoe
                 "tap-at 160 300\n"
                 "quit\n"),
             0);
-  EXPECT_EQ(run("ready\ntap-at 160\n"), 1);
+  EXPECT_EQ(runFailing("ready\ntap-at 160\n"), "line 2: tap-at 160: needs X and Y, in points");
 }
 
 TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
@@ -170,22 +183,23 @@ TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
 
 TEST_F(AppScript, ATapOnACoveredViewFails) {
   // The alert of an empty user name lies over the remember-me box.
-  EXPECT_EQ(run("ready\ntap 登录\nexpect 请输入用户名\ntap □ 记住密码\n"), 1);
+  EXPECT_EQ(runFailing("ready\ntap 登录\nexpect 请输入用户名\ntap □ 记住密码\n"),
+            "line 4: tap □ 记住密码: something lies over it");
 }
 
 TEST_F(AppScript, ReadyFailsWhenTheStartUpAuthenticationCannotEnd) {
   sim_->stop();
-  testing::internal::CaptureStderr();
-  const int status = run("timeout 0.5\nready\nsnapshot never\n");
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(err.find("ready"), std::string::npos) << err;
+  EXPECT_EQ(runFailing("timeout 0.5\nready\nsnapshot never\n"),
+            "line 2: ready: the start-up authentication has not ended or requests are still "
+            "pending");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "never.png"));
 }
 
 TEST_F(AppScript, AFailedExpectationEndsTheRunWithAnError) {
-  const int status = run("ready\ntimeout 0.5\nexpect 这段文字不会出现\nsnapshot never\n");
-  EXPECT_EQ(status, 1);
+  const std::string failure =
+      runFailing("ready\ntimeout 0.5\nexpect 这段文字不会出现\nsnapshot never\n");
+  EXPECT_EQ(failure.substr(0, failure.find(" (")), "line 3: expect 这段文字不会出现: not on screen")
+      << failure;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "shots" / "never.png"));
 }
 
@@ -237,7 +251,8 @@ TEST_F(AppScript, OpeningAnUnknownClassFailsNamingTheRegisteredOnes) {
 }
 
 TEST_F(AppScript, OpeningWithASetupThatIsNotAnObjectFails) {
-  EXPECT_EQ(run("ready\nopen MoreViewController [1]\n"), 1);
+  EXPECT_EQ(runFailing("ready\nopen MoreViewController [1]\n"),
+            "line 2: open MoreViewController [1]: the setup is not a JSON object");
 }
 
 // Signs agent01 (the demo agent with a team and messages) in.
@@ -272,10 +287,14 @@ TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
 }
 
 TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
-  EXPECT_EQ(run("ready\ndrag 10 10 20\n"), 1);            // a point short
-  EXPECT_EQ(run("ready\nscroll 10\n"), 1);                // no view named
-  EXPECT_EQ(run("ready\nscroll 没有这段文字 100\n"), 1);  // nothing shows it
-  EXPECT_EQ(run("ready\nscroll 用户名 100\n"), 1);        // not in a scroll view
+  const std::pair<const char*, const char*> cases[] = {
+      {"drag 10 10 20", "drag 10 10 20: needs X1 Y1 X2 Y2 and perhaps SECONDS"},
+      {"scroll 10", "scroll 10: needs an outlet name or a text, and DY"},
+      {"scroll 没有这段文字 100", "scroll 没有这段文字 100: no view has this outlet name or text"},
+      {"scroll 用户名 100", "scroll 用户名 100: it is not in a scroll view"},
+  };
+  for (const auto& [line, failure] : cases)
+    EXPECT_EQ(runFailing(std::string("ready\n") + line + "\n"), std::string("line 2: ") + failure);
 }
 
 // The team list and the message list page by a finger pulling them up past

@@ -10,6 +10,7 @@
 #include "platform/device/address_book.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class AddressBookReaderTest : public ::testing::Test {
     QRN_AddressBook::readAllPeoples([&](QRN_AddressBook::Contacts c) { contacts = std::move(c); });
     // The answer comes on the run loop, never within the call.
     EXPECT_FALSE(contacts);
-    platform::RunLoop::main().runUntil([&] { return contacts.has_value(); }, 5);
+    testsupport::waitFor([&] { return contacts.has_value(); });
     return contacts.value_or(QRN_AddressBook::Contacts{});
   }
 };

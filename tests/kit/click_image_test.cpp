@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/local_server.h"
 #include "service/request/net_work_shared_instance.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -86,9 +87,6 @@ class ClickImageTest : public UiTest {
   std::shared_ptr<ImageView> picture() const {
     return std::dynamic_pointer_cast<ImageView>(thumbnail->scrollObj()->viewWithTag(200));
   }
-  bool waitFor(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 10.0);
-  }
 
   PictureServer pictures;
   std::shared_ptr<kittest::HostScreen> screen = std::make_shared<kittest::HostScreen>();
@@ -140,7 +138,8 @@ TEST_F(ClickImageTest, TheBigPictureIsClampedToTheScreenAndCentred) {
   };
   for (const Case& c : {Case{"1", {0, 0, 320, 568}}, Case{"2", {0, 0, 100, 80}}}) {
     open(c.id);
-    ASSERT_TRUE(waitFor([&] { return picture()->bounds().size == c.bounds.size; })) << c.id;
+    ASSERT_TRUE(testsupport::waitFor([&] { return picture()->bounds().size == c.bounds.size; }))
+        << c.id;
     EXPECT_EQ(picture()->center(), (Point{160, 294})) << c.id;
     EXPECT_TRUE(thumbnail->scrollObj()->isUserInteractionEnabled());
     EXPECT_EQ(pictures.lastQuery, std::string(c.id) + "/big");
@@ -153,7 +152,8 @@ TEST_F(ClickImageTest, TheBigPictureIsClampedToTheScreenAndCentred) {
       ASSERT_TRUE(shot);
       kittest::keepSnapshot(*shot, "kit-picture-viewer.png");
     }
-    ASSERT_TRUE(waitFor([&] { return pictures.hits >= 2; }));  // the request layer's fetch too
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return pictures.hits >= 2; }));  // the request layer's fetch too
     pictures.hits = 0;
     driver.tap(picture());  // a tap on the picture closes as well
     driver.settle();
@@ -163,7 +163,7 @@ TEST_F(ClickImageTest, TheBigPictureIsClampedToTheScreenAndCentred) {
 
 TEST_F(ClickImageTest, PinchingZoomsBetweenOneAndThreeTimes) {
   open("2");
-  ASSERT_TRUE(waitFor([&] { return picture()->bounds().size == Size{100, 80}; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return picture()->bounds().size == Size{100, 80}; }));
   auto scroll = std::static_pointer_cast<ScrollView>(thumbnail->scrollObj());
   driver.pinch(scroll, 5);
   driver.settle();
@@ -179,7 +179,7 @@ TEST_F(ClickImageTest, PinchingZoomsBetweenOneAndThreeTimes) {
 
 TEST_F(ClickImageTest, AnAnswerThatIsNoPictureFailsAndKeepsTheThumbnail) {
   open("3");
-  ASSERT_TRUE(waitFor([&] { return driver.isShowingText(ClickImage::kFailureText); }))
+  ASSERT_TRUE(testsupport::waitFor([&] { return driver.isShowingText(ClickImage::kFailureText); }))
       << driver.dump();
   EXPECT_EQ(picture()->image(), thumbnail->image());
   EXPECT_EQ(picture()->bounds().size, (Size{60, 60}));
@@ -192,7 +192,7 @@ TEST_F(ClickImageTest, AnAnswerThatIsNoPictureFailsAndKeepsTheThumbnail) {
 TEST_F(ClickImageTest, AFailedConnectionSaysSo) {
   pictures.server.stop();
   open("2");
-  ASSERT_TRUE(waitFor([&] { return driver.isShowingText(ClickImage::kFailureText); }))
+  ASSERT_TRUE(testsupport::waitFor([&] { return driver.isShowingText(ClickImage::kFailureText); }))
       << driver.dump();
   EXPECT_EQ(picture()->bounds().size, (Size{60, 60}));
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
 #include "service/codec/md5.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
@@ -26,7 +27,7 @@ class AgentSimManage : public SimSuite {
   std::string page(const std::string& query) {
     auto request = platform::HttpRequest::get(sim_->baseUrl() + query, platform::ByteCap::pages());
     request->startAsynchronous();
-    platform::RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
+    testsupport::waitFor([&] { return request->hasEnded(); });
     return request->response().body;
   }
 };

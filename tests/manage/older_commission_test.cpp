@@ -211,24 +211,26 @@ TEST_F(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
   auto summary = openSummary(std::to_string(thisYear() - 1) + "-03");
   ASSERT_TRUE(summary);
   const auto names = children<platform::ui::Label>(*summary->view(), 0);
-  ASSERT_GE(names.size(), 2u);
+  // agent01's payout rows, then the link's row: two take a second line,
+  // "营业税及附加" for its name in 70 points and "发薪账户" for its value
+  // (the account number).
+  const std::pair<const char*, double> rows[] = {
+      {"应发佣金", 25}, {"管理津贴", 25}, {"个人所得税", 25}, {"营业税及附加", 35},
+      {"实发佣金", 25}, {"发放日期", 25}, {"发薪账户", 35},   {"佣金详情", 25},
+  };
+  ASSERT_EQ(names.size(), std::size(rows));
   double top = 5;
-  for (const auto& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto& name = names[i];
     SCOPED_TRACE(name->text());
+    EXPECT_EQ(name->text(), rows[i].first);
     EXPECT_EQ(name->frame().x(), 46);
     EXPECT_EQ(name->frame().y(), top);
     EXPECT_LE(name->frame().width(), 70);
-    EXPECT_TRUE(name->frame().height() == 25 || name->frame().height() == 35);
+    EXPECT_EQ(name->frame().height(), rows[i].second);
     top = name->frame().maxY() + 5;
   }
-  // "营业税及附加" needs a second line in 70 points.
-  for (const auto& name : names) {
-    if (name->text() == "营业税及附加") {
-      EXPECT_EQ(name->frame().height(), 35);
-    }
-  }
   EXPECT_EQ(summary->lastLeftL(), names.back());
-  EXPECT_EQ(names.back()->text(), "佣金详情");
 }
 
 // A value of two lines is shown whole, in a row as high as it needs, and

@@ -35,22 +35,25 @@ TEST(MessageRowHeights, ListRowsFollowTextAndPictureLines) {
         << c.text << " with " << c.pictures;
 }
 
+// The card rows (favourites, a pushed message) hold the whole text: in the
+// one face at 13 points within 280, kShort is one line (16 points) and kLong
+// three (46), with 50 points of card around the text and the pictures' rows
+// below it; never lower than 90.
 TEST(MessageRowHeights, CardRowsHoldTheWholeText) {
-  const double t = measured(kLong);
+  ASSERT_EQ(measured(kShort), 16);
+  ASSERT_EQ(measured(kLong), 46);
   struct Case {
     const std::string& text;
     size_t pictures;
     double height;
   };
+  const std::string empty;
   const Case cases[] = {
-      {kShort, 0, 90},
-      {kLong, 0, std::max(90.0, t + 50)},
-      {kShort, 1, measured(kShort) + 50 + 80},
-      {kLong, 5, t + 50 + 150},
-      {"", 0, 90},
+      {kShort, 0, 90}, {kLong, 0, 96},  {kShort, 1, 146}, {kShort, 4, 146},
+      {kLong, 5, 246}, {kLong, 9, 316}, {empty, 0, 90},
   };
   for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(message_rows::cardRowHeight(c.text, c.pictures), c.height)
+    EXPECT_EQ(message_rows::cardRowHeight(c.text, c.pictures), c.height)
         << c.text << " with " << c.pictures;
 }
 

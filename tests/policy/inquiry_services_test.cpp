@@ -185,19 +185,27 @@ TEST_F(InquiryServices, PaymentDetailWithAccountsOfEveryKindAndTheHistory) {
             "未查询到该保单");
 }
 
+// agent01's first policy comes from source 10000 and has three groups; the
+// second from 10001, whose detail also names the beneficiary: four.
 TEST_F(InquiryServices, PolicyDetailAnswersEachCodeOnlyForItsOwnSource) {
   const auto rows = call(paymentList, {{"agentCode", "A0001"}, {"isPerson", true}})["paymentList"];
-  for (size_t i = 0; i < 2; ++i) {
-    const auto code = rows[i]["policyCode"];
+  struct Case {
+    size_t row;
+    bool fromSecondSource;
+    size_t groups;
+  };
+  for (const Case c : {Case{0, false, 3}, Case{1, true, 4}}) {
+    SCOPED_TRACE(c.row);
+    const auto code = rows[c.row]["policyCode"];
     const auto a = call(policyDetail10000, {{"policyCode", code}});
     const auto b = call(policyDetail10001, {{"policyCode", code}});
-    // Exactly one of the two codes knows the policy.
-    EXPECT_NE(a["code"] == 200, b["code"] == 200);
-    const auto& known = a["code"] == 200 ? a : b;
-    const auto& other = a["code"] == 200 ? b : a;
+    const auto& known = c.fromSecondSource ? b : a;
+    const auto& other = c.fromSecondSource ? a : b;
+    EXPECT_EQ(known["code"], 200);
     EXPECT_EQ(other["message"], "未查询到保单信息");
     const auto& groups = known["rowGroup"];
-    EXPECT_TRUE(groups.size() == 3 || groups.size() == 4);
+    ASSERT_EQ(groups.size(), c.groups);
+    EXPECT_EQ(groups.back()["groupTitle"], c.fromSecondSource ? "受益人信息" : "投保人信息");
     bool unnamedRow = false;
     for (const auto& group : groups)
       for (const auto& row : group["rows"]) unnamedRow |= !row.contains("rowName");

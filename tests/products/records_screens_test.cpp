@@ -142,8 +142,14 @@ TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
   auto bodies = receivedBodies("5029");
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(sent(bodies[0]), page("1", ""));
-  EXPECT_EQ(screen->activatedDataArr().size(), 10u);
-  EXPECT_TRUE(driver.isShowingText("138****5678") || driver.isShowingText("139****2222"));
+  // agent01's fourteen activated hand-outs, newest first: the first page
+  // holds the last ten, and the newest row shows its recipient's phone.
+  std::vector<std::string> recipients;
+  for (const auto& record : screen->activatedDataArr())
+    recipients.push_back(record.GetSendToName.value_or("?"));
+  EXPECT_EQ(recipients, (std::vector<std::string>{"赵敏", "杨磊", "陈静", "刘洋", "李娜", "王芳",
+                                                  "周婷", "孙强", "赵敏", "杨磊"}));
+  EXPECT_TRUE(driver.isShowingText("135****7777")) << driver.dump();
 
   ASSERT_TRUE(driver.tapText("未激活")) << driver.dump();
   waitForAnswers();

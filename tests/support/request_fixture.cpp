@@ -12,6 +12,7 @@
 #include "service/request/service_codes.h"
 #include "support/driver_alerts.h"
 #include "support/sim_requests.h"
+#include "support/wait_for.h"
 
 namespace requesttest {
 
@@ -75,7 +76,7 @@ std::vector<std::string> RequestTest::receivedCodes() {
 }
 
 bool RequestTest::waitFor(const std::function<bool()>& pred, double seconds) {
-  return platform::RunLoop::main().runUntil(pred, seconds);
+  return testsupport::waitFor(pred, seconds);
 }
 
 std::vector<std::string> RequestTest::alertMessages() const {

@@ -22,7 +22,8 @@ constexpr double kSettleSeconds = kWaitSeconds;
 
 // Drives the run loop until the request layer has nothing pending and no
 // work is in flight on another thread (every answer has arrived and been
-// handled); whether that came within `seconds` of real time.
+// handled); whether that came within `seconds` of real time. In
+// agent_test_support (waitFor is in every test's main library).
 bool settleRequests(double seconds = kSettleSeconds);
 
 }  // namespace testsupport

@@ -1,17 +1,19 @@
-// The crypto plug-in: triple DES and MD5 from OpenSSL's libcrypto.
-#include <openssl/evp.h>
+// The crypto plug-in: triple DES and MD5 from OpenSSL's libcrypto, by its
+// low-level functions. The EVP interface would fetch them from the default
+// provider, which sets up the provider's whole table of algorithms on first
+// use (about 0.3 MiB more of the library resident, for two algorithms);
+// OpenSSL 3 marks these functions deprecated, hence the macro.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/des.h>
+#include <openssl/md5.h>
 
 #include <climits>
-#include <memory>
+#include <cstring>
 
 #include "platform/foundation/crypto_engine.h"
 #include "platform/foundation/plugin.h"
 
 namespace {
-
-struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
 
 class OpenSslCrypto : public platform::CryptoEngine {
  public:
@@ -19,28 +21,39 @@ class OpenSslCrypto : public platform::CryptoEngine {
                                         const unsigned char* iv, bool encrypt) override {
     constexpr size_t kBlock = 8;
     if (bytes.size() > INT_MAX - 2 * kBlock) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1)
-      return std::nullopt;
-    std::string out(bytes.size() + kBlock, '\0');
-    auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), dst, &written,
-                         reinterpret_cast<const unsigned char*>(bytes.data()),
-                         static_cast<int>(bytes.size())) != 1)
-      return std::nullopt;
-    int tail = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), dst + written, &tail) != 1) return std::nullopt;
-    out.resize(static_cast<size_t>(written + tail));
+    if (!encrypt && (bytes.empty() || bytes.size() % kBlock)) return std::nullopt;
+    DES_key_schedule schedules[3];
+    for (int i = 0; i < 3; ++i) {
+      DES_cblock part;
+      std::memcpy(part, key + 8 * i, kBlock);
+      DES_set_key_unchecked(&part, &schedules[i]);
+    }
+    DES_cblock chain;
+    std::memcpy(chain, iv, kBlock);
+    // PKCS #7: one to eight bytes, each holding their count.
+    std::string in(bytes);
+    if (encrypt) {
+      const size_t pad = kBlock - bytes.size() % kBlock;
+      in.append(pad, static_cast<char>(pad));
+    }
+    std::string out(in.size(), '\0');
+    DES_ede3_cbc_encrypt(reinterpret_cast<const unsigned char*>(in.data()),
+                         reinterpret_cast<unsigned char*>(out.data()), static_cast<long>(in.size()),
+                         &schedules[0], &schedules[1], &schedules[2], &chain,
+                         encrypt ? DES_ENCRYPT : DES_DECRYPT);
+    if (encrypt) return out;
+    const auto pad = static_cast<unsigned char>(out.back());
+    if (pad == 0 || pad > kBlock) return std::nullopt;
+    for (size_t i = out.size() - pad; i < out.size(); ++i)
+      if (static_cast<unsigned char>(out[i]) != pad) return std::nullopt;
+    out.resize(out.size() - pad);
     return out;
   }
 
   std::string md5(std::string_view bytes) override {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    return std::string(reinterpret_cast<const char*>(digest), length);
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return std::string(reinterpret_cast<const char*>(digest), MD5_DIGEST_LENGTH);
   }
 };
 

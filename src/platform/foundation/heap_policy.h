@@ -11,7 +11,8 @@ namespace platform {
 // machine. The application keeps up to 64 MiB freed in its heap and serves
 // blocks up to 1 MiB from it (larger ones, the screen's pictures among them,
 // still come and go as mappings of their own, so the peak at start does not
-// grow). Called once, first thing, by the application's main.
+// grow), and all its threads share the one heap. Called once, first thing,
+// by the application's main.
 void keepFreedHeapMemory();
 
 }  // namespace platform

@@ -62,9 +62,21 @@ TimerHandle RunLoop::schedule(double due, double interval, Task task) {
   {
     std::lock_guard lock(mutex_);
     queue_.emplace(Key{due, seq_++}, Entry{std::move(task), state, interval});
+    ++changes_;
   }
-  wake_.notify_all();
+  wakeUp();
   return TimerHandle(state);
+}
+
+void RunLoop::wakeUp() {
+  wake_.notify_all();
+  std::lock_guard lock(wakeMutex_);
+  if (wakeHandler_) wakeHandler_();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> wake) {
+  std::lock_guard lock(wakeMutex_);
+  wakeHandler_ = std::move(wake);
 }
 
 bool RunLoop::isMainThread() const {
@@ -80,6 +92,40 @@ double RunLoop::nextDue() const {
 size_t RunLoop::pendingCount() const {
   std::lock_guard lock(mutex_);
   return queue_.size();
+}
+
+uint64_t RunLoop::sleepCount() const {
+  std::lock_guard lock(mutex_);
+  return sleeps_;
+}
+
+double RunLoop::secondsUntilDue() const {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return std::numeric_limits<double>::infinity();
+  const double wait = queue_.begin()->first.first - clock_->now();
+  if (wait <= 0) return 0;
+  return clock_->isVirtual() ? std::numeric_limits<double>::infinity() : wait;
+}
+
+void RunLoop::sleepUntilWork(std::chrono::steady_clock::time_point limit, bool untilQuit) {
+  using namespace std::chrono;
+  std::unique_lock lock(mutex_);
+  if (untilQuit && quit_) return;
+  auto wakeAt = limit;
+  if (!queue_.empty()) {
+    const double wait = std::min(queue_.begin()->first.first - clock_->now(), 3600.0);
+    if (wait <= 0) return;
+    // Under a virtual clock only runFor moves time: a later task never falls
+    // due by waiting.
+    if (!clock_->isVirtual())
+      wakeAt = std::min(wakeAt, steady_clock::now() +
+                                    duration_cast<steady_clock::duration>(duration<double>(wait)));
+  }
+  ++sleeps_;
+  // What is posted between the look at the queue above and the sleep cannot
+  // be missed: both happen under the lock a poster takes to post.
+  const uint64_t seen = changes_;
+  wake_.wait_until(lock, wakeAt, [&] { return changes_ != seen; });
 }
 
 bool RunLoop::runOne(double limit) {
@@ -132,33 +178,28 @@ void RunLoop::runFor(double seconds) {
     runPending();
     return;
   }
-  const double end = now() + seconds;
-  runUntil([&] { return now() >= end; }, seconds + 1.0);
+  using namespace std::chrono;
+  const auto end = steady_clock::now() +
+                   duration_cast<steady_clock::duration>(duration<double>(std::max(0.0, seconds)));
+  for (;;) {
+    runPending();
+    if (steady_clock::now() >= end) return;
+    sleepUntilWork(end, false);
+  }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() +
                         duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
-  const bool isVirtual = sharedClock()->isVirtual();
   for (;;) {
     runPending();
     if (pred()) return true;
-    if (steady_clock::now() >= deadline) return false;
-    std::unique_lock lock(mutex_);
-    auto waitUntil = deadline;
-    if (!queue_.empty()) {
-      const double due = queue_.begin()->first.first;
-      if (due <= clock_->now()) continue;
-      if (!isVirtual) {
-        auto at = steady_clock::now() +
-                  duration_cast<steady_clock::duration>(duration<double>(due - clock_->now()));
-        if (at < waitUntil) waitUntil = at;
-      }
-    }
-    // Wake at least every 10 ms to re-check the predicate.
-    const auto cap = steady_clock::now() + milliseconds(10);
-    wake_.wait_until(lock, std::min(waitUntil, cap));
+    const auto now = steady_clock::now();
+    if (now >= deadline) return false;
+    // pred may watch another thread's work that posts nothing: look again
+    // every 10 ms.
+    sleepUntilWork(std::min(deadline, now + milliseconds(10)), false);
   }
 }
 
@@ -191,11 +232,15 @@ void RunLoop::run() {
     std::lock_guard lock(mutex_);
     quit_ = false;
   }
-  auto quitting = [this] {
-    std::lock_guard lock(mutex_);
-    return quit_;
-  };
-  while (!runUntil(quitting, 3600.0)) {
+  for (;;) {
+    runPending();
+    {
+      std::lock_guard lock(mutex_);
+      if (quit_) return;
+    }
+    // An hour at a time: a bound far enough never to matter that no clock
+    // arithmetic overflows.
+    sleepUntilWork(std::chrono::steady_clock::now() + std::chrono::hours(1), true);
   }
 }
 
@@ -203,8 +248,9 @@ void RunLoop::quit() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
+    ++changes_;
   }
-  wake_.notify_all();
+  wakeUp();
 }
 
 }  // namespace platform

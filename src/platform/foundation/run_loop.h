@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -66,18 +67,35 @@ class RunLoop {
   // Real clock: drives the loop for that long.
   void runFor(double seconds);
   // Runs due tasks until pred holds, waiting in real time (for posts from
-  // other threads and, with the real clock, for timers). False on time-out.
+  // other threads and, with the real clock, for timers). pred may watch what
+  // another thread changes without posting, so it is also asked again every
+  // 10 ms: for tests and tools, never the application's own loop. False on
+  // time-out.
   bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds = 10.0);
   // Runs until pred holds, within realTimeoutSeconds of real time. With a
   // virtual clock, time jumps straight to the next timer while no work is in
   // flight on another thread (see work_in_flight.h), and moves in steps of
   // 0.05 s while some is; with the real clock, as runUntil().
   bool settleUntil(const std::function<bool()>& pred, double realTimeoutSeconds = 10.0);
-  // Real-clock driving until quit().
+  // Drives the loop until quit(), sleeping in between: until the next task
+  // falls due (with the real clock), a task is posted from any thread, or
+  // quit() is called. An idle loop does not wake at all.
   void run();
   void quit();
 
+  // For a host that waits for something else (a desktop window's events)
+  // instead of in the loop: the real seconds until the next task falls due;
+  // 0 when one is due, +inf when none waits (and under a virtual clock, whose
+  // time moves only by runFor, for a task not yet due).
+  double secondsUntilDue() const;
+  // Told, on the posting thread, whenever a task is posted or quit() is
+  // called, so that such a host's wait ends; empty to stop. The handler must
+  // not post.
+  void setWakeHandler(std::function<void()> wake);
+
   size_t pendingCount() const;
+  // How many times the loop has gone to sleep waiting for work.
+  uint64_t sleepCount() const;
 
  private:
   RunLoop();
@@ -92,6 +110,11 @@ class RunLoop {
   // Pops and runs one task due at or before limit; false when none.
   bool runOne(double limit);
   double nextDue() const;  // +inf when empty
+  // Sleeps until a task is posted, quit() is called, the next task falls due
+  // (real clock) or `limit`, whichever comes first; at once when a task is
+  // due already or quit was asked while `untilQuit`.
+  void sleepUntilWork(std::chrono::steady_clock::time_point limit, bool untilQuit);
+  void wakeUp();  // after a change under mutex_: the sleeper and the host
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -100,6 +123,10 @@ class RunLoop {
   std::shared_ptr<Clock> clock_;
   std::thread::id mainThread_;
   bool quit_ = false;
+  uint64_t changes_ = 0;  // posts and quits: what a sleeper waits for
+  uint64_t sleeps_ = 0;
+  std::mutex wakeMutex_;  // held while the wake handler is called or changed
+  std::function<void()> wakeHandler_;
 };
 
 }  // namespace platform

@@ -53,6 +53,8 @@ class DesktopWindow {
   // The next event: waiting up to waitMs for one when waitMs >= 0, else only
   // one already waiting; false when none came.
   virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;
+  // Ends the wait of nextEvent (now or the next one), from any thread.
+  virtual void wake() = 0;
   virtual void close() = 0;
   // The pointer's shape (see PointerShape).
   virtual void setPointerShape(PointerShape shape) = 0;

@@ -10,6 +10,7 @@
 #include "platform/render/desktop_window.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -17,8 +18,15 @@
 namespace platform::render {
 
 namespace {
-// While nothing changes, a frame this often keeps spinners turning.
+// While a layer animation moves and no view changes, a frame this often
+// keeps spinners turning.
 constexpr double kIdleRedraw = 0.25;
+// A wait for the next frame may end a millisecond early (the window
+// library counts whole milliseconds): a frame that close to due is drawn.
+constexpr double kFrameSlack = 0.005;
+// The longest wait for an event in one step, in milliseconds: longer than any
+// idle stretch matters, short enough for the wait's arithmetic.
+constexpr double kLongestWaitMs = 3600e3;
 
 double wallClock() {
   using namespace std::chrono;
@@ -78,6 +86,8 @@ bool WindowHost::open(const Options& options) {
   const int height = static_cast<int>(std::lround(screen.height * zoom));
   if (!window->open(options.title, width, height)) return false;
   window_ = std::move(window);
+  // A task posted from any thread ends the window's wait for events.
+  RunLoop::main().setWakeHandler([window = window_.get()] { window->wake(); });
   // Typing comes from the desktop's keyboard: no keys come up on the screen.
   ui::Keyboard::shared().setHardwareKeyboard(true);
   resized(width, height);
@@ -98,6 +108,7 @@ bool WindowHost::isOpen() const {
 void WindowHost::close() {
   if (!window_) return;
   ui::Pasteboard::general().connect(nullptr, nullptr);
+  RunLoop::main().setWakeHandler(nullptr);
   window_->close();
   window_.reset();
 }
@@ -117,12 +128,24 @@ void WindowHost::redraw() {
   ++frames_;
 }
 
+int WindowHost::waitMillisecondsFor(double waitSeconds) const {
+  double wait = std::min(waitSeconds, RunLoop::main().secondsUntilDue());
+  // A change not drawn yet is drawn at once; a moving animation, a few times
+  // a second.
+  if (ui::View::changeCount() != drawnAt_) wait = 0;
+  if (ui::Layer::animationsInMotion() > 0)
+    wait = std::min(wait, kIdleRedraw - (wallClock() - lastDraw_));
+  // Whole milliseconds, rounded up: a wait that ends a little early would
+  // find nothing due and wait again for nothing.
+  return static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, kLongestWaitMs));
+}
+
 bool WindowHost::step(double waitSeconds) {
   if (!window_) return false;
   auto& app = ui::Application::shared();
   using Kind = DesktopEvent::Kind;
   DesktopEvent event;
-  int waitMs = std::max(0, static_cast<int>(waitSeconds * 1000));
+  int waitMs = waitMillisecondsFor(waitSeconds);
   while (window_->nextEvent(event, waitMs)) {
     waitMs = -1;
     const ui::Point point = pointAt(event.x, event.y);
@@ -184,12 +207,14 @@ bool WindowHost::step(double waitSeconds) {
   RunLoop::main().runPending();
   if (!window_) return false;
   app.layoutIfNeeded();
-  if (ui::View::changeCount() != drawnAt_ || wallClock() - lastDraw_ >= kIdleRedraw) redraw();
+  if (ui::View::changeCount() != drawnAt_ ||
+      (ui::Layer::animationsInMotion() > 0 && wallClock() - lastDraw_ >= kIdleRedraw - kFrameSlack))
+    redraw();
   return window_ != nullptr;
 }
 
 void WindowHost::run() {
-  while (step(1.0 / 60)) {
+  while (step(kWaitForEvents)) {
   }
 }
 

@@ -14,8 +14,8 @@ class DesktopWindow;
 
 // A desktop window (SDL2, in the window plug-in loaded when it first opens) that shows the phone's
 // screen: every visible window of the application, drawn by the renderer at `zoom` pixels per
-// point, redrawn when the view tree changes (and a few times a second while
-// nothing does, for spinners). Mouse presses, drags and the wheel become
+// point, redrawn when the view tree changes (and a few times a second while a
+// layer animation turns a spinner). Idle, it sleeps. Mouse presses, drags and the wheel become
 // touches and scrolls, typed text and keys go to the focused field or
 // the screen (see HostInput); focus and minimising the window drive the
 // application's life cycle, and closing it or Ctrl+Q end the application
@@ -44,9 +44,14 @@ class WindowHost {
   // False when there is no display or the window could not be made.
   bool open(const Options& options);
   bool isOpen() const;
-  // Handles the waiting events, runs what is due on the main run loop and
-  // redraws when needed; false once the window was closed.
+  // Waits up to waitSeconds for the window's events, but no longer than until
+  // the next task of the main run loop falls due, a task is posted from any
+  // thread, or (while a layer animation moves) the next frame; handles the
+  // events, runs what is due and redraws when needed. False once the window
+  // was closed.
   bool step(double waitSeconds);
+  // A step's wait when only an event, a task or a frame should end it.
+  static constexpr double kWaitForEvents = 3600;
   // Steps until the window closes.
   void run();
   // Draws the screen now; the number of frames drawn so far.
@@ -65,6 +70,7 @@ class WindowHost {
  private:
   void quit();
   void resized(int width, int height);
+  int waitMillisecondsFor(double waitSeconds) const;
   // A window pixel as a point of the screen.
   ui::Point pointAt(double x, double y) const;
 

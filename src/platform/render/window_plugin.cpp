@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
 
 #include "platform/foundation/plugin.h"
@@ -39,7 +40,15 @@ class SdlWindow : public platform::render::DesktopWindow {
       return false;
     }
     SDL_StartTextInput();
+    wakeEvent_ = SDL_RegisterEvents(1);
     return true;
+  }
+
+  void wake() override {
+    if (wakeEvent_ == static_cast<Uint32>(-1) || wakePending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
   }
 
   void present(const unsigned char* pixels, int stride, int width, int height) override {
@@ -63,6 +72,8 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   bool nextEvent(DesktopEvent& out, int waitMs) override {
+    // A wake from now on pushes its event again.
+    wakePending_ = false;
     SDL_Event event;
     while (waitMs >= 0 ? SDL_WaitEventTimeout(&event, waitMs) : SDL_PollEvent(&event)) {
       if (translate(event, out)) return true;
@@ -243,6 +254,8 @@ class SdlWindow : public platform::render::DesktopWindow {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool video_ = false;
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // ends a wait; the host skips it
+  std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace

@@ -265,12 +265,9 @@ std::vector<uint8_t> Image::pngData() const {
 }
 
 bool Image::writePng(const std::filesystem::path& path) const {
-  const auto bytes = pngData();
-  if (bytes.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  // Straight into the file, a chunk at a time: the whole PNG is never held.
+  cairo_surface_t* image = surface();
+  return image && cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace platform::ui

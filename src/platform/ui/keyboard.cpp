@@ -6,6 +6,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/key_symbol_view.h"
 #include "platform/ui/screen.h"
 
 namespace platform::ui {
@@ -91,7 +92,7 @@ void KeyboardView::configure(KeyboardType type, ReturnKeyType returnKey) {
 
 std::shared_ptr<Button> KeyboardView::keyWithTitle(const std::string& title) const {
   for (auto& key : keys_)
-    if (key->currentTitle() == title) return key;
+    if (key->currentTitle() == title || key->outletName() == title) return key;
   return nullptr;
 }
 
@@ -107,7 +108,16 @@ ViewPtr KeyboardView::hitTest(Point point) {
 
 void KeyboardView::addKey(const std::string& title, const Rect& frame, bool dark) {
   auto key = std::make_shared<Button>(frame);
-  key->setTitle(title);
+  // Shift and delete show a drawn symbol; the key keeps its title as its
+  // name (keyWithTitle).
+  if (title == kShiftKey || title == kDeleteKey) {
+    key->setOutletName(title);
+    key->addSubview(std::make_shared<KeySymbolView>(
+        Rect{0, 0, frame.width(), frame.height()},
+        title == kShiftKey ? KeySymbolView::Symbol::Shift : KeySymbolView::Symbol::Delete));
+  } else {
+    key->setTitle(title);
+  }
   key->setTitleColor(Color::blackColor());
   key->titleLabel()->setFont(Font::systemFont(title.size() > 3 ? 16 : 22));
   key->setBackgroundColor(dark ? kDarkKey : kLightKey);

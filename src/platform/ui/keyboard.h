@@ -49,6 +49,8 @@ class KeyboardView : public View {
   void configure(KeyboardType type, ReturnKeyType returnKey);
   // The keyboard's own keys (not views others added).
   const std::vector<std::shared_ptr<Button>>& keys() const { return keys_; }
+  // The key of that title (shift and delete, drawn as symbols, carry it as
+  // their outlet name).
   std::shared_ptr<Button> keyWithTitle(const std::string& title) const;
 
   ViewPtr hitTest(Point point) override;

@@ -27,6 +27,14 @@ double LayerAnimation::valueAt(double elapsed) const {
   return fromValue + span * part + (cumulative ? span * whole : 0);
 }
 
+namespace {
+int gInMotion = 0;  // main thread only
+}  // namespace
+
+int Layer::animationsInMotion() {
+  return gInMotion;
+}
+
 Layer::Layer() : alive_(std::make_shared<Layer*>(this)) {}
 
 Layer::~Layer() {
@@ -35,6 +43,9 @@ Layer::~Layer() {
 }
 
 void Layer::stop(Running& r, bool finished) {
+  if (r.stopped) return;
+  r.stopped = true;
+  --gInMotion;
   if (auto done = std::move(r.animation.didStop)) {
     r.animation.didStop = nullptr;
     RunLoop::main().post([done, finished] { done(finished); });
@@ -67,6 +78,7 @@ void Layer::addAnimation(LayerAnimation animation, const std::string& key) {
     animations_.erase(it);
   }
   Running r{std::move(animation), RunLoop::main().now(), ++serial_};
+  ++gInMotion;
   auto [it, inserted] = animations_.emplace(key, std::move(r));
   scheduleEnd(key, it->second);
 }

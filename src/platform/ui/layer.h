@@ -87,12 +87,17 @@ class Layer {
   Transform presentationTransform(const Rect& bounds) const;
   // The factor the "opacity" animations put on the view's alpha.
   double presentationOpacity() const;
+  // How many animations of all layers are still moving (begun, neither at
+  // their end nor stopped): while any is, what is shown changes without
+  // any view changing.
+  static int animationsInMotion();
 
  private:
   struct Running {
     LayerAnimation animation;
     double began = 0;
     uint64_t serial = 0;
+    bool stopped = false;  // ended, removed or replaced
   };
   bool isOver(const Running& r, double now) const;
   void scheduleEnd(const std::string& key, const Running& r);

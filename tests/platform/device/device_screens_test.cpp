@@ -381,7 +381,7 @@ TEST_F(DeviceScreensTest, AWebViewShowsAPdfFileAsItsPages) {
   auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
   screen->view()->addSubview(web);
   web->loadURL("file://" + file.string());
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !web->isLoading(); }, 5.0));
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
   ASSERT_NE(web->document(), nullptr);
   // Two pages the view's width less margins, one under the other.
   const double pageHeight = std::lround((320 - 16) * 842 / 595.0);

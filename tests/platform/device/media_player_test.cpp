@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/wait_for.h"
 
 namespace platform::device {
 namespace {
@@ -55,9 +56,6 @@ class MediaPlayerTest : public ui::UiTest {
     setLogSink(nullptr);
     UiTest::TearDown();
   }
-  static bool waitUntil(const std::function<bool()>& pred, double seconds = 10) {
-    return RunLoop::main().runUntil(pred, seconds);
-  }
 };
 
 TEST_F(MediaPlayerTest, EachFixturePlaysToItsEndAtTheVolumeSet) {
@@ -71,10 +69,10 @@ TEST_F(MediaPlayerTest, EachFixturePlaysToItsEndAtTheVolumeSet) {
     player->play();
     EXPECT_TRUE(player->playing());
     EXPECT_DOUBLE_EQ(player->volume(), 0.5);
-    ASSERT_TRUE(waitUntil([&] { return player->position() > 0.1; }))
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->position() > 0.1; }))
         << player->failed() << player->finished() << player->position();
     EXPECT_TRUE(player->playing());
-    ASSERT_TRUE(waitUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ends > 0; }));
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(player->finished());
     EXPECT_FALSE(player->playing());
@@ -89,7 +87,7 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
   player->setFinishHandler([&] { ++ends; });
   ASSERT_TRUE(player->open(folder() / "tone.mp3"));
   player->play();
-  ASSERT_TRUE(waitUntil([&] { return player->position() > 0.2; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return player->position() > 0.2; }));
   player->stop();
   EXPECT_FALSE(player->playing());
   EXPECT_FALSE(player->hasPipeline());
@@ -99,7 +97,7 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
 
   player->play();
   EXPECT_TRUE(player->hasPipeline());
-  ASSERT_TRUE(waitUntil([&] { return ends == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return ends == 1; }));
 }
 
 TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
@@ -112,7 +110,7 @@ TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
     player->setFailureHandler([&] { ++failures; });
     ASSERT_TRUE(player->open(folder() / name));
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return failures > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }));
     EXPECT_TRUE(player->failed());
     EXPECT_FALSE(player->playing());
     EXPECT_FALSE(player->finished());
@@ -128,12 +126,12 @@ TEST_F(MediaPlayerTest, TheMovieScreenShowsTheFramesAndClosesAtTheEnd) {
   auto movie = MoviePlayerViewController::present(folder() / "ball.mov", screen, false);
   driver.settle();
   ASSERT_TRUE(screen->presentedViewController());
-  ASSERT_TRUE(waitUntil([&] { return movie->pictureView()->image() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return movie->pictureView()->image() != nullptr; }));
   EXPECT_EQ(movie->pictureView()->image()->pixelWidth(), kMovieWidth);
   EXPECT_EQ(movie->pictureView()->image()->pixelHeight(), kMovieHeight);
   EXPECT_TRUE(movie->player()->playing());
 
-  ASSERT_TRUE(waitUntil([&] { return !movie->player()->playing(); }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return !movie->player()->playing(); }));
   driver.settle();
   EXPECT_TRUE(movie->player()->finished());
   EXPECT_FALSE(screen->presentedViewController());
@@ -150,7 +148,7 @@ TEST_F(MediaPlayerTest, AMovieThatCannotPlayDismissesThePlayerAndTellsThePresent
     auto movie =
         MoviePlayerViewController::present(folder() / name, screen, false, [&] { ++failures; });
     driver.settle();
-    ASSERT_TRUE(waitUntil([&] { return failures > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }));
     driver.settle();
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(screen->presentedViewController());

@@ -135,6 +135,92 @@ TEST(RunLoop, RealClockRunsTimersInRealTime) {
   EXPECT_TRUE(ran);
 }
 
+// The application's loop on the real clock sleeps between its tasks: it
+// wakes for the next timer, a post from another thread or quit, never to look
+// around. Each case has a timer far off that ends a loop that missed its wake.
+class RunLoopSleeping : public ::testing::Test {
+ protected:
+  using Clock = std::chrono::steady_clock;
+  static constexpr double kFailSafeSeconds = 30;
+
+  void SetUp() override {
+    loop.reset(std::make_shared<platform::SystemClock>());
+    failSafe = loop.postAfter(kFailSafeSeconds, [this] {
+      timedOut = true;
+      loop.quit();
+    });
+  }
+  // Runs the loop until quit; the times it slept.
+  uint64_t runCountingSleeps() {
+    const uint64_t before = loop.sleepCount();
+    loop.run();
+    failSafe.cancel();
+    return loop.sleepCount() - before;
+  }
+  static double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  RunLoop& loop = RunLoop::main();
+  platform::TimerHandle failSafe;
+  bool timedOut = false;
+};
+
+TEST_F(RunLoopSleeping, AnIdleLoopSleepsUntilItsNextTimer) {
+  const auto start = Clock::now();
+  loop.postAfter(0.1, [] {});
+  loop.postAfter(0.4, [this] { loop.quit(); });
+  const uint64_t sleeps = runCountingSleeps();
+  EXPECT_FALSE(timedOut);
+  EXPECT_GE(secondsSince(start), 0.4);
+  // One sleep per timer, and maybe one more for a wait that ended a hair
+  // early; a loop that looked around every 10 ms would count forty.
+  EXPECT_LE(sleeps, 4u);
+}
+
+TEST_F(RunLoopSleeping, APostFromAnotherThreadWakesTheSleepingLoopAtOnce) {
+  Clock::time_point postedAt;
+  double latency = -1;
+  const uint64_t before = loop.sleepCount();
+  std::thread poster([&] {
+    // Once the loop sleeps with nothing to do, a while later.
+    while (loop.sleepCount() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    postedAt = Clock::now();
+    loop.post([&] {
+      latency = secondsSince(postedAt);
+      loop.quit();
+    });
+  });
+  const uint64_t sleeps = runCountingSleeps();
+  poster.join();
+  EXPECT_FALSE(timedOut) << "the post did not wake the loop";
+  ASSERT_GE(latency, 0);
+  EXPECT_LT(latency, 1.0);
+  EXPECT_LE(sleeps, 3u) << "the loop woke while nothing was posted";
+}
+
+// Posts that land while the loop is between its look at the queue and its
+// sleep are not lost: each wakes it, so all run long before the fail-safe.
+TEST_F(RunLoopSleeping, NoPostIsMissedBetweenTheLookAtTheQueueAndTheSleep) {
+  constexpr int kPosts = 2000;
+  int ran = 0;
+  std::thread poster([&] {
+    for (int i = 0; i < kPosts; ++i) {
+      loop.post([&] { ++ran; });
+      // Now and then a pause, so that the loop goes to sleep in between.
+      if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(i % 300));
+    }
+    loop.post([this] { loop.quit(); });
+  });
+  const auto start = Clock::now();
+  runCountingSleeps();
+  poster.join();
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(ran, kPosts);
+  EXPECT_LT(secondsSince(start), 10);
+}
+
 TEST(RunLoop, ResetDropsPendingTasks) {
   auto& loop = RunLoop::main();
   bool ran = false;

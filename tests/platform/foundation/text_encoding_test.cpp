@@ -12,6 +12,43 @@ TEST(TextEncoding, Gb18030RoundTripsChineseText) {
   EXPECT_EQ(platform::utf8ToGb18030(""), "");
 }
 
+// Beyond the two-byte range: GB18030's four-byte sequences, as the standard
+// maps them (U+00E9 and U+1F600), and a character GBK cannot hold.
+TEST(TextEncoding, Gb18030HoldsEveryCharacterAndGbkRefusesWhatItLacks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\u00E9", "\xA8\xA6"},
+      {"\U0001F600", "\x94\x39\xFC\x36"},
+      {"\u20AC", "\xA2\xE3"},
+  };
+  for (const auto& [utf8, gb] : cases) {
+    EXPECT_EQ(platform::utf8ToGb18030(utf8), gb) << utf8;
+    EXPECT_EQ(platform::gb18030ToUtf8(gb), utf8) << utf8;
+  }
+  EXPECT_EQ(platform::toUtf8("\x94\x39\xFC\x36", "GBK"), std::nullopt);
+  EXPECT_EQ(platform::toUtf8("\x94\x39\xFC\x36", "gb18030"), "\U0001F600");
+}
+
+// The code points where converters disagree (the vertical punctuation, the
+// ideographs once held in the private use area): envelopes keep the mapping
+// they have always been written with, both ways, so a name typed with one of
+// these characters reaches the server as the same bytes as before and a
+// stored text reads back unchanged.
+TEST(TextEncoding, Gb18030KeepsTheEnvelopesMappingWhereConvertersDisagree) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\u9FB4", "\x82\x35\x90\x37"},  // an ideograph: four bytes, not FE59
+      {"\u9FBB", "\x82\x35\x91\x34"},
+      {"\uFE10", "\x84\x31\x82\x36"},  // a vertical comma: four bytes, not A6D9
+      {"\uFE19", "\x84\x31\x83\x35"},
+      {"\uE78D", "\xA6\xD9"},  // the two-byte codes stay in the private use area
+      {"\uE81E", "\xFE\x59"},
+      {"\uE816", "\xFE\x51"},
+  };
+  for (const auto& [utf8, gb] : cases) {
+    EXPECT_EQ(platform::utf8ToGb18030(utf8), gb) << utf8;
+    EXPECT_EQ(platform::gb18030ToUtf8(gb), utf8) << utf8;
+  }
+}
+
 TEST(TextEncoding, InvalidBytesGiveNoValue) {
   EXPECT_FALSE(platform::gb18030ToUtf8("\x81").has_value());        // truncated lead byte
   EXPECT_FALSE(platform::gb18030ToUtf8("ab\x81\x20").has_value());  // bad trail byte

@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_request.h"
+#include "support/wait_for.h"
 
 namespace platform {
 namespace {
@@ -51,14 +52,14 @@ TEST_F(AnswerGateTest, HoldsTheChosenRequestUntilOpenedAndLetsTheOthersPass) {
   auto other = tracked("2", passed);
   chosen->startAsynchronous();
   other->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return other->isFinished(); }, 30));
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return other->isFinished(); }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
   EXPECT_EQ(passed.back(), "2 finished: answer 2");
   EXPECT_TRUE(held.empty()) << "nothing of the chosen request passed";
   EXPECT_FALSE(chosen->isFinished());
 
   gate.open();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return chosen->isFinished(); }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return chosen->isFinished(); }));
   EXPECT_EQ(held, (std::vector<std::string>{"1 headers", "1 data", "1 finished: answer 1"}));
   EXPECT_EQ(workInFlight(), 0);
   EXPECT_EQ(gate.holding(), 0);
@@ -69,10 +70,10 @@ TEST_F(AnswerGateTest, TheFirstChosenRequestWaitsAndTheOnesAfterItPass) {
   auto gate = AnswerGate::forFirst(AnswerGate::urlContains("/text"));
   auto first = tracked("7", events);
   first->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
   auto second = tracked("8", events);
   second->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return second->isFinished(); }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return second->isFinished(); }));
   EXPECT_EQ(events.front(), "8 headers");
   gate.open();
   EXPECT_EQ(events.back(), "7 finished: answer 7")
@@ -86,10 +87,10 @@ TEST_F(AnswerGateTest, AGateLeftClosedPassesWhatItHoldsThroughTheRunLoopLater) {
     auto gate = AnswerGate::forServiceCode("5032");
     request->serviceCode = "5032";
     request->startAsynchronous();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 30));
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
   }
   EXPECT_TRUE(events.empty()) << "the gate's end runs nothing itself";
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return request->isFinished(); }));
   EXPECT_EQ(events.front(), "3 headers");
   EXPECT_EQ(events.back(), "3 finished: answer 3");
 }
@@ -99,10 +100,10 @@ TEST_F(AnswerGateTest, ACancelWhileTheAnswerWaitsReportsOnlyTheCancel) {
   auto gate = AnswerGate::forUrlContaining("/text");
   auto request = tracked("4", events);
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.holding() == 1; }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
   request->cancel();
   gate.open();
-  RunLoop::main().runUntil([&] { return workInFlight() == 0; }, 30);
+  testsupport::waitFor([&] { return workInFlight() == 0; });
   EXPECT_EQ(events, (std::vector<std::string>{"4 failed: cancelled"}));
   EXPECT_EQ(workInFlight(), 0);
 }
@@ -112,13 +113,13 @@ TEST_F(AnswerGateTest, ANewGateTakesOverAndTheOldOneNoLongerOpens) {
   auto first = AnswerGate::forUrlContaining("n=5");
   auto request = tracked("5", events);
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return first.holding() == 1; }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return first.holding() == 1; }));
   auto second = AnswerGate::forUrlContaining("n=6");
   first.open();
   RunLoop::main().runPending();
   EXPECT_TRUE(events.empty());
   second.open();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 30));
+  ASSERT_TRUE(testsupport::waitFor([&] { return request->isFinished(); }));
 }
 
 }  // namespace

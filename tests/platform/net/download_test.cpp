@@ -10,6 +10,7 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 namespace platform {
 namespace {
@@ -73,7 +74,7 @@ class DownloadTest : public ::testing::Test {
     request->onFinished = [&](HttpRequest&) { ended = true; };
     request->onFailed = [&](HttpRequest&) { ended = true; };
     queue_.add(request);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 10));
+    EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
     return request;
   }
 
@@ -160,7 +161,7 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
   bool ended = false;
   request->onFailed = [&](HttpRequest&) { ended = true; };
   queue_.add(request);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
   EXPECT_EQ(request->error(), HttpError::kFile);
 }
 
@@ -177,7 +178,7 @@ TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
   };
   request->onFinished = [&](HttpRequest&) { events.push_back("finished"); };
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return request->hasEnded(); }));
   EXPECT_EQ(events, (std::vector<std::string>{"headers " + std::to_string(content_.size()), "data",
                                               "finished"}));
   EXPECT_EQ(received, content_.size());

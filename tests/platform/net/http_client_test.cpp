@@ -12,8 +12,10 @@
 #include "local_server.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "support/wait_for.h"
 
 namespace platform {
 namespace {
@@ -111,7 +113,7 @@ TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMa
   };
   request->onFailed = [&](HttpRequest& r) { ADD_FAILURE() << r.errorMessage(); };
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
   EXPECT_TRUE(onMain);
   const auto seen = nlohmann::json::parse(*request->response().text());
   EXPECT_EQ(seen["body"], body);
@@ -130,7 +132,7 @@ TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
     (*r)->onFinished = [&](HttpRequest&) { ++ended; };
     (*r)->startAsynchronous();
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended == 3; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended == 3; }));
   const auto seen = nlohmann::json::parse(*form->response().text());
   EXPECT_EQ(seen["body"], "id=10%2001%26x&%E5%90%8D=v");
   EXPECT_EQ(seen["contentType"], "application/x-www-form-urlencoded; charset=utf-8");
@@ -143,7 +145,7 @@ TEST_F(HttpClientTest, StatusIsReportedNotJudged) {
   bool finished = false;
   request->onFinished = [&](HttpRequest&) { finished = true; };
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
   EXPECT_EQ(request->response().status, 500);
   EXPECT_EQ(request->response().body, "<html>error</html>");
 }
@@ -157,12 +159,12 @@ TEST_F(HttpClientTest, SharedQueueRunsAtMostFourAtOnce) {
     r->startAsynchronous();
     requests.push_back(r);
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 4; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate_.waiting() == 4; }));
   // The queue keeps the other two back until a running one ends.
   EXPECT_EQ(HttpQueue::shared().runningCount(), 4);
   EXPECT_EQ(HttpQueue::shared().waitingCount(), 2);
   gate_.release();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == 6; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return finished == 6; }));
   EXPECT_EQ(gate_.most, 4);
 }
 
@@ -174,10 +176,10 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
     r->onFinished = [&order, i](HttpRequest&) { order.push_back(i); };
     queue.add(r);
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 2; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate_.waiting() == 2; }));
   EXPECT_EQ(queue.waitingCount(), 1);
   gate_.release();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 3; }));
   EXPECT_EQ(order.back(), 2);
 }
 
@@ -192,8 +194,7 @@ TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite
   post->onFailed = [&](HttpRequest&) { postFailedAfter = secondsSince(start); };
   get->startAsynchronous();
   post->startAsynchronous();
-  ASSERT_TRUE(
-      RunLoop::main().runUntil([&] { return getFailedAfter > 0 && postFailedAfter > 0; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return getFailedAfter > 0 && postFailedAfter > 0; }));
   EXPECT_EQ(get->error(), HttpError::kTimedOut);
   EXPECT_EQ(post->error(), HttpError::kTimedOut);
   EXPECT_GE(getFailedAfter, 0.4);
@@ -220,7 +221,7 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
   request->onFailed = [&](HttpRequest&) { failed = true; };
   request->onFinished = [&](HttpRequest&) { ADD_FAILURE() << "finished"; };
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return failed; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return failed; }));
   EXPECT_EQ(request->error(), HttpError::kConnection);
 }
 
@@ -250,7 +251,7 @@ TEST_F(HttpClientTest, SynchronousOnAnotherThreadPostsItsCallbacksToTheMainThrea
     EXPECT_EQ(result.error, HttpError::kTimedOut);
     returned = true;
   });
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return returned && seen != HttpError::kNone; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return returned && seen != HttpError::kNone; }));
   worker.join();
   EXPECT_TRUE(failedOnMain);
   EXPECT_EQ(seen, HttpError::kTimedOut);
@@ -268,13 +269,15 @@ TEST_F(HttpClientTest, CancelReportsOnceAndClearedCallbacksReportNothing) {
     (*r)->onFinished = [&](HttpRequest&) { ++finishes; };
     (*r)->startAsynchronous();
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 2; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate_.waiting() == 2; }));
   reported->cancel();
   silent->clearCallbacksAndCancel();
   EXPECT_EQ(failures, 1);
   gate_.release();
-  RunLoop::main().runUntil([&] { return HttpQueue::shared().runningCount() == 0; }, 5);
-  RunLoop::main().runUntil([] { return false; }, 0.2);
+  testsupport::waitFor([&] { return HttpQueue::shared().runningCount() == 0; });
+  // Every transfer has ended and what it had to say was delivered.
+  ASSERT_TRUE(testsupport::waitFor([] { return workInFlight() == 0; }));
+  RunLoop::main().runFor(0);
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(finishes, 0);
 }
@@ -288,12 +291,14 @@ TEST_F(HttpClientTest, CancelAllEmptiesAQueueIncludingWaitingRequests) {
     r->onFinished = [&](HttpRequest&) { ++reports; };
     queue.add(r);
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate_.waiting() == 1; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate_.waiting() == 1; }));
   queue.cancelAll(true);
   EXPECT_EQ(queue.waitingCount(), 0);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return queue.runningCount() == 0; }, 5));
+  ASSERT_TRUE(testsupport::waitFor([&] { return queue.runningCount() == 0; }));
   gate_.release();
-  RunLoop::main().runUntil([] { return false; }, 0.2);
+  // Every transfer has ended and what it had to say was delivered.
+  ASSERT_TRUE(testsupport::waitFor([] { return workInFlight() == 0; }));
+  RunLoop::main().runFor(0);
   EXPECT_EQ(reports, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/web/web_view.h"
 #include "snapshot_helpers.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 namespace platform::ui {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(WebPageTest, APageIsDrawnWithItsStylesPictureListAndTable) {
   auto done = std::make_shared<Done>();
   web->setDelegate(done);
   web->loadURL("file://" + (dir / "page.html").string());
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return done->finished; }, 5.0));
+  ASSERT_TRUE(testsupport::waitFor([&] { return done->finished; }));
   EXPECT_EQ(web->title(), "资讯详情");
 
   auto picture = render::snapshotScreen();

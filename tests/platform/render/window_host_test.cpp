@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/testing/ui_test.h"
@@ -98,6 +103,60 @@ TEST_F(WindowHostTest, ClicksAndTypingReachTheApplicationAndChangesAreRedrawn) {
   push(quit);
   EXPECT_FALSE(host.step(0));
   EXPECT_FALSE(host.isOpen());
+}
+
+// Idle, the window neither draws nor looks around: it waits for an event, the
+// next task due, or a task posted from another thread.
+TEST_F(WindowHostTest, AnIdleWindowDrawsNothingAndAPostEndsItsWaitAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  auto secondsSince = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  ASSERT_TRUE(host.open({"test", 1}));
+  driver.settle();
+  EXPECT_TRUE(host.step(0));
+  const auto frames = host.framesDrawn();
+  auto start = Clock::now();
+  EXPECT_TRUE(host.step(0.6));
+  EXPECT_GE(secondsSince(start), 0.5) << "nothing came to end the wait";
+  EXPECT_EQ(host.framesDrawn(), frames) << "nothing changed: no frame";
+
+  bool ran = false;
+  std::thread poster([&ran] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RunLoop::main().post([&ran] { ran = true; });
+  });
+  start = Clock::now();
+  EXPECT_TRUE(host.step(30));
+  poster.join();
+  EXPECT_TRUE(ran);
+  EXPECT_LT(secondsSince(start), 10) << "the post did not end the wait";
+}
+
+// A spinner turns by its layer's animation alone: while one moves, frames
+// come a few times a second without any view changing; once it stops, none.
+TEST_F(WindowHostTest, AMovingLayerAnimationIsDrawnAFewTimesASecond) {
+  ASSERT_TRUE(host.open({"test", 1}));
+  auto spinner = std::make_shared<ui::View>(ui::Rect{100, 100, 40, 40});
+  spinner->setBackgroundColor(ui::Color::grayColor());
+  screen->view()->addSubview(spinner);
+  ui::LayerAnimation turn;
+  turn.keyPath = "transform.rotation.z";
+  turn.toValue = 2 * M_PI;
+  turn.duration = 1;
+  turn.repeatCount = ui::LayerAnimation::kForever;
+  spinner->layer().addAnimation(turn, "spin");
+  EXPECT_TRUE(host.step(0));
+  auto frames = host.framesDrawn();
+  EXPECT_TRUE(host.step(0.6));
+  EXPECT_TRUE(host.step(0.6));
+  EXPECT_GE(host.framesDrawn(), frames + 2);
+
+  spinner->layer().removeAnimation("spin");
+  EXPECT_TRUE(host.step(0));
+  frames = host.framesDrawn();
+  EXPECT_TRUE(host.step(0.6));
+  EXPECT_EQ(host.framesDrawn(), frames);
 }
 
 TEST(WindowHostScale, TheWindowFitsTheDisplaysUsableHeightKeepingTheAspect) {

@@ -120,12 +120,9 @@ class WebViewTest : public UiTest {
   // driven, so this waits for every started load to end rather than for one
   // more ending.
   bool waitForLoad() {
-    return RunLoop::main().runUntil(
-        [&] {
-          return log->started > 0 && log->finished + log->failed >= log->started &&
-                 !web->isLoading();
-        },
-        10.0);
+    return testsupport::waitFor([&] {
+      return log->started > 0 && log->finished + log->failed >= log->started && !web->isLoading();
+    });
   }
 
   Site site;
@@ -336,7 +333,7 @@ TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
   log->log.clear();
   std::optional<PageBuildGate> gate(std::in_place);
   web->loadHTMLString(largePage("Large"), "http://example.com/");
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate->waiting() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
   int ticks = 0;
   auto timer = RunLoop::main().every(1, [&] { ++ticks; });
   RunLoop::main().runFor(5);
@@ -384,12 +381,12 @@ TEST_F(WebViewTest, ALongLayoutRunsOffTheMainLoop) {
 // what was read, safely.
 TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   auto allRead = [] {
-    return RunLoop::main().runUntil([] { return backgroundThreadsRunning() == 0; });
+    return testsupport::waitFor([] { return backgroundThreadsRunning() == 0; });
   };
   {
     PageBuildGate gate;
     web->loadHTMLString(largePage("Closed"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     web->removeFromSuperview();
     web.reset();
     screen.reset();
@@ -408,7 +405,7 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   {
     PageBuildGate gate;
     web->loadHTMLString(largePage("Left"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate.waiting() == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     web->loadHTMLString("<p>next page</p>");
     ASSERT_TRUE(waitForLoad());
   }

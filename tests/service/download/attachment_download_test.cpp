@@ -151,8 +151,7 @@ class AttachmentDownloadTest : public ::testing::Test {
   }
 
   bool runUntilEnded(const std::shared_ptr<AttachmentDownloadView>& view) {
-    return platform::RunLoop::main().runUntil([&] { return view->downloadRequest()->hasEnded(); },
-                                              10);
+    return testsupport::waitFor([&] { return view->downloadRequest()->hasEnded(); });
   }
 
   std::shared_ptr<Resouce> reread(const std::string& id) {
@@ -322,15 +321,15 @@ TEST_F(AttachmentDownloadTest, SixDownloadsWithAtMostFiveRunning) {
   }
   EXPECT_EQ(queue.requests().size(), 6u);
   auto& loop = platform::RunLoop::main();
-  ASSERT_TRUE(loop.runUntil([&] { return arrived() == 5; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return arrived() == 5; }));
   // The sixth waits in the queue until a running one ends.
   EXPECT_EQ(queue.runningCount(), 5);
   EXPECT_EQ(queue.waitingCount(), 1);
 
   release(1);  // one ends, the sixth starts
-  ASSERT_TRUE(loop.runUntil([&] { return arrived() == 6; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return arrived() == 6; }));
   release(5);
-  ASSERT_TRUE(loop.runUntil([&] { return manager_->done.size() == 6; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return manager_->done.size() == 6; }));
   EXPECT_EQ(maxActive_, 5);
   for (auto& view : views)
     EXPECT_EQ(readAll(*attachmentFilePath(*view->ressouces())),
@@ -351,14 +350,14 @@ TEST_F(AttachmentDownloadTest, ReturnToTheForegroundCancelsEverythingSilently) {
     views.push_back(start(stored(id, "c.pdf"), i));
   }
   auto& loop = platform::RunLoop::main();
-  ASSERT_TRUE(loop.runUntil([&] { return arrived() == 2; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return arrived() == 2; }));
   std::weak_ptr<AttachmentDownloadView> first = views[0];
   queue.cancelAllRequests();
   EXPECT_TRUE(queue.requests().empty());
   views.clear();
   EXPECT_TRUE(first.expired());  // the cancelled transfer let go of its driver
   release(2);
-  EXPECT_TRUE(loop.runUntil([&] { return queue.runningCount() == 0; }, 10));
+  EXPECT_TRUE(testsupport::waitFor([&] { return queue.runningCount() == 0; }));
   loop.runPending();
   EXPECT_TRUE(manager_->done.empty());
 }

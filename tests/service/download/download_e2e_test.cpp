@@ -14,6 +14,7 @@
 #include "service/download/document_previewer.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace {
@@ -54,8 +55,7 @@ class DownloadsAgainstAgentSim : public platform::ui::UiTest {
     auto view = AttachmentDownloadView::create();
     view->setDelegate(delegate_);
     EXPECT_TRUE(view->startDownloadResouce(record, {}));
-    EXPECT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return view->downloadRequest()->hasEnded(); }, 10));
+    EXPECT_TRUE(testsupport::waitFor([&] { return view->downloadRequest()->hasEnded(); }));
     return view;
   }
 
@@ -118,8 +118,7 @@ TEST_F(DownloadsAgainstAgentSim, QuittingHalfWayLeavesTheFinishedFileAbsentAndTh
   ASSERT_TRUE(view->startDownloadResouce(record, {}));
   const auto partial = *attachmentPartialFilePath(*record);
   std::error_code ec;
-  ASSERT_TRUE(platform::RunLoop::main().runUntil(
-      [&] { return fs::file_size(partial, ec) > 0 && !ec; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return fs::file_size(partial, ec) > 0 && !ec; }));
 
   platform::stopNetwork();  // as the application's end does
   platform::RunLoop::main().runPending();
@@ -175,14 +174,13 @@ TEST_F(DownloadsAgainstAgentSim, DocumentIsPreviewedTheSecondTimeWithoutARequest
                               {"message", "无此文件"},
                               {"times", 1}}));
   open("N0001.pdf");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !driver.alerts().empty(); }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return !driver.alerts().empty(); }));
   EXPECT_EQ(driver.frontAlert()->message(), "没有请求到内容");
   driver.tapAlertButton("确定");
   EXPECT_FALSE(fs::exists(MBDownFile::dataFilePath() / "N0001.pdf"));
 
   open("N0001.pdf");
-  ASSERT_TRUE(
-      platform::RunLoop::main().runUntil([&] { return previewer->requests().size() == 1; }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer->requests().size() == 1; }));
   EXPECT_EQ(platform::readFile(MBDownFile::dataFilePath() / "N0001.pdf"),
             platform::readFile(sim_->dataDir() / "attachments" / "2001"));
   open("N0001.pdf");

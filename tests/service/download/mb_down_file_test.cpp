@@ -15,6 +15,7 @@
 #include "platform/net/local_server.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/download/document_previewer.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -108,10 +109,6 @@ class MBDownFileTest : public platform::ui::UiTest {
     return file;
   }
 
-  bool runUntil(const std::function<bool()>& pred) {
-    return platform::RunLoop::main().runUntil(pred, 10);
-  }
-
   std::shared_ptr<RecordingDocumentPreviewer> previewer_;
   std::shared_ptr<platform::ui::ViewController> screen_;
   nettest::LocalServer server_;
@@ -127,7 +124,7 @@ TEST_F(MBDownFileTest, DocumentIsStoredOnceAndPreviewedTheSecondTimeWithoutARequ
   // The caller keeps nothing: the download keeps itself.
   ASSERT_FALSE(first.expired());
   EXPECT_TRUE(driver.isShowingText("加载中..."));
-  ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer_->requests().size() == 1; }));
 
   const auto stored = MBDownFile::dataFilePath() / "N2024-001.pdf";
   EXPECT_EQ(MBDownFile::dataFilePath(),
@@ -157,7 +154,7 @@ TEST_F(MBDownFileTest, AnswerThatIsNoDocumentLeavesNoFileAndIsAskedAgain) {
     hits_ = 0;
     for (int round = 1; round <= 2; ++round) {
       auto file = open("notice.pdf", server_.url(path));
-      ASSERT_TRUE(runUntil([&] { return !driver.alerts().empty(); }));
+      ASSERT_TRUE(testsupport::waitFor([&] { return !driver.alerts().empty(); }));
       EXPECT_EQ(hits_, round);
       EXPECT_EQ(driver.frontAlert()->message(), "没有请求到内容");
       EXPECT_TRUE(driver.tapAlertButton("确定"));
@@ -171,25 +168,25 @@ TEST_F(MBDownFileTest, OverlayShowsTheShareReceived) {
   auto file = open("slow.pdf", server_.url("/slow"));
   // The first half may come in several pieces.
   const auto half = static_cast<int64_t>(document_.size() / 2);
-  ASSERT_TRUE(runUntil([&] { return file->currentLength() >= half; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return file->currentLength() >= half; }));
   EXPECT_EQ(file->expectedLength(), static_cast<int64_t>(document_.size()));
   EXPECT_EQ(file->HUDObj()->mode(), ProgressOverlayMode::Determinate);
   EXPECT_EQ(file->HUDObj()->labelText(), "50.0%/100.0%");
   EXPECT_DOUBLE_EQ(file->HUDObj()->progress(), 0.5);
   openGate();
-  ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer_->requests().size() == 1; }));
   EXPECT_EQ(file->HUDObj()->mode(), ProgressOverlayMode::CustomView);
   EXPECT_EQ(file->HUDObj()->labelText(), "完成");
 }
 
 TEST_F(MBDownFileTest, WithoutAnAnnouncedLengthTheSpinnerStays) {
   auto file = open("unsized.pdf", server_.url("/unsized"));
-  ASSERT_TRUE(runUntil([&] { return file->currentLength() > 0; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return file->currentLength() > 0; }));
   EXPECT_EQ(file->expectedLength(), -1);
   EXPECT_EQ(file->HUDObj()->mode(), ProgressOverlayMode::Indeterminate);
   EXPECT_EQ(file->HUDObj()->labelText(), "加载中...");
   openGate();
-  ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer_->requests().size() == 1; }));
   EXPECT_EQ(readWhole(MBDownFile::dataFilePath() / "unsized.pdf"), document_);
 }
 
@@ -209,7 +206,7 @@ TEST_F(MBDownFileTest, TransportFailureShowsDownloadFailedForASecond) {
   const std::string url = server_.url("/doc");
   server_.stop();
   auto file = open("down.pdf", url);
-  ASSERT_TRUE(runUntil([&] { return driver.isShowingText("下载失败"); }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return driver.isShowingText("下载失败"); }));
   driver.wait(0.9);
   EXPECT_TRUE(driver.isShowingText("下载失败"));
   driver.wait(0.5);
@@ -220,7 +217,7 @@ TEST_F(MBDownFileTest, TransportFailureShowsDownloadFailedForASecond) {
 
 TEST_F(MBDownFileTest, ServerGivenNameStaysInTheFilesFolder) {
   auto file = open("../../N'1&2.pdf", server_.url("/doc"));
-  ASSERT_TRUE(runUntil([&] { return previewer_->requests().size() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer_->requests().size() == 1; }));
   const auto stored = previewer_->requests()[0].file;
   EXPECT_EQ(stored, MBDownFile::dataFilePath() / "N'1&2.pdf");
   EXPECT_EQ(readWhole(stored), document_);

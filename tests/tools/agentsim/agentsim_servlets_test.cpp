@@ -12,6 +12,7 @@
 #include "platform/net/http_request.h"
 #include "platform/ui/image.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace simtest {
@@ -24,7 +25,7 @@ std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& ra
   auto request = HttpRequest::get(url, platform::ByteCap::documents());
   if (!range.empty()) request->headers.emplace_back("Range", range);
   request->startAsynchronous();
-  RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
+  testsupport::waitFor([&] { return request->hasEnded(); });
   return request;
 }
 
@@ -110,7 +111,7 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
   auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf",
                                         platform::ByteCap::downloads());
   queue.add(download);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return download->hasEnded(); }, 10));
+  ASSERT_TRUE(testsupport::waitFor([&] { return download->hasEnded(); }));
   ASSERT_TRUE(download->isFinished()) << download->errorMessage();
   EXPECT_EQ(download->response().status, 206);
   EXPECT_EQ(readAll(dir / "1001_a.pdf"), bytes);

@@ -3,6 +3,7 @@
 #include "platform/foundation/run_loop.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
+#include "support/wait_for.h"
 
 namespace simtest {
 
@@ -22,8 +23,8 @@ Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
   out.request->timeout = options.timeout;
   out.request->serviceCode = serviceCode;
   out.request->startAsynchronous();
-  out.ended = platform::RunLoop::main().runUntil([&] { return out.request->hasEnded(); },
-                                                 options.timeout * 1.5 + 5);
+  out.ended = testsupport::waitFor([&] { return out.request->hasEnded(); },
+                                   std::max(testsupport::kWaitSeconds, options.timeout * 1.5 + 5));
   if (!out.request->isFinished()) return out;
   auto text = out.request->response().text();
   if (text) out.envelope = service::parseJson(*text);
