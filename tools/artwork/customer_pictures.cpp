@@ -77,14 +77,15 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kOrange));
     g.fillRect({12, 7, 6, 14}, hex(0xffffff));
   });
-  // The account detail's option bar: a list and a star, plain and chosen.
+  // The account detail's option bar: a list and a star, plain and chosen;
+  // a chosen button is orange, so its picture is white.
   for (const auto& [name, colour] :
-       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", kOrange}}) {
+       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
       for (int i = 0; i < 3; ++i) g.fillRect({3, 4.0 + 5 * i, 14, 2}, hex(colour));
     });
   }
-  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", kOrange}}) {
+  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
       std::vector<platform::ui::Point> star;
       for (int i = 0; i < 10; ++i) {

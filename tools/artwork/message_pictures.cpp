@@ -36,7 +36,9 @@ void caption(GraphicsContext& g, const std::string& text, const Rect& rect, doub
   g.drawText(text, rect, style);
 }
 
-// A tile picture: a round badge in the type's colour with one character.
+// A tile picture: a round badge in the type's colour with one character,
+// white, standing out 3:1 from the badge (on the oranges as the design's
+// white on orange).
 bool tile(const std::string& dir, const std::string& word, const std::string& glyph,
           unsigned colour) {
   auto draw = [glyph, colour](bool pressed) {
@@ -152,9 +154,9 @@ int main(int argc, char** argv) {
     unsigned colour;
   } tiles[] = {
       {"achievements", "战", 0xf37c12}, {"notifications", "活", 0x4a90d9},
-      {"meetings", "会", 0x6bb36b},     {"birthday", "寿", 0xe8607a},
-      {"custmers", "客", 0x9b7bd1},     {"baoquan", "保", 0x2fa6a0},
-      {"xuqi", "续", 0xd9a23a},         {"others", "其", 0x8a8f99},
+      {"meetings", "会", 0x4e9a4e},     {"birthday", "寿", 0xe8607a},
+      {"custmers", "客", 0x9b7bd1},     {"baoquan", "保", 0x25908b},
+      {"xuqi", "续", 0xb07d1e},         {"others", "其", 0x8a8f99},
       {"collections", "藏", 0xfc8320},
   };
   for (const auto& t : tiles) ok &= tile(dir, t.word, t.glyph, t.colour);
@@ -171,8 +173,9 @@ int main(int argc, char** argv) {
     card(g, {21, 93}, 45);
   });
 
+  // An empty ring that stands out 3:1 on white and on the screens' grey.
   ok &= write(dir, "unselect", {22, 22}, [](GraphicsContext& g) {
-    g.strokeRoundedRect({2, 2, 18, 18}, 9, hex(0xb7b7b7), 1.5);
+    g.strokeRoundedRect({2, 2, 18, 18}, 9, hex(0x888888), 1.5);
   });
   ok &= write(dir, "select", {22, 22}, [](GraphicsContext& g) {
     g.fillEllipse({2, 2, 18, 18}, hex(0xf37c12));

@@ -142,9 +142,10 @@ int main(int argc, char** argv) {
     g.fillEllipse({0, 1, 8, 8}, hex(0xfc8320));
     g.fillRect({3.5, 3, 1, 4}, kWhite);
   });
+  // Empty marks stand out 3:1 on white and on the screens' grey.
   ok &= artwork::write(dir, "homePage_wuduigou", {20, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({0.5, 0.5, 19, 19}, 3, kWhite);
-    g.strokeRoundedRect({0.5, 0.5, 19, 19}, 3, hex(0xbbbbbb), 1);
+    g.strokeRoundedRect({0.5, 0.5, 19, 19}, 3, hex(0x888888), 1);
   });
   ok &= artwork::write(dir, "homePage_duigou", {20, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 20, 20}, 3, hex(0x8fc438));
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
   // The account row's choice: an empty ring, and an orange disc with a tick
   // when chosen.
   ok &= artwork::write(dir, "homePage_selecet", {18, 18}, [](GraphicsContext& g) {
-    g.strokeArc({9, 9}, 8, 0, 6.2832, hex(0xbbbbbb), 1);
+    g.strokeArc({9, 9}, 8, 0, 6.2832, hex(0x888888), 1);
   });
   ok &= artwork::write(dir, "homePage_unselect", {18, 18}, [](GraphicsContext& g) {
     g.fillEllipse({0, 0, 18, 18}, hex(0xfc8320));

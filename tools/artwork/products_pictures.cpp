@@ -34,9 +34,9 @@ void caption(GraphicsContext& g, const std::string& s, const Rect& rect, double 
 }
 
 // A share target: a round green badge with a mark, the caption below
-// (47 x 65).
+// (47 x 65); the green is deep enough for the white mark to stand out 3:1.
 void shareTarget(GraphicsContext& g, const std::string& name, bool ring) {
-  const Color green = hex(0x3cb035);
+  const Color green = hex(0x2f8f2a);
   g.fillEllipse({2, 2, 43, 43}, green);
   if (ring) {
     // Moments: a shutter of six petals.

@@ -119,9 +119,11 @@ void coin(GraphicsContext& g, double x, double y, double s, const Color& c) {
   text(g, "¥", {x, y + s * 0.18, s, s * 0.7}, s * 0.5, c, true);
 }
 
+// Three people, all in the glyph's colour: a paler pair behind would not
+// stand out from the tile.
 void team(GraphicsContext& g, double x, double y, double s, const Color& c) {
-  person(g, x - s * 0.18, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
-  person(g, x + s * 0.36, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
+  person(g, x - s * 0.18, y + s * 0.12, s * 0.76, c);
+  person(g, x + s * 0.36, y + s * 0.12, s * 0.76, c);
   person(g, x + s * 0.12, y + s * 0.02, s * 0.76, c);
 }
 
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
   ok &= tile(dir, "homePage_8", 0x3fb6d3, grid);
   ok &= tile(dir, "control_1", 0xf37c12, coin);
   ok &= tile(dir, "control_2", 0x4a90d9, team);
-  ok &= tile(dir, "control_3", 0x34b08c, book);
+  ok &= tile(dir, "control_3", 0x2a9475, book);  // white stands 3:1 on it
 
   ok &= write(dir, "rightMore", {44, 44}, [](GraphicsContext& g) {
     for (int i = 0; i < 3; ++i) g.fillEllipse({7 + 11.0 * i, 18, 8, 8}, kOrange);
