@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     ok &= write(dir, "delete" + suffix, {323, 63},
                 [pressed](GraphicsContext& g) { panelButton(g, "删除", "✕", 0xe0524a, pressed); });
     ok &= write(dir, "like" + suffix, {323, 63},
-                [pressed](GraphicsContext& g) { panelButton(g, "收藏", "★", 0xf3b312, pressed); });
+                [pressed](GraphicsContext& g) { panelButton(g, "收藏", "★", 0xb07d1e, pressed); });
   }
   ok &= write(dir, "Penline", {2, 62}, [](GraphicsContext& g) {
     g.fillRect({0.5, 8, 1, 46}, hex(0xd9d4cc));

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
                         {"vouchers_contacts_press", 0xc25f08, "通"},
                         {"vouchers_custerms_unpress", 0x3d8fd1, "客"},
                         {"vouchers_custerms_press", 0x2a6ea6, "客"},
-                        {"vouchers_custerm_entry_unpress", 0x3cb035, "新"},
+                        {"vouchers_custerm_entry_unpress", 0x2f8f2a, "新"},
                         {"vouchers_custerm_entry_press", 0x2b8526, "新"}};
   for (const auto& icon : icons)
     ok &= write(dir, icon.name, {40, 40}, [&icon](GraphicsContext& g) {

@@ -146,6 +146,10 @@ std::vector<ScreenFinding> Checker::run() {
     if (picture) screen_ = Pixels(*picture);
   }
   screenPixelsWide_ = screen_.width();
+  for (const DrawnScreenText& text : drawnTexts_) {
+    auto [at, fresh] = inkOfOwner_.try_emplace(text.owner, text.ink);
+    if (!fresh) at->second = at->second.unionWith(text.ink);
+  }
   checkTexts();
   checkPictures();
   for (auto& view : front_) {

@@ -120,6 +120,8 @@ class Checker {
   PictureRole roleOf(const ui::View& picture, const ui::View* control,
                      const ui::Rect& visible) const;
   void checkPicture(const ui::ViewPtr& picture, PictureRole role);
+  bool mingles(const ui::View& picture, size_t order, const ui::Rect& visible,
+               const DrawnScreenText& text) const;
   // The drawn texts behind the picture that it draws over.
   void checkPictureOverText(const ui::ViewPtr& picture, const ui::Rect& region,
                             const std::vector<bool>& changedAt,
@@ -140,7 +142,8 @@ class Checker {
   std::vector<ui::ViewPtr> front_;
   std::vector<TextItem> texts_;
   std::vector<DrawnScreenText> drawnTexts_;
-  Pixels screen_;  // the screen as shown, at kScale
+  std::unordered_map<const ui::View*, ui::Rect> inkOfOwner_;  // all the texts a view drew
+  Pixels screen_;                                             // the screen as shown, at kScale
   ui::Rect screenBounds_;
   int64_t screenPixelsWide_ = 0;
 };

@@ -82,6 +82,19 @@ bool isScrolledPartlyAway(const View& picture, const Rect& visible) {
 
 }  // namespace
 
+// Whether the picture and the text are drawn into each other: the picture
+// in front of the text, or behind a text it does not hold (a ground holds
+// the texts laid on it; a picture that the text runs past is no ground,
+// told by all that the text's view draws, as the screen shows it).
+bool Checker::mingles(const View& picture, size_t order, const Rect& visible,
+                      const DrawnScreenText& text) const {
+  if (!text.owner || !shown_.isInFront(*text.owner)) return false;
+  if (picture.isDescendantOf(text.owner) || text.owner->isDescendantOf(&picture)) return false;
+  if (shown_.orderOf(*text.owner) < order) return true;
+  const auto all = inkOfOwner_.find(text.owner);
+  return !visible.insetBy(-1, -1).contains(all != inkOfOwner_.end() ? all->second : text.ink);
+}
+
 // What a picture of a control is to a person: the control itself, drawn
 // only as a picture (every mark of it must read: its figures, the text
 // drawn into it); a sign beside the control's title (an arrow, an icon: its
@@ -139,14 +152,11 @@ void Checker::checkPicture(const ViewPtr& picture, PictureRole role) {
     role = PictureRole::None;
   const bool marks = role == PictureRole::Control || role == PictureRole::Sign;
   const size_t order = shown_.orderOf(*picture);
-  // Texts drawn before it (behind it) where it lies.
+  // Texts it mingles with where it lies.
   bool overText = false;
-  for (const DrawnScreenText& text : drawnTexts_) {
-    if (!text.owner || shown_.orderOf(*text.owner) >= order || !shown_.isInFront(*text.owner))
-      continue;
-    if (picture->isDescendantOf(text.owner) || text.owner->isDescendantOf(picture.get())) continue;
-    overText = overText || !text.ink.intersection(visible).isEmpty();
-  }
+  for (const DrawnScreenText& text : drawnTexts_)
+    overText = overText || (mingles(*picture, order, visible, text) &&
+                            !text.ink.intersection(visible).isEmpty());
   if (!marks && !overText) return;
   const Rect region = onHalfPoints(visible.intersection(screenBounds_));
   if (region.isEmpty()) return;
@@ -167,10 +177,9 @@ void Checker::checkPictureOverText(const ViewPtr& picture, const Rect& region,
   const size_t order = shown_.orderOf(*picture);
   const int width = static_cast<int>(std::lround(region.width() * kScale));
   const int height = static_cast<int>(std::lround(region.height() * kScale));
+  const Rect visible = visiblePart(*picture);
   for (const DrawnScreenText& text : behind) {
-    if (!text.owner || shown_.orderOf(*text.owner) >= order || !shown_.isInFront(*text.owner))
-      continue;
-    if (picture->isDescendantOf(text.owner) || text.owner->isDescendantOf(picture.get())) continue;
+    if (!mingles(*picture, order, visible, text)) continue;
     const Rect ink = text.ink.intersection(region);
     if (ink.isEmpty()) continue;
     const int x0 = std::max(0, static_cast<int>(std::floor((ink.minX() - region.x()) * kScale)));
@@ -188,9 +197,12 @@ void Checker::checkPictureOverText(const ViewPtr& picture, const Rect& region,
     for (const auto& view : shown_.all())
       if (view.get() == text.owner) owner = view;
     const bool ownText = owner && owner->displayedText() == text.text;
+    const bool inFront = shown_.orderOf(*text.owner) < order;
     add(ScreenFault::PictureOverText, picture,
-        "it is drawn over the text \"" + shortText(text.text) + "\"" +
-            (owner && !ownText ? " of " + viewNameOf(*owner) : std::string()),
+        std::string(inFront ? "it is drawn over the text \"" : "the text \"") +
+            shortText(text.text) + "\"" +
+            (owner && !ownText ? " of " + viewNameOf(*owner) : std::string()) +
+            (inFront ? std::string() : " is printed over it"),
         owner);
     // The text reads as covered too; the picture is what covers it.
     if (owner) drop(ScreenFault::TextCovered, *owner);

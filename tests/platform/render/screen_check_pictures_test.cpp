@@ -169,52 +169,68 @@ class Notice : public View {
   }
 };
 
-// The no-data picture (a frame and its caption) stamped over a document's
-// body: over a label, and over text a view draws itself; behind a text it
-// is no fault.
+// The no-data picture (a frame) stamped over a document's body: over a
+// label, over text a view draws itself, and behind a text that runs past
+// it. A picture that holds the text laid on it (a banner) is its ground.
 TEST_F(ScreenCheckTest, PicturesDrawnOverTexts) {
   auto noData = Image::draw({100, 100}, 2, [](GraphicsContext& g) {
     const Color grey = Color::rgb(0xc8, 0xc8, 0xc0);
     g.strokeRoundedRect({18, 30, 64, 48}, 6, grey, 3);
     g.strokeLine({18, 48}, {82, 48}, grey, 3);
   });
+  const std::string body = "本资料供代理人学习使用，请勿外传。";
   struct Case {
     const char* name;
-    std::function<ViewPtr()> body;
+    std::function<ViewPtr()> text;
+    Rect picture;
     bool pictureInFront;
+    const char* finding;  // in the detail, or none
   };
   const Case cases[] = {
       {"over a label",
-       [] {
-         return label("本资料供代理人学习使用，请勿外传。", {10, 140, 300, 20});
+       [&] {
+         return label(body, {10, 140, 300, 20});
        },
-       true},
+       {110, 100, 100, 100},
+       true,
+       "drawn over the text"},
       {"over a view's own text",
        [] {
          return std::make_shared<Notice>(Rect{10, 140, 300, 20});
        },
-       true},
-      {"behind a label",
-       [] {
-         return label("本资料供代理人学习使用，请勿外传。", {10, 140, 300, 20});
+       {110, 100, 100, 100},
+       true,
+       "drawn over the text"},
+      {"behind a label that runs past it",
+       [&] {
+         return label(body, {10, 140, 300, 20});
        },
-       false},
+       {110, 100, 100, 100},
+       false,
+       "is printed over it"},
+      {"behind a label it holds",
+       [&] {
+         return label("保单", {125, 140, 60, 20});
+       },
+       {110, 100, 100, 100},
+       false,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto body = c.body();
+    auto text = c.text();
     auto picture = std::make_shared<ImageView>(noData);
-    picture->setFrame({110, 100, 100, 100});
-    page->view()->addSubview(c.pictureInFront ? body : picture);
-    page->view()->addSubview(c.pictureInFront ? picture : body);
+    picture->setFrame(c.picture);
+    page->view()->addSubview(c.pictureInFront ? text : picture);
+    page->view()->addSubview(c.pictureInFront ? picture : text);
     const auto findings = check();
-    EXPECT_EQ(findings.size(), c.pictureInFront ? 1u : 0u) << all(findings);
-    if (c.pictureInFront && !findings.empty()) {
+    EXPECT_EQ(findings.size(), c.finding ? 1u : 0u) << all(findings);
+    if (c.finding && !findings.empty()) {
       EXPECT_EQ(findings[0].fault, ScreenFault::PictureOverText);
       EXPECT_EQ(findings[0].subject, picture);
-      EXPECT_NE(findings[0].detail.find("本资料"), std::string::npos) << findings[0].detail;
+      EXPECT_NE(findings[0].detail.find(c.finding), std::string::npos) << findings[0].detail;
     }
-    body->removeFromSuperview();
+    text->removeFromSuperview();
     picture->removeFromSuperview();
   }
 }
