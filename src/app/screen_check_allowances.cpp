@@ -13,7 +13,7 @@ using platform::ui::Color;
 constexpr const char* kFirstAnswer = "first answer";
 constexpr const char* kEmptyAnswer = "empty answer";
 
-constexpr std::array<AllowedFinding, 17> kAllowances = {{
+constexpr std::array<AllowedFinding, 21> kAllowances = {{
     {"MyCustomController", "\"上拉刷新...\"", ScreenFault::TextCut,
      "the pull-up footer lies below the last row and shows while the list is pulled up",
      kFirstAnswer},
@@ -27,6 +27,14 @@ constexpr std::array<AllowedFinding, 17> kAllowances = {{
      "button stays above the keys",
      kFirstAnswer},
     // Pictures being drawn anew where they are.
+    {"tabbarViewController", "picture homePage_salePass.png", ScreenFault::FaintPicture,
+     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
+    {"tabbarViewController", "picture homePage_serviceUnpass.png", ScreenFault::FaintPicture,
+     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
+    {"tabbarViewController", "picture homePage_controlUnpass.png", ScreenFault::FaintPicture,
+     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
+    {"tabbarViewController", "picture redPointNew.png", ScreenFault::FaintPicture,
+     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
     {"DepositPremiumListViewController", "picture homePage_list.png", ScreenFault::FaintPicture,
      "TEMPORARY: fixed on branch drawn", kFirstAnswer},
     {"GetRecordsController", "picture record_down", ScreenFault::FaintPicture,

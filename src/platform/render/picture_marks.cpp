@@ -1,5 +1,7 @@
 #include "platform/render/picture_marks.h"
 
+#include <algorithm>
+
 #include "platform/render/screen_check.h"
 
 namespace platform::render {
@@ -17,6 +19,8 @@ constexpr int kSmallestMark = 6;
 constexpr double kPlateShare = 0.5;
 // Pixels this close to a figure's edge blend into what lies behind it.
 constexpr int kEdge = 2;
+// Pixels this close to a hole blend into the ground showing through it.
+constexpr int kHoleRim = 4;
 
 // The groups of pixels where `in` holds that touch each other (eight
 // neighbours), each as its pixels' indexes.
@@ -143,7 +147,21 @@ PictureMarks measurePicture(const Pixels& shown, const Pixels& behind) {
   // Holes: the ground showing through a figure (the inside of a ring, a
   // glyph's counter), against the figure around it.
   std::vector<PictureMark> holes;
-  for (const auto& hole : groupsOf(holesOf(out.changedAt, width, height), width, height)) {
+  const std::vector<char> holePixels = holesOf(out.changedAt, width, height);
+  // Pixels near a hole: the hole's soft rim (wider where the picture is
+  // drawn a little smaller than it is), which the hole's own mark speaks for.
+  std::vector<char> nearHole(size, 0);
+  for (size_t i = 0; i < size; ++i) {
+    if (!holePixels[i]) continue;
+    const int hx = static_cast<int>(i) % width, hy = static_cast<int>(i) / width;
+    for (int dy = -kHoleRim; dy <= kHoleRim; ++dy)
+      for (int dx = -kHoleRim; dx <= kHoleRim; ++dx) {
+        const int nx = hx + dx, ny = hy + dy;
+        if (nx >= 0 && ny >= 0 && nx < width && ny < height)
+          nearHole[static_cast<size_t>(ny) * width + nx] = 1;
+      }
+  }
+  for (const auto& hole : groupsOf(holePixels, width, height)) {
     if (static_cast<int>(hole.size()) < kSmallestMark) continue;
     std::vector<char> rim(size, 0);
     for (int at : hole) {
@@ -179,17 +197,27 @@ PictureMarks measurePicture(const Pixels& shown, const Pixels& behind) {
     const ui::Color body = commonestOver(shown, in, width);
     // Marks inside it, if it is a plate: away from its edge (where it
     // blends into what lies behind), apart from its body's colour.
+    // A mark's soft edge joins it to the rest of the mark (the thin point of
+    // a stroke never reaches the stroke's colour).
     std::vector<char> marked(size, 0);
     int bodyPixels = 0;
     for (int at : figure) {
       const int x = at % width, y = at / width;
       const double away = channelChange(shown.at(x, y), body);
       bodyPixels += away <= kMarkStep / 2 ? 1 : 0;
-      marked[at] = inside(x, y) && away > kMarkStep;
+      marked[at] = inside(x, y) && away > kMarkStep / 2;
     }
+    const auto strong = [&](const std::vector<int>& group) {
+      return std::any_of(group.begin(), group.end(), [&](int at) {
+        return channelChange(shown.at(at % width, at / width), body) > kMarkStep;
+      });
+    };
+    const auto rimOfHole = [&](const std::vector<int>& group) {
+      return std::any_of(group.begin(), group.end(), [&](int at) { return nearHole[at] != 0; });
+    };
     if (bodyPixels >= kPlateShare * static_cast<double>(figure.size()))
       for (const auto& group : groupsOf(marked, width, height))
-        if (static_cast<int>(group.size()) >= kSmallestMark) {
+        if (static_cast<int>(group.size()) >= kSmallestMark && strong(group) && !rimOfHole(group)) {
           out.marks.push_back(
               markOf(PictureMark::Kind::Inside, group, shown, behind, width, &body));
           figureHasMarks[f] = true;
