@@ -4,17 +4,27 @@
 //   agentsim_load PORT
 //
 // At once: gzip bombs (a "param" of ~100 KB inflating to 64 MB, eight at a
-// time), slow connections (a byte every second), Range requests of 400
-// copies of "0-", and 200 sign-ins in parallel; meanwhile one normal client
-// authenticates every 200 ms and times each answer.
+// time, sent under a signed-in session so that they pass the token check and
+// reach the decompressor), 600 slow connections from 127.0.0.1 (300 that
+// send nothing, 300 that send a byte a second), Range requests of 400
+// copies of "0-", and 200 sign-ins in parallel; meanwhile one signed-in
+// client asks for the user header's figures ("5091") every 200 ms and times
+// each answer. Each kind of request is first checked to bring its real
+// answer; the program ends with status 1 when any answer is not the real one.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,27 +38,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 int gPort = 0;
 
+struct Session {
+  std::string token;
+  std::string key;
+};
+
 struct Answer {
   int status = -1;
   std::optional<nlohmann::json> decoded;
+  std::string headerMessage;  // of an envelope without a body
 };
 
-Answer post(const std::string& code, const nlohmann::json& body, const std::string& appToken = "",
-            const std::string& key = "") {
-  auto envelope = service::buildRequestEnvelope({.serviceCode = code,
-                                                 .appToken = appToken,
-                                                 .sessionKey = key,
-                                                 .body = body,
-                                                 .extraHeader = {}});
+Answer postText(const std::string& envelopeText, const std::string& digest,
+                const std::string& key) {
   httplib::Client c("127.0.0.1", gPort);
   c.set_read_timeout(60);
-  auto res = c.Post("/vek/main?digest=" + envelope->digest, envelope->text, "application/json");
+  auto res = c.Post("/vek/main?digest=" + digest, envelopeText, "application/json");
   Answer out;
   if (!res) return out;
   out.status = res->status;
   auto parsed = service::parseJson(res->body);
   if (parsed) {
     const auto& header = service::member(*parsed, "header");
+    out.headerMessage = service::textValue(service::member(header, "message"));
     out.decoded =
         service::decodeAnswerResult(service::member(service::member(*parsed, "body"), "result"),
                                     service::member(header, "auth"), key);
@@ -56,8 +68,69 @@ Answer post(const std::string& code, const nlohmann::json& body, const std::stri
   return out;
 }
 
+Answer post(const std::string& code, const nlohmann::json& body, const Session& session = {}) {
+  auto envelope = service::buildRequestEnvelope({.serviceCode = code,
+                                                 .appToken = session.token,
+                                                 .sessionKey = session.key,
+                                                 .body = body,
+                                                 .extraHeader = {}});
+  if (!envelope) return {};
+  return postText(envelope->text, envelope->digest, session.key);
+}
+
+bool isOk(const Answer& a) {
+  return a.decoded && (*a.decoded)["code"] == 200;
+}
+
 const nlohmann::json kDevice = {
     {"clientType", "03"}, {"factoryOwner", "apple"}, {"deviceNo", "load"}};
+
+// A session signed in as agent01; no value when either step was refused.
+std::optional<Session> signedIn() {
+  auto auth = post("0000", kDevice);
+  if (!isOk(auth)) return std::nullopt;
+  Session session{service::textValue((*auth.decoded)["appToken"]),
+                  service::textValue((*auth.decoded)["key"])};
+  auto in =
+      post("5001", {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", session.key}},
+           session);
+  if (!isOk(in)) return std::nullopt;
+  return session;
+}
+
+// Whether "5091" answered agent01's figures.
+bool isAgentsFigures(const Answer& a) {
+  return isOk(a) && (*a.decoded)["monthPrem"] == 125000 && (*a.decoded)["headPictureId"] == 7;
+}
+
+// A "5001" request of the session whose "param" inflates to a user name of
+// `bytes` zeros: the envelope text and its digest.
+std::pair<std::string, std::string> inflating(const Session& session, size_t bytes) {
+  const std::string text = "{\"userName\":\"" + std::string(bytes, '0') + "\"}";
+  auto param = service::SecurityString::compressAndEncryption_3DES(text, session.key);
+  const std::string envelope =
+      service::compactJson({{"header", {{"appToken", session.token}, {"serviceCode", "5001"}}},
+                            {"body", {{"param", param.value_or("")}}}});
+  return {envelope, service::SecurityString::encryptin_MD5(envelope, session.token)};
+}
+
+int connectLoopback() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(gPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int fail(const char* what) {
+  std::fprintf(stderr, "agentsim_load: %s\n", what);
+  return 1;
+}
 
 }  // namespace
 
@@ -67,6 +140,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   gPort = std::atoi(argv[1]);
+
+  // Each kind of request brings its real answer before the load begins.
+  const auto session = signedIn();
+  if (!session) return fail("agent01 could not sign in");
+  if (!isAgentsFigures(post("5091", {{"userId", "1024"}, {"password", "123456"}}, *session)))
+    return fail("\"5091\" did not answer agent01's figures");
+  // The bomb's shape inflating to 1 MB is read and answered (a refused
+  // sign-in): the same envelope inflating to 64 MB can only be refused by
+  // the decompressor's cap.
+  const auto [small, smallDigest] = inflating(*session, size_t{1} << 20);
+  const auto control = postText(small, smallDigest, session->key);
+  if (!control.decoded || (*control.decoded)["code"] != 201)
+    return fail("a sign-in of 1 MB under the session was not read and answered");
+  httplib::Client plain("127.0.0.1", gPort);
+  auto whole = plain.Get("/vek/servlet/getAttachment?attachmentId=1001");
+  if (!whole || whole->status != 200 || whole->body.rfind("%PDF-", 0) != 0)
+    return fail("attachment 1001 is not its PDF");
+  const size_t documentSize = whole->body.size();
+
   std::atomic<bool> stop{false};
   std::vector<std::thread> load;
 
@@ -74,92 +166,98 @@ int main(int argc, char** argv) {
   std::vector<double> latencies;
   int normalFailures = 0;
   std::thread normal([&] {
+    const auto own = signedIn();
     while (!stop) {
       const auto t0 = Clock::now();
-      auto a = post("0000", kDevice);
+      const bool ok =
+          own && isAgentsFigures(post("5091", {{"userId", "1024"}, {"password", "123456"}}, *own));
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      if (!a.decoded || (*a.decoded)["code"] != 200) ++normalFailures;
+      if (!ok) ++normalFailures;
       latencies.push_back(ms);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
 
-  // Gzip bombs: 8 at a time, 5 rounds.
-  std::atomic<int> bombs{0}, bombsRefused{0};
-  const std::string bombText = "{\"userName\":\"" + std::string(64 << 20, '0') + "\"}";
-  auto bombParam = service::SecurityString::compressAndEncryption_3DES(bombText, "");
-  const std::string bomb = service::compactJson(
-      {{"header", {{"appToken", ""}, {"serviceCode", "5001"}}}, {"body", {{"param", *bombParam}}}});
-  std::printf("gzip bomb: %zu bytes sent, %zu inflated\n", bomb.size(), bombText.size());
+  // Gzip bombs: 8 at a time, 5 rounds, under the signed-in session.
+  std::atomic<int> bombs{0}, bombsAtDecompressor{0};
+  const auto [bomb, bombDigest] = inflating(*session, size_t{64} << 20);
+  std::printf("gzip bomb: %zu bytes sent, %zu inflated\n", bomb.size(), size_t{64} << 20);
   for (int i = 0; i < 8; ++i) {
-    load.emplace_back([&] {
+    load.emplace_back([&, bomb = bomb, bombDigest = bombDigest] {
       for (int round = 0; round < 5; ++round) {
-        httplib::Client c("127.0.0.1", gPort);
-        c.set_read_timeout(60);
-        auto res = c.Post("/vek/main?digest=" + service::SecurityString::encryptin_MD5(bomb, ""),
-                          bomb, "application/json");
+        auto a = postText(bomb, bombDigest, session->key);
         ++bombs;
-        if (res && res->status == 400) ++bombsRefused;
+        // Refused as content that does not decode: past the digest and token.
+        if (a.status == 400 && a.headerMessage == "请求内容无法解析") ++bombsAtDecompressor;
       }
     });
   }
 
-  // Slow connections: 12, a byte a second for 10 s.
-  std::atomic<int> slowEnded{0};
-  for (int i = 0; i < 12; ++i) {
-    load.emplace_back([&] {
-      httplib::Client c("127.0.0.1", gPort);
-      c.set_read_timeout(30);
-      const std::string body(10, ' ');
-      c.Post(
-          "/vek/main?digest=x", body.size(),
-          [&](size_t offset, size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            return sink.write(body.data() + offset, 1);
-          },
-          "application/json");
-      ++slowEnded;
-    });
+  // Slow connections from 127.0.0.1: 300 silent, 300 sending a byte a
+  // second, for 10 s.
+  std::vector<int> silent, dripping;
+  const std::string head =
+      "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: 100\r\n\r\n";
+  for (int i = 0; i < 300; ++i) silent.push_back(connectLoopback());
+  for (int i = 0; i < 300; ++i) {
+    const int fd = connectLoopback();
+    if (fd >= 0) send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    dripping.push_back(fd);
   }
+  const auto opened = static_cast<int>(
+      std::count_if(silent.begin(), silent.end(), [](int fd) { return fd >= 0; }) +
+      std::count_if(dripping.begin(), dripping.end(), [](int fd) { return fd >= 0; }));
+  load.emplace_back([&] {
+    for (int second = 0; second < 10; ++second) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      for (int fd : dripping)
+        if (fd >= 0) send(fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+  });
 
-  // Ranges: 400 copies of "0-", 20 requests.
-  std::atomic<size_t> rangeBytes{0};
+  // Ranges: 400 copies of "0-", 20 requests, each the whole document once.
+  std::atomic<int> rangesWhole{0};
   std::string copies = "bytes=0-";
   for (int i = 0; i < 399; ++i) copies += ",0-";
   load.emplace_back([&] {
     for (int i = 0; i < 20; ++i) {
       httplib::Client c("127.0.0.1", gPort);
       auto res = c.Get("/vek/servlet/getAttachment?attachmentId=1001", {{"Range", copies}});
-      if (res) rangeBytes += res->body.size();
+      if (res && res->status == 206 && res->body == whole->body) ++rangesWhole;
     }
   });
 
   // 200 sign-ins at once.
-  std::atomic<int> signedIn{0};
-  std::vector<std::thread> signIns;
+  std::atomic<int> signIns{0};
+  std::vector<std::thread> signInThreads;
   for (int i = 0; i < 200; ++i) {
-    signIns.emplace_back([&] {
-      auto auth = post("0000", kDevice);
-      if (!auth.decoded) return;
-      const std::string token = service::textValue((*auth.decoded)["appToken"]);
-      const std::string key = service::textValue((*auth.decoded)["key"]);
-      auto in = post("5001", {{"userName", "agent01"}, {"password", "123456"}}, token, key);
-      if (in.decoded && (*in.decoded)["code"] == 200) ++signedIn;
+    signInThreads.emplace_back([&] {
+      if (signedIn()) ++signIns;
     });
   }
-  for (auto& t : signIns) t.join();
+  for (auto& t : signInThreads) t.join();
   for (auto& t : load) t.join();
   stop = true;
   normal.join();
+  for (int fd : silent) close(fd);
+  for (int fd : dripping) close(fd);
 
   std::sort(latencies.begin(), latencies.end());
-  std::printf("gzip bombs: %d sent, %d refused (400)\n", bombs.load(), bombsRefused.load());
-  std::printf("slow connections: %d ended\n", slowEnded.load());
-  std::printf("range answers: %zu bytes in all\n", rangeBytes.load());
-  std::printf("sign-ins: %d of 200 signed in\n", signedIn.load());
+  std::printf("gzip bombs: %d sent, %d refused by the decompressor's cap\n", bombs.load(),
+              bombsAtDecompressor.load());
+  std::printf("slow connections: %d of 600 opened from 127.0.0.1\n", opened);
+  std::printf("range answers: %d of 20 the whole document (%zu bytes) once\n", rangesWhole.load(),
+              documentSize);
+  std::printf("sign-ins: %d of 200 signed in\n", signIns.load());
   if (!latencies.empty())
-    std::printf("normal requests: %zu, %d failed, median %.0f ms, slowest %.0f ms\n",
-                latencies.size(), normalFailures, latencies[latencies.size() / 2],
-                latencies.back());
+    std::printf(
+        "normal requests: %zu, %d failed, median %.0f ms, slowest %.0f ms (goal: under "
+        "1000 ms)\n",
+        latencies.size(), normalFailures, latencies[latencies.size() / 2], latencies.back());
+  if (bombsAtDecompressor != bombs) return fail("a bomb was not refused by the decompressor");
+  if (rangesWhole != 20) return fail("a Range answer was not the merged document");
+  if (signIns != 200) return fail("a sign-in failed");
+  if (normalFailures > 0) return fail("a normal request did not bring agent01's figures");
   return 0;
 }

@@ -6,7 +6,11 @@
 //   agentsim_speed bare              serves on a free port, prints "listening on 127.0.0.1:PORT"
 //   agentsim_speed load PORT N SECS  N clients, each on one kept-alive connection
 //
-// The load prints one line: clients, requests/s, p50 and p99 in ms, failures.
+// The load signs in as agent01 and checks that "5091" answers the agent's
+// figures before it times anything; an answer counts only when it is that
+// answer (a refusal comes with HTTP 200 too). It prints one line: clients,
+// requests/s, p50 and p99 in ms, failures; and ends with status 1 when any
+// request failed.
 #include <httplib.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,14 +56,18 @@ std::string answerBare(const std::string& body, const std::string& digest) {
   nlohmann::json answer;
   if (fixed) {
     answer = {{"code", 200}, {"message", "成功"}, {"appToken", kBareToken}, {"key", kBareKey}};
+  } else if (code == "5001") {
+    const bool known = service::textValue(service::member(*request, "userName")) == "agent01" &&
+                       service::textValue(service::member(*request, "password")) == "123456";
+    answer = known ? nlohmann::json{{"code", 200}, {"message", "成功"}, {"userId", "1024"}}
+                   : nlohmann::json{{"code", 201}, {"message", "用户名或密码错误"}};
   } else {
     if (service::textValue(service::member(*request, "userId")) != "1024" ||
         service::textValue(service::member(*request, "password")) != "123456")
       answer = {{"code", 201}, {"message", "用户未登录或密码错误,请重新登录"}};
     else
-      answer = {{"code", 200},         {"message", "成功"},       {"monthPrem", 125000},
-                {"monthFYC", 38000},   {"teamTotalPrem", 960000}, {"headPictureId", 7},
-                {"realName", "张三丰"}};
+      answer = {{"code", 200},       {"message", "成功"},       {"monthPrem", 125000},
+                {"monthFYC", 38000}, {"teamTotalPrem", 960000}, {"headPictureId", 7}};
   }
   auto result =
       service::SecurityString::compressAndEncryption_3DES(service::compactJson(answer), key);
@@ -95,24 +104,52 @@ Envelope envelopeOf(const std::string& code, const nlohmann::json& body, const s
   return {"/vek/main?digest=" + e->digest, e->text};
 }
 
+// The decoded answer of an envelope text (no value when it does not decode).
+std::optional<nlohmann::json> decoded(const std::string& text, const std::string& key) {
+  auto envelope = service::parseJson(text);
+  if (!envelope) return std::nullopt;
+  return service::decodeAnswerResult(service::member(service::member(*envelope, "body"), "result"),
+                                     service::member(service::member(*envelope, "header"), "auth"),
+                                     key);
+}
+
+// Whether the answer is agent01's own figures.
+bool isAgentsFigures(const std::optional<nlohmann::json>& answer) {
+  return answer && (*answer)["code"] == 200 && (*answer)["monthPrem"] == 125000 &&
+         (*answer)["teamTotalPrem"] == 960000 && (*answer)["headPictureId"] == 7;
+}
+
 int load(int port, int clients, double seconds) {
-  // One session for all clients, as the application holds one.
+  // One session for all clients, as the application holds one, signed in.
   httplib::Client auth("127.0.0.1", port);
   const auto hello = envelopeOf("0000", {{"factoryOwner", "apple"}, {"deviceNo", "speed"}}, "", "");
   auto res = auth.Post(hello.path, hello.text, "application/json");
-  if (!res || res->status != 200) {
+  auto answer = res && res->status == 200 ? decoded(res->body, "") : std::nullopt;
+  if (!answer || (*answer)["code"] != 200) {
     std::fprintf(stderr, "no authentication\n");
     return 1;
   }
-  auto envelope = service::parseJson(res->body);
-  auto answer = envelope ? service::decodeAnswerResult(
-                               service::member(service::member(*envelope, "body"), "result"),
-                               service::member(service::member(*envelope, "header"), "auth"), "")
-                         : std::nullopt;
-  if (!answer) return 1;
   const std::string token = service::textValue((*answer)["appToken"]);
   const std::string key = service::textValue((*answer)["key"]);
+  const auto signIn = envelopeOf(
+      "5001", {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", key}}, token, key);
+  res = auth.Post(signIn.path, signIn.text, "application/json");
+  answer = res ? decoded(res->body, key) : std::nullopt;
+  if (!answer || (*answer)["code"] != 200) {
+    std::fprintf(stderr, "the sign-in was refused: %s\n", answer ? answer->dump().c_str() : "");
+    return 1;
+  }
   const auto figures = envelopeOf("5091", {{"userId", "1024"}, {"password", "123456"}}, token, key);
+  // The answer every request must bring, checked once in full: later ones
+  // that are the same text are the same answer.
+  res = auth.Post(figures.path, figures.text, "application/json");
+  answer = res ? decoded(res->body, key) : std::nullopt;
+  if (!res || res->status != 200 || !isAgentsFigures(answer)) {
+    std::fprintf(stderr, "\"5091\" did not answer the agent's figures: %s\n",
+                 answer ? answer->dump().c_str() : "no answer");
+    return 1;
+  }
+  const std::string expected = res->body;
 
   std::mutex mutex;
   std::vector<double> latencies;
@@ -129,7 +166,9 @@ int load(int port, int clients, double seconds) {
         const auto t0 = Clock::now();
         auto r = c.Post(figures.path, figures.text, "application/json");
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!r || r->status != 200) ++failures;
+        if (!r || r->status != 200 ||
+            (r->body != expected && !isAgentsFigures(decoded(r->body, key))))
+          ++failures;
       }
       std::lock_guard lock(mutex);
       latencies.insert(latencies.end(), mine.begin(), mine.end());
@@ -142,6 +181,10 @@ int load(int port, int clients, double seconds) {
   };
   std::printf("clients %d: %.0f requests/s, p50 %.2f ms, p99 %.2f ms, %d failed\n", clients,
               static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99), failures.load());
+  if (failures > 0) {
+    std::fprintf(stderr, "%d requests did not bring the agent's figures\n", failures.load());
+    return 1;
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/form_parts.h"
+#include "kit/keyboard_room.h"
 #include "kit/look.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
@@ -16,9 +17,8 @@ namespace {
 using platform::ui::Color;
 using platform::ui::Rect;
 
-// The resting and raised centres, shared by every feedback screen.
+// The resting centre, shared by every feedback screen.
 platform::ui::Point restingCentre;
-platform::ui::Point raisedCentre;
 
 }  // namespace
 
@@ -73,7 +73,21 @@ void FeedbackViewController::outsideTap(platform::ui::GestureRecognizer& tap) {
 void FeedbackViewController::viewDidAppear(bool animated) {
   UINavigationExtends::viewDidAppear(animated);
   restingCentre = view()->center();
-  raisedCentre = {restingCentre.x, restingCentre.y - kRaise};
+}
+
+platform::ui::Point FeedbackViewController::raisedCentre() {
+  // Raised for the keyboard only as far as "提 交" needs (a fixed 55 put the
+  // first line typed under the navigation bar), and never so far that the
+  // text's top goes under the bar.
+  auto root = view();
+  const double restingTop = restingCentre.y - root->bounds().height() / 2;
+  double barBottom = 0;
+  if (auto nav = navigationController(); nav && nav->navigationBar())
+    barBottom = nav->navigationBar()->convertRect(nav->navigationBar()->bounds(), nullptr).maxY();
+  const double lift =
+      kit::liftAboveKeyboard(restingTop + commitBut_->frame().maxY(), kKeyboardGap,
+                             restingTop + feedContentView_->frame().y() - barBottom);
+  return {restingCentre.x, restingCentre.y - lift};
 }
 
 void FeedbackViewController::moveTo(platform::ui::Point centre) {
@@ -84,7 +98,7 @@ void FeedbackViewController::moveTo(platform::ui::Point centre) {
 bool FeedbackViewController::textViewShouldBeginEditing(platform::ui::TextView& textView) {
   if (textView.text() == kPrompt) textView.setText("");
   textView.setTextColor(kit::look::caption());
-  moveTo(raisedCentre);
+  moveTo(raisedCentre());
   return true;
 }
 

@@ -12,12 +12,14 @@
 
 // Feedback ("反馈"): a free-text opinion sent with "5003". The text view
 // starts with the prompt "请输入反馈内容", which counts as empty; editing
-// raises the view 55 points, and a tap on the screen or the navigation bar
-// puts it back.
+// raises the view as far as the keyboard needs (the text's top staying under
+// the navigation bar), and a tap on the screen or the navigation bar puts it
+// back.
 class FeedbackViewController : public UINavigationExtends, public platform::ui::TextViewDelegate {
  public:
   static constexpr const char* kPrompt = "请输入反馈内容";
-  static constexpr double kRaise = 55;
+  // The room kept between "提 交" and the keyboard while raised.
+  static constexpr double kKeyboardGap = 8;
   static constexpr double kMoveSeconds = 0.5;
 
   void viewDidLoad() override;
@@ -37,6 +39,8 @@ class FeedbackViewController : public UINavigationExtends, public platform::ui::
   void sent(const nlohmann::json& answer);
   void outsideTap(platform::ui::GestureRecognizer& tap);
   void moveTo(platform::ui::Point centre);
+  // Where the view's centre goes while the text is edited.
+  platform::ui::Point raisedCentre();
 
   std::shared_ptr<platform::ui::Label> topDesLabel_;
   std::shared_ptr<platform::ui::TextView> feedContentView_;

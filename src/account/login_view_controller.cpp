@@ -3,6 +3,7 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/look.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/background.h"
@@ -175,16 +176,19 @@ void LoginViewController::onclickTap() {
   returnKey();
 }
 
-void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField& field) {
+void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField&) {
+  // Both fields, the box and "登录" stay above the keyboard (a fixed lift left
+  // "登录" under the keys on a short screen); no keys, no move.
   auto root = view();
-  if (root->frame().y() == kRaisedY) return;
-  double y = kRaisedY;
-  if (field.tag() <= 0) y = platform::ui::Device::current().hasFlatBars() ? 64 : 0;
+  const double lift =
+      kit::liftAboveKeyboard(loginsubmitObj_->frame().maxY(), kKeyboardGap,
+                             usernameObj_->frame().y() - platform::ui::Screen::kStatusBarHeight);
+  if (root->frame().y() == -lift) return;
   const auto screen = platform::ui::Screen::main().bounds();
   platform::ui::View::beginAnimations(kResizeName);
   platform::ui::View::setAnimationDuration(kResizeSeconds);
   platform::ui::View::setAnimationCurve(platform::ui::AnimationCurve::EaseInOut);
-  root->setFrame(Rect(0, y, root->frame().width(), screen.height() - 64));
+  root->setFrame(Rect(0, -lift, root->frame().width(), screen.height()));
   platform::ui::View::commitAnimations();
 }
 

@@ -24,7 +24,10 @@ class LoginViewController : public platform::ui::ViewController,
   // The user defaults key of the last agent who signed in on this device.
   static constexpr const char* kLastAgentKey = "lastSignedInUserName";
   static constexpr const char* kBuildNumberKey = "CFBundleVersion";
-  static constexpr double kRaisedY = -100;
+  // While a field is edited the view rises just enough for "登录" to stand
+  // this far above the keyboard, and never so far that the user-name field
+  // goes under the status bar.
+  static constexpr double kKeyboardGap = 8;
 
   void viewDidLoad() override;
   // Runs on the background thread: the app authentication.

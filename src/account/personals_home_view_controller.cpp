@@ -6,6 +6,7 @@
 #include "account/question_view_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/screen_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -354,7 +355,7 @@ bool PersonalSHomeViewController::textFieldShouldBeginEditing(platform::ui::Text
   const double bottom =
       tableV_->frame().y() + tableV_->rectForRowAtIndexPath(*path).y() + field.frame().height();
   const double room = tableV_->contentOffset().y + (screenHeight() - 64 - bottom);
-  const float lift = static_cast<float>(kKeyboardHeight - room - 10);
+  const float lift = static_cast<float>(kit::keyboardAllowance(kKeyboardHeight) - room - 10);
   if (lift > 0) {
     std::weak_ptr<PersonalSHomeViewController> weak = sharedAs<PersonalSHomeViewController>();
     platform::ui::View::animate(

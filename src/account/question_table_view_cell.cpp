@@ -212,7 +212,10 @@ void QuestionTableViewCell::layout(const nlohmann::json& record, bool open, Layo
         bottomButton(Rect(0, line->frame().y() + 1, w - 20, 40), "下载", 0x79c352, "downBtn");
     bottom = {line, downBtn_};
   } else if (kind == Layout::Transfer) {
-    auto line = divider(Rect(0, 146 + 24.0 * static_cast<double>(n), w - 20, 1));
+    // Under the rows as they were measured, as in the download layout: at 24
+    // a row a wrapped value (a long "失败原因") ran under the divider and the
+    // buttons' top line.
+    auto line = divider(Rect(0, 146 + offset, w - 20, 1));
     const double b = (w - 22) / 3;
     const double y = line->frame().y() + 1;
     continueBtn_ = bottomButton(Rect(0, y, b, 40), "继续转账", 0xfc8320, "continueBtn");

@@ -51,6 +51,23 @@ std::optional<std::string> runDragCommand(platform::ui::TestDriver& driver,
   return std::nullopt;
 }
 
+std::optional<std::string> runDoubleClickCommand(platform::ui::TestDriver& driver,
+                                                 const std::string& argument) {
+  // The second tap as soon as the first has been handled: the quickest
+  // double click, on the real clock as in tests.
+  constexpr double kGap = 0;
+  if (const auto n = numbersOf(argument); n && !n->empty()) {
+    if (n->size() != 2 || (*n)[0] < 0 || (*n)[1] < 0) return "needs X and Y, in points";
+    if (!driver.doubleTapAt({(*n)[0], (*n)[1]}, kGap)) return "nothing there takes a touch";
+    return std::nullopt;
+  }
+  auto view = driver.findByOutlet(argument);
+  if (!view) view = driver.findByText(argument);
+  if (!view) return "no view has this outlet name or text";
+  if (!driver.doubleTap(view, kGap)) return "nothing there takes a touch";
+  return std::nullopt;
+}
+
 std::optional<std::string> runScrollCommand(platform::ui::TestDriver& driver,
                                             const std::string& argument) {
   const size_t space = argument.find_last_of(" \t");

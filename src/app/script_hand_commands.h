@@ -14,6 +14,13 @@
 std::optional<std::string> runDragCommand(platform::ui::TestDriver& driver,
                                           const std::string& argument);
 
+// "X Y" or "OUTLET|TEXT": a double click (two taps, the second as soon as
+// the first has been handled) at that point, or in the middle of the view of
+// that outlet name, or else of the one showing TEXT; the second tap does not
+// wait for a screen the first one opened.
+std::optional<std::string> runDoubleClickCommand(platform::ui::TestDriver& driver,
+                                                 const std::string& argument);
+
 // "OUTLET|TEXT DY": the scroll view of that outlet name, or the one that holds
 // the view showing TEXT, moves its content by DY points (down for a positive
 // DY), within its content.

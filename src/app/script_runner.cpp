@@ -25,26 +25,13 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 20> kVerbs = {{{"tap", true},
-                                          {"tap-at", true},
-                                          {"tap-tag", true},
-                                          {"tap-outlet", true},
-                                          {"alert", true},
-                                          {"type", true},
-                                          {"return", false},
-                                          {"wait", true},
-                                          {"ready", false},
-                                          {"expect", true},
-                                          {"absent", true},
-                                          {"timeout", true},
-                                          {"snapshot", true},
-                                          {"state", true},
-                                          {"notify", true},
-                                          {"open", true},
-                                          {"drag", true},
-                                          {"scroll", true},
-                                          {"check", false},
-                                          {"quit", false}}};
+constexpr std::array<Verb, 21> kVerbs = {
+    {{"tap", true},      {"tap-at", true},       {"tap-tag", true}, {"tap-outlet", true},
+     {"alert", true},    {"type", true},         {"return", false}, {"wait", true},
+     {"ready", false},   {"expect", true},       {"absent", true},  {"timeout", true},
+     {"snapshot", true}, {"state", true},        {"notify", true},  {"open", true},
+     {"drag", true},     {"double-click", true}, {"scroll", true},  {"check", false},
+     {"quit", false}}};
 
 std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -285,6 +272,8 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     if (!kit::openScreen(className, setup, error)) return error;
   } else if (command.verb == "drag") {
     return runDragCommand(driver_, arg);
+  } else if (command.verb == "double-click") {
+    return runDoubleClickCommand(driver_, arg);
   } else if (command.verb == "scroll") {
     return runScrollCommand(driver_, arg);
   } else if (command.verb == "check") {

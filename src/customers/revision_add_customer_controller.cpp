@@ -4,6 +4,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -181,7 +182,7 @@ bool Revision_AddCustomerController::textFieldShouldBeginEditing(platform::ui::T
       const double fromTop = myTable_->rectForRowAtIndexPath(*path).y() + field.frame().height();
       const double scroll = myTable_->contentOffset().y;
       const double fromBottom = belowBarHeight() - fromTop + scroll;
-      const double up = kKeyboardClearance - fromBottom;
+      const double up = kit::keyboardAllowance(kKeyboardClearance) - fromBottom;
       if (up >= 0) {
         auto root = view();
         platform::ui::View::animate(0.5, [root, up] {

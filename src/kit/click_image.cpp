@@ -35,6 +35,20 @@ std::weak_ptr<View>& viewerRoot() {
   return root;
 }
 
+// The viewer's root over the window: a tap closes it, and so does Escape.
+class ViewerRoot : public View {
+ public:
+  ViewerRoot(const Rect& frame, std::function<void()> close)
+      : View(frame), close_(std::move(close)) {}
+  bool accessibilityPerformEscape() override {
+    close_();
+    return true;
+  }
+
+ private:
+  std::function<void()> close_;
+};
+
 }  // namespace
 
 ClickImage::~ClickImage() {
@@ -73,7 +87,9 @@ void ClickImage::showImage(const std::shared_ptr<ImageView>& thumbnail) {
   thumbnail_ = thumbnail;
   const Rect screen = Screen::main().bounds();
 
-  auto root = std::make_shared<View>(Rect(0, 0, screen.width(), screen.height()));
+  auto root = std::make_shared<ViewerRoot>(
+      Rect(0, 0, screen.width(), screen.height()),
+      platform::weakCall(sharedAs<ClickImage>(), &ClickImage::hideImage));
   root->setBackgroundColor(Color{0, 0, 0, 0});
   platform::log("goBackgroundView.frame", platform::ui::toString(root->frame()));
 
@@ -115,7 +131,7 @@ void ClickImage::loadView(const std::shared_ptr<BrowseScroll>& scroll, const std
   scroll->setUserInteractionEnabled(false);
   platform::log("urlobj", url);
   if (connection_) connection_->clearCallbacksAndCancel();
-  connection_ = platform::HttpRequest::get(url);
+  connection_ = platform::HttpRequest::getPicture(url);
   std::weak_ptr<ClickImage> weakSelf = sharedAs<ClickImage>();
   connection_->onResponseHeaders = [weakSelf](platform::HttpRequest&) {
     if (auto self = weakSelf.lock()) self->dataBuffer_.clear();

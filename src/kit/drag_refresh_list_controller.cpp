@@ -1,5 +1,6 @@
 #include "kit/drag_refresh_list_controller.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "kit/list_rows.h"
@@ -42,7 +43,11 @@ void DragRefreshListController::setupStrings() {
 
 void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNumber,
                                                                  float cellHeigh) {
-  const float y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
+  // Under the rows counted, and never over the table's last row: a list whose
+  // sections add headers or footers to the rows reaches further than the
+  // rows alone.
+  double y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
+  if (auto table = myTable()) y = std::max(y, table->contentSize().height + 10);
   const double width = platform::ui::Screen::main().bounds().width();
   const Rect frame(0, y, width, kFooterHeight);
   if (refreshFooterView_) {

@@ -51,6 +51,13 @@ void DropListView::showDropDown(const std::shared_ptr<platform::ui::Button>& but
   setAccessibilityViewIsModal(true);
 }
 
+bool DropListView::accessibilityPerformEscape() {
+  if (!isUnwind_) return false;
+  if (dropBtn_) dropBtn_->setSelected(false);
+  hideDropDown();
+  return true;
+}
+
 void DropListView::hideDropDown() {
   View::animate(kUnrollDuration, [&] { place(0); });
   isUnwind_ = false;

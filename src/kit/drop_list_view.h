@@ -39,6 +39,9 @@ class DropListView : public platform::ui::View,
                     const std::shared_ptr<platform::ui::View>& view,
                     const platform::ui::Rect& rect);
   void hideDropDown();
+  // Escape while the list is open: closed as a tap beside it closes it
+  // (its button unselected).
+  bool accessibilityPerformEscape() override;
   // A row's tap recognizer.
   void onTap(platform::ui::GestureRecognizer& recognizer);
 

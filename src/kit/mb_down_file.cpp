@@ -75,7 +75,7 @@ void MBDownFile::showNoAttachment() {
 }
 
 void MBDownFile::loadUrl(const std::string& url) {
-  auto request = platform::HttpRequest::get(url);
+  auto request = platform::HttpRequest::get(url, platform::ByteCap::documents());
   request->timeout = kDownloadTimeout;
   // The callbacks keep this object until the download has ended.
   auto self = shared_from_this();

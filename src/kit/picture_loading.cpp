@@ -40,7 +40,7 @@ void loadImage(const std::shared_ptr<platform::ui::ImageView>& view,
   const uint64_t load = ++loads;
   latestLoads()[view.get()] = load;
   view->setImage(placeholder);
-  auto request = platform::HttpRequest::get(url);
+  auto request = platform::HttpRequest::getPicture(url);
   std::weak_ptr<platform::ui::ImageView> target = view;
   const platform::ui::ImageView* key = view.get();
   request->onFailed = [key, load](platform::HttpRequest&) { endLoad(key, load); };
@@ -113,7 +113,7 @@ void fetchPictureFor(platform::ui::ViewController& screen, const std::string& ur
     uint64_t departure = 0;
   };
   auto fetch = std::make_shared<Fetch>(Fetch{screen.weak_from_this(), std::move(done)});
-  auto request = platform::HttpRequest::get(url);
+  auto request = platform::HttpRequest::getPicture(url);
   request->timeout = timeout;
   fetch->departure = screen.addDepartureObserver(
       [fetch, weakRequest = std::weak_ptr<platform::HttpRequest>(request)] {

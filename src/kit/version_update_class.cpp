@@ -98,7 +98,8 @@ void VersionUpdateClass::checkVersion() {
     checkOverlay() = NetActivity::initWithText(kCheckingText, host);
   }
   auto request = platform::HttpRequest::formPost(
-      lookup, {{"id", platform::Settings::shared().text(platform::setting::kStoreAppId)}});
+      lookup, {{"id", platform::Settings::shared().text(platform::setting::kStoreAppId)}},
+      platform::ByteCap::answers());
   request->timeout = kLookupTimeout;
   std::weak_ptr<VersionUpdateClass> weak = weak_from_this();
   request->onFinished = [weak](platform::HttpRequest& r) {

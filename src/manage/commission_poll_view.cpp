@@ -183,6 +183,14 @@ void CommissionPollView::keyboardToHidden() {
   });
 }
 
+bool CommissionPollView::accessibilityPerformEscape() {
+  if (dateField_ && dateField_->isFirstResponder())
+    dateField_->resignFirstResponder();
+  else
+    hiddenSelf();
+  return true;
+}
+
 void CommissionPollView::hiddenSelf() {
   if (auto holder = superview()) {
     holder->removeFromSuperview();

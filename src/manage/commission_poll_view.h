@@ -39,6 +39,9 @@ class CommissionPollView : public platform::ui::View,
   }
 
   void hiddenSelf();
+  // Escape: the typing ends first, then the pop-up closes as its close
+  // button closes it.
+  bool accessibilityPerformEscape() override;
   void beginToCommit(platform::ui::Control& sender);
   void readyToShowCalendar(platform::ui::Control& sender);
   void monthPickerDidChangeDate(platform::ui::MonthYearPicker& picker) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "platform/ui/navigation_controller.h"
 #include "service/download/attachment_download_texts.h"
@@ -91,18 +92,44 @@ void DownloadListsScreen::getResouce(const Resouce& given) {
   listsChanged();
 }
 
-void DownloadListsScreen::downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) {
-  if (!resouce) return;
-  const auto downloading = downloadingRecords();
+namespace {
+
+// The stored record of that download and its row in the downloading list;
+// no record when it is not listed there.
+std::pair<std::shared_ptr<Resouce>, int> downloadingRowOf(const std::shared_ptr<Resouce>& resouce) {
+  if (!resouce) return {nullptr, 0};
+  const auto downloading = DownloadListsScreen::downloadingRecords();
   const auto found = std::find_if(downloading.begin(), downloading.end(), [&](const auto& r) {
     return r->resouceID == resouce->resouceID;
   });
-  if (found == downloading.end()) return;
-  const int row = static_cast<int>(found - downloading.begin());
-  auto record = *found;
+  if (found == downloading.end()) return {nullptr, 0};
+  return {*found, static_cast<int>(found - downloading.begin())};
+}
+
+}  // namespace
+
+void DownloadListsScreen::downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) {
+  const auto [record, row] = downloadingRowOf(resouce);
+  if (!record) return;
   record->resouceDown = "1";
   Resouce::updateResouce(*record);
-  if (auto driver = driverOf(record->resouceID)) {
+  endDownload(record->resouceID, row);
+  rightTableV_->reloadData();
+  listsChanged();
+}
+
+void DownloadListsScreen::downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) {
+  const auto [record, row] = downloadingRowOf(resouce);
+  if (!record) return;
+  // Nothing would ever complete it: no record is left waiting at 0 %.
+  Resouce::deleteResouce(*record);
+  endDownload(record->resouceID, row);
+  listsChanged();
+  kit::showAlert(kDownloadFailedText);
+}
+
+void DownloadListsScreen::endDownload(const std::string& resouceID, int row) {
+  if (auto driver = driverOf(resouceID)) {
     if (driver->downloadRequest())
       NetWorkQueue::sharedInstance().removeRequest(driver->downloadRequest());
     requestArr_.erase(std::remove(requestArr_.begin(), requestArr_.end(), driver),
@@ -114,8 +141,6 @@ void DownloadListsScreen::downloadDoneByResouce(const std::shared_ptr<Resouce>& 
   const auto still = downloadingRecords();
   for (size_t i = 0; i < still.size(); ++i)
     if (auto driver = driverOf(still[i]->resouceID)) driver->updateIndex({0, static_cast<int>(i)});
-  rightTableV_->reloadData();
-  listsChanged();
 }
 
 void DownloadListsScreen::OnclickCustomerTag(int64_t tag) {

@@ -21,9 +21,10 @@ class NavigationController;
 // two lists read from the download records for every question (resouceDown
 // "0" and "1", in table order), the drivers of the downloads started here
 // (requestArr, in start order), adding a download, and moving a finished
-// one to the downloaded list. As an observer of the download queue it
-// writes the running downloads' size, percentage and speed into their rows
-// while those are on screen.
+// one to the downloaded list. A download that can never complete leaves
+// the downloading list and its record goes, with the alert "下载失败". As
+// an observer of the download queue it writes the running downloads' size,
+// percentage and speed into their rows while those are on screen.
 class DownloadListsScreen : public UINavigationExtends,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate,
@@ -33,6 +34,7 @@ class DownloadListsScreen : public UINavigationExtends,
  public:
   static constexpr double kStripHeight = 47;
   static constexpr double kRowHeight = 70;
+  static constexpr const char* kDownloadFailedText = "下载失败";
 
   static Resouce::List downloadingRecords();
   static Resouce::List downloadedRecords();
@@ -43,6 +45,7 @@ class DownloadListsScreen : public UINavigationExtends,
   // unless a stored record has its id.
   void getResouce(const Resouce& record);
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void OnclickCustomerTag(int64_t tag) override;
 
   // Pushes this screen on the stack; a screen still on another stack
@@ -74,6 +77,10 @@ class DownloadListsScreen : public UINavigationExtends,
   void holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver, const std::string& id);
   // The driver holding the record, if any.
   std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID) const;
+  // The record's download has ended: its driver and transfer are let go and
+  // its row leaves the downloading list (the record already changed or
+  // gone), the other drivers told their rows.
+  void endDownload(const std::string& resouceID, int row);
   // The row's cell in the downloading list while it is on screen.
   std::shared_ptr<KnowledgeDownloadTableViewCell> visibleDownloadingCell(int row);
   // Fills a row of either list with the record (both managers' rows).

@@ -142,7 +142,8 @@ void KnowledgeDetailViewController::addAttachmentObj() {
     heading->setFont(platform::ui::Font::systemFont(13));
     scrollPanelObj_->addSubview(heading);
     linksTop = heading->frame().y() + heading->frame().height() + 10;
-  } else {
+  } else if (text(dicObj_, "content").empty()) {
+    // Nothing to read: no body and no attachments. A body is shown as it is.
     noDataView()->setHidden(false);
     view()->bringSubviewToFront(noDataView());
   }

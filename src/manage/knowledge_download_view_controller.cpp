@@ -105,8 +105,10 @@ void KnowledgeDownloadViewController::open(const Resouce& record) {
     case Opener::Movie:
       stopAudio();
       // A video the player cannot play is a file that cannot be opened.
-      platform::device::MoviePlayerViewController::present(*file, sharedAs<ViewController>(), true,
-                                                           [] { kit::showAlert(kFileErrorText); });
+      // Titled by the attachment's name, not by the stored file's.
+      platform::device::MoviePlayerViewController::present(
+          *file, sharedAs<ViewController>(), true, [] { kit::showAlert(kFileErrorText); },
+          record.resouceName);
       break;
     case Opener::Audio:
       stopAudio();

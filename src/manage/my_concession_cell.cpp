@@ -1,6 +1,7 @@
 #include "manage/my_concession_cell.h"
 
 #include "platform/ui/font.h"
+#include "platform/ui/layer.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ MyConcessionCell::MyConcessionCell()
   Accountstotal = value(Rect(155, 88, 70, 44), 10, "Accountstotal");
   checkButton = std::make_shared<platform::ui::Button>(Rect(230, 95, 60, 30));
   checkButton->setTitle("查看");
+  // A framed button in the bars' dark orange on the white row (a button's
+  // white title alone could not be seen there).
+  const auto ink = platform::ui::Color::rgb(0xcc, 0x5a, 0x00);
+  checkButton->setTitleColor(ink);
+  checkButton->titleLabel()->setFont(platform::ui::Font::systemFont(14));
+  checkButton->layer().setBorderColor(ink);
+  checkButton->layer().setBorderWidth(1);
+  checkButton->layer().setCornerRadius(4);
   checkButton->setRestorationIdentifier("checkButton");
   content->addSubview(checkButton);
 }

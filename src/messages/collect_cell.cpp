@@ -2,7 +2,6 @@
 
 #include "kit/color_process.h"
 #include "messages/message_cell_parts.h"
-#include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -43,10 +42,7 @@ void CollectCell::updateMessVo(const std::shared_ptr<MessageVO>& message) {
   contentValue_->setFrame(Rect(10, 48, message_rows::kTextWidth, t));
   contentValue_->setText(content);
   message_cell::layPictures(*this, boxes_, *message, {10, 48 + t + 10});
-  const double band = message_rows::cardPictureBand(message_list::pictureCount(*message));
-  const auto size = isselect_->frame().size;
-  isselect_->setFrame(Rect(message_rows::kTextWidth - size.width, 48 + t + band - size.height,
-                           size.width, size.height));
+  message_cell::placeTickBox(*isselect_, *contentValue_, boxes_, message_rows::kTextWidth);
   bringSubviewToFront(isselect_);
   isselect_->setSelected(voObj_ && voObj_->checked == "YES");
 }

@@ -19,14 +19,18 @@ using platform::ui::Rect;
 
 namespace {
 
+const platform::ui::Color kPanelColour = platform::ui::Color::rgb(0xf7, 0xf5, 0xf2);
+const platform::ui::Color kPanelLineColour = platform::ui::Color::rgb(0xd9, 0xd4, 0xcc);
+
+// A panel button shows its picture (mark and caption) at the picture's own
+// size in its middle: stretched with caps of 161 points into a button half
+// the screen wide, the caption was squeezed to half its width.
 std::shared_ptr<platform::ui::Button> panelButton(const Rect& frame, const std::string& image,
                                                   int64_t tag) {
   auto button = std::make_shared<platform::ui::Button>(frame);
-  if (auto normal = platform::ui::Image::named(image))
-    button->setBackgroundImage(normal->stretchable(161, 63));
-  if (auto pressed = platform::ui::Image::named(image + "_press"))
-    button->setBackgroundImage(pressed->stretchable(161, 63),
-                               platform::ui::kControlStateHighlighted);
+  button->setImage(platform::ui::Image::named(image));
+  button->setImage(platform::ui::Image::named(image + "_press"),
+                   platform::ui::kControlStateHighlighted);
   button->setTag(tag);
   return button;
 }
@@ -52,7 +56,10 @@ void MessAgeViewController::addBottomView() {
   const Rect screen = platform::ui::Screen::main().bounds();
   const double w = screen.width();
   auto panel = std::make_shared<platform::ui::View>(Rect(0, screen.height() - 126, w, 62));
+  panel->setBackgroundColor(kPanelColour);
   panel->setHidden(true);
+  auto topLine = std::make_shared<platform::ui::View>(Rect(0, 0, w, 0.5));
+  topLine->setBackgroundColor(kPanelLineColour);
   auto remove = panelButton(Rect(0, 0, w / 2 - 0.8, 62), "delete", kDeleteTag);
   auto line = std::make_shared<platform::ui::ImageView>(Rect(w / 2 - 0.8, 0, 1.6, 62));
   line->setImage(platform::ui::Image::named("Penline"));
@@ -66,6 +73,7 @@ void MessAgeViewController::addBottomView() {
     panel->addSubview(button);
   }
   panel->addSubview(line);
+  panel->addSubview(topLine);
   view()->addSubview(panel);
   setBottomPanel(panel);
 }

@@ -1,8 +1,9 @@
 #include "messages/mess_table_view_cell.h"
 
+#include <algorithm>
+
 #include "kit/color_process.h"
 #include "messages/message_cell_parts.h"
-#include "messages/message_list_support.h"
 #include "messages/message_row_heights.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -17,12 +18,14 @@ MessTableViewCell::MessTableViewCell(std::string reuseIdentifier)
 
 std::shared_ptr<MessTableViewCell> MessTableViewCell::forRow(
     platform::ui::TableView& table, const std::string& identifier,
-    const std::shared_ptr<MessageVO>& message) {
+    const std::shared_ptr<MessageVO>& message, bool wholeText) {
   auto cell = std::dynamic_pointer_cast<MessTableViewCell>(table.dequeueReusableCell(identifier));
   if (!cell) {
     cell = std::make_shared<MessTableViewCell>(identifier);
     getCornerRadiusView(*cell);
   }
+  cell->wholeText_ = wholeText;
+  cell->contentLabel_->setNumberOfLines(wholeText ? 0 : 2);
   cell->setVoObj(message);
   cell->updateMessVo(message);
   return cell;
@@ -56,14 +59,12 @@ void MessTableViewCell::updateMessVo(const std::shared_ptr<MessageVO>& message) 
   const std::string content = message->content.value_or("");
   pushTimeLabel_->setText(message->pushTime.value_or(""));
   const double h = message_rows::textHeight(content);
-  contentLabel_->setFrame(Rect(10, 41, width - 40, h < 20 ? 20 : 40));
+  const double shown = wholeText_ ? std::max(20.0, h) : h < 20 ? 20 : 40;
+  contentLabel_->setFrame(Rect(10, 41, width - 40, shown));
   contentLabel_->setText(content);
   const double top = contentLabel_->frame().maxY() + 10;
   message_cell::layPictures(*this, boxes_, *message, {10, top});
-  const double band = message_rows::listPictureBand(message_list::pictureCount(*message));
-  const auto size = isselect_->frame().size;
-  isselect_->setFrame(
-      Rect(width - 40 - size.width, top + band - size.height, size.width, size.height));
+  message_cell::placeTickBox(*isselect_, *contentLabel_, boxes_, width - 40);
   bringSubviewToFront(isselect_);
   isselect_->setSelected(voObj_ && voObj_->checked == "YES");
 }

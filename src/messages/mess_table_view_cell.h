@@ -10,16 +10,19 @@
 #include "service/records/message_records.h"
 
 // The message card of the message list and of the pushed message: push
-// time, at most two lines of text, the pictures four a line and, in edit
-// mode, the tick box at the bottom right of the pictures.
+// time, at most two lines of text (the whole text where the row is made as
+// tall as it), the pictures four a line and, in edit mode, the tick box at
+// the right under the text and pictures.
 class MessTableViewCell : public PublicTableViewCell {
  public:
   explicit MessTableViewCell(std::string reuseIdentifier = {});
   // The table's cell under the identifier, or a new one with rounded
   // corners, showing the message.
+  // wholeText: every line of the text (the pushed message), not two.
   static std::shared_ptr<MessTableViewCell> forRow(platform::ui::TableView& table,
                                                    const std::string& identifier,
-                                                   const std::shared_ptr<MessageVO>& message);
+                                                   const std::shared_ptr<MessageVO>& message,
+                                                   bool wholeText = false);
 
   void addView();
   void updateMessVo(const std::shared_ptr<MessageVO>& message);
@@ -40,4 +43,5 @@ class MessTableViewCell : public PublicTableViewCell {
   std::shared_ptr<platform::ui::Button> isselect_;
   std::shared_ptr<MessageVO> voObj_;
   std::vector<platform::ui::ViewPtr> boxes_;
+  bool wholeText_ = false;
 };

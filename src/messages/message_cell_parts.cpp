@@ -1,5 +1,7 @@
 #include "messages/message_cell_parts.h"
 
+#include <algorithm>
+
 #include "kit/click_image.h"
 #include "kit/picture_loading.h"
 #include "service/codec/json_values.h"
@@ -40,6 +42,15 @@ std::shared_ptr<platform::ui::Button> makeTickBox() {
   box->setImage(platform::ui::Image::named("select"), platform::ui::kControlStateSelected);
   box->setHidden(true);
   return box;
+}
+
+void placeTickBox(platform::ui::Button& box, const platform::ui::View& text,
+                  const std::vector<platform::ui::ViewPtr>& pictureBoxes, double right) {
+  double bottom = text.frame().maxY();
+  for (const auto& picture : pictureBoxes)
+    bottom = std::max(bottom, picture->frame().y() + kPictureSide);
+  const auto size = box.frame().size;
+  box.setFrame(Rect(right - size.width, bottom + kTickBoxGap, size.width, size.height));
 }
 
 std::shared_ptr<platform::ui::Label> makeLabel(const Rect& frame, double size,

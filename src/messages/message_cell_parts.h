@@ -16,6 +16,8 @@ namespace message_cell {
 inline constexpr int64_t kPictureTagBase = 10;
 inline constexpr double kPictureStep = 70;
 inline constexpr double kPictureSide = 60;
+// The tick box's distance under the text and pictures.
+inline constexpr double kTickBoxGap = 4;
 
 // Removes the boxes of an earlier fill and adds one box (70 × 70 at
 // origin + 70 × (i mod 4, i div 4)) per picture of the message, each
@@ -25,6 +27,11 @@ void layPictures(platform::ui::View& cell, std::vector<platform::ui::ViewPtr>& b
                  const MessageVO& message, platform::ui::Point origin);
 // The tick box: a custom button "unselect" / "select" (selected), hidden.
 std::shared_ptr<platform::ui::Button> makeTickBox();
+// Puts the tick box under the message's text and pictures, its right edge at
+// `right`: beside them it lay over the end of a two-line text. The rows of
+// an editing list are kTickBoxRoom taller to hold it.
+void placeTickBox(platform::ui::Button& box, const platform::ui::View& text,
+                  const std::vector<platform::ui::ViewPtr>& pictureBoxes, double right);
 std::shared_ptr<platform::ui::Label> makeLabel(const platform::ui::Rect& frame, double size,
                                                const platform::ui::Color& color);
 // The message text's colour: red 128, green 132, blue 118.

@@ -37,7 +37,8 @@ std::optional<double> MessageListScreen::heightForRowAtIndexPath(
   const std::string_view content = message->content ? *message->content : std::string_view();
   return heights_.height(static_cast<size_t>(path.row / 2), content,
                          message_list::pictureCount(*message),
-                         [&] { return messageRowHeight(*message); });
+                         [&] { return messageRowHeight(*message); }) +
+         (editBool_ ? message_rows::kTickBoxRoom : 0);
 }
 
 platform::ui::TableViewCellPtr MessageListScreen::cellForRowAtIndexPath(

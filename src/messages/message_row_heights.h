@@ -13,6 +13,9 @@
 namespace message_rows {
 
 inline constexpr double kSpacerHeight = 5;
+// How much taller a message row is while its list is edited: its tick box
+// stands under the text and pictures.
+inline constexpr double kTickBoxRoom = 28;
 inline constexpr double kTextWidth = 280;
 
 double textHeight(std::string_view content, double width = kTextWidth);

@@ -2,8 +2,10 @@
 
 #include "kit/color_process.h"
 #include "kit/form_parts.h"
+#include "kit/keyboard_room.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -82,7 +84,9 @@ void MyGreetingCardDetailModifyView::initWithControls() {
   textView_->setText(messageStr_);
   textView_->setDelegate(
       std::weak_ptr<platform::ui::TextViewDelegate>(sharedAs<MyGreetingCardDetailModifyView>()));
-  setButtonPicture(*doneBtn_, "homePage_yigouProductUnselect.png", 9, 15);
+  // As after a change: a card's text makes "完成" orange at once (the grey
+  // face with a white title could not be read).
+  updateDoneButton();
 }
 
 void MyGreetingCardDetailModifyView::show() {
@@ -124,6 +128,14 @@ void MyGreetingCardDetailModifyView::dismiss() {
   fadeOut();
 }
 
+bool MyGreetingCardDetailModifyView::accessibilityPerformEscape() {
+  if (textView_ && textView_->isFirstResponder())
+    hiddenKeyBoard();
+  else
+    OnclickCloseButObj();
+  return true;
+}
+
 void MyGreetingCardDetailModifyView::OnclickCloseButObj() {
   dismiss();
 }
@@ -149,16 +161,37 @@ void MyGreetingCardDetailModifyView::saved(const nlohmann::json& answer) {
 
 bool MyGreetingCardDetailModifyView::textViewShouldBeginEditing(platform::ui::TextView& view) {
   if (view.text() == kPlaceholder) view.setText("");
+  // Centred, "完成" lay under the keyboard; risen, the editor's top stays
+  // under the status bar.
+  auto window = platform::ui::Application::shared().keyWindow();
+  if (window && superview()) {
+    const double centredTop = window->bounds().midY() - bounds().height() / 2;
+    moveUp(kit::liftAboveKeyboard(centredTop + doneBtn_->frame().maxY(), kKeyboardGap,
+                                  centredTop - platform::ui::Screen::kStatusBarHeight));
+  }
   return true;
 }
 
 bool MyGreetingCardDetailModifyView::textViewShouldEndEditing(platform::ui::TextView& view) {
   if (view.text().empty()) view.setText(kPlaceholder);
+  moveUp(0);
   return true;
 }
 
-void MyGreetingCardDetailModifyView::textViewDidChange(platform::ui::TextView& view) {
-  if (SharedInstance::isEmptyOrNull(view.text())) {
+void MyGreetingCardDetailModifyView::moveUp(double lift) {
+  auto window = platform::ui::Application::shared().keyWindow();
+  if (!window || !superview()) return;
+  const platform::ui::Point centre{window->bounds().midX(), window->bounds().midY() - lift};
+  if (center() == centre) return;
+  View::animate(platform::ui::Keyboard::kAnimationDuration, [this, centre] { setCenter(centre); });
+}
+
+void MyGreetingCardDetailModifyView::textViewDidChange(platform::ui::TextView&) {
+  updateDoneButton();
+}
+
+void MyGreetingCardDetailModifyView::updateDoneButton() {
+  if (SharedInstance::isEmptyOrNull(textView_->text())) {
     setButtonPicture(*doneBtn_, "homePage_yigouProductUnselect.png", 9, 15);
     doneBtn_->setTitleColor(Color_Process::colorWithHexString("b7b7b7"));
     doneBtn_->setUserInteractionEnabled(false);

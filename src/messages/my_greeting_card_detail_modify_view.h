@@ -22,7 +22,9 @@ class MyGreetingCardDetailModifyViewDelegate {
 // the editor once the server has it; a refusal or a failure keeps it open
 // for another try. A tap on the dimming layer or the close button closes it
 // without saving. "请输入" stands in for an empty text while not editing;
-// an empty or blank text greys "完成" and takes its touches away.
+// an empty or blank text greys "完成" and takes its touches away, from the
+// start as after every change. While the text is edited the editor rises as
+// far as the keyboard needs for "完成" to stay in sight.
 class MyGreetingCardDetailModifyView : public platform::ui::View,
                                        public platform::ui::TextViewDelegate {
  public:
@@ -30,6 +32,8 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   static constexpr const char* kSavingText = "正在获取请稍候";
   static constexpr double kFadeDuration = 0.35;
   static constexpr double kOpeningScale = 1.3;
+  // The room kept between "完成" and the keyboard while the text is edited.
+  static constexpr double kKeyboardGap = 8;
 
   static std::shared_ptr<MyGreetingCardDetailModifyView> make();
   using View::View;
@@ -48,6 +52,8 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   void show();
   void dismiss();
   void OnclickCloseButObj();
+  // Escape: the typing ends first, then the editor closes as "✕" closes it.
+  bool accessibilityPerformEscape() override;
   void onDoneBtn();
   void netWork();
   // Puts the keyboard away.
@@ -67,6 +73,10 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   void fadeIn();
   void fadeOut();
   void saved(const nlohmann::json& answer);
+  // "完成" as the text allows: greyed and deaf while it is blank.
+  void updateDoneButton();
+  // The editor's centre on the window, raised by `lift`.
+  void moveUp(double lift);
 
   std::weak_ptr<MyGreetingCardDetailModifyViewDelegate> delegate_;
   std::string cardId_;

@@ -53,5 +53,6 @@ double PushMessageViewController::messageRowHeight(const MessageVO& message) con
 platform::ui::TableViewCellPtr PushMessageViewController::messageCell(
     platform::ui::TableView& table, const std::string& identifier,
     const std::shared_ptr<MessageVO>& message) {
-  return MessTableViewCell::forRow(table, identifier, message);
+  // The row is as tall as the whole text, and the card shows all of it.
+  return MessTableViewCell::forRow(table, identifier, message, /*wholeText=*/true);
 }

@@ -62,3 +62,8 @@ void HuiFangResultView::show() {
 void HuiFangResultView::onDismiss(platform::ui::Control&) {
   visit_popup::fadeOut(sharedAs<HuiFangResultView>(), overlayView_);
 }
+
+bool HuiFangResultView::accessibilityPerformEscape() {
+  visit_popup::fadeOut(sharedAs<HuiFangResultView>(), overlayView_);
+  return true;
+}

@@ -25,6 +25,8 @@ class HuiFangResultView : public platform::ui::View {
   void initlizeControls(const nlohmann::json& result);
   void show();
   void onDismiss(platform::ui::Control& sender);
+  // Escape: as "关 闭".
+  bool accessibilityPerformEscape() override;
 
   const std::shared_ptr<platform::ui::Control>& overlayView() const { return overlayView_; }
 

@@ -39,6 +39,11 @@ class YuYueHuiFangView : public platform::ui::View {
   void initlizeControls();
   void show();
   void onBackBtn(platform::ui::Control& sender);
+  // Escape: as the back button.
+  bool accessibilityPerformEscape() override {
+    fadeOut();
+    return true;
+  }
   void onBtn(platform::ui::Control& sender);
   void dateChanged(platform::ui::Control& sender);
 

@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -182,7 +183,7 @@ bool addAccountInfoController::textFieldShouldBeginEditing(platform::ui::TextFie
 void addAccountInfoController::upViewWithTarget(const addTextField& row) {
   if (isAlreadyUp_) return;
   const double H = platform::ui::Screen::main().bounds().height();
-  const double room = H - 292 - row.frame().maxY();
+  const double room = H - kit::keyboardAllowance(292) - row.frame().maxY();
   if (room >= 0) return;
   auto moved = view();
   const Rect f = moved->frame();

@@ -7,6 +7,7 @@
 #include "kit/alerts.h"
 #include "kit/app_host.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
@@ -459,7 +460,9 @@ void ConfirmPaymentController::codeRefused(const nlohmann::json& message) {
 }
 
 bool ConfirmPaymentController::textFieldShouldBeginEditing(platform::ui::TextField& field) {
-  const float shift = 278.0f -
+  // 278: the phone's keys and the bar over them; no keys, no shift (the page
+  // jumped up for a keyboard the desktop window does not show).
+  const float shift = static_cast<float>(kit::keyboardAllowance(278)) -
                       (static_cast<float>(bottomImgView_->frame().height()) -
                        static_cast<float>(field.frame().maxY())) -
                       10.0f;

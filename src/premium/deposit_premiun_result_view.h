@@ -33,6 +33,11 @@ class DepositPremiunResultView : public platform::ui::View {
   void dismiss();
   void OnclickCloseButObj();
   void onBuyBtn();
+  // Escape: as the close button.
+  bool accessibilityPerformEscape() override {
+    OnclickCloseButObj();
+    return true;
+  }
 
   void setDelegate(std::weak_ptr<DepositPremiunResultViewDelegate> delegate) {
     delegate_ = std::move(delegate);

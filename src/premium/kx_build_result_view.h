@@ -70,6 +70,11 @@ class KXBuildResultView : public platform::ui::View, public BuildResultDeleagte 
   void updateCbsPremResponseVO(const CbsPremResponseVO& answer);
   void show();
   void dismiss() override;
+  // Escape: as the close button.
+  bool accessibilityPerformEscape() override {
+    dismiss();
+    return true;
+  }
   platform::ui::Rect BuildResultFrame() const override { return frame(); }
   void setBuildResultFrame(const platform::ui::Rect& frame) override { setFrame(frame); }
 

@@ -4,6 +4,7 @@
 
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_room.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -178,9 +179,10 @@ bool KXCalculationViewController::textFieldShouldBeginEditing(platform::ui::Text
   const double T = screen.height();
   const double R = static_cast<double>(field.tag() - 1000);
   const double bottom = R * kRowHeight + kRowTop + kPanelHeight;
-  if (bottom > T - 64 - kKeyboardHeight) {
+  const double keyboard = kit::keyboardAllowance(kKeyboardHeight);  // 0: no keys, no move
+  if (bottom > T - 64 - keyboard) {
     auto root = view();
-    const double y = -(R * kRowHeight + kRowTop - (T - 64 - kKeyboardHeight));
+    const double y = -(R * kRowHeight + kRowTop - (T - 64 - keyboard));
     platform::ui::View::animate(
         0.3, [root, y, T] { root->setFrame(Rect(0, y, root->frame().width(), T - 64)); });
   }
@@ -220,16 +222,14 @@ void KXCalculationViewController::returnKey() {
 
 // ---- Label rows
 
+void KXCalculationViewController::endTyping() {
+  if (scrObj_) scrObj_->endEditing(false);
+}
+
 bool KXCalculationViewController::checkEdit(KXInscuranbuildView& tapped) {
   if (!defineObj_) return false;
+  endTyping();
   const auto list = cbs_rules::parameters(*defineObj_);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i] || list[i]->viewType.value_or("") != "01") continue;
-    if (auto first = row(i))
-      if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(first->publicView()))
-        field->resignFirstResponder();
-    break;
-  }
   auto p = paramOf(tapped);
   if (!p || p->viewType.value_or("") != "02") return true;
   const std::string name = p->paramName.value_or("");
@@ -354,6 +354,7 @@ void KXCalculationViewController::areaChooseFinish(const std::string& text,
 // ---- The trial
 
 void KXCalculationViewController::OnclickObj() {
+  endTyping();
   if (!defineObj_) {
     premium::messagePrompt(view(), "请传递保费试算所需参数");
     return;

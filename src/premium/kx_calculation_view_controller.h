@@ -100,6 +100,10 @@ class KXCalculationViewController : public UINavigationExtends,
   virtual void showResult();
   std::shared_ptr<CbsParamVO> paramOf(const KXInscuranbuildView& row) const;
   void storeText(platform::ui::TextField& field);
+  // What a field shows is what goes out: the field being edited, whichever
+  // it is, ends (and its text is stored) before a row acts or the trial is
+  // sent.
+  void endTyping();
   // Prepares a row for the parameter at position i as both forms do.
   std::shared_ptr<KXInscuranbuildView> makeRow(size_t i, const CbsParamVO& param,
                                                const platform::ui::Rect& frame);

@@ -3,6 +3,8 @@
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/screen_registry.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -121,6 +123,16 @@ void PaySuccessViewController::buildFailureFace() {
 
 void PaySuccessViewController::onBackBtn() {
   if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
+}
+
+void PaySuccessViewController::onManagerBtn() {
+  auto stack = navigationController();
+  if (!stack || stack->viewControllers().empty()) return;
+  std::string error;
+  auto management =
+      kit::makeScreen("InsuranceManagementViewController", nlohmann::json::object(), error);
+  if (!management) return platform::log("application management", error);
+  stack->setViewControllers({stack->viewControllers().front(), management}, true);
 }
 
 void PaySuccessViewController::sendAgain(const char* code, bool repay) {

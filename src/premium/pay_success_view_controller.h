@@ -27,7 +27,9 @@ class PaySuccessViewController : public UINavigationExtends {
 
   // Back to the root of the stack.
   void onBackBtn();
-  void onManagerBtn() {}
+  // "投保管理": the agent's applications (the one just paid among them) in
+  // the page's place, over the root of the stack.
+  void onManagerBtn();
   void onRepayBtn();
   void onChangeBtn();
 

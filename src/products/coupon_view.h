@@ -36,6 +36,11 @@ class CouponView : public platform::ui::View {
 
   void onclickObj(platform::ui::Control& sender);
   void OnclickCancle();
+  // Escape: as the close button (the panel only takes it while it shows).
+  bool accessibilityPerformEscape() override {
+    OnclickCancle();
+    return true;
+  }
 
   const std::shared_ptr<platform::ui::ImageView>& panel() const { return panel_; }
 

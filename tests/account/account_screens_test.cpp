@@ -17,11 +17,13 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "service/codec/base64.h"
 #include "service/request/net_work_shared_instance.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -136,6 +138,34 @@ TEST_F(AccountScreens, FeedbackTreatsThePromptAsEmptyAndSendsTheText) {
   const auto bodies = receivedBodies("5003");
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].value("content", ""), "  希望增加夜间模式");
+}
+
+TEST_F(AccountScreens, TypedFeedbackStaysBetweenTheBarAndTheKeyboard) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(height);
+    openRow("意见反馈");
+    auto screen = std::dynamic_pointer_cast<FeedbackViewController>(topOfStack());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver.typeInto(outlet("feedContentView"), "第一行"));
+    driver.settle();
+    const auto& keyboard = platform::ui::Keyboard::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    auto window = screen->view()->window();
+    ASSERT_TRUE(window);
+    const auto bar = screentest::frameIn(*stack()->navigationBar(), *window);
+    const auto text = screentest::frameIn(*screen->feedContentView(), *window);
+    // The first line typed is under the bar, not behind it.
+    EXPECT_GE(text.y(), bar.maxY());
+    EXPECT_LT(text.y() + 30, keyboard.frame().y());
+    if (height >= 568) {
+      EXPECT_LE(screentest::frameIn(*screen->commitBut(), *window).maxY(), keyboard.frame().y());
+    }
+    screen->hiddenKeyBoard();
+    driver.settle();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {

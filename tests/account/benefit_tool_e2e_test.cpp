@@ -13,6 +13,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/date_calculate.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
@@ -83,6 +84,16 @@ class BenefitTool : public accounttest::AccountScreenTest {
   }
   std::shared_ptr<MyToolViewController> tool;
 };
+
+// The tool opens with its first amount field being edited; that is no
+// pop-up: one Escape in the window goes back.
+TEST_F(BenefitTool, OneEscapeGoesBackThoughAFieldIsBeingEdited) {
+  ASSERT_TRUE(tool->fenHongTF()->isFirstResponder());
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_NE(topOfStack(), tool);
+  EXPECT_FALSE(tool->fenHongTF()->isFirstResponder());
+}
 
 TEST_F(BenefitTool, LaysOutTheTableWithTheYearsAndAsksForTheRates) {
   EXPECT_EQ(tool->title(), "利益对比工具");

@@ -99,15 +99,25 @@ TEST(ProblemCaseCard, ButtonsFollowTheRowsByLayout) {
   cell.creatBottomWithDic(caseWith({}), true);
   EXPECT_FALSE(cell.downBtn());
 
-  // Two-line values: the transfer divider still goes 24 a row, the download
-  // divider follows the measured rows.
+  // A wrapped value: in both button layouts the divider follows the rows as
+  // measured, so no value runs under the divider or the buttons' top line.
   const json twoRows = caseWith(
       {row("失败原因", "账户余额不足,请补足保费后再转账"), row("转账银行", "中国工商银行")});
-  cell.creatBottomButtonsWithDic(twoRows, true);
-  EXPECT_EQ(cell.continueBtn()->frame().y(), 146 + 48 + 1);
-  cell.creatBottomButtonWithDic(twoRows, true);
-  EXPECT_EQ(cell.downBtn()->frame().y(),
-            146 + QuestionTableViewCell::detailRowsOffset(twoRows) + 1);
+  const double rowsOffset = QuestionTableViewCell::detailRowsOffset(twoRows);
+  ASSERT_GT(rowsOffset, 48) << "the first value takes two lines";
+  for (const bool transfer : {true, false}) {
+    if (transfer)
+      cell.creatBottomButtonsWithDic(twoRows, true);
+    else
+      cell.creatBottomButtonWithDic(twoRows, true);
+    EXPECT_EQ(cell.downBtn()->frame().y(), 146 + rowsOffset + 1) << transfer;
+    for (const int64_t tag : {101, 102}) {
+      auto value = std::dynamic_pointer_cast<platform::ui::Label>(tagged(cell, tag));
+      ASSERT_TRUE(value && !value->text().empty());
+      EXPECT_LE(value->frame().maxY(), cell.downBtn()->frame().y() - 1)
+          << value->text() << " crossed by the divider";
+    }
+  }
 }
 
 TEST(ProblemCaseCard, RowsTopLinesAndFolding) {

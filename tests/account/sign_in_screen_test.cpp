@@ -8,9 +8,12 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/screen.h"
 #include "service/data/customer_models.h"
 #include "service/data/data_base_shared_instance.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -211,19 +214,47 @@ INSTANTIATE_TEST_SUITE_P(Account, SignInHandover,
                                       "agent01", "123456", true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SignIn, FocusingThePasswordRaisesTheViewAndReturnPutsItBack) {
+TEST_F(SignIn, WhileTypingBothFieldsAndTheSignInButtonStayAboveTheKeyboard) {
+  const char* const controls[] = {"usernameObj", "passwordObj", "checkloginObj", "loginsubmitObj"};
+  for (const char* height : {"568", "480"}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(std::stod(height));
+    openSignInScreen();
+    auto view = login()->view();
+    for (const char* typed : {"usernameObj", "passwordObj"}) {
+      ASSERT_TRUE(driver.typeInto(field(driver, typed), "a")) << typed;
+      driver.settle();
+      const auto& keyboard = platform::ui::Keyboard::shared();
+      ASSERT_TRUE(keyboard.isVisible());
+      for (const char* outlet : controls) {
+        auto control = driver.findByOutlet(outlet);
+        ASSERT_TRUE(control && control->window());
+        const auto frame = screentest::frameIn(*control, *control->window());
+        EXPECT_GE(frame.y(), platform::ui::Screen::kStatusBarHeight) << typed << ": " << outlet;
+        EXPECT_LE(frame.maxY(), keyboard.frame().y()) << typed << ": " << outlet;
+      }
+    }
+    platform::render::writeScreenSnapshot(testing::TempDir() + "sign_in_typing_" + height + ".png");
+    ASSERT_TRUE(driver.pressReturn());
+    driver.settle();
+    EXPECT_EQ(view->frame().y(), 0);
+    host->removeSignInView();
+  }
+}
+
+TEST_F(SignIn, WithoutOnScreenKeysTheFormStaysWhereItIs) {
   openSignInScreen();
   auto view = login()->view();
-  ASSERT_TRUE(driver.tap(field(driver, "passwordObj")));
-  driver.settle();
-  EXPECT_EQ(view->frame().y(), LoginViewController::kRaisedY);
-  ASSERT_TRUE(driver.tap(field(driver, "usernameObj")));
-  driver.settle();
-  EXPECT_EQ(view->frame().y(), LoginViewController::kRaisedY) << "a raised view stays raised";
-  ASSERT_TRUE(driver.pressReturn());
-  driver.settle();
-  EXPECT_EQ(view->frame().y(), 0);
-  platform::render::writeScreenSnapshot(testing::TempDir() + "sign_in.png");
+  const auto before = view->frame();
+  // Typing on the desktop's keys: Tab goes round the fields, nothing moves.
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);
+  platform::render::HostInput desktop;
+  for (const char* outlet : {"usernameObj", "passwordObj", "usernameObj"}) {
+    desktop.key(platform::render::HostKey::Tab);
+    driver.settle();
+    EXPECT_TRUE(field(driver, outlet)->isEditing()) << outlet;
+    EXPECT_EQ(view->frame(), before) << outlet;
+  }
 }
 
 TEST_F(SignIn, TabAndShiftTabGoRoundTheUserNameAndPassword) {

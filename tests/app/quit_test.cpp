@@ -14,6 +14,7 @@
 
 #include "app/app_screens.h"
 #include "kit/screen_registry.h"
+#include "sign_in_scripts.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -134,15 +135,8 @@ class QuitAtOnce : public ::testing::Test {
 };
 
 std::string scriptOpening(const std::string& className, const std::string& setup) {
-  return "ready\n"
-         "type 用户名 agent01\n"
-         "type 密码 123456\n"
-         "return\n"
-         "tap 登录\n"
-         "absent 登录\n"
-         "expect 保费测算\n"
-         "open " +
-         className + (setup.empty() ? std::string() : " " + setup) +
+  return std::string(kSignInAgent01) + "open " + className +
+         (setup.empty() ? std::string() : " " + setup) +
          "\n"
          "quit\n";
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/testing/test_driver.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
+#include "sign_in_scripts.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -100,6 +101,32 @@ TEST_F(AppScript, SignsInThroughTheSignInViewAndReachesTheHomeGrid) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), "5065"), codes.end());
 }
 
+// A double click on a tile opens its screen only: the second click comes
+// while the screen slides in, and a sliding screen takes no touches. The
+// click is on the 我的客户 tile where the customer book, shown at once from
+// its cache the second time, has a customer's row (邓超's).
+TEST_F(AppScript, ADoubleClickOnATileLandsOneScreenDeep) {
+  const int status = run(std::string(kSignInAgent01) +
+                         "tap-outlet 我的客户\n"
+                         "ready\n"
+                         "tap-at 20 42\n"
+                         "absent 老客户\n"
+                         "double-click 45 260\n"
+                         "wait 1\n"
+                         "timeout 2\n"
+                         "expect 老客户\n"
+                         "absent 基本信息\n"
+                         "quit\n");
+  EXPECT_EQ(status, 0);
+  int lists = 0, details = 0;
+  for (const auto& entry : sim_->requests()) {
+    lists += entry.value("serviceCode", "") == "5074";
+    details += entry.value("serviceCode", "") == "5096";
+  }
+  EXPECT_EQ(lists, 1) << "the second visit shows the cached list";
+  EXPECT_EQ(details, 0) << "no customer was opened";
+}
+
 TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoed) {
   std::vector<std::string> lines;
   platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
@@ -142,8 +169,8 @@ TEST_F(AppScript, AWrongPasswordShowsTheServersMessage) {
 }
 
 TEST_F(AppScript, ATapOnACoveredViewFails) {
-  // The keyboard lies over the sign-in button while the password is typed.
-  EXPECT_EQ(run("type 用户名 agent01\ntap 登录\n"), 1);
+  // The alert of an empty user name lies over the remember-me box.
+  EXPECT_EQ(run("ready\ntap 登录\nexpect 请输入用户名\ntap □ 记住密码\n"), 1);
 }
 
 TEST_F(AppScript, ReadyFailsWhenTheStartUpAuthenticationCannotEnd) {

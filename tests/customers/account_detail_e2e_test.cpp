@@ -4,6 +4,7 @@
 #include "customers/customer_fixture.h"
 #include "customers/user_view_record_cell.h"
 #include "kit/table_view_class.h"
+#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
 #include "policy/policy_screens.h"
@@ -93,7 +94,13 @@ TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {
   auto policies = screen->policyObj();
   ASSERT_EQ(policies->ObjectArray().size(), 2u);
   EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
-  ASSERT_TRUE(screen->navigationItem()->rightBarButtonItem());
+  // The phone button calls the person: a desktop cannot, and says so.
+  auto call = screen->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(call && call->customView());
+  ASSERT_TRUE(driver.tap(call->customView()));
+  EXPECT_EQ(platform::ui::Application::shared().openedURLs().back(), "tel://15800660001");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法拨打电话"});
+  dismissAlerts();
   ASSERT_TRUE(driver.tap(policies->tableClass()->tableObj()->cellForRowAtIndexPath({0, 0})));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<PolicyDetailVOViewController>(topOfStack());

@@ -125,21 +125,37 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   ASSERT_EQ(mobile.size(), 11u);
   EXPECT_EQ(detail->customer()->phone, mobile);
 
+  // The contact buttons: the desktop takes the mail; a text and a call it
+  // cannot make, and the person is told so. No button is silent.
   auto& application = platform::ui::Application::shared();
+  std::vector<std::string> handedOut;
+  application.setURLOpener([&](const std::string& url) {
+    handedOut.push_back(url);
+    return true;
+  });
   const auto before = application.openedURLs().size();
   auto mobileCell =
       std::dynamic_pointer_cast<Revision_DecustomerCell>(basic->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(mobileCell);
   ASSERT_EQ(mobileCell->contactButtons().size(), 2u);
-  for (const auto& button : mobileCell->contactButtons()) ASSERT_TRUE(driver.tap(button));
+  std::vector<std::string> told;
+  for (const auto& button : mobileCell->contactButtons()) {
+    ASSERT_TRUE(driver.tap(button));
+    told.push_back(alertMessages().empty() ? "" : alertMessages().back());
+    dismissAlerts();
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"此设备无法发送短信", "此设备无法拨打电话"}));
   auto mailCell =
       std::dynamic_pointer_cast<Revision_DecustomerCell>(basic->cellForRowAtIndexPath({0, 2}));
   ASSERT_TRUE(mailCell && mailCell->contactButtons().size() == 1);
   ASSERT_TRUE(driver.tap(mailCell->contactButtons()[0]));
+  EXPECT_TRUE(alertMessages().empty());
   const std::vector<std::string> opened(application.openedURLs().begin() + before,
                                         application.openedURLs().end());
-  EXPECT_EQ(opened, (std::vector<std::string>{"sms://" + mobile, "tel://" + mobile,
-                                              "mailto://" + value(*basic, "邮箱")}));
+  const std::string mail = value(*basic, "邮箱");
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"sms://" + mobile, "tel://" + mobile, "mailto://" + mail}));
+  EXPECT_EQ(handedOut, std::vector<std::string>{"mailto:" + mail});
 
   ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(2)));
   driver.settle();

@@ -77,9 +77,11 @@ TEST_F(DragRefreshListTest, StartsWithItsTextsAHiddenNoDataPictureAndAnEmptyFoot
   EXPECT_EQ(screen->refreshFooterView()->superviewPtr(), table.get());
 }
 
-TEST_F(DragRefreshListTest, FooterPlacementInSinglePrecisionAndWithoutDuplicates) {
+TEST_F(DragRefreshListTest, FooterPlacementInSinglePrecisionNeverOverTheRowsAndWithoutDuplicates) {
+  // Counted short of the table's 20 rows of 44, the footer still goes under
+  // the last row (over it, its text was printed across the last records).
   screen->addPullToRefreshFooterCellNumber(0, 44);
-  EXPECT_EQ(screen->refreshFooterView()->frame().y(), 10);
+  EXPECT_EQ(screen->refreshFooterView()->frame().y(), 20 * 44 + 10);
   screen->addPullToRefreshFooterCellNumber(25, 85.5f);
   EXPECT_EQ(screen->refreshFooterView()->frame().y(), 2147.5);
   EXPECT_EQ(screen->refreshFooterView()->subviews().size(), 3u);

@@ -24,7 +24,7 @@ class AgentSimManage : public SimSuite {
     return call(code, std::move(body), userId, password);
   }
   std::string page(const std::string& query) {
-    auto request = platform::HttpRequest::get(sim_->baseUrl() + query);
+    auto request = platform::HttpRequest::get(sim_->baseUrl() + query, platform::ByteCap::pages());
     request->startAsynchronous();
     platform::RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
     return request->response().body;

@@ -24,6 +24,7 @@
 #include "service/download/document_previewer.h"
 #include "service/session/shared_instance.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -141,6 +142,12 @@ TEST_F(AgentSimDemoFiles, EachAttachmentOpensInItsViewerOrPlayer) {
         })) << "failed: "
             << movie->player()->failed();
         EXPECT_TRUE(movie->player()->playing());
+        // Titled by the attachment's name, whole, not by the stored file's.
+        EXPECT_EQ(movie->title(), c.name);
+        ASSERT_TRUE(movie->navigationController());
+        const auto bar = movie->navigationController()->navigationBar();
+        EXPECT_TRUE(driver.isShowingText(c.name));
+        EXPECT_EQ(screentest::cutTexts(*bar), std::vector<std::string>());
         ASSERT_TRUE(driver.tapText(MoviePlayerViewController::kDoneTitle));
         driver.settle();
         EXPECT_FALSE(manager->presentedViewController());

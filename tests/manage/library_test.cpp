@@ -14,7 +14,6 @@
 #include "platform/device/recording_media_player.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
-#include "support/text_geometry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -23,6 +22,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "support/screen_fixture.h"
+#include "support/text_geometry.h"
 
 namespace {
 
@@ -94,6 +94,12 @@ class LearningLibrary : public screentest::ScreenTest {
   }
   static void snapshot(const std::string& name) {
     EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + name));
+  }
+  // The document's body page holds the text.
+  static bool bodyShows(KnowledgeDetailViewController& detail, const std::string& text) {
+    return detail.webObj() &&
+           detail.webObj()->stringByEvaluatingJavaScript("document.body.innerText").find(text) !=
+               std::string::npos;
   }
   std::string markButton(KnowledgeDetailViewController& detail) {
     auto item = detail.navigationItem()->rightBarButtonItem();
@@ -211,10 +217,7 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
   EXPECT_NE(detail->dateAndName()->text().find("王建国_总公司个险部"), std::string::npos);
   ASSERT_TRUE(detail->webObj());
-  EXPECT_NE(detail->webObj()
-                ->stringByEvaluatingJavaScript("document.body.innerText")
-                .find("交通双倍赔付"),
-            std::string::npos);
+  EXPECT_TRUE(bodyShows(*detail, "交通双倍赔付"));
   EXPECT_TRUE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
   EXPECT_TRUE(driver.findByText("《康乐人生》投保指南 guide.pdf"));
   EXPECT_TRUE(detail->noDataView()->isHidden());
@@ -249,6 +252,16 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   auto bare = openDocument("210102");
   EXPECT_FALSE(bare->webObj());
   EXPECT_FALSE(bare->noDataView()->isHidden());
+}
+
+TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
+  // Most documents of a list have a body and no attachment (the fourth here).
+  auto detail = openDocument("210104");
+  ASSERT_TRUE(detail->webObj());
+  EXPECT_TRUE(bodyShows(*detail, "交通双倍赔付"));
+  EXPECT_FALSE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
+  EXPECT_TRUE(detail->noDataView()->isHidden()) << "the no-data picture lay over the body";
+  snapshot("library_body_only.png");
 }
 
 TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtension) {
@@ -368,6 +381,29 @@ TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
   driver.settle();
   EXPECT_FALSE(manager->noDataView()->isHidden());  // nothing downloading
   snapshot("library_manager_downloading.png");
+}
+
+// An attachment whose name no file can take (a NUL byte, a name too long
+// for the file system) ends as failed at once: the alert says so, nothing
+// is asked of the server, and no record is left at 0 % under "正在下载".
+TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
+  const size_t asked = attachmentCalls().size();
+  const std::string names[] = {std::string("guide\0.pdf", 10), std::string(300, 'n') + ".pdf"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string id = "39" + std::to_string(name.size());
+    auto manager = openScreen<KnowledgeDownloadViewController>(
+        "KnowledgeDownloadViewController",
+        {{"fileId", id}, {"fileName", name}, {"fileType", "01"}});
+    ASSERT_TRUE(manager);
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kDownloadFailedText});
+    dismissAlerts();
+    EXPECT_FALSE(stored(id));
+    EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+  }
+  EXPECT_EQ(attachmentCalls().size(), asked);
 }
 
 TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {

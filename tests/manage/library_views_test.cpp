@@ -15,6 +15,7 @@
 #include "manage/video_list_table_view_cell.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 
@@ -56,6 +57,12 @@ TEST_F(LibraryViews, ProductGroupsOpenAndCloseOneRowEach) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->frame().height(), 132);
   EXPECT_EQ(cell->State->textColor(), platform::ui::Color::rgb(128, 132, 118));
+  // Its button "查看" reads on the white row.
+  for (const auto& finding : platform::render::checkScreen())
+    EXPECT_FALSE(finding.fault == platform::render::ScreenFault::LowContrast &&
+                 (finding.subject == cell->checkButton ||
+                  finding.subject == cell->checkButton->titleLabel()))
+        << platform::render::describe(finding);
   EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "product_groups.png"));
   // The holder of a group is the same whenever it is asked for.
   EXPECT_EQ(*screen->viewForHeaderInSection(*table, 2), header->superview());

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "message_test_support.h"
+#include "messages/collect_cell.h"
 #include "messages/collect_view_controller.h"
 #include "messages/mess_age_detail_view_controller.h"
 #include "messages/mess_age_view_controller.h"
 #include "messages/mess_table_view_cell.h"
 #include "messages/message_category_view_controllers.h"
+#include "messages/message_cell_parts.h"
+#include "messages/message_list_support.h"
+#include "messages/message_row_heights.h"
 #include "messages/push_message_view_controller.h"
 #include "platform/render/host_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
+#include "support/text_geometry.h"
 
 namespace messagetest {
 namespace {
@@ -250,6 +255,87 @@ TEST_F(MessageList, ACategoryShowsItsDotUntilItsListIsOpened) {
                   ->isHidden());
 }
 
+TEST_F(MessageList, InEditModeEachTickBoxStandsUnderItsMessage) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  ASSERT_TRUE(tapBarItem());
+  ASSERT_TRUE(list->editBool());
+  int twoLines = 0, withPictures = 0;
+  for (int row = 0; row < table->numberOfRowsInSection(0); row += 2) {
+    table->scrollToRowAtIndexPath(IndexPath{0, row}, platform::ui::TableViewScrollPosition::Top,
+                                  false);
+    driver.settle();
+    auto cell = std::dynamic_pointer_cast<MessTableViewCell>(
+        table->cellForRowAtIndexPath(IndexPath{0, row}));
+    ASSERT_TRUE(cell) << row;
+    const auto box = cell->Isselect()->frame();
+    ASSERT_FALSE(cell->Isselect()->isHidden()) << row;
+    twoLines += cell->contentLabel()->frame().height() > 20;
+    EXPECT_FALSE(box.intersects(cell->contentLabel()->frame())) << "row " << row;
+    for (const auto& slot : cell->pictureBoxes()) {
+      ++withPictures;
+      const platform::ui::Rect picture(slot->frame().origin,
+                                       {message_cell::kPictureSide, message_cell::kPictureSide});
+      EXPECT_FALSE(box.intersects(picture)) << "row " << row;
+    }
+    EXPECT_LE(box.maxY(), cell->bounds().height()) << "row " << row;
+  }
+  EXPECT_GT(twoLines, 0);
+  EXPECT_GT(withPictures, 0);
+  keepScreen("messages-list-edit-mode.png");
+}
+
+TEST_F(MessageList, TheEditPanelShowsItsCaptionsAtTheirOwnSize) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(tapBarItem());
+  for (const int64_t tag :
+       {MessAgeViewController::kDeleteTag, MessAgeViewController::kCollectTag}) {
+    auto button =
+        std::dynamic_pointer_cast<platform::ui::Button>(list->bottomPanel()->viewWithTag(tag));
+    ASSERT_TRUE(button) << tag;
+    const auto size = button->frame().size;
+    // What draws "删除" or "收藏" fits the button unsqueezed.
+    for (const auto& picture :
+         {button->imageForState(platform::ui::kControlStateNormal),
+          button->backgroundImageForState(platform::ui::kControlStateNormal)}) {
+      if (!picture) continue;
+      if (picture->isStretchable()) {
+        const auto caps = picture->capInsets();
+        EXPECT_LE(caps.left + caps.right, size.width) << tag << ": the caps are squeezed";
+      } else {
+        EXPECT_LE(picture->size().width, size.width) << tag;
+        EXPECT_LE(picture->size().height, size.height) << tag;
+      }
+    }
+    ASSERT_TRUE(button->imageForState(platform::ui::kControlStateNormal) ||
+                button->backgroundImageForState(platform::ui::kControlStateNormal));
+  }
+  keepScreen("messages-edit-panel.png");
+}
+
+TEST_F(MessageList, AMessageOpenedFromANotificationShowsAllItsText) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  // The first report is the longest kind: more than two lines.
+  auto first = message_list::messageAt(*list->messObj(), 0);
+  ASSERT_TRUE(first && first->content);
+  const double whole = message_rows::textHeight(*first->content);
+  ASSERT_GT(whole, 40) << *first->content;
+  auto pushed = open<PushMessageViewController>("PushMessageViewController",
+                                                {{"messageId", first->messageId}});
+  ASSERT_TRUE(pushed);
+  const auto& table = pushed->messObj()->tableClass()->tableObj();
+  auto cell =
+      std::dynamic_pointer_cast<MessTableViewCell>(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->contentLabel()->text(), *first->content);
+  EXPECT_GE(cell->contentLabel()->frame().height(), whole);
+  EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>()) << "cut after two lines";
+  EXPECT_LE(cell->contentLabel()->frame().maxY(), cell->bounds().height());
+}
+
 TEST_F(MessageList, APushedMessageShowsAsCardsAndReloadsForAnotherId) {
   auto pushed =
       open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
@@ -331,6 +417,12 @@ TEST_F(MessageEditing, CollectedMessagesAreListedInTheFavouritesAndCanBeRemoved)
   keepScreen("messages-favourites.png");
 
   ASSERT_TRUE(tapBarItem());
+  auto card = std::dynamic_pointer_cast<CollectCell>(
+      favouriteTable->cellForRowAtIndexPath(IndexPath{0, 0}));
+  ASSERT_TRUE(card);
+  // The tick box stands under the text, inside the card.
+  EXPECT_FALSE(card->Isselect()->frame().intersects(card->contentValue()->frame()));
+  EXPECT_LE(card->Isselect()->frame().maxY(), card->bounds().height());
   ASSERT_TRUE(driver.tap(favouriteTable->cellForRowAtIndexPath(IndexPath{0, 0})));
   ASSERT_TRUE(
       driver.tap(favourites->bottomPanel()->viewWithTag(CollectViewController::kRemoveTag)));

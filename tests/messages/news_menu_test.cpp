@@ -16,8 +16,11 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/image.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "service/request/net_work_shared_instance.h"
+#include "support/text_geometry.h"
 
 namespace messagetest {
 namespace {
@@ -393,6 +396,44 @@ TEST_F(CardEditing, TwoSavesReloadWithTheSecondIdAndAShareSendsTheSecondText) {
   driver.settle();
   EXPECT_EQ(card->editor()->textView()->text(), "天气转凉，注意添衣保暖，祝您身体健康！");
   keepScreen("card-editor.png");
+}
+
+TEST_F(CardEditing, DoneReadsFromTheStartAndStaysAboveTheKeyboardWhileTyping) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(height);
+    auto card = openCard();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver.tap(card->modifiBtn()));
+    driver.settle();
+    auto editor = card->editor();
+    ASSERT_TRUE(editor);
+    // The card's text is there: "完成" is the white-on-orange button at once.
+    EXPECT_TRUE(editor->doneBtn()->isUserInteractionEnabled());
+    EXPECT_EQ(editor->doneBtn()->titleColorForState(platform::ui::kControlStateNormal),
+              std::optional(platform::ui::Color::whiteColor()));
+    const auto face = editor->doneBtn()->backgroundImageForState(platform::ui::kControlStateNormal);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->name().find("homePage_yigouProductUnselect"), std::string::npos)
+        << "white on the light grey face";
+
+    ASSERT_TRUE(driver.tap(editor->textView()));
+    driver.typeText("！");
+    driver.settle();
+    const auto& keyboard = platform::ui::Keyboard::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    auto window = editor->window();
+    ASSERT_TRUE(window);
+    EXPECT_LE(screentest::frameIn(*editor->doneBtn(), *window).maxY(), keyboard.frame().y());
+    EXPECT_GE(screentest::frameIn(*editor, *window).y(), platform::ui::Screen::kStatusBarHeight);
+    ASSERT_TRUE(driver.tapText("修改贺卡内容"));
+    driver.settle();
+    EXPECT_EQ(editor->center().y, window->bounds().midY()) << "back in the middle";
+    ASSERT_TRUE(driver.tap(editor->closeBtn()));
+    driver.settle();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(CardEditing, AnEmptyTextGreysDoneAndTheDimmingLayerClosesWithoutSaving) {

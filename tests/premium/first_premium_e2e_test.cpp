@@ -3,6 +3,7 @@
 // result pages, repaying and batch collection.
 #include "customers/bank_area_pickers.h"
 #include "customers/customers_screens.h"
+#include "kit/screen_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/text_layout.h"
@@ -13,6 +14,7 @@
 #include "premium_fixture.h"
 #include "service/session/shared_instance.h"
 #include "support/demo_application.h"
+#include "support/text_geometry.h"
 
 namespace premiumtest {
 namespace {
@@ -289,6 +291,34 @@ TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
   EXPECT_EQ(added->bank_Account, "55-66778899");
 }
 
+TEST_F(FirstPremium, TheCodeFieldLiftsThePageOnlyForKeysOnTheScreen) {
+  auto payment = openPayment();
+  ASSERT_TRUE(payment);
+  auto page = payment->view();
+  const auto resting = page->frame();
+  auto window = page->window();
+  ASSERT_TRUE(window);
+  // On the phone: the page rises until "确认支付" stands on the keys.
+  ASSERT_TRUE(driver.tap(payment->verificationField()));
+  driver.settle();
+  const auto& keyboard = platform::ui::Keyboard::shared();
+  ASSERT_TRUE(keyboard.isVisible());
+  EXPECT_EQ(page->frame().y(), resting.y() - 211);
+  EXPECT_LE(screentest::frameIn(*payment->bottomBut(), *window).maxY(), keyboard.frame().y());
+  EXPECT_LE(screentest::frameIn(*payment->verificationField(), *window).maxY(),
+            keyboard.frame().y());
+  ASSERT_TRUE(driver.pressReturn());
+  driver.settle();
+  EXPECT_EQ(page->frame(), resting);
+
+  // Typing on the desktop's keys: nothing covers the page, nothing moves.
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(driver.tap(payment->verificationField()));
+  driver.settle();
+  EXPECT_TRUE(payment->verificationField()->isEditing());
+  EXPECT_EQ(page->frame(), resting) << "the page jumped for keys that are not there";
+}
+
 TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {
   auto payment = openPayment();
   ASSERT_TRUE(driver.tap(payment->downButton()));
@@ -364,6 +394,22 @@ TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
   EXPECT_EQ(stack()->viewControllers().size(), 1u) << "back to the root";
+}
+
+// "投保管理" on the success page is no dead button: it opens the agent's
+// applications in the page's place, over the root.
+TEST_F(FirstPremium, TheSuccessPagesManagementButtonOpensTheApplications) {
+  class Applications : public UINavigationExtends {};
+  kit::registerScreen<Applications>("InsuranceManagementViewController");
+  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+  auto page = openScreen<PaySuccessViewController>("PaySuccessViewController");
+  ASSERT_TRUE(page);
+  driver.settle();
+  ASSERT_EQ(stack()->viewControllers().size(), 3u);
+  ASSERT_TRUE(driver.tap(page->managerBtn()));
+  driver.settle();
+  ASSERT_EQ(stack()->viewControllers().size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<Applications>(topOfStack()));
 }
 
 TEST_F(FirstPremium, AFailedTransferIsPaidAgainOrSwitchedToBatch) {

@@ -141,6 +141,12 @@ class PremiumTrial : public screentest::ScreenTest {
     driver.settle();
     return typed;
   }
+  // 安康终身重大疾病保险 (30412) filled in for a 30-year-old: the gender,
+  // cover for 30 years paid over 20, 100000 insured.
+  bool fillAnkang(KXCalculationViewController& form, const std::string& gender) {
+    return typeAge(form, "30") && choose(form, 1, gender) && choose(form, 2, "30年") &&
+           choose(form, 3, "20年交") && typeField(field(form, 4), "100000");
+  }
   template <class T>
   std::shared_ptr<T> onWindow() {
     auto window = platform::ui::Application::shared().keyWindow();

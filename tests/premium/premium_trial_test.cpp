@@ -1,6 +1,7 @@
 // The premium trial against agentsim: the calculable product list, the
 // server-defined form with its rules, and the result pop-up.
 #include "platform/render/host_input.h"
+#include "platform/render/host_navigation.h"
 #include "platform/ui/pasteboard.h"
 #include "premium_fixture.h"
 #include "tools/agentsim/sim_exchange.h"
@@ -231,12 +232,7 @@ TEST_F(PremiumTrial, TwoOccupationRowsTakeOnlyTheirOwnPickersAnswer) {
 TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   auto form = openForm(30412, "安康终身重大疾病保险");
   // age, gender, coverage, charge, amount
-  ASSERT_TRUE(typeAge(*form, "30"));
-  ASSERT_TRUE(choose(*form, 1, "男"));
-  ASSERT_TRUE(choose(*form, 2, "30年"));
-  ASSERT_TRUE(choose(*form, 3, "20年交"));
-  ASSERT_TRUE(driver.typeInto(field(*form, 4), "100000") && driver.pressReturn());
-  driver.settle();
+  ASSERT_TRUE(fillAnkang(*form, "男"));
 
   // A coverage change that the chosen charge does not follow.
   ASSERT_TRUE(choose(*form, 2, "20年"));
@@ -307,6 +303,62 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   ASSERT_TRUE(driver.tap(single->resultObj()->closeButton()));
   driver.settle();
   EXPECT_FALSE(popup());
+}
+
+// Typed as a person at the desktop types: the age, Tab to the amount, the
+// rows picked with the mouse, and "测算" without Return. What the fields
+// show is what goes out, whichever field was being edited.
+TEST_F(PremiumTrial, WhatTheFieldsShowIsSentWithoutReturn) {
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);  // no on-screen keys
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  // age, gender, coverage, charge, amount
+  ASSERT_TRUE(driver.typeInto(field(*form, 0), "30"));
+  ASSERT_TRUE(platform::render::moveFocus(false));
+  ASSERT_TRUE(field(*form, 4)->isEditing());
+  ASSERT_TRUE(driver.typeText("100000"));
+  ASSERT_TRUE(choose(*form, 1, "男"));
+  ASSERT_TRUE(choose(*form, 2, "30年"));
+  ASSERT_TRUE(choose(*form, 3, "20年交"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty());
+  ASSERT_TRUE(popup()) << driver.dump();
+  ASSERT_TRUE(driver.tap(popup()->resultObj()->closeButton()));
+  driver.settle();
+
+  // The amount changed and "测算" tapped while it is still being edited.
+  reveal(*form, 4);
+  ASSERT_TRUE(driver.typeInto(field(*form, 4), "0"));
+  ASSERT_TRUE(field(*form, 4)->isEditing());
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_TRUE(popup());
+
+  const auto sent = receivedBodies("5044");
+  ASSERT_EQ(sent.size(), 2u);
+  std::vector<std::string> amounts;
+  for (const auto& body : sent)
+    for (const auto& p : body["cbsProductDefineVO"]["list"])
+      if (p["paramName"] == "amount") amounts.push_back(p["paramValue"].get<std::string>());
+  EXPECT_EQ(amounts, (std::vector<std::string>{"100000", "1000000"}));
+}
+
+// Escape in the window closes the result pop-up, the front-most thing, and
+// leaves the form; only the next one goes back.
+TEST_F(PremiumTrial, EscapeClosesTheResultBeforeLeavingTheForm) {
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  ASSERT_TRUE(fillAnkang(*form, "女"));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  ASSERT_TRUE(popup());
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_FALSE(popup());
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_NE(topOfStack(), form);
 }
 
 TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {

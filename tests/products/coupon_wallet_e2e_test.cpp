@@ -11,6 +11,7 @@
 #include "platform/device/address_book.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/navigation_controller.h"
@@ -141,6 +142,21 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
   driver.settle();
   EXPECT_TRUE(wallet->couponObj()->isHidden());
   EXPECT_TRUE(wallet->buyObj()->isHidden());
+}
+
+// Escape in the window closes the recipient panel, as its close button
+// does, before it leaves the wallet.
+TEST_F(CouponWallet, EscapeClosesThePanelBeforeLeavingTheWallet) {
+  tapCoupon("畅行意外险体验卡");
+  ASSERT_FALSE(wallet->couponObj()->isHidden());
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_TRUE(wallet->couponObj()->isHidden());
+  EXPECT_FALSE(wallet->buyObj()->isHidden());
+  EXPECT_EQ(topOfStack(), wallet);
+  EXPECT_TRUE(platform::render::performEscape());
+  driver.settle();
+  EXPECT_NE(topOfStack(), wallet);
 }
 
 TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {

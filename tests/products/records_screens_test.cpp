@@ -6,6 +6,7 @@
 #include "products/coupon_view_controller.h"
 #include "products/get_records_controller.h"
 #include "products/purchase_records_controller.h"
+#include "support/text_geometry.h"
 
 namespace producttest {
 namespace {
@@ -87,26 +88,38 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
   kittest::keepSnapshot(*picture, "products-purchase-records.png");
 }
 
-TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrUnderTheLastRecord) {
+TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrBelowTheLastRecord) {
   auto screen = openPurchases();
   ASSERT_TRUE(screen);
   const auto& table = screen->myTable();
   // Rows of 50 that fit under the bar: (568 - 64 - the table's y) / 50.
   const auto fit = static_cast<int64_t>((568 - 64 - table->frame().y()) / 50);
+  // A record takes its row of 50 and the section's header of 10: counted at
+  // 50 a record, the footer "没有更多内容了..." was printed across the last
+  // records of a long list.
+  const auto lastRecordBottom = [&] {
+    const int last = static_cast<int>(screen->dataArr().size()) - 1;
+    return table->rectForRowAtIndexPath({last, 0}).maxY();
+  };
   struct Case {
     size_t records;
-    int64_t rows;
+    double footerY;  // 0: just below the last record
   };
-  for (const Case& c : {Case{5, fit + 1}, Case{10, 10}}) {
+  for (const Case& c : {Case{5, (fit + 1) * 50.0 + 10}, Case{10, 0}, Case{12, 0}}) {
     while (screen->dataArr().size() < c.records) pullUp(table);
     ASSERT_EQ(screen->dataArr().size(), c.records);
-    EXPECT_EQ(screen->tableViewBottomLocation(*table), c.rows) << c.records;
     ASSERT_TRUE(screen->refreshFooterView());
-    EXPECT_EQ(screen->refreshFooterView()->frame().y(), c.rows * 50.0 + 10) << c.records;
+    const auto footer = screen->refreshFooterView()->frame();
+    EXPECT_GE(footer.y(), lastRecordBottom()) << c.records;
+    if (c.footerY > 0)
+      EXPECT_EQ(footer.y(), c.footerY) << c.records;
+    else
+      EXPECT_LE(footer.y(), lastRecordBottom() + 12) << c.records;
   }
-  pullUp(table);
-  EXPECT_EQ(screen->refreshFooterView()->frame().y(),
-            static_cast<double>(screen->dataArr().size()) * 50 + 10);
+  table->setContentOffset({0, table->contentSize().height - table->bounds().height() + 50});
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("没有更多内容了..."));
+  EXPECT_EQ(screentest::overlappingTexts(*table), std::vector<std::string>());
 }
 
 TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {

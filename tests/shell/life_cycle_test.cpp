@@ -138,7 +138,8 @@ TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
   for (const char* id : {"1001", "1002"}) {
     auto request = platform::HttpRequest::download(
         sim->baseUrl() + "/vek/servlet/getAttachment?attachmentId=" + id,
-        documents / (std::string(id) + "_file"), documents / "temp" / (std::string(id) + "_file"));
+        documents / (std::string(id) + "_file"), documents / "temp" / (std::string(id) + "_file"),
+        platform::ByteCap::downloads());
     request->onFinished = [&](platform::HttpRequest&) { ++reports; };
     request->onFailed = [&](platform::HttpRequest&) { ++reports; };
     queue.addRequest(request);

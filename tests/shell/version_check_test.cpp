@@ -80,6 +80,9 @@ TEST_F(VersionCheck, ANewerStoreVersionLaysTheTipOverTheWindow) {
   const auto& opened = platform::ui::Application::shared().openedURLs();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "itms-apps://store.local/us/app/id1000000001?mt=8");
+  // The desktop has no store: the person is told, not left wondering.
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "此设备无法打开应用商店");
 }
 
 TEST_F(VersionCheck, TheDimmedAreaOrThePanelCloseTheTipWithoutOpeningAnything) {

@@ -1,5 +1,7 @@
 #include "support/screen_fixture.h"
 
+#include <utility>
+
 #include "kit/net_activity.h"
 #include "kit/request_presenter.h"
 #include "kit/screen_registry.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/server_address.h"
@@ -134,7 +137,18 @@ void ScreenTest::SetUp() {
   platform::ui::Application::shared().layoutIfNeeded();
 }
 
+void ScreenTest::useScreenHeight(double points) {
+  auto& settings = platform::Settings::shared();
+  if (!heightBefore_) heightBefore_ = settings.text(platform::setting::kScreenHeight);
+  settings.set(platform::setting::kScreenHeight, std::to_string(static_cast<int>(points)));
+  host->window()->setFrame(platform::ui::Screen::main().bounds());
+  platform::ui::Application::shared().layoutIfNeeded();
+}
+
 void ScreenTest::TearDown() {
+  if (heightBefore_)
+    platform::Settings::shared().set(platform::setting::kScreenHeight,
+                                     *std::exchange(heightBefore_, std::nullopt));
   settleRequests();
   // A test that authenticated again (a new sign-in screen does) leaves the
   // newer app token and session key for the next.

@@ -111,6 +111,9 @@ class ScreenTest : public platform::ui::UiTest {
   void dismissAlerts();
   std::shared_ptr<platform::ui::NavigationController> stack() const { return host->stack; }
   std::shared_ptr<platform::ui::ViewController> topOfStack() const;
+  // The screen is `points` high from now on in this test, and its window
+  // with it (a 480-point phone); the height comes back after the test.
+  void useScreenHeight(double points);
 
   // Opens the registered screen over a plain one, holds the request it sends
   // as it opens (serviceCode) at the gate and pops it: its request goes
@@ -138,6 +141,7 @@ class ScreenTest : public platform::ui::UiTest {
   static inline std::string signedInToken_;  // the token the agent signed in with last
   static inline std::string key_;
   static inline nlohmann::json signInAnswer_;
+  std::optional<std::string> heightBefore_;  // the height setting before useScreenHeight
 };
 
 }  // namespace screentest

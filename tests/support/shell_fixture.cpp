@@ -105,9 +105,9 @@ std::vector<nlohmann::json> ShellTest::receivedBodies(const std::string& service
 
 bool ShellTest::setStoreVersion(const std::string& version) {
   if (!sim) return false;
-  auto request =
-      platform::HttpRequest::post(sim->baseUrl() + "/_sim/store",
-                                  nlohmann::json{{"version", version}}.dump(), "application/json");
+  auto request = platform::HttpRequest::post(sim->baseUrl() + "/_sim/store",
+                                             nlohmann::json{{"version", version}}.dump(),
+                                             platform::ByteCap::answers(), "application/json");
   return request->startSynchronous().ok();
 }
 

@@ -8,6 +8,7 @@
 #include "demo_files.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
+#include "sim_constants.h"
 
 namespace agentsim {
 
@@ -107,6 +108,14 @@ std::optional<Attachment> findAttachment(SimDatabase& db, const std::string& att
   return Attachment{textOf((*row)[0]), textOf((*row)[1]), textOf((*row)[2]), integerOf((*row)[3])};
 }
 
+std::optional<int64_t> attachmentOwner(SimDatabase& db, const std::string& attachmentId) {
+  auto row = db.queryRow(
+      "SELECT agent_id FROM attachments WHERE attachment_id = ? AND agent_id IS NOT NULL",
+      {attachmentId});
+  if (!row) return std::nullopt;
+  return integerOf((*row)[0]);
+}
+
 std::optional<std::string> attachmentBytes(const Attachment& attachment,
                                            const std::filesystem::path& folder) {
   const std::string ext = extensionOf(attachment.name);
@@ -174,6 +183,12 @@ bool seedAttachments(SimDatabase& db) {
       return false;
   }
   return true;
+}
+
+bool seedAttachmentOwners(SimDatabase& db) {
+  return db.execute("ALTER TABLE attachments ADD COLUMN agent_id INTEGER") &&
+         db.execute("UPDATE attachments SET agent_id = ? WHERE attachment_id = ?",
+                    {kAgent01, std::string(kProblemNoticeId)});
 }
 
 }  // namespace agentsim

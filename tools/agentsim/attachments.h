@@ -10,7 +10,7 @@
 namespace agentsim {
 
 // The demo problem-case document: like every case document, served only
-// to an agent who proves who they are.
+// to its own agent, proven by the agent's password.
 inline constexpr const char* kProblemNoticeId = "2001";
 
 struct Attachment {
@@ -21,6 +21,9 @@ struct Attachment {
 };
 
 std::optional<Attachment> findAttachment(SimDatabase& db, const std::string& attachmentId);
+// The agent an attachment belongs to (served to no one else); no value for
+// an attachment anyone may read.
+std::optional<int64_t> attachmentOwner(SimDatabase& db, const std::string& attachmentId);
 // The demo attachment's file, by its name's extension: a PDF with a page of
 // Chinese text, a WAV chime, an MP4 or QuickTime movie or an MP3 (encoded
 // through a scratch file in the folder), a ".doc" as rich text; other names
@@ -42,5 +45,7 @@ bool seedAttachments(SimDatabase& db);
 // the table written as a file into the attachment folder, its row given the
 // file's size.
 bool seedAttachmentFiles(SimDatabase& db);
+// Seed step: the problem-case document belongs to agent01.
+bool seedAttachmentOwners(SimDatabase& db);
 
 }  // namespace agentsim

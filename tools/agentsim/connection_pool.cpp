@@ -2,20 +2,27 @@
 
 namespace agentsim {
 
-ConnectionPool::ConnectionPool(size_t maxThreads) : maxThreads_(maxThreads) {}
+ConnectionPool::ConnectionPool(size_t maxThreads, std::function<void()> whenFull)
+    : maxThreads_(maxThreads), whenFull_(std::move(whenFull)) {}
 
 ConnectionPool::~ConnectionPool() {
   shutdown();
 }
 
 void ConnectionPool::enqueue(std::function<void()> fn) {
-  std::lock_guard lock(mutex_);
-  if (stopping_) return;
-  jobs_.push_back(std::move(fn));
-  if (idle_ < jobs_.size() && threads_.size() < maxThreads_)
-    threads_.emplace_back([this] { work(); });
-  else
-    ready_.notify_one();
+  bool full = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    jobs_.push_back(std::move(fn));
+    if (idle_ < jobs_.size() && threads_.size() < maxThreads_) {
+      threads_.emplace_back([this] { work(); });
+    } else {
+      full = idle_ < jobs_.size();
+      ready_.notify_one();
+    }
+  }
+  if (full && whenFull_) whenFull_();
 }
 
 void ConnectionPool::shutdown() {

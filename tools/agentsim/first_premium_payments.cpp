@@ -114,39 +114,6 @@ bool seedFirstPremiumPayments(SimDatabase& db) {
   return true;
 }
 
-nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode) {
-  nlohmann::json items = nlohmann::json::array();
-  auto rows = db.query(
-      "SELECT bank_account, app_bank_code, core_bank_code, bank_name, type_name, type, area_code,"
-      " limit_desc, province, pro_id, city, city_id FROM bank_items WHERE certi_code = ?"
-      " ORDER BY item_id",
-      {certiCode});
-  if (!rows) return items;
-  const char* names[] = {"bankAccount",     "appBankCode", "coreBankCode", "bankCodeName",
-                         "accountTypeName", "accountType", "areaCode",     "desc",
-                         "province",        "proId",       "city",         "cityId"};
-  for (const auto& r : *rows) {
-    nlohmann::json item = nlohmann::json::object();
-    for (size_t k = 0; k < std::size(names); ++k) item[names[k]] = textOf(r[k]);
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-bool isAgentsApplicant(SimDatabase& db, int64_t agentId, const std::string& certiCode) {
-  return db
-      .queryRow("SELECT 1 FROM agent_applicants WHERE agent_id = ? AND certi_code = ?",
-                {agentId, certiCode})
-      .has_value();
-}
-
-bool holdsAccount(SimDatabase& db, const std::string& certiCode, const std::string& bankAccount) {
-  return db
-      .queryRow("SELECT 1 FROM bank_items WHERE certi_code = ? AND bank_account = ?",
-                {certiCode, bankAccount})
-      .has_value();
-}
-
 int64_t countWrongCode(SimDatabase& db, int64_t policyId) {
   db.execute("UPDATE payment_applications SET wrong_codes = wrong_codes + 1 WHERE policy_id = ?",
              {policyId});
@@ -174,44 +141,79 @@ std::string holderName(SimDatabase& db, const std::string& certiCode) {
   return row ? textOf((*row)[0]) : "";
 }
 
-std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t premFen) {
+namespace {
+
+// What makes two requests for a code the same application: the holder,
+// the insured and the products (not the mobile typed, nor the account).
+std::string applicationKey(const nlohmann::json& application) {
   const auto& holder = service::member(application, "holder");
-  const std::string mobile = service::textValue(service::member(holder, "mobile"));
+  return service::compactJson(
+      {{"holder",
+        {{"certiCode", service::textValue(service::member(holder, "certiCode"))},
+         {"realName", service::textValue(service::member(holder, "realName"))}}},
+       {"insured", service::member(application, "insured")},
+       {"products", service::member(application, "products")}});
+}
+
+}  // namespace
+
+std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
+                                            const nlohmann::json& application, int64_t premFen,
+                                            const std::string& codeMobile) {
+  const auto& holder = service::member(application, "holder");
+  const std::string certiCode = service::textValue(service::member(holder, "certiCode"));
+  const std::string account =
+      service::textValue(service::member(service::member(application, "policy"), "bankAccount"));
+  const std::string key = applicationKey(application);
   const std::string code = sixDigits();
   const double sentAt = epochTime();
   std::optional<int64_t> policyId;
   const bool ok = db.transaction([&] {
-    auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");
-    if (!last) return false;
-    const int64_t id = integerOf((*last)[0]) + 1;
-    const std::string sendCode = "YS" + std::to_string(id);
-    if (!db.execute("INSERT INTO payment_applications (policy_id, agent_id, real_name,"
-                    " certi_code, mobile, prem, state, code, code_time, send_code, time)"
-                    " VALUES (?,?,?,?,?,?,'pending',?,?,?,?)",
-                    {id, agentId, service::textValue(service::member(holder, "realName")),
-                     service::textValue(service::member(holder, "certiCode")), mobile, premFen,
-                     code, sentAt, sendCode, clockText(sentAt)}))
-      return false;
+    auto waiting = db.queryRow(
+        "SELECT policy_id FROM payment_applications WHERE agent_id = ? AND application_key = ?"
+        " AND state IN ('pending', 'failed') ORDER BY policy_id DESC LIMIT 1",
+        {agentId, key});
+    int64_t id = 0;
+    if (waiting) {
+      // A new code for the application already waiting: its wrong tries
+      // start again, and the account is the one chosen now.
+      id = integerOf((*waiting)[0]);
+      if (!db.execute("UPDATE payment_applications SET mobile = ?, code = ?, code_time = ?,"
+                      " wrong_codes = 0, state = 'pending', entered_account = ?"
+                      " WHERE policy_id = ?",
+                      {codeMobile, code, sentAt, account, id}))
+        return false;
+    } else {
+      auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");
+      if (!last) return false;
+      id = integerOf((*last)[0]) + 1;
+      const std::string sendCode = "YS" + std::to_string(id);
+      if (!db.execute(
+              "INSERT INTO payment_applications (policy_id, agent_id, real_name,"
+              " certi_code, mobile, prem, state, code, code_time, send_code, time,"
+              " entered_account, application_key)"
+              " VALUES (?,?,?,?,?,?,'pending',?,?,?,?,?,?)",
+              {id, agentId, service::textValue(service::member(holder, "realName")), certiCode,
+               codeMobile, premFen, code, sentAt, sendCode, clockText(sentAt), account, key}))
+        return false;
+    }
     if (!db.execute("INSERT INTO sms_outbox (mobile, code, policy_id, time) VALUES (?,?,?,?)",
-                    {mobile, code, id, clockText(sentAt)}))
-      return false;
-    // The holder is the agent's applicant from now on.
-    if (!db.execute("INSERT OR IGNORE INTO agent_applicants VALUES (?, ?)",
-                    {agentId, service::textValue(service::member(holder, "certiCode"))}))
+                    {codeMobile, code, id, clockText(sentAt)}))
       return false;
     policyId = id;
     return true;
   });
   if (!ok) return std::nullopt;
-  platform::log("agentsim sms", mobile + " " + code + " policy " + std::to_string(*policyId));
+  // The code itself only in the outbox ("/_sim/sms"), never in the log.
+  platform::log("agentsim sms",
+                "code for policy " + std::to_string(*policyId) + " sent to " + codeMobile);
   return policyId;
 }
 
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId) {
   auto row = db.queryRow(
       "SELECT policy_id, agent_id, mobile, prem, state, code, code_time, bank_account, bank_code,"
-      " certi_code, wrong_codes FROM payment_applications WHERE policy_id = ?",
+      " certi_code, wrong_codes, entered_account FROM payment_applications WHERE policy_id = ?",
       {policyId});
   if (!row) return std::nullopt;
   const auto& r = *row;
@@ -228,6 +230,7 @@ std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policy
   p.bankCode = textOf(r[8]);
   p.certiCode = textOf(r[9]);
   p.wrongCodes = integerOf(r[10]);
+  p.enteredAccount = textOf(r[11]);
   return p;
 }
 
@@ -249,8 +252,13 @@ std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankA
                      const std::string& bankCode, int64_t premFen) {
   std::string reason;
   db.transaction([&] {
+    // An account the bank does not know yet opens here as the holder's.
     db.execute("INSERT OR IGNORE INTO bank_balances VALUES (?, ?)",
                {bankAccount, kNewAccountBalanceFen});
+    db.execute(
+        "INSERT OR IGNORE INTO opened_accounts SELECT ?, certi_code FROM payment_applications"
+        " WHERE policy_id = ? AND NOT EXISTS (SELECT 1 FROM bank_items WHERE bank_account = ?)",
+        {bankAccount, policyId, bankAccount});
     auto row =
         db.queryRow("SELECT balance FROM bank_balances WHERE bank_account = ?", {bankAccount});
     const int64_t balance = row ? balanceFen((*row)[0]) : 0;

@@ -20,15 +20,8 @@ namespace agentsim {
 // the tables of pending applications, sent codes and switches.
 bool seedFirstPremiumPayments(SimDatabase& db);
 
-// The "bankItem" list of a holder by identity number (empty when unknown)
-// and the holder's name ("" when unknown).
-nlohmann::json holderBankItems(SimDatabase& db, const std::string& certiCode);
+// The holder's name as the bank has it ("" when unknown).
 std::string holderName(SimDatabase& db, const std::string& certiCode);
-// Whether the holder is one of the agent's applicants (the demo holders are
-// agent01's; a sent code makes the application's holder the agent's).
-bool isAgentsApplicant(SimDatabase& db, int64_t agentId, const std::string& certiCode);
-// Whether the bank knows the account as one of the holder's.
-bool holdsAccount(SimDatabase& db, const std::string& certiCode, const std::string& bankAccount);
 // Counts one more wrong code for the application; the count so far.
 int64_t countWrongCode(SimDatabase& db, int64_t policyId);
 // Seed step: the agents' applicants and the count of wrong codes.
@@ -40,21 +33,26 @@ bool seedPaymentFen(SimDatabase& db);
 struct PendingPayment {
   int64_t policyId = 0;
   int64_t agentId = 0;
-  std::string mobile;
+  std::string mobile;   // where its latest code went
   int64_t premFen = 0;  // the period premium plus the additional premium
   std::string state;    // "pending", "paid", "failed", "batch"
   std::string code;
   double codeTime = 0;  // seconds since 1970
   std::string bankAccount;
   std::string bankCode;
-  std::string certiCode;   // the holder's identity number
-  int64_t wrongCodes = 0;  // wrong codes tried so far
+  std::string certiCode;       // the holder's identity number
+  int64_t wrongCodes = 0;      // wrong codes tried so far
+  std::string enteredAccount;  // the account its latest code was asked for with
 };
 
-// Records a new pending application of premFen and a fresh six-digit code
-// for the holder's mobile (in the outbox); the application's policy id.
+// A fresh six-digit code for the application, sent to codeMobile (in the
+// outbox), for premFen from the account its "policy" names: the same
+// application still waiting for its payment (or after a failed transfer)
+// gets the new code, any other is recorded as a new pending application.
+// The application's policy id.
 std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t premFen);
+                                            const nlohmann::json& application, int64_t premFen,
+                                            const std::string& codeMobile);
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
 // The code sent with the policy's latest request.
 std::string sentCode(SimDatabase& db, int64_t policyId);

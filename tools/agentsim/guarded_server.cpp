@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "connection_pool.h"
+
 namespace agentsim {
 
 namespace {
@@ -61,10 +63,33 @@ struct Address {
   int port = 0;
 };
 
+// Marks the connection as waiting on its client while it lives.
+class WaitingOnClient {
+ public:
+  explicit WaitingOnClient(OpenConnection& connection) : connection_(connection) {
+    connection_.setWaitingOnClient(true);
+  }
+  ~WaitingOnClient() { connection_.setWaitingOnClient(false); }
+  WaitingOnClient(const WaitingOnClient&) = delete;
+  WaitingOnClient& operator=(const WaitingOnClient&) = delete;
+
+ private:
+  OpenConnection& connection_;
+};
+
+// Waits for the socket's events as the connection's client makes it wait.
+bool pollClient(OpenConnection& connection, short events, int millis) {
+  WaitingOnClient waiting(connection);
+  return pollFor(connection.socket(), events, millis);
+}
+
 class DeadlineStream : public httplib::Stream {
  public:
-  DeadlineStream(socket_t sock, time_t readTimeout, time_t writeTimeout)
-      : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+  DeadlineStream(OpenConnection& connection, time_t readTimeout, time_t writeTimeout)
+      : connection_(connection),
+        sock_(connection.socket()),
+        readTimeout_(readTimeout),
+        writeTimeout_(writeTimeout) {}
 
   void startRequest(double seconds) {
     deadline_ = Clock::now() +
@@ -74,7 +99,7 @@ class DeadlineStream : public httplib::Stream {
 
   bool is_readable() const override { return hasBufferedBytes() || waitReadable(); }
   bool is_writable() const override {
-    if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return false;
+    if (!pollClient(connection_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return false;
     // A peer that has closed its side answers a peek with 0 bytes.
     if (pollFor(sock_, POLLIN, 0)) {
       char c = 0;
@@ -102,9 +127,10 @@ class DeadlineStream : public httplib::Stream {
     // Sent at once when the socket takes it; else after waiting for room.
     ssize_t n = sendNow(ptr, size);
     while (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!pollFor(sock_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return -1;
+      if (!pollClient(connection_, POLLOUT, static_cast<int>(writeTimeout_ * 1000))) return -1;
       n = sendNow(ptr, size);
     }
+    if (n > 0) connection_.sent();
     return n;
   }
 
@@ -136,8 +162,8 @@ class DeadlineStream : public httplib::Stream {
     const auto left = deadline_ - Clock::now();
     if (left <= Clock::duration::zero()) return false;
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
-    return pollFor(sock_, POLLIN,
-                   static_cast<int>(std::min<int64_t>(millis, int64_t{readTimeout_} * 1000)));
+    return pollClient(connection_, POLLIN,
+                      static_cast<int>(std::min<int64_t>(millis, int64_t{readTimeout_} * 1000)));
   }
   // Reads what has come, waiting for more up to the read time-out and
   // never past the deadline.
@@ -155,6 +181,7 @@ class DeadlineStream : public httplib::Stream {
     do {
       n = recv(sock_, ptr, size, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
+    if (n > 0) connection_.received(static_cast<size_t>(n));
     return n;
   }
   ssize_t sendNow(const char* ptr, size_t size) {
@@ -165,6 +192,7 @@ class DeadlineStream : public httplib::Stream {
     return n;
   }
 
+  OpenConnection& connection_;
   socket_t sock_;
   time_t readTimeout_;
   time_t writeTimeout_;
@@ -178,10 +206,27 @@ class DeadlineStream : public httplib::Stream {
 
 }  // namespace
 
-GuardedServer::GuardedServer() {
+// Threads beyond the table's capacity, for connections being closed while
+// new ones start.
+constexpr size_t kSpareThreads = 64;
+
+GuardedServer::GuardedServer() : connections_(std::make_unique<ConnectionTable>(1024)) {
   // Kept-alive connections serve many requests (the library closes one
   // after five by default).
   set_keep_alive_max_count(100000);
+  // A thread for each connection of the table; should every thread be
+  // taken, the slowest connection makes room.
+  new_task_queue = [this] {
+    return new ConnectionPool(limits_.maxConnections + kSpareThreads,
+                              [this] { connections_->closeSlowest(); });
+  };
+}
+
+GuardedServer::~GuardedServer() = default;
+
+void GuardedServer::setLimits(const Limits& limits) {
+  limits_ = limits;
+  connections_ = std::make_unique<ConnectionTable>(limits.maxConnections);
 }
 
 int GuardedServer::bindLoopback(int port) {
@@ -193,45 +238,32 @@ int GuardedServer::bindLoopback(int port) {
   return bound;
 }
 
-bool GuardedServer::admit(const std::string& address) {
-  std::lock_guard lock(mutex_);
-  auto& open = openByAddress_[address];
-  if (open >= limits_.connectionsPerAddress) return false;
-  ++open;
-  return true;
-}
-
-void GuardedServer::release(const std::string& address) {
-  std::lock_guard lock(mutex_);
-  auto it = openByAddress_.find(address);
-  if (it == openByAddress_.end()) return;
-  if (--it->second == 0) openByAddress_.erase(it);
-}
-
-bool GuardedServer::awaitRequest(socket_t sock) const {
+bool GuardedServer::awaitRequest(OpenConnection& connection) const {
   const auto end = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
   while (svr_sock_ != INVALID_SOCKET) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     if (left.count() <= 0) return false;
-    if (pollFor(sock, POLLIN, static_cast<int>(std::min<int64_t>(left.count(), kStopCheckMillis))))
+    if (pollClient(connection, POLLIN,
+                   static_cast<int>(std::min<int64_t>(left.count(), kStopCheckMillis))))
       return true;
   }
   return false;
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
-  const std::string address = peerAddress(sock);
   bool ok = false;
-  if (admit(address)) {
-    DeadlineStream stream(sock, read_timeout_sec_, write_timeout_sec_);
+  {
+    auto connection = connections_->open(sock);
+    DeadlineStream stream(*connection, read_timeout_sec_, write_timeout_sec_);
     for (size_t left = keep_alive_max_count_; left > 0; --left) {
-      if (!stream.hasBufferedBytes() && !awaitRequest(sock)) break;
+      connection->startRequest();
+      if (!stream.hasBufferedBytes() && !awaitRequest(*connection)) break;
       stream.startRequest(limits_.requestDeadlineSeconds);
       bool closed = false;
       ok = process_request(stream, left == 1, closed, nullptr);
       if (!ok || closed) break;
     }
-    release(address);
+    connections_->close(connection);
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);

@@ -1,6 +1,8 @@
 // agentsim: the local agent server. See --help.
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,32 @@
 #include "sim_database.h"
 #include "sim_options.h"
 #include "sim_server.h"
+
+namespace {
+
+// Descriptors kept for what is not a connection: the database, the
+// listening socket, the log, the demo files.
+constexpr rlim_t kOtherFiles = 64;
+
+// The connections the process can hold open: its limit of open files is
+// raised as far as the system lets it, and the connections kept within it,
+// so that accepting a new connection never fails for want of a descriptor.
+size_t connectionsWithin(int64_t wanted) {
+  const auto want = static_cast<rlim_t>(wanted) + kOtherFiles;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return static_cast<size_t>(wanted);
+  if (files.rlim_cur < want) {
+    files.rlim_cur = files.rlim_max == RLIM_INFINITY ? want : std::min(want, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur >= want) return static_cast<size_t>(wanted);
+  const rlim_t room = files.rlim_cur > 2 * kOtherFiles ? files.rlim_cur - kOtherFiles : kOtherFiles;
+  std::cerr << "agentsim: at most " << room << " connections (the limit of open files)\n";
+  return static_cast<size_t>(room);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -48,7 +76,7 @@ int main(int argc, char** argv) {
   agentsim::SimServer server(*db, faults);
   server.storeVersion().set(options->storeVersion);
   server.setConnectionLimits(static_cast<double>(options->requestDeadlineSeconds),
-                             static_cast<size_t>(options->connectionsPerAddress));
+                             connectionsWithin(options->maxConnections));
   const int port = server.bind(options->port);
   if (port < 0) {
     std::cerr << "agentsim: cannot listen on 127.0.0.1:" << options->port << "\n";

@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
+#include "demo_pictures.h"
 #include "faults.h"
 #include "news_store.h"
-#include "png_writer.h"
 #include "request_log.h"
 #include "servlets.h"
 #include "sim_database.h"
@@ -28,9 +28,7 @@ void addNewsServlets(httplib::Server& server, const ServletContext& context) {
                  res.set_content("no picture", "text/plain; charset=utf-8");
                  return;
                }
-               uint32_t colour = 0x5a8f3c;
-               for (char c : id) colour = (colour * 31 + static_cast<unsigned char>(c)) & 0x7f7f7f;
-               res.set_content(solidPng(120, 90, colour | 0x404040), "image/png");
+               res.set_content(scenePng(pictureSeed(id), 120, 90), "image/png");
              });
   server.Get("/vek/servlet/informationDetailServlet", [context](const httplib::Request& req,
                                                                 httplib::Response& res) {

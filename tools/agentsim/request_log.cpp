@@ -19,6 +19,8 @@ constexpr size_t kBudgetBytes = size_t{16} << 20;
 constexpr size_t kEntryBytes = size_t{2} << 20;
 // The console shows the beginning of a long line.
 constexpr size_t kLineBytes = 4096;
+// A servlet's query value or header value is kept to its beginning.
+constexpr size_t kValueBytes = 200;
 
 // Fields this server keeps out of its log besides the application's own
 // list of secret names: the push token in any of its spellings.
@@ -43,8 +45,11 @@ void maskSimSecrets(nlohmann::json& value) {
   }
 }
 
-nlohmann::json redacted(const nlohmann::json& value) {
-  auto out = platform::redactJson(value);
+// The console masks a person's data too; the kept entries, which the
+// server's control endpoint lists for inspection, only the secrets.
+nlohmann::json redacted(const nlohmann::json& value,
+                        platform::Redaction redaction = platform::Redaction::kSecretsAndPersonal) {
+  auto out = platform::redactJson(value, redaction);
   maskSimSecrets(out);
   return out;
 }
@@ -58,12 +63,21 @@ void logClipped(std::string_view what, std::string_view text) {
   platform::log(label, clipped);
 }
 
+// The value's beginning and its size when it is long. The cut never splits
+// a UTF-8 character.
+std::string cutValue(const std::string& value) {
+  if (value.size() <= kValueBytes) return value;
+  size_t end = kValueBytes;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  return value.substr(0, end) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
 }  // namespace
 
 void RequestLog::add(const std::string& serviceCode, const nlohmann::json& header,
                      const nlohmann::json& body) {
-  std::string bodyText = service::compactJson(redacted(body));
-  logClipped(serviceCode, bodyText);
+  if (platform::logIsWritten()) logClipped(serviceCode, service::compactJson(redacted(body)));
+  std::string bodyText = service::compactJson(redacted(body, platform::Redaction::kSecretsOnly));
   if (bodyText.size() > kEntryBytes)
     bodyText = service::compactJson({{"omitted", std::to_string(bodyText.size()) + " bytes"}});
   // The text of {"serviceCode","header","body"} as an object prints it: its
@@ -71,7 +85,7 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
   std::string entry = "{\"body\":";
   entry += bodyText;
   entry += ",\"header\":";
-  entry += service::compactJson(redacted(header));
+  entry += service::compactJson(redacted(header, platform::Redaction::kSecretsOnly));
   entry += ",\"serviceCode\":";
   entry += service::compactJson(serviceCode);
   entry += '}';
@@ -81,10 +95,13 @@ void RequestLog::add(const std::string& serviceCode, const nlohmann::json& heade
 void RequestLog::addServletCall(const std::string& servlet, const nlohmann::json& query,
                                 const std::string& range) {
   auto safeQuery = redacted(query);
+  for (auto& [name, value] : safeQuery.items())
+    if (value.is_string()) value = cutValue(value.get<std::string>());
+  const std::string safeRange = cutValue(range);
   const std::string queryText = service::compactJson(safeQuery);
-  logClipped(servlet, queryText + " " + range);
+  logClipped(servlet, queryText + " " + safeRange);
   keep(service::compactJson(
-      {{"servlet", servlet}, {"query", std::move(safeQuery)}, {"range", range}}));
+      {{"servlet", servlet}, {"query", std::move(safeQuery)}, {"range", safeRange}}));
 }
 
 void RequestLog::addRefusal(const std::string& serviceCode, const std::string& reason) {

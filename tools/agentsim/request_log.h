@@ -15,7 +15,8 @@ class RequestLog {
  public:
   void add(const std::string& serviceCode, const nlohmann::json& header,
            const nlohmann::json& body);
-  // A request of a servlet: its query values and the Range it asked for.
+  // A request of a servlet: its query values and the Range it asked for,
+  // each cut to its beginning when long.
   void addServletCall(const std::string& servlet, const nlohmann::json& query,
                       const std::string& range);
   // A request refused before its body was read.

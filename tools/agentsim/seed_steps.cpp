@@ -9,6 +9,7 @@
 #include "first_premium_payments.h"
 #include "gift_cards.h"
 #include "head_pictures.h"
+#include "holder_accounts.h"
 #include "inquiry_data.h"
 #include "insurance_applications.h"
 #include "library_documents.h"
@@ -58,6 +59,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"token_sessions", seedTokenSessions},
       {"payment_checks", seedPaymentChecks},
       {"payment_fen", seedPaymentFen},
+      {"holder_accounts", seedHolderAccounts},
+      {"attachment_owners", seedAttachmentOwners},
   };
   return steps;
 }

@@ -7,10 +7,10 @@
 
 #include "agents.h"
 #include "attachments.h"
+#include "demo_pictures.h"
 #include "faults.h"
 #include "head_pictures.h"
 #include "platform/foundation/log.h"
-#include "png_writer.h"
 #include "problem_cases.h"
 #include "request_log.h"
 #include "sim_database.h"
@@ -19,20 +19,20 @@ namespace agentsim {
 
 namespace {
 
-// A colour made from the picture id, the same at every request.
-uint32_t colourOf(const std::string& pictureId) {
-  uint32_t h = 2166136261u;
-  for (char c : pictureId) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return (h & 0x7F7F7F) | 0x404040;
-}
+// Ids below this are head portraits (the demo agents' and their team
+// members'); the others are illustrations.
+constexpr uint64_t kFirstIllustrationId = 1000;
 
-void sendPicture(httplib::Response& res, const std::string& pictureId, int size) {
+void sendPicture(httplib::Response& res, const std::string& pictureId, int size, bool portraits) {
   if (pictureId.empty()) {
     res.status = 404;
     res.set_content("no pictureId", "text/plain; charset=utf-8");
     return;
   }
-  res.set_content(solidPng(size, size, colourOf(pictureId)), "image/png");
+  const uint64_t id = pictureSeed(pictureId);
+  res.set_content(
+      portraits && id < kFirstIllustrationId ? portraitPng(id, size) : scenePng(id, size, size),
+      "image/png");
 }
 
 constexpr const char* kAttachmentServlet = "getAttachment";
@@ -110,12 +110,13 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
                  waitUnlessStopping(fault->seconds, context.stopping);
                if (auto uploaded = uploadedPicture(context.db, pictureId))
                  return res.set_content(*uploaded, "image/png");
-               sendPicture(res, pictureId, 120);
+               sendPicture(res, pictureId, 120, /*portraits=*/true);
              });
   server.Get("/vek/servlet/getSmspPictureServlet",
              [](const httplib::Request& req, httplib::Response& res) {
                const bool big = req.get_param_value("pictureType") == "big";
-               sendPicture(res, req.get_param_value("pictureId"), big ? 320 : 80);
+               sendPicture(res, req.get_param_value("pictureId"), big ? 320 : 80,
+                           /*portraits=*/false);
              });
   server.Get("/vek/servlet/getAttachment", [context](const httplib::Request& req,
                                                      httplib::Response& res) {
@@ -144,7 +145,8 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
       }
       return sendAttachment(res, problemCaseDocument(*problemCase), fault, context.stopping);
     }
-    if (req.get_param_value("attachmentId") == kProblemNoticeId && !provenAgent(context.db, req)) {
+    if (auto owner = attachmentOwner(context.db, req.get_param_value("attachmentId"));
+        owner && provenAgent(context.db, req) != *owner) {
       res.status = 403;
       res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
       return;

@@ -1,6 +1,7 @@
 #include "sim_options.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,11 +32,15 @@ bool addFault(SimOptions& options, const std::string& text, std::string& error) 
 }
 
 // A whole number of at least `least`; false with the reason otherwise.
-bool readCount(const std::string& text, int64_t least, int64_t& out, std::string& error) {
+// Open connections at most: each holds a thread and a file descriptor.
+constexpr int64_t kMostConnections = 16384;
+
+bool readCount(const std::string& text, int64_t least, int64_t& out, std::string& error,
+               int64_t most = INT64_MAX) {
   char* end = nullptr;
   errno = 0;
   const long long n = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end || errno != 0 || n < least) {
+  if (text.empty() || *end || errno != 0 || n < least || n > most) {
     error = "bad number: " + text;
     return false;
   }
@@ -86,8 +91,9 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       if (!readCount(*idle, 0, options.tokenIdleSeconds, error)) return std::nullopt;
     } else if (auto deadline = value("--request-deadline-seconds")) {
       if (!readCount(*deadline, 1, options.requestDeadlineSeconds, error)) return std::nullopt;
-    } else if (auto perAddress = value("--connections-per-address")) {
-      if (!readCount(*perAddress, 1, options.connectionsPerAddress, error)) return std::nullopt;
+    } else if (auto most = value("--max-connections")) {
+      if (!readCount(*most, 1, options.maxConnections, error, kMostConnections))
+        return std::nullopt;
     } else if (auto fault = value("--fault")) {
       if (!addFault(options, *fault, error)) return std::nullopt;
     } else {
@@ -104,7 +110,7 @@ std::string helpText() {
          "\n"
          "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V]\n"
          "                [--unused-token-seconds S] [--token-idle-seconds S]\n"
-         "                [--request-deadline-seconds S] [--connections-per-address N]\n"
+         "                [--request-deadline-seconds S] [--max-connections N]\n"
          "                [--fault CODE=KIND[:ARG]]...\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
@@ -121,19 +127,26 @@ std::string helpText() {
          "                    agent's session (default 7200).\n"
          "  --request-deadline-seconds S  a request's head and body must arrive within S\n"
          "                    seconds, or the connection is closed (default 10).\n"
-         "  --connections-per-address N  open connections one client address may hold;\n"
-         "                    more are closed at once (default 512).\n"
+         "  --max-connections N  connections open at once, from any address (default\n"
+         "                    1024, at most 16384); when all are, a new one closes the\n"
+         "                    slowest connection waiting on its client, the longest idle\n"
+         "                    first.\n"
          "  --fault CODE=KIND switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=CODE=KIND,CODE=KIND in the environment.\n"
          "\n"
          "Endpoints: POST /vek/main?digest=HEX (the enciphered envelope),\n"
-         "  GET /vek/servlet/getPictureServlet?pictureId=ID,\n"
-         "  GET /vek/servlet/getSmspPictureServlet?pictureId=ID&pictureType=big|small,\n"
+         "  GET /vek/servlet/getPictureServlet?pictureId=ID (a drawn head portrait for an\n"
+         "      ID under 1000, else a drawn scene, 120 pixels square; a head picture\n"
+         "      uploaded with \"5024\" as it came),\n"
+         "  GET /vek/servlet/getSmspPictureServlet?pictureId=ID&pictureType=big|small (a\n"
+         "      drawn scene, 320 or 80 pixels square),\n"
          "  GET /vek/servlet/getAttachment?userId=..&userToken=..&attachmentId=ID&... (Range: "
          "206):\n"
          "      the file DIR/attachments/ID (attachments and problem-case documents alike; the\n"
          "      demo ones are written there on first start: 1001-1003, document 2001), else the\n"
-         "      demo table's bytes, else 404.\n"
+         "      demo table's bytes, else 404. A case document (and document 2001, agent01's)\n"
+         "      only to its own agent, named by userId and proven by the password as\n"
+         "      userToken (else 403).\n"
          "  POST /lookup (form \"id\"): the store's version lookup.\n"
          "  POST /_sim/clock {\"advance\": S}: moves the server's clock on by S seconds\n"
          "      (tokens and SMS codes age by it).\n"
@@ -177,8 +190,12 @@ std::string helpText() {
          "                         \"list\":\"none\" clears); DELETE /_sim/list clears all;\n"
          "                         GET /_sim/lists tells them.\n"
          "  GET    /_sim/sms       the SMS codes sent "
-         "{\"mobile\",\"code\",\"policyId\",\"time\"};\n"
-         "  POST   /_sim/sms       {\"ignore\":true}: \"5085\" answers carry the code instead.\n"
+         "{\"mobile\",\"code\",\"policyId\",\"time\"} (a holder the\n"
+         "                         demo data knows gets hers at the mobile on file; the log\n"
+         "                         never shows a code);\n"
+         "  POST   /_sim/sms       {\"ignore\":true}: \"5085\" answers carry the code instead,\n"
+         "                         to an agent the holder has confirmed or for a holder the\n"
+         "                         demo data does not know.\n"
          "  POST   /_sim/bank      {\"bankAccount\":\"..\",\"balance\":100}: an account's "
          "balance.\n"
          "  DELETE /_sim/requests  forgets them. Every request is also logged to standard error\n"

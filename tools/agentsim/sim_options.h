@@ -24,8 +24,9 @@ struct SimOptions {
   int64_t tokenIdleSeconds = 7200;
   // How long a request's head and body may take to arrive.
   int64_t requestDeadlineSeconds = 10;
-  // How many open connections one client address may hold.
-  int64_t connectionsPerAddress = 512;
+  // How many connections may be open at once: when all are, a new one
+  // closes the slowest.
+  int64_t maxConnections = 1024;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

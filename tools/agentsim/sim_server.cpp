@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include "commission_pages.h"
-#include "connection_pool.h"
 #include "first_premium_payments.h"
 #include "guarded_server.h"
 #include "learning_videos.h"
@@ -26,9 +25,6 @@ namespace {
 
 // A connection that moves no byte for this long is closed.
 constexpr time_t kSocketTimeoutSeconds = 5;
-// Threads for open connections: more than the connections one address may
-// hold, so that clients dripping their requests never take every thread.
-constexpr size_t kMaxConnectionThreads = 1024;
 
 // Sends the headers of a long answer and then closes the connection.
 void dropConnection(httplib::Response& res) {
@@ -64,7 +60,6 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   // Small answers on kept-alive connections would otherwise wait for the
   // client's delayed acknowledgement (about 40 ms each).
   http_->set_tcp_nodelay(true);
-  http_->new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
   http_->set_read_timeout(kSocketTimeoutSeconds);
   http_->set_write_timeout(kSocketTimeoutSeconds);
   http_->set_keep_alive_timeout(kSocketTimeoutSeconds);
@@ -89,10 +84,10 @@ SimServer::~SimServer() {
   stop();
 }
 
-void SimServer::setConnectionLimits(double requestDeadlineSeconds, size_t perAddress) {
+void SimServer::setConnectionLimits(double requestDeadlineSeconds, size_t maxConnections) {
   auto limits = http_->limits();
   limits.requestDeadlineSeconds = requestDeadlineSeconds;
-  limits.connectionsPerAddress = perAddress;
+  limits.maxConnections = maxConnections;
   http_->setLimits(limits);
 }
 

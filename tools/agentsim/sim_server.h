@@ -28,8 +28,9 @@ class SimServer {
   ~SimServer();
 
   // How long a request's head and body may take to arrive, and how many
-  // connections one client address may hold open (before bind).
-  void setConnectionLimits(double requestDeadlineSeconds, size_t perAddress);
+  // connections may be open at once (before bind): when all are, a new one
+  // closes the slowest.
+  void setConnectionLimits(double requestDeadlineSeconds, size_t maxConnections);
   // Binds 127.0.0.1:port (0: a free port); the bound port, or -1.
   int bind(int port);
   // Serves until stop().

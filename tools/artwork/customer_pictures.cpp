@@ -22,6 +22,9 @@ using artwork::write;
 using platform::ui::GraphicsContext;
 
 constexpr unsigned kOrange = 0xf37c12;
+// The bar buttons' orange: dark enough to stand out 3:1 from the light
+// navigation bar (#f7f7f7).
+constexpr unsigned kBarOrange = 0xcc5a00;
 
 }  // namespace
 
@@ -34,9 +37,9 @@ int main(int argc, char** argv) {
   bool ok = true;
   // A plus in a ring.
   ok &= write(dir, "homePage_add", {30, 30}, [](GraphicsContext& g) {
-    g.strokeArc({15, 15}, 12, 0, 2 * std::numbers::pi, hex(kOrange), 2);
-    g.fillRect({14, 8, 2, 14}, hex(kOrange));
-    g.fillRect({8, 14, 14, 2}, hex(kOrange));
+    g.strokeArc({15, 15}, 12, 0, 2 * std::numbers::pi, hex(kBarOrange), 2);
+    g.fillRect({14, 8, 2, 14}, hex(kBarOrange));
+    g.fillRect({8, 14, 14, 2}, hex(kBarOrange));
   });
   // A circling arrow.
   ok &= write(dir, "homePage_refresh", {30, 40}, [](GraphicsContext& g) {
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     g.strokePolyline({{1, 3}, {6, 9}, {11, 3}}, hex(0x9a9f92), 1.5);
   });
   ok &= write(dir, "tel_phone_ios7", {30, 30}, [](GraphicsContext& g) {
-    g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kOrange));
+    g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kBarOrange));
     g.fillRect({12, 7, 6, 14}, hex(0xffffff));
   });
   // The account detail's option bar: a list and a star, plain and chosen;
@@ -116,8 +119,8 @@ int main(int argc, char** argv) {
   });
   // Bar and field icons: a magnifier, a person, a phone.
   ok &= write(dir, "search_img", {24, 24}, [](GraphicsContext& g) {
-    g.strokeArc({10, 10}, 6.5, 0, 2 * std::numbers::pi, hex(kOrange), 2);
-    g.strokeLine({15, 15}, {21, 21}, hex(kOrange), 2.5);
+    g.strokeArc({10, 10}, 6.5, 0, 2 * std::numbers::pi, hex(kBarOrange), 2);
+    g.strokeLine({15, 15}, {21, 21}, hex(kBarOrange), 2.5);
   });
   ok &= write(dir, "user", {15, 15}, [](GraphicsContext& g) {
     g.fillEllipse({4.5, 1, 6, 6}, hex(0x9a9f92));

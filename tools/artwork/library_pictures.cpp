@@ -1,7 +1,7 @@
 // Draws the pictures of the learning library into a folder, at 1 and 2
 // pixels per point: the five menu cards' pictures, the card background, the
-// favourite marks (set and not set) and the pause and resume buttons of the
-// download rows.
+// favourite marks (set and not set, on the light navigation bar) and the
+// pause and resume buttons of the download rows.
 //
 //   library_pictures DIR
 #include <cmath>
@@ -43,16 +43,17 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const Color orange = hex(0xf37c12);
-  const Color white = Color::whiteColor();
   bool ok = true;
   // The menu cards ("product_bg_1" to "product_bg_5") and "Cell_Bg_Normal" are drawn by the
   // products pictures.
+  // The favourite marks of the light navigation bar: a star filled in the
+  // bars' dark orange when set, outlined in dark grey when not.
   ok &= write(dir, "collect", {24, 24},
-              [&](GraphicsContext& g) { fillPolygon(g, star(2, 2, 20), orange); });
+              [&](GraphicsContext& g) { fillPolygon(g, star(2, 2, 20), hex(0xcc5a00)); });
   ok &= write(dir, "notcollect", {24, 24}, [&](GraphicsContext& g) {
     auto points = star(2, 2, 20);
     points.push_back(points.front());
-    g.strokePolyline(points, white, 1.5);
+    g.strokePolyline(points, hex(0x555555), 1.8);
   });
   ok &= write(dir, "download_pause", {30, 30}, [&](GraphicsContext& g) {
     g.strokeArc({15, 15}, 13, 0, 2 * M_PI, hex(0x59636d), 1.5);

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     g.strokeLine({22, 12}, {22, 20}, Color::whiteColor(), 1.5);
   });
   ok &= write(dir, "homePage_close", {30, 30}, [&](GraphicsContext& g) {
-    g.strokeLine({10, 10}, {20, 20}, orange, 1.8);
-    g.strokeLine({20, 10}, {10, 20}, orange, 1.8);
+    g.strokeLine({10, 10}, {20, 20}, hex(0xcc5a00), 1.8);
+    g.strokeLine({20, 10}, {10, 20}, hex(0xcc5a00), 1.8);
   });
   ok &= write(dir, "homePage_rightArrow", {10, 13}, [](GraphicsContext& g) {
     g.strokePolyline({{2, 1}, {8, 6.5}, {2, 12}}, hex(0xbababa), 1.8);
@@ -50,10 +50,8 @@ int main(int argc, char** argv) {
   ok &= write(dir, "check", {100, 50}, [&](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 100, 50}, 6, hex(0xf37c12));
   });
-  ok &= write(dir, "search_img", {24, 24}, [](GraphicsContext& g) {
-    g.strokeArc({10, 10}, 7, 0, 6.3, Color::whiteColor(), 2);
-    g.strokeLine({15, 15}, {21, 21}, Color::whiteColor(), 2.5);
-  });
+  // The bars' magnifier "search_img" is the customer pictures' (one picture,
+  // dark orange on the light bar).
   ok &= write(dir, "search_bt_unpress", {30, 60}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 15, 30, 30}, 14, Color::whiteColor());
     g.strokeRoundedRect({0.5, 15.5, 29, 29}, 14, hex(0xcccccc), 1);

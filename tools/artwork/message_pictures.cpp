@@ -36,9 +36,7 @@ void caption(GraphicsContext& g, const std::string& text, const Rect& rect, doub
   g.drawText(text, rect, style);
 }
 
-// A tile picture: a round badge in the type's colour with one character,
-// white, standing out 3:1 from the badge (on the oranges as the design's
-// white on orange).
+// A tile picture: a round badge in the type's colour with one character.
 bool tile(const std::string& dir, const std::string& word, const std::string& glyph,
           unsigned colour) {
   auto draw = [glyph, colour](bool pressed) {
@@ -74,12 +72,14 @@ void card(GraphicsContext& g, Size size, double band) {
   g.strokeRoundedRect({0.5, 0.5, size.width - 1, size.height - 1}, 5, hex(0xe0dbd3), 1);
 }
 
+// An edit panel button's face, drawn at its own size in the middle of the
+// button over the panel's colour (#f7f5f2): the mark over its caption,
+// pressed on a darker round.
 void panelButton(GraphicsContext& g, const std::string& text, const std::string& icon,
                  unsigned colour, bool pressed) {
-  g.fillRect({0, 0, 323, 63}, pressed ? hex(0xe9e4dc) : hex(0xf7f5f2));
-  g.strokeLine({0, 0.5}, {323, 0.5}, hex(0xd9d4cc), 1);
-  caption(g, icon, {121, 8, 80, 26}, 20, hex(colour));
-  caption(g, text, {101, 36, 120, 18}, 13, hex(0x897e72));
+  if (pressed) g.fillRoundedRect({10, 2, 80, 58}, 8, hex(0xe9e4dc));
+  caption(g, icon, {10, 7, 80, 26}, 20, hex(colour));
+  caption(g, text, {10, 35, 80, 18}, 13, hex(0x6f655a));
 }
 
 // A news or card menu picture: a rounded square in the category's colour
@@ -112,11 +112,13 @@ bool newsPictures(const std::string& dir) {
       {"homePage_a17", "候", 0x92cd2b},
   };
   for (const auto& m : menu) ok &= menuPicture(dir, m.name, m.text, m.colour);
-  // The share button of the bar: a box with an arrow leaving it.
+  // The share button of the light bar: a box with an arrow leaving it, dark
+  // grey as the bar's other pictures.
   ok &= write(dir, "homePage_fenxiang", {24, 24}, [](GraphicsContext& g) {
-    g.strokePolyline({{9, 8}, {4, 8}, {4, 21}, {20, 21}, {20, 16}}, hex(0xffffff), 1.5);
-    g.strokePolyline({{9, 16}, {19, 5}}, hex(0xffffff), 1.5);
-    fillPolygon(g, {{13, 3}, {21, 3}, {21, 11}}, hex(0xffffff));
+    const Color ink = hex(0x555555);
+    g.strokePolyline({{9, 8}, {4, 8}, {4, 21}, {20, 21}, {20, 16}}, ink, 1.8);
+    g.strokePolyline({{9, 16}, {19, 5}}, ink, 1.8);
+    fillPolygon(g, {{13, 3}, {21, 3}, {21, 11}}, ink);
   });
   // The news picture until the picture has come: a grey landscape.
   ok &= write(dir, "homePage_zixunmoren", {86, 64}, [](GraphicsContext& g) {
@@ -154,9 +156,9 @@ int main(int argc, char** argv) {
     unsigned colour;
   } tiles[] = {
       {"achievements", "战", 0xf37c12}, {"notifications", "活", 0x4a90d9},
-      {"meetings", "会", 0x4e9a4e},     {"birthday", "寿", 0xe8607a},
-      {"custmers", "客", 0x9b7bd1},     {"baoquan", "保", 0x25908b},
-      {"xuqi", "续", 0xb07d1e},         {"others", "其", 0x8a8f99},
+      {"meetings", "会", 0x6bb36b},     {"birthday", "寿", 0xe8607a},
+      {"custmers", "客", 0x9b7bd1},     {"baoquan", "保", 0x2fa6a0},
+      {"xuqi", "续", 0xd9a23a},         {"others", "其", 0x8a8f99},
       {"collections", "藏", 0xfc8320},
   };
   for (const auto& t : tiles) ok &= tile(dir, t.word, t.glyph, t.colour);
@@ -173,9 +175,8 @@ int main(int argc, char** argv) {
     card(g, {21, 93}, 45);
   });
 
-  // An empty ring that stands out 3:1 on white and on the screens' grey.
   ok &= write(dir, "unselect", {22, 22}, [](GraphicsContext& g) {
-    g.strokeRoundedRect({2, 2, 18, 18}, 9, hex(0x888888), 1.5);
+    g.strokeRoundedRect({2, 2, 18, 18}, 9, hex(0x8a8a8a), 1.5);
   });
   ok &= write(dir, "select", {22, 22}, [](GraphicsContext& g) {
     g.fillEllipse({2, 2, 18, 18}, hex(0xf37c12));
@@ -188,10 +189,10 @@ int main(int argc, char** argv) {
   });
   for (bool pressed : {false, true}) {
     const std::string suffix = pressed ? "_press" : "";
-    ok &= write(dir, "delete" + suffix, {323, 63},
-                [pressed](GraphicsContext& g) { panelButton(g, "删除", "✕", 0xe0524a, pressed); });
-    ok &= write(dir, "like" + suffix, {323, 63},
-                [pressed](GraphicsContext& g) { panelButton(g, "收藏", "★", 0xb07d1e, pressed); });
+    ok &= write(dir, "delete" + suffix, {100, 62},
+                [pressed](GraphicsContext& g) { panelButton(g, "删除", "✕", 0xc0392b, pressed); });
+    ok &= write(dir, "like" + suffix, {100, 62},
+                [pressed](GraphicsContext& g) { panelButton(g, "收藏", "★", 0xa87000, pressed); });
   }
   ok &= write(dir, "Penline", {2, 62}, [](GraphicsContext& g) {
     g.fillRect({0.5, 8, 1, 46}, hex(0xd9d4cc));

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= write(dir, "close", {20, 20}, [&](GraphicsContext& g) {
     g.fillEllipse({1, 1, 18, 18}, hex(0xe1e1e1));
-    g.strokeLine({6, 6}, {14, 14}, grey, 1.6);
-    g.strokeLine({14, 6}, {6, 14}, grey, 1.6);
+    g.strokeLine({6, 6}, {14, 14}, hex(0x666666), 1.8);
+    g.strokeLine({14, 6}, {6, 14}, hex(0x666666), 1.8);
   });
   ok &= write(dir, "日历", {30, 30}, [&](GraphicsContext& g) {
     g.fillRoundedRect({3, 6, 24, 21}, 3, Color::whiteColor());

@@ -20,6 +20,8 @@ using platform::ui::Color;
 using platform::ui::GraphicsContext;
 
 const Color kWhite = Color::whiteColor();
+// An unticked box or ring: a grey that stands out 3:1 from the white rows.
+const Color kUnticked = hex(0x8a8a8a);
 const Color kRule = hex(0xdddddd);
 const Color kOrange = hex(0xf37c12);
 
@@ -37,7 +39,7 @@ void piece(GraphicsContext& g, bool roundTop, bool roundBottom) {
 
 // A small chevron in 10 x 10, pointing down (closed) or up (open).
 void chevron(GraphicsContext& g, bool up) {
-  const Color c = hex(0x9a9f92);
+  const Color c = hex(0x7d8275);
   if (up)
     artwork::fillPolygon(g, {{1, 7}, {5, 2}, {9, 7}}, c);
   else
@@ -98,12 +100,14 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({8, 0, 92, 30}, 4, kOrange);
     artwork::fillPolygon(g, {{0, 15}, {9, 3}, {9, 27}}, kOrange);
   });
-  // The list button: three lines with dots.
+  // The list button of the light navigation bar: three lines with dots,
+  // dark grey as the bar's other pictures.
   ok &= artwork::write(dir, "homePage_list", {22, 22}, [](GraphicsContext& g) {
+    const Color ink = hex(0x555555);
     for (int i = 0; i < 3; ++i) {
       const double y = 5 + 6.0 * i;
-      g.fillEllipse({2, y - 1.5, 3, 3}, kWhite);
-      g.fillRect({8, y - 1, 12, 2}, kWhite);
+      g.fillEllipse({2, y - 1.5, 3, 3}, ink);
+      g.fillRect({8, y - 1, 12, 2}, ink);
     }
   });
   // The result card's mark: an orange disc with a white tick.
@@ -142,10 +146,9 @@ int main(int argc, char** argv) {
     g.fillEllipse({0, 1, 8, 8}, hex(0xfc8320));
     g.fillRect({3.5, 3, 1, 4}, kWhite);
   });
-  // Empty marks stand out 3:1 on white and on the screens' grey.
   ok &= artwork::write(dir, "homePage_wuduigou", {20, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({0.5, 0.5, 19, 19}, 3, kWhite);
-    g.strokeRoundedRect({0.5, 0.5, 19, 19}, 3, hex(0x888888), 1);
+    g.strokeRoundedRect({0.75, 0.75, 18.5, 18.5}, 3, kUnticked, 1.5);
   });
   ok &= artwork::write(dir, "homePage_duigou", {20, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 20, 20}, 3, hex(0x8fc438));
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
   // The account row's choice: an empty ring, and an orange disc with a tick
   // when chosen.
   ok &= artwork::write(dir, "homePage_selecet", {18, 18}, [](GraphicsContext& g) {
-    g.strokeArc({9, 9}, 8, 0, 6.2832, hex(0x888888), 1);
+    g.strokeArc({9, 9}, 8, 0, 6.2832, kUnticked, 1.5);
   });
   ok &= artwork::write(dir, "homePage_unselect", {18, 18}, [](GraphicsContext& g) {
     g.fillEllipse({0, 0, 18, 18}, hex(0xfc8320));

@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   ok &= write(dir, "share_yongjin", {100, 100},
               [](GraphicsContext& g) { thumbnail(g, hex(0xf37c12), "佣"); });
   // The title button's arrow beside "赠送记录".
+  // The drop-down arrow beside the hand-out records' title on the light bar.
   ok &= write(dir, "record_down", {12, 8}, [](GraphicsContext& g) {
-    fillPolygon(g, {{1, 1}, {11, 1}, {6, 7}}, Color::whiteColor());
+    fillPolygon(g, {{1, 1}, {11, 1}, {6, 7}}, hex(0xcc5a00));
   });
   // A wide orange button face.
   ok &= write(dir, "commit", {280, 40}, [](GraphicsContext& g) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     g.fillRect({0, 0, 20, 1}, hex(0xcccccc));
   });
   ok &= write(dir, "vouchers_cancle", {24, 24}, [](GraphicsContext& g) {
-    g.fillEllipse({2, 2, 20, 20}, hex(0xb0b0b0));
+    g.fillEllipse({2, 2, 20, 20}, hex(0x8a8a8a));
     g.strokeLine({8, 8}, {16, 16}, Color::whiteColor(), 2);
     g.strokeLine({16, 8}, {8, 16}, Color::whiteColor(), 2);
   });

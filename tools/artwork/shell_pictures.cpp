@@ -29,8 +29,14 @@ using platform::ui::Rect;
 using platform::ui::Size;
 
 const Color kWhite = Color::whiteColor();
-const Color kOrange = hex(0xf37c12);
-const Color kFaded = hex(0xffffff, 0.55);
+// The bar buttons' orange: the application's accent, dark enough to stand
+// out 3:1 from the light navigation bar (#f7f7f7).
+const Color kBarOrange = hex(0xcc5a00);
+// The tab bar's ink on its orange (#ff8000): no light colour reads there, so
+// the icons and captions are brown, the selected one darkest (7:1) and bold,
+// the others 3.7:1.
+const Color kTabSelected = hex(0x2b1200);
+const Color kTabUnselected = hex(0x733600);
 
 void text(GraphicsContext& g, const std::string& s, const Rect& rect, double size,
           const Color& color, bool bold = false) {
@@ -144,13 +150,13 @@ void book(GraphicsContext& g, double x, double y, double s, const Color& c) {
 
 // ---- Writing
 
-// A tab-bar icon: a glyph over its caption, white when selected.
+// A tab-bar icon: a glyph over its caption, darkest and bold when selected.
 bool tabIcon(const std::string& dir, const std::string& name, const std::string& caption,
              const Glyph& glyph, bool selected, bool unreadMark = false) {
   return write(dir, name, {80, 44}, [&](GraphicsContext& g) {
-    const Color c = selected ? kWhite : kFaded;
+    const Color c = selected ? kTabSelected : kTabUnselected;
     glyph(g, 29, 5, 22, c);
-    text(g, caption, {0, 28, 80, 14}, 11, c);
+    text(g, caption, {0, 28, 80, 14}, 11, c, selected);
     if (unreadMark) {
       g.fillEllipse({46, 3, 10, 10}, hex(0xe02020));
       g.strokeArc({51, 8}, 5, 0, 2 * std::numbers::pi, kWhite, 1);
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
   }
   ok &= tabIcon(dir, "redPointNew", "消息", chat, false, true);
   ok &= write(dir, "sanjiao", {12, 6}, [](GraphicsContext& g) {
-    fillPolygon(g, {{0, 0}, {12, 0}, {6, 6}}, kWhite);
+    fillPolygon(g, {{0, 0}, {12, 0}, {6, 6}}, kTabSelected);
   });
 
   ok &= tile(dir, "homePage_3", 0x4a90d9, person);
@@ -207,11 +213,11 @@ int main(int argc, char** argv) {
   ok &= tile(dir, "control_3", 0x2a9475, book);
 
   ok &= write(dir, "rightMore", {44, 44}, [](GraphicsContext& g) {
-    for (int i = 0; i < 3; ++i) g.fillEllipse({7 + 11.0 * i, 18, 8, 8}, kOrange);
+    for (int i = 0; i < 3; ++i) g.fillEllipse({7 + 11.0 * i, 18, 8, 8}, kBarOrange);
   });
   for (const char* name : {"custom_title_back_ios7", "custom_title_back"}) {
     ok &= write(dir, name, {13, 22}, [](GraphicsContext& g) {
-      g.strokePolyline({{11, 2}, {2, 11}, {11, 20}}, kOrange, 2.5);
+      g.strokePolyline({{11, 2}, {2, 11}, {11, 20}}, kBarOrange, 2.5);
     });
   }
   ok &= write(dir, "newnodata", {100, 100}, [](GraphicsContext& g) {
@@ -222,7 +228,7 @@ int main(int argc, char** argv) {
   });
 
   ok &= write(dir, "tipSwitchOff", {16, 16}, [](GraphicsContext& g) {
-    g.strokeRoundedRect({1.5, 1.5, 13, 13}, 3, hex(0xcccccc), 1.5);
+    g.strokeRoundedRect({1.5, 1.5, 13, 13}, 3, hex(0x8a8a8a), 1.5);
   });
   ok &= write(dir, "tipSwitchOn", {16, 16}, [](GraphicsContext& g) {
     g.fillRoundedRect({1, 1, 14, 14}, 3, hex(0xfc8320));

@@ -67,11 +67,11 @@ class Composer::Screen : public ui::ViewController {
       y += kRowHeight;
       return field;
     };
-    to = row("To:");
+    to = row(kToCaption);
     to->setKeyboardType(mail_ ? ui::KeyboardType::EmailAddress : ui::KeyboardType::PhonePad);
     if (mail_) {
-      cc = row("Cc:");
-      subject = row("Subject:");
+      cc = row(kCcCaption);
+      subject = row(kSubjectCaption);
     }
     body = std::make_shared<ui::TextView>(ui::Rect{10, y, width - 20, root->bounds().height() - y});
     body->setFont(ui::Font::systemFont(15));

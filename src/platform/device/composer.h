@@ -23,6 +23,10 @@ class Composer : public ui::NavigationController {
  public:
   static constexpr const char* kCancelTitle = "取消";
   static constexpr const char* kSendTitle = "发送";
+  // The address rows' captions, in the phone's language as the buttons are.
+  static constexpr const char* kToCaption = "收件人:";
+  static constexpr const char* kCcCaption = "抄送:";
+  static constexpr const char* kSubjectCaption = "主题:";
 
   const std::vector<std::string>& recipients() const { return message_.recipients; }
   void setRecipients(std::vector<std::string> recipients);

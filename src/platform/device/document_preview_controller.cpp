@@ -13,6 +13,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
 
 namespace platform::device {
@@ -79,7 +80,10 @@ class DocumentPreviewController::Pages : public ui::ScrollView {
 
 bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
   const std::string ext = extensionOf(file);
-  if (ext == ".pdf") return PdfDocument::open(file) != nullptr;
+  if (ext == ".pdf") {
+    const auto pdf = PdfDocument::open(file);
+    return pdf && pdf->hasReadablePage();
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
   return ext == ".png" || ext == ".txt" || ext == ".html" || ext == ".htm";
@@ -105,6 +109,8 @@ DocumentPreviewController::DocumentPreviewController(std::filesystem::path file,
   setTitle(title.empty() ? file_.filename().string() : std::move(title));
   setEdgesForExtendedLayout(ui::kRectEdgeNone);
   if (extensionOf(file_) == ".pdf") pdf_ = PdfDocument::open(file_);
+  // Without a page to draw it is a document that cannot be read.
+  if (pdf_ && !pdf_->hasReadablePage()) pdf_.reset();
 }
 
 DocumentPreviewController::~DocumentPreviewController() {
@@ -170,7 +176,7 @@ void DocumentPreviewController::viewDidLoad() {
   notice->setNumberOfLines(0);
   notice->setTextAlignment(ui::TextAlignment::Center);
   notice->setTextColor(ui::Color::grayColor());
-  notice->setText("无法预览 " + file_.filename().string());
+  notice->setText(ui::unreadableDocumentText(file_.filename().string()));
   root->addSubview(notice);
 }
 

@@ -17,8 +17,8 @@ class PdfDocument;
 // The system's document preview: a stored document shown whole, titled
 // with its name. PDF pages are drawn with Poppler at the screen's width,
 // one under the other, as they come into sight; pictures (PNG), text files
-// and web pages (HTML) are shown as they are; other kinds show that they
-// cannot be previewed. "Done" dismisses a presented preview.
+// and web pages (HTML) are shown as they are; other kinds, and a PDF
+// without a page to draw, show that they cannot be previewed. "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";

@@ -1,16 +1,23 @@
 #include "platform/device/image_picker_controller.h"
 
-#include <algorithm>
-#include <cctype>
+#include <atomic>
+#include <cmath>
 
-#include "platform/foundation/app_paths.h"
+#include "platform/device/photo_album.h"
+#include "platform/device/picture_file.h"
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 
 namespace platform::device {
@@ -19,25 +26,48 @@ namespace {
 
 constexpr double kThumbnail = 75;
 constexpr double kGap = 4;
+constexpr double kCaptionHeight = 36;
+// A picked photo is at most this many pixels on a side (a phone's own
+// picker hands over a screen-sized one too).
+constexpr int kPickedSide = 2048;
 
-bool isPng(const std::filesystem::path& file) {
-  std::string ext = file.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".png";
-}
-
-// One picture of the album: a tap picks it.
+// One picture of the album: a tap picks it. Its picture comes once read.
 class Thumbnail : public ui::Control {
  public:
   Thumbnail(const ui::Rect& frame, const std::filesystem::path& file) : Control(frame) {
     setOutletName(file.filename().string());
     setClipsToBounds(true);
-    auto picture = std::make_shared<ui::ImageView>(bounds());
-    picture->setImage(ui::Image::fromFile(file));
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    addSubview(picture);
+    setBackgroundColor(ui::Color::withWhite(0.9));
+    picture_ = std::make_shared<ui::ImageView>(bounds());
+    picture_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    addSubview(picture_);
   }
+  const std::shared_ptr<ui::ImageView>& picture() const { return picture_; }
+
+ private:
+  std::shared_ptr<ui::ImageView> picture_;
 };
+
+// Reads the thumbnails' pictures one after another on a thread of their
+// own, each shown as it comes; stops early once the album is gone.
+void readThumbnails(
+    std::vector<std::pair<std::filesystem::path, std::weak_ptr<ui::ImageView>>> jobs,
+    std::shared_ptr<std::atomic<bool>> stop) {
+  const int side = static_cast<int>(std::ceil(kThumbnail * ui::Screen::main().scale()));
+  auto flight = std::make_shared<InFlight>();
+  runInBackground([jobs = std::move(jobs), stop, flight, side] {
+    for (const auto& [file, view] : jobs) {
+      if (*stop) break;
+      std::string why;
+      auto image = readPictureFile(file, side, why);
+      RunLoop::main().post([view, image, why, name = file.filename().string()] {
+        if (!image) return log("photo album", name + ": " + why);
+        if (auto shown = view.lock()) shown->setImage(image);
+      });
+    }
+    RunLoop::main().post([flight] { flight->release(); });
+  });
+}
 
 void addCancel(ui::ViewController& screen, ImagePickerController* picker) {
   screen.navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
@@ -50,23 +80,34 @@ void ImagePickerDelegate::imagePickerControllerDidCancel(ImagePickerController& 
   picker.dismissViewController(true);
 }
 
-// The album: thumbnails four to a row.
+// The album: where its pictures come from, then thumbnails four to a row.
 class ImagePickerController::AlbumScreen : public ui::ViewController {
  public:
   explicit AlbumScreen(ImagePickerController* picker) : picker_(picker) {
     setTitle("照片");
     setEdgesForExtendedLayout(ui::kRectEdgeNone);
   }
+  ~AlbumScreen() override { *stop_ = true; }
   void viewDidLoad() override {
     auto root = view();
+    const double width = root->bounds().width();
     root->setBackgroundColor(ui::Color::whiteColor());
-    auto grid = std::make_shared<ui::ScrollView>(root->bounds());
+    const auto pictures = albumPictures();
+    auto from = std::make_shared<ui::Label>(ui::Rect{10, 0, width - 20, kCaptionHeight});
+    from->setOutletName("albumFolders");
+    from->setText((pictures.empty() ? "在这些文件夹中没有找到 PNG 或 JPEG 图片：" : "图片来自：") +
+                  PhotoAlbum::foldersText());
+    from->setFont(ui::Font::systemFont(11));
+    from->setNumberOfLines(2);
+    from->setTextColor(ui::Color::withWhite(0.4));
+    root->addSubview(from);
+    auto grid = std::make_shared<ui::ScrollView>(
+        ui::Rect{0, kCaptionHeight, width, root->bounds().height() - kCaptionHeight});
     grid->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
     grid->setAlwaysBounceVertical(true);
     root->addSubview(grid);
-    const auto pictures = albumPictures();
     if (pictures.empty()) {
-      auto empty = std::make_shared<ui::Label>(ui::Rect{0, 100, root->bounds().width(), 30});
+      auto empty = std::make_shared<ui::Label>(ui::Rect{0, 100, width, 30});
       empty->setText("没有照片");
       empty->setTextAlignment(ui::TextAlignment::Center);
       empty->setTextColor(ui::Color::grayColor());
@@ -75,6 +116,7 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
     const int perRow = 4;
     double bottom = 0;
     ImagePickerController* picker = picker_;
+    std::vector<std::pair<std::filesystem::path, std::weak_ptr<ui::ImageView>>> jobs;
     for (size_t i = 0; i < pictures.size(); ++i) {
       const double x = kGap + (i % perRow) * (kThumbnail + kGap);
       const double y = kGap + (i / perRow) * (kThumbnail + kGap);
@@ -82,14 +124,17 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
       thumb->addAction(ui::kControlEventTouchUpInside,
                        [picker, file = pictures[i]](ui::Control&) { picker->pick(file); });
       grid->addSubview(thumb);
+      jobs.emplace_back(pictures[i], thumb->picture());
       bottom = y + kThumbnail + kGap;
     }
-    grid->setContentSize({root->bounds().width(), bottom});
+    grid->setContentSize({width, bottom});
+    if (!jobs.empty()) readThumbnails(std::move(jobs), stop_);
     addCancel(*this, picker_);
   }
 
  private:
   ImagePickerController* picker_;  // the picker owns its screens
+  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The camera: a shutter when the machine has one, a notice when not.
@@ -131,21 +176,8 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
   return true;
 }
 
-std::filesystem::path ImagePickerController::albumFolder() {
-  const std::string configured = Settings::shared().text(setting::kPhotoAlbumDir);
-  return configured.empty() ? AppPaths::shared().dataDir() / "Album"
-                            : std::filesystem::path(configured);
-}
-
 std::vector<std::filesystem::path> ImagePickerController::albumPictures() {
-  std::vector<std::filesystem::path> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(albumFolder(), ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec) && isPng(it->path())) out.push_back(it->path());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
+  return PhotoAlbum::pictures();
 }
 
 ImagePickerController::ImagePickerController() {
@@ -163,8 +195,16 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
 }
 
 void ImagePickerController::pick(const std::filesystem::path& file) {
-  auto picture = ui::Image::fromFile(file);
-  if (!picture) return;
+  std::string why;
+  auto picture = readPictureFile(file, kPickedSide, why);
+  if (!picture) {
+    log("photo album", file.filename().string() + ": " + why);
+    auto alert =
+        std::make_shared<ui::AlertView>("", kUnreadableText, std::weak_ptr<ui::AlertViewDelegate>(),
+                                        std::string(ui::Application::kOkTitle));
+    alert->show();
+    return;
+  }
   finish({picture, allowsEditing_ ? picture : nullptr, file});
 }
 

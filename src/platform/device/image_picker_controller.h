@@ -32,9 +32,12 @@ class ImagePickerDelegate {
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
-// The photo picker, presented by a screen. The photo album is the PNG
-// pictures of a folder (the setting photoAlbumDir, "<data folder>/Album"
-// when empty), shown as a grid of thumbnails; a tap picks one. This machine
+// The photo picker, presented by a screen. The photo album is the PNG and
+// JPEG pictures of the person's pictures folder and "<data folder>/Album"
+// (or of the folder the setting photoAlbumDir names; see PhotoAlbum),
+// shown under a line that says where they come from as a grid of
+// thumbnails, read in the background; a tap picks one (at most 2048 pixels
+// on a side; one that cannot be read is refused in an alert). This machine
 // has no camera unless the setting cameraAvailable says so; a camera picker
 // then takes a plain grey photo, and without one it shows that the camera
 // is unavailable. "Cancel" ends either. The picker does not take itself off
@@ -43,10 +46,10 @@ class ImagePickerController : public ui::NavigationController {
  public:
   static constexpr const char* kCancelTitle = "取消";
   static constexpr const char* kTakePhotoTitle = "拍照";
+  static constexpr const char* kUnreadableText = "无法读取这张照片";
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
-  static std::filesystem::path albumFolder();
-  // The album's pictures, by file name.
+  // The album's pictures, folder by folder, by file name.
   static std::vector<std::filesystem::path> albumPictures();
 
   ImagePickerController();
@@ -62,6 +65,11 @@ class ImagePickerController : public ui::NavigationController {
   void pick(const std::filesystem::path& file);
   void takePhoto();
   void cancel();
+  // Escape: as "取消".
+  bool accessibilityPerformEscape() override {
+    cancel();
+    return true;
+  }
 
  private:
   class AlbumScreen;

@@ -9,7 +9,7 @@ bool MailComposeViewController::canSendMail() {
 }
 
 MailComposeViewController::MailComposeViewController()
-    : Composer(OutgoingMessage::Kind::Mail, "New Mail") {}
+    : Composer(OutgoingMessage::Kind::Mail, kTitle) {}
 
 void MailComposeViewController::setCcRecipients(std::vector<std::string> recipients) {
   message_.ccRecipients = std::move(recipients);

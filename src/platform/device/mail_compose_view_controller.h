@@ -19,10 +19,11 @@ class MailComposeDelegate {
                                     MailComposeResult /*result*/) {}
 };
 
-// The mail composer, presented by a screen: "New Mail" with recipients,
+// The mail composer, presented by a screen: "新邮件" with recipients,
 // copies, subject, message and attachments given before it shows.
 class MailComposeViewController : public Composer {
  public:
+  static constexpr const char* kTitle = "新邮件";
   // The setting canSendMail.
   static bool canSendMail();
 

@@ -28,8 +28,9 @@ class MediaPipeline {
   virtual double position() const = 0;
 };
 
-// The media plug-in "agent_media" (GStreamer's playbin), loaded when the
-// first file is played; its entry agentMediaEngine() returns it.
+// The media plug-in "agent_media" (GStreamer's playbin and JPEG decoder),
+// loaded when the first file is played or JPEG picture read; its entry
+// agentMediaEngine() returns it.
 class MediaEngine {
  public:
   virtual ~MediaEngine() = default;
@@ -40,6 +41,12 @@ class MediaEngine {
   virtual std::unique_ptr<MediaPipeline> makePipeline(const std::string& file, double volume,
                                                       bool realAudio, MediaEvents events,
                                                       std::string& why) = 0;
+  // The picture of a JPEG file (an absolute path) decoded and scaled to
+  // width x height pixels, as BGRA, into frame; false, with `why` told, when
+  // the framework does not start or the file does not decode. Any thread;
+  // it waits for the decoder (at most a few seconds).
+  virtual bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
+                          std::string& why) = 0;
 };
 
 inline constexpr const char* kMediaPlugin = "agent_media";

@@ -1,8 +1,11 @@
-// The media plug-in: audio and video played with GStreamer's playbin, loaded
-// the first time a file is played.
+// The media plug-in: audio and video played with GStreamer's playbin, and
+// JPEG pictures decoded, loaded the first time a file is played or a JPEG
+// picture read.
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+
+#include <mutex>
 
 #include "platform/device/media_engine.h"
 #include "platform/foundation/plugin.h"
@@ -55,27 +58,35 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
-// Hands the sample's picture to the player; takes the sample over.
-void deliverSample(GstSample* sample, gpointer data) {
-  const MediaEvents& events = eventsOf(data);
-  if (!sample) return;
+// The sample's picture (BGRA rows) in frame; takes the sample over. False
+// when it holds none.
+bool takeFrame(GstSample* sample, VideoFrame& frame) {
+  if (!sample) return false;
+  bool taken = false;
   GstVideoInfo info;
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   GstMapInfo map;
   if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer &&
       gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    VideoFrame frame;
     frame.width = GST_VIDEO_INFO_WIDTH(&info);
     frame.height = GST_VIDEO_INFO_HEIGHT(&info);
     frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
     const size_t bytes = static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height);
-    if (frame.width > 0 && frame.height > 0 && map.size >= bytes && events.frame) {
+    if (frame.width > 0 && frame.height > 0 && map.size >= bytes) {
       frame.pixels.assign(map.data, map.data + bytes);
-      events.frame(std::move(frame));
+      taken = true;
     }
     gst_buffer_unmap(buffer, &map);
   }
   gst_sample_unref(sample);
+  return taken;
+}
+
+// Hands the sample's picture to the player; takes the sample over.
+void deliverSample(GstSample* sample, gpointer data) {
+  const MediaEvents& events = eventsOf(data);
+  VideoFrame frame;
+  if (takeFrame(sample, frame) && events.frame) events.frame(std::move(frame));
 }
 
 // The first picture, as soon as the pipeline has it: a film shows it however
@@ -164,8 +175,52 @@ class GstEngine : public platform::device::MediaEngine {
     return std::make_unique<GstPipeline>(playbin);
   }
 
+  bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
+                  std::string& why) override {
+    if (!ready(why)) return false;
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* parts[] = {gst_element_factory_make("filesrc", nullptr),
+                           gst_element_factory_make("jpegdec", nullptr),
+                           gst_element_factory_make("videoconvert", nullptr),
+                           gst_element_factory_make("videoscale", nullptr),
+                           gst_element_factory_make("appsink", nullptr)};
+    bool made = pipeline != nullptr;
+    for (GstElement* part : parts) {
+      made = made && part;
+      if (part && pipeline)
+        gst_bin_add(GST_BIN(pipeline), part);
+      else if (part)
+        gst_object_unref(part);
+    }
+    if (!made) {
+      if (pipeline) gst_object_unref(pipeline);
+      why = "GStreamer has no JPEG decoder";
+      return false;
+    }
+    GstElement* source = parts[0];
+    GstElement* sink = parts[4];
+    g_object_set(source, "location", file.c_str(), nullptr);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width",
+                                        G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
+    gst_caps_unref(caps);
+    bool ok = gst_element_link_many(parts[0], parts[1], parts[2], parts[3], parts[4], nullptr);
+    if (!ok) why = "the JPEG decoder does not link";
+    if (ok) ok = prerolled(pipeline, why);
+    if (ok) {
+      GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), GST_SECOND);
+      ok = takeFrame(sample, frame);
+      if (!ok) why = "the decoder gave no picture";
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+  }
+
  private:
   bool ready(std::string& why) {
+    std::lock_guard<std::mutex> lock(startLock_);
     if (!started_) {
       GError* error = nullptr;
       ok_ = gst_init_check(nullptr, nullptr, &error);
@@ -177,6 +232,31 @@ class GstEngine : public platform::device::MediaEngine {
     return ok_;
   }
 
+  // Paused until the first picture waits in the sink, or an error.
+  static bool prerolled(GstElement* pipeline, std::string& why) {
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+      why = "the decoder does not start";
+      return false;
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND,
+        static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    const bool done = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE;
+    if (!message) {
+      why = "the decoder did not answer";
+    } else if (!done) {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      why = error ? error->message : "the picture does not decode";
+      if (error) g_error_free(error);
+    }
+    if (message) gst_message_unref(message);
+    return done;
+  }
+
+  std::mutex startLock_;
   bool started_ = false;
   bool ok_ = false;
   std::string startError_;

@@ -27,9 +27,40 @@ std::string sourceAndEncoder(MediaSample kind, int buffers, int width, int heigh
     case MediaSample::MjpegMov:
       return picture + "jpegenc ! qtmux";
     case MediaSample::H264Mp4:
-      return picture + "openh264enc ! h264parse ! mp4mux";
+      return picture + "openh264enc name=encoder ! h264parse ! mp4mux";
+    case MediaSample::JpegPhoto:
+      return picture + "jpegenc";
   }
   return "";
+}
+
+// OpenH264 keeps no frame back, yet at the end of the stream the element
+// drains it by asking it to encode no picture, which the library reports on
+// standard error as an error ("EncodeFrame(), cmInitParaError"). The end of
+// the stream goes round the encoder instead: every frame is out by then.
+GstPadProbeReturn endAroundEncoder(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+  GstElement* encoder = gst_pad_get_parent_element(pad);
+  if (!encoder) return GST_PAD_PROBE_OK;
+  GstPad* out = gst_element_get_static_pad(encoder, "src");
+  if (out) {
+    gst_pad_push_event(out, gst_event_new_eos());
+    gst_object_unref(out);
+  }
+  gst_object_unref(encoder);
+  return GST_PAD_PROBE_DROP;
+}
+
+// Lets the end of the stream pass round the pipeline's encoder named
+// "encoder", when it has one.
+void skipEncoderDrain(GstElement* pipeline) {
+  GstElement* encoder = gst_bin_get_by_name(GST_BIN(pipeline), "encoder");
+  if (!encoder) return;
+  if (GstPad* in = gst_element_get_static_pad(encoder, "sink")) {
+    gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, endAroundEncoder, nullptr, nullptr);
+    gst_object_unref(in);
+  }
+  gst_object_unref(encoder);
 }
 
 }  // namespace
@@ -45,7 +76,9 @@ bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, doubl
   const bool audio =
       kind == MediaSample::Wav || kind == MediaSample::Mp3 || kind == MediaSample::Aiff;
   const int buffers =
-      std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
+      kind == MediaSample::JpegPhoto
+          ? 1
+          : std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
   const std::string description =
       sourceAndEncoder(kind, buffers, width, height) + " ! filesink name=out";
   GstElement* pipeline = gst_parse_launch(description.c_str(), &gerror);
@@ -63,6 +96,7 @@ bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, doubl
   }
   g_object_set(sink, "location", file.c_str(), nullptr);
   gst_object_unref(sink);
+  skipEncoderDrain(pipeline);
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
   GstBus* bus = gst_element_get_bus(pipeline);
   GstMessage* message = gst_bus_timed_pop_filtered(

@@ -7,7 +7,8 @@ namespace platform::device {
 
 // Short media files made with GStreamer's encoders: a 440 Hz tone and a
 // moving test picture. The local agent server seeds its demo attachments
-// with them and the player tests make their fixtures with them.
+// with them and the player and photo album tests make their fixtures with
+// them.
 enum class MediaSample {
   Wav,   // tone, PCM in WAV
   Mp3,   // tone, MPEG layer 3
@@ -16,6 +17,9 @@ enum class MediaSample {
   MjpegMov,
   // test picture, H.264 in an MP4 file (no sound)
   H264Mp4,
+  // one frame of the test picture as a JPEG file (a photo), whatever the
+  // seconds
+  JpegPhoto,
 };
 
 // Writes `seconds` of the sample to the file (its folder must exist);

@@ -9,7 +9,7 @@ bool MessageComposeViewController::canSendText() {
 }
 
 MessageComposeViewController::MessageComposeViewController()
-    : Composer(OutgoingMessage::Kind::Text, "New Message") {}
+    : Composer(OutgoingMessage::Kind::Text, kTitle) {}
 
 void MessageComposeViewController::finished(bool sent, bool delivered) {
   const auto result = !sent       ? MessageComposeResult::Cancelled

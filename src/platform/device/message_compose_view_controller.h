@@ -17,10 +17,11 @@ class MessageComposeDelegate {
                                        MessageComposeResult /*result*/) {}
 };
 
-// The text-message composer, presented by a screen: "New Message" with the
+// The text-message composer, presented by a screen: "新信息" with the
 // recipients and the text given before it shows.
 class MessageComposeViewController : public Composer {
  public:
+  static constexpr const char* kTitle = "新信息";
   // The setting canSendText.
   static bool canSendText();
 

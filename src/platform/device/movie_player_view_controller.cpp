@@ -32,8 +32,8 @@ std::shared_ptr<ui::Image> imageOfFrame(const VideoFrame& frame) {
 
 std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::present(
     const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-    bool animated, std::function<void()> failed) {
-  auto movie = std::make_shared<MoviePlayerViewController>(file);
+    bool animated, std::function<void()> failed, std::string title) {
+  auto movie = std::make_shared<MoviePlayerViewController>(file, std::move(title));
   movie->failed_ = std::move(failed);
   auto stack = std::make_shared<ui::NavigationController>(movie);
   std::weak_ptr<MoviePlayerViewController> weak = movie;
@@ -67,8 +67,8 @@ void MoviePlayerViewController::fail() {
   if (auto failed = std::exchange(failed_, nullptr)) failed();
 }
 
-MoviePlayerViewController::MoviePlayerViewController(std::filesystem::path file)
-    : file_(std::move(file)), player_(makeMediaPlayer()) {
+MoviePlayerViewController::MoviePlayerViewController(std::filesystem::path file, std::string title)
+    : file_(std::move(file)), title_(std::move(title)), player_(makeMediaPlayer()) {
   player_->setVolume(1.0);
 }
 
@@ -78,7 +78,7 @@ MoviePlayerViewController::~MoviePlayerViewController() {
 
 void MoviePlayerViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  setTitle(file_.filename().string());
+  setTitle(title_.empty() ? file_.filename().string() : title_);
   view()->setBackgroundColor(ui::Color::blackColor());
   pictureView_ = std::make_shared<ui::ImageView>(view()->bounds());
   pictureView_->setContentMode(ui::ContentMode::ScaleAspectFit);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/device/media_player.h"
 #include "platform/ui/view_controller.h"
@@ -23,12 +24,13 @@ class MoviePlayerViewController : public ui::ViewController {
 
   // Presents the player over `from` and starts playing the file. A file
   // that cannot be played dismisses the player and calls `failed` (the
-  // presenting screen says so as it says its other failures).
+  // presenting screen says so as it says its other failures). The title is
+  // the name the person knows the file by; the file's own name when empty.
   static std::shared_ptr<MoviePlayerViewController> present(
       const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-      bool animated = true, std::function<void()> failed = nullptr);
+      bool animated = true, std::function<void()> failed = nullptr, std::string title = {});
 
-  explicit MoviePlayerViewController(std::filesystem::path file);
+  explicit MoviePlayerViewController(std::filesystem::path file, std::string title = {});
   ~MoviePlayerViewController() override;
 
   const std::filesystem::path& file() const { return file_; }
@@ -46,6 +48,7 @@ class MoviePlayerViewController : public ui::ViewController {
   void fail();
 
   std::filesystem::path file_;
+  std::string title_;
   std::shared_ptr<MediaPlayer> player_;
   std::shared_ptr<ui::ImageView> pictureView_;
   std::function<void()> failed_;

@@ -50,6 +50,14 @@ int PdfDocument::pageCount() const {
   return impl_->pages->pageCount();
 }
 
+bool PdfDocument::hasReadablePage() const {
+  for (int i = 0; i < pageCount(); ++i) {
+    const ui::Size size = pageSize(i);
+    if (size.width > 0 && size.height > 0) return true;
+  }
+  return false;
+}
+
 ui::Size PdfDocument::pageSize(int index) const {
   double w = 0, h = 0;
   if (!impl_->pages->pageSize(index, w, h)) return {};

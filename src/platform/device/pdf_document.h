@@ -25,6 +25,8 @@ class PdfDocument {
   PdfDocument& operator=(const PdfDocument&) = delete;
 
   int pageCount() const;
+  // Whether a page has a size to draw at (a document may open without one).
+  bool hasReadablePage() const;
   // In points; empty for a page that does not exist.
   ui::Size pageSize(int index) const;
   std::string pageText(int index) const;

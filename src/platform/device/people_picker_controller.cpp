@@ -146,6 +146,14 @@ void PeoplePickerController::selectProperty(const Person& person, PersonProperty
     d->shouldContinueAfterSelectingPersonProperty(*this, person, property, identifier);
 }
 
+bool PeoplePickerController::accessibilityPerformEscape() {
+  if (viewControllers().size() > 1)
+    popViewControllerAnimated(true);
+  else
+    cancel();
+  return true;
+}
+
 void PeoplePickerController::cancel() {
   auto keep = sharedAs<PeoplePickerController>();
   if (auto d = delegate())

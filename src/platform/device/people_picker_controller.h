@@ -57,6 +57,8 @@ class PeoplePickerController : public ui::NavigationController {
   void selectPerson(const Person& person);
   void selectProperty(const Person& person, PersonProperty property, int identifier);
   void cancel();
+  // Escape: back to the list from a person, else as "取消".
+  bool accessibilityPerformEscape() override;
 
  private:
   class ListScreen;

@@ -1,5 +1,6 @@
 #include "app_paths.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,7 @@ std::optional<std::filesystem::path> joinInside(const std::filesystem::path& fol
     if (i) flat += '_';
     flat += steps[i];
   }
+  if (flat.size() > NAME_MAX) return std::nullopt;
   return folder / flat;
 }
 

@@ -35,8 +35,9 @@ class AppPaths {
 
 // Joins a name that came from outside (a server, a file) to a folder so that
 // the result always lies directly inside that folder: separators and the
-// "." and ".." steps are neutralised, and a name with a NUL byte or nothing
-// left after that is refused.
+// "." and ".." steps are neutralised, and a name with a NUL byte, nothing
+// left after that, or more bytes than a file name may have (NAME_MAX) is
+// refused.
 std::optional<std::filesystem::path> joinInside(const std::filesystem::path& folder,
                                                 std::string_view name);
 

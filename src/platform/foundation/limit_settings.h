@@ -13,5 +13,9 @@ inline constexpr const char* kMaxPageBytes = "maxPageBytes";
 inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";
 // Elements of one web page that are laid out; what follows is left out.
 inline constexpr const char* kMaxPageElements = "maxPageElements";
+// Bytes of a document fetched whole into memory to be shown, and of a file
+// downloaded to the device; a larger one fails the transfer.
+inline constexpr const char* kMaxDocumentBytes = "maxDocumentBytes";
+inline constexpr const char* kMaxDownloadBytes = "maxDownloadBytes";
 
 }  // namespace platform::setting

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/json_depth.h"
 #include "platform/foundation/log_output.h"
+#include "platform/foundation/personal_members.h"
 #include "platform/foundation/personal_numbers.h"
 
 namespace platform {
@@ -80,10 +82,39 @@ size_t endOfValue(std::string_view text, size_t begin) {
   return text.size();
 }
 
-// Masks the values of secret members: a plain scan for `"name" : "value"`
-// (one pass, constant stack; a value without its closing quote runs to the
-// end of the text).
-std::string maskSecretMembers(std::string_view text) {
+// The end of a bare value (a number, true, false) that starts at `begin`.
+size_t endOfBareValue(std::string_view text, size_t begin) {
+  size_t i = begin;
+  while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']' &&
+         !std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
+  return i;
+}
+
+// What a member's value is replaced by in the log; no value when it stays.
+std::optional<std::string> maskedMember(std::string_view name, std::string_view value,
+                                        Redaction redaction) {
+  if (isSecretMemberName(name)) return kMask;
+  if (redaction == Redaction::kSecretsOnly) return std::nullopt;
+  switch (personalMemberKind(name)) {
+    case PersonalMember::kNone:
+      return std::nullopt;
+    case PersonalMember::kText:
+      return kMask;
+    case PersonalMember::kNumber:
+      // A number already shown by its ends (a JSON value masked before its
+      // line was) stays so.
+      if (value.find("****") != std::string_view::npos) return std::nullopt;
+      return maskedPersonalNumber(value).value_or(kMask);
+  }
+  return std::nullopt;
+}
+
+// Masks the values of secret members, and of members that hold a person's
+// data: a plain scan for `"name" : "value"` or `"name" : 123` (one pass,
+// constant stack; a value without its closing quote runs to the end of the
+// text).
+std::string maskMembers(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t copied = 0;
@@ -96,16 +127,31 @@ std::string maskSecretMembers(std::string_view text) {
       continue;
     }
     size_t colon = skipBlanks(text, nameEnd + 1);
-    size_t quote = colon < text.size() && text[colon] == ':' ? skipBlanks(text, colon + 1) : colon;
-    if (colon >= text.size() || text[colon] != ':' || quote >= text.size() || text[quote] != '"') {
+    if (colon >= text.size() || text[colon] != ':') {
       i = nameEnd;  // the closing quote may open the next member
       continue;
     }
-    const size_t valueEnd = endOfValue(text, quote + 1);
-    if (isSecretMemberName(text.substr(i + 1, nameEnd - i - 1))) {
-      out.append(text.substr(copied, quote + 1 - copied));
-      out += kMask;
+    const size_t start = skipBlanks(text, colon + 1);
+    const bool quoted = start < text.size() && text[start] == '"';
+    const bool bare = start < text.size() && !quoted && text[start] != '{' && text[start] != '[';
+    if (!quoted && !bare) {
+      i = text.find('"', nameEnd + 1);
+      continue;
+    }
+    const size_t valueStart = quoted ? start + 1 : start;
+    const size_t valueEnd = quoted ? endOfValue(text, valueStart) : endOfBareValue(text, start);
+    const std::string_view value = text.substr(valueStart, valueEnd - valueStart);
+    const bool null = !quoted && value == "null";
+    const auto name = text.substr(i + 1, nameEnd - i - 1);
+    if (auto mask =
+            null ? std::nullopt : maskedMember(name, value, Redaction::kSecretsAndPersonal)) {
+      out.append(text.substr(copied, valueStart - copied));
+      out += *mask;
       copied = valueEnd;
+    }
+    if (!quoted) {
+      i = text.find('"', valueEnd);
+      continue;
     }
     i = valueEnd < text.size() ? text.find('"', valueEnd + 1) : std::string_view::npos;
   }
@@ -133,30 +179,35 @@ std::string maskRegisteredSecrets(std::string text) {
 }
 
 // What nests deeper than kMaxJsonDepth is replaced by a marker.
-nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth) {
+nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth, Redaction redaction) {
   if (!value.is_structured()) return value;
   if (depth >= kMaxJsonDepth) return "[nested too deep]";
   if (value.is_object()) {
     nlohmann::json out = nlohmann::json::object();
-    for (auto& [k, v] : value.items())
-      out[k] = (isSecretMemberName(k) && !v.is_null() && !v.is_structured())
-                   ? nlohmann::json(kMask)
-                   : redactJsonWithin(v, depth + 1);
+    for (auto& [k, v] : value.items()) {
+      if (v.is_null() || v.is_structured()) {
+        out[k] = redactJsonWithin(v, depth + 1, redaction);
+        continue;
+      }
+      const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+      auto mask = maskedMember(k, text, redaction);
+      out[k] = mask ? nlohmann::json(*mask) : v;
+    }
     return out;
   }
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& v : value) out.push_back(redactJsonWithin(v, depth + 1));
+  for (const auto& v : value) out.push_back(redactJsonWithin(v, depth + 1, redaction));
   return out;
 }
 
 }  // namespace
 
 std::string redactSecrets(std::string_view text) {
-  return maskPersonalNumbers(maskRegisteredSecrets(maskSecretMembers(text)));
+  return maskPersonalNumbers(maskRegisteredSecrets(maskMembers(text)));
 }
 
-nlohmann::json redactJson(const nlohmann::json& value) {
-  return redactJsonWithin(value, 0);
+nlohmann::json redactJson(const nlohmann::json& value, Redaction redaction) {
+  return redactJsonWithin(value, 0, redaction);
 }
 
 bool logIsWritten() {

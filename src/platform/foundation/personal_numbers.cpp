@@ -95,6 +95,17 @@ std::string maskPersonalNumbers(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> maskedPersonalNumber(std::string_view value) {
+  // Digits only, but for an identity number's check character.
+  const bool digits = !value.empty() && std::all_of(value.begin(), value.end() - 1, isDigit) &&
+                      (isDigit(value.back()) ||
+                       (value.size() == 18 && (value.back() == 'X' || value.back() == 'x')));
+  if (!digits) return std::nullopt;
+  std::string out = masked(value);
+  if (out == value) return std::nullopt;
+  return out;
+}
+
 std::string boundedLine(std::string line, size_t alreadyLeftOut) {
   if (line.size() <= kMaxLogLineBytes && alreadyLeftOut == 0) return line;
   size_t cut = std::min(line.size(), kMaxLogLineBytes);

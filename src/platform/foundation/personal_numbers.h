@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ inline constexpr size_t kMaxLogLineBytes = 32 * 1024;
 // to 19 digits) their first four and last four. Only whole runs of digits
 // count: a run within a word or a longer number is left as it is.
 std::string maskPersonalNumbers(std::string_view text);
+
+// The value masked as above when it is, as a whole, an identity, mobile or
+// bank account number; no value otherwise.
+std::optional<std::string> maskedPersonalNumber(std::string_view value);
 
 // The line cut to kMaxLogLineBytes (at a character's start) with the number
 // of bytes left out, counting `alreadyLeftOut` that never reached it.

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,8 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kMaxPageBytes, "8388608"},
       {setting::kMaxPictureBytes, "16777216"},
       {setting::kMaxPageElements, "10000"},
+      {setting::kMaxDocumentBytes, "67108864"},
+      {setting::kMaxDownloadBytes, "536870912"},
       {setting::kAttachmentUserToken, "XVQ"},
       {setting::kStorePageHost, "store.local"},
       {setting::kStoreAppId, "1000000001"},
@@ -75,33 +78,60 @@ const std::map<std::string, std::string>& derivedFromServer() {
   return *paths;
 }
 
-// The values a number setting may take; outside them (or not a finite
-// number) the default holds.
+// The values a number setting may take, below and above: outside them (or
+// not a finite number) the default holds. Every number setting has its
+// range here; the upper bounds keep a setting from asking for more than the
+// application can carry (a screen of a billion points, a cap of a terabyte).
 struct Range {
   double min, max;
 };
 const std::map<std::string, Range>& numberRanges() {
+  constexpr double kMiB = 1 << 20;
   // Never destroyed: background work may read it while the process exits.
   static const auto* ranges = new std::map<std::string, Range>{
-      {setting::kScreenWidth, {1, 100000}},        {setting::kScreenHeight, {1, 100000}},
-      {setting::kScreenScale, {0.1, 16}},          {setting::kRequestTimeout, {0.001, 86400}},
-      {setting::kRequestDeadline, {0.001, 86400}}, {setting::kMaxAnswerBytes, {1, 1e12}},
-      {setting::kMaxPageBytes, {1, 1e12}},         {setting::kMaxPictureBytes, {1, 1e12}},
-      {setting::kMaxPageElements, {1, 1e9}},
+      {setting::kScreenWidth, {1, 4096}},
+      {setting::kScreenHeight, {1, 4096}},
+      {setting::kScreenScale, {0.1, 4}},
+      {setting::kRequestTimeout, {0.001, 3600}},
+      {setting::kRequestDeadline, {0.001, 3600}},
+      {setting::kMaxAnswerBytes, {1, 32 * kMiB}},
+      {setting::kMaxPageBytes, {1, 16 * kMiB}},
+      {setting::kMaxPictureBytes, {1, 64 * kMiB}},
+      {setting::kMaxPageElements, {1, 100000}},
+      {setting::kMaxDocumentBytes, {1, 256 * kMiB}},
+      {setting::kMaxDownloadBytes, {1, 4096 * kMiB}},
+      {setting::kShareErrorCode, {-2147483648.0, 2147483647.0}},
   };
   return *ranges;
+}
+
+// Text settings that may not be blank (empty or only white space): the
+// envelope's key and IV, without which no request can be made.
+bool mustNotBeBlank(const std::string& key) {
+  return key == setting::kEnvelopeKeyText || key == setting::kEnvelopeIv;
+}
+
+bool isBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 std::mutex gRefusedMutex;
 std::set<std::pair<std::string, std::string>> gRefused;
 
-// Says once per value that it was refused.
-void logRefused(const std::string& key, const std::string& value) {
+// Says once per value that it was refused, and why.
+void logRefused(const std::string& key, const std::string& value, const char* why) {
   {
     std::lock_guard lock(gRefusedMutex);
     if (!gRefused.insert({key, value}).second) return;
   }
-  log("setting refused", key + " = \"" + value + "\" is out of range; the default is used");
+  log("setting refused", key + " = \"" + value + "\" " + why + "; the default is used");
+}
+
+// The compiled-in default of a key ("" when it has none).
+std::string defaultText(const std::string& key) {
+  auto it = defaults().find(key);
+  return it != defaults().end() ? it->second : std::string();
 }
 
 }  // namespace
@@ -133,9 +163,13 @@ void Settings::load(const std::filesystem::path& dataDir) {
       }
     }
   }
-  std::lock_guard lock(mutex_);
-  fileValues_ = std::move(values);
-  overrides_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    fileValues_ = std::move(values);
+    overrides_.clear();
+  }
+  // A value that cannot be used is said at start, not at its first use.
+  for (const char* key : {setting::kEnvelopeKeyText, setting::kEnvelopeIv}) text(key);
 }
 
 void Settings::set(const std::string& key, const std::string& value) {
@@ -149,6 +183,15 @@ void Settings::clearOverrides() {
 }
 
 std::string Settings::text(const std::string& key) const {
+  std::string value = givenText(key);
+  if (mustNotBeBlank(key) && isBlank(value)) {
+    logRefused(key, value, "is blank");
+    return defaultText(key);
+  }
+  return value;
+}
+
+std::string Settings::givenText(const std::string& key) const {
   {
     std::lock_guard lock(mutex_);
     if (auto it = overrides_.find(key); it != overrides_.end()) return it->second;
@@ -169,16 +212,20 @@ std::string Settings::text(const std::string& key) const {
 
 double Settings::number(const std::string& key, double fallback) const {
   const std::string value = text(key);
-  char* end = nullptr;
-  double d = std::strtod(value.c_str(), &end);
-  const bool read = end && end != value.c_str();
   auto range = numberRanges().find(key);
-  if (range == numberRanges().end()) return read ? d : fallback;
+  if (range == numberRanges().end()) {
+    // A number without bounds is a number nothing holds back.
+    logRefused(key, value, "has no range");
+    return fallback;
+  }
+  char* end = nullptr;
+  const double d = std::strtod(value.c_str(), &end);
+  const bool read = end && end != value.c_str();
   if (read && std::isfinite(d) && d >= range->second.min && d <= range->second.max) return d;
-  logRefused(key, value);
+  logRefused(key, value, "is out of range");
   // The compiled-in default, which lies in range.
-  auto standard = defaults().find(key);
-  return standard != defaults().end() ? std::strtod(standard->second.c_str(), nullptr) : fallback;
+  const std::string standard = defaultText(key);
+  return standard.empty() ? fallback : std::strtod(standard.c_str(), nullptr);
 }
 
 bool Settings::flag(const std::string& key) const {

@@ -11,12 +11,15 @@ namespace platform {
 // Values the application would otherwise compile in. Each has a default
 // (see settings.cpp); a "settings.json" object in the data folder overrides
 // the defaults, and an environment variable overrides both: the key in upper
-// snake case after "AGENT_" (serverBaseUrl -> AGENT_SERVER_BASE_URL).
+// snake case after "AGENT_" (serverBaseUrl -> AGENT_SERVER_BASE_URL). A
+// value that cannot be used (a number out of its range, a blank envelope
+// key or IV) is refused with a log line, once, and the default holds.
 class Settings {
  public:
   static Settings& shared();
 
-  // Forgets overrides and reads <dataDir>/settings.json when it exists.
+  // Forgets overrides and reads <dataDir>/settings.json when it exists; a
+  // blank envelope key or IV is said at once.
   void load(const std::filesystem::path& dataDir);
   // Overrides one value for this process (tests, command-line flags).
   void set(const std::string& key, const std::string& value);
@@ -24,12 +27,18 @@ class Settings {
 
   // The effective text of a key; the empty text for an unknown key.
   std::string text(const std::string& key) const;
+  // A number setting within its range (settings.cpp gives every number
+  // setting one, below and above); `fallback` for a key without a range
+  // or a default.
   double number(const std::string& key, double fallback = 0) const;
   bool flag(const std::string& key) const;
 
   static std::string environmentName(const std::string& key);
 
  private:
+  // The text as given, before it is judged.
+  std::string givenText(const std::string& key) const;
+
   mutable std::mutex mutex_;
   std::map<std::string, std::string> fileValues_;
   std::map<std::string, std::string> overrides_;

@@ -21,39 +21,27 @@ void callIfSet(const F& callback, Args&&... args) {
 
 }  // namespace
 
-std::shared_ptr<HttpRequest> HttpRequest::get(std::string url) {
-  auto request = std::make_shared<HttpRequest>();
+std::shared_ptr<HttpRequest> HttpRequest::get(std::string url, ByteCap cap) {
+  auto request = std::make_shared<HttpRequest>(cap);
   request->url = std::move(url);
   return request;
 }
 
-namespace {
-
-size_t byteSetting(const char* key, double fallback) {
-  return static_cast<size_t>(Settings::shared().number(key, fallback));
-}
-
-}  // namespace
-
 std::shared_ptr<HttpRequest> HttpRequest::getPicture(std::string url) {
-  auto request = get(std::move(url));
-  request->maxBodyBytes = byteSetting(setting::kMaxPictureBytes, 16 << 20);
-  return request;
+  return get(std::move(url), ByteCap::pictures());
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::getPage(std::string url) {
-  auto request = get(std::move(url));
-  request->maxBodyBytes = byteSetting(setting::kMaxPageBytes, 8 << 20);
-  return request;
+  return get(std::move(url), ByteCap::pages());
 }
 
 bool HttpRequest::isTooLarge() const {
   return error_ == HttpError::kConnection && errorMessage_.starts_with(kTooLargeMessage);
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body,
+std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body, ByteCap cap,
                                                std::string contentType) {
-  auto request = get(std::move(url));
+  auto request = get(std::move(url), cap);
   request->method = "POST";
   request->body = std::move(body);
   request->contentType = std::move(contentType);
@@ -63,16 +51,16 @@ std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::formPost(
-    std::string url, const std::vector<std::pair<std::string, std::string>>& values) {
-  return post(std::move(url), formUrlEncode(values),
+    std::string url, const std::vector<std::pair<std::string, std::string>>& values, ByteCap cap) {
+  return post(std::move(url), formUrlEncode(values), cap,
               "application/x-www-form-urlencoded; charset=utf-8");
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::download(std::string url,
                                                    std::filesystem::path destination,
-                                                   std::filesystem::path temporaryFile,
+                                                   std::filesystem::path temporaryFile, ByteCap cap,
                                                    bool allowResume) {
-  auto request = get(std::move(url));
+  auto request = get(std::move(url), cap);
   request->downloadDestination = std::move(destination);
   request->temporaryFile = std::move(temporaryFile);
   request->allowResume = allowResume;
@@ -105,7 +93,7 @@ HttpResult HttpRequest::startSynchronous() {
 
 bool HttpRequest::freeze() {
   if (submitted_.exchange(true)) return false;
-  auto config = std::make_shared<TransferConfig>();
+  auto config = std::make_shared<TransferConfig>(maxBytes);
   config->url = url;
   config->method = method;
   config->body = body;
@@ -113,7 +101,6 @@ bool HttpRequest::freeze() {
   config->headers = headers;
   config->timeout = timeout > 0 ? timeout : kDefaultTimeout;
   config->deadline = deadline > 0 ? deadline : 0;
-  config->maxBodyBytes = maxBodyBytes;
   config->destination = downloadDestination;
   config->temporary = temporaryFile;
   if (!config->destination.empty() && config->temporary.empty())

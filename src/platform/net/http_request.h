@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/work_in_flight.h"
+#include "platform/net/byte_cap.h"
 #include "platform/net/http_response.h"
 
 namespace platform {
@@ -48,34 +49,40 @@ struct HttpResult {
 // body has not got past the first write into the upload buffer, the limit is
 // one and a half times `timeout`. With a `deadline`, it also fails with
 // kTimedOut when the whole request takes longer than that, however steadily
-// data trickles. With `maxBodyBytes`, an answer body (kept in memory) larger
-// than that fails the request (kConnection) as soon as it grows past it.
+// data trickles.
+//
+// Every request has its cap (`maxBytes`, given when it is made): an answer
+// body kept in memory, or a download's file counting a resumed part, that
+// would grow past it fails the request (kConnection) as soon as it does,
+// or at once when the answer announces a larger length; isTooLarge() says
+// so. There is no request without a cap.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
  public:
   // Default time-out of the client, in seconds.
   static constexpr double kDefaultTimeout = 10.0;
 
   // A GET of the address.
-  static std::shared_ptr<HttpRequest> get(std::string url);
-  // A GET of a picture: a body larger than the setting maxPictureBytes
-  // (16 MB unless set) fails the request, and isTooLarge() says so.
+  static std::shared_ptr<HttpRequest> get(std::string url, ByteCap cap);
+  // A GET of a picture, capped by the setting maxPictureBytes (16 MB unless
+  // set).
   static std::shared_ptr<HttpRequest> getPicture(std::string url);
-  // A GET of a web page or style sheet, bounded by maxPageBytes (8 MB).
+  // A GET of a web page or style sheet, capped by maxPageBytes (8 MB).
   static std::shared_ptr<HttpRequest> getPage(std::string url);
   // A POST of the body; without a content type the request carries none.
   // Time-out: the setting requestTimeout (30 s unless set); deadline: the
   // setting requestDeadline (60 s unless set).
-  static std::shared_ptr<HttpRequest> post(std::string url, std::string body,
+  static std::shared_ptr<HttpRequest> post(std::string url, std::string body, ByteCap cap,
                                            std::string contentType = {});
   // A POST of form values, "application/x-www-form-urlencoded; charset=utf-8".
   static std::shared_ptr<HttpRequest> formPost(
-      std::string url, const std::vector<std::pair<std::string, std::string>>& values);
+      std::string url, const std::vector<std::pair<std::string, std::string>>& values, ByteCap cap);
   // A GET whose body goes to `temporaryFile` and, once complete, is moved to
   // `destination` (replacing it). With allowResume, an existing temporary
   // file is continued by asking only for the bytes beyond it (Range); an
-  // answer that ignores the range starts the file again.
+  // answer that ignores the range starts the file again. A file that grows
+  // past the cap is removed.
   static std::shared_ptr<HttpRequest> download(std::string url, std::filesystem::path destination,
-                                               std::filesystem::path temporaryFile,
+                                               std::filesystem::path temporaryFile, ByteCap cap,
                                                bool allowResume = true);
 
   // Configuration, read when the request starts.
@@ -86,7 +93,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::vector<std::pair<std::string, std::string>> headers;
   double timeout = kDefaultTimeout;
   double deadline = 0;                        // 0: no deadline
-  size_t maxBodyBytes = 0;                    // 0: no limit
+  ByteCap maxBytes;                           // the most the answer may bring
   std::filesystem::path downloadDestination;  // empty: the body stays in memory
   std::filesystem::path temporaryFile;
   bool allowResume = false;
@@ -126,7 +133,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const HttpResponse& response() const { return response_; }
   HttpError error() const { return error_; }
   const std::string& errorMessage() const { return errorMessage_; }
-  // Whether the request failed because the answer grew past maxBodyBytes.
+  // Whether the request failed because the answer grew past maxBytes.
   bool isTooLarge() const;
   bool isFinished() const { return ended_ && error_ == HttpError::kNone; }
   bool hasEnded() const { return ended_; }
@@ -137,7 +144,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Average bytes per second moved by all transfers over the last seconds.
   static double averageBandwidthUsedPerSecond();
 
-  HttpRequest() = default;
+  explicit HttpRequest(ByteCap cap) : maxBytes(cap) {}
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
 

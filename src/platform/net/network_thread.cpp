@@ -353,8 +353,9 @@ void NetworkThread::end(std::unique_ptr<Transfer> transfer, HttpResult result) {
   } else if (waiter) {
     waiter->signal(std::move(result));
   } else {
-    RunLoop::main().post([request = transfer->request(), result = std::move(result)] {
-      AnswerGate::deliver(request, [request, result]() mutable {
+    // The outcome moves on, never copied: its body may be as large as the cap.
+    RunLoop::main().post([request = transfer->request(), result = std::move(result)]() mutable {
+      AnswerGate::deliver(request, [request, result = std::move(result)]() mutable {
         request->deliverResult(std::move(result));
         releaseFlight(*request);
       });

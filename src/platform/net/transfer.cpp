@@ -92,13 +92,21 @@ std::optional<HttpResult> Transfer::prepare() {
   }
   for (const auto& [name, value] : config_->headers) addHeader(name + ": " + value);
 
+  const size_t cap = config_->maxBytes.bytes();
   if (isDownload()) {
     std::error_code ec;
     if (config_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
       const auto size = std::filesystem::file_size(temporary_, ec);
-      if (!ec && size > 0) resumeOffset_ = static_cast<int64_t>(size);
+      // A partial file already at the cap cannot be continued: start afresh.
+      if (!ec && size > 0 && size < cap) resumeOffset_ = static_cast<int64_t>(size);
     }
     if (resumeOffset_ > 0) addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
+  }
+  // An answer announcing more than the cap leaves (beyond a resumed part)
+  // fails before its body is read.
+  if (method != "HEAD") {
+    curlCalls()->easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(cap - static_cast<size_t>(resumeOffset_)));
   }
   if (headerList_) curlCalls()->easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
   started_ = lastActivity_ = Clock::now();
@@ -199,16 +207,21 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
   const size_t n = size * count;
   t->lastActivity_ = Clock::now();
   t->meter_.add(n);
+  const size_t cap = t->config_->maxBytes.bytes();
   if (t->isDownload()) {
     if (!t->headersSeen_ && !t->headerBlockEnded()) return 0;
+    if (static_cast<size_t>(t->appendedTo_) + t->written_ + n > cap) {
+      t->tooLarge_ = true;
+      return 0;
+    }
     if (!t->file_ || std::fwrite(data, 1, n, t->file_) != n) {
       t->fileFailed_ = true;
       return 0;
     }
+    t->written_ += n;
     return n;
   }
-  const size_t limit = t->config_->maxBodyBytes;
-  if (limit > 0 && t->response_.body.size() + n > limit) {
+  if (t->response_.body.size() + n > cap) {
     t->tooLarge_ = true;
     return 0;
   }
@@ -255,7 +268,7 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
 
 HttpResult Transfer::abandon(HttpError error, std::string message) {
   closeFile();
-  HttpResult result{error, std::move(message), response_};
+  HttpResult result{error, std::move(message), std::move(response_)};
   return result;
 }
 
@@ -273,9 +286,13 @@ HttpResult Transfer::complete(CURLcode code) {
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
   if (sideFile && (fileFailed_ || code != CURLE_OK)) std::filesystem::remove(writing_, ec);
   if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
-  if (tooLarge_) {
+  if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+    // A file past the cap is no start for another attempt (an error answer
+    // beside a partial file leaves that file as it is).
+    if (isDownload() && !sideFile) std::filesystem::remove(temporary_, ec);
+    std::string().swap(response_.body);  // what came is no answer
     return abandon(HttpError::kConnection,
-                   kTooLargeMessage + std::to_string(config_->maxBodyBytes) + " bytes");
+                   kTooLargeMessage + std::to_string(config_->maxBytes.bytes()) + " bytes");
   }
   if (code == CURLE_OPERATION_TIMEDOUT) return abandon(HttpError::kTimedOut, "timed out");
   if (code != CURLE_OK) {

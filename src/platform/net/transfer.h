@@ -89,6 +89,7 @@ class Transfer {
   std::FILE* file_ = nullptr;
   int64_t resumeOffset_ = 0;  // bytes asked to skip
   int64_t appendedTo_ = 0;    // bytes kept because the server honoured the range
+  size_t written_ = 0;        // bytes this transfer wrote to the file
   bool headersSeen_ = false;
   bool fileFailed_ = false;
   bool rangeRefused_ = false;

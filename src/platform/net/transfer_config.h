@@ -10,20 +10,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/byte_cap.h"
+
 namespace platform {
 
-// The start of the failure message of an answer that grew past maxBodyBytes.
+// The start of the failure message of an answer that grew past its cap.
 inline constexpr const char* kTooLargeMessage = "the answer is larger than ";
 
 struct TransferConfig {
+  explicit TransferConfig(ByteCap cap) : maxBytes(cap) {}
+
   std::string url;
   std::string method;
   std::string body;
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> headers;
   double timeout = 10;
-  double deadline = 0;      // seconds for the whole request; 0: none
-  size_t maxBodyBytes = 0;  // a larger answer body fails the request; 0: none
+  double deadline = 0;  // seconds for the whole request; 0: none
+  ByteCap maxBytes;     // a larger answer body or file fails the request
   std::filesystem::path destination;
   std::filesystem::path temporary;
   bool allowResume = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/render/host_keys.h"
+#include "platform/render/pointer_shape.h"
 
 namespace platform::render {
 
@@ -53,8 +54,8 @@ class DesktopWindow {
   // one already waiting; false when none came.
   virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;
   virtual void close() = 0;
-  // The pointer's shape: a hand over what takes a tap, else the arrow.
-  virtual void setPointerHand(bool hand) = 0;
+  // The pointer's shape (see PointerShape).
+  virtual void setPointerShape(PointerShape shape) = 0;
   // The desktop's clipboard, as text.
   virtual std::string clipboardText() = 0;
   virtual void setClipboardText(const std::string& text) = 0;

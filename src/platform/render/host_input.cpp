@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/render/host_navigation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -20,31 +22,55 @@ constexpr int kPointer = 0;
 }
 
 void HostInput::pointerDown(ui::Point at) {
+  field_.reset();
+  if (pressField(at)) {
+    down_ = true;
+    return;
+  }
   down_ = ui::Application::shared().touchDown(at, kPointer);
-  downAt_ = at;
 }
 
 void HostInput::pointerMoved(ui::Point at) {
-  if (down_) ui::Application::shared().touchMove(at, kPointer);
+  if (!down_) return;
+  if (field_) {
+    if (field_->isEditing())
+      field_->selectBetween(anchor_,
+                            field_->caretIndexAtPoint(field_->convertPointFrom(at, nullptr)));
+    return;
+  }
+  ui::Application::shared().touchMove(at, kPointer);
 }
 
 void HostInput::pointerUp(ui::Point at) {
   if (!down_) return;
   down_ = false;
-  ui::Application::shared().touchUp(at, kPointer);
-  constexpr double kClickTravel = 4;
-  if (std::hypot(at.x - downAt_.x, at.y - downAt_.y) <= kClickTravel) placeCaret(at);
-}
-
-void HostInput::placeCaret(ui::Point at) {
-  auto& app = ui::Application::shared();
-  for (auto view = app.hitTest(at); view; view = view->superview()) {
-    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
-    if (!field) continue;
-    if (field->isEditing())
-      field->setSelectedRange({field->caretIndexAtPoint(field->convertPointFrom(at, nullptr)), 0});
+  if (field_) {
+    field_.reset();
     return;
   }
+  ui::Application::shared().touchUp(at, kPointer);
+}
+
+bool HostInput::pressField(ui::Point at) {
+  auto& app = ui::Application::shared();
+  if (app.isIgnoringInteractionEvents()) return false;
+  app.layoutIfNeeded();
+  // The field itself, not a button or picture it holds.
+  auto field = std::dynamic_pointer_cast<ui::TextField>(app.hitTest(at));
+  if (!field || !field->isEnabled()) return false;
+  if (!field->isEditing()) {
+    // Taken as a tap first: the field begins editing as it would for a
+    // finger (or its delegate does what it does instead).
+    app.touchDown(at, kPointer);
+    app.touchUp(at, kPointer);
+    RunLoop::main().runPending();
+  }
+  if (field->isEditing()) {
+    anchor_ = field->caretIndexAtPoint(field->convertPointFrom(at, nullptr));
+    field->selectBetween(anchor_, anchor_);
+    field_ = field;
+  }
+  return true;
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
@@ -78,23 +104,27 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
   }
 }
 
-bool HostInput::tappableAt(ui::Point at) const {
+PointerShape HostInput::pointerShapeAt(ui::Point at) const {
+  auto shape = [](bool hand) { return hand ? PointerShape::Hand : PointerShape::Arrow; };
   for (auto view = ui::Application::shared().hitTest(at); view; view = view->superview()) {
-    if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) return control->isEnabled();
-    if (view->accessibilityTraits() & ui::kAccessibilityTraitLink) return true;
+    if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder())
+      return PointerShape::IBeam;
+    if (auto control = std::dynamic_pointer_cast<ui::Control>(view))
+      return shape(control->isEnabled());
+    if (view->accessibilityTraits() & ui::kAccessibilityTraitLink) return PointerShape::Hand;
     for (const auto& recognizer : view->gestureRecognizers())
       if (recognizer->isEnabled() &&
           std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
-        return true;
+        return PointerShape::Hand;
     if (std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
       for (auto up = view->superview(); up; up = up->superview())
         if (auto table = std::dynamic_pointer_cast<ui::TableView>(up))
-          return table->allowsSelection();
-      return false;
+          return shape(table->allowsSelection());
+      return PointerShape::Arrow;
     }
-    if (std::dynamic_pointer_cast<ui::ScrollView>(view)) return false;
+    if (std::dynamic_pointer_cast<ui::ScrollView>(view)) return PointerShape::Arrow;
   }
-  return false;
+  return PointerShape::Arrow;
 }
 
 void HostInput::text(const std::string& utf8) {

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/render/host_keys.h"
+#include "platform/render/pointer_shape.h"
 #include "platform/ui/geometry.h"
+
+namespace platform::ui {
+class TextField;
+}
 
 namespace platform::render {
 
 // What a desktop window's input becomes on the phone's screen, in screen
-// points: the pointer pressed, dragged and released is a finger; the wheel
+// points: the pointer pressed, dragged and released is a finger, but in a
+// one-line text field, where a press puts the caret (the field taking the
+// press as a tap first when it is not being edited) and a drag selects the
+// text from there, as on a desktop; the wheel
 // scrolls the scroll view under the pointer (and pinches it with the zoom
 // modifier held); typed text and editing keys go to the focused text
 // input through the keyboard; Escape, Alt+Left and the pointer's back button
@@ -32,18 +42,21 @@ class HostInput {
   // the person (which shows content further up).
   void wheel(ui::Point at, double notchesX, double notchesY, bool zoom);
   void text(const std::string& utf8);
-  // Whether what lies under the point takes a tap (a control, a row, a
-  // link, a view with a tap recognizer): the pointer shows a hand there.
-  bool tappableAt(ui::Point at) const;
+  // What the pointer shows over the point: an I-beam over a text field or
+  // text view that takes typing, a hand over what else takes a tap (a
+  // control, a row, a link, a view with a tap recognizer), else the arrow.
+  PointerShape pointerShapeAt(ui::Point at) const;
   void key(HostKey key, HostModifiers modifiers = {});
   // The pointer's back button.
   void back();
 
  private:
-  // A click on a field being edited puts the caret there.
-  void placeCaret(ui::Point at);
+  // A press in a text field: the field, and where its selection is anchored.
+  // False when the press is no field's (it goes to the application).
+  bool pressField(ui::Point at);
   bool down_ = false;
-  ui::Point downAt_;
+  std::shared_ptr<ui::TextField> field_;  // pressed, while the pointer is down
+  size_t anchor_ = 0;
 };
 
 }  // namespace platform::render

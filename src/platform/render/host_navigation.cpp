@@ -103,6 +103,29 @@ void bringIntoSight(const ui::ViewPtr& input) {
   }
 }
 
+// The back item of the front bar a person can see and press; null without
+// one, or while an alert or action sheet is up or a screen slides.
+std::shared_ptr<ui::Control> frontBackItem() {
+  auto& app = ui::Application::shared();
+  if (alertIsUp() || app.isIgnoringInteractionEvents()) return nullptr;
+  app.layoutIfNeeded();
+  std::shared_ptr<ui::Control> item;
+  for (const auto& window : windowsTopFirst()) {
+    visitFrontToBack(window, [&](const ui::ViewPtr& view) {
+      auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view);
+      if (!bar || !uncovered(*bar)) return false;
+      item = backItemOf(*bar);
+      return true;  // the front bar decides, with a back item or without
+    });
+    if (item) break;
+  }
+  return item && item->isEnabled() ? item : nullptr;
+}
+
+void endEditing(bool force) {
+  for (auto& window : ui::Application::shared().windows()) window->endEditing(force);
+}
+
 }  // namespace
 
 bool moveFocus(bool backwards) {
@@ -127,34 +150,31 @@ bool moveFocus(bool backwards) {
 }
 
 bool pressBackItem() {
-  auto& app = ui::Application::shared();
-  if (alertIsUp() || app.isIgnoringInteractionEvents()) return false;
-  app.layoutIfNeeded();
-  std::shared_ptr<ui::Control> item;
-  for (const auto& window : windowsTopFirst()) {
-    visitFrontToBack(window, [&](const ui::ViewPtr& view) {
-      auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view);
-      if (!bar || !uncovered(*bar)) return false;
-      item = backItemOf(*bar);
-      return true;  // the front bar decides, with a back item or without
-    });
-    if (item) break;
-  }
-  if (!item || !item->isEnabled()) return false;
+  auto item = frontBackItem();
+  if (!item) return false;
   item->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
   return true;
 }
 
 bool performEscape() {
+  // A screen sliding in or out takes no keys, as it takes no touches.
+  if (ui::Application::shared().isIgnoringInteractionEvents()) return false;
   for (const auto& window : windowsTopFirst())
     if (visitFrontToBack(
             window, [](const ui::ViewPtr& view) { return view->accessibilityPerformEscape(); }))
       return true;
-  if (ui::Keyboard::shared().currentInput()) {
-    for (auto& window : ui::Application::shared().windows()) window->endEditing(true);
+  // A field being edited is no pop-up: the screen goes back with it (its
+  // typing ended as a tap elsewhere ends it).
+  if (auto item = frontBackItem()) {
+    endEditing(false);
+    item->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
     return true;
   }
-  return pressBackItem();
+  if (ui::Keyboard::shared().currentInput()) {
+    endEditing(true);
+    return true;
+  }
+  return false;
 }
 
 bool pressDefaultButton() {

@@ -9,9 +9,12 @@ namespace platform::render {
 // navigation bar that is not covered. False without one, or while an alert
 // or action sheet is up.
 bool pressBackItem();
-// Escape: the front alert, action sheet or pop-up is cancelled where it can
-// be (an alert without a cancel stays up and takes the key); else the
-// editing ends; else the back item is pressed. False when nothing took it.
+// Escape: the front alert, action sheet, pop-up, sheet or presented picker
+// is cancelled where it can be (an alert without a cancel stays up and
+// takes the key); else the back item is pressed (a field being edited ends
+// its editing first, as a tap elsewhere would); else, with no back item,
+// the editing ends. False when nothing took it, or while a screen slides in
+// or out.
 bool performEscape();
 // Return with an alert or action sheet up: its only or default button is
 // pressed (true: the panel took the key, pressed or not). False without one.

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/desktop_window.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -77,6 +78,8 @@ bool WindowHost::open(const Options& options) {
   const int height = static_cast<int>(std::lround(screen.height * zoom));
   if (!window->open(options.title, width, height)) return false;
   window_ = std::move(window);
+  // Typing comes from the desktop's keyboard: no keys come up on the screen.
+  ui::Keyboard::shared().setHardwareKeyboard(true);
   resized(width, height);
   // Copy and paste go through the desktop's clipboard while the window is open.
   ui::Pasteboard::general().connect(
@@ -133,9 +136,9 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::PointerMoved:
         if (input_.isPointerDown()) {
           input_.pointerMoved(point);
-        } else if (const bool hand = input_.tappableAt(point); hand != pointerHand_) {
-          pointerHand_ = hand;
-          window_->setPointerHand(hand);
+        } else if (const auto shape = input_.pointerShapeAt(point); shape != pointer_) {
+          pointer_ = shape;
+          window_->setPointerShape(shape);
         }
         break;
       case Kind::PointerUp:

@@ -52,8 +52,8 @@ class WindowHost {
   // Draws the screen now; the number of frames drawn so far.
   void redraw();
   uint64_t framesDrawn() const { return frames_; }
-  // Whether the pointer shows a hand (over what takes a tap).
-  bool pointerIsHand() const { return pointerHand_; }
+  // What the pointer shows now (see HostInput::pointerShapeAt).
+  PointerShape pointerShape() const { return pointer_; }
   // The window's size in pixels and the picture's pixels per point: the
   // picture fills the window as far as the screen's aspect lets it, in the
   // middle, and follows when the window is resized.
@@ -72,7 +72,7 @@ class WindowHost {
   HostInput input_;
   FrameBuffer frame_;  // kept from frame to frame
   double zoom_ = 1;
-  bool pointerHand_ = false;
+  PointerShape pointer_ = PointerShape::Arrow;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
   uint64_t drawnAt_ = ~uint64_t{0};

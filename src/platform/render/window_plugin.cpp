@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/foundation/plugin.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using platform::render::DesktopEvent;
+using platform::render::PointerShape;
 
 class SdlWindow : public platform::render::DesktopWindow {
  public:
@@ -69,10 +71,16 @@ class SdlWindow : public platform::render::DesktopWindow {
     return false;
   }
 
-  void setPointerHand(bool hand) override {
-    SDL_Cursor*& cursor = hand ? hand_ : arrow_;
-    if (!cursor)
-      cursor = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+  void setPointerShape(PointerShape shape) override {
+    const auto at = static_cast<size_t>(shape);
+    if (at >= cursors_.size()) return;
+    SDL_Cursor*& cursor = cursors_[at];
+    if (!cursor) {
+      const SDL_SystemCursor kind = shape == PointerShape::Hand    ? SDL_SYSTEM_CURSOR_HAND
+                                    : shape == PointerShape::IBeam ? SDL_SYSTEM_CURSOR_IBEAM
+                                                                   : SDL_SYSTEM_CURSOR_ARROW;
+      cursor = SDL_CreateSystemCursor(kind);
+    }
     if (cursor) SDL_SetCursor(cursor);
   }
 
@@ -90,9 +98,10 @@ class SdlWindow : public platform::render::DesktopWindow {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (hand_) SDL_FreeCursor(hand_);
-    if (arrow_) SDL_FreeCursor(arrow_);
-    hand_ = arrow_ = nullptr;
+    for (SDL_Cursor*& cursor : cursors_) {
+      if (cursor) SDL_FreeCursor(cursor);
+      cursor = nullptr;
+    }
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -230,8 +239,7 @@ class SdlWindow : public platform::render::DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_Cursor* hand_ = nullptr;
-  SDL_Cursor* arrow_ = nullptr;
+  std::array<SDL_Cursor*, 3> cursors_{};  // by PointerShape, made when first shown
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool video_ = false;

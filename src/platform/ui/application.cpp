@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/touch_session.h"
 #include "platform/ui/view.h"
@@ -33,16 +35,28 @@ std::string schemeOf(const std::string& url) {
   return scheme;
 }
 
-// Hands a URL to the desktop's opener as one argument, without a shell.
+// The address as the desktop's handlers read it: the phone takes
+// "mailto://a@b" as "mailto:a@b", a desktop mail program would not.
+std::string desktopForm(const std::string& url) {
+  if (schemeOf(url) == "mailto" && url.compare(6, 3, "://") == 0)
+    return url.substr(0, 7) + url.substr(9);
+  return url;
+}
+
+// Hands a URL to the desktop's opener as one argument, without a shell. The
+// opener ends with a failure when the desktop has no handler for it: the
+// person is told then.
 bool openWithDesktop(const std::string& url) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
   pid_t pid = 0;
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  std::thread([pid] {
+  std::thread([pid, url] {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const bool opened =
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!opened) RunLoop::main().post([url] { Application::shared().tellNotOpened(url); });
   }).detach();
   return true;
 }
@@ -79,6 +93,7 @@ void Application::reset() {
   statusBarStyle_ = StatusBarStyle::Default;
   networkActivity_ = false;
   ignoring_ = 0;
+  ++generation_;
   lastTapTime_ = -1e9;
   lastTapCount_ = 0;
   if (auto current = Responder::currentFirstResponder()) current->resignFirstResponder();
@@ -148,8 +163,36 @@ bool Application::canOpenURL(const std::string& url) const {
 
 bool Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
-  if (!canOpenURL(url) || !opener_) return false;
-  return opener_(url);
+  const std::string scheme = schemeOf(url);
+  if (canOpenURL(url) && opener_ && opener_(desktopForm(url))) {
+    log("open URL", "a " + scheme + ": address handed to the desktop");
+    return true;
+  }
+  tellNotOpened(url);
+  return false;
+}
+
+std::string Application::cannotOpenText(const std::string& url) {
+  const std::string scheme = schemeOf(url);
+  if (scheme == "tel" || scheme == "telprompt") return "此设备无法拨打电话";
+  if (scheme == "sms") return "此设备无法发送短信";
+  if (scheme == "mailto") return "此设备无法发送邮件";
+  if (scheme == "itms-apps" || scheme == "itms" || scheme == "itms-services")
+    return "此设备无法打开应用商店";
+  if (scheme == "http" || scheme == "https") return "此设备无法打开网页";
+  return "此设备无法打开该地址";
+}
+
+void Application::tellNotOpened(const std::string& url) {
+  // The address itself may be a person's number: only its kind is logged.
+  const std::string scheme = schemeOf(url);
+  log("open URL",
+      (scheme.empty() ? std::string("an address without a scheme") : "a " + scheme + ": address") +
+          " has no handler here; the person is told");
+  if (terminated_) return;
+  auto alert = std::make_shared<AlertView>(
+      "", cannotOpenText(url), std::weak_ptr<AlertViewDelegate>(), std::string(kOkTitle));
+  alert->show();
 }
 
 // ---- Windows
@@ -202,6 +245,16 @@ std::shared_ptr<View> Application::hitTest(Point screenPoint) {
     if (auto hit = w.hitTest(local)) return hit;
   }
   return nullptr;
+}
+
+std::function<void()> Application::pauseInteraction() {
+  beginIgnoringInteractionEvents();
+  auto ended = std::make_shared<bool>(false);
+  return [this, ended, generation = generation_] {
+    if (*ended) return;
+    *ended = true;
+    if (generation == generation_) endIgnoringInteractionEvents();
+  };
 }
 
 bool Application::touchDown(Point screenPoint, int finger) {

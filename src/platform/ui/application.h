@@ -116,9 +116,19 @@ class Application : public Responder {
   int applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(int number) { badge_ = number < 0 ? 0 : number; }
   // Records the request; http, https and mailto go to the desktop's opener
-  // (without a shell); any other scheme is not handled (false).
+  // (without a shell; "mailto://" as "mailto:"). What the desktop has no
+  // handler for (a call, a text, the phone's store, any other scheme, or
+  // any address without a desktop) is not handled (false): the person is
+  // told so in an alert and the log says what kind of address it was.
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
+  // The alert's text for an address that could not be opened ("此设备无法拨打
+  // 电话" for a call).
+  static std::string cannotOpenText(const std::string& url);
+  // Tells the person that the address could not be opened (also when the
+  // desktop's opener ends without a handler).
+  void tellNotOpened(const std::string& url);
+  static constexpr const char* kOkTitle = "确定";
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   // How handled URLs leave the application (tests record instead).
   void setURLOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
@@ -158,6 +168,10 @@ class Application : public Responder {
   void beginIgnoringInteractionEvents() { ++ignoring_; }
   void endIgnoringInteractionEvents() { ignoring_ = ignoring_ > 0 ? ignoring_ - 1 : 0; }
   bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+  // Begins ignoring touches for a while (a screen sliding in or out, as the
+  // phone does); calling what it returns ends that, once, however often it
+  // is called (a reset in between ends it already).
+  std::function<void()> pauseInteraction();
 
  private:
   Application();
@@ -178,6 +192,7 @@ class Application : public Responder {
   std::shared_ptr<AlertWindow> alertWindow_;
   std::map<int, std::unique_ptr<TouchSession>> touches_;
   int ignoring_ = 0;
+  unsigned generation_ = 0;  // counts resets: a pause begun before one is over
   bool terminated_ = false;
   double lastTapTime_ = -1e9;
   Point lastTapPoint_;

@@ -194,6 +194,10 @@ Keyboard& Keyboard::shared() {
   return *keyboard;
 }
 
+double Keyboard::coveredHeight() const {
+  return hardware_ ? 0 : KeyboardView::kHeight;
+}
+
 Rect Keyboard::shownFrame() const {
   const Rect screen = Screen::main().bounds();
   return {0, screen.height() - KeyboardView::kHeight, screen.width(), KeyboardView::kHeight};

@@ -78,6 +78,11 @@ class Keyboard {
   static Keyboard& shared();
 
   bool isVisible() const { return visible_; }
+  // How much of the screen's bottom the keys take while a text input is
+  // edited: the keyboard's height, or 0 where typing comes from a real
+  // keyboard and no keys come up. A screen that makes room for the
+  // keyboard makes this much (0: none, so nothing moves).
+  double coveredHeight() const;
   // Where it is (or would be) on the screen when shown.
   Rect shownFrame() const;
   Rect hiddenFrame() const;

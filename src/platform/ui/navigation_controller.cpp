@@ -213,7 +213,12 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     finish();
     return;
   }
-  pendingFinish_ = finish;
+  // Touches wait while the screens slide.
+  auto resume = Application::shared().pauseInteraction();
+  pendingFinish_ = [finish, resume] {
+    finish();
+    resume();
+  };
   const double width = container->bounds().width();
   View::animate(
       kTransitionDuration,
@@ -224,8 +229,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
           fromView->setFrame(f.offsetBy(forward ? -width * 0.3 : width, 0));
         }
       },
-      [weak](bool) {
+      [weak, resume](bool) {
         if (auto nav = weak.lock()) nav->finishPendingTransition();
+        resume();
       });
 }
 

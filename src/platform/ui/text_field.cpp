@@ -279,6 +279,13 @@ void TextField::setSelectedRange(TextRange range) {
   setNeedsDisplay();
 }
 
+void TextField::selectBetween(size_t anchor, size_t caret) {
+  const size_t length = utf16Length(text_);
+  anchor_ = std::min(anchor, length);
+  caret_ = std::min(caret, length);
+  setNeedsDisplay();
+}
+
 void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   const Rect line = lineRect(rect);
   TextStyle style;

@@ -132,6 +132,10 @@ class TextField : public Control, public TextInput {
   TextRange selectedRange() const;
   // Held within the text; the caret ends at the range's end.
   void setSelectedRange(TextRange range);
+  // The text between two caret positions, either way round: the selection
+  // stays anchored at `anchor` and the caret is at `caret` (a drag across
+  // the text from one to the other).
+  void selectBetween(size_t anchor, size_t caret);
   // The caret position nearest to a point in the field's bounds, as the text
   // is drawn while editing.
   size_t caretIndexAtPoint(Point point) const;

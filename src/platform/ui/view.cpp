@@ -403,6 +403,10 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
   recognizers_.erase(it);
 }
 
+bool View::accessibilityPerformEscape() {
+  return controller_ && controller_->accessibilityPerformEscape();
+}
+
 // ---- Text editing
 
 bool View::endEditing(bool force) {

@@ -216,8 +216,9 @@ class View : public Responder {
   // title); empty for views that show none.
   virtual std::string displayedText() const { return {}; }
   // Escape: a view that can be cancelled (a pop-up, an alert) cancels
-  // itself as its own cancel would and answers true; the rest answer false.
-  virtual bool accessibilityPerformEscape() { return false; }
+  // itself as its own cancel would and answers true; a screen's view asks
+  // its screen; the rest answer false.
+  virtual bool accessibilityPerformEscape();
   // The class name, for dumps ("Label", "LoginViewController::Panel").
   std::string className() const;
 

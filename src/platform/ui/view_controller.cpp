@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -130,15 +131,20 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   View::performWithoutAnimation(
       [&] { v->setFrame(animated ? target.offsetBy(0, target.height()) : target); });
   window->addSubview(v);
-  auto done = [controller, completion = std::move(completion)](bool) {
+  if (!animated) {
     controller->endAppearanceTransition();
     if (completion) completion();
-  };
-  if (animated)
-    View::animate(
-        kModalTransitionDuration, [&] { v->setFrame(target); }, done);
-  else
-    done(true);
+    return;
+  }
+  // Touches wait while the screen slides up.
+  auto resume = Application::shared().pauseInteraction();
+  View::animate(
+      kModalTransitionDuration, [&] { v->setFrame(target); },
+      [controller, completion = std::move(completion), resume](bool) {
+        resume();
+        controller->endAppearanceTransition();
+        if (completion) completion();
+      });
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -155,9 +161,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     const Rect from = v->frame();
     auto weak = sharedAs<ViewController>();
     std::weak_ptr<ViewController> self = weak;
+    auto resume = Application::shared().pauseInteraction();  // while it slides down
     View::animate(
         kModalTransitionDuration, [&] { v->setFrame(from.offsetBy(0, from.height())); },
-        [self, controller, completion](bool) {
+        [self, controller, completion, resume](bool) {
+          resume();
           if (auto me = self.lock()) me->finishDismissal(controller, completion);
         });
     return;

@@ -56,6 +56,10 @@ class ViewController : public Responder {
   virtual void viewDidLayoutSubviews() {}
   virtual void didReceiveMemoryWarning() {}
   virtual bool shouldAutorotate() const { return true; }
+  // Escape on the screen's view: a screen that is cancelled as a whole (a
+  // picker presented over the application) cancels itself as its cancel
+  // button would and answers true; the rest answer false.
+  virtual bool accessibilityPerformEscape() { return false; }
   // Between viewWillAppear and viewWillDisappear.
   bool isViewAppeared() const { return appearance_ == Appearance::Appeared; }
 

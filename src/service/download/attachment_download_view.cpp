@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_download_texts.h"
@@ -48,13 +49,18 @@ bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resou
   const auto arrival = attachmentArrivalFilePath(*ressouces_);
   if (!partial || !arrival || !attachmentFilePath(*ressouces_)) {
     platform::log("failed:", "no file name for attachment " + ressouces_->resouceID);
+    // Told once the caller has done with the start.
+    platform::RunLoop::main().post([self = shared_from_this(), record = ressouces_] {
+      if (auto d = self->delegate()) d->downloadFailedByResouce(record);
+    });
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(partial->parent_path(), ec);
 
-  auto request = platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival,
-                                                 *partial, /*allowResume=*/true);
+  auto request =
+      platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival, *partial,
+                                      platform::ByteCap::downloads(), /*allowResume=*/true);
   request->userInfo = {{"type", "zipfile"}};
   // The callbacks keep the driver until the transfer has ended; the client
   // releases them then.
@@ -112,6 +118,7 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
   if (!finished || !arrival || ec) {
     removeFile(arrival);
     platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
+    reportFailure();
     return;
   }
   if (auto d = delegate()) d->downloadDoneByResouce(ressouces_);
@@ -119,4 +126,11 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
 
 void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
   platform::log("failed:", request.errorMessage());
+  // Another attempt would end the same way.
+  if (request.error() == platform::HttpError::kFile || request.isTooLarge()) reportFailure();
+}
+
+void AttachmentDownloadView::reportFailure() {
+  if (!ressouces_) return;
+  if (auto d = delegate()) d->downloadFailedByResouce(ressouces_);
 }

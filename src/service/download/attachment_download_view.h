@@ -10,13 +10,19 @@ class HttpRequest;
 class NetWorkQueue;
 class Resouce;
 
-// The download manager, told when a download is complete. Not owned.
+// The download manager, told when a download is complete, or can never
+// be. Not owned.
 class AttachmentDownloadViewDelegate {
  public:
   virtual ~AttachmentDownloadViewDelegate() = default;
   // The file is complete under its finished path; the manager marks the
   // record downloaded and moves its row.
   virtual void downloadDoneByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
+  // The download ended as failed for good: its name makes no file the
+  // device can keep (a NUL byte, too long), its file could not be written,
+  // or it is larger than a download may be. The manager says so and drops
+  // the record.
+  virtual void downloadFailedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
 };
 
 // Drives the download of one attachment for one row of the download
@@ -28,8 +34,11 @@ class AttachmentDownloadViewDelegate {
 // The finished file and the partial file lie where attachment_files.h says.
 // Only an answer with a success status becomes the finished file; any other
 // answer is a failure and leaves no file behind. Every successful finish is
-// reported, whether or not the row is on screen. A failure is only logged:
-// the record stays unfinished and its partial file stays for a later resume.
+// reported, whether or not the row is on screen. A failure of the network
+// or the server is only logged: the record stays unfinished and its partial
+// file stays for a later resume. A download that can never complete (see
+// downloadFailedByResouce) is reported as failed, at the next turn of the
+// run loop when it could not even start.
 //
 // The driver lives at least until its transfer has ended. Main thread only.
 class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDownloadView> {
@@ -51,7 +60,8 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
 
   // Starts, or resumes from its partial file, the download of the record
   // for that row. A transfer this driver still runs is dropped first. False
-  // when nothing started (no record, or an id and name that make no file name).
+  // when nothing started (no record, or an id and name that make no file
+  // name, which is then reported as failed).
   bool startDownloadResouce(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath);
   // The row has moved; later reports name the new one.
   void updateIndex(AttachmentRow indexPath) { downloadIndex_ = indexPath; }
@@ -65,6 +75,7 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
  private:
   AttachmentDownloadView();
   void dropRequest();
+  void reportFailure();
 
   NetWorkQueue& netWork_;
   std::shared_ptr<Resouce> ressouces_;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/reachability.h"
 #include "service/codec/envelope.h"
@@ -260,10 +258,8 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
   if (platform::logIsWritten())
     platform::log("request " + call.serviceCode,
                   service::compactJson(platform::redactJson(parts.body)));
-  call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text);
-  const double maxAnswer =
-      platform::Settings::shared().number(platform::setting::kMaxAnswerBytes, 4 << 20);
-  call.request->maxBodyBytes = maxAnswer >= 1 && maxAnswer < 1e15 ? size_t(maxAnswer) : 0;
+  call.request = platform::HttpRequest::post(url + envelope->digest, envelope->text,
+                                             platform::ByteCap::answers());
   call.request->tag = call.tag;
   call.request->serviceCode = call.serviceCode;
   return true;

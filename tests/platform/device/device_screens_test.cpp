@@ -2,19 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/device/address_book.h"
 #include "platform/device/document_preview_controller.h"
 #include "platform/device/image_picker_controller.h"
 #include "platform/device/mail_compose_view_controller.h"
+#include "platform/device/media_samples.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/device/pdf_document.h"
 #include "platform/device/people_picker_controller.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/host_navigation.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
+#include "support/wait_for.h"
 
 namespace platform::device {
 namespace {
@@ -35,6 +39,21 @@ void writePdf(const std::filesystem::path& file, int pages) {
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// A well-formed PDF whose page tree holds no page.
+void writePagelessPdf(const std::filesystem::path& file) {
+  std::string pdf = "%PDF-1.4\n";
+  const size_t catalog = pdf.size();
+  pdf += "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+  const size_t pages = pdf.size();
+  pdf += "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n";
+  const size_t xref = pdf.size();
+  char offsets[64];
+  std::snprintf(offsets, sizeof offsets, "%010zu 00000 n \n%010zu 00000 n \n", catalog, pages);
+  pdf += "xref\n0 3\n0000000000 65535 f \n" + std::string(offsets) +
+         "trailer << /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(file, std::ios::binary) << pdf;
 }
 
 // Writes down what the device screens tell, and dismisses them as screens do.
@@ -94,9 +113,20 @@ class DeviceScreensTest : public ui::UiTest {
   std::shared_ptr<Recorder> recorder;
 };
 
-TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
-  const auto album = ImagePickerController::albumFolder();
+TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) {
+  // The person's pictures folder holds a JPEG photo and a broken one; the
+  // data folder's Album two PNG pictures and a note.
+  const auto pictures = AppPaths::shared().dataDir() / "Pictures";
+  const auto album = AppPaths::shared().dataDir() / "Album";
+  std::filesystem::remove_all(pictures);
+  std::filesystem::remove_all(album);
+  std::filesystem::create_directories(pictures);
   std::filesystem::create_directories(album);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(writeMediaSample(MediaSample::JpegPhoto, pictures / "photo.jpg", 0, error, 640, 480))
+      << error;
+  std::ofstream(pictures / "broken.jpg") << "\xFF\xD8\xFF\xE0 cut short";
   for (const char* name : {"b.png", "a.png"}) {
     auto image = ui::Image::draw({40, 30}, 1, [](ui::GraphicsContext& c) {
       c.fillRect({0, 0, 40, 30}, ui::Color::redColor());
@@ -105,20 +135,58 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
   }
   std::ofstream(album / "notes.txt") << "not a picture";
   EXPECT_EQ(ImagePickerController::albumPictures(),
-            (std::vector<std::filesystem::path>{album / "a.png", album / "b.png"}));
+            (std::vector<std::filesystem::path>{pictures / "broken.jpg", pictures / "photo.jpg",
+                                                album / "a.png", album / "b.png"}));
   EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
 
   auto picker = std::make_shared<ImagePickerController>();
   picker->setDelegate(recorder);
   present(picker);
   EXPECT_EQ(driver.topScreenTitle(), "照片");
-  ASSERT_TRUE(driver.tap(driver.findByOutlet("b.png")));
+  auto from = std::dynamic_pointer_cast<ui::Label>(driver.findByOutlet("albumFolders"));
+  ASSERT_TRUE(from);
+  EXPECT_EQ(from->text(), "图片来自：" + pictures.string() + "、" + album.string());
+  // The thumbnails come as they are read, in the background.
+  auto thumbnailOf = [&](const char* name) {
+    auto thumb = driver.findByOutlet(name);
+    return thumb && !thumb->subviews().empty()
+               ? std::dynamic_pointer_cast<ui::ImageView>(thumb->subviews().front())
+               : nullptr;
+  };
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    auto shown = thumbnailOf("b.png");
+    return shown && shown->image();
+  }));
+  auto photo = thumbnailOf("photo.jpg");
+  ASSERT_TRUE(photo && photo->image());
+  EXPECT_EQ(photo->image()->pixelWidth(), 150) << "a thumbnail's size, not the photo's";
+  EXPECT_FALSE(thumbnailOf("broken.jpg")->image());
+
+  // A broken picture is refused in an alert; the photo is picked whole.
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("broken.jpg")));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), ImagePickerController::kUnreadableText);
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_TRUE(recorder->picked.empty());
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("photo.jpg")));
   ASSERT_EQ(recorder->picked.size(), 1u);
-  EXPECT_EQ(recorder->picked[0].file, album / "b.png");
-  EXPECT_EQ(recorder->picked[0].originalImage->size(), (ui::Size{40, 30}));
+  EXPECT_EQ(recorder->picked[0].file, pictures / "photo.jpg");
+  EXPECT_EQ(recorder->picked[0].originalImage->size(), (ui::Size{640, 480}));
   EXPECT_EQ(recorder->picked[0].editedImage, nullptr);
   driver.settle();
   EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  // An album with nothing in it says so, and where it looked.
+  std::filesystem::remove_all(pictures);
+  std::filesystem::remove_all(album);
+  auto empty = std::make_shared<ImagePickerController>();
+  present(empty);
+  EXPECT_TRUE(driver.isShowingText("没有照片"));
+  EXPECT_TRUE(driver.isShowingText("在这些文件夹中没有找到 PNG 或 JPEG 图片：" + pictures.string() +
+                                   "、" + album.string()));
+  empty->cancel();
+  driver.settle();
+  unsetenv("XDG_PICTURES_DIR");
 
   // The camera: none here; cancelling dismisses the picker by default.
   auto camera = std::make_shared<ImagePickerController>();
@@ -139,6 +207,48 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumListsThePicturesOfItsFolderAndPicksOne) {
   ASSERT_EQ(recorder->picked.size(), 2u);
   EXPECT_TRUE(recorder->picked[1].file.empty());
   EXPECT_EQ(recorder->picked[1].editedImage, recorder->picked[1].originalImage);
+}
+
+// Escape, as a person at the desktop presses it: a picker presented over
+// the screen is cancelled as its "取消" cancels it; in the contact picker a
+// person's numbers go back to the list first.
+TEST_F(DeviceScreensTest, EscapeCancelsThePickers) {
+  class Cancelled : public ImagePickerDelegate, public PeoplePickerDelegate {
+   public:
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+      ++count;
+      picker.dismissViewController(true);
+    }
+    void peoplePickerDidCancel(PeoplePickerController& picker) override {
+      ++count;
+      picker.dismissViewController(true);
+    }
+    int count = 0;
+  };
+  auto told = std::make_shared<Cancelled>();
+  auto photos = std::make_shared<ImagePickerController>();
+  photos->setDelegate(told);
+  present(photos);
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(told->count, 1);
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  std::ofstream(AddressBook::contactsFile())
+      << "BEGIN:VCARD\nN:王;小明\nTEL:138-0000-0001\nEND:VCARD\n";
+  auto people = std::make_shared<PeoplePickerController>();
+  people->setDelegate(told);
+  present(people);
+  ASSERT_TRUE(driver.tapText("王小明"));
+  driver.settle();
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(driver.topScreenTitle(), "所有联系人");
+  EXPECT_EQ(told->count, 1);
+  EXPECT_TRUE(render::performEscape());
+  driver.settle();
+  EXPECT_EQ(told->count, 2);
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
@@ -188,6 +298,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   text->setMessageComposeDelegate(recorder);
   present(text);
   EXPECT_EQ(text->recipientsField()->text(), "138-0000-0001");
+  // Titled and captioned in the phone's language, as its buttons are.
+  EXPECT_EQ(text->topViewController()->title(), "新信息");
+  EXPECT_TRUE(driver.isShowingText(Composer::kToCaption));
+  EXPECT_FALSE(driver.isShowingText("To:"));
   // The person adds a line before sending.
   driver.tap(text->bodyView());
   driver.typeText("!");
@@ -222,6 +336,10 @@ TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
   mail->setMailComposeDelegate(recorder);
   present(mail);
   EXPECT_TRUE(driver.isShowingText("b@example.com, c@example.com"));
+  EXPECT_EQ(mail->topViewController()->title(), "新邮件");
+  for (const char* caption :
+       {Composer::kToCaption, Composer::kCcCaption, Composer::kSubjectCaption})
+    EXPECT_TRUE(driver.isShowingText(caption)) << caption;
   driver.tapText(Composer::kSendTitle);
   EXPECT_EQ(recorder->mailResults, (std::vector<MailComposeResult>{MailComposeResult::Failed}));
   EXPECT_EQ(Outbox::shared().messages().size(), 1u);
@@ -306,6 +424,35 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   driver.settle();
   EXPECT_EQ(unsupported->pageCount(), 0);
   EXPECT_TRUE(driver.isShowingText("无法预览 slides.ppt"));
+}
+
+// A PDF that cannot be read says so, in the preview and in a web view, as
+// the preview does for a kind it does not know, rather than a blank page.
+TEST_F(DeviceScreensTest, APdfThatCannotBeReadSaysSo) {
+  installPdfPagesInWebViews();
+  const auto docs = AppPaths::shared().documentsDir();
+  std::filesystem::create_directories(docs);
+  std::ofstream(docs / "broken.pdf") << "%PDF-1.4 nothing else";
+  writePagelessPdf(docs / "pageless.pdf");
+  for (const char* name : {"broken.pdf", "pageless.pdf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(DocumentPreviewController::canPreview(docs / name));
+    auto preview = DocumentPreviewController::present(docs / name, "", screen, false);
+    driver.settle();
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_TRUE(driver.isShowingText(std::string("无法预览 ") + name)) << driver.dump();
+    screen->dismissViewController(false);
+    driver.settle();
+
+    auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+    screen->view()->addSubview(web);
+    web->loadURL("file://" + (docs / name).string());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"),
+              std::string("无法预览 ") + name);
+    web->removeFromSuperview();
+  }
+  ui::WebView::setPageRenderer("application/pdf", nullptr);
 }
 
 }  // namespace

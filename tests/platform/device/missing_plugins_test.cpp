@@ -73,12 +73,12 @@ TEST_F(MissingPlugins, APageStaysEmpty) {
 }
 
 TEST_F(MissingPlugins, RequestsFailAsConnectionFailures) {
-  auto request = platform::HttpRequest::get("http://127.0.0.1:9/");
+  auto request = platform::HttpRequest::get("http://127.0.0.1:9/", platform::ByteCap(1 << 20));
   const auto result = request->startSynchronous();
   EXPECT_EQ(result.error, platform::HttpError::kConnection);
   EXPECT_EQ(result.errorMessage, "the HTTP plug-in is missing");
   EXPECT_TRUE(logged("libagent_curl.so not loaded"));
-  auto again = platform::HttpRequest::get("http://127.0.0.1:9/again");
+  auto again = platform::HttpRequest::get("http://127.0.0.1:9/again", platform::ByteCap(1 << 20));
   EXPECT_EQ(again->startSynchronous().error, platform::HttpError::kConnection);
 }
 

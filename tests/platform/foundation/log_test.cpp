@@ -19,7 +19,7 @@ TEST(Log, SecretsNeverReachALine) {
   platform::log("header", R"({"appToken" : "T0K3N","serviceCode":"5001"})");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0],
-            R"(request ===== {"userName":"agent01","password":"******","deviceKey":"******"})");
+            R"(request ===== {"userName":"******","password":"******","deviceKey":"******"})");
   EXPECT_EQ(lines[1], "answer ===== the key is ****** here");
   EXPECT_EQ(lines[2], R"(header ===== {"appToken" : "******","serviceCode":"5001"})");
 }
@@ -119,6 +119,48 @@ TEST(Log, PersonalNumbersShowOnlyTheirEnds) {
       {"12345678901", "12345678901"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::redactSecrets(c.in), c.out) << c.in;
+}
+
+// A person's data is masked by the member that holds it, whatever the
+// value looks like: names, addresses, birthdays and employers whole;
+// certificate, telephone and account numbers whole too, unless they have
+// the shape of an identity, mobile or account number, which keeps its ends.
+// Codes, counts and member names stay.
+TEST(Log, PersonalMembersAreMaskedByTheirNames) {
+  const struct {
+    const char* in;
+    const char* out;
+    const char* json = nullptr;  // what redactJson gives, when not `out`
+  } cases[] = {
+      {R"({"realName":"王芳","address":"北京市朝阳区建国路88号","birthday":"1986-04-18"})",
+       R"({"realName":"******","address":"******","birthday":"******"})"},
+      {R"({"certiType":"3","certiCode":"E10000042","companyName":"远航贸易有限公司"})",
+       R"({"certiType":"3","certiCode":"******","companyName":"******"})"},
+      {R"({"certiCode":"110105198503152321","userName":"13800138000","contectTel":"010-65512345"})",
+       R"({"certiCode":"110105********2321","userName":"138****8000","contectTel":"******"})"},
+      {R"({"holder":{"realName":"李伟","mobile":13900139000},"insured":{"name":"Linda Wang"}})",
+       R"({"holder":{"realName":"******","mobile":139****9000},"insured":{"name":"******"}})",
+       R"({"holder":{"realName":"******","mobile":"139****9000"},"insured":{"name":"******"}})"},
+      {R"({"accountName":"王芳","accountCotent":"95599-8000123","email":"a@example.cn"})",
+       R"({"accountName":"******","accountCotent":"******","email":"******"})"},
+      {R"({"agentRealName" : "张伟", "birthday": 19860418, "realName": null})",
+       R"({"agentRealName" : "******", "birthday": ******, "realName": null})",
+       R"({"agentRealName":"******","birthday":"******","realName":null})"},
+      {R"({"code":200,"totalCount":3,"productName":"康乐人生","customerList":[]})",
+       R"({"code":200,"totalCount":3,"productName":"康乐人生","customerList":[]})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::redactSecrets(c.in), c.out) << c.in;
+    // The JSON road masks the same members (numbers become masked texts).
+    EXPECT_EQ(platform::redactJson(nlohmann::json::parse(c.in)),
+              nlohmann::json::parse(c.json ? c.json : c.out))
+        << c.in;
+  }
+  // What a server keeps of its requests, for inspection, masks secrets only.
+  const auto kept = platform::redactJson({{"realName", "王芳"}, {"password", "pw1"}},
+                                         platform::Redaction::kSecretsOnly);
+  EXPECT_EQ(kept["realName"], "王芳");
+  EXPECT_EQ(kept["password"], "******");
 }
 
 TEST(Log, LongLinesAreCutWithTheBytesLeftOut) {

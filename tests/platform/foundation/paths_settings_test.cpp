@@ -37,6 +37,10 @@ TEST(JoinInside, ServerGivenNamesStayInsideTheFolder) {
     EXPECT_EQ(joined->parent_path(), folder) << c.name;
   }
   EXPECT_FALSE(joinInside(folder, std::string_view("a\0b", 3)).has_value());
+  // A name the file system cannot take is refused before anything is asked.
+  EXPECT_TRUE(joinInside(folder, std::string(255, 'n')).has_value());
+  EXPECT_FALSE(joinInside(folder, std::string(256, 'n')).has_value());
+  EXPECT_FALSE(joinInside(folder, std::string(200, 'a') + "/" + std::string(60, 'b')).has_value());
 }
 
 TEST(AppPaths, CommandLineDataDirWinsAndFoldersAreMade) {
@@ -73,6 +77,68 @@ TEST(AppPaths, FoldersAreMadeAndKeptTheOwnersAlone) {
   EXPECT_EQ(mode(dir / "Documents" / "old"), 0700u);
   EXPECT_EQ(mode(dir / "Documents" / "old" / "customers.sqlite3"), 0600u);
   EXPECT_EQ(mode(outside), 0644u) << "a link's target outside is not the application's";
+}
+
+// Every number setting is bounded above as well as below: a value past
+// either end is refused with a log line and the default holds.
+TEST(Settings, EveryNumberSettingHasAnUpperBound) {
+  namespace setting = platform::setting;
+  auto& settings = platform::Settings::shared();
+  settings.load(testenv::freshDir("huge-settings"));
+  const struct {
+    const char* key;
+    double standard;
+  } cases[] = {
+      {setting::kScreenWidth, 320},
+      {setting::kScreenHeight, 568},
+      {setting::kScreenScale, 2},
+      {setting::kRequestTimeout, 30},
+      {setting::kRequestDeadline, 60},
+      {setting::kMaxAnswerBytes, 4194304},
+      {setting::kMaxPageBytes, 8388608},
+      {setting::kMaxPictureBytes, 16777216},
+      {setting::kMaxPageElements, 10000},
+      {setting::kMaxDocumentBytes, 67108864},
+      {setting::kMaxDownloadBytes, 536870912},
+      {setting::kShareErrorCode, -22003},
+  };
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  for (const auto& c : cases) {
+    for (const char* huge : {"1e10", "1e300"}) {
+      lines.clear();
+      settings.set(c.key, huge);
+      EXPECT_EQ(settings.number(c.key), c.standard) << c.key << " = " << huge;
+      ASSERT_EQ(lines.size(), 1u) << c.key << " = " << huge;
+      EXPECT_NE(lines[0].find(c.key), std::string::npos) << lines[0];
+    }
+  }
+  // A number nothing bounds is no number at all.
+  lines.clear();
+  settings.set("unboundedNumber", "7");
+  EXPECT_EQ(settings.number("unboundedNumber", 3), 3);
+  EXPECT_EQ(lines.size(), 1u);
+  platform::setLogSink(nullptr);
+  settings.clearOverrides();
+}
+
+// A blank envelope key or IV would only show as a network error at every
+// request: it is refused when the settings are read, and the default used.
+TEST(Settings, ABlankEnvelopeKeyIsRefusedAtStart) {
+  auto& settings = platform::Settings::shared();
+  auto dir = testenv::freshDir("blank-key");
+  std::ofstream(dir / "settings.json") << R"({"envelopeKeyText":"","envelopeIv":" \t "})";
+  std::vector<std::string> lines;
+  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  settings.load(dir);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("envelopeKeyText"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("envelopeIv"), std::string::npos) << lines[1];
+  EXPECT_EQ(settings.text(platform::setting::kEnvelopeKeyText), "582039174658203917465820391746");
+  EXPECT_EQ(settings.text(platform::setting::kEnvelopeIv), "93857261");
+  EXPECT_EQ(lines.size(), 2u) << "said once";
+  platform::setLogSink(nullptr);
+  settings.load(testenv::freshDir("no-settings"));
 }
 
 // Values that would leave the application unusable (a screen of no size,

@@ -27,7 +27,7 @@ class AnswerGateTest : public ::testing::Test {
 
   // A GET of /text?n=N that writes what it is told into events.
   std::shared_ptr<HttpRequest> tracked(const std::string& n, std::vector<std::string>& events) {
-    auto request = HttpRequest::get(server_.url("/text?n=" + n));
+    auto request = HttpRequest::get(server_.url("/text?n=" + n), ByteCap(1 << 20));
     request->onResponseHeaders = [&events, n](HttpRequest&) { events.push_back(n + " headers"); };
     request->onData = [&events, n](HttpRequest&, std::string_view) {
       if (events.empty() || events.back() != n + " data") events.push_back(n + " data");

@@ -60,8 +60,8 @@ class DownloadTest : public ::testing::Test {
 
   // Starts the download on its own queue and runs until it ends.
   std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress) {
-    auto request =
-        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf");
+    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
+                                         dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
@@ -155,7 +155,8 @@ TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
 
 TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
   writeAll(dir_ / "blocker", "a file where a folder should be");
-  auto request = HttpRequest::download(server_.url("/file"), dir_ / "out", dir_ / "blocker" / "x");
+  auto request = HttpRequest::download(server_.url("/file"), dir_ / "out", dir_ / "blocker" / "x",
+                                       ByteCap::downloads());
   bool ended = false;
   request->onFailed = [&](HttpRequest&) { ended = true; };
   queue_.add(request);
@@ -164,7 +165,7 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
 }
 
 TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
-  auto request = HttpRequest::get(server_.url("/file"));
+  auto request = HttpRequest::get(server_.url("/file"), ByteCap::documents());
   std::vector<std::string> events;
   size_t received = 0;
   request->onResponseHeaders = [&](HttpRequest& r) {

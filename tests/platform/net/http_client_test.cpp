@@ -20,6 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every answer here is small.
+constexpr ByteCap kCap(1 << 20);
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -95,7 +98,7 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMainThread) {
   const std::string body = "{\"header\":{},\"body\":null}\xe4\xb8\xad";
-  auto request = HttpRequest::post(server_.url("/echo"), body);
+  auto request = HttpRequest::post(server_.url("/echo"), body, kCap);
   request->tag = 881;
   request->serviceCode = "5001";
   bool finished = false;
@@ -119,9 +122,9 @@ TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMa
 }
 
 TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
-  auto form = HttpRequest::formPost(server_.url("/echo"), {{"id", "10 01&x"}, {"名", "v"}});
-  auto gb = HttpRequest::get(server_.url("/gb"));
-  auto latin = HttpRequest::get(server_.url("/latin"));
+  auto form = HttpRequest::formPost(server_.url("/echo"), {{"id", "10 01&x"}, {"名", "v"}}, kCap);
+  auto gb = HttpRequest::get(server_.url("/gb"), kCap);
+  auto latin = HttpRequest::get(server_.url("/latin"), kCap);
   int ended = 0;
   for (auto* r : {&form, &gb, &latin}) {
     (*r)->onFinished = [&](HttpRequest&) { ++ended; };
@@ -136,7 +139,7 @@ TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
 }
 
 TEST_F(HttpClientTest, StatusIsReportedNotJudged) {
-  auto request = HttpRequest::get(server_.url("/status"));
+  auto request = HttpRequest::get(server_.url("/status"), kCap);
   bool finished = false;
   request->onFinished = [&](HttpRequest&) { finished = true; };
   request->startAsynchronous();
@@ -149,7 +152,7 @@ TEST_F(HttpClientTest, SharedQueueRunsAtMostFourAtOnce) {
   std::vector<std::shared_ptr<HttpRequest>> requests;
   int finished = 0;
   for (int i = 0; i < 6; ++i) {
-    auto r = HttpRequest::get(server_.url("/hold"));
+    auto r = HttpRequest::get(server_.url("/hold"), kCap);
     r->onFinished = [&](HttpRequest&) { ++finished; };
     r->startAsynchronous();
     requests.push_back(r);
@@ -167,7 +170,7 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
   HttpQueue queue(2);
   std::vector<int> order;
   for (int i = 0; i < 3; ++i) {
-    auto r = HttpRequest::get(server_.url("/hold"));
+    auto r = HttpRequest::get(server_.url("/hold"), kCap);
     r->onFinished = [&order, i](HttpRequest&) { order.push_back(i); };
     queue.add(r);
   }
@@ -179,9 +182,9 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
 }
 
 TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite) {
-  auto get = HttpRequest::get(server_.url("/stall"));
+  auto get = HttpRequest::get(server_.url("/stall"), kCap);
   get->timeout = 0.4;
-  auto post = HttpRequest::post(server_.url("/stall"), "small body");
+  auto post = HttpRequest::post(server_.url("/stall"), "small body", kCap);
   post->timeout = 0.4;
   double getFailedAfter = 0, postFailedAfter = 0;
   const auto start = Clock::now();
@@ -201,10 +204,10 @@ TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {
   Settings::shared().set(setting::kRequestTimeout, "0.25");
-  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "")->timeout, 0.25);
+  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "", kCap)->timeout, 0.25);
   Settings::shared().clearOverrides();
-  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "")->timeout, 30.0);
-  EXPECT_DOUBLE_EQ(HttpRequest::get("http://x/")->timeout, HttpRequest::kDefaultTimeout);
+  EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "", kCap)->timeout, 30.0);
+  EXPECT_DOUBLE_EQ(HttpRequest::get("http://x/", kCap)->timeout, HttpRequest::kDefaultTimeout);
 }
 
 TEST_F(HttpClientTest, RefusedConnectionFails) {
@@ -212,7 +215,7 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
   closed.start();
   const std::string url = closed.url("/echo");
   closed.stop();
-  auto request = HttpRequest::post(url, "x");
+  auto request = HttpRequest::post(url, "x", kCap);
   bool failed = false;
   request->onFailed = [&](HttpRequest&) { failed = true; };
   request->onFinished = [&](HttpRequest&) { ADD_FAILURE() << "finished"; };
@@ -222,7 +225,7 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
 }
 
 TEST_F(HttpClientTest, SynchronousOnTheMainThreadCallsBackBeforeReturning) {
-  auto request = HttpRequest::post(server_.url("/echo"), "sync");
+  auto request = HttpRequest::post(server_.url("/echo"), "sync", kCap);
   bool finished = false;
   request->onFinished = [&](HttpRequest&) { finished = true; };
   const HttpResult result = request->startSynchronous();
@@ -233,7 +236,7 @@ TEST_F(HttpClientTest, SynchronousOnTheMainThreadCallsBackBeforeReturning) {
 }
 
 TEST_F(HttpClientTest, SynchronousOnAnotherThreadPostsItsCallbacksToTheMainThread) {
-  auto request = HttpRequest::get(server_.url("/stall"));
+  auto request = HttpRequest::get(server_.url("/stall"), kCap);
   request->timeout = 0.2;
   std::atomic<bool> returned{false};
   HttpError seen = HttpError::kNone;
@@ -254,8 +257,8 @@ TEST_F(HttpClientTest, SynchronousOnAnotherThreadPostsItsCallbacksToTheMainThrea
 }
 
 TEST_F(HttpClientTest, CancelReportsOnceAndClearedCallbacksReportNothing) {
-  auto reported = HttpRequest::get(server_.url("/hold"));
-  auto silent = HttpRequest::get(server_.url("/hold"));
+  auto reported = HttpRequest::get(server_.url("/hold"), kCap);
+  auto silent = HttpRequest::get(server_.url("/hold"), kCap);
   int failures = 0, finishes = 0;
   for (auto* r : {&reported, &silent}) {
     (*r)->onFailed = [&](HttpRequest& req) {
@@ -280,7 +283,7 @@ TEST_F(HttpClientTest, CancelAllEmptiesAQueueIncludingWaitingRequests) {
   HttpQueue queue(1);
   int reports = 0;
   for (int i = 0; i < 3; ++i) {
-    auto r = HttpRequest::get(server_.url("/hold"));
+    auto r = HttpRequest::get(server_.url("/hold"), kCap);
     r->onFailed = [&](HttpRequest&) { ++reports; };
     r->onFinished = [&](HttpRequest&) { ++reports; };
     queue.add(r);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
@@ -295,18 +296,58 @@ TEST_F(WindowHostEditingTest, CopyCutAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_EQ(numbers->changes, (std::vector<std::string>{"11010519850315232X", "1101 0519"}));
 }
 
-TEST_F(WindowHostEditingTest, TypingOnTheRealKeysPutsTheOnScreenKeyboardAway) {
+// A press and drag in a field selects its text, as on a desktop, whether
+// the field was being edited or not, and either way along the text; the
+// scroll view the field lies in stays where it is.
+TEST_F(WindowHostEditingTest, ADragInAFieldSelectsItsText) {
+  auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 80, 320, 200});
+  scroll->setContentSize({320, 1000});
+  screen->view()->addSubview(scroll);
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 20, 280, 40});
+  field->setText("王小明abc");
+  scroll->addSubview(field);
+  auto at = [&](const char* before) { return 20 + ui::measureText(before, field->font()).width; };
+  auto drag = [&](double fromX, double toX) {
+    push(mouse(SDL_MOUSEBUTTONDOWN, int(fromX), 120));
+    for (double x = fromX; fromX < toX ? x < toX : x > toX; x += fromX < toX ? 5 : -5)
+      push(motion(int(x), 121));
+    push(motion(int(toX), 121));
+    feed(mouse(SDL_MOUSEBUTTONUP, int(toX), 121));
+  };
+  drag(at("王") + 1, at("王小明a") + 1);
+  ASSERT_TRUE(field->isEditing()) << "the press began the editing";
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{1, 3}));
+  EXPECT_EQ(scroll->contentOffset().y, 0);
+  feed(keyDown(SDLK_c, KMOD_LCTRL));
+  EXPECT_EQ(clipboard(), "小明a");
+
+  drag(at("王小明ab") + 1, 21);  // leftwards, to the start
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 5}));
+  feed(keyDown(SDLK_RIGHT, KMOD_LSHIFT));
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{1, 4})) << "anchored where the drag began";
+  typeText("大");
+  EXPECT_EQ(field->text(), "王大c");
+}
+
+TEST_F(WindowHostEditingTest, TheDesktopsKeysTypeAndNoOnScreenKeyboardCoversTheScreen) {
   auto first = addField({20, 100, 280, 40});
   auto second = addField({20, 200, 280, 40});
   auto& keyboard = ui::Keyboard::shared();
+  bool keysCameUp = false;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, ui::kKeyboardWillShowNotification,
+      [&](const platform::Notification&) { keysCameUp = true; });
   click({60, 120});
-  EXPECT_TRUE(keyboard.isVisible()) << "a click alone: the phone's keys come up";
+  EXPECT_TRUE(first->isEditing());
+  EXPECT_FALSE(keyboard.isVisible()) << "a click alone: no phone keys in the window";
+  EXPECT_EQ(keyboard.coveredHeight(), 0) << "screens make no room for keys not there";
   typeText("a");
   EXPECT_EQ(first->text(), "a");
-  EXPECT_FALSE(keyboard.isVisible());
   feed(keyDown(SDLK_TAB));
   EXPECT_TRUE(second->isEditing());
   EXPECT_FALSE(keyboard.isVisible()) << "nor for the fields that follow";
+  EXPECT_FALSE(keysCameUp);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // The wheel, drags and the pointer over a scroll view and a picker.
@@ -405,19 +446,31 @@ TEST_F(WindowHostPointerTest, ADragLetGoWhileMovingGlidesOnAndARestedOneStops) {
   EXPECT_EQ(stayed, stoppedAt) << "a finger that rested leaves the content there";
 }
 
-TEST_F(WindowHostPointerTest, ThePointerIsAHandOverWhatTakesATap) {
+// The pointer: an I-beam over a field that takes typing, a hand over what
+// else acts on a click, the arrow elsewhere.
+TEST_F(WindowHostPointerTest, ThePointerShowsWhatAClickDoes) {
   auto button = std::make_shared<ui::Button>(ui::Rect{20, 400, 100, 44});
   screen->view()->addSubview(button);
   auto off = std::make_shared<ui::Button>(ui::Rect{200, 400, 100, 44});
   off->setEnabled(false);
   screen->view()->addSubview(off);
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 320, 130, 40});
+  screen->view()->addSubview(field);
+  auto readOnly = std::make_shared<ui::TextField>(ui::Rect{170, 320, 130, 40});
+  readOnly->setEnabled(false);
+  screen->view()->addSubview(readOnly);
+  auto notes = std::make_shared<ui::TextView>(ui::Rect{20, 460, 280, 60});
+  screen->view()->addSubview(notes);
+  using Shape = PointerShape;
   const struct {
     int x, y;
-    bool hand;
-  } places[] = {{50, 420, true}, {160, 420, false}, {250, 420, false}, {50, 100, false}};
+    Shape shape;
+  } places[] = {{50, 420, Shape::Hand},  {160, 420, Shape::Arrow}, {250, 420, Shape::Arrow},
+                {50, 100, Shape::Arrow}, {60, 340, Shape::IBeam},  {200, 340, Shape::Arrow},
+                {60, 480, Shape::IBeam}, {50, 420, Shape::Hand}};
   for (const auto& place : places) {
     feed(motion(place.x, place.y));
-    EXPECT_EQ(host.pointerIsHand(), place.hand) << place.x << "," << place.y;
+    EXPECT_EQ(host.pointerShape(), place.shape) << place.x << "," << place.y;
   }
 }
 
@@ -466,15 +519,30 @@ TEST_F(WindowHostBackTest, EscapeAltLeftAndTheBackButtonPressTheBackItem) {
   EXPECT_EQ(stack->viewControllers().size(), 2u);
   cover->removeFromSuperview();
 
-  // Editing ends first, then the screen goes back.
+  // A field being edited is no pop-up: its editing ends and the screen goes
+  // back at once. On the root, with no back item, the editing only ends.
   auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
   stack->topViewController()->view()->addSubview(field);
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
   EXPECT_FALSE(field->isEditing());
-  EXPECT_EQ(stack->viewControllers().size(), 2u);
-  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
   EXPECT_EQ(stack->viewControllers().size(), 1u);
+  auto rootField = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  stack->topViewController()->view()->addSubview(rootField);
+  ASSERT_TRUE(rootField->becomeFirstResponder());
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_FALSE(rootField->isEditing());
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+
+  // Pressed twice while the screen slides back, Escape goes back once.
+  pushSecond();
+  pushSecond();
+  ASSERT_EQ(stack->viewControllers().size(), 3u);
+  push(keyDown(SDLK_ESCAPE));
+  push(keyDown(SDLK_ESCAPE));
+  EXPECT_TRUE(host.step(0));
+  driver.settle();
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
 }
 
 TEST_F(WindowHostBackTest, EscapeAndReturnAnswerTheFrontAlert) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
@@ -56,37 +57,67 @@ TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
   EXPECT_EQ(app.registeredRemoteNotificationTypes(), 5u);
 }
 
-TEST_F(ApplicationTest, OpenURLRecordsEveryRequestAndHandsOnlyWebAndMailOut) {
+// Web and mail addresses go to the desktop; what the desktop has no handler
+// for is never silent: the person is told in an alert, and the log says
+// what kind of address it was without the address itself.
+TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
   auto& app = Application::shared();
   std::vector<std::string> handedOut;
+  bool desktopAnswers = true;
   app.setURLOpener([&](const std::string& url) {
     handedOut.push_back(url);
-    return true;
+    return desktopAnswers;
   });
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& line) { lines.push_back(line); });
   struct Case {
     std::string url;
-    bool handled;
+    std::string handedOut;  // empty: not handed to the desktop
+    std::string told;       // the alert's text; empty: none
   };
   const Case cases[] = {
-      {"http://example.com/a?b=c", true},
-      {"HTTPS://example.com", true},
-      {"mailto:a@example.com", true},
-      {"tel:10086", false},
-      {"sms:10086", false},
-      {"itms-apps://x", false},
-      {"javascript:alert(1)", false},
-      {"no scheme", false},
-      {"", false},
+      {"http://example.com/a?b=c", "http://example.com/a?b=c", ""},
+      {"HTTPS://example.com", "HTTPS://example.com", ""},
+      {"mailto:a@example.com", "mailto:a@example.com", ""},
+      {"mailto://a@example.com", "mailto:a@example.com", ""},
+      {"tel://13800138000", "", "此设备无法拨打电话"},
+      {"sms://13800138000", "", "此设备无法发送短信"},
+      {"itms-apps://store.local/us/app/id1?mt=8", "", "此设备无法打开应用商店"},
+      {"javascript:alert(1)", "", "此设备无法打开该地址"},
+      {"no scheme", "", "此设备无法打开该地址"},
+      {"", "", "此设备无法打开该地址"},
   };
   std::vector<std::string> expectedOut, all;
   for (const auto& c : cases) {
-    EXPECT_EQ(app.openURL(c.url), c.handled) << c.url;
-    EXPECT_EQ(app.canOpenURL(c.url), c.handled) << c.url;
+    handedOut.clear();
+    const bool handled = !c.handedOut.empty();
+    EXPECT_EQ(app.openURL(c.url), handled) << c.url;
+    EXPECT_EQ(app.canOpenURL(c.url), handled) << c.url;
     all.push_back(c.url);
-    if (c.handled) expectedOut.push_back(c.url);
+    EXPECT_EQ(handedOut,
+              handled ? std::vector<std::string>{c.handedOut} : std::vector<std::string>{})
+        << c.url;
+    auto alert = driver.frontAlert();
+    EXPECT_EQ(alert ? alert->message() : "", c.told) << c.url;
+    if (alert) {
+      EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+      ASSERT_TRUE(driver.tapAlertButton("确定"));
+    }
   }
   EXPECT_EQ(app.openedURLs(), all);
-  EXPECT_EQ(handedOut, expectedOut);
+
+  // A desktop without a handler for a web or mail address: told too.
+  desktopAnswers = false;
+  EXPECT_FALSE(app.openURL("mailto:a@example.com"));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "此设备无法发送邮件");
+  setLogSink(nullptr);
+  bool loggedCall = false;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.find("13800138000"), std::string::npos) << line;
+    loggedCall = loggedCall || line.find("tel: address") != std::string::npos;
+  }
+  EXPECT_TRUE(loggedCall);
 }
 
 TEST_F(ApplicationTest, ScreenAndSystemComeFromSettings) {

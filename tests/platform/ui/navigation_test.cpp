@@ -113,6 +113,64 @@ TEST_F(NavigationTest, AnimatedPushChangesTheStackAtOnceAndFinishesAfterTheSlide
   EXPECT_EQ(nav->view()->subviews().size(), 2u);  // the top screen's view and the bar
 }
 
+// As on the phone, a screen sliding in or out takes no touches: a double
+// tap on what opens a screen opens that screen only, not also what comes
+// under the finger on it.
+TEST_F(NavigationTest, TouchesWaitWhileAScreenSlidesInOrOut) {
+  auto home = screen("home");
+  auto nav = std::make_shared<NavigationController>(home);
+  showWindow(nav);
+  int opened = 0, chosen = 0;
+  auto detail = screen("detail");
+  auto row = std::make_shared<Button>(Rect{0, 100, 320, 100});
+  row->addAction(kControlEventTouchUpInside, [&](Control&) { ++chosen; });
+  detail->view()->addSubview(row);
+  auto tile = std::make_shared<Button>(Rect{0, 100, 320, 100});
+  tile->addAction(kControlEventTouchUpInside, [&](Control&) {
+    ++opened;
+    nav->pushViewController(detail, true);
+  });
+  home->view()->addSubview(tile);
+
+  const Point middle{160, 150};  // on the tile, and on the row when the detail shows
+  EXPECT_TRUE(driver.doubleTapAt(middle));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(chosen, 0) << "the second tap came while the detail slid in";
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  driver.wait(NavigationController::kTransitionDuration);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  EXPECT_TRUE(driver.touchAt(middle));
+  EXPECT_EQ(chosen, 1);
+
+  // Popping and presenting slide too; a tap waits for the slide's end.
+  nav->popViewControllerAnimated(true);
+  EXPECT_FALSE(driver.touchAt(middle));
+  EXPECT_TRUE(driver.tapAt(middle));
+  EXPECT_EQ(opened, 2);
+  driver.settle();
+  nav->popViewControllerAnimated(false);
+  home->presentViewController(screen("modal"), true);
+  EXPECT_FALSE(driver.touchAt(middle));
+  driver.wait(ViewController::kModalTransitionDuration);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  home->dismissViewController(true);
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  driver.settle();
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+
+  // A slide cut short by a reset of the application ends no later pause.
+  nav->pushViewController(screen("last"), true);
+  driver.wait(0.2);
+  resetUiForTest();
+  auto again = std::make_shared<NavigationController>(screen("again"));
+  showWindow(again);
+  again->pushViewController(screen("next"), true);
+  driver.wait(0.2);  // the first slide's end has come and gone
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  driver.wait(0.2);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+}
+
 TEST_F(NavigationTest, PopToRootAndPopToAScreenReturnWhatWasPopped) {
   auto a = screen("a"), b = screen("b"), c = screen("c"), d = screen("d");
   auto nav = std::make_shared<NavigationController>(a);

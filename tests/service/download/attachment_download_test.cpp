@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -21,6 +22,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 // The download manager's side: the delegate and the observer of the queue.
 struct Manager : AttachmentDownloadViewDelegate, AttachmentDownloadObserver {
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& r) override { done.push_back(r); }
+  void downloadFailedByResouce(const std::shared_ptr<Resouce>& r) override { failed.push_back(r); }
   void attachmentDownloadSizeKnown(AttachmentDownloadView&, AttachmentRow row,
                                    const std::string& text) override {
     sizes.emplace_back(row.row, text);
@@ -58,7 +61,7 @@ struct Manager : AttachmentDownloadViewDelegate, AttachmentDownloadObserver {
                                   const AttachmentProgressTexts& texts) override {
     progress.push_back(texts);
   }
-  std::vector<std::shared_ptr<Resouce>> done;
+  std::vector<std::shared_ptr<Resouce>> done, failed;
   std::vector<std::pair<int, std::string>> sizes;
   std::vector<AttachmentProgressTexts> progress;
 };
@@ -287,6 +290,7 @@ TEST_F(AttachmentDownloadTest, AFailedTransferKeepsItsPartialFileAndReportsNothi
   EXPECT_EQ(readAll(*attachmentPartialFilePath(*record)), "first part");
   EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
   EXPECT_TRUE(manager_->done.empty());
+  EXPECT_TRUE(manager_->failed.empty()) << "a later attempt may still complete it";
   EXPECT_EQ(reread("5")->resouceDown, "0");
 }
 
@@ -357,6 +361,39 @@ TEST_F(AttachmentDownloadTest, ReturnToTheForegroundCancelsEverythingSilently) {
   EXPECT_TRUE(loop.runUntil([&] { return queue.runningCount() == 0; }, 10));
   loop.runPending();
   EXPECT_TRUE(manager_->done.empty());
+}
+
+// A name no file can take (a NUL byte, more bytes than a file name may
+// have) is never asked for: the download is reported as failed for good.
+TEST_F(AttachmentDownloadTest, NamesThatCannotBeSavedEndAsFailed) {
+  const std::string names[] = {std::string("plan\0b.pdf", 10), std::string(300, 'x') + ".pdf"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.size());
+    manager_->failed.clear();
+    auto record = stored("F" + std::to_string(name.size()), name);
+    auto view = AttachmentDownloadView::create();
+    view->setDelegate(manager_);
+    EXPECT_FALSE(view->startDownloadResouce(record, {0, 0}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !manager_->failed.empty(); }));
+    EXPECT_EQ(manager_->failed, std::vector<std::shared_ptr<Resouce>>{record});
+  }
+  EXPECT_TRUE(queries_.empty());
+  EXPECT_TRUE(NetWorkQueue::sharedInstance().requests().empty());
+}
+
+// A file larger than a download may be is cut off at the cap, leaves no
+// file behind and ends as failed.
+TEST_F(AttachmentDownloadTest, AFileLargerThanTheCapEndsAsFailed) {
+  platform::Settings::shared().set(platform::setting::kMaxDownloadBytes, "100000");
+  files_["L"] = bytesOf(200 * 1024, 5);
+  auto record = stored("L", "long.mp4");
+  auto view = start(record, 0);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !manager_->failed.empty(); }));
+  EXPECT_TRUE(view->downloadRequest()->isTooLarge());
+  EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
+  EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+  EXPECT_TRUE(manager_->done.empty());
+  platform::Settings::shared().set(platform::setting::kMaxDownloadBytes, "536870912");
 }
 
 TEST_F(AttachmentDownloadTest, NoFileNameNoDownload) {

@@ -1,12 +1,16 @@
 // agentsim end to end: the built executable on a free port, spoken to
 // through the HTTP client and the envelope codec.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "sim_exchange.h"
+#include "support/demo_application.h"
 #include "tools/agentsim/agentsim_process.h"
 
 namespace simtest {
@@ -164,6 +168,60 @@ TEST_F(AgentSimTest, EveryRequestIsLoggedWithSecretsMasked) {
   EXPECT_EQ(log.dump().find("123456"), std::string::npos);
   EXPECT_TRUE(sim_->clearRequests());
   EXPECT_TRUE(sim_->requests().empty());
+}
+
+// The log's lines that hold the text.
+std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
+  std::vector<std::string> found;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.find(text) != std::string::npos) found.push_back(line);
+    start = end + 1;
+  }
+  return found;
+}
+
+// A fresh start writes its demo files without a word from the encoders; a
+// code sent and a long Range header never show whole in the log.
+TEST(AgentSimLog, QuietAtStartWithoutCodesOrLongHeaderValues) {
+  auto sim = testenv::AgentSim::start({}, {}, /*keepLog=*/true);
+  ASSERT_TRUE(sim);
+  for (const char* noise : {"OpenH264", "cmInitParaError", "WARN", "CRITICAL"})
+    EXPECT_TRUE(linesWith(sim->logText(), noise).empty()) << noise << "\n" << sim->logText();
+
+  auto session = simtest::authenticate(sim->mainUrl(), kDevice);
+  ASSERT_TRUE(session);
+  ASSERT_EQ(simtest::signIn(sim->mainUrl(), *session, "agent01", "123456"), 200);
+  auto body = testsupport::demoApplication();
+  body["userId"] = "1024";
+  body["password"] = "123456";
+  auto sent = exchange(sim->mainUrl(), "5085", body, *session);
+  ASSERT_TRUE(sent.answer);
+  ASSERT_EQ((*sent.answer)["code"], 200);
+  const auto codes = sim->sentCodes();
+  ASSERT_TRUE(codes.is_array() && !codes.empty());
+  const std::string code = codes.back().value("code", "");
+  ASSERT_EQ(code.size(), 6u);
+
+  std::string ranges = "bytes=0-";
+  for (int i = 0; i < 399; ++i) ranges += ",0-";
+  httplib::Client client(sim->baseUrl());
+  ASSERT_TRUE(client.Get("/vek/servlet/getAttachment?attachmentId=1001", {{"Range", ranges}}));
+
+  const std::string log = sim->logText();
+  const auto smsLines = linesWith(log, "agentsim sms");
+  ASSERT_EQ(smsLines.size(), 1u) << log;
+  EXPECT_EQ(smsLines[0].find(code), std::string::npos) << smsLines[0];
+  const auto servletLines = linesWith(log, "getAttachment");
+  ASSERT_EQ(servletLines.size(), 1u) << log;
+  EXPECT_LT(servletLines[0].size(), 400u) << servletLines[0];
+  EXPECT_NE(servletLines[0].find(std::to_string(ranges.size()) + " bytes"), std::string::npos);
+  const auto kept = sim->requests();
+  ASSERT_TRUE(kept.is_array() && !kept.empty());
+  EXPECT_LT(kept.back().value("range", "").size(), 300u);
 }
 
 std::string runTool(const std::string& args, int& status) {

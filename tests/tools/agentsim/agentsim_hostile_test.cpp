@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +33,26 @@ const nlohmann::json kHostileDevice = {
 // How long the test's own clients wait for an answer: a loaded machine takes
 // seconds to parse and log a request of a hundred thousand members.
 constexpr int kClientWaitSeconds = 60;
+
+// Reads one whole answer (head and body) from a kept-alive connection: its
+// status, or -1 when the connection closed first.
+int wholeAnswerRead(int fd) {
+  std::string text;
+  char buffer[4096];
+  size_t headEnd = std::string::npos;
+  size_t length = 0;
+  for (;;) {
+    if (headEnd == std::string::npos && (headEnd = text.find("\r\n\r\n")) != std::string::npos) {
+      const size_t field = text.find("Content-Length: ");
+      if (field < headEnd) length = std::strtoul(text.c_str() + field + 16, nullptr, 10);
+    }
+    if (headEnd != std::string::npos && text.size() >= headEnd + 4 + length) break;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return -1;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text.size() > 12 ? std::atoi(text.c_str() + 9) : -1;
+}
 
 class AgentSimHostile : public ::testing::Test {
  protected:
@@ -292,24 +314,114 @@ TEST_F(AgentSimHostile, DrippingBodiesAreCutAtTheDeadlineAndOthersAreAnswered) {
   EXPECT_TRUE(answersNormally());
 }
 
-TEST_F(AgentSimHostile, OneAddressHoldsABoundedNumberOfConnections) {
-  start({"--connections-per-address", "8"});
-  std::vector<int> held;
-  for (int i = 0; i < 8; ++i) held.push_back(connectFrom("127.0.0.3"));
-  // Each of the eight is served (a request on each proves it is counted).
-  for (int fd : held) {
+// Slow clients on the application's own address, each first served once
+// (so that the server has taken every one of them up): connections that then
+// send nothing, and connections that then send the head of a request and a
+// byte of its body every second, held while normal requests come.
+class SlowCrowd {
+ public:
+  SlowCrowd(const std::function<int()>& connect, int silent, int dripping) {
     const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
-    ASSERT_EQ(send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
-    EXPECT_EQ(statusRead(fd), 200);
+    std::vector<int> all;
+    for (int i = 0; i < silent + dripping; ++i) {
+      const int fd = connect();
+      if (fd >= 0) send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+      all.push_back(fd);
+    }
+    for (int& fd : all)
+      if (fd >= 0 && wholeAnswerRead(fd) != 200) {
+        close(fd);
+        fd = -1;
+      }
+    silent_.assign(all.begin(), all.begin() + silent);
+    dripping_.assign(all.begin() + silent, all.end());
+    const std::string head =
+        "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: 100\r\n\r\n";
+    for (int fd : dripping_)
+      if (fd >= 0) send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    dripper_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      while (!changed_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; }))
+        for (int fd : dripping_)
+          if (fd >= 0) send(fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
   }
-  // The ninth from that address is closed unanswered; other addresses go on.
-  const int ninth = connectFrom("127.0.0.3");
-  ASSERT_GE(ninth, 0);
+  ~SlowCrowd() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    dripper_.join();
+    for (int fd : silent_) close(fd);
+    for (int fd : dripping_) close(fd);
+  }
+  // How many the server took up and answered.
+  size_t connected() const {
+    return std::count_if(silent_.begin(), silent_.end(), [](int fd) { return fd >= 0; }) +
+           std::count_if(dripping_.begin(), dripping_.end(), [](int fd) { return fd >= 0; });
+  }
+
+ private:
+  std::vector<int> silent_;
+  std::vector<int> dripping_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  std::thread dripper_;
+};
+
+// How long a normal request takes at most of a few, each answered.
+double slowestNormalAnswer(const std::function<bool()>& answersNormally) {
+  double slowest = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto asked = std::chrono::steady_clock::now();
+    if (!answersNormally()) return 1e9;
+    slowest = std::max(
+        slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  }
+  return slowest;
+}
+
+TEST_F(AgentSimHostile, SixHundredSlowConnectionsFromTheAppsOwnAddressLeaveItAnswered) {
+  SlowCrowd crowd([this] { return connectFrom("127.0.0.1"); }, 300, 300);
+  ASSERT_EQ(crowd.connected(), 600u);
+  EXPECT_LT(slowestNormalAnswer([this] { return answersNormally(); }), 1.0);
+}
+
+// Beyond the connections it holds, the server closes the slowest ones: a
+// normal request never waits for a slow one to give up (five seconds, when
+// new connections waited for a free thread).
+TEST_F(AgentSimHostile, AFullServerClosesSlowConnectionsForNewOnes) {
+  start({"--max-connections", "64"});
+  // Most are closed again as the later ones come: the table stays full.
+  SlowCrowd crowd([this] { return connectFrom("127.0.0.1"); }, 150, 50);
+  ASSERT_GE(crowd.connected(), 64u);
+  EXPECT_LT(slowestNormalAnswer([this] { return answersNormally(); }), 1.0);
+}
+
+TEST_F(AgentSimHostile, AFullTableClosesTheLongestIdleConnectionFirst) {
+  start({"--max-connections", "8"});
   const std::string get = "GET /_sim/faults HTTP/1.1\r\nHost: x\r\n\r\n";
-  send(ninth, get.data(), get.size(), MSG_NOSIGNAL);
-  EXPECT_EQ(statusRead(ninth), -1);
-  close(ninth);
-  EXPECT_TRUE(answersNormally());
+  // Eight kept-alive connections, each served in turn and then idle: the
+  // first has been idle longest.
+  std::vector<int> held;
+  for (int i = 0; i < 8; ++i) {
+    held.push_back(connectFrom("127.0.0.3"));
+    ASSERT_EQ(send(held.back(), get.data(), get.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(get.size()));
+    ASSERT_EQ(wholeAnswerRead(held.back()), 200);
+  }
+  // A ninth from another address is answered; the first is closed for it.
+  EXPECT_EQ(statusOfRawRequest(get), 200);
+  EXPECT_EQ(wholeAnswerRead(held[0]), -1);
+  for (size_t i = 1; i < held.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(send(held[i], get.data(), get.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(get.size()));
+    EXPECT_EQ(wholeAnswerRead(held[i]), 200);
+  }
   for (int fd : held) close(fd);
 }
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <string_view>
 
 #include "support/test_env.h"
 
@@ -42,9 +44,10 @@ std::filesystem::path AgentSim::executable() {
 }
 
 std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
-                                          std::filesystem::path dataDir) {
+                                          std::filesystem::path dataDir, bool keepLog) {
   std::unique_ptr<AgentSim> sim(new AgentSim());
   sim->dataDir_ = dataDir.empty() ? freshDir("agentsim") : std::move(dataDir);
+  if (keepLog) sim->logFile_ = freshDir("agentsim-log") / "stderr.txt";
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return nullptr;
 
@@ -58,7 +61,17 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  const int rc = posix_spawn(&sim->pid_, cargs[0], &actions, nullptr, cargs.data(), environ);
+  if (keepLog)
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sim->logFile_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // The tests keep their own log quiet (AGENT_LOG=0); a kept log is written.
+  std::vector<char*> env;
+  std::string logOn = "AGENT_LOG=1";
+  for (char** e = environ; *e; ++e)
+    if (!keepLog || std::string_view(*e).rfind("AGENT_LOG=", 0) != 0) env.push_back(*e);
+  if (keepLog) env.push_back(logOn.data());
+  env.push_back(nullptr);
+  const int rc = posix_spawn(&sim->pid_, cargs[0], &actions, nullptr, cargs.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   sim->output_ = pipeFds[0];
@@ -101,6 +114,15 @@ void AgentSim::stop() {
   }
   if (output_ >= 0) close(output_);
   output_ = -1;
+}
+
+std::string AgentSim::logText() const {
+  if (logFile_.empty()) return {};
+  std::ifstream in(logFile_, std::ios::binary);
+  std::string text(size_t{16} << 20, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
 }
 
 std::string AgentSim::baseUrl() const {

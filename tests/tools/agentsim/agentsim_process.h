@@ -24,9 +24,10 @@ class AgentSim {
  public:
   // Starts "agentsim --port 0 --data-dir DIR ARGS..." and reads its first
   // line for the port; an empty dataDir means a fresh folder. No value when
-  // it did not start within a few seconds.
+  // it did not start within a few seconds. Its log (standard error) goes to
+  // the test's own, or with keepLog to a file logText() reads.
   static std::unique_ptr<AgentSim> start(const std::vector<std::string>& args = {},
-                                         std::filesystem::path dataDir = {});
+                                         std::filesystem::path dataDir = {}, bool keepLog = false);
   ~AgentSim();
   AgentSim(const AgentSim&) = delete;
   AgentSim& operator=(const AgentSim&) = delete;
@@ -58,6 +59,9 @@ class AgentSim {
   // without the test waiting.
   bool advanceClock(double seconds);
 
+  // What it has logged so far, when started with keepLog (at most 16 MB).
+  std::string logText() const;
+
   // The path of the agentsim executable this build made.
   static std::filesystem::path executable();
 
@@ -68,6 +72,7 @@ class AgentSim {
   int output_ = -1;
   int port_ = 0;
   std::filesystem::path dataDir_;
+  std::filesystem::path logFile_;
 };
 
 }  // namespace testenv

@@ -3,11 +3,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/ui/image.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -18,7 +21,7 @@ using platform::HttpRequest;
 using platform::RunLoop;
 
 std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {}) {
-  auto request = HttpRequest::get(url);
+  auto request = HttpRequest::get(url, platform::ByteCap::documents());
   if (!range.empty()) request->headers.emplace_back("Range", range);
   request->startAsynchronous();
   RunLoop::main().runUntil([&] { return request->hasEnded(); }, 10);
@@ -41,21 +44,53 @@ class AgentSimServlets : public ::testing::Test {
   std::unique_ptr<testenv::AgentSim> sim_;
 };
 
-TEST_F(AgentSimServlets, PicturesArePngOfTheAskedSize) {
-  auto picture = fetch(sim_->baseUrl() + "/vek/servlet/getPictureServlet?pictureId=7");
-  auto big =
-      fetch(sim_->baseUrl() + "/vek/servlet/getSmspPictureServlet?pictureId=7&pictureType=big");
-  auto small =
-      fetch(sim_->baseUrl() + "/vek/servlet/getSmspPictureServlet?pictureId=7&pictureType=small");
-  for (const auto& r : {picture, big, small}) {
+// How many colours the picture shows (up to 10,000): a drawn picture has its
+// gradients and shading, a flat one a colour or two.
+size_t coloursOf(const platform::ui::Image& image) {
+  std::set<std::tuple<double, double, double>> colours;
+  for (int y = 0; y < image.pixelHeight() && colours.size() < 10000; ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      const auto c = image.pixelAt(x, y);
+      colours.emplace(c.red, c.green, c.blue);
+    }
+  return colours.size();
+}
+
+TEST_F(AgentSimServlets, PicturesAreSmallDrawnPicturesOfTheAskedSize) {
+  struct Row {
+    const char* path;
+    int width;
+    int height;
+    size_t mostBytes;
+  };
+  const Row rows[] = {
+      // Head portraits of two agents and a team member.
+      {"/vek/servlet/getPictureServlet?pictureId=7", 120, 120, 16 << 10},
+      {"/vek/servlet/getPictureServlet?pictureId=8", 120, 120, 16 << 10},
+      {"/vek/servlet/getPictureServlet?pictureId=301", 120, 120, 16 << 10},
+      // Message pictures, a product's and a news item's.
+      {"/vek/servlet/getSmspPictureServlet?pictureId=7001&pictureType=big", 320, 320, 48 << 10},
+      {"/vek/servlet/getSmspPictureServlet?pictureId=7002&pictureType=small", 80, 80, 8 << 10},
+      {"/vek/servlet/getPictureServlet?pictureId=5003", 120, 120, 16 << 10},
+      {"/vek/servlet/getNewsPictureServlet?infoId=800000", 120, 90, 16 << 10},
+  };
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    auto r = fetch(sim_->baseUrl() + row.path);
     ASSERT_TRUE(r->isFinished());
-    EXPECT_EQ(r->response().body.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(r->response().contentType(), "image/png");
+    const std::string& png = r->response().body;
+    EXPECT_LE(png.size(), row.mostBytes);
+    auto image = platform::ui::Image::fromPngData(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), row.width);
+    EXPECT_EQ(image->pixelHeight(), row.height);
+    EXPECT_GT(coloursOf(*image), 200u);
+    EXPECT_TRUE(seen.insert(png).second) << "each picture its own";
+    // Made the same way each time.
+    EXPECT_EQ(fetch(sim_->baseUrl() + row.path)->response().body, png);
   }
-  // The width is the first field of the IHDR chunk.
-  auto width = [](const std::string& png) { return (uint8_t(png[18]) << 8) | uint8_t(png[19]); };
-  EXPECT_EQ(width(big->response().body), 320);
-  EXPECT_EQ(width(small->response().body), 80);
 }
 
 TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
@@ -72,7 +107,8 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
   std::filesystem::create_directories(dir / "temp");
   std::ofstream(dir / "temp" / "1001_a.pdf", std::ios::binary) << bytes.substr(0, 1000);
   platform::HttpQueue queue(5);
-  auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf");
+  auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf",
+                                        platform::ByteCap::downloads());
   queue.add(download);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return download->hasEnded(); }, 10));
   ASSERT_TRUE(download->isFinished()) << download->errorMessage();

@@ -17,7 +17,8 @@ Exchange exchange(const std::string& mainUrl, const std::string& serviceCode,
                                                  .extraHeader = nlohmann::json::object()});
   if (!envelope) return out;
   const std::string digest = options.digest.empty() ? envelope->digest : options.digest;
-  out.request = platform::HttpRequest::post(mainUrl + digest, envelope->text);
+  out.request =
+      platform::HttpRequest::post(mainUrl + digest, envelope->text, platform::ByteCap::answers());
   out.request->timeout = options.timeout;
   out.request->serviceCode = serviceCode;
   out.request->startAsynchronous();

@@ -1,4 +1,5 @@
 #include "first_premium_payments.h"
+#include "holder_accounts.h"
 #include "money.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
@@ -39,12 +40,15 @@ nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
   }
   if (simTime() - pending->codeTime > kCodeLifeSeconds)
     return payRefused("202", "验证码已失效", policyId);
+  // A fresh code that went to the mobile on file: the holder confirmed the agent.
+  if (mobileOnFile(db, pending->certiCode) == pending->mobile)
+    recordConfirmation(db, agent->agentId, pending->certiCode);
   // The amount charged is the one quoted, to the fen.
   if (fenOf(bodyText(call, "prem")) != pending->premFen)
     return payRefused("202", "缴费金额与投保单不符", policyId);
   const std::string account = bodyText(call, "bankAccount");
   if (account.empty()) return payRefused("202", "请选择银行账户", policyId);
-  if (!holdsAccount(db, pending->certiCode, account))
+  if (!mayDebit(db, *pending, account))
     return payRefused("202", "该账户不是投保人的账户,请重新选择", policyId);
   const std::string reason =
       transfer(db, pending->policyId, account, bodyText(call, "bankCode"), pending->premFen);

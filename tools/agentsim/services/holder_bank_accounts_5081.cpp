@@ -1,21 +1,22 @@
 #include "first_premium_payments.h"
+#include "holder_accounts.h"
 #include "services/services.h"
 
 namespace agentsim {
 
-// "5081": the bank accounts known for the holder's identity number, with
-// the holder's name as the bank has it. Only an agent's own applicants'
-// accounts are told; anyone else's read as a holder the bank does not know.
+// "5081": the bank accounts of the holder's identity number that the agent
+// may see (holder_accounts.h), with the holder's name as the bank has it
+// once the holder confirmed the agent; to anyone else the holder reads as
+// one the bank does not know, under the name the request gave.
 nlohmann::json holderBankAccounts(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   const std::string certiCode = bodyText(call, "certiCode");
-  if (!isAgentsApplicant(db, agent->agentId, certiCode))
-    return accepted(
-        {{"accountName", bodyText(call, "realName")}, {"bankItem", nlohmann::json::array()}});
-  std::string name = holderName(db, certiCode);
+  std::string name =
+      holderConfirmed(db, agent->agentId, certiCode) ? holderName(db, certiCode) : "";
   if (name.empty()) name = bodyText(call, "realName");
-  return accepted({{"accountName", name}, {"bankItem", holderBankItems(db, certiCode)}});
+  return accepted(
+      {{"accountName", name}, {"bankItem", shownBankItems(db, agent->agentId, certiCode)}});
 }
 
 }  // namespace agentsim

@@ -1,5 +1,6 @@
 #include "calculable_products.h"
 #include "first_premium_payments.h"
+#include "holder_accounts.h"
 #include "money.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
@@ -31,8 +32,10 @@ std::string text(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
-// "5085": checks and records the application as pending, and sends a
-// six-digit code, valid five minutes, to the holder's mobile.
+// "5085": checks and records the application as pending (once: asked
+// again, the same application gets a new code), and sends a six-digit
+// code, valid five minutes, to the holder's mobile: the mobile on file of
+// a holder the insurer knows, else the one the application names.
 nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
@@ -55,9 +58,13 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   const auto addFen = addText.empty() ? std::optional<int64_t>(0) : fenOf(addText);
   if (!periodFen || *periodFen <= 0) return refused("保费必须大于0");
   if (!addFen) return refused("追加保费金额有误");
-  auto policyId = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen);
+  const std::string certiCode = text(holder, "certiCode");
+  const auto onFile = mobileOnFile(db, certiCode);
+  auto policyId = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen,
+                                       onFile.value_or(mobile));
   if (!policyId) return refused("系统繁忙,请稍候再试");
-  const bool ignore = ignoreMode(db);
+  // Answers carry the code only to an agent the holder's code would reach.
+  const bool ignore = ignoreMode(db) && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
   return accepted({{"policyId", std::to_string(*policyId)},
                    {"isIgnore", ignore ? "Y" : "N"},
                    {"ignoreCode", ignore ? sentCode(db, *policyId) : ""}});

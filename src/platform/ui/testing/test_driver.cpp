@@ -55,6 +55,8 @@ void dumpInto(std::ostringstream& out, const View& view, int depth) {
 
 void resetUiForTest() {
   Application::shared().reset();
+  // A test's desktop takes web and mail addresses and opens nothing.
+  Application::shared().setURLOpener([](const std::string&) { return true; });
   Keyboard::shared().reset();
   Pasteboard::general().reset();
   View::setAnimationsEnabled(true);
@@ -101,11 +103,31 @@ ViewPtr TestDriver::findByOutlet(std::string_view name) const {
 
 // ---- Acting
 
-bool TestDriver::tapAt(Point screenPoint) {
+void TestDriver::waitForTouches() {
+  auto& app = Application::shared();
+  constexpr double kStep = 0.05;
+  constexpr int kMostSteps = 100;  // longer than any slide
+  for (int i = 0; i < kMostSteps && app.isIgnoringInteractionEvents(); ++i)
+    RunLoop::main().runFor(kStep);
+}
+
+bool TestDriver::touchAt(Point screenPoint) {
   auto& app = Application::shared();
   const bool landed = app.touchDown(screenPoint);
   app.touchUp(screenPoint);
   RunLoop::main().runFor(0);
+  return landed;
+}
+
+bool TestDriver::tapAt(Point screenPoint) {
+  waitForTouches();
+  return touchAt(screenPoint);
+}
+
+bool TestDriver::doubleTapAt(Point screenPoint, double gap) {
+  const bool landed = tapAt(screenPoint);
+  wait(gap);
+  touchAt(screenPoint);
   return landed;
 }
 
@@ -123,6 +145,7 @@ std::optional<Point> visibleMiddle(const ViewPtr& view) {
 
 bool TestDriver::tap(const ViewPtr& view) {
   auto& app = Application::shared();
+  waitForTouches();
   const auto middle = visibleMiddle(view);
   if (!middle) return false;
   const Point onScreen = *middle;
@@ -130,6 +153,12 @@ bool TestDriver::tap(const ViewPtr& view) {
   const bool onTarget = hit && (hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
   tapAt(onScreen);
   return onTarget;
+}
+
+bool TestDriver::doubleTap(const ViewPtr& view, double gap) {
+  waitForTouches();
+  const auto middle = visibleMiddle(view);
+  return middle && doubleTapAt(*middle, gap);
 }
 
 bool TestDriver::tapText(std::string_view text) {
@@ -202,6 +231,7 @@ void TestDriver::Drag::release() {
 }
 
 TestDriver::Drag TestDriver::beginDragAt(Point screenPoint) {
+  waitForTouches();
   Drag drag;
   drag.at_ = screenPoint;
   drag.down_ = Application::shared().touchDown(screenPoint, kDragFinger);

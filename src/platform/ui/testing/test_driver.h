@@ -11,7 +11,8 @@
 namespace platform::ui {
 
 // Puts the user interface back to its starting state for a test case: the
-// application object forgets its windows, delegate, alerts and touches, and
+// application object forgets its windows, delegate, alerts and touches, its
+// desktop takes web and mail addresses without opening anything, and
 // animations are enabled. UI test fixtures call it in SetUp().
 void resetUiForTest();
 
@@ -51,8 +52,24 @@ class TestDriver {
   // view, inside it, or on a view that holds it (a label in a button);
   // false when something else lies on top there or the view is not on
   // screen (the touch still goes to whatever is there).
+  //
+  // While a screen slides in or out the application takes no touches: a
+  // tap or a drag first waits, as a person does, until it takes them again
+  // (the run loop's clock moves on meanwhile).
   bool tap(const ViewPtr& view);
   bool tapAt(Point screenPoint);
+  // A finger put down and lifted at once, whether the application takes
+  // touches now or not (the second tap of a quick double tap).
+  bool touchAt(Point screenPoint);
+  // Two taps `gap` seconds apart on the run loop's clock, the second without
+  // waiting: whether the first landed.
+  static constexpr double kDoubleTapGap = 0.15;
+  bool doubleTapAt(Point screenPoint, double gap = kDoubleTapGap);
+  // At the middle of the view's visible part; false when it is not on screen.
+  bool doubleTap(const ViewPtr& view, double gap = kDoubleTapGap);
+  // Runs the loop until the application takes touches again (a slide has
+  // ended); at once when it takes them now.
+  void waitForTouches();
   bool tapText(std::string_view text);
   // Taps the link (a view with the link trait, such as a link of a page in
   // a web view) that shows the text.

@@ -13,6 +13,7 @@
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/unreadable_document.h"
 
 namespace platform::ui {
 
@@ -128,6 +129,13 @@ std::string escapeHtml(const std::string& text) {
     }
   }
   return out;
+}
+
+// The name a document goes by: the last step of its address.
+std::string documentNameOf(const std::string& url) {
+  std::string path = schemeOf(url) == "file" ? filePath(url) : withoutFragment(url);
+  path = path.substr(0, path.find('?'));
+  return path.substr(path.rfind('/') + 1);
 }
 
 std::map<std::string, WebView::PageRenderer>& pageRenderers() {
@@ -402,9 +410,15 @@ void WebView::pageArrived(const std::string& body, const std::string& contentTyp
     // The document's pages as pictures of the page's own, one under another.
     constexpr double kMargin = 8;
     const double width = std::max(1.0, bounds().width() - 2 * kMargin);
+    auto pictures = it->second(body, width);
+    if (std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p != nullptr; }))
+      return show("<html><body><p style=\"text-align:center;color:gray;margin-top:150px\">" +
+                      escapeHtml(unreadableDocumentText(documentNameOf(base))) +
+                      "</p></body></html>",
+                  base);
     std::string html = "<html><body style=\"margin:0;background-color:#cccccc\">";
     int index = 0;
-    for (auto& picture : it->second(body, width)) {
+    for (auto& picture : pictures) {
       if (!picture) continue;
       const std::string name = "about:page-" + std::to_string(++index);
       images_[name] = picture;

@@ -130,7 +130,8 @@ class WebView : public View {
   // pages, `width` points wide (none when the bytes are not such a
   // document). The device library installs one for PDF
   // (platform::device::installPdfPagesInWebViews); such a document then
-  // shows as its pages one under the other.
+  // shows as its pages one under the other, or, without a page to show, a
+  // line saying it cannot be previewed (unreadable_document.h).
   using PageRenderer = std::function<std::vector<ImagePtr>(const std::string& bytes, double width)>;
   static void setPageRenderer(const std::string& contentType, PageRenderer renderer);
 

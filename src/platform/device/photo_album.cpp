@@ -1,0 +1,131 @@
+#include "platform/device/photo_album.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/settings.h"
+
+namespace platform::device {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// user-dirs.dirs is a few lines; more than this is not one.
+constexpr std::streamsize kMaxUserDirsBytes = 64 * 1024;
+
+fs::path home() {
+  const char* value = std::getenv("HOME");
+  return value && *value ? fs::path(value) : fs::path();
+}
+
+// A folder as user-dirs.dirs writes it: "$HOME/Pictures" or an absolute
+// path, in double quotes or not.
+fs::path folderOf(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  if (value.rfind("$HOME", 0) == 0) {
+    const fs::path base = home();
+    if (base.empty()) return {};
+    std::string rest = value.substr(5);
+    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    return rest.empty() ? base : base / rest;
+  }
+  if (value.empty() || value.front() != '/') return {};
+  return fs::path(value);
+}
+
+// XDG_PICTURES_DIR of the desktop's user-dirs.dirs; empty when it names none.
+fs::path userDirsPictures() {
+  fs::path config;
+  if (const char* value = std::getenv("XDG_CONFIG_HOME"); value && *value == '/')
+    config = value;
+  else if (!home().empty())
+    config = home() / ".config";
+  else
+    return {};
+  std::ifstream in(config / "user-dirs.dirs");
+  if (!in) return {};
+  std::string text(static_cast<size_t>(kMaxUserDirsBytes), '\0');
+  in.read(text.data(), kMaxUserDirsBytes);
+  text.resize(static_cast<size_t>(in.gcount()));
+  std::istringstream lines(text);
+  std::string line;
+  fs::path found;
+  while (std::getline(lines, line)) {
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+    if (line.rfind(kKey, 0) == 0) found = folderOf(line.substr(kKey.size()));
+  }
+  return found;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+fs::path PhotoAlbum::picturesFolder() {
+  fs::path folder;
+  if (const char* value = std::getenv("XDG_PICTURES_DIR"); value && *value)
+    folder = folderOf(value);
+  if (folder.empty()) folder = userDirsPictures();
+  if (folder.empty() && !home().empty()) folder = home() / "Pictures";
+  // A desktop that turns the folder off sets it to the home folder.
+  if (!folder.empty() && !home().empty() &&
+      (folder / "").lexically_normal() == (home() / "").lexically_normal())
+    return {};
+  return folder;
+}
+
+std::vector<fs::path> PhotoAlbum::folders() {
+  const std::string configured = Settings::shared().text(setting::kPhotoAlbumDir);
+  if (!configured.empty()) return {fs::path(configured)};
+  std::vector<fs::path> out;
+  if (auto pictures = picturesFolder(); !pictures.empty()) out.push_back(pictures);
+  out.push_back(AppPaths::shared().dataDir() / "Album");
+  return out;
+}
+
+bool PhotoAlbum::isPictureName(const fs::path& file) {
+  const std::string ext = lowered(file.extension().string());
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+std::vector<fs::path> PhotoAlbum::pictures() {
+  std::vector<fs::path> out;
+  for (const auto& folder : folders()) {
+    std::vector<fs::path> inFolder;
+    std::error_code ec;
+    size_t entries = 0;
+    for (auto it = fs::directory_iterator(folder, ec);
+         !ec && it != fs::directory_iterator() && entries < kMaxEntries; it.increment(ec)) {
+      ++entries;
+      if (it->is_regular_file(ec) && isPictureName(it->path())) inFolder.push_back(it->path());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    for (auto& file : inFolder) {
+      if (out.size() == kMaxPictures) return out;
+      if (std::find(out.begin(), out.end(), file) == out.end()) out.push_back(std::move(file));
+    }
+  }
+  return out;
+}
+
+std::string PhotoAlbum::foldersText() {
+  const std::string base = home().string();
+  std::string out;
+  for (const auto& folder : folders()) {
+    std::string shown = folder.string();
+    if (!base.empty() && shown.rfind(base + "/", 0) == 0) shown = "~" + shown.substr(base.size());
+    out += (out.empty() ? "" : "、") + shown;
+  }
+  return out;
+}
+
+}  // namespace platform::device

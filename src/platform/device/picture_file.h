@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/image.h"
+
+namespace platform::device {
+
+// A picture file of the machine's own (the photo album's): PNG or JPEG,
+// recognised by its first bytes, whatever its name says.
+enum class PictureKind { Png, Jpeg };
+
+// The kind of picture the bytes begin with; no value for anything else.
+std::optional<PictureKind> pictureKindOf(std::string_view firstBytes);
+
+// The width and height a JPEG's frame header announces, read from the
+// markers before the picture data; no value when the bytes (the file's
+// beginning) hold none.
+std::optional<std::pair<uint32_t, uint32_t>> jpegDimensions(std::string_view bytes);
+
+// A picture file read as an image no larger than maxSide pixels on either
+// side (a larger one is scaled down, keeping its shape): null, with the
+// reason in `why`, for a file that is no PNG or JPEG, larger than the
+// setting maxPictureBytes, of more than kMaxPicturePixels, or that does not
+// decode. JPEG files are decoded by the media plug-in. Any thread; it reads
+// and decodes at once.
+inline constexpr uint64_t kMaxPicturePixels = 64'000'000;
+ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std::string& why);
+
+}  // namespace platform::device

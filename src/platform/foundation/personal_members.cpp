@@ -1,0 +1,39 @@
+#include "platform/foundation/personal_members.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// The names as the customer, policy, payment, inquiry, coupon, team and
+// sign-in answers and requests spell them, in lower case.
+constexpr std::array<std::string_view, 16> kTextMembers = {
+    "name",         "realname",           "agentrealname", "agentname",
+    "customername", "holdername",         "insuredname",   "accountname",
+    "sendtoname",   "handlername",        "address",       "birthday",
+    "companyname",  "fullcontactaddress", "email",         "rowvalue"};
+
+constexpr std::array<std::string_view, 13> kNumberMembers = {
+    "certicode",  "username", "mobile",      "mobiletel", "phone",         "telephone", "telphone",
+    "contecttel", "tel",      "sendtophone", "accountno", "accountcotent", "salaryacc"};
+
+}  // namespace
+
+PersonalMember personalMemberKind(std::string_view name) {
+  if (name.size() > 32) return PersonalMember::kNone;
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto listed = [&lower](const auto& names) {
+    return std::find(names.begin(), names.end(), lower) != names.end();
+  };
+  if (listed(kTextMembers)) return PersonalMember::kText;
+  if (listed(kNumberMembers)) return PersonalMember::kNumber;
+  return PersonalMember::kNone;
+}
+
+}  // namespace platform

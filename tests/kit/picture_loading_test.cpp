@@ -1,0 +1,74 @@
+// Pictures of the server stop at the picture cap: a head picture answered
+// with a gigabyte (announced or streamed) leaves the placeholder, having
+// read no more than the cap, and the application's memory stays bounded.
+#include "kit/picture_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "kit_test_support.h"
+#include "platform/foundation/work_in_flight.h"
+#include "platform/net/huge_answer_server.h"
+#include "platform/ui/image_view.h"
+#include "support/wait_for.h"
+
+namespace {
+
+using platform::ui::Image;
+using platform::ui::ImageView;
+
+// The picture cap unless set (maxPictureBytes).
+constexpr size_t kPictureCap = size_t{16} << 20;
+// What may be under way past the cap when the client stops: socket buffers.
+constexpr size_t kSlack = size_t{32} << 20;
+
+class PictureLoadingTest : public platform::ui::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    showWindow(screen);
+  }
+  // Waits until the load has ended on both sides.
+  void waitForTheEnd() {
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return platform::workInFlight() == 0 && server.ended(); }));
+  }
+
+  nettest::HugeAnswerServer server;
+  std::shared_ptr<kittest::HostScreen> screen = std::make_shared<kittest::HostScreen>();
+};
+
+// The user header's head picture comes by address, as the team's does.
+TEST_F(PictureLoadingTest, AGigabyteHeadPictureIsCutAtThePictureCap) {
+  for (const char* path : {"/sized", "/streamed"}) {
+    SCOPED_TRACE(path);
+    server.reset();
+    const size_t before = nettest::residentBytes();
+    auto placeholder = Image::draw({60, 60}, 1, [](platform::ui::GraphicsContext&) {});
+    auto head = std::make_shared<ImageView>(platform::ui::Rect{0, 0, 60, 60});
+    screen->view()->addSubview(head);
+    kit::fetchPictureAtUrl(head, placeholder, server.url(path));
+    waitForTheEnd();
+    EXPECT_EQ(head->image(), placeholder);
+    EXPECT_LT(server.sent(), kPictureCap + kSlack);
+    // Far below the gigabyte, whatever the allocator keeps of what was freed
+    // (this process also runs the server).
+    EXPECT_LT(nettest::residentBytes(), before + 16 * kPictureCap);
+  }
+}
+
+TEST_F(PictureLoadingTest, AGigabytePictureAScreenWaitsForIsNoPicture) {
+  for (const char* path : {"/sized", "/streamed"}) {
+    SCOPED_TRACE(path);
+    server.reset();
+    std::optional<bool> decoded;
+    kit::fetchPictureFor(*screen, server.url(path), 30, [&](bool d) { decoded = d; });
+    waitForTheEnd();
+    ASSERT_TRUE(testsupport::waitFor([&] { return decoded.has_value(); }));
+    EXPECT_FALSE(*decoded);
+    EXPECT_LT(server.sent(), kPictureCap + kSlack);
+  }
+}
+
+}  // namespace

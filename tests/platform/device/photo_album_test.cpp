@@ -1,0 +1,182 @@
+// The photo album's folders and the reading of its picture files.
+#include "platform/device/photo_album.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/device/media_samples.h"
+#include "platform/device/picture_file.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/testing/ui_test.h"
+
+namespace platform::device {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for a test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class PhotoAlbumTest : public ui::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    base = AppPaths::shared().dataDir() / "album-test";
+    fs::remove_all(base);
+    fs::create_directories(base);
+  }
+  void TearDown() override {
+    Settings::shared().clearOverrides();
+    UiTest::TearDown();
+  }
+  fs::path base;
+};
+
+// Where the person's pictures folder is, as the desktop names it.
+TEST_F(PhotoAlbumTest, ThePicturesFolderIsTheDesktopsOwn) {
+  const fs::path config = base / "config";
+  fs::create_directories(config);
+  ScopedEnv home("HOME", (base / "home").string());
+  ScopedEnv configHome("XDG_CONFIG_HOME", config.string());
+  unsetenv("XDG_PICTURES_DIR");
+  const struct {
+    const char* what;
+    const char* userDirs;  // nullptr: no user-dirs.dirs
+    fs::path folder;
+  } cases[] = {
+      {"no user-dirs.dirs", nullptr, base / "home" / "Pictures"},
+      {"under the home folder, in the desktop's language",
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/图片\"\n",
+       base / "home" / "图片"},
+      {"an absolute folder", "XDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+      {"turned off: the home folder itself", "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+      {"a relative folder is none", "XDG_PICTURES_DIR=\"photos\"\n", base / "home" / "Pictures"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(config / "user-dirs.dirs");
+    if (c.userDirs) std::ofstream(config / "user-dirs.dirs") << c.userDirs;
+    EXPECT_EQ(PhotoAlbum::picturesFolder(), c.folder) << c.what;
+  }
+  ScopedEnv pictures("XDG_PICTURES_DIR", "$HOME/Fotos");
+  EXPECT_EQ(PhotoAlbum::picturesFolder(), base / "home" / "Fotos") << "the environment first";
+}
+
+// The album: the pictures folder, then the data folder's Album; PNG and
+// JPEG files by name; a folder set in the settings instead of both.
+TEST_F(PhotoAlbumTest, TheAlbumListsPngAndJpegFilesFolderByFolder) {
+  ScopedEnv home("HOME", (base / "home").string());
+  ScopedEnv pictures("XDG_PICTURES_DIR", (base / "home" / "Pictures").string());
+  const fs::path mine = base / "home" / "Pictures";
+  const fs::path album = AppPaths::shared().dataDir() / "Album";
+  fs::remove_all(album);
+  fs::create_directories(mine / "holiday");
+  fs::create_directories(album);
+  for (const fs::path& file : {mine / "b.JPG", mine / "a.jpeg", mine / "notes.txt",
+                               mine / "holiday" / "deep.png", album / "c.png", album / "d.gif"})
+    std::ofstream(file) << "x";
+  EXPECT_EQ(PhotoAlbum::pictures(),
+            (std::vector<fs::path>{mine / "a.jpeg", mine / "b.JPG", album / "c.png"}));
+  EXPECT_EQ(PhotoAlbum::foldersText(), "~/Pictures、" + album.string());
+
+  Settings::shared().set(setting::kPhotoAlbumDir, album.string());
+  EXPECT_EQ(PhotoAlbum::pictures(), std::vector<fs::path>{album / "c.png"});
+  EXPECT_EQ(PhotoAlbum::folders(), std::vector<fs::path>{album});
+}
+
+TEST(JpegHeader, TheFrameHeaderIsFoundBehindTheMetadata) {
+  // SOI, an APP1 block, a fill byte, a DQT block, then SOF2 (progressive)
+  // for 3000 x 2000.
+  const std::string jpeg(
+      "\xFF\xD8"
+      "\xFF\xE1\x00\x06"
+      "Exif"
+      "\xFF\xFF"
+      "\xDB\x00\x04\x00\x00"
+      "\xFF\xC2\x00\x11\x08\x07\xD0\x0B\xB8\x03",
+      27);
+  EXPECT_EQ(jpegDimensions(jpeg), std::make_pair(3000u, 2000u));
+  EXPECT_EQ(pictureKindOf(jpeg), PictureKind::Jpeg);
+  EXPECT_EQ(pictureKindOf(std::string("\x89PNG\r\n\x1a\n", 8)), PictureKind::Png);
+  EXPECT_EQ(pictureKindOf("GIF89a"), std::nullopt);
+  // Cut before the frame header, a scan first, a broken length.
+  EXPECT_EQ(jpegDimensions(jpeg.substr(0, 20)), std::nullopt);
+  EXPECT_EQ(jpegDimensions(std::string("\xFF\xD8\xFF\xDA\x00\x02", 6)), std::nullopt);
+  EXPECT_EQ(jpegDimensions(std::string("\xFF\xD8\xFF\xE1\x00\x01", 6)), std::nullopt);
+  // The Huffman table marker shares the frame headers' range.
+  EXPECT_EQ(jpegDimensions(std::string("\xFF\xD8\xFF\xC4\x00\x02"
+                                       "\xFF\xC0\x00\x11\x08\x00\x10\x00\x20\x03",
+                                       16)),
+            std::make_pair(32u, 16u));
+}
+
+// Pictures are read within their caps, scaled down to the size asked for,
+// and refused with a reason.
+TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
+  std::string error;
+  ASSERT_TRUE(writeMediaSample(MediaSample::JpegPhoto, base / "photo.jpg", 0, error, 640, 480))
+      << error;
+  auto png = ui::Image::draw({400, 100}, 1, [](ui::GraphicsContext& c) {
+    c.fillRect({0, 0, 400, 100}, ui::Color::blueColor());
+  });
+  ASSERT_TRUE(png->writePng(base / "wide.png"));
+  std::ofstream(base / "broken.jpg") << "\xFF\xD8\xFF\xE0 not a picture";
+  std::ofstream(base / "named.png") << "GIF89a";
+
+  const struct {
+    const char* file;
+    int maxSide;
+    int width, height;  // 0: refused
+  } cases[] = {
+      {"photo.jpg", 4096, 640, 480}, {"photo.jpg", 160, 160, 120}, {"wide.png", 4096, 400, 100},
+      {"wide.png", 200, 200, 50},    {"broken.jpg", 4096, 0, 0},   {"named.png", 4096, 0, 0},
+      {"missing.png", 4096, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    auto image = readPictureFile(base / c.file, c.maxSide, why);
+    if (c.width == 0) {
+      EXPECT_FALSE(image) << c.file;
+      EXPECT_FALSE(why.empty()) << c.file;
+      continue;
+    }
+    ASSERT_TRUE(image) << c.file << ": " << why;
+    EXPECT_EQ(image->pixelWidth(), c.width) << c.file;
+    EXPECT_EQ(image->pixelHeight(), c.height) << c.file;
+  }
+  // The decoded photo is the test picture, not an empty one.
+  std::string why;
+  auto photo = readPictureFile(base / "photo.jpg", 64, why);
+  ASSERT_TRUE(photo) << why;
+  EXPECT_GT(photo->pixelAt(2, 2).alpha, 0.99);
+
+  Settings::shared().set(setting::kMaxPictureBytes, "100");
+  EXPECT_FALSE(readPictureFile(base / "photo.jpg", 4096, why));
+  EXPECT_EQ(why, "larger than 100 bytes");
+}
+
+}  // namespace
+}  // namespace platform::device
