@@ -199,14 +199,30 @@ PictureMarks measurePicture(const Pixels& shown, const Pixels& behind) {
     // blends into what lies behind), apart from its body's colour.
     // A mark's soft edge joins it to the rest of the mark (the thin point of
     // a stroke never reaches the stroke's colour).
-    std::vector<char> marked(size, 0);
-    int bodyPixels = 0;
+    // A plate is mostly body, and most of its body lies among body: the
+    // strokes of a text are all edge, and the ground glimpsed between them
+    // is no mark drawn on them.
+    std::vector<char> marked(size, 0), isBody(size, 0);
+    int bodyPixels = 0, deepBody = 0;
     for (int at : figure) {
       const int x = at % width, y = at / width;
       const double away = channelChange(shown.at(x, y), body);
-      bodyPixels += away <= kMarkStep / 2 ? 1 : 0;
+      isBody[at] = away <= kMarkStep / 2;
+      bodyPixels += isBody[at];
       marked[at] = inside(x, y) && away > kMarkStep / 2;
     }
+    const auto amongBody = [&](int x, int y) {
+      for (int dy = -kEdge; dy <= kEdge; ++dy)
+        for (int dx = -kEdge; dx <= kEdge; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height ||
+              !isBody[static_cast<size_t>(ny) * width + nx])
+            return false;
+        }
+      return true;
+    };
+    for (int at : figure)
+      if (isBody[at] && amongBody(at % width, at / width)) ++deepBody;
     const auto strong = [&](const std::vector<int>& group) {
       return std::any_of(group.begin(), group.end(), [&](int at) {
         return channelChange(shown.at(at % width, at / width), body) > kMarkStep;
@@ -215,7 +231,8 @@ PictureMarks measurePicture(const Pixels& shown, const Pixels& behind) {
     const auto rimOfHole = [&](const std::vector<int>& group) {
       return std::any_of(group.begin(), group.end(), [&](int at) { return nearHole[at] != 0; });
     };
-    if (bodyPixels >= kPlateShare * static_cast<double>(figure.size()))
+    if (bodyPixels >= kPlateShare * static_cast<double>(figure.size()) &&
+        deepBody >= kPlateShare * static_cast<double>(bodyPixels))
       for (const auto& group : groupsOf(marked, width, height))
         if (static_cast<int>(group.size()) >= kSmallestMark && strong(group) && !rimOfHole(group)) {
           out.marks.push_back(

@@ -71,6 +71,19 @@ ImagePtr plate(Color fill, Color word) {
                   "plate");
 }
 
+// A tab's caption drawn alone as a picture, in bold.
+ImagePtr word(const char* text, Color colour) {
+  return resource(Image::draw({100, 30}, 2,
+                              [&](GraphicsContext& g) {
+                                TextStyle style;
+                                style.font = Font::boldSystemFont(11);
+                                style.color = colour;
+                                style.alignment = TextAlignment::Center;
+                                g.drawText(text, {0, 6, 100, 18}, style);
+                              }),
+                  "word");
+}
+
 ImagePtr arrow(Color colour) {
   return resource(Image::draw({12, 8}, 2,
                               [&](GraphicsContext& g) {
@@ -134,6 +147,15 @@ TEST_F(ScreenCheckTest, PicturesOfControlsStandOutFromTheirGround) {
        [] {
          return pictureButton({20, 10, 60, 30},
                               plate(Color::withWhite(0.85), Color::withWhite(0.2)));
+       },
+       false},
+      // The ground glimpsed between a word's strokes is no faint mark on
+      // them.
+      {"a dark bold word on orange", orange,
+       [] {
+         auto button = std::make_shared<Button>(Rect{20, 10, 100, 30});
+         button->setImage(word("首页", Color::rgb(0x2b, 0x12, 0x00)));
+         return button;
        },
        false},
       {"a drop-down arrow in white beside its title", bar,
