@@ -13,7 +13,7 @@ using platform::ui::Color;
 constexpr const char* kFirstAnswer = "first answer";
 constexpr const char* kEmptyAnswer = "empty answer";
 
-constexpr std::array<AllowedFinding, 21> kAllowances = {{
+constexpr std::array<AllowedFinding, 4> kAllowances = {{
     {"MyCustomController", "\"上拉刷新...\"", ScreenFault::TextCut,
      "the pull-up footer lies below the last row and shows while the list is pulled up",
      kFirstAnswer},
@@ -26,47 +26,6 @@ constexpr std::array<AllowedFinding, 21> kAllowances = {{
      "the bar is reached once the keyboard goes (a tap beside the fields), the trial's own "
      "button stays above the keys",
      kFirstAnswer},
-    // Pictures being drawn anew where they are.
-    {"tabbarViewController", "picture homePage_salePass.png", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
-    {"tabbarViewController", "picture homePage_serviceUnpass.png", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
-    {"tabbarViewController", "picture homePage_controlUnpass.png", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
-    {"tabbarViewController", "picture redPointNew.png", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn (the tab pictures' captions)", "home tab"},
-    {"DepositPremiumListViewController", "picture homePage_list.png", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn", kFirstAnswer},
-    {"GetRecordsController", "picture record_down", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn", kFirstAnswer},
-    {"QuestionViewController", "titleBut", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn (the hand-out records' drop-down arrow, record_down)",
-     kFirstAnswer},
-    {"KnowledgeDetailViewController", "notcollect", ScreenFault::FaintPicture,
-     "TEMPORARY: fixed on branch drawn", kFirstAnswer},
-    {"MyInformationListDetailViewController", "picture homePage_fenxiang.png",
-     ScreenFault::FaintPicture, "TEMPORARY: fixed on branch drawn", kFirstAnswer},
-    {"(no screen)", "\"完成\"", ScreenFault::LowContrast,
-     "TEMPORARY: fixed on branch drawn (the card editor's done button)", "card being edited"},
-    {"MyConcessionViewController", "\"查看\"", ScreenFault::LowContrast,
-     "TEMPORARY: fixed on branch drawn", "commission row opened"},
-    // The keyboard covering what it must not, being lifted.
-    {"LoginViewController", "checkloginObj", ScreenFault::UnderKeyboard,
-     "TEMPORARY: fixed on branch drawn", "user name being typed"},
-    {"LoginViewController", "loginsubmitObj", ScreenFault::UnderKeyboard,
-     "TEMPORARY: fixed on branch drawn", "user name being typed"},
-    {"MessAgeViewController", "picture unselect", ScreenFault::PictureOverText,
-     "TEMPORARY: fixed on branch drawn (the tick boxes on a message's second line)",
-     "messages being edited"},
-    {"KnowledgeDetailViewController", "picture newnodata.png", ScreenFault::PictureOverText,
-     "TEMPORARY: fixed on branch drawn (a document with a body shows the body)",
-     "document without attachments"},
-    // Texts printed over others, being moved below what they cover.
-    {"PurchaseRecordsController", "\"没有更多内容了...\"", ScreenFault::TextOverlap,
-     "TEMPORARY: fixed on branch drawn", "list pulled to its end"},
-    {"FeedbackViewController", "picture custom_title_back_ios7", ScreenFault::PictureOverText,
-     "TEMPORARY: fixed on branch drawn (the raised view puts the typed text under the bar)",
-     "feedback being typed"},
 }};
 
 // The grounds the design puts its light colours on.

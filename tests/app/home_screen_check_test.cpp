@@ -5,12 +5,9 @@
 // the design asks for.
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "app/screen_check_allowances.h"
 #include "kit/load_new_app_tip_controller.h"
 #include "kit/version_update_class.h"
-#include "platform/render/screen_check.h"
+#include "screen_check_tally.h"
 #include "shell/home_view_controller.h"
 #include "support/shell_fixture.h"
 
@@ -18,33 +15,14 @@ namespace {
 
 class HomeScreenCheck : public shelltest::ShellTest {
  protected:
-  // What the check finds outside the allowances; the allowances met are
-  // noted.
   std::vector<std::string> findings() {
     platform::ui::Application::shared().layoutIfNeeded();
-    std::vector<std::string> out;
-    for (const auto& finding : platform::render::checkScreenFully(screenCheckAllowed())) {
-      if (finding.allowedBy) met.insert(finding.allowedBy);
-      if (!finding.allowedBy && !finding.colourAllowedBy)
-        out.push_back(platform::render::describe(finding));
-    }
-    return out;
+    return tally.check("home");
   }
-  // The allowances named for the state that were not met.
-  std::vector<std::string> unmet(std::string_view state) const {
-    std::vector<std::string> out;
-    for (const auto& allowed : screenCheckAllowances())
-      if (allowed.seenIn == state && !met.count(&allowed))
-        out.push_back(std::string(allowed.screen) + " " + std::string(allowed.view) +
-                      " is allowed but met nowhere");
-    return out;
-  }
-  std::set<const platform::render::AllowedFinding*> met;
   static std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) out += line + "\n";
-    return out;
+    return apptest::ScreenCheckTally::joined(lines);
   }
+  apptest::ScreenCheckTally tally;
 };
 
 TEST_F(HomeScreenCheck, TheHomeTabAndItsTabBarReadAndWork) {
@@ -54,7 +32,7 @@ TEST_F(HomeScreenCheck, TheHomeTabAndItsTabBarReadAndWork) {
   driver.settle();
   const auto found = findings();
   EXPECT_TRUE(found.empty()) << joined(found);
-  const auto allowedButUnmet = unmet("home tab");
+  const auto allowedButUnmet = tally.unmet("home tab");
   EXPECT_TRUE(allowedButUnmet.empty()) << joined(allowedButUnmet);
 }
 

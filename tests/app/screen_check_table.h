@@ -3,13 +3,12 @@
 // The screen check over registered screens, as the tables of every screen
 // run it: what it finds outside the allowances, and which allowances were
 // met, so that an allowance met nowhere fails too.
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/render/screen_check.h"
 #include "registered_screen_test.h"
+#include "screen_check_tally.h"
 
 namespace apptest {
 
@@ -20,23 +19,26 @@ inline constexpr const char* kRefusal = "refusal";
 inline constexpr const char* kAfterTheRefusal = "after the refusal";
 
 class ScreenCheckTable : public RegisteredScreenTest {
+ private:
+  ScreenCheckTally tally_;
+
  protected:
   void TearDown() override;
 
   // The check of the screen shown, in the state named: a line for each
-  // finding the allowances do not let pass ("CLASS (STATE): FINDING"). The
-  // allowances that let one pass are noted as met.
-  std::vector<std::string> checkShown(const std::string& className, const std::string& state);
-  // A line for each allowance that says it is met in the state and was not
-  // (a colour allowance for each of its grounds).
-  std::vector<std::string> unmetAllowances(std::string_view state) const;
-  static std::string joined(const std::vector<std::string>& lines);
+  // finding the allowances do not let pass ("CLASS (STATE): FINDING").
+  std::vector<std::string> checkShown(const std::string& className, const std::string& state) {
+    return tally_.check(className + " (" + state + ")");
+  }
+  std::vector<std::string> unmetAllowances(std::string_view state) const {
+    return tally_.unmet(state);
+  }
+  static std::string joined(const std::vector<std::string>& lines) {
+    return ScreenCheckTally::joined(lines);
+  }
 
-  platform::render::ScreenAllowances allowances;  // the application's, unless a test sets others
-
- private:
-  std::set<const platform::render::AllowedFinding*> metFindings_;
-  std::set<const platform::ui::Color*> metGrounds_;
+  // The application's, unless a test sets others.
+  platform::render::ScreenAllowances& allowances = tally_.allowances;
 };
 
 }  // namespace apptest
