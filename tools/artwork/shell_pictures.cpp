@@ -58,10 +58,16 @@ void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
 }
 
 void house(GraphicsContext& g, double x, double y, double s, const Color& c) {
-  fillPolygon(
-      g, {{x + s * 0.5, y + s * 0.06}, {x + s * 0.96, y + s * 0.48}, {x + s * 0.04, y + s * 0.48}},
-      c);
-  g.fillRect({x + s * 0.18, y + s * 0.46, s * 0.64, s * 0.46}, c);
+  // One outline, so that no seam shows where the roof meets the walls.
+  fillPolygon(g,
+              {{x + s * 0.5, y + s * 0.06},
+               {x + s * 0.96, y + s * 0.48},
+               {x + s * 0.82, y + s * 0.48},
+               {x + s * 0.82, y + s * 0.92},
+               {x + s * 0.18, y + s * 0.92},
+               {x + s * 0.18, y + s * 0.48},
+               {x + s * 0.04, y + s * 0.48}},
+              c);
 }
 
 void document(GraphicsContext& g, double x, double y, double s, const Color& c) {
