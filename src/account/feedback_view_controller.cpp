@@ -49,7 +49,9 @@ void FeedbackViewController::viewDidLoad() {
   root->addSubview(commitBut_);
 
   feedContentView_->setDelegate(std::weak_ptr<platform::ui::TextViewDelegate>(self));
-  feedContentView_->setTextColor(kit::look::placeholder());
+  // The prompt in the hints' grey: the light rules' grey stands 1.3:1 on
+  // white and does not read.
+  feedContentView_->setTextColor(kit::look::caption());
 
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
   tap->addTarget(self, &FeedbackViewController::outsideTap);

@@ -307,6 +307,8 @@ void MyCustomController::OnclickCustomerTag(int64_t tag) {
 }
 
 void MyCustomController::showEmptyLabel() {
+  // One label: both lists refused would lay two, printed over each other.
+  removeEmptyLabels();
   auto label = std::make_shared<platform::ui::Label>(view()->bounds());
   label->setText("未获取到数据");
   label->setTextAlignment(platform::ui::TextAlignment::Center);
@@ -318,7 +320,9 @@ void MyCustomController::showEmptyLabel() {
 }
 
 void MyCustomController::removeEmptyLabels() {
-  for (const auto& child : view()->subviews()) {
+  // A copy: removing a label changes the view's list of subviews.
+  const std::vector<platform::ui::ViewPtr> children = view()->subviews();
+  for (const auto& child : children) {
     if (child->tag() == kEmptyLabelTag && std::dynamic_pointer_cast<platform::ui::Label>(child))
       child->removeFromSuperview();
   }

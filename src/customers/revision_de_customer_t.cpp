@@ -67,6 +67,10 @@ void Revision_DecustomerCell::fillInfoWith(const std::optional<std::string>& lab
     cellValueL_->setBackgroundColor(platform::ui::Color::clearColor());
     cellValueL_->setTextColor(Color_Process::colorWithHexString("#666666"));
     cellValueL_->setFont(platform::ui::Font::systemFont(16));
+    // A long value (an e-mail address) shrinks to its 200 points, down to
+    // 12 points, rather than being cut.
+    cellValueL_->setAdjustsFontSizeToFitWidth(true);
+    cellValueL_->setMinimumFontSize(12);
     cellValueL_->setTag(kValueTag);
     cellValueL_->setText(text);
     if (key == "手机") addContactButton(kTextTag, "homePage_c.png", width - 60, cellHeigh, text);

@@ -84,6 +84,7 @@ void Revison_DetailCustomerController::answered(const nlohmann::json& result) {
   view()->addSubview(detailT_);
   view()->addSubview(basicT_);
   view()->bringSubviewToFront(basicT_);
+  detailT_->setHidden(true);
   transModel(result);
 }
 
@@ -127,8 +128,12 @@ void Revison_DetailCustomerController::transModel(const nlohmann::json& answer) 
 }
 
 void Revison_DetailCustomerController::OnclickCustomerTag(int64_t tag) {
-  if (tag == 1) view()->bringSubviewToFront(basicT_);
-  if (tag == 2) view()->bringSubviewToFront(detailT_);
+  if (tag != 1 && tag != 2) return;
+  // The tab's table in front, the other hidden: covered, its rows would
+  // still be laid out under it.
+  basicT_->setHidden(tag != 1);
+  detailT_->setHidden(tag != 2);
+  view()->bringSubviewToFront(tag == 1 ? basicT_ : detailT_);
 }
 
 void Revison_DetailCustomerController::didRevision_DeCustomerTCellSelected(

@@ -47,6 +47,8 @@ void DropListView::showDropDown(const std::shared_ptr<platform::ui::Button>& but
   addSubview(table_);
   table_->reloadData();
   isUnwind_ = true;
+  // Unrolled, it is the screen's front layer: what it lies over is out of use.
+  setAccessibilityViewIsModal(true);
 }
 
 bool DropListView::accessibilityPerformEscape() {
@@ -59,6 +61,7 @@ bool DropListView::accessibilityPerformEscape() {
 void DropListView::hideDropDown() {
   View::animate(kUnrollDuration, [&] { place(0); });
   isUnwind_ = false;
+  setAccessibilityViewIsModal(false);
 }
 
 int DropListView::numberOfRowsInSection(TableView&, int) {

@@ -50,7 +50,10 @@ void TeamPerformanceController::drawFace() {
   auto root = view();
 
   topImgView_ = std::make_shared<platform::ui::ImageView>(Rect(0, 0, w, kStripTop));
-  topImgView_->setImage(customerLandScapeAndVerticalLineBgSize({w, 260}));
+  // The line parts the member from the channel figures, above their
+  // captions (drawn across the middle of a 260-point picture squeezed into
+  // the header it would run through them).
+  topImgView_->setImage(customerLandScapeAndVerticalLineBgSize({w, kStripTop}, kHeaderTop - 7));
   auto& shadow = topImgView_->layer();
   shadow.setShadowColor(Color::grayColor());
   shadow.setShadowOffset({0, 1});
@@ -114,11 +117,10 @@ void TeamPerformanceController::viewWillAppear(bool animated) {
 }
 
 platform::ui::ImagePtr TeamPerformanceController::customerLandScapeAndVerticalLineBgSize(
-    platform::ui::Size size) {
-  return platform::ui::Image::draw(size, 1, [size](platform::ui::GraphicsContext& context) {
+    platform::ui::Size size, double lineY) {
+  return platform::ui::Image::draw(size, 1, [size, lineY](platform::ui::GraphicsContext& context) {
     context.fillRect(Rect({0, 0}, size), Color_Process::colorWithHexString("#f2f2f2"));
-    context.strokeLine({0, size.height / 2}, {size.width, size.height / 2},
-                       Color::grayColor().withAlpha(0.8), 1);
+    context.strokeLine({0, lineY}, {size.width, lineY}, Color::grayColor().withAlpha(0.8), 1);
   });
 }
 

@@ -35,7 +35,9 @@ class TeamPerformanceController : public UINavigationExtends, public TrendInstru
   void getTeamMemberSalesmanAchievement(const std::string& memberId);
   void drawSubviewsWithInformation(const nlohmann::json& answer);
   void fetchHeaderImage(const std::string& address);
-  static platform::ui::ImagePtr customerLandScapeAndVerticalLineBgSize(platform::ui::Size size);
+  // The header's ground: "#f2f2f2" with a grey line across at lineY.
+  static platform::ui::ImagePtr customerLandScapeAndVerticalLineBgSize(platform::ui::Size size,
+                                                                       double lineY);
 
   void directionButtonPressed(platform::ui::Control&, int) override {}
 

@@ -1,7 +1,9 @@
 // Every registered screen, as the application registers them, opened in its
-// main states (the server's first answer shown, an empty answer, a refusal)
-// and looked at by the screen check: nothing a person cannot read or use,
-// outside what the screens' own design asks for.
+// main states (the server's first answer shown, an empty answer, a refusal
+// with its alert and the screen once the alert is dismissed) and looked at
+// by the screen check: nothing a person cannot read or use, outside what
+// the screens' own design asks for; and every allowance of that design met
+// in the state it names.
 #include "platform/render/screen_check.h"
 
 #include <gtest/gtest.h>
@@ -11,33 +13,19 @@
 #include "app/screen_check_allowances.h"
 #include "kit/screen_registry.h"
 #include "platform/ui/image.h"
-#include "registered_screen_test.h"
+#include "screen_check_table.h"
 
 namespace {
 
+using apptest::ScreenCheckTable;
+
 enum class State { FirstAnswer, EmptyAnswer, Refusal };
 
-const char* nameOf(State state) {
-  switch (state) {
-    case State::FirstAnswer:
-      return "first answer";
-    case State::EmptyAnswer:
-      return "empty answer";
-    case State::Refusal:
-      return "refusal";
-  }
-  return "?";
-}
-
-class EveryScreen : public apptest::RegisteredScreenTest {
+class EveryScreen : public ScreenCheckTable {
  protected:
-  void TearDown() override {
-    sim().clearFaults();
-    RegisteredScreenTest::TearDown();
-  }
-
   // Opens every registered screen, as its opener would, in the state on a
-  // fresh window and stack; what the check finds, a line each.
+  // fresh window and stack; what the check finds, a line each. After a
+  // refusal the screen is looked at again once its alert is dismissed.
   std::vector<std::string> findingsIn(State state) {
     std::vector<std::string> out;
     for (const std::string& className : kit::registeredScreens()) {
@@ -52,18 +40,19 @@ class EveryScreen : public apptest::RegisteredScreenTest {
       if (state == State::Refusal)
         sim().setFault({{"serviceCode", "*"}, {"fault", "refuse"}, {"message", "暂无权限查询"}});
       if (!openAnswered(className, setup)) continue;
-      for (const auto& finding : platform::render::checkScreen(screenCheckAllowed()))
-        out.push_back(className + " (" + nameOf(state) +
-                      "): " + platform::render::describe(finding));
+      const char* name = state == State::FirstAnswer   ? apptest::kFirstAnswer
+                         : state == State::EmptyAnswer ? apptest::kEmptyAnswer
+                                                       : apptest::kRefusal;
+      for (auto& line : checkShown(className, name)) out.push_back(std::move(line));
+      if (state == State::Refusal && !alertMessages().empty()) {
+        dismissAlerts();
+        driver.settle();
+        for (auto& line : checkShown(className, apptest::kAfterTheRefusal))
+          out.push_back(std::move(line));
+      }
       dismissAlerts();
       settleRequests();
     }
-    return out;
-  }
-
-  static std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) out += line + "\n";
     return out;
   }
 };
@@ -76,16 +65,24 @@ class EveryScreenAfterARefusal : public EveryScreen {};
 TEST_F(EveryScreenWithItsFirstAnswer, ReadsAndWorks) {
   const auto findings = findingsIn(State::FirstAnswer);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+  const auto unmet = unmetAllowances(apptest::kFirstAnswer);
+  EXPECT_TRUE(unmet.empty()) << joined(unmet);
 }
 
 TEST_F(EveryScreenWithAnEmptyAnswer, ReadsAndWorks) {
   const auto findings = findingsIn(State::EmptyAnswer);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+  const auto unmet = unmetAllowances(apptest::kEmptyAnswer);
+  EXPECT_TRUE(unmet.empty()) << joined(unmet);
 }
 
 TEST_F(EveryScreenAfterARefusal, ReadsAndWorks) {
   const auto findings = findingsIn(State::Refusal);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+  for (const char* state : {apptest::kRefusal, apptest::kAfterTheRefusal}) {
+    const auto unmet = unmetAllowances(state);
+    EXPECT_TRUE(unmet.empty()) << joined(unmet);
+  }
 }
 
 // The bar buttons drawn as pictures (refresh, edit, download, the video

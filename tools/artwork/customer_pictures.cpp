@@ -80,14 +80,20 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kBarOrange));
     g.fillRect({12, 7, 6, 14}, hex(0xffffff));
   });
-  // The account detail's option bar: a list and a star, plain and chosen.
+  // The account detail's option bar: a list and a star, plain and chosen;
+  // a chosen button is orange, so its picture is white, edged in a dark
+  // brown that stands out 3:1 on the orange.
+  constexpr unsigned kChosenEdge = 0x6b3400;
   for (const auto& [name, colour] :
-       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", kOrange}}) {
+       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
-      for (int i = 0; i < 3; ++i) g.fillRect({3, 4.0 + 5 * i, 14, 2}, hex(colour));
+      for (int i = 0; i < 3; ++i) {
+        if (colour == 0xffffffu) g.fillRect({2, 3.0 + 5 * i, 16, 4}, hex(kChosenEdge));
+        g.fillRect({3, 4.0 + 5 * i, 14, 2}, hex(colour));
+      }
     });
   }
-  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", kOrange}}) {
+  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
       std::vector<platform::ui::Point> star;
       for (int i = 0; i < 10; ++i) {
@@ -96,6 +102,10 @@ int main(int argc, char** argv) {
         star.push_back({10 + r * std::cos(a), 10.5 + r * std::sin(a)});
       }
       fillPolygon(g, star, hex(colour));
+      if (colour == 0xffffffu) {
+        star.push_back(star.front());
+        g.strokePolyline(star, hex(kChosenEdge), 1);
+      }
     });
   }
   // Backgrounds: a card, a list header, a search field, a button.

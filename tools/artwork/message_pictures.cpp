@@ -178,8 +178,10 @@ int main(int argc, char** argv) {
   ok &= write(dir, "unselect", {22, 22}, [](GraphicsContext& g) {
     g.strokeRoundedRect({2, 2, 18, 18}, 9, hex(0x8a8a8a), 1.5);
   });
+  // The ticked box: a deep orange that stands out 3:1 on white and on the
+  // screens' grey, with its white tick.
   ok &= write(dir, "select", {22, 22}, [](GraphicsContext& g) {
-    g.fillEllipse({2, 2, 18, 18}, hex(0xf37c12));
+    g.fillEllipse({2, 2, 18, 18}, hex(0xd96500));
     g.strokePolyline({{6.5, 11}, {9.5, 14.5}, {15.5, 7.5}}, hex(0xffffff), 2);
   });
   // The edit switch of the bar: a pen over a line, dark on the light bar.

@@ -151,16 +151,16 @@ int main(int argc, char** argv) {
     g.strokeRoundedRect({0.75, 0.75, 18.5, 18.5}, 3, kUnticked, 1.5);
   });
   ok &= artwork::write(dir, "homePage_duigou", {20, 20}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 20, 20}, 3, hex(0x8fc438));
+    g.fillRoundedRect({0, 0, 20, 20}, 3, hex(0x4f8a12));  // 3:1 on white, as its tick on it
     g.strokePolyline({{5, 10}, {9, 14}, {15, 6}}, kWhite, 2);
   });
-  // The account row's choice: an empty ring, and an orange disc with a tick
-  // when chosen.
+  // The account row's choice: an empty ring, and a deep orange disc (3:1 on
+  // white) with a tick when chosen.
   ok &= artwork::write(dir, "homePage_selecet", {18, 18}, [](GraphicsContext& g) {
     g.strokeArc({9, 9}, 8, 0, 6.2832, kUnticked, 1.5);
   });
   ok &= artwork::write(dir, "homePage_unselect", {18, 18}, [](GraphicsContext& g) {
-    g.fillEllipse({0, 0, 18, 18}, hex(0xfc8320));
+    g.fillEllipse({0, 0, 18, 18}, hex(0xd96500));
     g.strokePolyline({{4.5, 9}, {8, 12.5}, {13.5, 6}}, kWhite, 2);
   });
   // "homePage_whiteBtn" is drawn by the message pictures.

@@ -34,9 +34,9 @@ void caption(GraphicsContext& g, const std::string& s, const Rect& rect, double 
 }
 
 // A share target: a round green badge with a mark, the caption below
-// (47 x 65).
+// (47 x 65); the green is deep enough for the white mark to stand out 3:1.
 void shareTarget(GraphicsContext& g, const std::string& name, bool ring) {
-  const Color green = hex(0x3cb035);
+  const Color green = hex(0x2f8f2a);
   g.fillEllipse({2, 2, 43, 43}, green);
   if (ring) {
     // Moments: a shutter of six petals.
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                         {"vouchers_contacts_press", 0xc25f08, "通"},
                         {"vouchers_custerms_unpress", 0x3d8fd1, "客"},
                         {"vouchers_custerms_press", 0x2a6ea6, "客"},
-                        {"vouchers_custerm_entry_unpress", 0x3cb035, "新"},
+                        {"vouchers_custerm_entry_unpress", 0x2f8f2a, "新"},
                         {"vouchers_custerm_entry_press", 0x2b8526, "新"}};
   for (const auto& icon : icons)
     ok &= write(dir, icon.name, {40, 40}, [&icon](GraphicsContext& g) {

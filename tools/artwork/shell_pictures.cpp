@@ -58,10 +58,16 @@ void person(GraphicsContext& g, double x, double y, double s, const Color& c) {
 }
 
 void house(GraphicsContext& g, double x, double y, double s, const Color& c) {
-  fillPolygon(
-      g, {{x + s * 0.5, y + s * 0.06}, {x + s * 0.96, y + s * 0.48}, {x + s * 0.04, y + s * 0.48}},
-      c);
-  g.fillRect({x + s * 0.18, y + s * 0.46, s * 0.64, s * 0.46}, c);
+  // One outline, so that no seam shows where the roof meets the walls.
+  fillPolygon(g,
+              {{x + s * 0.5, y + s * 0.06},
+               {x + s * 0.96, y + s * 0.48},
+               {x + s * 0.82, y + s * 0.48},
+               {x + s * 0.82, y + s * 0.92},
+               {x + s * 0.18, y + s * 0.92},
+               {x + s * 0.18, y + s * 0.48},
+               {x + s * 0.04, y + s * 0.48}},
+              c);
 }
 
 void document(GraphicsContext& g, double x, double y, double s, const Color& c) {
@@ -125,9 +131,11 @@ void coin(GraphicsContext& g, double x, double y, double s, const Color& c) {
   text(g, "¥", {x, y + s * 0.18, s, s * 0.7}, s * 0.5, c, true);
 }
 
+// Three people, all in the glyph's colour: a paler pair behind would not
+// stand out from the tile.
 void team(GraphicsContext& g, double x, double y, double s, const Color& c) {
-  person(g, x - s * 0.18, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
-  person(g, x + s * 0.36, y + s * 0.12, s * 0.76, c.withAlpha(c.alpha * 0.75));
+  person(g, x - s * 0.18, y + s * 0.12, s * 0.76, c);
+  person(g, x + s * 0.36, y + s * 0.12, s * 0.76, c);
   person(g, x + s * 0.12, y + s * 0.02, s * 0.76, c);
 }
 
@@ -162,7 +170,9 @@ bool tabIcon(const std::string& dir, const std::string& name, const std::string&
   });
 }
 
-// A module tile: a rounded square of colour with a white glyph.
+// A module tile: its glyph in white on the tile's colour, which is deep
+// enough for the white to stand out 3:1 (on the oranges as the design's white
+// on orange).
 bool tile(const std::string& dir, const std::string& name, unsigned colour, const Glyph& glyph) {
   return write(dir, name, {58, 58}, [&](GraphicsContext& g) {
     g.fillRoundedRect({1, 1, 56, 56}, 12, hex(colour));
@@ -199,14 +209,14 @@ int main(int argc, char** argv) {
   });
 
   ok &= tile(dir, "homePage_3", 0x4a90d9, person);
-  ok &= tile(dir, "homePage_4pas", 0x34b08c, document);
+  ok &= tile(dir, "homePage_4pas", 0x2a9475, document);
   ok &= tile(dir, "homePage_5", 0x8d6fd1, calculator);
-  ok &= tile(dir, "homePage_6", 0xf5a623, bolt);
+  ok &= tile(dir, "homePage_6", 0xc27c0e, bolt);
   ok &= tile(dir, "homePage_7pass", 0xe8615a, clipboard);
-  ok &= tile(dir, "homePage_8", 0x3fb6d3, grid);
+  ok &= tile(dir, "homePage_8", 0x2a8aa3, grid);
   ok &= tile(dir, "control_1", 0xf37c12, coin);
   ok &= tile(dir, "control_2", 0x4a90d9, team);
-  ok &= tile(dir, "control_3", 0x34b08c, book);
+  ok &= tile(dir, "control_3", 0x2a9475, book);
 
   ok &= write(dir, "rightMore", {44, 44}, [](GraphicsContext& g) {
     for (int i = 0; i < 3; ++i) g.fillEllipse({7 + 11.0 * i, 18, 8, 8}, kBarOrange);
@@ -234,7 +244,7 @@ int main(int argc, char** argv) {
     g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xfc8320));
   });
   ok &= write(dir, "tipButtonGrey", {20, 20}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xb4b4ae));
+    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0x7d7d76));  // white reads 3:1 on it
   });
   return ok ? 0 : 1;
 }

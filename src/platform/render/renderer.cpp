@@ -18,6 +18,8 @@ using ui::View;
 
 namespace {
 
+thread_local const View* ownDrawingOf = nullptr;
+
 // A soft shadow under the bounds' shape: rings of falling opacity stand in
 // for the blur.
 void drawShadow(GraphicsContext& context, const View& view) {
@@ -95,7 +97,10 @@ void drawContent(GraphicsContext& context, View& view) {
   context.save();
   if (layer.masksToBounds()) context.clipRounded(bounds, radius);
   context.save();
+  const View* outer = ownDrawingOf;
+  ownDrawingOf = &view;
   view.draw(context, bounds);
+  ownDrawingOf = outer;
   context.restore();
   view.clearNeedsDisplay();
   const std::vector<ui::ViewPtr> subviews(view.subviews());
@@ -117,6 +122,10 @@ double effectiveScale(double scale) {
 }
 
 }  // namespace
+
+const View* viewBeingDrawn() {
+  return ownDrawingOf;
+}
 
 void drawTree(GraphicsContext& context, View& view) {
   const double alpha = view.alpha() * view.layer().presentationOpacity();

@@ -18,6 +18,10 @@ namespace platform::render {
 // through its transform and alpha.
 void drawTree(ui::GraphicsContext& context, ui::View& view);
 
+// The view whose own drawing (its background and draw hook) runs on this
+// thread now, if any: a watcher of the texts drawn learns whose they are.
+const ui::View* viewBeingDrawn();
+
 // Lays out and draws every visible window of the application (alerts and
 // action sheets included), lowest level first, over black, into context,
 // whose coordinates are the screen's.

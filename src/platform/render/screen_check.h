@@ -11,15 +11,23 @@ namespace platform::render {
 
 // What a person cannot read or use on the screen shown.
 enum class ScreenFault {
-  LowContrast,     // text whose glyphs stand less than 3:1 from what lies behind them
-  TextCut,         // text cut short by its frame or an ancestor's bounds, or ellipsized
-  TextCovered,     // text partly drawn over by another view
-  TextOverlap,     // two texts drawn over each other
-  ControlHidden,   // a tappable control whose visible part another view takes the touches of
-  SmallTouchArea,  // a bar item that takes touches over less than 44 x 44 points
+  LowContrast,      // text whose glyphs stand less than 3:1 from what lies behind them
+  TextCut,          // text cut short by its frame or an ancestor's bounds, or ellipsized
+  TextCovered,      // text partly drawn over by another view
+  TextOverlap,      // two texts drawn over each other, or a text printed across a row of a list
+  ControlHidden,    // a tappable control whose visible part another view takes the touches of
+  SmallTouchArea,   // a bar item that takes touches over less than 44 x 44 points
+  FaintPicture,     // a picture of a control, or a mark drawn in it, standing less than 3:1
+  SmallText,        // text drawn smaller than 9 points
+  LineThroughText,  // a line (a divider, a border) running through a text
+  PictureOverText,  // a picture drawn over a text
+  UnderKeyboard,    // while a field is edited, text or a control the keyboard lies over
 };
 
 std::string_view faultName(ScreenFault fault);
+
+struct AllowedFinding;
+struct AllowedColour;
 
 struct ScreenFinding {
   ScreenFault fault = ScreenFault::LowContrast;
@@ -28,6 +36,12 @@ struct ScreenFinding {
   std::string detail;  // what was measured
   ui::ViewPtr subject;
   ui::ViewPtr other;  // the other text, or what lies over the control
+  // What let the finding pass, when something did (checkScreenFully only):
+  // an allowance of the finding, or a colour allowance and the ground it
+  // names that the colour stood on.
+  const AllowedFinding* allowedBy = nullptr;
+  const AllowedColour* colourAllowedBy = nullptr;
+  const ui::Color* colourAllowedOn = nullptr;
 };
 
 // "LowContrast MyScreen "苇澜人寿": 1.2:1 against what lies behind"
@@ -40,18 +54,27 @@ struct AllowedFinding {
   std::string_view view;
   ScreenFault fault;
   std::string_view reason;
+  // Where the finding is met, as the caller names the state of the screen
+  // (its tests hold each allowance to being met there).
+  std::string_view seenIn = {};
 };
 
 bool isAllowed(const ScreenFinding& finding, std::span<const AllowedFinding> allowed);
+const AllowedFinding* allowanceOf(const ScreenFinding& finding,
+                                  std::span<const AllowedFinding> allowed);
 
-// A text colour of the design's palette that is meant on the backgrounds the
-// design puts it on although they stand less than 3:1 apart (a grey caption
-// on white, white on the accent orange): text in it is reported only below
-// atLeast, where it no longer reads at all.
+// A colour of the design's palette that is meant on the backgrounds the
+// design puts it on although the two stand less than 3:1 apart (a grey
+// caption on white, white on the accent orange): text in it, or a mark of a
+// picture in it, on one of those backgrounds is reported only below
+// atLeast, where it no longer reads at all. On any other background the
+// 3:1 floor holds.
 struct AllowedColour {
-  ui::Color text;
+  ui::Color colour;
+  std::span<const ui::Color> on;
   double atLeast;
   std::string_view reason;
+  std::string_view seenIn = {};  // as AllowedFinding's
 };
 
 struct ScreenAllowances {
@@ -59,19 +82,31 @@ struct ScreenAllowances {
   std::span<const AllowedColour> colours;
 };
 
-// Looks at the screen as drawn (every visible window, laid out first) and
-// finds: texts (labels, button titles, field texts and placeholders) whose
-// glyphs reach less than 3:1 contrast against what is drawn behind them
-// (the screen drawn with and without the text, compared where it changes);
-// texts cut short by their frame or an ancestor's bounds, or ellipsized, or
-// partly covered by another view; two texts drawn over each other; tappable
-// controls whose visible part another view of their window takes touches
-// over; items of navigation bars that do not take touches over 44 x 44
-// points around their middle. Findings allowed are left out. What the
-// screen shows is not changed (a text's colour is cleared for one drawing
-// and put back).
+// Looks at the front layer of the screen as drawn (every visible window,
+// laid out first): the front-most pop-up layer (a view that says it is
+// modal, or one that covers the whole screen and fills it, as an alert's
+// dimming or a screen laid over another) and what is drawn in front of it;
+// what lies behind that layer is out of use and not looked at. It finds:
+// texts (labels, button titles, field and text view texts, placeholders)
+// whose glyphs reach less than 3:1 contrast against what is drawn behind
+// them (the screen drawn with and without the text, compared where it
+// changes), drawn smaller than 9 points, cut short by their frame or an
+// ancestor's bounds, or ellipsized, partly covered by another view, printed
+// over other text or across a row of their list, crossed by a line;
+// pictures drawn over text; pictures of controls (a button's picture, a
+// picture under a control) whose marks stand less than 3:1 from their
+// ground; tappable controls whose visible part another view of their window
+// takes touches over (a clear layer over the whole screen among them);
+// while the keyboard shows, texts and controls it lies over that cannot be
+// scrolled out from under it; items of navigation bars that do not take
+// touches over 44 x 44 points around their middle. Findings allowed are
+// left out. What the screen shows is not changed (a colour cleared or a
+// view hidden for one drawing is put back).
 std::vector<ScreenFinding> checkScreen(std::span<const AllowedFinding> allowed = {});
 std::vector<ScreenFinding> checkScreen(const ScreenAllowances& allowances);
+// The same, with the findings the allowances let pass, each naming what let
+// it pass.
+std::vector<ScreenFinding> checkScreenFully(const ScreenAllowances& allowances);
 
 // The contrast ratio of two colours (1 to 21), from their relative
 // luminance; alpha is ignored.

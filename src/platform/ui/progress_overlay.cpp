@@ -15,6 +15,8 @@ constexpr double kMinBoxSide = 0;
 
 ProgressOverlay::ProgressOverlay(const ViewPtr& view) : View(view ? view->bounds() : Rect{}) {
   setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  // While it shows, what lies under it is out of reach.
+  setAccessibilityViewIsModal(true);
   setAlpha(0);
   spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
   spinner_->startAnimating();

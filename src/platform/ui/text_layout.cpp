@@ -199,6 +199,39 @@ Size TextLayout::size() const {
   return {width, height};
 }
 
+namespace {
+
+thread_local TextDrawingWatcher* textWatcher = nullptr;
+
+// The ink of the layout drawn at origin, within the clip, in device pixels.
+Rect deviceInkOf(cairo_t* cr, PangoLayout* layout, Point origin) {
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const Rect inUser =
+      Rect(origin.x + ink.x / double(PANGO_SCALE), origin.y + ink.y / double(PANGO_SCALE),
+           ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE))
+          .intersection({x0, y0, x1 - x0, y1 - y0});
+  if (inUser.isEmpty()) return {};
+  double xs[4] = {inUser.minX(), inUser.maxX(), inUser.minX(), inUser.maxX()};
+  double ys[4] = {inUser.minY(), inUser.minY(), inUser.maxY(), inUser.maxY()};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+  const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+TextDrawingWatcher::TextDrawingWatcher() : previous_(textWatcher) {
+  textWatcher = this;
+}
+
+TextDrawingWatcher::~TextDrawingWatcher() {
+  textWatcher = previous_;
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
   std::lock_guard lock(textMutex());
   const Size box = size();
@@ -208,6 +241,17 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
   const double clipWidth = impl_->width > 0 ? impl_->width : box.width;
   cairo_rectangle(cr, origin.x - 1, origin.y, clipWidth + 2, box.height + 1);
   cairo_clip(cr);
+  if (textWatcher && !color.isClear()) {
+    const Rect ink = deviceInkOf(cr, impl_->layout, origin);
+    const PangoFontDescription* font = pango_layout_get_font_description(impl_->layout);
+    double across = 0, down = 1;
+    cairo_user_to_device_distance(cr, &across, &down);
+    const double size = font ? pango_font_description_get_size(font) / double(PANGO_SCALE) *
+                                   std::hypot(across, down)
+                             : 0;
+    if (!ink.isEmpty())
+      textWatcher->textDrawn({pango_layout_get_text(impl_->layout), ink, size, color});
+  }
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
   cairo_move_to(cr, origin.x, origin.y);
   pango_cairo_show_layout(cr, impl_->layout);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/color.h"
@@ -30,6 +31,31 @@ void prepareText();
 // it instead of writing pixel widths down.
 Size measureText(std::string_view text, const Font& font, double maxWidth = 0, int lines = 0,
                  LineBreakMode mode = LineBreakMode::WordWrap);
+
+// A text as it was drawn: what it says, the box of its ink (the glyphs'
+// pixels, within the clip) and the font's size, both in the device pixels of
+// the surface drawn into, and the colour.
+struct DrawnText {
+  std::string text;
+  Rect deviceInk;
+  double deviceFontSize = 0;
+  Color color;
+};
+
+// Told of every text drawn on its thread while it watches (the screen check
+// looks at what a screen draws this way, web pages and views' own drawings
+// included). Watching nests: the latest watcher is told until it goes.
+class TextDrawingWatcher {
+ public:
+  TextDrawingWatcher();
+  virtual ~TextDrawingWatcher();
+  TextDrawingWatcher(const TextDrawingWatcher&) = delete;
+  TextDrawingWatcher& operator=(const TextDrawingWatcher&) = delete;
+  virtual void textDrawn(const DrawnText& text) = 0;
+
+ private:
+  TextDrawingWatcher* previous_;
+};
 
 // One laid-out block of text, for drawing (GraphicsContext::drawText).
 class TextLayout {

@@ -207,6 +207,11 @@ class View : public Responder {
   // finds links by it.
   unsigned accessibilityTraits() const { return accessibilityTraits_; }
   void setAccessibilityTraits(unsigned traits) { accessibilityTraits_ = traits; }
+  // A pop-up layer (a list unrolled over the screen, a panel, an overlay):
+  // while it shows, what lies behind it is out of use, and what a person
+  // reads and taps is the layer and whatever is drawn in front of it.
+  bool accessibilityViewIsModal() const { return viewIsModal_; }
+  void setAccessibilityViewIsModal(bool modal) { viewIsModal_ = modal; }
   // The text a person reads on this view itself (a label's text, a button's
   // title); empty for views that show none.
   virtual std::string displayedText() const { return {}; }
@@ -291,6 +296,7 @@ class View : public Responder {
   std::string outletName_;
   std::string restorationIdentifier_;
   unsigned accessibilityTraits_ = kAccessibilityTraitNone;
+  bool viewIsModal_ = false;
 };
 
 }  // namespace platform::ui

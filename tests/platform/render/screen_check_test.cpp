@@ -5,55 +5,15 @@
 #include <array>
 
 #include "platform/ui/scroll_view.h"
-#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/table_view.h"
+#include "screen_check_fixture.h"
 
-namespace platform::ui {
+namespace platform::ui::checktest {
 namespace {
 
 using render::AllowedFinding;
 using render::ScreenFault;
 using render::ScreenFinding;
-
-class Page : public ViewController {};
-
-// One screen on a navigation stack, white, with what a case puts on it.
-class ScreenCheckTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    page = std::make_shared<Page>();
-    page->setTitle("页面");
-    nav = std::make_shared<NavigationController>(page);
-    showWindow(nav);
-    page->view()->setBackgroundColor(Color::whiteColor());
-    driver.settle();
-  }
-  std::shared_ptr<Label> label(const std::string& text, const Rect& frame,
-                               Color colour = Color::blackColor()) {
-    auto l = std::make_shared<Label>(frame);
-    l->setText(text);
-    l->setFont(Font::systemFont(15));
-    l->setTextColor(colour);
-    return l;
-  }
-  std::vector<ScreenFinding> check(std::span<const AllowedFinding> allowed = {}) {
-    Application::shared().layoutIfNeeded();
-    return render::checkScreen(allowed);
-  }
-  static std::string all(const std::vector<ScreenFinding>& findings) {
-    std::string out;
-    for (const auto& f : findings) out += render::describe(f) + "\n";
-    return out;
-  }
-  static int count(const std::vector<ScreenFinding>& findings, ScreenFault fault) {
-    return static_cast<int>(
-        std::count_if(findings.begin(), findings.end(),
-                      [&](const ScreenFinding& f) { return f.fault == fault; }));
-  }
-
-  std::shared_ptr<Page> page;
-  std::shared_ptr<NavigationController> nav;
-};
 
 TEST_F(ScreenCheckTest, APlainReadableScreenHasNoFindings) {
   page->view()->addSubview(label("客户管理", {20, 100, 200, 24}));
@@ -193,8 +153,9 @@ TEST_F(ScreenCheckTest, TextsCoveredByAViewOrPrintedOverEachOther) {
     }
 }
 
-// A button under another view takes no touches where it shows; over a
-// full-screen dimming layer it is meant to be out of reach.
+// A button under another view takes no touches where it shows; under a
+// dimming layer over the whole screen it is meant to be out of reach, but a
+// clear layer left over the whole screen takes its touches unseen.
 TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
   auto button = std::make_shared<Button>(Rect{20, 100, 100, 40});
   button->setTitle("全部记录");
@@ -216,6 +177,11 @@ TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
   EXPECT_TRUE(check().empty()) << all(check());
   button->setHidden(false);
   bar->setFrame(Screen::main().bounds());
+  findings = check();
+  ASSERT_EQ(count(findings, ScreenFault::ControlHidden), 1) << all(findings);
+  EXPECT_NE(findings[0].detail.find("a clear view lying over the whole screen"), std::string::npos)
+      << findings[0].detail;
+  bar->setBackgroundColor(Color::blackColor().withAlpha(0.4));
   EXPECT_TRUE(check().empty()) << all(check());
 }
 
@@ -252,5 +218,145 @@ TEST_F(ScreenCheckTest, AllowedFindingsAreLeftOut) {
   EXPECT_EQ(findings[0].fault, ScreenFault::LowContrast);
 }
 
+// Text drawn smaller than 9 points does not read: set so, or shrunk so to
+// fit its frame.
+TEST_F(ScreenCheckTest, TextsDrawnSmallerThanNinePoints) {
+  const std::string number = "8861002026000012345";
+  const double needed = measureText(number, Font::systemFont(15)).width;
+  struct Case {
+    const char* name;
+    double size, width;
+    bool small;
+  };
+  const Case cases[] = {
+      {"set at 8 points", 8, 300, true},
+      {"set at 9 points", 9, 300, false},
+      {"shrunk to half of 15 points to fit", 15, needed * 0.5, true},
+      {"shrunk to 12 points to fit", 15, needed * 0.8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto value = label(number, {10, 100, c.width, 30}, Color::blackColor(), c.size);
+    value->setAdjustsFontSizeToFitWidth(true);
+    page->view()->addSubview(value);
+    const auto findings = check();
+    EXPECT_EQ(count(findings, ScreenFault::SmallText), c.small ? 1 : 0) << all(findings);
+    EXPECT_EQ(findings.size(), c.small ? 1u : 0u) << all(findings);
+    value->removeFromSuperview();
+  }
+}
+
+// A divider drawn through a text, in front of it or behind it (between its
+// wrapped lines too), crosses it; one along its foot does not.
+TEST_F(ScreenCheckTest, LinesRunningThroughTexts) {
+  struct Case {
+    const char* name;
+    Rect line;
+    bool inFront;
+    int lines;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {"behind, through its middle", {0, 111, 320, 1}, false, 1, true},
+      {"in front, through its middle", {0, 111, 320, 1}, true, 1, true},
+      {"behind, between its two lines", {0, 120, 320, 1}, false, 2, true},
+      {"down through it, behind", {60, 80, 1, 60}, false, 1, true},
+      {"along its foot", {0, 126, 320, 1}, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto text =
+        label(c.lines == 1 ? "失败原因:账户余额不足" : "失败原因:账户余额不足,请更换账户后重新支付",
+              {10, 100, c.lines == 1 ? 300.0 : 170.0, c.lines == 1 ? 24.0 : 40.0});
+    text->setNumberOfLines(c.lines);
+    auto divider = box(c.line, Color::rgb(0xcc, 0xcc, 0xcc));
+    page->view()->addSubview(c.inFront ? text : divider);
+    page->view()->addSubview(c.inFront ? divider : text);
+    const auto findings = check();
+    EXPECT_EQ(count(findings, ScreenFault::LineThroughText), c.crosses ? 1 : 0) << all(findings);
+    EXPECT_EQ(findings.size(), c.crosses ? 1u : 0u) << all(findings);
+    text->removeFromSuperview();
+    divider->removeFromSuperview();
+  }
+}
+
+// A list of records whose footer, placed by a pitch of its own, lands in
+// the last row: its text is printed across that row, clear of the row's
+// own glyphs.
+class Records : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 3; }
+  TableViewCellPtr cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+    auto cell = table.dequeueReusableCell("record");
+    if (!cell) {
+      cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "record");
+      auto when = std::make_shared<Label>(Rect{10, 30, 100, 20});
+      when->setFont(Font::systemFont(12));
+      when->setTag(1);
+      cell->contentView()->addSubview(when);
+    }
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(1))
+        ->setText("2015-03-0" + std::to_string(path.row + 1));
+    return cell;
+  }
+  std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath&) override {
+    return 60;
+  }
+};
+
+TEST_F(ScreenCheckTest, AListFooterPrintedAcrossARow) {
+  auto records = std::make_shared<Records>();
+  auto table = std::make_shared<TableView>(Rect{0, 64, 320, 400}, TableViewStyle::Plain);
+  table->setDataSource(records);
+  table->setDelegate(records);
+  page->view()->addSubview(table);
+  table->reloadData();
+  auto footer = label("没有更多内容了...", {0, 3 * 50 + 10, 320, 20}, Color::blackColor(), 12);
+  footer->setTextAlignment(TextAlignment::Center);
+  table->addSubview(footer);
+  auto findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].fault, ScreenFault::TextOverlap);
+  EXPECT_EQ(findings[0].subject, footer);
+  EXPECT_NE(findings[0].detail.find("across a row"), std::string::npos) << findings[0].detail;
+  footer->setFrame({0, 3 * 60 + 10, 320, 20});
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+}
+
+// A colour of the palette is allowed below 3:1 only on the grounds the
+// design puts it on; anywhere else the 3:1 floor holds, and below its own
+// floor it is reported on its grounds too.
+TEST_F(ScreenCheckTest, APaletteColourIsAllowedOnlyOnItsGrounds) {
+  const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
+  const std::array<Color, 1> onWhite = {Color::whiteColor()};
+  const std::array<render::AllowedColour, 1> colours = {
+      {{grey, onWhite, 1.8, "grey captions on white"}}};
+  const render::ScreenAllowances allowances{{}, colours};
+  struct Case {
+    const char* name;
+    Color ground;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"on white, as the design puts it", Color::whiteColor(), false},
+      {"on the screen's grey, where it was never meant", Color::rgb(0xf2, 0xf2, 0xf2), true},
+      {"on a darker grey, below its floor", Color::rgb(0xb0, 0xb0, 0xb0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto card = box({20, 100, 280, 60}, c.ground);
+    card->addSubview(label("投保日期", {10, 10, 200, 30}, grey));
+    page->view()->addSubview(card);
+    Application::shared().layoutIfNeeded();
+    const auto findings = render::checkScreen(allowances);
+    EXPECT_EQ(count(findings, ScreenFault::LowContrast), c.reported ? 1 : 0) << all(findings);
+    const auto every = render::checkScreenFully(allowances);
+    ASSERT_EQ(every.size(), 1u) << all(every);
+    EXPECT_EQ(every[0].colourAllowedBy != nullptr, !c.reported);
+    card->removeFromSuperview();
+  }
+}
+
 }  // namespace
-}  // namespace platform::ui
+}  // namespace platform::ui::checktest

@@ -28,6 +28,8 @@ const Color kNavigationBar = Color::rgb(0xf7, 0xf7, 0xf7);  // "navBack"
 const Color kCard = Color::whiteColor();                    // the message cards
 const Color kEditPanel = Color::rgb(0xf7, 0xf5, 0xf2);      // the message edit panel
 const Color kPressedFace = Color::rgb(0xe9, 0xe4, 0xdc);    // a pressed panel button
+const Color kScreenGrey = Color::rgb(0xf2, 0xf2, 0xf2);     // the screens' background
+const Color kChosenOption = Color::rgb(0xfc, 0x83, 0x20);   // "optionSelectBack"
 
 struct OnGround {
   const char* name;
@@ -84,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         OnGround{"vouchers_cancle", kCard, "the recipient panel's close button"},
         OnGround{"close", kCard, "the month query's close button"},
         OnGround{"homePage_close", kCard, "the performance screen's close button"},
+        // Boxes, rings and options once chosen.
+        OnGround{"homePage_duigou", kCard, "the payment's consent box"},
+        OnGround{"homePage_unselect", kCard, "an account row's choice"},
+        OnGround{"homePage_unselect", kScreenGrey, "an account row's choice"},
+        OnGround{"select", kCard, "a message card"},
+        OnGround{"select", kScreenGrey, "a message card"},
+        OnGround{"starH", kChosenOption, "the account detail's chosen option"},
+        OnGround{"warranty_list_2", kChosenOption, "the account detail's chosen option"},
         // The message lists in edit mode.
         OnGround{"unselect", kCard, "a message card"},
         OnGround{"delete", kEditPanel, "the edit panel"},

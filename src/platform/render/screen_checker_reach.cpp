@@ -1,0 +1,123 @@
+// The screen check's pass over what takes touches: controls something else
+// lies over, bar items too small to hit, and what the keyboard hides.
+#include "platform/render/screen_checker.h"
+#include "platform/ui/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/window.h"
+
+namespace platform::render::check {
+
+using ui::Point;
+using ui::Rect;
+using ui::View;
+using ui::ViewPtr;
+
+namespace {
+
+constexpr double kMinimumTouchSide = ui::NavigationBar::kMinimumTouchSide;
+
+const View* controlAround(const View& view) {
+  for (const View* v = view.superviewPtr(); v; v = v->superviewPtr())
+    if (dynamic_cast<const ui::Control*>(v)) return v;
+  return nullptr;
+}
+
+}  // namespace
+
+void Checker::checkControl(const ViewPtr& view, ui::Control& control) {
+  if (!control.isEnabled() || !takesTouchesUpTheTree(control)) return;
+  const Rect visible = visiblePart(control);
+  if (visible.width() < 2 || visible.height() < 2) return;
+  auto& app = ui::Application::shared();
+  const Point probes[] = {visible.center(),
+                          {visible.x() + visible.width() * 0.25, visible.midY()},
+                          {visible.x() + visible.width() * 0.75, visible.midY()},
+                          {visible.midX(), visible.y() + visible.height() * 0.25},
+                          {visible.midX(), visible.y() + visible.height() * 0.75}};
+  ViewPtr firstOther;
+  for (const Point& p : probes) {
+    ViewPtr hit = app.hitTest(p);
+    if (hit && hit->isDescendantOf(&control)) return;
+    if (!firstOther) firstOther = hit;
+  }
+  // Another window in front (the keyboard) is the keyboard's check.
+  if (!firstOther || firstOther->windowPtr() != control.windowPtr()) return;
+  if (control.isDescendantOf(firstOther.get())) return;
+  const bool clearLayer = spansItsWindow(*firstOther) && !fillsItsArea(*firstOther);
+  add(ScreenFault::ControlHidden, view,
+      clearLayer ? "its touches go to " + viewNameOf(*firstOther) + " (" +
+                       screenNameOf(*firstOther) + "), a clear view lying over the whole screen"
+                 : "its touches go to " + viewNameOf(*firstOther) + " (" +
+                       screenNameOf(*firstOther) + ") lying over it",
+      firstOther);
+}
+
+void Checker::checkBar(ui::NavigationBar& bar) {
+  auto& app = ui::Application::shared();
+  for (const ViewPtr& item : {bar.leftView(), bar.rightView()}) {
+    if (!item || item->superviewPtr() != &bar || item->isHidden() || item->alpha() < 0.01 ||
+        item->bounds().isEmpty() || !takesTouchesUpTheTree(*item) || !shown_.isInFront(*item))
+      continue;
+    const Rect frame = onScreen(*item, item->bounds());
+    const Point middle = frame.center();
+    const double halfW = std::max(kMinimumTouchSide, frame.width()) / 2 - 1;
+    const double halfH = std::max(kMinimumTouchSide, frame.height()) / 2 - 1;
+    auto answers = [&](double dx, double dy) {
+      const Point p{middle.x + dx, middle.y + dy};
+      if (!screenBounds_.contains(p)) return true;
+      ViewPtr hit = app.hitTest(p);
+      if (hit && hit->windowPtr() != item->windowPtr()) return true;
+      return hit && hit->isDescendantOf(item.get());
+    };
+    bool small = false;
+    for (double dx : {-halfW, 0.0, halfW})
+      for (double dy : {-halfH, 0.0, halfH}) small = small || !answers(dx, dy);
+    if (!small) continue;
+    // How far it reaches from its middle, across and down.
+    double reachX = 0, reachY = 0;
+    while (reachX < halfW && answers(reachX + 1, 0) && answers(-reachX - 1, 0)) ++reachX;
+    while (reachY < halfH && answers(0, reachY + 1) && answers(0, -reachY - 1)) ++reachY;
+    add(ScreenFault::SmallTouchArea, item,
+        "takes touches over about " + points(2 * reachX) + " × " + points(2 * reachY) +
+            " points (44 × 44 at least)");
+  }
+}
+
+// While a field is edited, the keyboard must leave what the screen shows
+// in reach: a text or a control it lies over is one a person cannot see or
+// tap while typing, unless its list can scroll it out from under the keys.
+void Checker::checkKeyboard() {
+  auto& keyboard = ui::Keyboard::shared();
+  if (!keyboard.isVisible()) return;
+  const auto keysWindow = keyboard.window();
+  if (!keysWindow || keysWindow->isHidden()) return;
+  const Rect keys = keyboard.shownFrame();
+  ui::TextInput* input = keyboard.currentInput();
+  const auto* edited = dynamic_cast<const View*>(input);
+  const std::string field = edited ? viewNameOf(*edited) : std::string("a field");
+  for (auto& view : front_) {
+    ui::Window* window = view->windowPtr();
+    if (!window || window->windowLevel() >= keysWindow->windowLevel()) continue;
+    auto* control = dynamic_cast<ui::Control*>(view.get());
+    const bool text = (dynamic_cast<ui::Label*>(view.get()) &&
+                       !static_cast<ui::Label&>(*view).text().empty() && !controlAround(*view)) ||
+                      dynamic_cast<ui::TextView*>(view.get());
+    if (!text && !(control && control->isEnabled() && takesTouchesUpTheTree(*control))) continue;
+    const Rect visible = visiblePart(*view);
+    const Rect under = visible.intersection(keys);
+    if (under.width() < 2 || under.height() < 2) continue;
+    const Rect above{screenBounds_.x(), screenBounds_.y(), screenBounds_.width(),
+                     keys.minY() - screenBounds_.y()};
+    if (canScrollIntoSight(*view, visible, above)) continue;
+    add(ScreenFault::UnderKeyboard, view,
+        (view.get() == edited ? std::string("the keyboard lies over it while it is edited")
+                              : "the keyboard lies over it while " + field + " is edited"));
+  }
+}
+
+}  // namespace platform::render::check

@@ -1,0 +1,163 @@
+// A registered screen with one fault planted in it gives exactly that one
+// finding in the table of every screen: the check reaches the screens as
+// the table opens them, and nothing else of the screen hides or adds to it.
+// An allowance that matches nothing is reported as met nowhere.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "app/screen_check_allowances.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text_field.h"
+#include "screen_check_table.h"
+
+namespace {
+
+using platform::ui::Color;
+using platform::ui::Rect;
+using platform::ui::View;
+
+constexpr const char* kScreen = "ChangePasswordViewControoler";
+
+std::shared_ptr<platform::ui::Label> text(const std::string& words, const Rect& frame,
+                                          Color colour = Color::blackColor(), double size = 15) {
+  auto label = std::make_shared<platform::ui::Label>(frame);
+  label->setText(words);
+  label->setTextColor(colour);
+  label->setFont(platform::ui::Font::systemFont(size));
+  return label;
+}
+
+std::shared_ptr<View> plate(const Rect& frame, Color colour) {
+  auto view = std::make_shared<View>(frame);
+  view->setBackgroundColor(colour);
+  return view;
+}
+
+struct Plant {
+  const char* name;
+  const char* fault;
+  std::function<void(View& root)> plant;
+};
+
+class PlantedFaults : public apptest::ScreenCheckTable {
+ protected:
+  // The screen as the table opens it, with what plant adds to its view.
+  std::vector<std::string> findingsWith(const std::function<void(View&)>& plant) {
+    freshStack();
+    auto screen = openAnswered(kScreen, openerSetupOf(kScreen));
+    EXPECT_TRUE(screen);
+    if (!screen) return {};
+    if (plant) plant(*screen->view());
+    driver.settle();
+    return checkShown(kScreen, apptest::kFirstAnswer);
+  }
+};
+
+TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
+  const auto clean = findingsWith({});
+  ASSERT_TRUE(clean.empty()) << joined(clean);
+  const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
+  const std::array<Plant, 11> plants = {{
+      {"a palette grey on a ground the design never puts it on", "LowContrast",
+       [&](View& root) {
+         auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
+         card->addSubview(text("投保日期", {10, 5, 200, 30}, grey));
+         root.addSubview(card);
+       }},
+      {"a number wider than its label", "TextCut",
+       [](View& root) {
+         root.addSubview(text("8861002026000012345", {10, 300, 60, 24}));
+       }},
+      {"a bar over the start of a text", "TextCovered",
+       [](View& root) {
+         root.addSubview(text("历史缴费明细", {20, 300, 200, 24}));
+         root.addSubview(plate({20, 298, 8, 28}, Color::rgb(0xf3, 0x7c, 0x12)));
+       }},
+      {"two texts printed over each other", "TextOverlap",
+       [](View& root) {
+         root.addSubview(text("保额/份数", {20, 300, 200, 24}));
+         root.addSubview(text("总保费 ￥0", {40, 304, 200, 24}));
+       }},
+      {"a clear view over a button", "ControlHidden",
+       [](View& root) {
+         auto button = std::make_shared<platform::ui::Button>(Rect{20, 300, 120, 40});
+         button->setTitle("全部记录");
+         button->setTitleColor(Color::blackColor());
+         root.addSubview(button);
+         root.addSubview(std::make_shared<View>(Rect{0, 290, 320, 60}));
+       }},
+      {"the back arrow's picture on orange", "FaintPicture",
+       [](View& root) {
+         auto strip = plate({0, 300, 320, 44}, Color::rgb(0xf3, 0x7c, 0x12));
+         auto button = std::make_shared<platform::ui::Button>(Rect{20, 11, 13, 22});
+         button->setBackgroundImage(platform::ui::Image::named("custom_title_back_ios7"));
+         strip->addSubview(button);
+         root.addSubview(strip);
+       }},
+      {"a value shrunk to 7 points", "SmallText",
+       [](View& root) {
+         auto value = text("8861002026000012345", {10, 300, 70, 24});
+         value->setAdjustsFontSizeToFitWidth(true);
+         root.addSubview(value);
+       }},
+      {"a divider through a text", "LineThroughText",
+       [](View& root) {
+         root.addSubview(plate({0, 311, 320, 1}, Color::rgb(0xcc, 0xcc, 0xcc)));
+         root.addSubview(text("失败原因:账户余额不足", {20, 300, 280, 24}));
+       }},
+      {"the no-data picture over a text", "PictureOverText",
+       [](View& root) {
+         root.addSubview(text("本资料供代理人学习使用，请勿外传。", {10, 330, 300, 24}));
+         auto picture =
+             std::make_shared<platform::ui::ImageView>(platform::ui::Image::named("newnodata"));
+         picture->setFrame({110, 270, 100, 100});
+         root.addSubview(picture);
+       }},
+      {"a white caption on the light bar's grey", "LowContrast",
+       [](View& root) {
+         auto bar = plate({0, 300, 320, 44}, Color::rgb(0xf8, 0xf8, 0xf8));
+         bar->addSubview(text("赠送记录", {20, 10, 200, 24}, Color::whiteColor()));
+         root.addSubview(bar);
+       }},
+      {"a button under the keyboard while a field is edited", "UnderKeyboard",
+       [](View& root) {
+         auto button = std::make_shared<platform::ui::Button>(Rect{20, 440, 280, 40});
+         button->setTitle("提 交");
+         button->setTitleColor(Color::whiteColor());
+         button->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
+         root.addSubview(button);
+         auto field = std::make_shared<platform::ui::TextField>(Rect{20, 200, 280, 30});
+         field->setPlaceholder("新密码");
+         field->setPlaceholderColor(Color::withWhite(0.3));
+         root.addSubview(field);
+         field->becomeFirstResponder();
+       }},
+  }};
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.name);
+    const auto findings = findingsWith(p.plant);
+    EXPECT_EQ(findings.size(), 1u) << joined(findings);
+    if (!findings.empty()) {
+      EXPECT_NE(findings[0].find(std::string(": ") + p.fault + " " + kScreen), std::string::npos)
+          << findings[0];
+    }
+  }
+}
+
+// An allowance for a finding the screens do not have is one too many.
+TEST_F(PlantedFaults, AnAllowanceMetNowhereIsReported) {
+  const std::array<platform::render::AllowedFinding, 1> stale = {
+      {{kScreen, "\"原密码\"", platform::render::ScreenFault::TextCut, "once cut", "stale"}}};
+  allowances = {stale, screenCheckColours()};
+  EXPECT_TRUE(findingsWith({}).empty());
+  const auto unmet = unmetAllowances("stale");
+  ASSERT_EQ(unmet.size(), 1u) << joined(unmet);
+  EXPECT_NE(unmet[0].find("met nowhere"), std::string::npos) << unmet[0];
+}
+
+}  // namespace

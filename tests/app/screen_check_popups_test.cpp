@@ -1,0 +1,245 @@
+// Registered screens with their pop-ups, sheets, pickers and overlays open,
+// and in the states a person reaches by hand (a list pulled to its end, a
+// field being edited), looked at by the screen check: the front layer reads
+// and works, and every allowance named for one of these states is met.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/net_activity.h"
+#include "platform/net/answer_gate.h"
+#include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/web/web_view.h"
+#include "screen_check_table.h"
+#include "service/codec/json_values.h"
+#include "service/request/service_codes.h"
+
+namespace {
+
+class PopUps : public apptest::ScreenCheckTable {
+ protected:
+  // Pulls the screen's list up past its end until it has loaded every page.
+  void pullToTheEnd() {
+    auto tables = driver.findAllOf<platform::ui::TableView>();
+    if (tables.empty()) return;
+    auto table = tables.front();
+    for (int pull = 0; pull < 4; ++pull) {
+      driver.drag(table, 0, -400);
+      driver.settle();
+      settleRequests();
+      driver.settle();
+    }
+    const double end = table->contentSize().height - table->bounds().height();
+    if (end > 0) table->setContentOffset({0, end});
+    driver.settle();
+  }
+  // Whatever is being edited ends, and the keyboard goes with what the
+  // forms added to it.
+  void endEditing() {
+    if (auto window = host->window()) window->endEditing(true);
+    driver.settle();
+  }
+  // The first coupon of the wallet's shown list, which opens the chooser
+  // of its recipient.
+  void tapFirstCoupon() {
+    auto coupon = driver.findFirst([](const platform::ui::View& v) {
+      return v.outletName() == "bgButton" && v.isVisibleOnScreen();
+    });
+    ASSERT_TRUE(coupon);
+    ASSERT_TRUE(driver.tap(coupon));
+    driver.settle();
+  }
+  // The customer book's row of the person, which opens their detail.
+  void openCustomer(std::string_view name) {
+    driver.tap(driver.findByText(name));
+    driver.settle();
+    settleRequests();
+    driver.settle();
+    auto top = topOfStack();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(platform::ui::readableTypeName(typeid(*top)), "Revison_DetailCustomerController");
+  }
+  // A library document that has a body and no attachment.
+  std::string documentWithoutAttachments() {
+    const auto list =
+        ask(service::codes::kLibraryDocuments, {{"docsType", "2103"}, {"pageNo", "1"}});
+    for (const auto& document : service::member(list, "docsList")) {
+      const std::string id = service::textValue(service::member(document, "docsId"));
+      const auto detail = ask(service::codes::kLibraryDocument, {{"docsId", id}});
+      const auto& doc = service::member(detail, "doc");
+      const auto& attached = service::member(doc, "attachList");
+      if (doc.contains("content") && (!attached.is_array() || attached.empty())) return id;
+    }
+    ADD_FAILURE() << "every document has attachments";
+    return "";
+  }
+  void tapAndSettle(std::string_view text) {
+    EXPECT_TRUE(driver.tapText(text)) << text;
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+};
+
+struct Row {
+  const char* state;  // as the allowances name it
+  const char* className;
+  std::function<void()> open;
+  bool popUp = true;                 // a new front layer opens (not a state of the screen itself)
+  std::function<void()> close = {};  // what lets the screen go afterwards
+  std::function<nlohmann::json()> setup = {};  // else what the opener hands it
+};
+
+const platform::ui::View* frontLayerShown() {
+  platform::ui::Application::shared().layoutIfNeeded();
+  return platform::render::ShownViews::ofScreen().frontLayer();
+}
+
+TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
+  const std::vector<Row> rows = {
+      {"drop-down list", "GetRecordsController", [this] { tapAndSettle("赠送记录"); }},
+      {"quantity list", "BuyInsuranceController", [this] { tapAndSettle("请选择"); }},
+      {"share panel", "ProductDetailViewController", [this] { tapAndSettle("推荐给客户"); }},
+      {"action sheet", "MoreViewController", [this] { tapAndSettle("上传头像"); }},
+      {"photo picker", "MoreViewController",
+       [this] {
+         tapAndSettle("上传头像");
+         tapAndSettle("相册");
+       }},
+      {"list pulled to its end", "PurchaseRecordsController", [this] { pullToTheEnd(); }, false},
+      // The chooser rises within the wallet's own view.
+      {"recipient chooser", "CouponViewController",
+       [this] {
+         tapFirstCoupon();
+         auto caption = driver.findByText("新客户");
+         EXPECT_TRUE(caption && caption->isVisibleOnScreen());
+       },
+       false},
+      {"contact picker", "CouponViewController",
+       [this] {
+         tapFirstCoupon();
+         // The chooser's picture above its caption.
+         auto caption = driver.findByText("通讯录");
+         ASSERT_TRUE(caption);
+         const auto at = caption->convertRect(caption->bounds(), nullptr);
+         ASSERT_TRUE(driver.tapAt({at.midX(), at.minY() - 20}));
+         driver.settle();
+       }},
+      {"text composer", "NewCustomerController",
+       [this] {
+         auto fields = driver.findAllOf<platform::ui::TextField>();
+         ASSERT_GE(fields.size(), 2u);
+         driver.typeInto(fields[0], "周婷");
+         driver.typeInto(fields[1], "15800000000");
+         tapAndSettle("赠送");
+       },
+       true,
+       // The form keeps itself while its composer shows.
+       [this] { tapAndSettle("取消"); }},
+      {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},
+      {"choice list", "Revision_AddCustomerController", [this] { tapAndSettle("证件类型"); }},
+      {"feedback result", "HuiFangFanKuiViewController",
+       [this] { tapAndSettle("待回访专员联系客户"); }},
+      {"card being edited", "MyGreetingCardDetailViewController", [this] { tapAndSettle("修改"); },
+       false},
+      {"card share panel", "MyGreetingCardDetailViewController", [this] { tapAndSettle("分享"); }},
+      {"commission row opened", "MyConcessionViewController", [this] { tapAndSettle("税后应发"); },
+       false},
+      {"user name being typed", "LoginViewController",
+       [this] {
+         ASSERT_TRUE(driver.typeInto(driver.findByOutlet("usernameObj"), "agent01"));
+         driver.settle();
+       },
+       false},
+      {"messages being edited", "MessAgeViewController",
+       [this] {
+         auto bar = driver.find<platform::ui::NavigationBar>();
+         ASSERT_TRUE(bar && bar->rightView());
+         ASSERT_TRUE(driver.tap(bar->rightView()));
+         driver.settle();
+       },
+       false},
+      {"customer detail", "Revision_MyCustomerController", [this] { openCustomer("韩雪"); }, false},
+      {"customer detail scrolled", "Revision_MyCustomerController",
+       [this] {
+         openCustomer("韩雪");
+         for (const auto& list : driver.findAllOf<platform::ui::ScrollView>()) {
+           const double end = list->contentSize().height - list->bounds().height();
+           if (list->isVisibleOnScreen() && end > 0) list->setContentOffset({0, end});
+         }
+         driver.settle();
+       },
+       false},
+      {"document without attachments",
+       "KnowledgeDetailViewController",
+       [this] {
+         // Its body is read off the main loop.
+         EXPECT_TRUE(waitFor([&] {
+           auto page = driver.find<platform::ui::WebView>();
+           return page && page->document() && !page->isLoading();
+         }));
+         driver.settle();
+       },
+       false,
+       {},
+       [this] {
+         return nlohmann::json{{"docsId", documentWithoutAttachments()}};
+       }},
+      {"feedback being typed", "FeedbackViewController",
+       [this] {
+         auto text = driver.find<platform::ui::TextView>();
+         ASSERT_TRUE(text);
+         ASSERT_TRUE(driver.tap(text));
+         driver.typeText("保全变更的进度能否在列表里显示");
+         driver.settle();
+       },
+       false},
+  };
+  std::vector<std::string> findings;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    freshStack();
+    const nlohmann::json setup = row.setup ? row.setup() : openerSetupOf(row.className);
+    ASSERT_TRUE(openAnswered(row.className, setup)) << row.className;
+    const auto* screenLayer = frontLayerShown();
+    row.open();
+    if (row.popUp) {
+      EXPECT_NE(frontLayerShown(), screenLayer) << "nothing opened over " << row.className;
+    }
+    for (auto& line : checkShown(row.className, row.state)) findings.push_back(std::move(line));
+    if (row.close) row.close();
+    endEditing();
+    dismissAlerts();
+    settleRequests();
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+  for (const Row& row : rows) {
+    const auto unmet = unmetAllowances(row.state);
+    EXPECT_TRUE(unmet.empty()) << joined(unmet);
+  }
+}
+
+// While a screen's first request is out, the loading overlay lies over the
+// window: the back button under it is out of reach as meant, not a bar
+// item of no size, and the overlay's own text reads.
+TEST_F(PopUps, TheLoadingOverlayIsTheFrontLayer) {
+  auto gate = platform::AnswerGate::forServiceCode(service::codes::kGiftOrders);
+  auto screen = openScreen("PurchaseRecordsController");
+  ASSERT_TRUE(screen);
+  driver.settle();
+  ASSERT_TRUE(session().netTip() && session().netTip()->isShowing());
+  const auto findings = checkShown("PurchaseRecordsController", "loading overlay");
+  EXPECT_TRUE(findings.empty()) << joined(findings);
+  gate.open();
+  settleRequests();
+}
+
+}  // namespace

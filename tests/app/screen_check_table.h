@@ -1,0 +1,44 @@
+#pragma once
+
+// The screen check over registered screens, as the tables of every screen
+// run it: what it finds outside the allowances, and which allowances were
+// met, so that an allowance met nowhere fails too.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "registered_screen_test.h"
+#include "screen_check_tally.h"
+
+namespace apptest {
+
+// The states of a screen the tables look at; the allowances name them.
+inline constexpr const char* kFirstAnswer = "first answer";
+inline constexpr const char* kEmptyAnswer = "empty answer";
+inline constexpr const char* kRefusal = "refusal";
+inline constexpr const char* kAfterTheRefusal = "after the refusal";
+
+class ScreenCheckTable : public RegisteredScreenTest {
+ private:
+  ScreenCheckTally tally_;
+
+ protected:
+  void TearDown() override;
+
+  // The check of the screen shown, in the state named: a line for each
+  // finding the allowances do not let pass ("CLASS (STATE): FINDING").
+  std::vector<std::string> checkShown(const std::string& className, const std::string& state) {
+    return tally_.check(className + " (" + state + ")");
+  }
+  std::vector<std::string> unmetAllowances(std::string_view state) const {
+    return tally_.unmet(state);
+  }
+  static std::string joined(const std::vector<std::string>& lines) {
+    return ScreenCheckTally::joined(lines);
+  }
+
+  // The application's, unless a test sets others.
+  platform::render::ScreenAllowances& allowances = tally_.allowances;
+};
+
+}  // namespace apptest

@@ -1,0 +1,33 @@
+#pragma once
+
+// The screen check as the app-level tests run it: what it finds outside the
+// allowances, and which allowances were met, so that an allowance met
+// nowhere fails too.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/screen_check.h"
+
+namespace apptest {
+
+class ScreenCheckTally {
+ public:
+  // The check of the window shown: a line for each finding the allowances
+  // do not let pass ("PREFIX: FINDING"). The allowances that let one pass
+  // are noted as met.
+  std::vector<std::string> check(const std::string& prefix);
+  // A line for each allowance that says it is met in the state and was not
+  // (a colour allowance for each of its grounds).
+  std::vector<std::string> unmet(std::string_view state) const;
+  static std::string joined(const std::vector<std::string>& lines);
+
+  platform::render::ScreenAllowances allowances;  // the application's, unless a test sets others
+
+ private:
+  std::set<const platform::render::AllowedFinding*> metFindings_;
+  std::set<const platform::ui::Color*> metGrounds_;
+};
+
+}  // namespace apptest

@@ -1,0 +1,115 @@
+// The screen check looks at the front layer only: what lies under a pop-up
+// or an overlay, and rows scrolled out of sight under a bar, are no faults;
+// what the keyboard hides while a field is edited is.
+#include <gtest/gtest.h>
+
+#include "platform/render/screen_check.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/progress_overlay.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_field.h"
+#include "screen_check_fixture.h"
+
+namespace platform::ui::checktest {
+namespace {
+
+using render::ScreenFault;
+
+// A list unrolled over the screen: what it covers, and a faint text beside
+// it, lie under the front layer; a faint text on the list is reported.
+TEST_F(ScreenCheckTest, OnlyTheFrontLayerIsLookedAt) {
+  page->view()->addSubview(label("白字", {20, 100, 60, 24}, Color::whiteColor()));
+  page->view()->addSubview(label("历史缴费明细", {20, 200, 200, 24}));
+  auto list = box({10, 190, 300, 120}, Color::withWhite(0.3));
+  list->setAccessibilityViewIsModal(true);
+  page->view()->addSubview(list);
+  auto findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+
+  auto row = label("已激活", {10, 10, 200, 24}, Color::withWhite(0.25));
+  list->addSubview(row);
+  findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].subject, row);
+  EXPECT_EQ(findings[0].fault, ScreenFault::LowContrast);
+
+  // Closed, it leaves the screen whole again.
+  list->removeFromSuperview();
+  findings = check();
+  EXPECT_EQ(count(findings, ScreenFault::LowContrast), 1) << all(findings);
+}
+
+// The loading overlay over the window takes every touch while it shows:
+// the back button under it is out of reach as meant, not a bar item of no
+// size.
+TEST_F(ScreenCheckTest, WhatTheLoadingOverlayCoversIsNotAFault) {
+  auto second = std::make_shared<Page>();
+  second->setTitle("详情");
+  nav->pushViewController(second, false);
+  driver.settle();
+  ASSERT_TRUE(check().empty()) << all(check());
+  auto overlay = ProgressOverlay::showOn(window_, false);
+  overlay->setLabelText("正在获取,请稍候");
+  driver.settle();
+  const auto findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+}
+
+// Rows scrolled up under a bar that lies over the list's top edge are out
+// of sight, not covered: the list brings them back. A row the bar covers
+// wherever the list scrolls is covered.
+TEST_F(ScreenCheckTest, RowsScrolledUnderABarAreOutOfSight) {
+  auto list = std::make_shared<ScrollView>(Rect{0, 64, 320, 400});
+  list->setContentSize({320, 800});
+  list->setContentInset({40, 0, 0, 0});
+  for (int i = 0; i < 16; ++i)
+    list->addSubview(label("记录 " + std::to_string(i), {10, 50.0 * i, 200, 24}));
+  page->view()->addSubview(list);
+  page->view()->addSubview(box({0, 64, 320, 40}, Color::withWhite(0.97)));  // a tab strip
+  list->setContentOffset({0, 38});  // row 1 half under the strip
+  auto findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+
+  list->setContentInset({});
+  list->setContentOffset({0, 0});  // row 0 under the strip, and no scrolling frees it
+  findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].fault, ScreenFault::TextCovered);
+  EXPECT_EQ(findings[0].view, "\"记录 0\"");
+}
+
+// While a field is edited, a button the keyboard lies over cannot be seen
+// or tapped; in a list that scrolls it out from under the keys it can.
+TEST_F(ScreenCheckTest, ControlsAndTextsUnderTheKeyboard) {
+  auto field = std::make_shared<TextField>(Rect{20, 100, 280, 40});
+  field->setPlaceholder("用户名");
+  field->setPlaceholderColor(Color::withWhite(0.4));
+  page->view()->addSubview(field);
+  auto login = std::make_shared<Button>(Rect{20, 440, 280, 40});
+  login->setTitle("登 录");
+  login->setTitleColor(Color::whiteColor());
+  login->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
+  login->setOutletName("loginButton");
+  page->view()->addSubview(login);
+  ASSERT_TRUE(check().empty()) << all(check());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  auto findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].fault, ScreenFault::UnderKeyboard);
+  EXPECT_EQ(findings[0].view, "loginButton");
+  EXPECT_NE(findings[0].detail.find("用户名"), std::string::npos) << findings[0].detail;
+
+  auto form = std::make_shared<ScrollView>(Rect{0, 0, 320, 504});
+  form->setContentSize({320, 760});
+  page->view()->insertSubview(form, 0);
+  form->addSubview(login);
+  findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+  field->resignFirstResponder();
+  driver.settle();
+}
+
+}  // namespace
+}  // namespace platform::ui::checktest
