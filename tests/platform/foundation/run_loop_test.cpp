@@ -11,6 +11,7 @@
 
 #include "platform/foundation/background.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 using platform::RunLoop;
 
@@ -83,12 +84,11 @@ TEST(RunLoop, TaskPostedFromAnotherThreadRunsOnTheMainLoop) {
   });
   worker.join();
   EXPECT_FALSE(done);  // nothing runs until the loop is driven
-  EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 5.0));
+  EXPECT_TRUE(testsupport::waitFor([&] { return done.load(); }));
   EXPECT_TRUE(onMain);
 }
 
 TEST(RunLoop, BackgroundWorkHandsItsResultToTheMainLoop) {
-  auto& loop = RunLoop::main();
   std::optional<int> result;
   bool onMain = false;
   platform::runInBackground<int>([] { return 42; },
@@ -96,7 +96,7 @@ TEST(RunLoop, BackgroundWorkHandsItsResultToTheMainLoop) {
                                    result = r;
                                    onMain = RunLoop::main().isMainThread();
                                  });
-  ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }, 5.0));
+  ASSERT_TRUE(testsupport::waitFor([&] { return result.has_value(); }));
   EXPECT_EQ(*result, 42);
   EXPECT_TRUE(onMain);
 }
