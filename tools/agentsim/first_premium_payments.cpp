@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "code_bounds.h"
 #include "money.h"
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
@@ -114,14 +115,6 @@ bool seedFirstPremiumPayments(SimDatabase& db) {
   return true;
 }
 
-int64_t countWrongCode(SimDatabase& db, int64_t policyId) {
-  db.execute("UPDATE payment_applications SET wrong_codes = wrong_codes + 1 WHERE policy_id = ?",
-             {policyId});
-  auto row =
-      db.queryRow("SELECT wrong_codes FROM payment_applications WHERE policy_id = ?", {policyId});
-  return row ? integerOf((*row)[0]) : 0;
-}
-
 bool seedPaymentChecks(SimDatabase& db) {
   return db.execute(
              "CREATE TABLE agent_applicants (agent_id INTEGER NOT NULL, certi_code TEXT NOT NULL,"
@@ -157,63 +150,73 @@ std::string applicationKey(const nlohmann::json& application) {
 
 }  // namespace
 
-std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t premFen,
-                                            const std::string& codeMobile) {
+CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
+                                 const nlohmann::json& application, int64_t premFen,
+                                 const std::string& codeMobile) {
   const auto& holder = service::member(application, "holder");
   const std::string certiCode = service::textValue(service::member(holder, "certiCode"));
+  const std::string realName = service::textValue(service::member(holder, "realName"));
   const std::string account =
       service::textValue(service::member(service::member(application, "policy"), "bankAccount"));
   const std::string key = applicationKey(application);
   const std::string code = sixDigits();
   const double sentAt = epochTime();
-  std::optional<int64_t> policyId;
+  CodeRequest request;
   const bool ok = db.transaction([&] {
+    // The same application still waiting for its payment (or after a failed
+    // transfer) gets the new code; else the agent's application still
+    // pending for the holder is replaced by this one; else it is new.
     auto waiting = db.queryRow(
         "SELECT policy_id FROM payment_applications WHERE agent_id = ? AND application_key = ?"
         " AND state IN ('pending', 'failed') ORDER BY policy_id DESC LIMIT 1",
         {agentId, key});
-    int64_t id = 0;
-    if (waiting) {
-      // A new code for the application already waiting: its wrong tries
-      // start again, and the account is the one chosen now.
-      id = integerOf((*waiting)[0]);
-      if (!db.execute("UPDATE payment_applications SET mobile = ?, code = ?, code_time = ?,"
-                      " wrong_codes = 0, state = 'pending', entered_account = ?"
-                      " WHERE policy_id = ?",
-                      {codeMobile, code, sentAt, account, id}))
+    if (!waiting)
+      waiting = db.queryRow(
+          "SELECT policy_id FROM payment_applications WHERE agent_id = ? AND certi_code = ?"
+          " AND state = 'pending' ORDER BY policy_id DESC LIMIT 1",
+          {agentId, certiCode});
+    const int64_t existing = waiting ? integerOf((*waiting)[0]) : 0;
+    request.refusal = codeRefusal(db, existing, certiCode, codeMobile, sentAt);
+    if (!request.refusal.empty()) return false;
+    int64_t id = existing;
+    if (existing != 0) {
+      // Wrong tries go on counting across its codes; the account is the one
+      // chosen now.
+      if (!db.execute(
+              "UPDATE payment_applications SET real_name = ?, prem = ?, mobile = ?,"
+              " code = ?, code_time = ?, state = 'pending', entered_account = ?,"
+              " application_key = ?, time = ? WHERE policy_id = ?",
+              {realName, premFen, codeMobile, code, sentAt, account, key, clockText(sentAt), id}))
         return false;
     } else {
       auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");
       if (!last) return false;
       id = integerOf((*last)[0]) + 1;
       const std::string sendCode = "YS" + std::to_string(id);
-      if (!db.execute(
-              "INSERT INTO payment_applications (policy_id, agent_id, real_name,"
-              " certi_code, mobile, prem, state, code, code_time, send_code, time,"
-              " entered_account, application_key)"
-              " VALUES (?,?,?,?,?,?,'pending',?,?,?,?,?,?)",
-              {id, agentId, service::textValue(service::member(holder, "realName")), certiCode,
-               codeMobile, premFen, code, sentAt, sendCode, clockText(sentAt), account, key}))
+      if (!db.execute("INSERT INTO payment_applications (policy_id, agent_id, real_name,"
+                      " certi_code, mobile, prem, state, code, code_time, send_code, time,"
+                      " entered_account, application_key)"
+                      " VALUES (?,?,?,?,?,?,'pending',?,?,?,?,?,?)",
+                      {id, agentId, realName, certiCode, codeMobile, premFen, code, sentAt,
+                       sendCode, clockText(sentAt), account, key}))
         return false;
     }
-    if (!db.execute("INSERT INTO sms_outbox (mobile, code, policy_id, time) VALUES (?,?,?,?)",
-                    {codeMobile, code, id, clockText(sentAt)}))
+    if (!recordSentCode(db, id, certiCode, codeMobile, code, sentAt, clockText(sentAt)))
       return false;
-    policyId = id;
+    request.policyId = id;
     return true;
   });
-  if (!ok) return std::nullopt;
+  if (!ok) return request;
   // The code itself only in the outbox ("/_sim/sms"), never in the log.
   platform::log("agentsim sms",
-                "code for policy " + std::to_string(*policyId) + " sent to " + codeMobile);
-  return policyId;
+                "code for policy " + std::to_string(*request.policyId) + " sent to " + codeMobile);
+  return request;
 }
 
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId) {
   auto row = db.queryRow(
       "SELECT policy_id, agent_id, mobile, prem, state, code, code_time, bank_account, bank_code,"
-      " certi_code, wrong_codes, entered_account FROM payment_applications WHERE policy_id = ?",
+      " certi_code, entered_account FROM payment_applications WHERE policy_id = ?",
       {policyId});
   if (!row) return std::nullopt;
   const auto& r = *row;
@@ -229,8 +232,7 @@ std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policy
   p.bankAccount = textOf(r[7]);
   p.bankCode = textOf(r[8]);
   p.certiCode = textOf(r[9]);
-  p.wrongCodes = integerOf(r[10]);
-  p.enteredAccount = textOf(r[11]);
+  p.enteredAccount = textOf(r[10]);
   return p;
 }
 

@@ -22,8 +22,6 @@ bool seedFirstPremiumPayments(SimDatabase& db);
 
 // The holder's name as the bank has it ("" when unknown).
 std::string holderName(SimDatabase& db, const std::string& certiCode);
-// Counts one more wrong code for the application; the count so far.
-int64_t countWrongCode(SimDatabase& db, int64_t policyId);
 // Seed step: the agents' applicants and the count of wrong codes.
 bool seedPaymentChecks(SimDatabase& db);
 // Seed step: premiums and balances kept in whole fen (they were yuan).
@@ -41,18 +39,23 @@ struct PendingPayment {
   std::string bankAccount;
   std::string bankCode;
   std::string certiCode;       // the holder's identity number
-  int64_t wrongCodes = 0;      // wrong codes tried so far
   std::string enteredAccount;  // the account its latest code was asked for with
 };
 
 // A fresh six-digit code for the application, sent to codeMobile (in the
-// outbox), for premFen from the account its "policy" names: the same
-// application still waiting for its payment (or after a failed transfer)
-// gets the new code, any other is recorded as a new pending application.
-// The application's policy id.
-std::optional<int64_t> recordPendingPayment(SimDatabase& db, int64_t agentId,
-                                            const nlohmann::json& application, int64_t premFen,
-                                            const std::string& codeMobile);
+// outbox), for premFen from the account its "policy" names, within the
+// bounds of code_bounds.h: the same application still waiting for its
+// payment (or after a failed transfer) gets the new code; another
+// application of the agent for a holder with one pending replaces that one
+// (its policy id, code and wrong tries go on); any other is recorded as a
+// new pending application.
+struct CodeRequest {
+  std::optional<int64_t> policyId;  // the application's, when the code went out
+  std::string refusal;              // why no code went out ("" on a failure)
+};
+CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
+                                 const nlohmann::json& application, int64_t premFen,
+                                 const std::string& codeMobile);
 std::optional<PendingPayment> findPendingPayment(SimDatabase& db, int64_t policyId);
 // The code sent with the policy's latest request.
 std::string sentCode(SimDatabase& db, int64_t policyId);

@@ -67,9 +67,8 @@ nlohmann::json shownBankItems(SimDatabase& db, int64_t agentId, const std::strin
   auto rows = db.query(
       "SELECT bank_account, app_bank_code, core_bank_code, bank_name, type_name, type, area_code,"
       " limit_desc, province, pro_id, city, city_id FROM bank_items WHERE certi_code = ?1"
-      " AND (EXISTS (SELECT 1 FROM holder_confirmations WHERE agent_id = ?2"
-      " AND certi_code = ?1) OR bank_account IN (SELECT entered_account FROM"
-      " payment_applications WHERE agent_id = ?2 AND certi_code = ?1)) ORDER BY item_id",
+      " AND EXISTS (SELECT 1 FROM holder_confirmations WHERE agent_id = ?2"
+      " AND certi_code = ?1) ORDER BY item_id",
       {certiCode, agentId});
   if (!rows) return items;
   static const char* const names[] = {

@@ -13,8 +13,8 @@
 // agent) gets every payment code at the mobile on file, whatever mobile an
 // application names. An agent sees a holder's accounts only when the holder
 // confirmed that agent (typed a code sent to the mobile on file into that
-// agent's payment) or the agent's own application entered the account, and
-// debits no account the bank knows as another holder's.
+// agent's payment); an account number an agent typed tells him nothing of
+// whose it is. No account the bank knows as another holder's is debited.
 namespace agentsim {
 
 // Seed step: the demo holders' mobiles, agent01 confirmed by his two demo
@@ -30,8 +30,8 @@ bool holderConfirmed(SimDatabase& db, int64_t agentId, const std::string& certiC
 void recordConfirmation(SimDatabase& db, int64_t agentId, const std::string& certiCode);
 
 // The "bankItem" list "5081" tells the agent for the holder: all the
-// holder's accounts once confirmed, else those the agent's own applications
-// entered.
+// holder's accounts once she confirmed him, else none (the accounts he
+// added on the device stay there).
 nlohmann::json shownBankItems(SimDatabase& db, int64_t agentId, const std::string& certiCode);
 
 // Whether the pending application may be paid from the account: never from

@@ -4,6 +4,7 @@
 #include "app_tokens.h"
 #include "attachments.h"
 #include "calculable_products.h"
+#include "code_bounds.h"
 #include "coupons.h"
 #include "customers.h"
 #include "first_premium_payments.h"
@@ -61,6 +62,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"payment_fen", seedPaymentFen},
       {"holder_accounts", seedHolderAccounts},
       {"attachment_owners", seedAttachmentOwners},
+      {"code_bounds", seedCodeBounds},
   };
   return steps;
 }

@@ -1,8 +1,13 @@
 // agentsim's first-premium payment and case documents against a caller who
-// is not entitled: another agent's applicant, guessed SMS codes, an account
-// the holder does not hold, a document asked for without credentials.
+// is not entitled: another agent's applicant, guessed SMS codes and account
+// numbers, a flood of codes, an account the holder does not hold, a
+// document asked for without credentials.
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
 
 #include "sim_suite.h"
 
@@ -18,6 +23,19 @@ constexpr const char* kWangAccount = "6222020200112233445";
 constexpr const char* kWangPassbook = "12-3456789012345";
 constexpr const char* kWangMobile = "13812345678";  // on file
 constexpr const char* kLi = "110101199003077571";   // a holder nobody knows
+constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
+constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";
+
+// A sound 18-character identity number of a holder nobody knows (born
+// 1990-03-07, the given sequence number).
+std::string madeUpIdentity(int sequence) {
+  char first[24];
+  std::snprintf(first, sizeof first, "11010119900307%03d", sequence % 1000);
+  static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  int sum = 0;
+  for (int i = 0; i < 17; ++i) sum += (first[i] - '0') * weights[i];
+  return std::string(first) + "10X98765432"[sum % 11];
+}
 
 // An application for the holder, the code asked for with the account.
 json application(const std::string& name, const std::string& certiCode, const std::string& mobile,
@@ -41,6 +59,27 @@ json precollected(const std::string& certiCode) {
 
 class AgentSimPayments : public SimSuite {
  protected:
+  // Each case starts in an hour of its own: the codes and wrong tries of
+  // the cases before no longer count.
+  void SetUp() override {
+    SimSuite::SetUp();
+    nextHour();
+  }
+  // Moves the server's clock on by an hour; the sessions, idle as long, are
+  // signed in again.
+  static void nextHour() {
+    ASSERT_TRUE(sim_->advanceClock(3601));
+    session_ = signedInSession(kAgent01);
+    otherSessions_.clear();
+  }
+  static size_t codesSentTo(const std::string& mobile) {
+    size_t count = 0;
+    for (const auto& sms : sim_->sentCodes()) count += sms.value("mobile", "") == mobile ? 1 : 0;
+    return count;
+  }
+  static size_t listed(DemoCaller who) {
+    return call("5098", json::object(), who)["policyList"].size();
+  }
   // A pending application of agent01 for 陈静: its policy id and sent code.
   std::pair<std::string, std::string> pending() {
     const json sent = call("5085", precollected(kChen));
@@ -77,7 +116,7 @@ class AgentSimPayments : public SimSuite {
   }
 };
 
-TEST_F(AgentSimPayments, AccountsAreToldOnlyForTheAgentsOwnApplicants) {
+TEST_F(AgentSimPayments, AccountsAreToldOnlyToAnAgentTheHolderConfirmed) {
   const json own = call("5081", {{"certiCode", kChen}, {"realName", "陈静"}});
   ASSERT_EQ(own["code"], 200);
   ASSERT_EQ(own["bankItem"].size(), 1u);
@@ -94,26 +133,39 @@ TEST_F(AgentSimPayments, AccountsAreToldOnlyForTheAgentsOwnApplicants) {
   }
 }
 
-TEST_F(AgentSimPayments, ACodeIsVoidAfterFiveWrongTries) {
-  const auto [policyId, code] = pending();
+// Wrong codes count per application, whichever of its codes they were meant
+// for: five in an hour lock it, and no new code goes out for it until the
+// hour has gone.
+TEST_F(AgentSimPayments, WrongCodesCountAcrossCodesAndLockTheApplicationForAnHour) {
+  const auto [policyId, first] = pending();
   ASSERT_FALSE(policyId.empty());
-  ASSERT_EQ(code.size(), 6u);
-  const std::string wrong = otherThan(code);
-  for (int i = 1; i <= 5; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(pay(policyId, wrong)["message"], "验证码错误");
-  }
-  const json sixth = pay(policyId, code);
-  EXPECT_EQ(sixth["code"], 201);
-  EXPECT_EQ(sixth["returnCode"], "202");
-  EXPECT_EQ(sixth["message"], "验证码已失效");
-
-  // A fresh code pays after a few wrong tries.
-  const auto [again, fresh] = pending();
+  ASSERT_EQ(first.size(), 6u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pay(policyId, otherThan(first))["message"], "验证码错误");
+  const auto [again, second] = pending();
   EXPECT_EQ(again, policyId) << "the same application, a new code";
-  const std::string wrongAgain = otherThan(fresh);
-  for (int i = 0; i < 4; ++i) pay(again, wrongAgain);
-  EXPECT_EQ(pay(again, fresh)["code"], 200);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(pay(policyId, otherThan(second))["message"], "验证码错误");
+  const json locked = pay(policyId, second);
+  EXPECT_EQ(locked["code"], 201);
+  EXPECT_EQ(locked["returnCode"], "202");
+  EXPECT_EQ(locked["message"], kTooManyWrongCodes);
+
+  // No new code for it, whatever changed in the application.
+  const size_t sent = codesSentTo("13912345678");
+  for (const char* prem : {"1000", "1001"}) {
+    const json refused =
+        call("5085", application("陈静", kChen, "13912345678", kChenAccount, prem));
+    EXPECT_EQ(refused["code"], 201) << prem;
+    EXPECT_EQ(refused["message"], kTooManyWrongCodes) << prem;
+  }
+  EXPECT_EQ(codesSentTo("13912345678"), sent);
+
+  // An hour on, a fresh code pays after a few wrong tries.
+  nextHour();
+  const auto [later, fresh] = pending();
+  EXPECT_EQ(later, policyId);
+  for (int i = 0; i < 4; ++i) pay(later, otherThan(fresh));
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
+  EXPECT_EQ(pay(later, fresh)["code"], 200);
 }
 
 TEST_F(AgentSimPayments, ACodeAgesOnTheServersClock) {
@@ -136,16 +188,19 @@ TEST_F(AgentSimPayments, OnlyAnAccountTheHolderHoldsPays) {
 }
 
 // agent02 names agent01's applicant 王芳 as the holder with his own mobile:
-// the code goes to her mobile on file, he reads none of her accounts and
-// pays from none of them.
+// the code goes to her mobile on file, and whatever account numbers he
+// types, he reads none of her accounts and pays from none of them.
 TEST_F(AgentSimPayments, AnotherAgentNamingAKnownHolderNeitherReadsNorDebitsHerAccounts) {
   const std::string own = "13700000001";
-  // Without an account, as the phone asks with an empty list, and with her
-  // card's number typed on the form (by another agent, so that each sees
-  // only what he did).
-  const std::pair<DemoCaller, const char*> roads[] = {{kAgent02, ""}, {kAgent04, kWangAccount}};
+  // Without an account, as the phone asks with an empty list, and with
+  // guessed numbers, two of them hers (her card by another agent too).
+  const std::pair<DemoCaller, const char*> roads[] = {{kAgent02, ""},
+                                                      {kAgent02, "6222020200112233446"},
+                                                      {kAgent02, kWangAccount},
+                                                      {kAgent02, kWangPassbook},
+                                                      {kAgent04, kWangAccount}};
   for (const auto& [who, entered] : roads) {
-    SCOPED_TRACE(who.userName);
+    SCOPED_TRACE(std::string(who.userName) + " " + entered);
     ASSERT_TRUE(sim_->setCodeIgnored(true));
     const json sent = call("5085", application("王芳", kWang, own, entered), who);
     ASSERT_TRUE(sim_->setCodeIgnored(false));
@@ -157,14 +212,14 @@ TEST_F(AgentSimPayments, AnotherAgentNamingAKnownHolderNeitherReadsNorDebitsHerA
 
     const json accounts = call("5081", {{"certiCode", kWang}, {"realName", "王芳"}}, who);
     ASSERT_EQ(accounts["code"], 200);
-    // At most the account he typed himself, and never her passbook.
-    EXPECT_EQ(accounts["bankItem"].size(), std::string(entered).empty() ? 0u : 1u);
-    EXPECT_EQ(accounts.dump().find(kWangPassbook), std::string::npos);
+    EXPECT_EQ(accounts["bankItem"], json::array()) << "no number typed is told as hers";
+    EXPECT_EQ(accounts.dump().find("中国"), std::string::npos) << accounts.dump();
+    EXPECT_EQ(accounts.dump().find("3445"), std::string::npos);
+    EXPECT_EQ(accounts.dump().find("2345"), std::string::npos);
 
-    for (const char* account : {kWangAccount, kWangPassbook}) {
-      const json paid = pay(policyId, otherThan(latestCode(policyId)), account, who);
-      EXPECT_EQ(paid["message"], "验证码错误") << account;
-    }
+    const char* account = *entered ? entered : kWangAccount;
+    EXPECT_EQ(pay(policyId, otherThan(latestCode(policyId)), account, who)["message"],
+              "验证码错误");
   }
   for (const auto& sms : sim_->sentCodes()) EXPECT_NE(sms.value("mobile", ""), own);
 }
@@ -198,32 +253,98 @@ TEST_F(AgentSimPayments, AnUnknownHolderPaysFromANewAccountNeverFromAnotherHolde
             "该账户不是投保人的账户,请重新选择");
 }
 
-// Asking for a code again keeps one card in the pre-collected list; the
-// earlier code is void.
-TEST_F(AgentSimPayments, ACodeAskedForAgainKeepsOneApplication) {
-  const auto listed = [] { return call("5098", json::object())["policyList"].size(); };
-  const size_t before = listed();
-  const json app = application("陈静", kChen, "13912345678", kChenAccount, "1234");
-  const json first = call("5085", app);
-  const std::string firstCode = latestCode(first.value("policyId", ""));
-  const json second = call("5085", app);
-  ASSERT_EQ(second["code"], 200);
-  EXPECT_EQ(second["policyId"], first["policyId"]);
-  EXPECT_EQ(listed(), before + 1);
-  const std::string policyId = second["policyId"];
+// Asking for a code again, or for a changed application of the same
+// holder, keeps one card in the pre-collected list; the earlier code is void.
+TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplication) {
+  const std::string holder = madeUpIdentity(101);
+  const std::string mobile = "13700000005";
+  const std::string account = "6222000000000000101";
+  const size_t before = listed(kAgent01);
+  const json first = call("5085", application("周敏", holder, mobile, account, "1234"));
+  ASSERT_EQ(first["code"], 200) << first.dump();
+  const std::string policyId = first["policyId"];
+  const std::string firstCode = latestCode(policyId);
+  for (const char* prem : {"1234", "1500"}) {
+    SCOPED_TRACE(prem);
+    const json again = call("5085", application("周敏", holder, mobile, account, prem));
+    ASSERT_EQ(again["code"], 200);
+    EXPECT_EQ(again["policyId"], policyId);
+    EXPECT_EQ(listed(kAgent01), before + 1);
+  }
+  EXPECT_EQ(call("5098", json::object())["policyList"][0]["prem"], "1500.00") << "the latest";
   const std::string code = latestCode(policyId);
   if (code != firstCode) {
-    EXPECT_EQ(pay(policyId, firstCode)["message"], "验证码错误");
+    EXPECT_EQ(pay(policyId, firstCode, account)["message"], "验证码错误");
   }
   // Paid, the application is done: the next request is a new application.
   const json paid = call("5086", {{"policyId", policyId},
                                   {"verifyCode", code},
                                   {"bankCode", "2001"},
-                                  {"bankAccount", kChenAccount},
-                                  {"prem", "1234"}});
+                                  {"bankAccount", account},
+                                  {"prem", "1500"}});
   ASSERT_EQ(paid["code"], 200) << paid.dump();
-  EXPECT_NE(call("5085", app)["policyId"], policyId);
-  EXPECT_EQ(listed(), before + 2);
+  EXPECT_NE(call("5085", application("周敏", holder, mobile, account, "1500"))["policyId"],
+            policyId);
+  EXPECT_EQ(listed(kAgent01), before + 2);
+}
+
+// Codes that were never typed in are bounded per application, per holder
+// (whichever agent asks) and per mobile: five in an hour, then the server's
+// refusal, and one pending application however often the premium changes.
+TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobile) {
+  struct Flood {
+    const char* what;
+    std::function<std::pair<DemoCaller, json>(int)> request;
+    std::string mobile;  // where the codes go
+  };
+  const Flood floods[] = {
+      {"one agent, the premium changed each time",
+       [](int i) {
+         return std::pair{kAgent02,
+                          application("王芳", kWang, "13700000001", "", std::to_string(1000 + i))};
+       },
+       kWangMobile},
+      {"one holder, several agents",
+       [](int i) {
+         const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
+         return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
+       },
+       kWangMobile},
+      {"one mobile, holders made up",
+       [](int i) {
+         return std::pair{kAgent02,
+                          application("某人", madeUpIdentity(200 + i), "13700000009", "")};
+       },
+       "13700000009"},
+  };
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.what);
+    nextHour();
+    const size_t sent = codesSentTo(flood.mobile);
+    const size_t cards = listed(kAgent02);
+    std::set<std::string> policies;
+    for (int i = 0; i < 8; ++i) {
+      const auto [who, body] = flood.request(i);
+      const json answer = call("5085", body, who);
+      if (i < 5) {
+        ASSERT_EQ(answer["code"], 200) << i << answer.dump();
+        if (std::string(who.userId) == kAgent02.userId)
+          policies.insert(answer.value("policyId", ""));
+      } else {
+        EXPECT_EQ(answer["code"], 201) << i;
+        EXPECT_EQ(answer["message"], kTooManyCodes) << i;
+      }
+    }
+    EXPECT_EQ(codesSentTo(flood.mobile), sent + 5);
+    if (std::string(flood.what).starts_with("one agent")) {
+      EXPECT_EQ(policies.size(), 1u) << "the changed application replaces the pending one";
+      EXPECT_LE(listed(kAgent02), cards + 1);
+    }
+    // An hour on, a code goes out again.
+    nextHour();
+    const auto [who, body] = flood.request(8);
+    EXPECT_EQ(call("5085", body, who)["code"], 200);
+  }
 }
 
 // A holder who types the code that reached her mobile on file confirms the

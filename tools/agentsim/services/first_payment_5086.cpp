@@ -1,3 +1,4 @@
+#include "code_bounds.h"
 #include "first_premium_payments.h"
 #include "holder_accounts.h"
 #include "money.h"
@@ -9,9 +10,9 @@ namespace agentsim {
 
 namespace {
 
-// A code is good for five minutes and five wrong tries.
+// A code is good for five minutes; wrong tries are bounded per application
+// (code_bounds.h).
 constexpr double kCodeLifeSeconds = 300;
-constexpr int64_t kWrongCodesAllowed = 5;
 
 nlohmann::json payRefused(const char* returnCode, const std::string& message,
                           const std::string& policyId) {
@@ -33,10 +34,14 @@ nlohmann::json firstPayment(SimDatabase& db, const ServiceCall& call) {
     return payRefused("202", "投保单不存在", policyId);
   if (pending->state == "paid" || pending->state == "batch")
     return payRefused("202", "该投保单已缴费,请勿重复支付", policyId);
-  if (pending->wrongCodes >= kWrongCodesAllowed) return payRefused("202", "验证码已失效", policyId);
-  if (bodyText(call, "verifyCode") != pending->code) {
-    countWrongCode(db, pending->policyId);
-    return payRefused("202", "验证码错误", policyId);
+  switch (checkTypedCode(db, pending->policyId, bodyText(call, "verifyCode"), pending->code,
+                         simTime())) {
+    case CodeCheck::kLocked:
+      return payRefused("202", kTooManyWrongCodes, policyId);
+    case CodeCheck::kWrong:
+      return payRefused("202", "验证码错误", policyId);
+    case CodeCheck::kRight:
+      break;
   }
   if (simTime() - pending->codeTime > kCodeLifeSeconds)
     return payRefused("202", "验证码已失效", policyId);

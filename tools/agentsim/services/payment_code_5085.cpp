@@ -33,9 +33,11 @@ std::string text(const nlohmann::json& object, const char* name) {
 }  // namespace
 
 // "5085": checks and records the application as pending (once: asked
-// again, the same application gets a new code), and sends a six-digit
-// code, valid five minutes, to the holder's mobile: the mobile on file of
-// a holder the insurer knows, else the one the application names.
+// again, the same application gets a new code; another application for a
+// holder with one pending replaces it), and sends a six-digit code, valid
+// five minutes, to the holder's mobile: the mobile on file of a holder the
+// insurer knows, else the one the application names. How many codes go out
+// is bounded (code_bounds.h).
 nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
@@ -60,14 +62,16 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   if (!addFen) return refused("追加保费金额有误");
   const std::string certiCode = text(holder, "certiCode");
   const auto onFile = mobileOnFile(db, certiCode);
-  auto policyId = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen,
-                                       onFile.value_or(mobile));
-  if (!policyId) return refused("系统繁忙,请稍候再试");
+  const auto request = recordPendingPayment(db, agent->agentId, call.body, *periodFen + *addFen,
+                                            onFile.value_or(mobile));
+  if (!request.refusal.empty()) return refused(request.refusal);
+  if (!request.policyId) return refused("系统繁忙,请稍候再试");
+  const int64_t policyId = *request.policyId;
   // Answers carry the code only to an agent the holder's code would reach.
   const bool ignore = ignoreMode(db) && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
-  return accepted({{"policyId", std::to_string(*policyId)},
+  return accepted({{"policyId", std::to_string(policyId)},
                    {"isIgnore", ignore ? "Y" : "N"},
-                   {"ignoreCode", ignore ? sentCode(db, *policyId) : ""}});
+                   {"ignoreCode", ignore ? sentCode(db, policyId) : ""}});
 }
 
 }  // namespace agentsim

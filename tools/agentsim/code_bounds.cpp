@@ -1,0 +1,82 @@
+#include "code_bounds.h"
+
+namespace agentsim {
+
+namespace {
+
+int64_t countOf(SimDatabase& db, const std::string& sql, const std::vector<SqlValue>& values) {
+  auto row = db.queryRow(sql, values);
+  return row ? integerOf((*row)[0]) : 0;
+}
+
+int64_t untypedCodes(SimDatabase& db, const char* column, const SqlValue& value, double since) {
+  return countOf(db,
+                 std::string("SELECT COUNT(*) FROM sms_outbox WHERE ") + column +
+                     " = ? AND typed_in = 0 AND sent_at > ?",
+                 {value, since});
+}
+
+int64_t wrongCodes(SimDatabase& db, int64_t policyId, double since) {
+  return countOf(db, "SELECT COUNT(*) FROM wrong_code_tries WHERE policy_id = ? AND tried_at > ?",
+                 {policyId, since});
+}
+
+}  // namespace
+
+bool seedCodeBounds(SimDatabase& db) {
+  // Codes sent before count as sent long ago.
+  return db.execute("ALTER TABLE sms_outbox ADD COLUMN sent_at REAL NOT NULL DEFAULT 0") &&
+         db.execute("ALTER TABLE sms_outbox ADD COLUMN certi_code TEXT NOT NULL DEFAULT ''") &&
+         db.execute("ALTER TABLE sms_outbox ADD COLUMN typed_in INTEGER NOT NULL DEFAULT 0") &&
+         db.execute("CREATE INDEX sms_outbox_policy ON sms_outbox (policy_id)") &&
+         db.execute("CREATE INDEX sms_outbox_holder ON sms_outbox (certi_code)") &&
+         db.execute("CREATE INDEX sms_outbox_mobile ON sms_outbox (mobile)") &&
+         db.execute(
+             "CREATE TABLE wrong_code_tries (policy_id INTEGER NOT NULL, tried_at REAL NOT "
+             "NULL)") &&
+         db.execute("CREATE INDEX wrong_code_tries_policy ON wrong_code_tries (policy_id)");
+}
+
+std::string codeRefusal(SimDatabase& db, int64_t policyId, const std::string& certiCode,
+                        const std::string& mobile, double now) {
+  const double since = now - kCodeWindowSeconds;
+  if (policyId != 0 && wrongCodes(db, policyId, since) >= kWrongCodesPerWindow)
+    return kTooManyWrongCodes;
+  if ((policyId != 0 && untypedCodes(db, "policy_id", policyId, since) >= kCodesPerWindow) ||
+      untypedCodes(db, "certi_code", certiCode, since) >= kCodesPerWindow ||
+      untypedCodes(db, "mobile", mobile, since) >= kCodesPerWindow)
+    return kTooManyCodes;
+  return "";
+}
+
+bool recordSentCode(SimDatabase& db, int64_t policyId, const std::string& certiCode,
+                    const std::string& mobile, const std::string& code, double now,
+                    const std::string& clockText) {
+  return db.execute(
+      "INSERT INTO sms_outbox (mobile, code, policy_id, time, sent_at, certi_code)"
+      " VALUES (?,?,?,?,?,?)",
+      {mobile, code, policyId, clockText, now, certiCode});
+}
+
+CodeCheck checkTypedCode(SimDatabase& db, int64_t policyId, const std::string& typed,
+                         const std::string& expected, double now) {
+  CodeCheck result = CodeCheck::kLocked;
+  // One check at a time, so that guesses sent together cannot pass the
+  // bound between a count and its update.
+  db.transaction([&] {
+    if (wrongCodes(db, policyId, now - kCodeWindowSeconds) >= kWrongCodesPerWindow) {
+      result = CodeCheck::kLocked;
+      return true;
+    }
+    if (typed.empty() || typed != expected) {
+      result = CodeCheck::kWrong;
+      return db.execute("INSERT INTO wrong_code_tries VALUES (?, ?)", {policyId, now});
+    }
+    result = CodeCheck::kRight;
+    return db.execute("UPDATE sms_outbox SET typed_in = 1 WHERE policy_id = ? AND code = ?",
+                      {policyId, expected});
+  });
+  return result;
+}
+
+}  // namespace agentsim

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim_database.h"
+
+// How many payment codes go out and how many wrong ones are tried, as a
+// bank bounds them: in any hour, at most five codes that were never typed
+// in for one application, for one holder (whichever agent asks) and for one
+// mobile, and at most five wrong codes for one application, whichever code
+// they were meant for; past that the application is locked until the hour
+// has gone. A code typed in right no longer counts: it reached someone who
+// wanted it.
+namespace agentsim {
+
+inline constexpr double kCodeWindowSeconds = 3600;
+inline constexpr int64_t kCodesPerWindow = 5;
+inline constexpr int64_t kWrongCodesPerWindow = 5;
+inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
+inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";
+
+// Seed step: when each code went out, for which holder, whether it was
+// typed in, and the wrong codes tried.
+bool seedCodeBounds(SimDatabase& db);
+
+// Why no code may go out now for the application (0: a new one), the
+// holder and the mobile; "" when one may.
+std::string codeRefusal(SimDatabase& db, int64_t policyId, const std::string& certiCode,
+                        const std::string& mobile, double now);
+
+// Keeps a sent code in the outbox ("/_sim/sms").
+bool recordSentCode(SimDatabase& db, int64_t policyId, const std::string& certiCode,
+                    const std::string& mobile, const std::string& code, double now,
+                    const std::string& clockText);
+
+enum class CodeCheck { kRight, kWrong, kLocked };
+// Checks a typed code against the application's latest one: locked when
+// the hour's wrong tries are spent (the code is not looked at), else a
+// wrong code counts one more try and a right one is marked typed in.
+CodeCheck checkTypedCode(SimDatabase& db, int64_t policyId, const std::string& typed,
+                         const std::string& expected, double now);
+
+}  // namespace agentsim
