@@ -109,7 +109,7 @@ TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {
 }
 
 TEST_F(AccountDetailTest, WithoutAServiceCodeNothingIsAskedAndTheFavouritesCanBeEmpty) {
-  auto screen = open("", 670001);
+  auto screen = open("", 670004);  // an online customer who keeps no product
   EXPECT_TRUE(receivedBodies("5004").empty());
   EXPECT_TRUE(receivedBodies("5053").empty());
   EXPECT_TRUE(driver.isShowingText("该客户没有购买任何保险"));

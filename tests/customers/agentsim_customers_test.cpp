@@ -131,7 +131,7 @@ TEST_F(AgentSimCustomersTest, DetailsAnswerOnlyForTheAgentsOwnCustomersOfTheKind
   EXPECT_EQ(call("5096", agent01, {{"customerId", old[2]["customerId"]}})["certiType"], 1);
   auto target =
       call("5096", agent01, {{"customerId", targets[1]["customerId"]}, {"isKaiMen", "1"}});
-  EXPECT_EQ(target.value("dividendFee", ""), "-0.5");
+  EXPECT_EQ(target.value("dividendFee", ""), "0.5");
   EXPECT_EQ(call("5076", agent01, {{"customerId", prospects[0]["customerId"]}}).value("code", 0),
             200);
   struct Refused {

@@ -240,7 +240,7 @@ TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
   ASSERT_TRUE(target);
   EXPECT_EQ(receivedBodies("5096").back().value("isKaiMen", ""), "1");
   EXPECT_EQ(target->basicT()->listDataArr.size(), 6u);
-  // The dividend of this target is -0.5: cut toward zero it shows "0".
+  // The dividend of this target is 0.5: cut toward zero it shows "0".
   EXPECT_EQ(value(*target->basicT(), "可转万能账户分红金金额"), "0");
   EXPECT_EQ(value(*target->basicT(), "可转万能账户生存金金额"), "0");
   EXPECT_EQ(target->detailT()->listDataArr.size(), 11u);

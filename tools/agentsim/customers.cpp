@@ -115,9 +115,9 @@ bool insertCustomers(SimDatabase& db, int64_t agentId, CustomerKind kind,
                                    : SqlValue(std::string(passport ? "3" : "1"));
     const bool target = kind == CustomerKind::kTarget;
     const SqlValue fee = target ? SqlValue(std::string(kFees[i % 5])) : SqlValue(nullptr);
-    // One target's transferable dividend is a small negative correction.
+    // One target's transferable dividend is under a yuan.
     const SqlValue dividend =
-        target ? SqlValue(std::string(i == 1 ? "-0.5" : kFees[(i + 2) % 5])) : SqlValue(nullptr);
+        target ? SqlValue(std::string(i == 1 ? "0.5" : kFees[(i + 2) % 5])) : SqlValue(nullptr);
     const SqlValue classify = target ? SqlValue(std::string(kClassify[i % 3])) : SqlValue(nullptr);
     const std::string email = "customer" + std::to_string(id) + "@example.cn";
     if (!db.execute("INSERT INTO customers (customer_id, agent_id, kind, real_name, gender, "
@@ -323,6 +323,10 @@ bool deleteProspect(SimDatabase& db, int64_t agentId, int64_t customerId) {
   if (!findCustomer(db, agentId, customerId, {CustomerKind::kProspect})) return false;
   return db.execute("DELETE FROM customers WHERE agent_id = ? AND customer_id = ?",
                     {agentId, customerId});
+}
+
+bool seedRealDividends(SimDatabase& db) {
+  return db.execute("UPDATE customers SET dividend_fee = '0.5' WHERE dividend_fee = '-0.5'");
 }
 
 }  // namespace agentsim

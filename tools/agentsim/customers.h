@@ -20,6 +20,9 @@ const char* kindName(CustomerKind kind);
 
 // Seed step: the "customers" table and its demo rows.
 bool seedCustomers(SimDatabase& db);
+// Seed step: dividends are amounts paid out, never below zero (an older
+// database had one of -0.5).
+bool seedRealDividends(SimDatabase& db);
 
 // The agent's customers of that kind as the list answers carry them, in
 // table order.

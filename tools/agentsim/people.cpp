@@ -1,6 +1,7 @@
 // The demo people of the older customer list. agent01 recommended 25 people
 // and has 13 online customers (one without a premium sum, one without a
-// birthday); agent02 a few; agent03 none.
+// birthday); agent02 a few; agent03 none. Their favourite products are in
+// person_favourites.cpp.
 #include "people.h"
 
 #include <cstdio>
@@ -137,11 +138,6 @@ std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
       if (item.value("policyCode", "") == policyCode) return listedPolicy(item, textOf(row[2]));
   }
   return std::nullopt;
-}
-
-int64_t favouriteCount(int64_t index) {
-  if (index == 0) return 23;  // the first recommended person
-  return index % 4 == 1 ? 3 : 0;
 }
 
 }  // namespace agentsim

@@ -12,8 +12,8 @@ namespace agentsim {
 struct PaymentPolicy;
 
 // The people of the older customer list: those the agent recommended and
-// the agent's online customers, each with their policies and favourite
-// products.
+// the agent's online customers, each with their policies (their favourite
+// products: person_favourites.h).
 enum class PersonKind { kRecommended, kOnline };
 
 // Seed step: the "people" table and its demo rows.
@@ -38,7 +38,5 @@ nlohmann::json personPolicies(int64_t index, int64_t userId);
 // the policy detail shows it.
 std::optional<PaymentPolicy> personPolicyFor(SimDatabase& db, int64_t agentId,
                                              const std::string& policyCode);
-// How many favourite products a person (by index) has.
-int64_t favouriteCount(int64_t index);
 
 }  // namespace agentsim

@@ -68,7 +68,11 @@ constexpr const char* kCustomerQuery =
 }  // namespace
 
 nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t agentId) {
-  return customerRows(db.query(std::string(kCustomerQuery) + " AND favourite = 1 ORDER BY user_id",
+  // Listed as keeping it only while it is among her favourites.
+  return customerRows(db.query(std::string(kCustomerQuery) +
+                                   " AND user_id IN (SELECT user_id FROM person_favourites"
+                                   " WHERE product_id = product_customers.product_id)"
+                                   " ORDER BY user_id",
                                {productId, agentId}));
 }
 
@@ -127,9 +131,9 @@ bool seedProductCatalogue(SimDatabase& db) {
 
 nlohmann::json productsWhere(SimDatabase& db, const char* column, const SqlValue& value) {
   nlohmann::json list = nlohmann::json::array();
-  auto rows = db.query(
-      std::string("SELECT product_id FROM products WHERE ") + column + " = ? ORDER BY product_id",
-      {value});
+  auto rows = db.query(std::string("SELECT product_id FROM products WHERE ") + column +
+                           " = ? AND on_sale = 1 ORDER BY product_id",
+                       {value});
   if (!rows) return list;
   for (const auto& r : *rows)
     if (auto product = productJson(db, integerOf(r[0]))) list.push_back(*product);

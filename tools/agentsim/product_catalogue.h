@@ -19,12 +19,12 @@ bool seedProductCatalogue(SimDatabase& db);
 
 // A product as "5012" lists it; no value for an unknown id.
 std::optional<nlohmann::json> productJson(SimDatabase& db, int64_t productId);
-// The products of a type, or of a promotion, as "5012" lists them.
+// The products on sale of a type, or of a promotion, as "5012" lists them.
 nlohmann::json productsWhere(SimDatabase& db, const char* column, const SqlValue& value);
 
 // The agent's customers of a product ({userId, userName, realName,
-// viewTime}): those who keep it among their favourites, or a page of those
-// who viewed it.
+// viewTime}): those who viewed it and keep it among their favourites
+// (person_favourites.h), or a page of those who viewed it.
 nlohmann::json productFavourites(SimDatabase& db, int64_t productId, int64_t agentId);
 nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t agentId, int64_t page,
                                   int64_t pageSize);

@@ -107,6 +107,10 @@ bool withinVisitHours(int hour, int minute) {
   return (t >= 900 && t <= 1230) || (t >= 1330 && t <= 2030);
 }
 
+bool minuteGone(int64_t minuteStart, int64_t now) {
+  return minuteStart + 60 <= now;
+}
+
 bool seedReturnVisits(SimDatabase& db) {
   if (!db.execute("CREATE TABLE return_visits (policy_code TEXT NOT NULL, agent_id INTEGER NOT"
                   " NULL, position INTEGER NOT NULL, members TEXT NOT NULL)") ||

@@ -30,6 +30,10 @@ bool addVisitBooking(SimDatabase& db, int64_t agentId, const std::string& policy
 // Whether "HH:mm" lies within the working hours 09:00-12:30 or 13:30-20:30,
 // both ends included.
 bool withinVisitHours(int hour, int minute);
+// Whether a booking for the minute that starts at `minuteStart` (seconds
+// since 1970) comes too late at `now`: times are chosen to the minute, so
+// the current minute is still bookable, up to its last second.
+bool minuteGone(int64_t minuteStart, int64_t now);
 
 // Seed step: return-visit results and appointment feedback.
 bool seedReturnVisits(SimDatabase& db);

@@ -20,6 +20,7 @@
 #include "password_digests.h"
 #include "payment_data.h"
 #include "people.h"
+#include "person_favourites.h"
 #include "precollect_applications.h"
 #include "problem_cases.h"
 #include "product_catalogue.h"
@@ -63,6 +64,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"holder_accounts", seedHolderAccounts},
       {"attachment_owners", seedAttachmentOwners},
       {"code_bounds", seedCodeBounds},
+      {"person_favourites", seedPersonFavourites},
+      {"real_dividends", seedRealDividends},
   };
   return steps;
 }

@@ -4,6 +4,7 @@
 #include "return_visits.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -40,7 +41,7 @@ nlohmann::json bookVisit(SimDatabase& db, const ServiceCall& call) {
   auto when = readAnswerTime(answerTime);
   if (!when) return refused("预约时间格式有误");
   std::tm copy = *when;
-  if (std::mktime(&copy) < std::time(nullptr)) return refused("预约时间已过,请重新选择");
+  if (minuteGone(std::mktime(&copy), simEpochSeconds())) return refused("预约时间已过,请重新选择");
   if (!withinVisitHours(when->tm_hour, when->tm_min)) return refused("预约时间不在工作时间内");
   if (!addVisitBooking(db, agent->agentId, policyCode, bodyText(call, "customerName"), answerTime))
     return refused("预约失败,请稍后重试");

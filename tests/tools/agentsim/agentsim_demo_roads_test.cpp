@@ -1,0 +1,152 @@
+// The demo's data agrees with itself on the roads a person takes through
+// it: a product's keepers keep it among their favourites, and every
+// favourite opens; a return visit booked at the minute the pop-up offers is
+// taken; the campaign targets' dividends are amounts paid out.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "sim_suite.h"
+
+namespace simtest {
+namespace {
+
+using nlohmann::json;
+
+class AgentSimDemoRoads : public SimSuite {
+ protected:
+  // Every row of a paged list (10 a page), at most `pages` pages.
+  static json allPages(const std::string& code, json body, const char* listKey, DemoCaller who,
+                       int pages = 5) {
+    json rows = json::array();
+    for (int page = 1; page <= pages; ++page) {
+      body["pageNo"] = std::to_string(page);
+      const json answer = call(code, body, who);
+      EXPECT_EQ(answer.value("code", 0), 200) << code << " " << answer.dump();
+      const auto& list = answer[listKey];
+      if (!list.is_array() || list.empty()) break;
+      for (const auto& row : list) rows.push_back(row);
+    }
+    return rows;
+  }
+  static int64_t idOf(const json& value) {
+    return value.is_string() ? std::stoll(value.get<std::string>()) : value.get<int64_t>();
+  }
+  // The product ids a person keeps among her favourites ("5025").
+  static std::set<int64_t> favouritesOf(int64_t userId, DemoCaller who) {
+    std::set<int64_t> ids;
+    for (const auto& product :
+         allPages("5025", {{"customerId", std::to_string(userId)}}, "productList", who))
+      ids.insert(idOf(product["id"]));
+    return ids;
+  }
+  // The server's clock, in whole seconds.
+  static std::time_t serverNow() {
+    httplib::Client client(sim_->baseUrl());
+    auto res = client.Post("/_sim/clock", "{\"advance\":0}", "application/json");
+    if (!res || res->status != 200) return 0;
+    return static_cast<std::time_t>(json::parse(res->body).value("now", 0.0));
+  }
+};
+
+TEST_F(AgentSimDemoRoads, KeepersKeepTheProductAndEveryFavouriteOpens) {
+  for (const DemoCaller& who : {kAgent01, kAgent02}) {
+    SCOPED_TRACE(who.userName);
+    // Every person of the agent, with her favourites.
+    std::map<int64_t, std::set<int64_t>> favourites;
+    std::set<int64_t> online;
+    for (const char* list : {"5008", "5052"})
+      for (const auto& person : allPages(list, json::object(), "customerList", who)) {
+        const int64_t userId = idOf(person["userId"]);
+        favourites[userId] = favouritesOf(userId, who);
+        if (std::string(list) == "5052") online.insert(userId);
+      }
+    ASSERT_FALSE(favourites.empty());
+
+    // The products a person can reach: the catalogue's lists and every
+    // favourite; each opens, and its keepers keep it.
+    std::set<int64_t> products;
+    for (const char* type : {"01", "02", "03", "04", "05"}) {
+      const json listed = call("5012", {{"productTypeId", type}}, who);
+      for (const auto& p : listed["productList"]) products.insert(idOf(p["id"]));
+    }
+    for (const auto& [userId, kept] : favourites) products.insert(kept.begin(), kept.end());
+    size_t keepersSeen = 0;
+    for (const int64_t product : products) {
+      SCOPED_TRACE(product);
+      const json detail = call("5027", {{"productId", std::to_string(product)}}, who);
+      ASSERT_EQ(detail.value("code", 0), 200) << detail.dump();
+      std::set<int64_t> keepers;
+      for (const auto& keeper : detail["recordVOs"]) {
+        const int64_t userId = idOf(keeper["userId"]);
+        keepers.insert(userId);
+        ++keepersSeen;
+        ASSERT_TRUE(favourites.count(userId)) << userId << " is none of the agent's people";
+        EXPECT_TRUE(favourites[userId].count(product))
+            << keeper.value("realName", "") << " is listed as keeping it but does not";
+      }
+      // An online customer who keeps it is listed with it.
+      for (const int64_t userId : online)
+        if (favourites[userId].count(product)) {
+          EXPECT_TRUE(keepers.count(userId)) << userId << " keeps it but is not listed";
+        }
+    }
+    if (std::string(who.userName) == "agent01") {
+      EXPECT_GT(keepersSeen, 0u);
+    }
+  }
+}
+
+TEST_F(AgentSimDemoRoads, AReturnVisitAtTheCurrentMinuteIsBookable) {
+  const json failed = call("5060", {{"inputStr", "李伟"}})["resultList"][0];
+  ASSERT_TRUE(failed.contains("policyCode"));
+  auto book = [&](std::time_t at) {
+    std::tm local{};
+    localtime_r(&at, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    const json answer = call(
+        "5061",
+        {{"policyCode", failed["policyCode"]}, {"customerName", "李伟"}, {"answerTime", text}});
+    return std::pair{answer.value("message", ""), local};
+  };
+  bool checked = false;
+  // Asked again should the minute end on the way.
+  for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
+    const std::time_t now = serverNow();
+    ASSERT_NE(now, 0);
+    const auto [message, local] = book(now);
+    if (serverNow() / 60 != now / 60) continue;
+    const int t = local.tm_hour * 100 + local.tm_min;
+    const bool workingHours = (t >= 900 && t <= 1230) || (t >= 1330 && t <= 2030);
+    EXPECT_EQ(message, workingHours ? "预约成功" : "预约时间不在工作时间内");
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(book(serverNow() - 60).first, "预约时间已过,请重新选择");
+}
+
+TEST_F(AgentSimDemoRoads, TheTargetsDividendsAreAmountsPaidOut) {
+  size_t seen = 0;
+  for (const DemoCaller& who : {kAgent01, kAgent02}) {
+    const json targets = call("5089", json::object(), who);
+    for (const auto& target : targets["customerList"]) {
+      const json amounts = call("5073", {{"customerId", target["customerId"]}}, who);
+      ASSERT_EQ(amounts.value("code", 0), 200) << amounts.dump();
+      for (const char* key : {"dividendFee", "survivalFee"}) {
+        const std::string text = amounts.value(key, "");
+        EXPECT_GE(std::strtod(text.c_str(), nullptr), 0) << key << " " << text;
+        EXPECT_NE(text.substr(0, 1), "-") << key << " " << text;
+      }
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 3u);
+}
+
+}  // namespace
+}  // namespace simtest
