@@ -74,6 +74,9 @@ MyToolViewController::Projection MyToolViewController::project(float d, float s,
 }
 
 std::string MyToolViewController::whole(double value) {
+  // Rounded as "%.f" rounds; a negative amount that rounds to zero (and -0
+  // itself) is printed as 0.
+  if (std::nearbyint(value) == 0) value = 0;
   char text[64];
   std::snprintf(text, sizeof text, "%.f", value);
   return text;

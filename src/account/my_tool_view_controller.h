@@ -44,7 +44,8 @@ class MyToolViewController : public UINavigationExtends,
     float baseline = 0, high = 0, middle = 0, low = 0;
   };
   static Projection project(float dividend, float survival, const Rates& rates, int years);
-  // printf's "%.f".
+  // printf's "%.f", except that an amount that rounds to zero reads "0",
+  // never "-0".
   static std::string whole(double value);
 
   void viewDidLoad() override;

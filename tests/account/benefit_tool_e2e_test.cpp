@@ -47,6 +47,18 @@ Expected expected(float d, float s, float dr, float sr, float hi, float mi, floa
   return {printed(baseline), column(hi), column(mi), column(lo)};
 }
 
+// The tool's amounts are rounded as "%.f" rounds (half to even), and an
+// amount that rounds to zero reads "0", never "-0".
+TEST(BenefitToolAmounts, RoundToWholeYuanAndNeverReadMinusZero) {
+  const std::pair<double, const char*> cases[] = {
+      {-0.5, "0"},     {-0.4, "0"},         {-0.0, "0"},           {-1e-9, "0"},  {0.0, "0"},
+      {0.5, "0"},      {-0.6, "-1"},        {-1.5, "-2"},          {99.5, "100"}, {2.5, "2"},
+      {560.25, "560"}, {23456.78, "23457"}, {-23456.78, "-23457"},
+  };
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(MyToolViewController::whole(value), text) << value;
+}
+
 class BenefitTool : public accounttest::AccountScreenTest {
  public:
   static void SetUpTestSuite() {
@@ -323,6 +335,10 @@ TEST_F(BenefitTool, ImportAnswersAndRefusals) {
       {"a missing amount writes 0, others are rounded",
        {{"code", 200}, {"survivalFee", "1234.56"}},
        "1235",
+       "0"},
+      {"an amount that rounds to zero writes 0, never -0",
+       {{"code", 200}, {"survivalFee", "-0.4"}, {"dividendFee", "-0.5"}},
+       "0",
        "0"},
       {"the text 0.0 empties",
        {{"code", 200}, {"survivalFee", "0.0"}, {"dividendFee", "99.5"}},
