@@ -1,9 +1,11 @@
 #include "platform/render/window_end_watch.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -12,7 +14,6 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 #define AGENT_X11_WATCH 1
 #endif
 
@@ -21,6 +22,9 @@ namespace platform::render {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr char kStopByte = 'x';  // the watch ends
+constexpr char kWakeByte = 'w';  // the main thread left its reading
 
 int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
@@ -34,6 +38,9 @@ struct WindowEndWatch::State {
   std::function<void()> wake;
   std::atomic<bool> reading{false};
   std::atomic<int64_t> lastRead{0};
+  // The watch waits for its connection alone (no time limit): the main
+  // thread's next leaving of its reading wakes it.
+  std::atomic<bool> asleep{false};
   std::once_flag told;
   int stop[2] = {-1, -1};
   std::thread thread;
@@ -101,7 +108,7 @@ Bool noteClose(Display*, XEvent* event, XPointer data) {
 void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target) {
   // A connection of the watch's own: key presses and the window's end come
   // to every client that asks for them.
-  Display* own = XOpenDisplay(nullptr);
+  Display* own = XOpenDisplay(XDisplayString(target.display));
   if (!own) return;
   XSelectInput(own, target.window, KeyPressMask | StructureNotifyMask);
   Sought sought{target.window, XInternAtom(own, "WM_PROTOCOLS", False),
@@ -134,9 +141,23 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
       // Events read into the queue end the main thread's next wait.
       if (waiting) state->wake();
     }
+    // While the main thread reads its events the watch sleeps (idle, the
+    // process wakes for nothing); once it has left them, it looks a few
+    // times a second.
+    int waitMs = kLookMs;
+    if (state->reading) {
+      state->asleep = true;
+      if (state->reading) waitMs = -1;
+    }
     pollfd fds[2] = {{ConnectionNumber(own), POLLIN, 0}, {state->stop[0], POLLIN, 0}};
-    if (poll(fds, 2, kLookMs) < 0 && errno != EINTR) break;
-    if (fds[1].revents) break;
+    const int ready = poll(fds, 2, waitMs);
+    state->asleep = false;
+    if (ready < 0 && errno != EINTR) break;
+    if (fds[1].revents) {
+      char bytes[16];
+      const auto n = read(state->stop[0], bytes, sizeof bytes);
+      if (n <= 0 || std::memchr(bytes, kStopByte, static_cast<size_t>(n))) break;
+    }
   }
   XCloseDisplay(own);
 }
@@ -169,13 +190,13 @@ WindowEndWatch::WindowEndWatch(SDL_Window* window, std::function<void()> ended,
   state_->wake = std::move(wake);
   state_->lastRead = nowMs();
   const X11Window x11 = x11Of(window);
-  if (!x11.display || pipe2(state_->stop, O_CLOEXEC) != 0) return;
+  if (!x11.display || pipe2(state_->stop, O_CLOEXEC | O_NONBLOCK) != 0) return;
   state_->thread = std::thread([state = state_, x11] { watch(state, x11); });
 }
 
 WindowEndWatch::~WindowEndWatch() {
   if (state_->stop[1] >= 0) {
-    const char byte = 'x';
+    const char byte = kStopByte;
     [[maybe_unused]] auto written = write(state_->stop[1], &byte, 1);
   }
   if (state_->thread.joinable()) state_->thread.join();
@@ -204,6 +225,9 @@ WindowEndWatch::~WindowEndWatch() = default;
 void WindowEndWatch::reading(bool now) {
   state_->lastRead = nowMs();
   state_->reading = now;
+  if (!now && state_->asleep.exchange(false) && state_->stop[1] >= 0) {
+    [[maybe_unused]] auto written = write(state_->stop[1], &kWakeByte, 1);
+  }
 }
 
 }  // namespace platform::render

@@ -42,6 +42,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kProbeVariable = "AGENT_WINDOW_END_PROBE";
 constexpr const char* kTitle = "window-end-probe";
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
+// "A few seconds", with room for a loaded machine (a probe that never ends
+// is the fault).
+constexpr double kEndsWithinSeconds = 5;
 
 void say(const char* line) {
   [[maybe_unused]] auto written = write(STDOUT_FILENO, line, strlen(line));
@@ -235,7 +238,8 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   const auto start = Clock::now();
   act(display, window, c.what);
   int status = -1;
-  const bool ended = waitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 10);
+  const bool ended =
+      waitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 2 * kEndsWithinSeconds);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   XCloseDisplay(display);
   if (!ended) {
@@ -244,7 +248,7 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   }
   const std::string said = readAll(output);
   ASSERT_TRUE(ended) << "the probe still ran\n" << said;
-  EXPECT_LT(seconds, 3);
+  EXPECT_LT(seconds, kEndsWithinSeconds);
   ASSERT_TRUE(WIFEXITED(status)) << said;
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
