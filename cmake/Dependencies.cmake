@@ -12,6 +12,8 @@ find_package(litehtml REQUIRED)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The window plug-in's own look at its X11 window (SDL2 brings the library).
+pkg_check_modules(X11 IMPORTED_TARGET x11)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # The audio and video players.
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0

@@ -92,6 +92,9 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     loop.quit();
   };
   TerminationSignals signals(quit);
+  // Ctrl+Q or the window's close while the main thread is busy, or the
+  // window destroyed from outside: the same end as for a signal.
+  host.watchForEnd([&signals] { signals.requestQuit(); });
   int status = 0;
   if (options.snapshot) {
     const auto file = *options.snapshot;
@@ -120,6 +123,10 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   if (windowed) {
     while (!quitting && host.step(platform::render::WindowHost::kWaitForEvents)) {
     }
+    // Closed from the window (Ctrl+Q, its close button): the rest of the
+    // end, too, keeps to the grace period.
+    if (!quitting) signals.startGracePeriod();
+    host.close();  // its watch calls on `signals` no more
   } else {
     loop.run();
   }

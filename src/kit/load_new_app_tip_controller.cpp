@@ -35,7 +35,7 @@ std::shared_ptr<platform::ui::Button> makeTipButton(const Rect& frame, const std
 
 }  // namespace
 
-// The panel's layout (what the original's interface file held).
+// The panel's layout: its texts, the switch and the two buttons.
 void LoadNewAppTipController::loadView() {
   auto panel = std::make_shared<platform::ui::View>(Rect(0, 0, kWidth, kHeight));
   panel->setBackgroundColor(platform::ui::Color::whiteColor());
@@ -124,6 +124,18 @@ void LoadNewAppTipController::hiddenTip() {
     dimming->removeFromSuperview();
     dimming->removeTarget(nullptr);
   }
+}
+
+bool LoadNewAppTipController::accessibilityPerformEscape() {
+  if (!cancelButton_) return false;
+  cancelButton_->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  return true;
+}
+
+bool LoadNewAppTipController::performReturnKey() {
+  if (!upgradeBut_) return false;
+  upgradeBut_->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  return true;
 }
 
 void LoadNewAppTipController::touchesBegan(const platform::ui::TouchList&,

@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/return_key.h"
 #include "platform/ui/view_controller.h"
 
 // Told when the agent chose to upgrade.
@@ -17,8 +18,10 @@ class LoadNewAppTipControllerDelegate {
 // The new-version tip: a small panel (title, text, "do not remind" switch,
 // upgrade and close buttons) centred over a dimmed control that covers the
 // window. A tap on the dimmed area or on the panel outside its buttons
-// closes it; upgrade closes it and tells the delegate.
-class LoadNewAppTipController : public platform::ui::ViewController {
+// closes it; upgrade closes it and tells the delegate. On the desktop,
+// Escape closes it as "以后再说" does and Return presses "立即升级".
+class LoadNewAppTipController : public platform::ui::ViewController,
+                                public platform::ui::ReturnKeyTarget {
  public:
   static constexpr double kWidth = 270;
   static constexpr double kHeight = 190;
@@ -37,6 +40,10 @@ class LoadNewAppTipController : public platform::ui::ViewController {
   void hiddenTip();
   void touchesBegan(const platform::ui::TouchList& touches,
                     const platform::ui::Event& event) override;
+  // Escape: as "以后再说".
+  bool accessibilityPerformEscape() override;
+  // Return: as "立即升级".
+  bool performReturnKey() override;
 
   // Not kept alive by the tip (the check that shows it holds the tip).
   void setDelegate(std::weak_ptr<LoadNewAppTipControllerDelegate> delegate) {

@@ -129,10 +129,10 @@ void MyGreetingCardDetailModifyView::dismiss() {
 }
 
 bool MyGreetingCardDetailModifyView::accessibilityPerformEscape() {
-  if (textView_ && textView_->isFirstResponder())
-    hiddenKeyBoard();
-  else
-    OnclickCloseButObj();
+  // One key: the typing ends (the keyboard goes, the stand-in text comes
+  // back for an empty text) and the editor closes.
+  if (textView_ && textView_->isFirstResponder()) hiddenKeyBoard();
+  OnclickCloseButObj();
   return true;
 }
 

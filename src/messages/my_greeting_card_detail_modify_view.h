@@ -52,7 +52,8 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   void show();
   void dismiss();
   void OnclickCloseButObj();
-  // Escape: the typing ends first, then the editor closes as "✕" closes it.
+  // Escape: the typing ends and the editor closes as "✕" closes it, with
+  // one key.
   bool accessibilityPerformEscape() override;
   void onDoneBtn();
   void netWork();

@@ -15,6 +15,7 @@
 #include "platform/device/share_service.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/host_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_item.h"
@@ -460,6 +461,29 @@ TEST_F(CardEditing, AnEmptyTextGreysDoneAndTheDimmingLayerClosesWithoutSaving) {
   driver.settle();
   EXPECT_FALSE(onScreen(editor));
   EXPECT_TRUE(receivedBodies("5088").empty());
+}
+
+// On the desktop one Escape, while the text is edited, ends the typing and
+// closes the editor without saving.
+TEST_F(CardEditing, OneEscapeWhileTypingClosesTheEditorWithoutSaving) {
+  auto card = openCard();
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(driver.tap(card->modifiBtn()));
+  driver.settle();
+  auto editor = card->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver.tap(editor->textView()));
+  driver.typeText("新年好");
+  ASSERT_TRUE(editor->textView()->isFirstResponder());
+  platform::render::HostInput desktop;
+  desktop.key(platform::render::HostKey::Escape);
+  driver.settle();
+  EXPECT_FALSE(editor->textView()->isFirstResponder());
+  EXPECT_FALSE(platform::ui::Keyboard::shared().currentInput());
+  EXPECT_FALSE(onScreen(editor)) << "one Escape closes the editor";
+  EXPECT_FALSE(editor->overlayView()->window()) << "with its dimming layer";
+  EXPECT_TRUE(receivedBodies("5088").empty());
+  EXPECT_TRUE(card->view()->window()) << "the card stays";
 }
 
 TEST_F(CardEditing, ARefusalOrAFailureKeepsTheEditorOpen) {

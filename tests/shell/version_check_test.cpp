@@ -5,6 +5,7 @@
 #include "kit/version_update_class.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
+#include "platform/render/host_input.h"
 #include "platform/ui/application.h"
 #include "shell/home_view_controller.h"
 #include "support/shell_fixture.h"
@@ -96,6 +97,28 @@ TEST_F(VersionCheck, TheDimmedAreaOrThePanelCloseTheTipWithoutOpeningAnything) {
   ASSERT_TRUE(driver.tap(shown->titlelabel()));
   EXPECT_FALSE(tip());
   EXPECT_TRUE(platform::ui::Application::shared().openedURLs().empty());
+}
+
+// The desktop's keys: Escape as "以后再说" (closes, opens nothing),
+// Return as "立即升级" (closes and opens the store page).
+TEST_F(VersionCheck, EscapeClosesTheTipAndReturnUpgrades) {
+  launchWithStoreVersion("1.1.0");
+  ASSERT_TRUE(waitFor([&] { return tip() != nullptr; }));
+  auto shown = tip();
+  platform::render::HostInput desktop;
+  desktop.key(platform::render::HostKey::Escape);
+  driver.settle();
+  EXPECT_FALSE(tip()) << "Escape closes the tip";
+  EXPECT_TRUE(platform::ui::Application::shared().openedURLs().empty());
+
+  shown->showTip();
+  ASSERT_TRUE(tip());
+  desktop.key(platform::render::HostKey::Return);
+  driver.settle();
+  EXPECT_FALSE(tip()) << "Return closes the tip";
+  const auto& opened = platform::ui::Application::shared().openedURLs();
+  ASSERT_EQ(opened.size(), 1u) << "Return upgrades";
+  EXPECT_EQ(opened[0], "itms-apps://store.local/us/app/id1000000001?mt=8");
 }
 
 TEST_F(VersionCheck, TheSwitchIsRememberedForTheNextTipOfTheRun) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/render/host_keys.h"
@@ -58,6 +59,12 @@ class DesktopWindow {
   virtual void close() = 0;
   // The pointer's shape (see PointerShape).
   virtual void setPointerShape(PointerShape shape) = 0;
+  // Calls `ended` (once, on a thread of the window's own) when the person
+  // asks the window to end while the main thread is busy and reads no
+  // events (Ctrl+Q, the window's close), or when the window is destroyed
+  // from outside; null stops it. Where the window library offers no such
+  // look (no X11 display), nothing is called.
+  virtual void watchForEnd(std::function<void()> ended) = 0;
   // The desktop's clipboard, as text.
   virtual std::string clipboardText() = 0;
   virtual void setClipboardText(const std::string& text) = 0;

@@ -144,7 +144,7 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
     performEscape();
     return;
   }
-  if (key == HostKey::Return && pressDefaultButton()) return;
+  if (key == HostKey::Return && (pressDefaultButton() || pressPopUpDefault())) return;
   if (key == HostKey::Left && modifiers.alt) {
     pressBackItem();
     return;

@@ -11,8 +11,10 @@
 #include "platform/ui/control.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/return_key.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -183,6 +185,21 @@ bool pressDefaultButton() {
       ui::Application::shared().alertWindow().frontPanel());
   if (panel) panel->pressButton(panel->defaultButtonIndex());
   return true;
+}
+
+bool pressPopUpDefault() {
+  if (ui::Application::shared().isIgnoringInteractionEvents()) return false;
+  auto target = [](const ui::View& view) -> ui::ReturnKeyTarget* {
+    if (auto* own = dynamic_cast<ui::ReturnKeyTarget*>(const_cast<ui::View*>(&view))) return own;
+    return dynamic_cast<ui::ReturnKeyTarget*>(view.viewControllerPtr());
+  };
+  for (const auto& window : windowsTopFirst())
+    if (visitFrontToBack(window, [&](const ui::ViewPtr& view) {
+          auto* pop = target(*view);
+          return pop && pop->performReturnKey();
+        }))
+      return true;
+  return false;
 }
 
 }  // namespace platform::render

@@ -19,6 +19,10 @@ bool performEscape();
 // Return with an alert or action sheet up: its only or default button is
 // pressed (true: the panel took the key, pressed or not). False without one.
 bool pressDefaultButton();
+// Return with a pop-up up that has a default button (a ReturnKeyTarget,
+// front to back): it is pressed. False without one, or while a screen
+// slides in or out.
+bool pressPopUpDefault();
 // Tab and Shift+Tab: the next (or previous) text input of the front screen
 // becomes the first responder, in reading order (top to bottom, then left
 // to right), round from the last to the first; inputs that are hidden,

@@ -109,8 +109,13 @@ void WindowHost::close() {
   if (!window_) return;
   ui::Pasteboard::general().connect(nullptr, nullptr);
   RunLoop::main().setWakeHandler(nullptr);
+  window_->watchForEnd(nullptr);
   window_->close();
   window_.reset();
+}
+
+void WindowHost::watchForEnd(std::function<void()> ended) {
+  if (window_) window_->watchForEnd(std::move(ended));
 }
 
 void WindowHost::quit() {

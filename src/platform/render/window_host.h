@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,11 @@ class WindowHost {
   int windowHeight() const { return windowHeight_; }
   double zoom() const { return zoom_; }
   void close();
+  // Calls `ended` (once, from another thread) when the person asks the
+  // window to end while the main thread is busy and reads no events
+  // (Ctrl+Q, its close), or when the window is destroyed from outside; null
+  // stops it (so does close()). See DesktopWindow::watchForEnd.
+  void watchForEnd(std::function<void()> ended);
 
  private:
   void quit();

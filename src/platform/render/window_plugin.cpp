@@ -5,15 +5,24 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/plugin.h"
 #include "platform/render/desktop_window.h"
+#include "platform/render/window_end_watch.h"
 
 namespace {
 
 using platform::render::DesktopEvent;
 using platform::render::PointerShape;
+
+// SDL's default drops the click that brings the window to the front, when
+// another window was active; here it acts, as on other desktop programs.
+// Set before the video starts, so that every window is made with it.
+void setWindowHints() {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
 
 class SdlWindow : public platform::render::DesktopWindow {
  public:
@@ -41,10 +50,14 @@ class SdlWindow : public platform::render::DesktopWindow {
     }
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
+    platform::render::guardX11Errors(window_);
     return true;
   }
 
   void wake() override {
+    // A window destroyed from outside takes no wake-up (SDL sends it to the
+    // window); the main thread sees the end without one.
+    if (platform::render::x11WindowGone()) return;
     if (wakeEvent_ == static_cast<Uint32>(-1) || wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
@@ -72,14 +85,35 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   bool nextEvent(DesktopEvent& out, int waitMs) override {
+    // Destroyed from outside: the window ends as when it is closed.
+    if (window_ && platform::render::x11WindowGone()) {
+      out = DesktopEvent();
+      out.kind = DesktopEvent::Kind::Quit;
+      return true;
+    }
     // A wake from now on pushes its event again.
     wakePending_ = false;
+    if (endWatch_) endWatch_->reading(true);
     SDL_Event event;
+    bool found = false;
     while (waitMs >= 0 ? SDL_WaitEventTimeout(&event, waitMs) : SDL_PollEvent(&event)) {
-      if (translate(event, out)) return true;
+      if ((found = translate(event, out))) break;
       waitMs = -1;  // one came: take only what else waits
     }
-    return false;
+    if (endWatch_) endWatch_->reading(false);
+    if (!found && window_ && platform::render::x11WindowGone()) {
+      out = DesktopEvent();
+      out.kind = DesktopEvent::Kind::Quit;
+      return true;
+    }
+    return found;
+  }
+
+  void watchForEnd(std::function<void()> ended) override {
+    endWatch_.reset();
+    if (!ended || !window_) return;
+    endWatch_ = std::make_unique<platform::render::WindowEndWatch>(window_, std::move(ended),
+                                                                   [this] { wake(); });
   }
 
   void setPointerShape(PointerShape shape) override {
@@ -105,6 +139,7 @@ class SdlWindow : public platform::render::DesktopWindow {
   void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
 
   void close() override {
+    endWatch_.reset();
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -123,7 +158,11 @@ class SdlWindow : public platform::render::DesktopWindow {
 
  private:
   bool startVideo() {
-    if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video_) {
+      platform::render::prepareX11();
+      setWindowHints();
+      video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
     return video_;
   }
 
@@ -256,6 +295,7 @@ class SdlWindow : public platform::render::DesktopWindow {
   bool video_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // ends a wait; the host skips it
   std::atomic<bool> wakePending_{false};
+  std::unique_ptr<platform::render::WindowEndWatch> endWatch_;  // stopped before the window goes
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/notification_center.h"
@@ -671,6 +672,31 @@ TEST_F(WindowHostBackTest, CtrlQEndsTheApplication) {
   EXPECT_FALSE(host.step(0));
   EXPECT_FALSE(host.isOpen());
   EXPECT_EQ(delegate->ends, 1);
+}
+
+// The click that brings the window to the front, with another window
+// active, acts: the hint is there before SDL's video starts, so the window
+// is made with it.
+TEST_F(WindowHostTest, TheFirstClickIntoAnInactiveWindowActs) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "0");
+  struct Seen {
+    bool clickThrough = false;
+    bool videoWasUp = false;
+  } seen;
+  auto note = [](void* data, const char*, const char*, const char* value) {
+    auto* seen = static_cast<Seen*>(data);
+    if (!value || std::string(value) != "1") return;
+    seen->clickThrough = true;
+    seen->videoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  };
+  SDL_AddHintCallback(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, note, &seen);
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  const bool opened = host.open({"test", 1});
+  SDL_DelHintCallback(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, note, &seen);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(seen.clickThrough);
+  EXPECT_FALSE(seen.videoWasUp) << "set before the video and its window";
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
 TEST_F(WindowHostTest, WithoutADisplayNothingOpens) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace platform::render {
+
+// The window plug-in's own look at its X11 window, beside what SDL2 reads
+// on the main thread (nothing of this on another display):
+// - X errors about the window are passed over and tell that it is gone: a
+//   window destroyed from outside ends the application as a close does,
+//   not by Xlib's default handler (which exits with status 1);
+// - a thread of its own sees, while the main thread is busy and reads no
+//   events, Ctrl+Q pressed in the window, the window's close asked by the
+//   desktop, and the window destroyed from outside.
+
+// Before SDL's video starts: Xlib locks its connections (so that the
+// watch's thread may look into SDL's), and X errors come to the plug-in's
+// handler.
+void prepareX11();
+// Marks the window whose errors tell that it is gone (on X11).
+void guardX11Errors(SDL_Window* window);
+// True once the window of guardX11Errors was destroyed from outside.
+bool x11WindowGone();
+
+class WindowEndWatch {
+ public:
+  // `ended` is called once, on the watch's thread; `wake` ends a wait of
+  // the main thread for events.
+  WindowEndWatch(SDL_Window* window, std::function<void()> ended, std::function<void()> wake);
+  ~WindowEndWatch();
+  WindowEndWatch(const WindowEndWatch&) = delete;
+  WindowEndWatch& operator=(const WindowEndWatch&) = delete;
+
+  // The main thread enters (true) or leaves (false) its reading of events.
+  void reading(bool now);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,266 @@
+// The window's end on a real X display (Xvfb, started here; the tests skip
+// without it), in a process of its own (this test program again, running only
+// the probe): Ctrl+Q, the desktop's close and the window destroyed from
+// outside reach the application while its main thread is busy, and a window
+// destroyed from outside while it is idle ends the window as a close does.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/render/window_host.h"
+#include "platform/ui/testing/ui_test.h"
+#include "support/test_env.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProbeVariable = "AGENT_WINDOW_END_PROBE";
+constexpr const char* kTitle = "window-end-probe";
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+// "A few seconds", with room for a loaded machine (a probe that never ends
+// is the fault).
+constexpr double kEndsWithinSeconds = 5;
+
+void say(const char* line) {
+  [[maybe_unused]] auto written = write(STDOUT_FILENO, line, strlen(line));
+}
+
+// The probe: a window of the host, its end watched as the application
+// watches it; busy, the main thread spins in one task from the start.
+class WindowEndProbe : public platform::ui::UiTest {};
+
+TEST_F(WindowEndProbe, Run) {
+  const char* mode = std::getenv(kProbeVariable);
+  if (!mode) GTEST_SKIP() << "started by the tests below";
+  const bool busy = std::string(mode) == "busy";
+  auto& loop = platform::RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  showWindow(std::make_shared<platform::ui::ViewController>());
+  platform::render::WindowHost host;
+  ASSERT_TRUE(host.open({kTitle, 1}));
+  host.watchForEnd([busy] {
+    say("end asked\n");
+    if (busy) _exit(0);  // as the application's grace period would end it
+  });
+  // Idle, tasks come from another thread now and then, as answers do: each
+  // wakes the window's wait.
+  std::atomic<bool> closed{false};
+  std::thread poster([&] {
+    while (!closed) {
+      loop.post([] {});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  loop.postAfter(0.5, [busy] {
+    say("probe ready\n");
+    while (busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  host.run();
+  closed = true;
+  poster.join();
+  say("window closed\n");
+}
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& output) {
+  std::vector<char*> cargs;
+  for (auto& a : args) cargs.push_back(const_cast<char*>(a.c_str()));
+  cargs.push_back(nullptr);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+  cenv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The probe's top-level window on the display, 0 while there is none.
+Window findProbeWindow(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name && std::string(name) == kTitle)
+      found = children[i];
+    if (name) XFree(name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+enum class Act { CtrlQ, Close, Destroy };
+
+void act(Display* display, Window window, Act what) {
+  XEvent event{};
+  switch (what) {
+    case Act::CtrlQ:
+      event.xkey.type = KeyPress;
+      event.xkey.display = display;
+      event.xkey.window = window;
+      event.xkey.root = DefaultRootWindow(display);
+      event.xkey.time = CurrentTime;
+      event.xkey.same_screen = True;
+      event.xkey.keycode = XKeysymToKeycode(display, XK_q);
+      event.xkey.state = ControlMask;
+      XSendEvent(display, window, True, KeyPressMask, &event);
+      break;
+    case Act::Close:
+      // As a window manager asks: to the client that made the window.
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, window, False, NoEventMask, &event);
+      break;
+    case Act::Destroy:
+      XDestroyWindow(display, window);
+      break;
+  }
+  XSync(display, False);
+}
+
+struct Case {
+  const char* name;
+  const char* mode;
+  Act what;
+  const char* said;  // what the probe wrote last
+};
+
+class WindowEnd : public ::testing::TestWithParam<Case> {
+ public:
+  static void SetUpTestSuite() {
+    if (access(kXvfb, X_OK) != 0) return;
+    for (int tries = 0; tries < 20 && xvfb_ < 0; ++tries) {
+      const int number = 300 + (getpid() + tries * 7) % 600;
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
+      display_ = ":" + std::to_string(number);
+      xvfb_ = spawn({kXvfb, display_, "-nolisten", "tcp", "-screen", "0", "800x1200x24"},
+                    {"PATH=/usr/bin:/bin"}, testenv::freshDir("xvfb") / "xvfb.txt");
+      const auto socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (xvfb_ > 0 && !waitFor([&] { return std::filesystem::exists(socket); }, 10)) {
+        kill(xvfb_, SIGTERM);
+        waitpid(xvfb_, nullptr, 0);
+        xvfb_ = -1;
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    if (xvfb_ <= 0) return;
+    kill(xvfb_, SIGTERM);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+  }
+
+ protected:
+  static inline pid_t xvfb_ = -1;
+  static inline std::string display_;
+};
+
+TEST_P(WindowEnd, TheEndReachesTheApplication) {
+  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
+  const Case c = GetParam();
+  const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=") ||
+        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("ASAN_OPTIONS="))
+      continue;
+    env.emplace_back(entry);
+  }
+  env.push_back("DISPLAY=" + display_);
+  env.push_back(std::string(kProbeVariable) + "=" + c.mode);
+  // SDL keeps its D-Bus connection (for the screen saver) to the process's
+  // end: no leak of the program's.
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const pid_t probe = spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
+  ASSERT_GT(probe, 0);
+  ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
+      << readAll(output);
+  // Busy: longer than the watch waits before it looks for itself.
+  if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_TRUE(display);
+  const Window window = findProbeWindow(display);
+  ASSERT_NE(window, 0u);
+  const auto start = Clock::now();
+  act(display, window, c.what);
+  int status = -1;
+  const bool ended =
+      waitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 2 * kEndsWithinSeconds);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  XCloseDisplay(display);
+  if (!ended) {
+    kill(probe, SIGKILL);
+    waitpid(probe, nullptr, 0);
+  }
+  const std::string said = readAll(output);
+  ASSERT_TRUE(ended) << "the probe still ran\n" << said;
+  EXPECT_LT(seconds, kEndsWithinSeconds);
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnX11, WindowEnd,
+                         ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "end asked"},
+                                           Case{"busyClose", "busy", Act::Close, "end asked"},
+                                           Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
+                                           Case{"idleDestroyed", "idle", Act::Destroy,
+                                                "window closed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
