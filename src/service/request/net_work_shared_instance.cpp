@@ -351,12 +351,15 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
 }
 
 bool NetWorkSharedInstance::takeForDelivery(const std::shared_ptr<Call>& call) {
-  if (ended_) return false;
   {
     std::lock_guard lock(mutex_);
     auto it = std::find(requestArray_.begin(), requestArray_.end(), call);
     if (it == requestArray_.end()) return false;  // cancelled or dropped meanwhile
     requestArray_.erase(it);
+  }
+  if (ended_) {
+    forget(call);
+    return false;
   }
   if (!SharedInstance::sharedInstance().signInHasEnded(call->signIn)) return true;
   // Asked for an agent who has signed out since: nobody is told.
