@@ -7,6 +7,10 @@
 //   1: the input is a "result" text R
 //   2: the input is the deciphered text (enciphered here with the fixed key)
 //   3: the input is the compressed bytes (read as Latin-1 and enciphered here)
+// The seeds hold small answers that inflate far (to millions of empty
+// objects or arrays, to blanks) and deep or wide JSON: with the per-input
+// time limit of scripts/fuzz-briefly.sh, a road that inflates or parses
+// without bound shows as a time-out or as memory past the limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang (in build/fuzz), the request
 # layer's answer path, agentsim's request path, the web view's document
 # building and the vCard reading, and runs each for about five seconds from
-# its seeds (fuzz/seeds/answer, request, html, vcard); a crash fails the run.
+# its seeds (fuzz/seeds/answer, request, html, vcard); a crash, an input
+# that runs past the per-input time limit or memory past the limit fails
+# the run.
 # Without clang it says so and succeeds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -28,7 +30,9 @@ for target in answer request html vcard; do
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"
-  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  # An input that takes longer than a few seconds is a fault of its own (a
+  # small answer that inflates, a page that backtracks): -timeout reports it.
+  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
   rm -rf "$corpus" "$work"

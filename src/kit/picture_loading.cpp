@@ -11,6 +11,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_controller.h"
 #include "service/request/server_address.h"
+#include "service/session/shared_instance.h"
 
 namespace {
 
@@ -43,17 +44,21 @@ void loadImage(const std::shared_ptr<platform::ui::ImageView>& view,
   auto request = platform::HttpRequest::getPicture(url);
   std::weak_ptr<platform::ui::ImageView> target = view;
   const platform::ui::ImageView* key = view.get();
+  // A picture asked for under a sign-in (an agent's portrait) is not shown
+  // once that agent has signed out.
+  const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
+  auto ended = [signIn] { return SharedInstance::sharedInstance().signInHasEnded(signIn); };
   request->onFailed = [key, load](platform::HttpRequest&) { endLoad(key, load); };
-  request->onFinished = [target, key, load](platform::HttpRequest& r) {
-    if (target.expired()) {
+  request->onFinished = [target, key, load, ended](platform::HttpRequest& r) {
+    if (target.expired() || ended()) {
       endLoad(key, load);
       return;
     }
     using Picture = std::shared_ptr<platform::ui::Image>;
     platform::runInBackground<Picture>(
         [bytes = r.response().body] { return platform::ui::Image::fromPngData(bytes); },
-        [target, key, load](Picture image) {
-          if (!endLoad(key, load)) return;  // a later load owns the view
+        [target, key, load, ended](Picture image) {
+          if (!endLoad(key, load) || ended()) return;  // a later load or agent owns the view
           auto view = target.lock();
           if (view && image) view->setImage(image);
         });

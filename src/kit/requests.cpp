@@ -275,8 +275,11 @@ void Requests::send(const std::string& serviceCode, nlohmann::json body,
 void Requests::after(double seconds, std::function<void()> step) {
   auto& steps = state_->steps;
   std::erase_if(steps, [](const platform::TimerHandle& timer) { return !timer.isValid(); });
+  // A step asked for under a sign-in goes with it, as its requests do.
+  const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
   steps.push_back(platform::RunLoop::main().postAfter(
-      seconds, [weak = std::weak_ptr<State>(state_), step = std::move(step)] {
+      seconds, [weak = std::weak_ptr<State>(state_), step = std::move(step), signIn] {
+        if (SharedInstance::sharedInstance().signInHasEnded(signIn)) return;
         if (auto state = weak.lock()) state->runStep(step);
       }));
 }

@@ -30,6 +30,12 @@ class Responder;
 // dropped from its stack, removed or dismissed, its outstanding requests
 // are cancelled and their overlays come down; at the latest the owner's end
 // (this object's destruction) cancels them without drawing anything.
+//
+// Every request belongs to the sign-in it was sent under: a sign-out drops
+// that sign-in's requests (their overlays come down and ending runs, as
+// after a request the layer dropped) and an answer that comes for one
+// afterwards is never handed over, so a screen or view that outlives a
+// sign-out never shows the next agent what was asked for the one before.
 namespace kit {
 
 class Requests {
@@ -52,9 +58,9 @@ class Requests {
             RequestHandler success, RequestHandler refusal = nullptr);
 
   // Runs step after the delay, as a callback of these requests: only while
-  // the owner lives and has not left (held for the length of the step);
-  // leaving and cancelAll drop it. For a request a screen sends later (a
-  // pull-to-refresh's pause, a second try).
+  // the owner lives and has not left (held for the length of the step) and
+  // the sign-in it was asked under lasts; leaving and cancelAll drop it. For a request a screen
+  // sends later (a pull-to-refresh's pause, a second try).
   void after(double seconds, std::function<void()> step);
 
   // Drops every outstanding request and delayed step: no callback of theirs

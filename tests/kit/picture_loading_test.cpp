@@ -9,8 +9,11 @@
 
 #include "kit_test_support.h"
 #include "platform/foundation/work_in_flight.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/huge_answer_server.h"
+#include "platform/net/local_server.h"
 #include "platform/ui/image_view.h"
+#include "service/session/shared_instance.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -69,6 +72,39 @@ TEST_F(PictureLoadingTest, AGigabytePictureAScreenWaitsForIsNoPicture) {
     EXPECT_FALSE(*decoded);
     EXPECT_LT(server.sent(), kPictureCap + kSlack);
   }
+}
+
+// An agent's portrait asked for before she signed out is not shown to the
+// agent who signs in next, whenever it arrives.
+TEST_F(PictureLoadingTest, APortraitOfASignInThatEndedIsNotShown) {
+  nettest::LocalServer portraits;
+  const auto picture = Image::draw({8, 8}, 1, [](platform::ui::GraphicsContext&) {});
+  const auto png = picture->pngData();
+  portraits.routes().Get("/portrait", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(png.begin(), png.end()), "image/png");
+  });
+  portraits.start();
+  auto& session = SharedInstance::sharedInstance();
+  auto placeholder = Image::draw({60, 60}, 1, [](platform::ui::GraphicsContext&) {});
+  auto head = std::make_shared<ImageView>(platform::ui::Rect{0, 0, 60, 60});
+  screen->view()->addSubview(head);
+
+  session.setAlreadyLanded(true);
+  kit::fetchPictureAtUrl(head, placeholder, portraits.url("/portrait"));
+  ASSERT_TRUE(testsupport::waitFor([&] { return platform::workInFlight() == 0; }));
+  ASSERT_NE(head->image(), placeholder) << "shown while its sign-in lasts";
+
+  {
+    auto held = platform::AnswerGate::forUrlContaining("/portrait");
+    kit::fetchPictureAtUrl(head, placeholder, portraits.url("/portrait"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return held.holding() == 1; }));
+    session.setAlreadyLanded(false);
+    session.setAlreadyLanded(true);
+    held.open();
+  }
+  ASSERT_TRUE(testsupport::waitFor([&] { return platform::workInFlight() == 0; }));
+  EXPECT_EQ(head->image(), placeholder);
+  session.setAlreadyLanded(false);
 }
 
 }  // namespace

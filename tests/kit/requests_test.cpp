@@ -359,3 +359,46 @@ TEST_F(ScreenRequests, AnAlertReportsItsDismissalOnceItIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every request belongs to the sign-in it was sent under: a sign-out drops
+// it (its overlay comes down, ending runs), and its answer, held until the
+// next agent has signed in, reaches nobody; a step left for later goes the
+// same way. The next sign-in's requests go on.
+TEST_F(ScreenRequests, RequestsOfASignInEndWithIt) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  const size_t before = layerPending();
+  int ran = 0;
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    screen->ask();
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay);
+    screen->requests.after(1.0, [&] { ++ran; });
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    session().setAlreadyLanded(false);  // the agent signs out
+    session().setAlreadyLanded(true);   // and the next one signs in
+    driver.settle();
+    EXPECT_EQ(layerPending(), before);
+    EXPECT_EQ(screen->requests.outstanding(), 0u);
+    EXPECT_FALSE(overlay->isShowing());
+    held.open();
+    settleRequests();
+    platform::RunLoop::main().runFor(1.5);
+    driver.settle();
+  }
+  EXPECT_TRUE(screen->answers.empty());
+  EXPECT_EQ(screen->failures, 0);
+  EXPECT_EQ(screen->endings, 1);
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(alertMessages().empty());
+
+  screen->ask();
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(screen->answers.size(), 1u);
+}
+
+}  // namespace

@@ -8,6 +8,9 @@ namespace platform::setting {
 inline constexpr const char* kRequestDeadline = "requestDeadline";
 // Bytes an envelope answer may have; a larger one fails the request.
 inline constexpr const char* kMaxAnswerBytes = "maxAnswerBytes";
+// Bytes an envelope answer's result may inflate to; a larger one is refused
+// as a broken answer.
+inline constexpr const char* kMaxAnswerTextBytes = "maxAnswerTextBytes";
 // Bytes a web page and a picture may have; a larger one fails as a broken one.
 inline constexpr const char* kMaxPageBytes = "maxPageBytes";
 inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";

@@ -25,7 +25,8 @@ std::optional<std::string> gzipCompress(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput) {
+std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (bytes.empty()) return std::string();
   if (bytes.size() > UINT_MAX / 2) return std::nullopt;
   z_stream zs{};
@@ -51,6 +52,7 @@ std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput)
     if (zs.total_out >= out.size()) {
       if (out.size() >= maxOutput) {
         rc = Z_MEM_ERROR;
+        if (tooLarge) *tooLarge = true;
         break;
       }
       out.resize(std::min(out.size() + std::max(half, out.size() / 2), maxOutput));

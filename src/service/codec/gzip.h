@@ -13,8 +13,10 @@ std::optional<std::string> gzipCompress(std::string_view bytes);
 
 // Inflate with automatic gzip or zlib header detection. Only a stream that
 // reaches its end counts: truncated or corrupt input gives no value, and so
-// does an output larger than maxOutput. Empty input is passed through.
+// does an output larger than maxOutput (*tooLarge, when given, then says
+// so). Empty input is passed through.
 inline constexpr size_t kMaxInflatedSize = size_t{64} << 20;
-std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput = kMaxInflatedSize);
+std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput = kMaxInflatedSize,
+                                       bool* tooLarge = nullptr);
 
 }  // namespace service

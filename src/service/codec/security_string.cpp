@@ -34,7 +34,9 @@ std::optional<std::string> SecurityString::compressAndEncryption_3DES(std::strin
 
 std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_view result,
                                                                    std::string_view key,
-                                                                   size_t maxInflated) {
+                                                                   size_t maxInflated,
+                                                                   bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   // The deciphered bytes read as UTF-8 text, then that text in Latin-1: one
   // pass, which also refuses bytes that are not UTF-8.
   auto cipher = base64Decode(result);
@@ -43,7 +45,7 @@ std::optional<std::string> SecurityString::DecryptionAndDecompress(std::string_v
   if (!text) return std::nullopt;
   auto packed = platform::utf8ToLatin1(*text);
   if (!packed) return std::nullopt;
-  auto gb = inflateAuto(*packed, maxInflated);
+  auto gb = inflateAuto(*packed, maxInflated, tooLarge);
   if (!gb) return std::nullopt;
   return envelopeFromGb18030(*gb);
 }

@@ -22,10 +22,12 @@ class SecurityString {
   // The answer's enciphered text R back to the decoded JSON text (UTF-8).
   // An empty key means the fixed key text. No value when R is not Base64,
   // does not decipher, is not a complete gzip or zlib stream, or is not
-  // GB18030, or when it inflates to more than maxInflated bytes.
+  // GB18030, or when it inflates to more than maxInflated bytes (*tooLarge,
+  // when given, then says so).
   static std::optional<std::string> DecryptionAndDecompress(std::string_view result,
                                                             std::string_view key,
-                                                            size_t maxInflated = kMaxInflatedSize);
+                                                            size_t maxInflated = kMaxInflatedSize,
+                                                            bool* tooLarge = nullptr);
 
   // 32 lower-case hexadecimal digits: MD5 of token + envelope text + token.
   static std::string encryptin_MD5(std::string_view envelopeText, std::string_view appToken);

@@ -1,16 +1,29 @@
 #include "service/request/answer_reading.h"
 
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/log_output.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/text_encoding.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
+#include "service/request/answer_json.h"
+
+AnswerBounds AnswerBounds::fromSettings() {
+  AnswerBounds bounds;
+  bounds.maxTextBytes = static_cast<size_t>(platform::Settings::shared().number(
+      platform::setting::kMaxAnswerTextBytes, static_cast<double>(bounds.maxTextBytes)));
+  return bounds;
+}
 
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
-                         const std::string& serviceCode, std::string_view sessionKey) {
+                         const std::string& serviceCode, std::string_view sessionKey,
+                         const AnswerBounds& bounds) {
   AnswerReading out;
   auto text = platform::toUtf8(body, charset);
-  auto envelope = text ? service::parseJson(*text) : std::nullopt;
+  auto envelope = text ? answerjson::parseBounded(*text, bounds.maxValues) : std::nullopt;
+  text.reset();
   if (!envelope || !envelope->is_object()) {
     platform::log("answer " + serviceCode, "not JSON");
     return out;
@@ -21,15 +34,30 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
     return out;
   }
   const nlohmann::json& result = service::member((*envelope)["body"], "result");
-  auto decoded =
-      service::decodeAnswerResult(result, service::member(out.header, "auth"), sessionKey);
+  std::optional<nlohmann::json> decoded;
+  bool tooLarge = false;
+  if (result.is_string()) {
+    auto decodedText = service::SecurityString::DecryptionAndDecompress(
+        result.get_ref<const std::string&>(),
+        service::answerKeyText(service::member(out.header, "auth"), sessionKey),
+        bounds.maxTextBytes, &tooLarge);
+    envelope.reset();  // the enciphered result is no longer needed
+    if (decodedText)
+      decoded = answerjson::parseBounded(*decodedText, bounds.maxValues, answerjson::kMaxDepth,
+                                         &tooLarge);
+  }
+  if (tooLarge) {
+    platform::log("answer " + serviceCode, "refused: larger than an answer may be");
+    out.kind = AnswerReading::Kind::kTooLarge;
+    return out;
+  }
   if (!decoded || !decoded->is_object()) {
     platform::log("answer " + serviceCode, "undecodable result");
     out.kind = AnswerReading::Kind::kUndecodable;
     return out;
   }
   if (platform::logIsWritten())
-    platform::log("answer " + serviceCode, service::compactJson(platform::redactJson(*decoded)));
+    platform::log("answer " + serviceCode, answerjson::logHead(*decoded));
   out.kind = AnswerReading::Kind::kDecoded;
   out.answer = std::move(*decoded);
   return out;

@@ -11,6 +11,7 @@
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
 #include "service/request/answer_reading.h"
+#include "service/request/answer_worker.h"
 #include "service/request/main_thread.h"
 #include "service/request/present_text.h"
 #include "service/request/service_codes.h"
@@ -29,7 +30,19 @@ std::mutex gCreationMutex;
 // The layer in use: made on first use, never destroyed by a static
 // destructor (its calls hold screens' callbacks); ended by endAll().
 std::shared_ptr<NetWorkSharedInstance>& sharedSlot() {
-  static auto* slot = new std::shared_ptr<NetWorkSharedInstance>;
+  static auto* slot = [] {
+    // A sign-out drops the requests of the sign-in that ended, in whichever
+    // layer is in use then.
+    SharedInstance::setSignOutHandler([](uint64_t ended) {
+      std::shared_ptr<NetWorkSharedInstance> layer;
+      {
+        std::lock_guard lock(gCreationMutex);
+        layer = sharedSlot();
+      }
+      if (layer) layer->signInEnded(ended);
+    });
+    return new std::shared_ptr<NetWorkSharedInstance>;
+  }();
   return *slot;
 }
 
@@ -79,6 +92,7 @@ struct NetWorkSharedInstance::Call {
   CompletionBlock completion;
   std::shared_ptr<platform::HttpRequest> request;
   std::string appToken;  // the token it went out with
+  uint64_t signIn = 0;   // the sign-in it was made under; 0: none
   bool silent() const { return tag == kTagSilent; }
 };
 
@@ -182,8 +196,9 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
   call->fail = std::move(fail);
 
   call->ticket = ++lastTicket_;
+  call->signIn = session.currentSignIn();
   if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
-    onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
+    failUnsent(call);
     return call->ticket;
   }
   showCurrentOverlay();
@@ -232,8 +247,9 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
   call->completion = std::move(completion);
 
   call->ticket = ++lastTicket_;
+  call->signIn = session.currentSignIn();
   if (!prepareRequest(*call, url, std::move(body), std::move(extraHeader))) {
-    onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
+    failUnsent(call);
     return call->ticket;
   }
   send(call);
@@ -321,12 +337,46 @@ size_t NetWorkSharedInstance::pendingRequestCount() const {
 
 void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
                                             platform::HttpRequest& request) {
+  // Deciphering, inflating and parsing grow with the answer: they run off
+  // the main thread, and the reading comes back here to be handed over.
   const auto& response = request.response();
-  const auto reading = readAnswer(response.body, response.charset(), call->serviceCode,
-                                  SharedInstance::sharedInstance().key());
+  readAnswerOffMainThread(
+      [body = response.body, charset = response.charset(), code = call->serviceCode,
+       key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings()] {
+        return readAnswer(body, charset, code, key, bounds);
+      },
+      [self = shared_from_this(), call](AnswerReading reading) {
+        self->answerRead(call, reading);
+      });
+}
+
+bool NetWorkSharedInstance::takeForDelivery(const std::shared_ptr<Call>& call) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(requestArray_.begin(), requestArray_.end(), call);
+    if (it == requestArray_.end()) return false;  // cancelled or dropped meanwhile
+    requestArray_.erase(it);
+  }
+  if (ended_) {
+    forget(call);
+    return false;
+  }
+  if (!SharedInstance::sharedInstance().signInHasEnded(call->signIn)) return true;
+  // Asked for an agent who has signed out since: nobody is told.
+  platform::log("answer " + call->serviceCode, "dropped: its sign-in has ended");
+  forget(call);
+  return false;
+}
+
+void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call,
+                                       const AnswerReading& reading) {
+  if (!takeForDelivery(call)) return;
   bool tokenRefused = false;
   switch (reading.kind) {
     case AnswerReading::Kind::kNotJson:
+    case AnswerReading::Kind::kTooLarge:
+      // A body that is not JSON, or an answer past the bounds of what an
+      // answer may be: a broken answer.
       if (!call->silent()) showAlertInfo(kNetworkTrouble);
       break;
     case AnswerReading::Kind::kHeaderOnly:
@@ -364,13 +414,38 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
   if (tokenRefused) appTokenRefused();
 }
 
+void NetWorkSharedInstance::failUnsent(const std::shared_ptr<Call>& call) {
+  {
+    std::lock_guard lock(mutex_);
+    requestArray_.push_back(call);
+  }
+  onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });
+}
+
 void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
+  if (!takeForDelivery(call)) return;
   platform::log("request failed " + call->serviceCode,
                 call->request ? call->request->errorMessage() : std::string("not sent"));
   hideCurrentOverlay();
   if (call->completion) call->completion();
   if (call->fail) call->fail(kNetworkTrouble, false);
   forget(call);
+}
+
+void NetWorkSharedInstance::signInEnded(uint64_t signIn) {
+  std::vector<std::shared_ptr<Call>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& call : requestArray_)
+      if (call->signIn == signIn) dropped.push_back(call);
+  }
+  if (dropped.empty()) return;
+  platform::log("sign-out", std::to_string(dropped.size()) + " requests of the sign-in dropped");
+  for (const auto& call : dropped) {
+    auto request = call->request;
+    forget(call);
+    if (request) request->clearCallbacksAndCancel();
+  }
 }
 
 void NetWorkSharedInstance::showAlertInfo(const std::string& message) {

@@ -13,6 +13,7 @@ namespace platform {
 class HttpRequest;
 }
 class LoginResponseVO;
+struct AnswerReading;
 
 // (result, ok): the decoded answer and true for code 200; the server's
 // message (a JSON text) and false for a refusal; for "5086" the whole answer
@@ -84,14 +85,28 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // Requests started and not yet handled.
   size_t pendingRequestCount() const;
 
+  // A sign-out: every request made under that sign-in is dropped as by
+  // cancel(), and an answer that comes for one later is never handed over
+  // (the session calls it; see SharedInstance::setSignOutHandler).
+  void signInEnded(uint64_t signIn);
+
  private:
   struct Call;
   // Builds the signed envelope and the HTTP request of the call.
   bool prepareRequest(Call& call, const std::string& url, nlohmann::json body,
                       nlohmann::json extraHeader);
   void send(std::shared_ptr<Call> call);
+  // The answer has come: it is read off the main thread, then handed over
+  // by answerRead (main thread).
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
+  void answerRead(const std::shared_ptr<Call>& call, const AnswerReading& reading);
   void requestFailed(const std::shared_ptr<Call>& call);
+  // A request that could not be made ends as a failed one, on the main thread.
+  void failUnsent(const std::shared_ptr<Call>& call);
+  // Takes the call out of the requests still out to hand its outcome over:
+  // false when it was cancelled or dropped meanwhile, when the layer has
+  // ended, or when its sign-in has ended (it is forgotten then).
+  bool takeForDelivery(const std::shared_ptr<Call>& call);
   void forget(const std::shared_ptr<Call>& call);
   // The end of an authentication: its waiters are told on the main thread.
   void authenticationEnded(bool authenticated);

@@ -7,11 +7,14 @@
 std::shared_ptr<LoginResponseVO> fillSessionFromSignIn(const nlohmann::json& answer,
                                                        const std::string& password) {
   auto& session = SharedInstance::sharedInstance();
-  session.setAlreadyLanded(true);
   auto record = LoginResponseVO::initWithDictionary(answer);
   std::shared_ptr<AgentVO> agent = record ? record->agentVO : nullptr;
   const std::string agentId =
       agent && agent->agentId ? agent->agentId->decimalText() : std::string("0");
+  // Another agent signing in over a sign-in ends it first: what was asked
+  // for the one before is not handed to this one.
+  if (session.alreadyLanded() && session.userId() != agentId) session.setAlreadyLanded(false);
+  session.setAlreadyLanded(true);
   session.setUserId(agentId);
   session.setAgentCode(agent ? agent->agentCode : std::nullopt);
   session.setUserName(agent ? agent->agentRealName : std::nullopt);

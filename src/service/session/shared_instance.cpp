@@ -1,8 +1,10 @@
 #include "service/session/shared_instance.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/civil_time.h"
 #include "platform/foundation/log.h"
@@ -73,6 +75,20 @@ std::optional<uint32_t> hex4(const std::string& s, size_t at) {
                                   : std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10);
   }
   return v;
+}
+
+// Sign-ins of the process so far: each gets the next number, also across a
+// fresh session (tests), so an old sign-in's number never comes back.
+std::atomic<uint64_t> gSignIns{0};
+
+std::mutex& signOutHandlerMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::function<void(uint64_t)>& signOutHandler() {
+  static auto* handler = new std::function<void(uint64_t)>;
+  return *handler;
 }
 
 }  // namespace
@@ -163,8 +179,32 @@ bool SharedInstance::alreadyLanded() const {
   return alreadyLanded_;
 }
 void SharedInstance::setAlreadyLanded(bool value) {
+  uint64_t ended = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (value && !alreadyLanded_) signIn_ = ++gSignIns;
+    if (!value && alreadyLanded_) ended = std::exchange(signIn_, 0);
+    alreadyLanded_ = value;
+  }
+  if (ended == 0) return;
+  std::function<void(uint64_t)> handler;
+  {
+    std::lock_guard lock(signOutHandlerMutex());
+    handler = signOutHandler();
+  }
+  if (handler) handler(ended);
+}
+uint64_t SharedInstance::currentSignIn() const {
   std::lock_guard lock(mutex_);
-  alreadyLanded_ = value;
+  return signIn_;
+}
+bool SharedInstance::signInHasEnded(uint64_t signIn) const {
+  std::lock_guard lock(mutex_);
+  return signIn != 0 && signIn != signIn_;
+}
+void SharedInstance::setSignOutHandler(std::function<void(uint64_t ended)> handler) {
+  std::lock_guard lock(signOutHandlerMutex());
+  signOutHandler() = std::move(handler);
 }
 std::shared_ptr<ShowModule> SharedInstance::showModule() const {
   std::lock_guard lock(mutex_);

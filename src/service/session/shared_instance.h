@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -49,7 +51,19 @@ class SharedInstance {
   bool authSuccess() const;
   void setAuthSuccess(bool value);
   bool alreadyLanded() const;
+  // Signing in (false to true) starts a sign-in; signing out (true to false)
+  // ends it and then runs the sign-out handler.
   void setAlreadyLanded(bool value);
+  // The sign-in now, a number no other sign-in of the process has; 0 while
+  // nobody is signed in. What is asked under a sign-in belongs to it: an
+  // answer that comes after it ended is dropped, never handed over.
+  uint64_t currentSignIn() const;
+  // Whether that sign-in (a value of currentSignIn()) is over; 0 never is.
+  bool signInHasEnded(uint64_t signIn) const;
+  // Runs after every sign-out with the sign-in that ended, on the thread
+  // that signed out (the request layer drops that sign-in's requests). One
+  // handler for the process.
+  static void setSignOutHandler(std::function<void(uint64_t ended)> handler);
   // No list object before the first sign-in: every gated item is shown.
   std::shared_ptr<ShowModule> showModule() const;
   void setShowModule(std::shared_ptr<ShowModule> value);
@@ -125,6 +139,7 @@ class SharedInstance {
   nlohmann::json userTotalInfoDic_;
   bool authSuccess_ = false;
   bool alreadyLanded_ = false;
+  uint64_t signIn_ = 0;  // 0 while nobody is signed in
   std::shared_ptr<ShowModule> showModule_;
 
   std::shared_ptr<NetActivity> netTip_;

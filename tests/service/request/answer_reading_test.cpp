@@ -79,4 +79,54 @@ TEST_F(AnswerReadingTest, ACustomerListIsLoggedWithoutFullPersonalNumbers) {
     EXPECT_NE(lines[0].find(kept), std::string::npos) << kept;
 }
 
+// The bounds of an answer: what inflates past the text bound, or parses to
+// more values than the value bound, is too large; what stays within both
+// is read whole.
+TEST_F(AnswerReadingTest, AnswersPastTheirBoundsAreTooLarge) {
+  const AnswerBounds bounds{.maxTextBytes = 1000, .maxValues = 50};
+  auto list = [](int n) {
+    std::string text = "{\"code\":200,\"l\":[";
+    for (int i = 0; i < n; ++i) text += i ? ",{}" : "{}";
+    return text + "]}";
+  };
+  struct Row {
+    const char* name;
+    std::string text;
+    AnswerReading::Kind kind;
+  };
+  const Row rows[] = {
+      // The object, "code", the list and its elements.
+      {"AtTheValueBound", list(47), AnswerReading::Kind::kDecoded},
+      {"OneValuePast", list(48), AnswerReading::Kind::kTooLarge},
+      {"AtTheTextBound", "{\"code\":200," + std::string(1000 - 18, ' ') + "\"x\":1}",
+       AnswerReading::Kind::kDecoded},
+      {"OneBytePast", "{\"code\":200," + std::string(1000 - 17, ' ') + "\"x\":1}",
+       AnswerReading::Kind::kTooLarge},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(readAnswer(answerBody(row.text), "", "5065", "", bounds).kind, row.kind);
+  }
+  // The envelope has its value bound too.
+  const std::string envelope =
+      "{\"header\":{\"auth\":0,\"x\":" + list(60) + "},\"body\":{\"result\":\"\"}}";
+  EXPECT_EQ(readAnswer(envelope, "", "5065", "", bounds).kind, AnswerReading::Kind::kNotJson);
+}
+
+// The log shows the head of a large answer, masked as a whole answer is.
+TEST_F(AnswerReadingTest, TheLogShowsABoundedHeadOfALargeAnswerMasked) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < 3000; ++i)
+    list.push_back({{"certiCode", "110105198503152321"}, {"password", "pw9"}, {"i", i}});
+  const nlohmann::json answer = {{"code", 200}, {"customerList", list}};
+  const auto reading = readAnswer(answerBody(service::compactJson(answer)), "", "5074", "");
+  ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+  EXPECT_EQ(reading.answer, answer) << "the answer itself is whole";
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), size_t{8} << 10);
+  EXPECT_NE(lines[0].find("110105********2321"), std::string::npos);
+  EXPECT_EQ(lines[0].find("110105198503152321"), std::string::npos);
+  EXPECT_EQ(lines[0].find("pw9"), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/json_depth.h"
+
+// The JSON of an answer, read with bounds on what it may build, and the
+// bounded head of an answer that goes into the log.
+//
+// Text of a few megabytes can hold millions of empty objects or arrays,
+// each of which costs a parsed value tens of bytes more than its text:
+// unbounded, 15 MB of "{}," became nearly a gigabyte. The largest real
+// answer holds a few tens of thousands of values, nested a few levels.
+namespace answerjson {
+
+inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144
+inline constexpr int kMaxDepth = platform::kMaxJsonDepth;
+
+// Parses the text, stopping (no value) at the first value past maxValues
+// (*tooMany, when given, then says so) or at a level past maxDepth, and for
+// text that is not JSON. Memory stays within the text plus a bounded cost
+// per value; no recursion.
+std::optional<nlohmann::json> parseBounded(std::string_view text, size_t maxValues = kMaxValues,
+                                           int maxDepth = kMaxDepth, bool* tooMany = nullptr);
+
+// What the log shows of a value: its first values, masked as the log masks
+// (platform::redactJson), written compactly and cut to at most maxBytes
+// (on a character boundary), "…" marking the cut. Copies no more than the
+// head it shows.
+inline constexpr size_t kLogHeadBytes = 4096;
+std::string logHead(const nlohmann::json& value, size_t maxBytes = kLogHeadBytes);
+
+}  // namespace answerjson
