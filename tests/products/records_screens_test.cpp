@@ -236,9 +236,10 @@ TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   driver.tap(driver.findByText("畅行意外险体验卡"));
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();
-  driver.tapAlertButton("确定");
-  ASSERT_TRUE(driver.tapText("发送")) << driver.dump();
-  driver.wait(5.5);
+  // This machine sends no texts: it says so, over the gift's own alert.
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"赠险成功", "此设备无法发送短信，短信内容已复制"}));
+  dismissAlerts();
   stack()->popViewControllerAnimated(false);
   driver.settle();
   auto screen = openHandOuts();

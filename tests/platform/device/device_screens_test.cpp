@@ -324,6 +324,8 @@ TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
 }
 
 TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
+  EXPECT_FALSE(MessageComposeViewController::canSendText()) << "a desktop has no phone";
+  Settings::shared().set(setting::kCanSendText, "1");  // a phone's composer
   ASSERT_TRUE(MessageComposeViewController::canSendText());
   auto text = std::make_shared<MessageComposeViewController>();
   text->setRecipients({"138-0000-0001"});
