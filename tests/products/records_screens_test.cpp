@@ -3,6 +3,7 @@
 #include "kit/kit_test_support.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "products/coupon_view_controller.h"
 #include "products/get_records_controller.h"
 #include "products/purchase_records_controller.h"
@@ -120,6 +121,33 @@ TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrBelowTheLastRecord) {
   driver.settle();
   EXPECT_TRUE(driver.isShowingText("没有更多内容了..."));
   EXPECT_EQ(screentest::overlappingTexts(*table), std::vector<std::string>());
+}
+
+// Paged to the end and scrolled to its end (not pulled past it), the list
+// shows its last record whole above the screen's bottom edge and the
+// footer's "没有更多内容了..." under it.
+TEST_F(RecordsScreens, ScrolledToTheEndTheLastRecordAndTheFooterShowWhole) {
+  auto screen = openPurchases();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  while (screen->hasMore() && screen->dataArr().size() < 100) pullUp(table);
+  ASSERT_EQ(screen->dataArr().size(), 12u);
+  table->setContentOffset(table->maximumContentOffset());
+  driver.settle();
+  const double screenBottom = platform::ui::Screen::main().bounds().height();
+  const int last = static_cast<int>(screen->dataArr().size()) - 1;
+  const auto lastRecord = table->convertRect(table->rectForRowAtIndexPath({last, 0}), nullptr);
+  const auto visible = table->convertRect(table->bounds(), nullptr);
+  EXPECT_LE(lastRecord.maxY(), screenBottom);
+  EXPECT_LE(lastRecord.maxY(), visible.maxY());
+  ASSERT_TRUE(screen->refreshLabel());
+  EXPECT_EQ(screen->refreshLabel()->text(), "没有更多内容了...");
+  const auto footer =
+      screen->refreshLabel()->convertRect(screen->refreshLabel()->bounds(), nullptr);
+  EXPECT_GE(footer.y(), lastRecord.maxY());
+  EXPECT_LE(footer.maxY(), screenBottom);
+  EXPECT_LE(footer.maxY(), visible.maxY());
+  EXPECT_TRUE(driver.isShowingText("没有更多内容了..."));
 }
 
 TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {
