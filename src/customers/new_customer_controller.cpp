@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/text_message_road.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
@@ -108,16 +109,14 @@ void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&)
 
 void NewCustomerController::given(const nlohmann::json& result, const std::string& phone) {
   auto nav = navigationController();
-  if (platform::device::MessageComposeViewController::canSendText() && nav) {
-    auto composer = std::make_shared<platform::device::MessageComposeViewController>();
-    composer->setBody(service::textValue(service::member(result, "handselMessage")));
-    composer->setRecipients({phone});
-    // The form stays alive while its composer shows: the composer keeps it.
-    composer->setMessageComposeDelegate(
-        std::weak_ptr<platform::device::MessageComposeDelegate>(sharedAs<NewCustomerController>()));
-    nav->presentViewController(composer, false);
-    keepAlive_ = sharedAs<NewCustomerController>();
-  }
+  // The gift's text to the recipient: the composer, or where this device
+  // sends no texts, the clipboard and a word that it was not sent.
+  if (nav && kit::offerTextMessage(*nav, {phone},
+                                   service::textValue(service::member(result, "handselMessage")),
+                                   std::weak_ptr<platform::device::MessageComposeDelegate>(
+                                       sharedAs<NewCustomerController>()),
+                                   false))
+    keepAlive_ = sharedAs<NewCustomerController>();  // the form lives while its composer shows
   if (nav) nav->popViewControllerAnimated(true);
   kit::showToast("赠送成功");
 }

@@ -1,5 +1,7 @@
 #include "kit/public_option_button_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "kit/kit_geometry.h"
@@ -44,11 +46,12 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
     const int64_t t = static_cast<int64_t>(i) + 1;
     const double column = static_cast<double>(i % 3);
     const double line = static_cast<double>(i / 3);
-    auto tile = makeOptionButton(records[i], t, 14, Rect(w * column, line * 125, w + 1, 126));
+    auto tile = makeOptionButton(records[i], t, 14,
+                                 Rect(w * column, line * linePitch_, w + 1, linePitch_ + 1));
     tile->setImageEdgeInsets(EdgeInsets{-20, imageLeftInset(screenWidth), 0, 0});
     tile->setTitleEdgeInsets(EdgeInsets{0, -60, -60, 0});
 
-    auto badge = std::make_shared<ImageView>(Rect(w * column + 60, line * 125 + 20, 34, 20));
+    auto badge = std::make_shared<ImageView>(Rect(w * column + 60, line * linePitch_ + 20, 34, 20));
     badge->setImage(badgeImage);
     badge->setTag(t + kBadgeTagOffset);
     addSubview(badge);
@@ -70,6 +73,12 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
     platform::log("publicOptionButtonController tile",
                   std::to_string(t) + " " + platform::ui::toString(tile->frame()));
   }
+}
+
+double publicOptionButtonController::pitchToFit(double height, int64_t lines) {
+  if (lines <= 0) return kLinePitch;
+  const double pitch = std::floor((height - 1) / static_cast<double>(lines));
+  return std::clamp(pitch, kLeastLinePitch, kLinePitch);
 }
 
 void publicOptionButtonController::OnclickOption(const View& button) {

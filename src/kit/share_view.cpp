@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
@@ -150,7 +151,11 @@ void ShareView::onBtn(Control& sender) {
     return;
   auto& service = ShareService::shared();
   if (!service.isWeChatInstalled()) {
-    kit::showAlert("没有安装微信客户端，无法进行微信分享");
+    // Nothing is shared; what this machine can do is put the link where the
+    // person can paste it into another road, and say so.
+    if (shareUrl_.empty()) return kit::showAlert(kNoWeChatText);
+    platform::ui::Pasteboard::general().setString(shareUrl_);
+    kit::showAlert(std::string(kNoWeChatText) + kLinkCopiedText);
     return;
   }
   service.share(platform, content, reportShare);

@@ -17,8 +17,13 @@ struct ShareContent;
 // calls show(); from then on the key window holds the panel and its dimming
 // layer until a dismissal's fade-out ends. A target closes the panel,
 // hands the share to the sharing SDK and reports its outcome in an alert.
+// Without WeChat on the device nothing is shared: the alert says so, and
+// the link, when there is one, is copied to the clipboard and the alert
+// says that too.
 class ShareView : public platform::ui::View {
  public:
+  static constexpr const char* kNoWeChatText = "没有安装微信客户端，无法进行微信分享";
+  static constexpr const char* kLinkCopiedText = "，链接已复制";
   static constexpr double kPanelHeight = 160;
   static constexpr double kFadeDuration = 0.35;
   static constexpr int kMomentsTag = 1;

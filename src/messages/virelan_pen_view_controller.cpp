@@ -67,14 +67,21 @@ void VirelanPenViewController::viewDidLoad() {
   ParentClassViewController::viewDidLoad();
   setTitle("消息");
   const Rect screen = platform::ui::Screen::main().bounds();
-  scroll_ = std::make_shared<platform::ui::ScrollView>(
-      Rect(0, kHeaderHeight, screen.width(), screen.height() - 258));
-  scroll_->setContentSize({screen.width(), 3 * 126});
+  // The band between the user header and the tab bar.
+  const double band = screen.height() - 258;
+  scroll_ =
+      std::make_shared<platform::ui::ScrollView>(Rect(0, kHeaderHeight, screen.width(), band));
   view()->addSubview(scroll_);
 
   butObj_ = publicOptionButtonController::make(Rect(0, 0, screen.width(), screen.height() - 108));
   butObj_->setRow(3);
   moduleObj_ = addOptionObj();
+  // The three lines close up so that every tile, its title included, shows
+  // in the band without scrolling (lines of the usual 126 points do not fit
+  // it on a 568-point screen); the content is as tall as the three lines.
+  constexpr int64_t kLines = 3;
+  butObj_->setLinePitch(publicOptionButtonController::pitchToFit(band, kLines));
+  scroll_->setContentSize({screen.width(), kLines * butObj_->linePitch() + 1});
   butObj_->initButArrayObj(moduleObj_);
   butObj_->setDelegate(sharedAs<VirelanPenViewController>());
   scroll_->addSubview(butObj_);

@@ -43,6 +43,7 @@ class VirelanPenViewController : public ParentClassViewController,
   void OnclickOptionBarTag(int64_t tag) override;
 
   const std::vector<OptionModuleClass>& moduleObj() const { return moduleObj_; }
+  const std::shared_ptr<platform::ui::ScrollView>& scrollView() const { return scroll_; }
   const std::shared_ptr<MessageCountResponseVO>& messageObj() const { return messageObj_; }
   const std::shared_ptr<publicOptionButtonController>& ButObj() const { return butObj_; }
 

@@ -6,6 +6,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/screen_registry.h"
+#include "kit/text_message_road.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -320,14 +321,45 @@ void CouponViewController::givingEnded() {
 
 void CouponViewController::given(const std::string& userName, const nlohmann::json& result) {
   kit::showAlert("赠险成功");
-  if (!platform::device::MessageComposeViewController::canSendText()) return;
-  auto composer = std::make_shared<platform::device::MessageComposeViewController>();
-  composer->setBody(service::textValue(service::member(result, "handselMessage")));
-  composer->setRecipients({userName});
-  composer->setMessageComposeDelegate(
-      std::static_pointer_cast<platform::device::MessageComposeDelegate>(
-          sharedAs<CouponViewController>()));
-  if (auto nav = navigationController()) nav->presentViewController(composer, true);
+  recountCoupons();
+  // The gift's text to the recipient: the composer, or where this device
+  // sends no texts, the clipboard and a word that it was not sent.
+  auto nav = navigationController();
+  if (!nav) return;
+  kit::offerTextMessage(*nav, {userName},
+                        service::textValue(service::member(result, "handselMessage")),
+                        std::static_pointer_cast<platform::device::MessageComposeDelegate>(
+                            sharedAs<CouponViewController>()),
+                        true);
+}
+
+void CouponViewController::recountCoupons() {
+  // No overlay and no alert: a failed recount leaves the counts as they were.
+  requests_.send(service::codes::kAgentCoupons,
+                 {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
+                 {.failureText = "", .withCompletion = true},
+                 {.success = [this](const nlohmann::json& result) { countsArrived(result); },
+                  .refusal = [](const nlohmann::json&) {}});
+}
+
+void CouponViewController::countsArrived(const nlohmann::json& result) {
+  auto answer = AgentCouponResponseVO::initWithDictionary(result);
+  if (!answer || !answer->couponGroups) return;
+  for (const auto& group : *answer->couponGroups) {
+    if (!group || !group->couponGroup) continue;
+    for (const auto& fresh : *group->couponGroup) {
+      if (!fresh || !fresh->agentCouponId) continue;
+      for (const auto& container : {giftObj_, arriveObj_, cardObj_})
+        for (auto& entry : container->ObjectArray()) {
+          auto* shown = std::any_cast<std::shared_ptr<CouponVO>>(&entry);
+          if (!shown || !*shown || (*shown)->agentCouponId != fresh->agentCouponId) continue;
+          (*shown)->count = fresh->count;
+          (*shown)->sentCount = fresh->sentCount;
+        }
+    }
+  }
+  for (const auto& container : {giftObj_, arriveObj_, cardObj_})
+    if (container->tableClass()) container->tableClass()->tableObj()->reloadData();
 }
 
 void CouponViewController::messageComposeDidFinish(platform::device::MessageComposeViewController&,

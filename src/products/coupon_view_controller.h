@@ -101,6 +101,10 @@ class CouponViewController : public UINavigationExtends,
   void couponsAnswered();
   void given(const std::string& userName, const nlohmann::json& result);
   void givingEnded();
+  // After a gift the server took: its counts asked for again, quietly, and
+  // put on the coupons shown (the lists keep their rows and order).
+  void recountCoupons();
+  void countsArrived(const nlohmann::json& result);
   int visibleRows_ = 0;
   std::shared_ptr<UIViewClass> currentContainer();
   void frameBuyButton(int rows);

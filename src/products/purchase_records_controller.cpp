@@ -1,5 +1,6 @@
 #include "products/purchase_records_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/alerts.h"
@@ -62,9 +63,11 @@ void PurchaseRecordsController::viewDidLoad() {
   }));
   currentPageNo_ = 1;
   dataArr_.clear();
+  // The table ends at the screen's bottom edge: the view begins under the
+  // 64 points of bars.
   const auto screen = platform::ui::Screen::main().bounds();
   auto table = std::make_shared<platform::ui::TableView>(
-      Rect(0, 0, screen.width(), screen.height()), platform::ui::TableViewStyle::Plain);
+      Rect(0, 0, screen.width(), screen.height() - 64), platform::ui::TableViewStyle::Plain);
   table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   table->setBounces(true);
   table->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
@@ -93,8 +96,7 @@ void PurchaseRecordsController::pageArrived(const nlohmann::json& result) {
   if (count > 0) {
     transInfoToModel(orders);
     myTable()->reloadData();
-    addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()),
-                                     static_cast<float>(kRowHeight));
+    placeFooter();
   } else {
     setHasMore(false);
     if (dataArr_.empty()) {
@@ -104,9 +106,24 @@ void PurchaseRecordsController::pageArrived(const nlohmann::json& result) {
   }
   if (count < static_cast<size_t>(kPageSize)) {
     setHasMore(false);
-    addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()),
-                                     static_cast<float>(kRowHeight));
+    placeFooter();
   }
+}
+
+void PurchaseRecordsController::placeFooter() {
+  auto table = myTable();
+  if (!table) return;
+  // While more can come the footer waits under the last screenful, to be
+  // pulled into view; once paging has ended its "没有更多内容了..." follows the
+  // last record and the content reaches past it, so that the list scrolled
+  // to its end shows the last record whole and the footer under it.
+  const bool ended = !hasMore() && !dataArr_.empty();
+  addPullToRefreshFooterCellNumber(
+      ended ? static_cast<int64_t>(dataArr_.size()) : tableViewBottomLocation(*table),
+      static_cast<float>(kRowHeight));
+  if (!ended || !refreshFooterView()) return;
+  const auto size = table->contentSize();
+  table->setContentSize({size.width, std::max(size.height, refreshFooterView()->frame().maxY())});
 }
 
 void PurchaseRecordsController::pageRefused(const nlohmann::json& result) {

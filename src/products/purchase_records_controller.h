@@ -40,6 +40,9 @@ class PurchaseRecordsController : public DragRefreshListController {
 
  private:
   void pageArrived(const nlohmann::json& result);
+  // Places the base's footer after a page and, once paging has ended, makes
+  // room for it at the end of the content.
+  void placeFooter();
   void pageRefused(const nlohmann::json& result);
   void pageFailed();
   int64_t currentPageNo_ = 1;

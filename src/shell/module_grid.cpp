@@ -29,19 +29,35 @@ float ModuleGridMetrics::gap(double width, int columns) const {
   return static_cast<float>((width - columns * side - 2 * margin) / 2);
 }
 
+namespace {
+
+// A tile whose touches reach down over its caption: the picture and the
+// title under it are one target.
+class CaptionedTile : public QRN_Button {
+ public:
+  using QRN_Button::QRN_Button;
+  bool pointInside(platform::ui::Point point) const override {
+    const auto b = bounds();
+    return platform::ui::Rect(b.x(), b.y(), b.width(), b.height() + kModuleCaptionReach)
+        .contains(point);
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<QRN_Button> addModuleTile(platform::ui::View& content,
                                           const platform::ui::Rect& frame, const ModuleTile& module,
                                           platform::ui::Control::Action onTap) {
-  auto tile = QRN_Button::withType(platform::ui::ButtonType::Custom);
-  tile->setFrame(frame);
+  auto tile = std::make_shared<CaptionedTile>(frame, platform::ui::ButtonType::Custom);
   tile->setBackgroundImage(platform::ui::Image::named(module.picture));
   tile->setIncidentalValue(std::string(module.title));
-  // Scripts and tests find a tile by its title (the label beside it takes no touches).
+  // Scripts and tests find a tile by its title (the label under it shows the
+  // title and takes no touches: the tile takes them for it).
   tile->setOutletName(module.title);
   tile->addAction(platform::ui::kControlEventTouchUpInside, std::move(onTap));
 
-  auto label = std::make_shared<platform::ui::Label>(
-      platform::ui::Rect(frame.x(), frame.maxY() + 2.5, frame.width(), 25));
+  auto label = std::make_shared<platform::ui::Label>(platform::ui::Rect(
+      frame.x(), frame.maxY() + kModuleCaptionGap, frame.width(), kModuleCaptionHeight));
   label->setText(module.title);
   label->setFont(platform::ui::Font::systemFont(14));
   label->setTextAlignment(platform::ui::TextAlignment::Center);

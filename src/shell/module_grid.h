@@ -41,10 +41,19 @@ struct ModuleGridMetrics {
   float gap(double width, int columns) const;
 };
 
+// A tile's caption: 2.5 points below the tile, 25 high (its centre 15
+// points below the tile's bottom edge).
+inline constexpr double kModuleCaptionGap = 2.5;
+inline constexpr double kModuleCaptionHeight = 25;
+// How far below its picture a tile takes touches: over its caption.
+inline constexpr double kModuleCaptionReach = kModuleCaptionGap + kModuleCaptionHeight;
+
 // Adds a tile's title label (width of the tile, 25 high, centred 15 points
 // below it, system font 14) and then the tile (a custom button with the
 // picture as background, the title as incidental value) to content. The
-// tile sends onTap on touch up inside.
+// tile sends onTap on touch up inside, and takes the touches on its
+// caption as its own: a tap on the title opens the module as one on the
+// picture does.
 std::shared_ptr<QRN_Button> addModuleTile(platform::ui::View& content,
                                           const platform::ui::Rect& frame, const ModuleTile& module,
                                           platform::ui::Control::Action onTap);

@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/pasteboard.h"
 
 namespace customertest {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(OlderListTest, DetailModeOpensTheAccountDetailAndPickerModeReturnsTheReco
 }
 
 TEST_F(OlderListTest, TheGiftFormSendsTheCouponAndTheTextToTheNumberAsTyped) {
+  platform::Settings::shared().set("canSendText", "1");  // a phone's composer
   auto form = std::make_shared<NewCustomerController>();
   form->setCouponId("90001");
   stack()->pushViewController(form, false);
@@ -159,7 +161,8 @@ TEST_F(OlderListTest, TheGiftFormSendsTheCouponAndTheTextToTheNumberAsTyped) {
 }
 
 TEST_F(OlderListTest, WithoutTextsTheFormStillClosesAndRefusalsAndFailuresAlert) {
-  platform::Settings::shared().set("canSendText", "0");
+  // This machine sends no texts (the default): nothing reads as sent.
+  platform::device::Outbox::shared().reset();
   auto open = [&](const std::string& coupon) {
     auto form = std::make_shared<NewCustomerController>();
     form->setCouponId(coupon);
@@ -175,6 +178,13 @@ TEST_F(OlderListTest, WithoutTextsTheFormStillClosesAndRefusalsAndFailuresAlert)
   EXPECT_EQ(topOfStack(), below);
   EXPECT_FALSE(stack()->presentedViewController());
   EXPECT_EQ(host->toast()->tipContentLabel()->text(), "赠送成功");
+  // The coupon was given; its text was not sent: the person is told, and
+  // the text waits on the clipboard.
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法发送短信，短信内容已复制"});
+  EXPECT_NE(platform::ui::Pasteboard::general().string().find("claim?id=90002"), std::string::npos)
+      << platform::ui::Pasteboard::general().string();
+  EXPECT_TRUE(platform::device::Outbox::shared().messages().empty());
+  dismissAlerts();
 
   auto refused = open("90006");
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"该优惠券不能赠送"});

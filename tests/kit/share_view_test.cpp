@@ -8,6 +8,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/pasteboard.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class ShareViewTest : public UiTest {
     sharing.reset();
     sharing.registerApp(Settings::shared().text(setting::kShareAppKey));
     sharing.connectWeChat(Settings::shared().text(setting::kWechatAppId), "secret");
+    Settings::shared().set(setting::kWechatInstalled, "1");  // a phone's WeChat
   }
   void TearDown() override {
     ShareService::shared().reset();
@@ -128,10 +130,10 @@ TEST_F(ShareViewTest, ATargetClosesThePanelAndReportsTheOutcome) {
   const Case cases[] = {
       {2, "1", "success", "", SharePlatform::WeChatSession, "分享成功", true},
       {1, "1", "success", "", SharePlatform::WeChatTimeline, "分享成功", true},
-      {2, "0", "success", "", SharePlatform::WeChatSession, "没有安装微信客户端，无法进行微信分享",
-       false},
-      {1, "0", "success", "", SharePlatform::WeChatTimeline, "没有安装微信客户端，无法进行微信分享",
-       false},
+      {2, "0", "success", "", SharePlatform::WeChatSession,
+       "没有安装微信客户端，无法进行微信分享，链接已复制", false},
+      {1, "0", "success", "", SharePlatform::WeChatTimeline,
+       "没有安装微信客户端，无法进行微信分享，链接已复制", false},
       {2, "1", "fail", "-22003", SharePlatform::WeChatSession,
        "分享失败,错误码:-22003,错误描述:WeChat refused the share", true},
       {1, "1", "fail", "40029", SharePlatform::WeChatTimeline,
@@ -147,6 +149,7 @@ TEST_F(ShareViewTest, ATargetClosesThePanelAndReportsTheOutcome) {
     ShareService::shared().reset();
     ShareService::shared().registerApp("key");
     ShareService::shared().connectWeChat("wx1", "secret");
+    platform::ui::Pasteboard::general().reset();
 
     auto panel = showPanel();
     driver.settle();
@@ -162,6 +165,9 @@ TEST_F(ShareViewTest, ATargetClosesThePanelAndReportsTheOutcome) {
       EXPECT_EQ(records[0].content.url, "http://127.0.0.1:18600/vek/product/detail?productId=1001");
     }
     EXPECT_EQ(frontAlertText(), c.alert);
+    // Where nothing could be shared the link waits on the clipboard.
+    EXPECT_EQ(platform::ui::Pasteboard::general().string(),
+              c.shared ? "" : "http://127.0.0.1:18600/vek/product/detail?productId=1001");
     if (auto alert = driver.frontAlert()) {
       EXPECT_EQ(alert->title(), "");
       driver.tapAlertButton("确定");

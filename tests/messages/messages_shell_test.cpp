@@ -3,7 +3,10 @@
 // the news and card menu.
 #include "messages/my_information_view_controller.h"
 #include "messages/push_message_view_controller.h"
+#include "messages/virelan_pen_view_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/screen.h"
 #include "support/shell_fixture.h"
 
 namespace messagetest {
@@ -54,6 +57,44 @@ TEST_F(ShellHandOver, TheHomeTileOpensTheNewsMenu) {
   ASSERT_TRUE(menu);
   EXPECT_DOUBLE_EQ(menu->newsPanel()->frame().height(), 251);
   EXPECT_DOUBLE_EQ(menu->cardPanel()->frame().y(), 271);
+}
+
+// At 568 points every tile of the hub shows whole, its title included,
+// between the user header and the tab bar, without scrolling.
+TEST_F(ShellHandOver, EveryHubTileShowsWholeAboveTheTabBar) {
+  startServer();
+  launchSignedIn("agent01", "123456");
+  ASSERT_EQ(platform::ui::Screen::main().bounds().height(), 568);
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(4)));
+  answer();
+  auto hub = top<VirelanPenViewController>();
+  ASSERT_TRUE(hub);
+  const auto onScreen = [](const platform::ui::View& v) {
+    return v.convertRect(v.bounds(), nullptr);
+  };
+  const double barTop = onScreen(*tabs()->tabbar()).y();
+  // The user header lies over the top 150 points of the hub's view.
+  const double headerBottom = onScreen(*hub->view()).y() + VirelanPenViewController::kHeaderHeight;
+  ASSERT_EQ(hub->moduleObj().size(), 9u);
+  for (size_t i = 0; i < hub->moduleObj().size(); ++i) {
+    const auto& title = hub->moduleObj()[i].title;
+    SCOPED_TRACE(title);
+    auto tile =
+        std::dynamic_pointer_cast<platform::ui::Button>(hub->ButObj()->viewWithTag(int64_t(i) + 1));
+    ASSERT_TRUE(tile);
+    const auto frame = onScreen(*tile);
+    const auto caption = onScreen(*tile->titleLabel());
+    EXPECT_EQ(tile->titleLabel()->text(), title);
+    EXPECT_GE(frame.y(), headerBottom);
+    EXPECT_LE(frame.maxY(), barTop);
+    EXPECT_TRUE(frame.contains(caption)) << platform::ui::toString(caption);
+    EXPECT_LE(caption.maxY(), barTop);
+    // Seen by a person: the tap on the title lands on the tile.
+    auto hit = platform::ui::Application::shared().hitTest(caption.center());
+    EXPECT_TRUE(hit && (hit == tile || hit->isDescendantOf(tile.get())));
+  }
+  EXPECT_LE(hub->scrollView()->contentSize().height, hub->scrollView()->bounds().height())
+      << "nothing to scroll to";
 }
 
 }  // namespace

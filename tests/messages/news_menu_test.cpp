@@ -19,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "service/request/net_work_shared_instance.h"
 #include "support/text_geometry.h"
@@ -252,6 +253,43 @@ TEST_F(News, ThePageSharesItsTitleSummaryLinkAndPicture) {
     }
     stack()->popViewControllerAnimated(false);
     driver.settle();
+  }
+}
+
+// On this machine, without WeChat, nothing leaves it: no share is claimed;
+// the page's link is copied for the person to paste elsewhere, and the alert
+// says both.
+TEST_F(News, WithoutWeChatASharedPageIsCopiedAndNoSuccessClaimed) {
+  platform::Settings::shared().set(platform::setting::kWechatInstalled, "0");
+  platform::ui::Pasteboard::general().reset();
+  auto news = openNews(52);
+  ASSERT_TRUE(news);
+  ASSERT_TRUE(driver.tap(newsRow(news, 0)));
+  answer();
+  auto page = top<MyInformationListDetailViewController>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(tapBarItem());
+  ASSERT_TRUE(waitFor([&] {
+    driver.settle();
+    return driver.find<ShareView>() != nullptr;
+  }));
+  for (int tag : {ShareView::kFriendTag, ShareView::kMomentsTag}) {
+    SCOPED_TRACE(tag);
+    auto panel = driver.find<ShareView>();
+    if (!panel) {
+      ASSERT_TRUE(tapBarItem());
+      ASSERT_TRUE(waitFor([&] {
+        driver.settle();
+        return (panel = driver.find<ShareView>()) != nullptr;
+      }));
+    }
+    ASSERT_TRUE(driver.tap(panel->viewWithTag(tag)));
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{"没有安装微信客户端，无法进行微信分享，链接已复制"});
+    EXPECT_TRUE(ShareService::shared().records().empty());
+    EXPECT_EQ(platform::ui::Pasteboard::general().string(), page->pageUrl());
+    dismissAlerts();
   }
 }
 

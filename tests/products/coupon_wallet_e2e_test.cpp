@@ -10,15 +10,19 @@
 #include "kit/net_activity.h"
 #include "platform/device/address_book.h"
 #include "platform/device/message_compose_view_controller.h"
+#include "platform/device/outbox.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/pasteboard.h"
 #include "products/buy_insurance_controller.h"
 #include "products/coupon_cell.h"
 #include "products/coupon_view_controller.h"
 #include "products/online_payment_controller.h"
+#include "service/records/coupon_records.h"
 
 namespace producttest {
 namespace {
@@ -160,6 +164,7 @@ TEST_F(CouponWallet, EscapeClosesThePanelBeforeLeavingTheWallet) {
 }
 
 TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
+  platform::Settings::shared().set(platform::setting::kCanSendText, "1");  // a phone's composer
   for (const char* tab : {"赠险", "抵用券"}) {
     SCOPED_TRACE(tab);
     sim().clearRequests();
@@ -190,6 +195,50 @@ TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
     // The panel was opened by the tap; close it for the next round.
     tapCoupon(gift ? "畅行意外险体验卡" : "50元保费抵用券");
   }
+}
+
+// This machine sends no texts: a gift the server took is counted, its text
+// waits on the clipboard and the person is told it was not sent; a refused
+// gift changes no count.
+TEST_F(CouponWallet, WithoutTextsTheGiftIsCountedAndItsTextCopiedNotSent) {
+  const char* kName = "畅行意外险体验卡";
+  auto countsText = [&] {
+    for (const auto& entry : wallet->GiftObj()->ObjectArray()) {
+      const auto& coupon = std::any_cast<const std::shared_ptr<CouponVO>&>(entry);
+      if (coupon->couponName == kName)
+        return std::pair{std::stoi(coupon->count.value_or("0")),
+                         std::stoi(coupon->sentCount.value_or("0"))};
+    }
+    return std::pair{-1, -1};
+  };
+  const auto [left, sent] = countsText();
+  ASSERT_GT(left, 0);
+  platform::device::Outbox::shared().reset();
+  platform::ui::Pasteboard::general().reset();
+  tapCoupon(kName);
+  giveThroughContacts();
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"赠险成功", "此设备无法发送短信，短信内容已复制"}));
+  EXPECT_FALSE(stack()->presentedViewController()) << "no composer";
+  EXPECT_TRUE(platform::device::Outbox::shared().messages().empty());
+  const std::string copied = platform::ui::Pasteboard::general().string();
+  EXPECT_NE(copied.find("尊敬的王芳"), std::string::npos) << copied;
+  dismissAlerts();
+  const std::string after =
+      "还剩" + std::to_string(left - 1) + "张 已赠送" + std::to_string(sent + 1) + "张";
+  EXPECT_TRUE(driver.isShowingText(after)) << "the server's counts after the gift";
+
+  sim().clearRequests();
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5018"},
+                              {"fault", "refuse"},
+                              {"message", "该优惠券已赠送完毕"},
+                              {"times", 1}}));
+  giveThroughContacts();  // the panel is still open
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该优惠券已赠送完毕"});
+  dismissAlerts();
+  EXPECT_TRUE(driver.isShowingText(after)) << "a refused gift is not counted";
+  EXPECT_TRUE(receivedBodies("5017").empty());
+  EXPECT_EQ(platform::ui::Pasteboard::general().string(), copied);
 }
 
 TEST_F(CouponWallet, AnEmailAddressOfAContactGivesNothing) {

@@ -3,6 +3,7 @@
 #include "kit/kit_test_support.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "products/coupon_view_controller.h"
 #include "products/get_records_controller.h"
 #include "products/purchase_records_controller.h"
@@ -122,6 +123,33 @@ TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrBelowTheLastRecord) {
   EXPECT_EQ(screentest::overlappingTexts(*table), std::vector<std::string>());
 }
 
+// Paged to the end and scrolled to its end (not pulled past it), the list
+// shows its last record whole above the screen's bottom edge and the
+// footer's "没有更多内容了..." under it.
+TEST_F(RecordsScreens, ScrolledToTheEndTheLastRecordAndTheFooterShowWhole) {
+  auto screen = openPurchases();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  while (screen->hasMore() && screen->dataArr().size() < 100) pullUp(table);
+  ASSERT_EQ(screen->dataArr().size(), 12u);
+  table->setContentOffset(table->maximumContentOffset());
+  driver.settle();
+  const double screenBottom = platform::ui::Screen::main().bounds().height();
+  const int last = static_cast<int>(screen->dataArr().size()) - 1;
+  const auto lastRecord = table->convertRect(table->rectForRowAtIndexPath({last, 0}), nullptr);
+  const auto visible = table->convertRect(table->bounds(), nullptr);
+  EXPECT_LE(lastRecord.maxY(), screenBottom);
+  EXPECT_LE(lastRecord.maxY(), visible.maxY());
+  ASSERT_TRUE(screen->refreshLabel());
+  EXPECT_EQ(screen->refreshLabel()->text(), "没有更多内容了...");
+  const auto footer =
+      screen->refreshLabel()->convertRect(screen->refreshLabel()->bounds(), nullptr);
+  EXPECT_GE(footer.y(), lastRecord.maxY());
+  EXPECT_LE(footer.maxY(), screenBottom);
+  EXPECT_LE(footer.maxY(), visible.maxY());
+  EXPECT_TRUE(driver.isShowingText("没有更多内容了..."));
+}
+
 TEST_F(RecordsScreens, DraggingTheTableClosesTheCategoryList) {
   auto screen = openHandOuts();
   ASSERT_TRUE(screen);
@@ -236,9 +264,10 @@ TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   driver.tap(driver.findByText("畅行意外险体验卡"));
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();
-  driver.tapAlertButton("确定");
-  ASSERT_TRUE(driver.tapText("发送")) << driver.dump();
-  driver.wait(5.5);
+  // This machine sends no texts: it says so, over the gift's own alert.
+  EXPECT_EQ(alertMessages(),
+            (std::vector<std::string>{"赠险成功", "此设备无法发送短信，短信内容已复制"}));
+  dismissAlerts();
   stack()->popViewControllerAnimated(false);
   driver.settle();
   auto screen = openHandOuts();

@@ -1,10 +1,10 @@
 // The home grid (built at every "Login_Success" from the module list) and
 // the manage grid (built once when its view loads).
 #include "account/more_view_controller.h"
+#include "kit/home_cell.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "kit/home_cell.h"
 #include "shell/home_view_controller.h"
 #include "shell/manage_view_controller.h"
 #include "support/shell_fixture.h"
@@ -147,6 +147,39 @@ TEST_F(ModuleGrid, ATileOpensItsScreenOnTheHomeStack) {
     EXPECT_FALSE(tabbarVisible());
     stack()->popToRootViewControllerAnimated(false);
     EXPECT_TRUE(tabbarVisible());
+  }
+}
+
+// A tile and its caption are one target: a tap on the title under the
+// picture opens the module as a tap on the picture does.
+TEST_F(ModuleGrid, ATapOnATilesCaptionOpensItsScreen) {
+  signInWith(std::nullopt);
+  struct Case {
+    int tab;  // the tab bar's button: 1 home, 3 manage
+    const char* caption;
+    const char* title;
+  };
+  const Case cases[] = {
+      {1, "我的客户", "我的客户"}, {1, "我的资讯", "我的资讯"}, {1, "我的工具", "利益对比工具"},
+      {1, "闪购", "闪购"},         {1, "投保管理", "投保管理"}, {1, "保费测算", "险种列表"},
+      {3, "佣金管理", "我的佣金"}, {3, "我的团队", "我的团队"}, {3, "学习成长", "知识库"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(c.tab)));
+    driver.settle();
+    dismissAlerts();  // offline, the tab's count request meets the layer's alert
+    auto caption = driver.find<platform::ui::Label>(
+        [&](const platform::ui::Label& l) { return l.text() == c.caption; });
+    ASSERT_TRUE(caption) << driver.dump();
+    const auto middle = caption->convertPoint(caption->bounds().center(), nullptr);
+    ASSERT_TRUE(driver.tapAt(middle));
+    driver.settle();
+    dismissAlerts();  // offline, a screen that asks the server meets the layer's alert
+    EXPECT_EQ(topOfStack()->title(), c.title);
+    EXPECT_FALSE(tabbarVisible());
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
   }
 }
 

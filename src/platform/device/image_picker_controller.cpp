@@ -95,8 +95,11 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
     const auto pictures = albumPictures();
     auto from = std::make_shared<ui::Label>(ui::Rect{10, 0, width - 20, kCaptionHeight});
     from->setOutletName("albumFolders");
-    from->setText((pictures.empty() ? "在这些文件夹中没有找到 PNG 或 JPEG 图片：" : "图片来自：") +
-                  PhotoAlbum::foldersText());
+    // Where the pictures come from, by the folders' names; with none found,
+    // where to put some, by the folders' paths.
+    from->setText(pictures.empty()
+                      ? "在这些文件夹中没有找到 PNG 或 JPEG 图片：" + PhotoAlbum::foldersText()
+                      : "图片来自：" + PhotoAlbum::folderNames());
     from->setFont(ui::Font::systemFont(11));
     from->setNumberOfLines(2);
     from->setTextColor(ui::Color::withWhite(0.4));

@@ -13,7 +13,10 @@ bool Outbox::deliver(OutgoingMessage message) {
   if (deliveryFails_) return false;
   std::string to;
   for (const auto& r : message.recipients) to += (to.empty() ? "" : ", ") + r;
-  log(message.kind == OutgoingMessage::Kind::Text ? "text message sent" : "mail sent", to);
+  // Kept here, not sent: the outbox stands in for a phone's.
+  log(message.kind == OutgoingMessage::Kind::Text ? "text message put in the outbox"
+                                                  : "mail put in the outbox",
+      to);
   messages_.push_back(std::move(message));
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/device/people_picker_controller.h"
 
+#include <map>
+
 #include "platform/device/address_book.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
@@ -17,9 +19,18 @@ std::shared_ptr<ui::TableView> fillingTable(ui::View& root) {
   return table;
 }
 
+// A value's label as the phone shows it, in its language: the address
+// book's labels ("mobile", "home", "work", ...) by their Chinese names, a
+// label of the contact's own as written, none as what the value is.
 std::string labelText(const std::string& label, PersonProperty property) {
-  if (!label.empty()) return label;
-  return property == PersonProperty::Phone ? "phone" : "email";
+  static const std::map<std::string, std::string, std::less<>> kNames = {
+      {"mobile", "手机"}, {"cell", "手机"},  {"iphone", "iPhone"}, {"home", "住宅"},
+      {"work", "工作"},   {"main", "主要"},  {"fax", "传真"},      {"pager", "传呼机"},
+      {"other", "其他"},  {"voice", "电话"}, {"msg", "留言"},      {"car", "车载电话"},
+  };
+  if (label.empty()) return property == PersonProperty::Phone ? "电话" : "电子邮件";
+  const auto named = kNames.find(label);
+  return named == kNames.end() ? label : named->second;
 }
 
 }  // namespace

@@ -128,4 +128,17 @@ std::string PhotoAlbum::foldersText() {
   return out;
 }
 
+std::string PhotoAlbum::folderNames() {
+  const std::string configured = Settings::shared().text(setting::kPhotoAlbumDir);
+  if (!configured.empty()) {
+    const fs::path folder = fs::path(configured).lexically_normal();
+    const fs::path name =
+        folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+    return name.empty() ? configured : name.string();
+  }
+  std::string out;
+  if (!picturesFolder().empty()) out = "图片、";
+  return out + "相册";
+}
+
 }  // namespace platform::device

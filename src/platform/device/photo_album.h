@@ -29,6 +29,10 @@ class PhotoAlbum {
   // The folders as a person reads them, the home folder written "~",
   // joined by "、".
   static std::string foldersText();
+  // The folders by the names a person knows them by, joined by "、": the
+  // pictures folder "图片", the data folder's album "相册", a folder set in
+  // the settings by its own name.
+  static std::string folderNames();
   static bool isPictureName(const std::filesystem::path& file);
 };
 

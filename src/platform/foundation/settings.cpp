@@ -49,16 +49,19 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kScreenScale, "2"},
       {setting::kSystemVersion, "8.0"},
       // No camera on this machine; the photo album is a folder ("" is
-      // "<data folder>/Album"); contacts may be read; texts and mails can be
-      // sent; push registration succeeds; WeChat is there and shares succeed
-      // ("fail" or "cancel" otherwise; a refused share's error code).
+      // "<data folder>/Album"); contacts may be read; no texts can be sent
+      // (a desktop has no phone: "1" stands in for a phone's composer and
+      // its outbox); mails can be written; push registration succeeds;
+      // WeChat is not there ("1" stands in for it: its shares then end as
+      // shareOutcome says, "success", "fail" or "cancel", a refused share
+      // with its error code).
       {setting::kCameraAvailable, "0"},
       {setting::kPhotoAlbumDir, ""},
       {setting::kAddressBookAccess, "granted"},
-      {setting::kCanSendText, "1"},
+      {setting::kCanSendText, "0"},
       {setting::kCanSendMail, "1"},
       {setting::kPushAvailable, "1"},
-      {setting::kWechatInstalled, "1"},
+      {setting::kWechatInstalled, "0"},
       {setting::kShareOutcome, "success"},
       {setting::kShareErrorCode, "-22003"},
       // Sound goes to the machine's audio output ("fake": nowhere).

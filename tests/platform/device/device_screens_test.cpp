@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "platform/device/address_book.h"
 #include "platform/device/document_preview_controller.h"
@@ -145,7 +146,8 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   EXPECT_EQ(driver.topScreenTitle(), "照片");
   auto from = std::dynamic_pointer_cast<ui::Label>(driver.findByOutlet("albumFolders"));
   ASSERT_TRUE(from);
-  EXPECT_EQ(from->text(), "图片来自：" + pictures.string() + "、" + album.string());
+  // The folders by the names a person knows, not their paths.
+  EXPECT_EQ(from->text(), "图片来自：图片、相册");
   // The thumbnails come as they are read, in the background.
   auto thumbnailOf = [&](const char* name) {
     auto thumb = driver.findByOutlet(name);
@@ -251,6 +253,37 @@ TEST_F(DeviceScreensTest, EscapeCancelsThePickers) {
   EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+// A contact card's rows name each value as the phone does, in Chinese.
+TEST_F(DeviceScreensTest, AContactCardLabelsItsValuesInChinese) {
+  struct Row {
+    const char* line;  // of the vCard
+    const char* value;
+    const char* label;
+  };
+  const Row rows[] = {
+      {"TEL;TYPE=CELL:138-0000-0001", "138-0000-0001", "手机"},
+      {"TEL;CELL:139-0000-0002", "139-0000-0002", "手机"},
+      {"TEL;TYPE=HOME:0571-1", "0571-1", "住宅"},
+      {"TEL;TYPE=WORK,VOICE:021-2", "021-2", "工作"},
+      {"TEL;TYPE=FAX:021-3", "021-3", "传真"},
+      {"TEL;TYPE=PREF:010-4", "010-4", "电话"},
+      {"TEL:010-5", "010-5", "电话"},
+      {"EMAIL;TYPE=WORK:w@example.com", "w@example.com", "工作"},
+      {"EMAIL:a@example.com", "a@example.com", "电子邮件"},
+  };
+  std::string card = "BEGIN:VCARD\nN:王;小明\n";
+  for (const auto& row : rows) card += std::string(row.line) + "\n";
+  std::ofstream(AddressBook::contactsFile()) << card << "END:VCARD\n";
+  present(std::make_shared<PeoplePickerController>());
+  ASSERT_TRUE(driver.tapText("王小明"));
+  driver.settle();
+  std::map<std::string, std::string> shown;  // value -> label
+  for (const auto& cell : driver.findAllOf<ui::TableViewCell>())
+    if (cell->detailTextLabel()) shown[cell->detailTextLabel()->text()] = cell->textLabel()->text();
+  for (const auto& row : rows) EXPECT_EQ(shown[row.value], row.label) << row.line;
+  EXPECT_FALSE(driver.isShowingText("mobile"));
+}
+
 TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
   std::ofstream(AddressBook::contactsFile())
       << "BEGIN:VCARD\nN:王;小明\nTEL;TYPE=HOME:0571-1\nTEL;TYPE=CELL:138-0000-0001\nEND:VCARD\n"
@@ -263,7 +296,7 @@ TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
   ASSERT_TRUE(driver.tapText("王小明"));
   driver.settle();
   EXPECT_EQ(driver.topScreenTitle(), "王小明");
-  EXPECT_TRUE(driver.isShowingText("home"));
+  EXPECT_TRUE(driver.isShowingText("住宅"));
   ASSERT_TRUE(driver.tapText("138-0000-0001"));
   EXPECT_EQ(recorder->chosen, (std::vector<std::string>{"王小明 138-0000-0001"}));
   driver.settle();
@@ -291,6 +324,8 @@ TEST_F(DeviceScreensTest, TheContactPickerShowsPeopleAndTheirNumbers) {
 }
 
 TEST_F(DeviceScreensTest, ComposersRecordWhatIsSentAndReportTheOutcome) {
+  EXPECT_FALSE(MessageComposeViewController::canSendText()) << "a desktop has no phone";
+  Settings::shared().set(setting::kCanSendText, "1");  // a phone's composer
   ASSERT_TRUE(MessageComposeViewController::canSendText());
   auto text = std::make_shared<MessageComposeViewController>();
   text->setRecipients({"138-0000-0001"});

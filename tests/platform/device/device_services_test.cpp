@@ -113,6 +113,8 @@ TEST_F(DeviceServicesTest, SharesAreRecordedAndAnsweredOnTheRunLoop) {
   share.connectWeChat(Settings::shared().text(setting::kWechatAppId), "secret-of-wechat");
   share.connect("SinaWeibo");
   EXPECT_EQ(share.connectors(), (std::vector<std::string>{"WeChat", "SinaWeibo"}));
+  EXPECT_FALSE(share.isWeChatInstalled()) << "this machine has no WeChat";
+  Settings::shared().set(setting::kWechatInstalled, "1");  // a phone's WeChat
   EXPECT_TRUE(share.isWeChatInstalled());
   share.share(SharePlatform::WeChatTimeline, content, collect);
   EXPECT_EQ(results.size(), 1u);

@@ -101,10 +101,20 @@ TEST_F(PhotoAlbumTest, TheAlbumListsPngAndJpegFilesFolderByFolder) {
   EXPECT_EQ(PhotoAlbum::pictures(),
             (std::vector<fs::path>{mine / "a.jpeg", mine / "b.JPG", album / "c.png"}));
   EXPECT_EQ(PhotoAlbum::foldersText(), "~/Pictures、" + album.string());
+  EXPECT_EQ(PhotoAlbum::folderNames(), "图片、相册");
 
   Settings::shared().set(setting::kPhotoAlbumDir, album.string());
   EXPECT_EQ(PhotoAlbum::pictures(), std::vector<fs::path>{album / "c.png"});
   EXPECT_EQ(PhotoAlbum::folders(), std::vector<fs::path>{album});
+  EXPECT_EQ(PhotoAlbum::folderNames(), "Album") << "a folder of the settings by its own name";
+  Settings::shared().set(setting::kPhotoAlbumDir, (mine / "holiday" / "").string());
+  EXPECT_EQ(PhotoAlbum::folderNames(), "holiday");
+}
+
+TEST_F(PhotoAlbumTest, WithoutAPicturesFolderTheAlbumIsNamedAlone) {
+  ScopedEnv home("HOME", (base / "home").string());
+  ScopedEnv pictures("XDG_PICTURES_DIR", (base / "home").string());  // turned off
+  EXPECT_EQ(PhotoAlbum::folderNames(), "相册");
 }
 
 TEST(JpegHeader, TheFrameHeaderIsFoundBehindTheMetadata) {
