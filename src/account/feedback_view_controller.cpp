@@ -1,5 +1,7 @@
 #include "account/feedback_view_controller.h"
 
+#include <algorithm>
+
 #include "kit/alerts.h"
 #include "kit/form_parts.h"
 #include "kit/keyboard_room.h"
@@ -17,8 +19,10 @@ namespace {
 using platform::ui::Color;
 using platform::ui::Rect;
 
-// The resting centre, shared by every feedback screen.
-platform::ui::Point restingCentre;
+constexpr double kTextTop = 45;
+constexpr double kTextHeight = 160;
+constexpr double kButtonGap = 15;
+constexpr double kButtonHeight = 40;
 
 }  // namespace
 
@@ -35,14 +39,17 @@ void FeedbackViewController::viewDidLoad() {
   topDesLabel_->setOutletName("topDesLabel");
   root->addSubview(topDesLabel_);
 
-  feedContentView_ = std::make_shared<platform::ui::TextView>(Rect(10, 45, width - 20, 160));
+  feedContentView_ =
+      std::make_shared<platform::ui::TextView>(Rect(10, kTextTop, width - 20, kTextHeight));
   feedContentView_->setText(kPrompt);
   feedContentView_->setFont(platform::ui::Font::systemFont(15));
   feedContentView_->setBackgroundColor(Color::whiteColor());
   feedContentView_->setOutletName("feedContentView");
   root->addSubview(feedContentView_);
 
-  commitBut_ = kit::makePrimaryButton(Rect(10, 220, width - 20, 40), "提 交", "commitBut");
+  commitBut_ = kit::makePrimaryButton(
+      Rect(10, kTextTop + kTextHeight + kButtonGap, width - 20, kButtonHeight), "提 交",
+      "commitBut");
   auto self = sharedAs<FeedbackViewController>();
   commitBut_->addAction(platform::ui::kControlEventTouchUpInside,
                         weakAction(self, &FeedbackViewController::commitContent));
@@ -70,41 +77,39 @@ void FeedbackViewController::outsideTap(platform::ui::GestureRecognizer& tap) {
   hiddenKeyBoard();
 }
 
-void FeedbackViewController::viewDidAppear(bool animated) {
-  UINavigationExtends::viewDidAppear(animated);
-  restingCentre = view()->center();
+double FeedbackViewController::textHeightWhileEdited() {
+  // The form stays where it is, under the bar; the text gives up height so
+  // that "提 交" stands above the keys (on a 480-point screen the keys leave
+  // too little room for the whole form otherwise).
+  const double keys = kit::keyboardHeight();
+  if (keys <= 0) return kTextHeight;
+  auto root = view();
+  const double formTop = root->convertRect(root->bounds(), nullptr).minY();
+  const double keysTop = platform::ui::Screen::main().bounds().height() - keys;
+  const double room = keysTop - kKeyboardGap - kButtonHeight - kButtonGap - kTextTop - formTop;
+  return std::clamp(room, kShortestText, kTextHeight);
 }
 
-platform::ui::Point FeedbackViewController::raisedCentre() {
-  // Raised for the keyboard only as far as "提 交" needs (a fixed 55 put the
-  // first line typed under the navigation bar), and never so far that the
-  // text's top goes under the bar.
-  auto root = view();
-  const double restingTop = restingCentre.y - root->bounds().height() / 2;
-  double barBottom = 0;
-  if (auto nav = navigationController(); nav && nav->navigationBar())
-    barBottom = nav->navigationBar()->convertRect(nav->navigationBar()->bounds(), nullptr).maxY();
-  const double lift =
-      kit::liftAboveKeyboard(restingTop + commitBut_->frame().maxY(), kKeyboardGap,
-                             restingTop + feedContentView_->frame().y() - barBottom);
-  return {restingCentre.x, restingCentre.y - lift};
-}
-
-void FeedbackViewController::moveTo(platform::ui::Point centre) {
-  auto root = view();
-  platform::ui::View::animate(kMoveSeconds, [root, centre] { root->setCenter(centre); });
+void FeedbackViewController::fitText(double height) {
+  const double width = feedContentView_->frame().width();
+  auto text = feedContentView_;
+  auto button = commitBut_;
+  platform::ui::View::animate(kMoveSeconds, [text, button, width, height] {
+    text->setFrame(Rect(10, kTextTop, width, height));
+    button->setFrame(Rect(10, kTextTop + height + kButtonGap, width, kButtonHeight));
+  });
 }
 
 bool FeedbackViewController::textViewShouldBeginEditing(platform::ui::TextView& textView) {
   if (textView.text() == kPrompt) textView.setText("");
   textView.setTextColor(kit::look::caption());
-  moveTo(raisedCentre());
+  fitText(textHeightWhileEdited());
   return true;
 }
 
 void FeedbackViewController::hiddenKeyBoard() {
   feedContentView_->resignFirstResponder();
-  moveTo(restingCentre);
+  fitText(kTextHeight);
 }
 
 void FeedbackViewController::commitContent(platform::ui::Control&) {

@@ -1,5 +1,6 @@
 #include "account/personals_home_view_controller.h"
 
+#include <algorithm>
 #include <array>
 
 #include "account/personals_home_table_view_cell.h"
@@ -344,7 +345,7 @@ void PersonalSHomeViewController::netWork1(const std::string& policyCode) {
 }
 
 bool PersonalSHomeViewController::textFieldShouldBeginEditing(platform::ui::TextField& field) {
-  if (isAlreadyUp_ || !tableV_) return true;
+  if (!tableV_) return true;
   // The field's row: its cell is the field's superview or the one above.
   platform::ui::ViewPtr cell = field.superview();
   if (cell && !std::dynamic_pointer_cast<PersonalSHomeTableViewCell>(cell))
@@ -352,20 +353,56 @@ bool PersonalSHomeViewController::textFieldShouldBeginEditing(platform::ui::Text
   auto tableCell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(cell);
   auto path = tableCell ? tableV_->indexPathForCell(*tableCell) : std::nullopt;
   if (!path) return true;
-  const double bottom =
-      tableV_->frame().y() + tableV_->rectForRowAtIndexPath(*path).y() + field.frame().height();
-  const double room = tableV_->contentOffset().y + (screenHeight() - 64 - bottom);
-  const float lift = static_cast<float>(kit::keyboardAllowance(kKeyboardHeight) - room - 10);
-  if (lift > 0) {
-    std::weak_ptr<PersonalSHomeViewController> weak = sharedAs<PersonalSHomeViewController>();
-    platform::ui::View::animate(
-        0.5, 0, {}, [this, lift] { tableV_->setFrame(tableFrame(kHeaderTop - lift)); },
-        [weak](bool finished) {
-          // A keyboard gone before the lift ended has put the table back.
-          if (auto me = weak.lock(); me && finished) me->isAlreadyUp_ = true;
-        });
-  }
+  const double keys = kit::keyboardHeight();
+  if (keys <= 0) return true;
+  // The keys take the bottom of the table, which scrolls the field's row
+  // above them with its section's title (pinned over it) in sight. Where
+  // that leaves too little room under the user header (a 480-point
+  // screen), the table takes the header's place while the field is edited
+  // and the header steps aside: never does the table slide under it.
+  const double needed = kRowHeight + kRowHeight + kKeyboardGap;
+  const double keysTop = screenHeight() - keys;
+  auto shownAt = [&](double top) {
+    const double onScreen = view()->convertRect(tableFrame(top), nullptr).minY();
+    return keysTop - onScreen;
+  };
+  const bool raise = shownAt(kHeaderTop) < needed;
+  setHeaderStepsAside(raise);
+  const Rect frame = raise ? raisedTableFrame() : tableFrame(kHeaderTop);
+  tableV_->setFrame(frame);
+  const Rect table = tableV_->convertRect(tableV_->bounds(), nullptr);
+  const double covered = std::clamp(table.maxY() - keysTop, 0.0, frame.height());
+  tableV_->setContentInset({0, 0, covered, 0});
+  const Rect row = tableV_->rectForRowAtIndexPath(*path);
+  const double shown = frame.height() - covered;
+  double offset = tableV_->contentOffset().y;
+  if (row.maxY() + kKeyboardGap > offset + shown) offset = row.maxY() + kKeyboardGap - shown;
+  // The section's title is pinned at the top: the row stays below it.
+  if (row.y() - kRowHeight < offset) offset = std::max(0.0, row.y() - kRowHeight);
+  tableV_->setContentOffset({0, offset});
+  isAlreadyUp_ = true;
   return true;
+}
+
+Rect PersonalSHomeViewController::raisedTableFrame() {
+  const Rect resting = tableFrame(kHeaderTop);
+  return Rect(0, 0, resting.width(), resting.maxY());
+}
+
+void PersonalSHomeViewController::setHeaderStepsAside(bool aside) {
+  // What lies over the band above the table (the user header the tab
+  // controller lays there) is hidden while the table takes its place.
+  if (aside) {
+    for (const auto& sub : view()->subviews())
+      if (sub != tableV_ && !sub->isHidden() && sub->frame().maxY() <= kHeaderTop + 0.5) {
+        sub->setHidden(true);
+        steppedAside_.push_back(sub);
+      }
+    return;
+  }
+  for (const auto& weak : steppedAside_)
+    if (auto sub = weak.lock()) sub->setHidden(false);
+  steppedAside_.clear();
 }
 
 bool PersonalSHomeViewController::textFieldShouldReturn(platform::ui::TextField& field) {
@@ -375,6 +412,14 @@ bool PersonalSHomeViewController::textFieldShouldReturn(platform::ui::TextField&
 
 void PersonalSHomeViewController::hideKeyboard() {
   if (!tableV_) return;
-  platform::ui::View::animate(0.3, [this] { tableV_->setFrame(tableFrame(kHeaderTop)); });
+  // The keys' room goes, the table goes back under the user header; the
+  // list keeps its place as far as its rows allow.
+  auto list = tableV_;
+  setHeaderStepsAside(false);
+  list->setFrame(tableFrame(kHeaderTop));
+  list->setContentInset({});
+  const double end = std::max(0.0, list->contentSize().height - list->bounds().height());
+  const double offset = std::min(list->contentOffset().y, end);
+  platform::ui::View::animate(0.3, [list, offset] { list->setContentOffset({0, offset}); });
   isAlreadyUp_ = false;
 }

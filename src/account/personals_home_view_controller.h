@@ -31,7 +31,8 @@ class PersonalSHomeViewController : public ParentClassViewController,
  public:
   static constexpr double kHeaderTop = 150;
   static constexpr double kRowHeight = 42.5;
-  static constexpr double kKeyboardHeight = 278;
+  // The room kept between a field's row and the keys while it is edited.
+  static constexpr double kKeyboardGap = 8;
   // Field and button tags of the two quick searches.
   static constexpr int64_t kApplicationFieldTag = 2;
   static constexpr int64_t kApplicationButtonTag = 12;
@@ -74,7 +75,10 @@ class PersonalSHomeViewController : public ParentClassViewController,
 
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
   bool textFieldShouldReturn(platform::ui::TextField& field) override;
-  // The keyboard going away puts the table back under the user header.
+  // While a search field is edited the table scrolls the field's row (under
+  // its section's title) above the keys (isAlreadyUp): under the user
+  // header where the screen leaves room for it, else in the header's place
+  // with the header hidden. The keyboard going away puts it all back.
   void hideKeyboard();
 
   const std::shared_ptr<platform::ui::TableView>& tableV() const { return tableV_; }
@@ -94,12 +98,17 @@ class PersonalSHomeViewController : public ParentClassViewController,
   // Keeps what is typed into a search field under the field's tag.
   void typed(platform::ui::Control& field);
   platform::ui::Rect tableFrame(double top);
+  // The table over the band of the user header as well, while a field is
+  // edited on a screen too short for it below the header.
+  platform::ui::Rect raisedTableFrame();
+  void setHeaderStepsAside(bool aside);
 
   std::shared_ptr<platform::ui::TableView> tableV_;
   std::vector<std::string> showListArr_;
   // The headers made so far, by section (null until the table asks).
   std::vector<std::shared_ptr<PersonalServerceView>> serviceViewArr_;
   bool isAlreadyUp_ = false;
+  std::vector<std::weak_ptr<platform::ui::View>> steppedAside_;  // hidden while the table is raised
   // Each quick search's own text, by its field's tag: a reused row shows
   // its search's text, never the other's.
   std::map<int64_t, std::string> typedTexts_;

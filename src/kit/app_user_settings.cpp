@@ -150,6 +150,11 @@ int32_t AppUserSettings::currentKeyType() {
   return state().keyType;
 }
 
+double AppUserSettings::topButtonHeight() {
+  auto picture = Image::named("KeyboardNomarl");
+  return picture ? picture->size().height / 2 : 0;
+}
+
 void AppUserSettings::KEYBOARDWILLSHOWDELAY() {
   auto& s = state();
   s.keyboardShown = true;
@@ -174,7 +179,11 @@ void AppUserSettings::KEYBOARDWILLSHOWDELAY() {
   };
 
   auto field = s.currentField.lock();
-  if (field) {
+  // The hide button ends the recorded field's editing: it stands only while
+  // that field is the one being edited (a field a form recorded earlier,
+  // its screen still on the stack, is no reason for a dead key over the
+  // next screen's form).
+  if (field && field->isFirstResponder()) {
     auto top = pictureButton("KeyboardNomarl", "KeyboardSelect", &AppUserSettings::doneButton);
     const auto size = top->frame().size;
     top->setFrame(Rect(screenWidth - size.width - 5, -size.height, size.width, size.height));

@@ -9,7 +9,8 @@
 // keyboard's notifications and, each time one of its fields is about to
 // start editing, records the field with a key type (the forms pass the
 // field's keyboard-type number). When the keyboard has appeared, a button
-// that ends editing stands on its top edge (while a field is recorded) and
+// that ends editing stands on its top edge (while the recorded field is the
+// one being edited) and
 // one key is added by the key type:
 //   1 "X", 2 ".", 6 "-": the bottom-left key of the pad, appending that
 //     character to the recorded field (no should-change question);
@@ -37,6 +38,9 @@ class AppUserSettings {
   static void SetCurrentActivityField(const std::shared_ptr<platform::ui::TextField>& field,
                                       int32_t keyType);
   static std::shared_ptr<platform::ui::TextField> CURRENTACTIVITYFIELD();
+  // How far the hide button stands above the keys (at the right end of
+  // their top edge), for a form that keeps its own controls clear of it.
+  static double topButtonHeight();
   static int32_t currentKeyType();
 
   // The notification handlers.

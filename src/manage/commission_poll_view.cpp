@@ -1,5 +1,6 @@
 #include "manage/commission_poll_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/alerts.h"
@@ -7,6 +8,7 @@
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/keyboard_room.h"
 #include "manage/commission_month_entry.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -23,8 +25,8 @@ namespace {
 
 using platform::ui::Rect;
 
-// Set while a pop-up stands raised for the keyboard.
-bool raisedForKeyboard = false;
+// How far a pop-up stands raised for the keyboard (0: not raised).
+double raisedForKeyboard = 0;
 
 constexpr int kNoExtraKey = 7;
 
@@ -43,11 +45,11 @@ std::shared_ptr<CommissionPollView> CommissionPollView::initWithFrame(const Rect
 CommissionPollView::~CommissionPollView() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (monthPicker_) monthPicker_->removeFromSuperview();
-  raisedForKeyboard = false;
+  raisedForKeyboard = 0;
 }
 
 bool CommissionPollView::raised() {
-  return raisedForKeyboard;
+  return raisedForKeyboard > 0;
 }
 
 void CommissionPollView::build() {
@@ -155,31 +157,35 @@ double CommissionPollView::highestBottomClearOfThePicker() {
 }
 
 double CommissionPollView::keyboardOffset() const {
-  return platform::ui::Screen::main().bounds().height() == 480 ? kKeyboardRaise : 0;
+  // "提 交" stands above the keys and the hide button on their top edge.
+  const double keys = kit::keyboardHeight();
+  if (keys <= 0 || !commitButton_) return 0;
+  const double keysTop =
+      platform::ui::Screen::main().bounds().height() - keys - AppUserSettings::topButtonHeight();
+  const double bottom =
+      commitButton_->convertRect(commitButton_->bounds(), nullptr).maxY() + raisedForKeyboard;
+  return std::max(0.0, bottom + kKeyboardGap - keysTop);
 }
 
 void CommissionPollView::keyboardToShow() {
-  const double offset = keyboardOffset();
-  char line[64];
-  std::snprintf(line, sizeof line, "%f,%f", platform::ui::Screen::main().bounds().height(), offset);
-  platform::log(line);
-  if (raisedForKeyboard) return;
-  platform::ui::View::animate(0.5, [this, offset] {
+  const double by = keyboardOffset() - raisedForKeyboard;
+  if (by <= 0) return;
+  raisedForKeyboard += by;
+  platform::ui::View::animate(0.5, [this, by] {
     const auto c = center();
-    setCenter({c.x, c.y - offset});
-    raisedForKeyboard = true;
+    setCenter({c.x, c.y - by});
   });
 }
 
 void CommissionPollView::keyboardToHidden() {
   if (monthPicker_ && monthPicker_->window()) return;
   // Lowered only when raised: a pop-up never sinks below its place.
-  if (!raisedForKeyboard) return;
-  const double offset = keyboardOffset();
-  platform::ui::View::animate(0.5, [this, offset] {
+  const double by = raisedForKeyboard;
+  if (by <= 0) return;
+  raisedForKeyboard = 0;
+  platform::ui::View::animate(0.5, [this, by] {
     const auto c = center();
-    setCenter({c.x, c.y + offset});
-    raisedForKeyboard = false;
+    setCenter({c.x, c.y + by});
   });
 }
 
@@ -196,7 +202,7 @@ void CommissionPollView::hiddenSelf() {
     holder->removeFromSuperview();
     if (monthPicker_) monthPicker_->removeFromSuperview();
   }
-  raisedForKeyboard = false;
+  raisedForKeyboard = 0;
   AppUserSettings::removeREGISTERKEYBOARDEVENT();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }

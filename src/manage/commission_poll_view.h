@@ -22,7 +22,10 @@ class CommissionPollView : public platform::ui::View,
                            public platform::ui::TextFieldDelegate,
                            public platform::ui::MonthYearPickerDelegate {
  public:
+  // How far the pop-up rises with the month wheel on a 480-point screen.
   static constexpr double kKeyboardRaise = 60;
+  // The room kept between "提 交" and the keys (and their hide button).
+  static constexpr double kKeyboardGap = 8;
   static constexpr double kPickerWidth = 250;
   static constexpr double kPickerHeight = 180;
   static constexpr double kPickerSlide = 0.6;
@@ -68,6 +71,7 @@ class CommissionPollView : public platform::ui::View,
  private:
   void build();
   void observeKeyboard();
+  // How far the pop-up must stand raised for the keys now showing.
   double keyboardOffset() const;
 
   std::weak_ptr<CommissionPollViewDelegate> delegate_;

@@ -459,30 +459,45 @@ void ConfirmPaymentController::codeRefused(const nlohmann::json& message) {
   downButton_->recoveryState();
 }
 
-bool ConfirmPaymentController::textFieldShouldBeginEditing(platform::ui::TextField& field) {
-  // 278: the phone's keys and the bar over them; no keys, no shift (the page
-  // jumped up for a keyboard the desktop window does not show).
-  const float shift = static_cast<float>(kit::keyboardAllowance(278)) -
-                      (static_cast<float>(bottomImgView_->frame().height()) -
-                       static_cast<float>(field.frame().maxY())) -
-                      10.0f;
-  if (shift > 0) {
-    auto moved = view();
-    const Rect f = moved->frame();
-    platform::ui::View::animate(0.5, [moved, f, shift] {
-      moved->setFrame(Rect(f.x(), 64 - static_cast<double>(shift), f.width(), f.height()));
-    });
-  }
+bool ConfirmPaymentController::textFieldShouldBeginEditing(platform::ui::TextField&) {
+  // The panel with the code field and "确认支付" under it rise until the
+  // button stands above the keys; the page above stays where it is (rising
+  // whole, it put the banner and the first account under the bar), and the
+  // list of accounts shortens to end where the risen panel begins (its rows
+  // scroll within it). No keys on the screen, nothing moves.
+  const auto window = view()->window();
+  if (!window) return true;
+  const double bottom = bottomBut_->convertRect(bottomBut_->bounds(), nullptr).maxY();
+  liftPanel(kit::liftAboveKeyboard(bottom + panelLift_, kKeyboardGap, bottom + panelLift_));
   return true;
 }
 
 bool ConfirmPaymentController::textFieldShouldReturn(platform::ui::TextField& field) {
-  const auto screen = platform::ui::Screen::main().bounds();
-  auto moved = view();
-  platform::ui::View::animate(
-      0.2, [moved, screen] { moved->setFrame(Rect(0, 64, screen.width(), screen.height() - 64)); });
   field.resignFirstResponder();
   return true;
+}
+
+void ConfirmPaymentController::textFieldDidEndEditing(platform::ui::TextField&) {
+  liftPanel(0);
+}
+
+void ConfirmPaymentController::liftPanel(double lift) {
+  const double by = lift - panelLift_;
+  if (std::abs(by) < 0.5) return;
+  panelLift_ = lift;
+  auto panel = bottomImgView_;
+  auto button = bottomBut_;
+  auto list = bankListT_;
+  const double listHeight =
+      std::max(0.0, platform::ui::Screen::main().bounds().height() - 64 - kPanelHeight - 60 - lift);
+  platform::ui::View::animate(0.3, [panel, button, list, by, listHeight] {
+    panel->setFrame(panel->frame().offsetBy(0, -by));
+    button->setFrame(button->frame().offsetBy(0, -by));
+    if (list) {
+      const Rect f = list->frame();
+      list->setFrame(Rect(f.x(), f.y(), f.width(), listHeight));
+    }
+  });
 }
 
 // ---- Paying ("5086") and the result

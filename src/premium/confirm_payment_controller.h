@@ -91,6 +91,9 @@ class ConfirmPaymentController : public UINavigationExtends,
   // The code field
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
   bool textFieldShouldReturn(platform::ui::TextField& field) override;
+  void textFieldDidEndEditing(platform::ui::TextField& field) override;
+  // The room kept between "确认支付" and the keys while the code is typed.
+  static constexpr double kKeyboardGap = 8;
 
   const std::vector<std::shared_ptr<BankModel>>& bankSArr() const { return bankSArr_; }
   const std::optional<platform::ui::IndexPath>& currentSelectedPath() const {
@@ -158,6 +161,9 @@ class ConfirmPaymentController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> bannerLabel_, bannerAmountLabel_;
   std::shared_ptr<platform::ui::TableView> bankListT_;
   std::shared_ptr<platform::ui::ImageView> bottomImgView_;
+  double panelLift_ = 0;  // how far the panel and "确认支付" stand risen for the keys
+  // The panel and "确认支付" risen by lift above their resting place.
+  void liftPanel(double lift);
   std::shared_ptr<platform::ui::Button> bottomBut_, checkBut_;
   std::shared_ptr<RunLabel> consentLabel_;
   std::shared_ptr<platform::ui::TextField> verificationField_;

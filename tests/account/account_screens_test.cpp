@@ -155,12 +155,12 @@ TEST_F(AccountScreens, TypedFeedbackStaysBetweenTheBarAndTheKeyboard) {
     ASSERT_TRUE(window);
     const auto bar = screentest::frameIn(*stack()->navigationBar(), *window);
     const auto text = screentest::frameIn(*screen->feedContentView(), *window);
-    // The first line typed is under the bar, not behind it.
+    // The first line typed is under the bar, not behind it, and so is the
+    // description above it; "提 交" stands above the keys on either screen.
     EXPECT_GE(text.y(), bar.maxY());
+    EXPECT_GE(screentest::frameIn(*screen->topDesLabel(), *window).y(), bar.maxY());
     EXPECT_LT(text.y() + 30, keyboard.frame().y());
-    if (height >= 568) {
-      EXPECT_LE(screentest::frameIn(*screen->commitBut(), *window).maxY(), keyboard.frame().y());
-    }
+    EXPECT_LE(screentest::frameIn(*screen->commitBut(), *window).maxY(), keyboard.frame().y());
     screen->hiddenKeyBoard();
     driver.settle();
     stack()->popViewControllerAnimated(false);

@@ -283,31 +283,60 @@ TEST_F(ServiceTab, AFailedSearchShowsNothing) {
   EXPECT_EQ(topOfStack(), tab);
 }
 
-TEST_F(ServiceTab, TheTableMovesUpForTheKeyboardOnceAndBackWhenItHides) {
-  tapHeader("承保进度");
-  tapHeader("缴费查询");
-  auto application = field("applicationField");
-  ASSERT_TRUE(application);
-  // Where the field's row ends decides the lift.
-  const auto row = tab->tableV()->rectForRowAtIndexPath({0, 1});
-  const double bottom = 150 + row.y() + application->frame().height();
-  const double room = tab->tableV()->contentOffset().y +
-                      (platform::ui::Screen::main().bounds().height() - 64 - bottom);
-  const float lift = static_cast<float>(278 - room - 10);
-  ASSERT_GT(lift, 0);
-  ASSERT_TRUE(driver.tap(application));
-  driver.settle();
-  EXPECT_TRUE(tab->isAlreadyUp());
-  EXPECT_FLOAT_EQ(tab->tableV()->frame().y(), 150 - lift);
-  // The second field (under the keyboard) while lifted: nothing moves.
-  ASSERT_TRUE(field("policyField")->becomeFirstResponder());
-  driver.settle();
-  EXPECT_FLOAT_EQ(tab->tableV()->frame().y(), 150 - lift);
-  // The keyboard going away puts the table back.
-  field("policyField")->resignFirstResponder();
-  driver.settle();
-  EXPECT_FALSE(tab->isAlreadyUp());
-  EXPECT_EQ(tab->tableV()->frame().y(), 150);
+// A search field being edited stays above the keys, below its section's
+// title, and nothing lies over the table: it scrolls the field's row into
+// the part the keys leave under the user header (568 points), or takes the
+// header's place while the header steps aside (480 points), and all goes
+// back when the keyboard goes.
+TEST_F(ServiceTab, TheTableScrollsTheEditedFieldAboveTheKeysUnderTheHeader) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(height);
+    stack()->popToRootViewControllerAnimated(false);
+    tab = openScreen<PersonalSHomeViewController>("PersonalSHomeViewController");
+    ASSERT_TRUE(tab);
+    driver.settle();
+    tapHeader("承保进度");
+    tapHeader("缴费查询");
+    // The user header, as the tab controller lays it over the band.
+    auto header = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 320, 150));
+    header->setBackgroundColor(platform::ui::Color::whiteColor());
+    tab->view()->addSubview(header);
+    for (const char* outlet : {"applicationField", "policyField"}) {
+      SCOPED_TRACE(outlet);
+      auto edited = field(outlet);
+      ASSERT_TRUE(edited);
+      // The second field may lie under the keys while the first is edited,
+      // as a person reaches it by scrolling.
+      ASSERT_TRUE(edited->becomeFirstResponder());
+      driver.settle();
+      const auto& keyboard = platform::ui::Keyboard::shared();
+      ASSERT_TRUE(keyboard.isVisible());
+      EXPECT_TRUE(tab->isAlreadyUp());
+      if (height >= 568) EXPECT_EQ(tab->tableV()->frame().y(), 150);
+      EXPECT_TRUE(header->isHidden() ||
+                  header->frame().intersection(tab->tableV()->frame()).isEmpty())
+          << "the table lies under the user header";
+      const auto table = tab->tableV()->convertRect(tab->tableV()->bounds(), nullptr);
+      const auto at = edited->convertRect(edited->bounds(), nullptr);
+      EXPECT_GE(at.minY(), table.minY() + PersonalSHomeViewController::kRowHeight - 5)
+          << "the field is under its section's title";
+      EXPECT_LE(at.maxY(), keyboard.frame().y()) << "the field is under the keys";
+      auto search = driver.findByOutlet(
+          std::string(outlet) == "applicationField" ? "applicationSearch" : "policySearch");
+      ASSERT_TRUE(search);
+      const auto button = search->convertRect(search->bounds(), nullptr);
+      EXPECT_LE(button.maxY(), keyboard.frame().y()) << "its search button is under the keys";
+    }
+    // The keyboard going away gives the table its room back.
+    field("policyField")->resignFirstResponder();
+    driver.settle();
+    EXPECT_FALSE(tab->isAlreadyUp());
+    EXPECT_EQ(tab->tableV()->frame().y(), 150);
+    EXPECT_EQ(tab->tableV()->contentInset().bottom, 0);
+    EXPECT_FALSE(header->isHidden());
+    header->removeFromSuperview();
+  }
 }
 
 // Pixels of a picture within `rect` (points) of about `colour`.

@@ -7,6 +7,7 @@
 
 #include "kit/load_new_app_tip_controller.h"
 #include "kit/version_update_class.h"
+#include "platform/ui/label.h"
 #include "screen_check_tally.h"
 #include "shell/home_view_controller.h"
 #include "support/shell_fixture.h"
@@ -37,22 +38,42 @@ TEST_F(HomeScreenCheck, TheHomeTabAndItsTabBarReadAndWork) {
 }
 
 // The tip is the front layer: the home screen under its dimming is out of
-// use, and the tip itself reads.
+// use, and the tip itself reads. A faint text planted on the home screen
+// passes only while the tip lies over it.
 TEST_F(HomeScreenCheck, TheUpgradeTipIsTheFrontLayer) {
   startServer({"--store-version", "1.1.0"});
   launchAndSettle();
   app->removeSignInView();
+  std::shared_ptr<HomeViewController> home;
+  std::shared_ptr<platform::ui::View> dimming;
   ASSERT_TRUE(waitFor([&] {
-    auto home = std::dynamic_pointer_cast<HomeViewController>(
+    home = std::dynamic_pointer_cast<HomeViewController>(
         tabs()->arrayViewcontrollers()[0].viewController->viewControllers().front());
     auto check = home ? home->veresionObj() : nullptr;
     auto tip = check ? check->loadTip() : nullptr;
-    return tip && tip->dimming() && tip->dimming()->window();
+    dimming = tip ? tip->dimming() : nullptr;
+    return dimming && dimming->window();
   }));
   settleRequests();
   driver.settle();
+  auto faint = std::make_shared<platform::ui::Label>(platform::ui::Rect(20, 200, 200, 24));
+  faint->setText("历史缴费明细");
+  faint->setTextColor(platform::ui::Color::withWhite(0.97));
+  faint->setBackgroundColor(platform::ui::Color::whiteColor());
+  home->view()->addSubview(faint);
+  driver.settle();
   const auto found = findings();
   EXPECT_TRUE(found.empty()) << joined(found);
+
+  // Without the tip, the text is the home screen's and is found.
+  dimming->setHidden(true);
+  driver.settle();
+  const auto bare = findings();
+  ASSERT_EQ(bare.size(), 1u) << joined(bare);
+  EXPECT_NE(bare[0].find("LowContrast"), std::string::npos) << bare[0];
+  EXPECT_NE(bare[0].find("历史缴费明细"), std::string::npos) << bare[0];
+  dimming->setHidden(false);
+  faint->removeFromSuperview();
 }
 
 }  // namespace

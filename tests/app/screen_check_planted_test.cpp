@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "app/screen_check_allowances.h"
 #include "platform/ui/button.h"
@@ -62,7 +63,7 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 11> plants = {{
+  const std::array<Plant, 12> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
@@ -124,6 +125,13 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
          bar->addSubview(text("赠送记录", {20, 10, 200, 24}, Color::whiteColor()));
          root.addSubview(bar);
        }},
+      {"a pop-up's dimming left over the window once the pop-up has gone", "EmptyLayer",
+       [](View& root) {
+         // Laid over the screen and its bar, as the pop-ups lay theirs.
+         auto stack = root.superview();
+         ASSERT_TRUE(stack);
+         stack->addSubview(plate(stack->bounds(), Color::blackColor().withAlpha(0.4)));
+       }},
       {"a button under the keyboard while a field is edited", "UnderKeyboard",
        [](View& root) {
          auto button = std::make_shared<platform::ui::Button>(Rect{20, 440, 280, 40});
@@ -158,6 +166,43 @@ TEST_F(PlantedFaults, AnAllowanceMetNowhereIsReported) {
   const auto unmet = unmetAllowances("stale");
   ASSERT_EQ(unmet.size(), 1u) << joined(unmet);
   EXPECT_NE(unmet[0].find("met nowhere"), std::string::npos) << unmet[0];
+}
+
+// Allowances share their arrays of grounds: one met on white says nothing of
+// another named on the same white, which stays stale until a screen meets it.
+TEST_F(PlantedFaults, AColourAllowanceIsMetOnlyByItsOwnColour) {
+  const std::array<Color, 1> onWhite = {Color::whiteColor()};
+  std::vector<platform::render::AllowedColour> colours(screenCheckColours().begin(),
+                                                       screenCheckColours().end());
+  colours.push_back({Color::rgb(0xa0, 0xa0, 0xa0), onWhite, 1.8, "a grey shown on white", "stale"});
+  colours.push_back(
+      {Color::rgb(0xb8, 0xa0, 0x90), onWhite, 1.8, "a brown no screen shows", "stale"});
+  allowances = {screenCheckAllowances(), colours};
+  const auto findings = findingsWith([](View& root) {
+    auto card = plate({10, 300, 300, 40}, Color::whiteColor());
+    card->addSubview(text("投保日期", {10, 5, 200, 30}, Color::rgb(0xa0, 0xa0, 0xa0)));
+    root.addSubview(card);
+  });
+  EXPECT_TRUE(findings.empty()) << joined(findings);
+  const auto unmet = unmetAllowances("stale");
+  ASSERT_EQ(unmet.size(), 1u) << joined(unmet);
+  EXPECT_NE(unmet[0].find("a brown no screen shows"), std::string::npos) << unmet[0];
+}
+
+// A fault under the refusal's alert shows once the alert is dismissed: the
+// table looks again then, and finds it there only.
+TEST_F(PlantedFaults, AFaultUnderTheRefusalsAlertIsFoundOnceItIsDismissed) {
+  constexpr const char* kAsking = "MyConcessionViewController";
+  freshStack();
+  const auto setup = openerSetupOf(kAsking);
+  const auto findings = checkThroughARefusal(kAsking, setup, [](View& root) {
+    root.addSubview(text("历史缴费明细", {20, 300, 200, 24}, Color::withWhite(0.97)));
+  });
+  ASSERT_EQ(findings.size(), 1u) << joined(findings);
+  EXPECT_NE(
+      findings[0].find(std::string(kAsking) + " (" + apptest::kAfterTheRefusal + "): LowContrast"),
+      std::string::npos)
+      << findings[0];
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 // and works, and every allowance named for one of these states is met.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/click_image.h"
 #include "kit/net_activity.h"
+#include "messages/message_list_screen.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/host_navigation.h"
 #include "platform/render/screen_layers.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
@@ -26,20 +31,34 @@ namespace {
 
 class PopUps : public apptest::ScreenCheckTable {
  protected:
-  // Pulls the screen's list up past its end until it has loaded every page.
+  // Pulls the screen's list up past its end until it has loaded every page:
+  // a last pull brings no more rows, and the list rests at its end.
   void pullToTheEnd() {
     auto tables = driver.findAllOf<platform::ui::TableView>();
-    if (tables.empty()) return;
+    ASSERT_FALSE(tables.empty()) << "no list to pull";
     auto table = tables.front();
-    for (int pull = 0; pull < 4; ++pull) {
+    auto pull = [&] {
       driver.drag(table, 0, -400);
       driver.settle();
       settleRequests();
       driver.settle();
-    }
+    };
+    for (int i = 0; i < 4; ++i) pull();
+    const double loaded = table->contentSize().height;
+    pull();
+    EXPECT_EQ(table->contentSize().height, loaded) << "the list had more pages to load";
     const double end = table->contentSize().height - table->bounds().height();
-    if (end > 0) table->setContentOffset({0, end});
+    ASSERT_GT(end, 0) << "the list does not reach past the screen";
+    table->setContentOffset({0, end});
     driver.settle();
+    EXPECT_NEAR(table->contentOffset().y, end, 1) << "the list is not at its end";
+  }
+  // The keys are up for the input, which is what they type into.
+  void expectKeysFor(const platform::ui::ViewPtr& input) {
+    const auto& keyboard = platform::ui::Keyboard::shared();
+    EXPECT_TRUE(keyboard.isVisible()) << "no keys came up";
+    EXPECT_TRUE(input && dynamic_cast<platform::ui::View*>(keyboard.currentInput()) == input.get())
+        << "the keys type into something else";
   }
   // Whatever is being edited ends, and the keyboard goes with what the
   // forms added to it.
@@ -146,17 +165,64 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
        [this] { tapAndSettle("取消"); }},
       {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},
       {"choice list", "Revision_AddCustomerController", [this] { tapAndSettle("证件类型"); }},
+      {"visit appointment", "HuiFangResultViewController",
+       [this] {
+         // A holder's results, one of them a failed visit to book again.
+         ASSERT_TRUE(driver.typeInto(driver.find<platform::ui::TextField>(), "王芳"));
+         tapAndSettle("查询");
+         auto book = driver.findFirst([](const platform::ui::View& v) {
+           return v.displayedText() == "预约回访" && v.isVisibleOnScreen() &&
+                  !v.gestureRecognizers().empty();
+         });
+         ASSERT_TRUE(book) << "no visit to book";
+         ASSERT_TRUE(driver.tap(book));
+         driver.settle();
+       }},
+      {"picture viewer", "MessAgeViewController",
+       [this] {
+         // The first picture of a message in the list opens the viewer.
+         auto pictures = driver.findAllOf<ClickImage>();
+         ASSERT_FALSE(pictures.empty()) << "no message of the list shows a picture";
+         auto picture = pictures.front();
+         // Scrolled into sight as a person scrolls to it.
+         auto list = driver.find<platform::ui::TableView>();
+         ASSERT_TRUE(list);
+         const auto inList = picture->convertRect(picture->bounds(), list.get());
+         list->setContentOffset({0, std::max(0.0, inList.y() - 100)});
+         driver.settle();
+         ASSERT_TRUE(driver.tap(picture));
+         driver.settle();
+         settleRequests();
+         driver.settle();
+         EXPECT_TRUE(ClickImage::currentViewerRoot()) << "the viewer did not open";
+       }},
       {"feedback result", "HuiFangFanKuiViewController",
        [this] { tapAndSettle("待回访专员联系客户"); }},
-      {"card being edited", "MyGreetingCardDetailViewController", [this] { tapAndSettle("修改"); },
+      {"card being edited", "MyGreetingCardDetailViewController",
+       [this] {
+         tapAndSettle("修改");
+         // The card's editor is up, its text being typed.
+         auto editor = driver.findFirst([](const platform::ui::View& v) {
+           return v.className() == "MyGreetingCardDetailModifyView" && v.isVisibleOnScreen();
+         });
+         EXPECT_TRUE(editor) << "no card editor";
+         auto text = driver.find<platform::ui::TextView>();
+         if (text && !text->isFirstResponder()) {
+           driver.tap(text);
+           driver.settle();
+         }
+         expectKeysFor(text);
+       },
        false},
       {"card share panel", "MyGreetingCardDetailViewController", [this] { tapAndSettle("分享"); }},
       {"commission row opened", "MyConcessionViewController", [this] { tapAndSettle("税后应发"); },
        false},
       {"user name being typed", "LoginViewController",
        [this] {
-         ASSERT_TRUE(driver.typeInto(driver.findByOutlet("usernameObj"), "agent01"));
+         auto field = driver.findByOutlet("usernameObj");
+         ASSERT_TRUE(driver.typeInto(field, "agent01"));
          driver.settle();
+         expectKeysFor(field);
        },
        false},
       {"messages being edited", "MessAgeViewController",
@@ -165,6 +231,8 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
          ASSERT_TRUE(bar && bar->rightView());
          ASSERT_TRUE(driver.tap(bar->rightView()));
          driver.settle();
+         auto list = std::dynamic_pointer_cast<MessageListScreen>(topOfStack());
+         EXPECT_TRUE(list && list->editBool()) << "the list is not being edited";
        },
        false},
       {"customer detail", "Revision_MyCustomerController", [this] { openCustomer("韩雪"); }, false},
@@ -200,6 +268,7 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
          ASSERT_TRUE(driver.tap(text));
          driver.typeText("保全变更的进度能否在列表里显示");
          driver.settle();
+         expectKeysFor(text);
        },
        false},
   };
@@ -211,11 +280,28 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
     ASSERT_TRUE(openAnswered(row.className, setup)) << row.className;
     const auto* screenLayer = frontLayerShown();
     row.open();
+    const bool opened = frontLayerShown() != screenLayer;
     if (row.popUp) {
-      EXPECT_NE(frontLayerShown(), screenLayer) << "nothing opened over " << row.className;
+      EXPECT_TRUE(opened) << "nothing opened over " << row.className;
     }
     for (auto& line : checkShown(row.className, row.state)) findings.push_back(std::move(line));
-    if (row.close) row.close();
+    if (row.popUp && opened) {
+      // Closed (as its cancel, or Escape, closes it), it leaves the screen
+      // as it was: nothing of it stays over the screen.
+      if (row.close)
+        row.close();
+      else
+        EXPECT_TRUE(platform::render::performEscape()) << "nothing closed the " << row.state;
+      driver.settle();
+      // (A row's own close may end the screen too, as the composer's does.)
+      const auto* left = frontLayerShown();
+      if (!row.close)
+        EXPECT_EQ(left, screenLayer)
+            << "the " << row.state << " left "
+            << (left ? left->className() : std::string("nothing")) << " over the screen";
+      for (auto& line : checkShown(row.className, std::string(row.state) + " closed"))
+        findings.push_back(std::move(line));
+    }
     endEditing();
     dismissAlerts();
     settleRequests();

@@ -3,6 +3,7 @@
 // The screen check over registered screens, as the tables of every screen
 // run it: what it finds outside the allowances, and which allowances were
 // met, so that an allowance met nowhere fails too.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,14 @@ class ScreenCheckTable : public RegisteredScreenTest {
   std::vector<std::string> checkShown(const std::string& className, const std::string& state) {
     return tally_.check(className + " (" + state + ")");
   }
+  // The registered screen opened while agentsim refuses every request,
+  // looked at with the refusal's alert up and again once it is dismissed
+  // (plant, when given, adds to the screen's view before the first look).
+  // A screen that sent a request must have shown its alert, and the alert
+  // must be gone before the second look. Empty when the screen did not open.
+  std::vector<std::string> checkThroughARefusal(
+      const std::string& className, const nlohmann::json& setup,
+      const std::function<void(platform::ui::View&)>& plant = {});
   std::vector<std::string> unmetAllowances(std::string_view state) const {
     return tally_.unmet(state);
   }

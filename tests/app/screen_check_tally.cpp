@@ -10,7 +10,8 @@ std::vector<std::string> ScreenCheckTally::check(const std::string& prefix) {
   std::vector<std::string> out;
   for (const auto& finding : platform::render::checkScreenFully(allowances)) {
     if (finding.allowedBy) metFindings_.insert(finding.allowedBy);
-    if (finding.colourAllowedOn) metGrounds_.insert(finding.colourAllowedOn);
+    if (finding.colourAllowedBy)
+      metColours_.insert({finding.colourAllowedBy, finding.colourAllowedOn});
     if (!finding.allowedBy && !finding.colourAllowedBy)
       out.push_back(prefix + ": " + platform::render::describe(finding));
   }
@@ -27,7 +28,7 @@ std::vector<std::string> ScreenCheckTally::unmet(std::string_view state) const {
   for (const auto& colour : allowances.colours)
     if (colour.seenIn == state)
       for (const auto& ground : colour.on)
-        if (!metGrounds_.count(&ground))
+        if (!metColours_.count({&colour, &ground}))
           out.push_back("the colour " + platform::render::hexOf(colour.colour) + " on " +
                         platform::render::hexOf(ground) + " (" + std::string(colour.reason) +
                         ") is allowed but met nowhere in the " + std::string(state) + " state");

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/render/screen_check.h"
@@ -27,7 +28,10 @@ class ScreenCheckTally {
 
  private:
   std::set<const platform::render::AllowedFinding*> metFindings_;
-  std::set<const platform::ui::Color*> metGrounds_;
+  // Each colour allowance with the ground it let a colour pass on: allowances
+  // share their arrays of grounds, so a ground alone does not say whose.
+  std::set<std::pair<const platform::render::AllowedColour*, const platform::ui::Color*>>
+      metColours_;
 };
 
 }  // namespace apptest

@@ -33,22 +33,17 @@ class EveryScreen : public ScreenCheckTable {
       sim().clearFaults();
       // What the opener had, asked for before the server turns.
       const nlohmann::json setup = openerSetupOf(className);
-      if (state == State::EmptyAnswer)
-        sim().setFault({{"serviceCode", "*"},
-                        {"fault", "answer"},
-                        {"answer", {{"code", "200"}, {"message", "成功"}}}});
-      if (state == State::Refusal)
-        sim().setFault({{"serviceCode", "*"}, {"fault", "refuse"}, {"message", "暂无权限查询"}});
-      if (!openAnswered(className, setup)) continue;
-      const char* name = state == State::FirstAnswer   ? apptest::kFirstAnswer
-                         : state == State::EmptyAnswer ? apptest::kEmptyAnswer
-                                                       : apptest::kRefusal;
-      for (auto& line : checkShown(className, name)) out.push_back(std::move(line));
-      if (state == State::Refusal && !alertMessages().empty()) {
-        dismissAlerts();
-        driver.settle();
-        for (auto& line : checkShown(className, apptest::kAfterTheRefusal))
-          out.push_back(std::move(line));
+      if (state == State::Refusal) {
+        for (auto& line : checkThroughARefusal(className, setup)) out.push_back(std::move(line));
+      } else {
+        if (state == State::EmptyAnswer)
+          sim().setFault({{"serviceCode", "*"},
+                          {"fault", "answer"},
+                          {"answer", {{"code", "200"}, {"message", "成功"}}}});
+        if (!openAnswered(className, setup)) continue;
+        const char* name =
+            state == State::FirstAnswer ? apptest::kFirstAnswer : apptest::kEmptyAnswer;
+        for (auto& line : checkShown(className, name)) out.push_back(std::move(line));
       }
       dismissAlerts();
       settleRequests();

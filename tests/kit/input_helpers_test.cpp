@@ -158,6 +158,20 @@ TEST_F(InputHelpersTest, TheAttachmentButtonStandsAboveTheKeyboardAndEndsEditing
   EXPECT_FALSE(attachment->superview());
 }
 
+// A field recorded by a form whose screen is still on the stack gives the
+// next screen's own field no hide button: it would end nothing there.
+TEST_F(InputHelpersTest, TheHideButtonStandsOnlyForTheRecordedFieldBeingEdited) {
+  auto recorded = form->addField({20, 100, 200, 40}, KeyboardType::NumberPad, 0);
+  edit(recorded);
+  EXPECT_TRUE(added(AppUserSettings::kTopButtonTag));
+  recorded->resignFirstResponder();
+  driver.wait(Keyboard::kAnimationDuration);
+  auto code = std::make_shared<TextField>(Rect{20, 160, 200, 40});  // records nothing
+  form->view()->addSubview(code);
+  edit(code);
+  EXPECT_FALSE(added(AppUserSettings::kTopButtonTag));
+}
+
 TEST_F(InputHelpersTest, AKeyTypeServesOnlyTheNextShowing) {
   auto first = form->addField({20, 100, 200, 40}, KeyboardType::NumberPad, 0);
   auto second = std::make_shared<TextField>(Rect{20, 160, 200, 40});  // records nothing

@@ -1,6 +1,7 @@
 // The older road to one month's commission: the month query pop-up with its
 // wheel, the month's summary and its older detail page.
 #include "kit/app_host.h"
+#include "kit/app_user_settings.h"
 #include "kit/date_calculate.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_month_entry.h"
@@ -329,28 +330,41 @@ TEST_F(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {
 
 namespace {
 
-TEST_F(OlderCommission, TheKeyboardRaisesThePopUpOnlyOnA480PointScreen) {
+// The keys raise the pop-up just until "提 交" stands clear of them and of
+// the hide button on their top edge; a pop-up already clear stays.
+TEST_F(OlderCommission, TheKeyboardRaisesThePopUpUntilItsButtonClearsTheKeys) {
   auto& settings = platform::Settings::shared();
   const std::string height = settings.text(platform::setting::kScreenHeight);
   ASSERT_FALSE(height.empty());
   auto& center = platform::NotificationCenter::defaultCenter();
   const struct {
     const char* screenHeight;
-    double raise;
-  } cases[] = {{"480", 60}, {"568", 0}};
+    double top;
+    bool rises;
+  } cases[] = {{"480", 140, true}, {"568", 140, true}, {"568", 20, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.screenHeight);
+    SCOPED_TRACE(std::string(c.screenHeight) + " from " + std::to_string(c.top));
     settings.set(platform::setting::kScreenHeight, c.screenHeight);
+    const double keysTop = std::stod(c.screenHeight) - platform::ui::KeyboardView::kHeight -
+                           AppUserSettings::topButtonHeight();
     auto holder = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 320, 480));
-    auto poll = CommissionPollView::initWithFrame(platform::ui::Rect(20, 140, 280, 200));
+    auto poll = CommissionPollView::initWithFrame(platform::ui::Rect(20, c.top, 280, 200));
     holder->addSubview(poll);
+    auto commitBottom = [&] {
+      return poll->commitButton()->convertRect(poll->commitButton()->bounds(), nullptr).maxY();
+    };
     const double y = poll->center().y;
     center.post(platform::ui::kKeyboardWillShowNotification);
     driver.wait(0.6);
-    EXPECT_EQ(poll->center().y, y - c.raise);
+    if (c.rises) {
+      EXPECT_EQ(commitBottom(), keysTop - CommissionPollView::kKeyboardGap);
+    } else {
+      EXPECT_EQ(poll->center().y, y);
+    }
+    const double raised = poll->center().y;
     center.post(platform::ui::kKeyboardWillShowNotification);
     driver.wait(0.6);
-    EXPECT_EQ(poll->center().y, y - c.raise) << "raised once until lowered";
+    EXPECT_EQ(poll->center().y, raised) << "raised once until lowered";
     center.post(platform::ui::kKeyboardWillHideNotification);
     driver.wait(0.6);
     EXPECT_EQ(poll->center().y, y);

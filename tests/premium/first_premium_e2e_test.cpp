@@ -291,25 +291,29 @@ TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
   EXPECT_EQ(added->bank_Account, "55-66778899");
 }
 
-TEST_F(FirstPremium, TheCodeFieldLiftsThePageOnlyForKeysOnTheScreen) {
+TEST_F(FirstPremium, TheCodeFieldLiftsThePanelOnlyForKeysOnTheScreen) {
   auto payment = openPayment();
   ASSERT_TRUE(payment);
   auto page = payment->view();
   const auto resting = page->frame();
+  const auto panelResting = payment->bottomImgView()->frame();
   auto window = page->window();
   ASSERT_TRUE(window);
-  // On the phone: the page rises until "确认支付" stands on the keys.
+  // On the phone: the code's panel rises until "确认支付" stands above the
+  // keys; the page above it stays in place.
   ASSERT_TRUE(driver.tap(payment->verificationField()));
   driver.settle();
   const auto& keyboard = platform::ui::Keyboard::shared();
   ASSERT_TRUE(keyboard.isVisible());
-  EXPECT_EQ(page->frame().y(), resting.y() - 211);
-  EXPECT_LE(screentest::frameIn(*payment->bottomBut(), *window).maxY(), keyboard.frame().y());
+  EXPECT_EQ(page->frame(), resting);
+  EXPECT_EQ(screentest::frameIn(*payment->bottomBut(), *window).maxY(),
+            keyboard.frame().y() - ConfirmPaymentController::kKeyboardGap);
   EXPECT_LE(screentest::frameIn(*payment->verificationField(), *window).maxY(),
             keyboard.frame().y());
   ASSERT_TRUE(driver.pressReturn());
   driver.settle();
   EXPECT_EQ(page->frame(), resting);
+  EXPECT_EQ(payment->bottomImgView()->frame(), panelResting);
 
   // Typing on the desktop's keys: nothing covers the page, nothing moves.
   platform::ui::Keyboard::shared().setHardwareKeyboard(true);
@@ -317,6 +321,8 @@ TEST_F(FirstPremium, TheCodeFieldLiftsThePageOnlyForKeysOnTheScreen) {
   driver.settle();
   EXPECT_TRUE(payment->verificationField()->isEditing());
   EXPECT_EQ(page->frame(), resting) << "the page jumped for keys that are not there";
+  EXPECT_EQ(payment->bottomImgView()->frame(), panelResting)
+      << "the panel jumped for keys that are not there";
 }
 
 TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {

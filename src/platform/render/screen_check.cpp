@@ -31,6 +31,8 @@ std::string_view faultName(ScreenFault fault) {
       return "PictureOverText";
     case ScreenFault::UnderKeyboard:
       return "UnderKeyboard";
+    case ScreenFault::EmptyLayer:
+      return "EmptyLayer";
   }
   return "?";
 }

@@ -22,6 +22,8 @@ enum class ScreenFault {
   LineThroughText,  // a line (a divider, a border) running through a text
   PictureOverText,  // a picture drawn over a text
   UnderKeyboard,    // while a field is edited, text or a control the keyboard lies over
+  EmptyLayer,       // a see-through layer over the whole screen (a dimming left behind) that
+                    // holds nothing to read or use: the screen shows through and takes no touch
 };
 
 std::string_view faultName(ScreenFault fault);
@@ -96,7 +98,10 @@ struct ScreenAllowances {
 // pictures drawn over text; pictures of controls (a button's picture, a
 // picture under a control) whose marks stand less than 3:1 from their
 // ground; tappable controls whose visible part another view of their window
-// takes touches over (a clear layer over the whole screen among them);
+// takes touches over (a clear layer over the whole screen, or another
+// window lying over them, among them); a see-through front layer (a
+// dimming) with nothing in front of it to read or use, left over the
+// screen once its pop-up has gone;
 // while the keyboard shows, texts and controls it lies over that cannot be
 // scrolled out from under it; items of navigation bars that do not take
 // touches over 44 x 44 points around their middle. Findings allowed are

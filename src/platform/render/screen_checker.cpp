@@ -157,6 +157,7 @@ std::vector<ScreenFinding> Checker::run() {
     if (auto* bar = dynamic_cast<ui::NavigationBar*>(view.get())) checkBar(*bar);
   }
   checkKeyboard();
+  checkFrontLayer();
   return std::move(findings_);
 }
 
@@ -187,8 +188,9 @@ double Checker::floorFor(const Color& colour, const Color& ground, bool exact,
                          ColourAllowance* allowedBy) const {
   const double match = exact ? kGivenColourMatch : kMeasuredColourMatch;
   // The allowance of the colour whose named ground lies nearest the one
-  // measured. A picture's mark and its ground are a pair either way round:
-  // a hole in an orange picture shows the ground through the orange.
+  // measured. An allowance holds one way round only: white on orange is
+  // not orange on white (a hole in a picture is turned round by its
+  // caller, where the ground is what shows through the figure).
   ColourAllowance best;
   double nearest = kMeasuredColourMatch;
   auto consider = [&](const AllowedColour& c, const Color& measured) {
@@ -199,7 +201,6 @@ double Checker::floorFor(const Color& colour, const Color& ground, bool exact,
   };
   for (const AllowedColour& c : colours_) {
     if (isNear(c.colour, colour, match)) consider(c, ground);
-    if (!exact && isNear(c.colour, ground, match)) consider(c, colour);
   }
   if (allowedBy) *allowedBy = best;
   return best.colour ? best.colour->atLeast : kMinimumContrast;

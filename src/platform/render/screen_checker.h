@@ -133,6 +133,7 @@ class Checker {
   void checkControl(const ui::ViewPtr& view, ui::Control& control);
   void checkBar(ui::NavigationBar& bar);
   void checkKeyboard();
+  void checkFrontLayer();
 
   std::span<const AllowedFinding> allowed_;
   std::span<const AllowedColour> colours_;

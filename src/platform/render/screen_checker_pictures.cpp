@@ -231,8 +231,12 @@ void Checker::checkPictureMarks(const ViewPtr& picture, const Rect& region, cons
   double worstFloor = kMinimumContrast;
   for (const PictureMark& mark : measured.marks) {
     if (role == PictureRole::Sign && mark.kind != PictureMark::Kind::Figure) continue;
+    // A hole is the ground seen through a figure: the figure's colour
+    // stands on the ground there.
+    const bool hole = mark.kind == PictureMark::Kind::Hole;
     ColourAllowance allowedBy;
-    const double floor = floorFor(mark.colour, mark.ground, false, &allowedBy);
+    const double floor = hole ? floorFor(mark.ground, mark.colour, false, &allowedBy)
+                              : floorFor(mark.colour, mark.ground, false, &allowedBy);
     if (mark.contrast >= kMinimumContrast) continue;
     if (!worst || mark.contrast - floor < worst->contrast - worstFloor) {
       worst = &mark;

@@ -1,8 +1,13 @@
 // The screen check's pass over what takes touches: controls something else
 // lies over, bar items too small to hit, and what the keyboard hides.
+#include <algorithm>
+#include <vector>
+
 #include "platform/render/screen_checker.h"
+#include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
@@ -31,6 +36,9 @@ const View* controlAround(const View& view) {
 
 void Checker::checkControl(const ViewPtr& view, ui::Control& control) {
   if (!control.isEnabled() || !takesTouchesUpTheTree(control)) return;
+  // A control over the whole window is a layer (a dimming that closes its
+  // pop-up on a tap beside it): it takes what the pop-up leaves.
+  if (spansItsWindow(control)) return;
   const Rect visible = visiblePart(control);
   if (visible.width() < 2 || visible.height() < 2) return;
   auto& app = ui::Application::shared();
@@ -45,8 +53,19 @@ void Checker::checkControl(const ViewPtr& view, ui::Control& control) {
     if (hit && hit->isDescendantOf(&control)) return;
     if (!firstOther) firstOther = hit;
   }
-  // Another window in front (the keyboard) is the keyboard's check.
-  if (!firstOther || firstOther->windowPtr() != control.windowPtr()) return;
+  if (!firstOther) return;
+  if (firstOther->windowPtr() != control.windowPtr()) {
+    // The keyboard in front is the keyboard's check; any other window
+    // (one left clear over the screen) takes the touches meant for the
+    // control.
+    const auto keys = ui::Keyboard::shared().window();
+    if (keys && firstOther->windowPtr() == keys.get()) return;
+    add(ScreenFault::ControlHidden, view,
+        "its touches go to " + viewNameOf(*firstOther) + ", in a window lying over it (level " +
+            points(firstOther->windowPtr() ? firstOther->windowPtr()->windowLevel() : 0) + ")",
+        firstOther);
+    return;
+  }
   if (control.isDescendantOf(firstOther.get())) return;
   const bool clearLayer = spansItsWindow(*firstOther) && !fillsItsArea(*firstOther);
   add(ScreenFault::ControlHidden, view,
@@ -96,7 +115,21 @@ void Checker::checkKeyboard() {
   if (!keyboard.isVisible()) return;
   const auto keysWindow = keyboard.window();
   if (!keysWindow || keysWindow->isHidden()) return;
-  const Rect keys = keyboard.shownFrame();
+  // The keys, and what a form stood on their top edge (a key that ends the
+  // editing, an attachment button): each lies over what is under it.
+  std::vector<Rect> keysAt = {keyboard.shownFrame()};
+  if (auto keysView = keyboard.view())
+    for (const auto& added : keysView->subviews()) {
+      if (added->isHidden() || added->alpha() < 0.01) continue;
+      const Rect at = onScreen(*added, added->bounds());
+      if (at.minY() < keysAt.front().minY() - 0.5) keysAt.push_back(at);
+    }
+  for (const auto& added : keysWindow->subviews()) {
+    if (added == keyboard.view() || added->isHidden() || added->alpha() < 0.01) continue;
+    keysAt.push_back(onScreen(*added, added->bounds()));
+  }
+  double keysTop = keysAt.front().minY();
+  for (const Rect& r : keysAt) keysTop = std::min(keysTop, r.minY());
   ui::TextInput* input = keyboard.currentInput();
   const auto* edited = dynamic_cast<const View*>(input);
   const std::string field = edited ? viewNameOf(*edited) : std::string("a field");
@@ -107,17 +140,56 @@ void Checker::checkKeyboard() {
     const bool text = (dynamic_cast<ui::Label*>(view.get()) &&
                        !static_cast<ui::Label&>(*view).text().empty() && !controlAround(*view)) ||
                       dynamic_cast<ui::TextView*>(view.get());
-    if (!text && !(control && control->isEnabled() && takesTouchesUpTheTree(*control))) continue;
+    if (!text && !(control && control->isEnabled() && takesTouchesUpTheTree(*control) &&
+                   !spansItsWindow(*control)))
+      continue;
     const Rect visible = visiblePart(*view);
-    const Rect under = visible.intersection(keys);
-    if (under.width() < 2 || under.height() < 2) continue;
+    bool covered = false;
+    for (const Rect& r : keysAt) {
+      const Rect under = visible.intersection(r);
+      covered = covered || (under.width() >= 2 && under.height() >= 2);
+    }
+    if (!covered) continue;
     const Rect above{screenBounds_.x(), screenBounds_.y(), screenBounds_.width(),
-                     keys.minY() - screenBounds_.y()};
+                     keysTop - screenBounds_.y()};
     if (canScrollIntoSight(*view, visible, above)) continue;
     add(ScreenFault::UnderKeyboard, view,
         (view.get() == edited ? std::string("the keyboard lies over it while it is edited")
                               : "the keyboard lies over it while " + field + " is edited"));
   }
+}
+
+// A see-through layer over the whole screen (a dimming) stands for a
+// pop-up drawn in front of it; with nothing in front of it to read or use,
+// it is one left behind when its pop-up went: the screen shows through and
+// every touch goes to the layer.
+void Checker::checkFrontLayer() {
+  const View* layer = shown_.frontLayer();
+  if (!layer) return;
+  if (layer->backgroundColor().alpha >= 0.95 || dynamic_cast<const ui::ImageView*>(layer)) return;
+  ViewPtr layerView;
+  for (const auto& view : front_) {
+    if (view.get() == layer) {
+      layerView = view;
+      continue;
+    }
+    if (visiblePart(*view).isEmpty()) continue;
+    if (!view->displayedText().empty() || dynamic_cast<const ui::TextInput*>(view.get()) ||
+        dynamic_cast<const ui::ActivityIndicatorView*>(view.get()) ||
+        dynamic_cast<const ui::ImageView*>(view.get()))
+      return;
+    if (auto* control = dynamic_cast<const ui::Control*>(view.get());
+        control && control->isEnabled() && takesTouchesUpTheTree(*control))
+      return;
+    if (!view->gestureRecognizers().empty() && takesTouchesUpTheTree(*view)) return;
+  }
+  for (const DrawnScreenText& text : drawnTexts_)
+    if (text.owner && text.owner != layer && shown_.isInFront(*text.owner)) return;
+  if (!layerView) return;
+  add(ScreenFault::EmptyLayer, layerView,
+      "it lies over the whole screen (" + hexOf(layer->backgroundColor()) + " at " +
+          points(layer->backgroundColor().alpha * 100) +
+          "%) with nothing in front of it to read or use");
 }
 
 }  // namespace platform::render::check

@@ -8,6 +8,7 @@
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
 #include "screen_check_fixture.h"
 
 namespace platform::ui::checktest {
@@ -108,6 +109,50 @@ TEST_F(ScreenCheckTest, ControlsAndTextsUnderTheKeyboard) {
   findings = check();
   EXPECT_TRUE(findings.empty()) << all(findings);
   field->resignFirstResponder();
+  driver.settle();
+}
+
+// A dimming over the window stands for the pop-up in front of it. Left
+// behind once its pop-up has gone, it takes every touch and holds nothing a
+// person can read or use: a finding, where the pop-up it stood for was none.
+TEST_F(ScreenCheckTest, ADimmingLeftBehindIsAFinding) {
+  auto button = std::make_shared<Button>(Rect{20, 300, 120, 40});
+  button->setTitle("全部记录");
+  button->setTitleColor(Color::blackColor());
+  page->view()->addSubview(button);
+  auto dimming = box(window_->bounds(), Color::blackColor().withAlpha(0.4));
+  window_->addSubview(dimming);
+  auto panel = box({20, 150, 280, 120}, Color::whiteColor());
+  panel->addSubview(label("已复制", {20, 40, 200, 24}));
+  dimming->addSubview(panel);
+  auto findings = check();
+  EXPECT_TRUE(findings.empty()) << all(findings);
+
+  panel->removeFromSuperview();
+  findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].fault, ScreenFault::EmptyLayer);
+  EXPECT_EQ(findings[0].subject, dimming);
+  dimming->removeFromSuperview();
+}
+
+// A clear window left over the screen takes the touches of every control
+// under it; the keyboard's window is the keyboard's check.
+TEST_F(ScreenCheckTest, AClearWindowOverTheScreenHidesItsControls) {
+  auto button = std::make_shared<Button>(Rect{20, 300, 120, 40});
+  button->setTitle("全部记录");
+  button->setTitleColor(Color::blackColor());
+  page->view()->addSubview(button);
+  ASSERT_TRUE(check().empty()) << all(check());
+  auto clear = std::make_shared<Window>(window_->frame());
+  clear->setWindowLevel(window_->windowLevel() + 1);
+  clear->setBackgroundColor(Color::clearColor());
+  clear->makeKeyAndVisible();
+  driver.settle();
+  const auto findings = check();
+  EXPECT_EQ(count(findings, ScreenFault::ControlHidden), 1) << all(findings);
+  clear->setHidden(true);
+  window_->makeKeyAndVisible();
   driver.settle();
 }
 

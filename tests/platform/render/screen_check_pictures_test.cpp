@@ -4,6 +4,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include "platform/render/screen_check.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/image.h"
@@ -254,6 +257,55 @@ TEST_F(ScreenCheckTest, PicturesDrawnOverTexts) {
     }
     text->removeFromSuperview();
     picture->removeFromSuperview();
+  }
+}
+
+// A colour allowance holds one way round for pictures too: a grey the
+// design puts on white does not let white pass on that grey. A white mark
+// on a plate of the grey (the plate on the screen's grey, so that the mark
+// is no hole showing the ground) stands 1.6:1 and is reported; a star in
+// the grey on white is what the allowance names.
+TEST_F(ScreenCheckTest, APictureColourAllowanceHoldsOneWayRound) {
+  const Color grey = Color::rgb(0xcb, 0xcb, 0xcb);
+  const std::array<Color, 1> onWhite = {Color::whiteColor()};
+  const std::array<render::AllowedColour, 1> colours = {
+      {{grey, onWhite, 1.5, "grey entries on white"}}};
+  const render::ScreenAllowances allowances{{}, colours};
+  struct Case {
+    const char* name;
+    Color strip;
+    std::function<ViewPtr()> make;
+    bool faint;
+  };
+  const Case cases[] = {
+      {"a star in the grey on white", Color::whiteColor(),
+       [&] {
+         return pictureButton({20, 10, 24, 24}, star(grey));
+       },
+       false},
+      {"a white bar on a plate of the grey", Color::rgb(0xf2, 0xf2, 0xf2),
+       [&] {
+         return pictureButton(
+             {20, 10, 60, 30},
+             resource(Image::draw({60, 30}, 2,
+                                  [&](GraphicsContext& g) {
+                                    g.fillRoundedRect({0, 0, 60, 30}, 5, grey);
+                                    g.fillRect({15, 12, 30, 6}, Color::whiteColor());
+                                  }),
+                      "plate"));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto strip = box({0, 100, 320, 49}, c.strip);
+    strip->addSubview(c.make());
+    page->view()->addSubview(strip);
+    Application::shared().layoutIfNeeded();
+    const auto findings = render::checkScreen(allowances);
+    EXPECT_EQ(count(findings, ScreenFault::FaintPicture), c.faint ? 1 : 0) << all(findings);
+    EXPECT_EQ(findings.size(), c.faint ? 1u : 0u) << all(findings);
+    strip->removeFromSuperview();
   }
 }
 
