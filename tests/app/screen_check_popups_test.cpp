@@ -12,6 +12,7 @@
 #include "kit/click_image.h"
 #include "kit/net_activity.h"
 #include "messages/message_list_screen.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/host_navigation.h"
 #include "platform/render/screen_layers.h"
@@ -154,6 +155,8 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
        }},
       {"text composer", "NewCustomerController",
        [this] {
+         // A phone's composer (this machine sends no texts: it says so in an alert).
+         platform::Settings::shared().set(platform::setting::kCanSendText, "1");
          auto fields = driver.findAllOf<platform::ui::TextField>();
          ASSERT_GE(fields.size(), 2u);
          driver.typeInto(fields[0], "周婷");
@@ -162,7 +165,10 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
        },
        true,
        // The form keeps itself while its composer shows.
-       [this] { tapAndSettle("取消"); }},
+       [this] {
+         tapAndSettle("取消");
+         platform::Settings::shared().set(platform::setting::kCanSendText, "0");
+       }},
       {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},
       {"choice list", "Revision_AddCustomerController", [this] { tapAndSettle("证件类型"); }},
       {"visit appointment", "HuiFangResultViewController",
