@@ -28,7 +28,7 @@ for target in answer request html vcard; do
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"
-  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
   rm -rf "$corpus" "$work"

@@ -164,13 +164,24 @@ class WebView : public View {
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(std::string body, const std::string& contentType);
   void resourceArrived(const std::string& url, Kind kind, const std::string* body);
+  void sheetArrived(const std::string& url, std::string body);
+  void sheetRefused(const std::string& url);
+  void pictureArrived(const std::string& url, std::string body);
   void show(std::string html, std::string baseUrl);
   void show(std::shared_ptr<const std::string> html, std::string baseUrl);
-  // Reads pageHtml_ into page_: at once when it is small, else in the
-  // background (building_ until pageRead).
-  void readPage();
-  // Shows a page read: the view's page from now on.
-  void showPage(std::unique_ptr<HtmlDocument> page);
+  // Reads pageHtml_ into page_: at once when it is small and its style
+  // light (and atOnceAllowed), else in the background (building_ until
+  // pageRead).
+  void readPage(bool atOnceAllowed);
+  static bool readsAtOnce(const BoundedHtml& page);
+  // Reads the page again (style sheets have come): in the background, once
+  // the reading under way (if any) is back.
+  void readPageAgain();
+  // Drops the reading under way, which stops soon.
+  void abandonRead();
+  // Shows a page read: the view's page from now on. A heavy page is laid
+  // out off the main thread.
+  void showPage(std::unique_ptr<HtmlDocument> page, bool heavy);
   // A page read off the main thread, laid out there for that viewport.
   void pageRead(BuiltPage built, Size viewport);
   // Lays the page out for the view's size: at once, or off the main
@@ -203,6 +214,8 @@ class WebView : public View {
   uint64_t generation_ = 0;   // of the load running
   uint64_t pageReading_ = 0;  // of the page being read: a read begun later wins
   bool building_ = false;     // a page is being read in the background
+  bool readAgain_ = false;    // and is to be read again when it is back
+  BuildAbandon readAbandon_;  // set when that reading is no longer wanted
   uint64_t pageShown_ = 0;    // of the page shown: a page read later replaces it
   bool heavy_ = false;        // the page shown is laid out off the main thread
   bool layingOut_ = false;    // it is being laid out there (page_ is away)
