@@ -104,5 +104,18 @@ TEST(StyleMatchingTest, ARuleThatCannotMatchOverDeepNestingEndsAtOnce) {
   EXPECT_GE(document.layout({320, 480}).height, 90 * 20);
 }
 
+// A page its owner no longer wants stops matching its rules at once, so
+// that its reading ends soon: the page is then not to be shown.
+TEST(StyleMatchingTest, AnAbandonedPageStopsMatching) {
+  const std::string page =
+      "<html><head><style>body div p { display: block; height: 2000px }</style></head>"
+      "<body><div><p>text</p></div></body></html>";
+  NoStyleSheets resources;
+  HtmlDocument wanted(HtmlDocument::bound(page), "", resources, {320, 480}, [] { return false; });
+  EXPECT_GE(wanted.layout({320, 480}).height, 2000);
+  HtmlDocument abandoned(HtmlDocument::bound(page), "", resources, {320, 480}, [] { return true; });
+  EXPECT_LT(abandoned.layout({320, 480}).height, 2000);
+}
+
 }  // namespace
 }  // namespace platform::ui

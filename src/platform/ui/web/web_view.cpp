@@ -398,7 +398,8 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
       if (!self || self->generation_ != generation) return;
       bool tooLarge = false;
       auto body = readFile(filePath(url), maxPageBytes(), tooLarge);
-      self->resourceArrived(url, kind, body ? &*body : nullptr);
+      self->resourceArrived(url, kind,
+                            body ? std::make_shared<const std::string>(std::move(*body)) : nullptr);
     });
     return;
   }
@@ -416,7 +417,17 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   request->onFinished = [weak, generation, url, kind](HttpRequest& r) {
     auto self = weak.lock();
     if (!self || self->generation_ != generation) return;
-    if (kind != Kind::Page) return self->resourceArrived(url, kind, &r.response().body);
+    if (kind != Kind::Page) {
+      // The body is read where it lies (it may be megabytes), and the
+      // request is let go once it has been: no longer held by the view.
+      auto held = r.shared_from_this();
+      self->resourceArrived(url, kind,
+                            std::shared_ptr<const std::string>(held, &held->response().body));
+      RunLoop::main().post([weak, held] {
+        if (auto self = weak.lock()) std::erase(self->requests_, held);
+      });
+      return;
+    }
     const std::string type = r.response().contentType();
     self->pageArrived(r.response().text().value_or(r.response().body), type);
   };
@@ -440,7 +451,7 @@ void WebView::pageArrived(std::string body, const std::string& contentType) {
     images_.erase(base);
     failed_.erase(base);
     pending_.insert(base);
-    pictureArrived(base, std::move(body));
+    pictureArrived(base, std::make_shared<const std::string>(std::move(body)));
     return show(
         "<html><body style=\"margin:0\"><img src=\"" + escapeHtml(base) + "\"></body></html>",
         base);
@@ -580,39 +591,55 @@ void WebView::pageRead(BuiltPage built, Size viewport) {
   finishIfDone();
 }
 
-void WebView::resourceArrived(const std::string& url, Kind kind, const std::string* body) {
+void WebView::resourceArrived(const std::string& url, Kind kind,
+                              std::shared_ptr<const std::string> body) {
   if (!body) {
     pending_.erase(url);
     failed_.insert(url);
   } else if (kind == Kind::StyleSheet) {
-    return sheetArrived(url, *body);
+    sheetsToBound_.emplace_back(url, std::move(body));
+    return boundNextSheet();
   } else {
-    return pictureArrived(url, *body);
+    return pictureArrived(url, std::move(body));
   }
   relayout();
   finishIfDone();
 }
 
-// A sheet is brought within one page's style bounds off the main thread
-// (it may be megabytes of rules), then kept as a page may read it. It stays
-// pending meanwhile.
-void WebView::sheetArrived(const std::string& url, std::string body) {
-  if (styleBytesKept_ >= kMaxStyleBytesKept) return sheetRefused(url);
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  runInBackground<std::string>(
-      [body = std::move(body)] { return StyleBudget().sheet(body); },
-      [weak, generation = generation_, url](std::string sheet) {
-        auto self = weak.lock();
-        if (!self || self->generation_ != generation) return;
-        if (!keepWithin(self->styleBytesKept_, sheet.size(), kMaxStyleBytesKept))
-          return self->sheetRefused(url);
-        self->pending_.erase(url);
-        self->styleSheets_[url] = std::move(sheet);
-        // Style sheets are read with the page: it is read again with
-        // those that have come, off the main thread, one reading at a time.
-        if (self->page_ || self->building_ || self->layingOut_) self->readPageAgain();
-        self->finishIfDone();
-      });
+// Sheets are brought within one page's style bounds off the main thread
+// (each may be megabytes of rules), one at a time, then kept as a page may
+// read them. Each stays pending until then.
+void WebView::boundNextSheet() {
+  while (!boundingSheet_ && !sheetsToBound_.empty()) {
+    auto [url, body] = std::move(sheetsToBound_.front());
+    sheetsToBound_.pop_front();
+    if (!pending_.count(url)) continue;  // its load is over
+    if (styleBytesKept_ >= kMaxStyleBytesKept) {
+      sheetRefused(url);
+      continue;
+    }
+    boundingSheet_ = true;
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    runInBackground<std::string>([body = std::move(body)] { return StyleBudget().sheet(*body); },
+                                 [weak, generation = generation_, url](std::string sheet) {
+                                   auto self = weak.lock();
+                                   if (!self) return;
+                                   self->boundingSheet_ = false;
+                                   if (self->generation_ == generation)
+                                     self->sheetBounded(url, std::move(sheet));
+                                   self->boundNextSheet();
+                                 });
+  }
+}
+
+void WebView::sheetBounded(const std::string& url, std::string sheet) {
+  if (!keepWithin(styleBytesKept_, sheet.size(), kMaxStyleBytesKept)) return sheetRefused(url);
+  pending_.erase(url);
+  styleSheets_[url] = std::move(sheet);
+  // Style sheets are read with the page: it is read again with those that
+  // have come, off the main thread, one reading at a time.
+  if (page_ || building_ || layingOut_) readPageAgain();
+  finishIfDone();
 }
 
 void WebView::sheetRefused(const std::string& url) {
@@ -624,8 +651,8 @@ void WebView::sheetRefused(const std::string& url) {
 
 // A picture is weighed by what its header announces, before it is decoded,
 // and decoded off the main thread. It stays pending meanwhile.
-void WebView::pictureArrived(const std::string& url, std::string body) {
-  const size_t pixels = Image::pngPixels(body);
+void WebView::pictureArrived(const std::string& url, std::shared_ptr<const std::string> body) {
+  const size_t pixels = Image::pngPixels(*body);
   if (!keepWithin(picturePixelsKept_, pixels, kMaxPicturePixelsKept)) {
     pending_.erase(url);
     refused_.insert(url);
@@ -633,7 +660,7 @@ void WebView::pictureArrived(const std::string& url, std::string body) {
     return finishIfDone();
   }
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  runInBackground<ImagePtr>([body = std::move(body)] { return Image::fromPngData(body); },
+  runInBackground<ImagePtr>([body = std::move(body)] { return Image::fromPngData(*body); },
                             [weak, generation = generation_, url, pixels](ImagePtr picture) {
                               auto self = weak.lock();
                               if (!self) return;
@@ -678,6 +705,7 @@ void WebView::cancelRequests() {
   auto running = std::exchange(requests_, {});
   for (auto& request : running) request->clearCallbacksAndCancel();
   pending_.clear();
+  sheetsToBound_.clear();
 }
 
 void WebView::setPageRenderer(const std::string& contentType, PageRenderer renderer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,12 +84,16 @@ class WebViewDelegate {
 // 4 MB of sheets; what earlier pages kept goes when a load begins once it
 // is past half of that). A page is read
 // within its bounds (HtmlDocument::pageBounds). A page that takes long to
-// read (a large one, or one whose bounds count many elements and pieces of
-// text) is read and laid out on a background thread while the view goes on
-// loading (the page before it, if any, still shown), and laid out there
-// again when a picture comes or the width changes (the page shows nothing
-// meanwhile); a page the view no longer wants when its reading ends (the
-// view gone, another load begun) is dropped. PNG
+// read (a large one, one whose bounds count many elements and pieces of
+// text, one with more than a few style rules, or one whose style sheets
+// have come) is read and laid out on a background thread while the view
+// goes on loading (the page before it, if any, still shown), and laid out
+// there again when a picture comes or the width changes (the page shows
+// nothing meanwhile); a page the view no longer wants when its reading ends
+// (the view gone, another load begun) is dropped, and its reading told to
+// stop. Style sheets are brought within their bounds and pictures decoded
+// off the main thread too; sheets that come while the page is read have it
+// read once more when that reading is back. PNG
 // pictures and plain text show as they are; other documents show through a
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
@@ -163,10 +168,11 @@ class WebView : public View {
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(std::string body, const std::string& contentType);
-  void resourceArrived(const std::string& url, Kind kind, const std::string* body);
-  void sheetArrived(const std::string& url, std::string body);
+  void resourceArrived(const std::string& url, Kind kind, std::shared_ptr<const std::string> body);
+  void boundNextSheet();
+  void sheetBounded(const std::string& url, std::string sheet);
   void sheetRefused(const std::string& url);
-  void pictureArrived(const std::string& url, std::string body);
+  void pictureArrived(const std::string& url, std::shared_ptr<const std::string> body);
   void show(std::string html, std::string baseUrl);
   void show(std::shared_ptr<const std::string> html, std::string baseUrl);
   // Reads pageHtml_ into page_: at once when it is small and its style
@@ -223,6 +229,9 @@ class WebView : public View {
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
+  // Sheets that have come, to be brought within bounds one at a time.
+  std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> sheetsToBound_;
+  bool boundingSheet_ = false;
   std::map<std::string, ImagePtr> images_;
   std::set<std::string> failed_;
   // Local files a network page named, and what was past what the view keeps.
