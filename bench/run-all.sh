@@ -2,7 +2,8 @@
 # Every benchmark one after another, for one run's figures: start-up beside
 # the bare program (the first frame and after sign-in), the application idle
 # on its home tab, agentsim beside the bare server, the envelope codec, the
-# message list and the customer book. Build folder $1 (default build/bench):
+# message list, the customer book and hostile web pages. Build folder $1
+# (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
 #   cmake --build build/bench && bench/run-all.sh
 set -euo pipefail
@@ -19,4 +20,6 @@ for bench in codec_bench messages_bench customers_bench; do
   echo "== $bench"
   "$build/bench/$bench" 2>&1 | grep -E '^(BM_|[A-Z][A-Za-z]+(Encode|Decode))|^-|^Benchmark|wrong answer'
 done
+echo "== web_pages_bench"
+"$build/bench/web_pages_bench" 2>/dev/null
 echo "== end, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -138,8 +138,14 @@ namespace {
 void drawPart(cairo_t* cr, const Image& image, const Rect& src, const Rect& dst, double alpha) {
   if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
   const double s = image.scale();
-  cairo_surface_t* part = cairo_surface_create_for_rectangle(
-      image.surface(), src.x() * s, src.y() * s, src.width() * s, src.height() * s);
+  // The whole picture is drawn from its own pixels: a part of it would be
+  // copied whole for each drawing (megabytes for a large one).
+  const bool whole = src.x() == 0 && src.y() == 0 && src.width() * s == image.pixelWidth() &&
+                     src.height() * s == image.pixelHeight();
+  cairo_surface_t* part =
+      whole ? cairo_surface_reference(image.surface())
+            : cairo_surface_create_for_rectangle(image.surface(), src.x() * s, src.y() * s,
+                                                 src.width() * s, src.height() * s);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());

@@ -31,6 +31,26 @@ std::shared_ptr<cairo_surface_t> toArgb(std::shared_ptr<cairo_surface_t> s) {
   if (!s || cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_ARGB32) return s;
   const int w = cairo_image_surface_get_width(s.get());
   const int h = cairo_image_surface_get_height(s.get());
+  if (cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_RGB24) {
+    // The same pixels made opaque where they are, not copied: a large
+    // picture takes its size once.
+    cairo_surface_flush(s.get());
+    unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    for (int y = 0; data && y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+    }
+    cairo_surface_mark_dirty(s.get());
+    cairo_surface_t* argb =
+        data ? cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride)
+             : nullptr;
+    if (argb && cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS)
+      // The view keeps the pixels' owner alive.
+      return std::shared_ptr<cairo_surface_t>(
+          argb, [owner = s](cairo_surface_t* surface) { cairo_surface_destroy(surface); });
+    if (argb) cairo_surface_destroy(argb);
+  }
   auto out = wrap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   if (!out) return nullptr;
   cairo_t* cr = cairo_create(out.get());

@@ -63,6 +63,51 @@ std::string nestedStyleSheet() {
   return sheet + "a { color: red }" + std::string(40000, '}');
 }
 
+// One rule whose first step no element has, then thirty steps every
+// element fits, over 120 elements nested one in another: a matcher that
+// tries every choice of ancestors for the steps never ends. `combinator`
+// joins the first step to the others. Padded (with a comment) past the
+// size read off the main thread, or not (about 800 bytes).
+std::string unmatchableRulePage(const std::string& combinator, bool padded) {
+  std::string page = "<html><head><style>x" + combinator + "div";
+  for (int i = 0; i < 29; ++i) page += " div";
+  page += " { color: red }</style></head><body>";
+  for (int i = 0; i < 120; ++i) page += "<div>";
+  page += "deep text</body></html>";
+  if (padded) page += "<!--" + std::string(70 * 1024, ' ') + "-->";
+  return page;
+}
+
+// A sheet of five hundred rules of twenty steps each, every step but the
+// first (a class no element has) fitting the page's nested divisions
+// (40 KB).
+std::string heavyRulesSheet() {
+  std::string sheet;
+  for (int i = 0; i < 500; ++i) {
+    sheet += ".r" + std::to_string(i);
+    for (int step = 0; step < 19; ++step) sheet += step % 5 == 4 ? " > div" : " div";
+    sheet += " { color: #336699; margin: 1px }\n";
+  }
+  return sheet;
+}
+
+// A megabyte of ordinary rules.
+std::string largeSheet() {
+  std::string sheet;
+  for (int i = 0; sheet.size() < (size_t{1} << 20); ++i)
+    sheet += ".c" + std::to_string(i) + " p span { color: #336699; margin: 1px 2px }\n";
+  return sheet;
+}
+
+std::string linkingPage(int sheets, const std::string& name) {
+  std::string page = "<html><head>";
+  for (int i = 0; i < sheets; ++i)
+    page += "<link rel=\"stylesheet\" href=\"/" + name + std::to_string(i) + ".css\">";
+  page += "</head><body>";
+  for (int i = 0; i < 25; ++i) page += "<div>";
+  return page + "styled</body></html>";
+}
+
 // Served by the test's server.
 std::string gPage;
 std::string gSheet;
@@ -88,6 +133,20 @@ const HostilePage kPages[] = {
     {"AHundredThousandSelfClosedDivs", selfClosedDivPage, {"the end"}},
     {"NestedStyleElement", withStyleElement, {"styled"}},
     {"NestedLinkedStyleSheet", withLinkedSheet, {"styled"}},
+    {"ARuleThatCannotMatchOverDeepNesting",
+     [] { return unmatchableRulePage(" ", false); },
+     {"deep text"}},
+    {"ThatRuleInAPagePastSixtyFourKilobytes",
+     [] { return unmatchableRulePage(" ", true); },
+     {"deep text"}},
+    {"AChildStepThatCannotMatchOverDeepNesting",
+     [] { return unmatchableRulePage(" > ", false); },
+     {"deep text"}},
+    {"FortyLinkedMegabyteSheets", [] { return linkingPage(40, "large"); }, {"styled"}},
+    {"ASheetOfFiveHundredHeavyRules", [] { return linkingPage(1, "heavy"); }, {"styled"}},
+    {"APictureOf4096By4096",
+     [] { return std::string("<html><body><p>above</p><img src=\"/big.png\"><p>below</p>"); },
+     {"above", "below"}},
 };
 
 // A wide picture of 4,096 x 1,024 pixels (16 MB decoded) in a few
@@ -96,6 +155,18 @@ const std::string& widePicture() {
   static const std::string png = [] {
     auto image = Image::draw({4096, 1024}, 1, [](GraphicsContext& c) {
       c.fillRect({0, 0, 4096, 1024}, Color::rgb(0, 160, 0));
+    });
+    const auto bytes = image->pngData();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  return png;
+}
+
+// A picture of 4,096 x 4,096 pixels (64 MB decoded) in a few kilobytes.
+const std::string& bigPicture() {
+  static const std::string png = [] {
+    auto image = Image::draw({4096, 4096}, 1, [](GraphicsContext& c) {
+      c.fillRect({0, 0, 4096, 4096}, Color::rgb(0, 0, 160));
     });
     const auto bytes = image->pngData();
     return std::string(bytes.begin(), bytes.end());
@@ -116,6 +187,17 @@ class HostilePageFixture : public UiTest {
     server_.routes().Get(R"(/wide\d+\.png)", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(widePicture(), "image/png");
     });
+    server_.routes().Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(bigPicture(), "image/png");
+    });
+    server_.routes().Get(R"(/large\d+\.css)", [](const httplib::Request&, httplib::Response& res) {
+      static const std::string sheet = largeSheet();
+      res.set_content(sheet, "text/css");
+    });
+    server_.routes().Get(R"(/heavy\d+\.css)", [](const httplib::Request&, httplib::Response& res) {
+      static const std::string sheet = heavyRulesSheet();
+      res.set_content(sheet, "text/css");
+    });
     server_.start();
     screen_ = std::make_shared<ViewController>();
     showWindow(screen_);
@@ -134,6 +216,7 @@ class HostilePageTest : public HostilePageFixture,
 TEST_P(HostilePageTest, LoadsWithinTheHeapAndTheLoopAnswers) {
   gPage = GetParam().page();
   gSheet = nestedStyleSheet();
+  bigPicture();
   ASSERT_LE(gPage.size(), size_t{8} << 20) << "within maxPageBytes";
   testsupport::HeapWatch heap(kHeapCeiling);
   testsupport::MainLoopWatch loop(60);

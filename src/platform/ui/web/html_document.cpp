@@ -171,11 +171,13 @@ std::string resolveUrl(const std::string& base, const std::string& reference) {
 // and pictures through the drawing context, resources from the owner.
 class HtmlDocument::Container : public HtmlHost {
  public:
-  Container(std::string baseUrl, HtmlResources& resources, Size viewport, StyleBudget style)
+  Container(std::string baseUrl, HtmlResources& resources, Size viewport, StyleBudget style,
+            std::function<bool()> abandoned)
       : baseUrl_(std::move(baseUrl)),
         viewport_(viewport),
         resources_(&resources),
-        style_(std::move(style)) {}
+        style_(std::move(style)),
+        abandoned_(std::move(abandoned)) {}
 
   struct FontEntry {
     Font font = Font::systemFont(kDefaultFontSize);
@@ -188,6 +190,7 @@ class HtmlDocument::Container : public HtmlHost {
   Size viewport_;
   HtmlResources* resources_;
   StyleBudget style_;  // what is left for the sheets the page links and imports
+  std::function<bool()> abandoned_;
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
   // Widths measured, by font and text: a page repeats its words and its
@@ -452,6 +455,8 @@ class HtmlDocument::Container : public HtmlHost {
     language = "zh";
     culture = "zh-CN";
   }
+
+  bool buildAbandoned() const override { return abandoned_ && abandoned_(); }
 };
 
 struct HtmlDocument::Parsed {
@@ -479,9 +484,9 @@ HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResou
 // and memory with every element and piece of text: a page is read only
 // within its bounds.
 HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
-                           Size viewport)
+                           Size viewport, std::function<bool()> abandoned)
     : container_(std::make_unique<Container>(std::move(baseUrl), resources, viewport,
-                                             std::move(page.style))),
+                                             std::move(page.style), std::move(abandoned))),
       parsed_(std::make_unique<Parsed>()) {
   parsed_->cost = page.elements + page.textPieces;
   // litehtml comes with the HTML plug-in, loaded when the first page is read;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +51,12 @@ class HtmlDocument {
   HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources,
                Size viewport = {320, 480});
   // A page already brought within its bounds; the style sheets it links are
-  // brought within what its own left of them.
+  // brought within what its own left of them. `abandoned` tells whether the
+  // page is still wanted while it is read: once it says no, the page's style
+  // rules stop matching, so that reading it ends soon (the page is then
+  // not to be shown).
   HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
-               Size viewport = {320, 480});
+               Size viewport = {320, 480}, std::function<bool()> abandoned = {});
   ~HtmlDocument();
   HtmlDocument(const HtmlDocument&) = delete;
   HtmlDocument& operator=(const HtmlDocument&) = delete;

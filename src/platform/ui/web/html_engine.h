@@ -48,6 +48,9 @@ class HtmlHost {
       const std::shared_ptr<litehtml::document>& doc) = 0;
   virtual void get_media_features(litehtml::media_features& media) const = 0;
   virtual void get_language(litehtml::tstring& language, litehtml::tstring& culture) const = 0;
+  // Whether the page is no longer wanted: its style rules stop matching,
+  // so that its build ends soon.
+  virtual bool buildAbandoned() const { return false; }
 };
 
 // A page read by the HTML plug-in, laid out and drawn through the host it

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/plugin.h"
 #include "platform/ui/web/html_engine.h"
+#include "platform/ui/web/style_matching.h"
 
 namespace {
 
@@ -53,10 +54,16 @@ litehtml::position placementOf(const ElementPtr& element) {
 
 using platform::ui::HtmlHost;
 
-// litehtml's container, each call handed to the application's host.
+// litehtml's container, each call handed to the application's host. The
+// elements it makes match the page's style rules within the page's
+// SelectorWork.
 class HostContainer : public litehtml::document_container {
  public:
-  explicit HostContainer(HtmlHost& host) : host_(host) {}
+  explicit HostContainer(HtmlHost& host) : host_(host) {
+    work.abandoned = [&host] { return host.buildAbandoned(); };
+  }
+
+  platform::ui::SelectorWork work;
 
   litehtml::uint_ptr create_font(const char* faceName, int size, int weight,
                                  litehtml::font_style italic, unsigned int decoration,
@@ -116,7 +123,8 @@ class HostContainer : public litehtml::document_container {
   std::shared_ptr<litehtml::element> create_element(
       const char* tag, const litehtml::string_map& attributes,
       const std::shared_ptr<litehtml::document>& doc) override {
-    return host_.create_element(tag, attributes, doc);
+    if (auto made = host_.create_element(tag, attributes, doc)) return made;
+    return work.makeElement(tag, doc);
   }
   void get_media_features(litehtml::media_features& media) const override {
     host_.get_media_features(media);
@@ -141,6 +149,8 @@ class LitePage : public HtmlPage {
   LitePage& operator=(const LitePage&) = delete;
 
   void layout(int width, int& pageWidth, int& pageHeight) override {
+    // Media queries the width changes apply the rules again.
+    container_->work.beginPass();
     document_->media_changed();
     document_->render(width);
     pageWidth = document_->width();
@@ -205,6 +215,7 @@ class LiteEngine : public platform::ui::HtmlEngine {
       context_->load_master_stylesheet(masterStyleSheet.c_str());
     }
     auto container = std::make_unique<HostContainer>(host);
+    container->work.beginPass();
     auto document =
         litehtml::document::createFromUTF8(html.c_str(), container.get(), context_.get());
     if (!document) return nullptr;

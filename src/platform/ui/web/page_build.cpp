@@ -55,19 +55,32 @@ void passBuildGate() {
   --gate.waiting;
 }
 
+// Set when the process ends: every page being read stops.
+std::atomic<bool>& processEnding() {
+  static auto* ending = new std::atomic<bool>(false);  // lives as long as the process
+  return *ending;
+}
+
+void stopBuildsAtProcessEnd() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { atProcessEnd([] { processEnding() = true; }); });
+}
+
 // Makes the page (`read`: reads it, or takes one read before) and lays it
-// out, on a background thread.
+// out, on a background thread; an abandoned page is not laid out.
 void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResources&)> read,
                          Size viewport, ArrivedResources arrived,
-                         std::function<void(BuiltPage)> done) {
+                         std::function<void(BuiltPage)> done, BuildAbandon abandon) {
+  stopBuildsAtProcessEnd();
   runInBackground<BuiltPage>(
-      [read = std::move(read), viewport, arrived = std::move(arrived)]() mutable {
+      [read = std::move(read), viewport, arrived = std::move(arrived),
+       abandon = std::move(abandon)]() mutable {
         passBuildGate();
         auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
         BuiltPage page;
         page.readWith = resources;
         page.document = read(*resources);
-        page.size = page.document->layout(viewport);
+        if (!buildAbandoned(abandon)) page.size = page.document->layout(viewport);
         page.styleSheetsAsked = std::move(resources->styleSheetsAsked);
         page.imagesAsked = std::move(resources->imagesAsked);
         return page;
@@ -77,13 +90,20 @@ void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResourc
 
 }  // namespace
 
+bool buildAbandoned(const BuildAbandon& abandon) {
+  return processEnding() || (abandon && *abandon);
+}
+
 void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
-                           ArrivedResources arrived, std::function<void(BuiltPage)> done) {
+                           ArrivedResources arrived, std::function<void(BuiltPage)> done,
+                           BuildAbandon abandon) {
   prepareInBackground(
-      [bound = std::move(bound), baseUrl = std::move(baseUrl), viewport](HtmlResources& resources) {
-        return std::make_unique<HtmlDocument>(bound(), baseUrl, resources, viewport);
+      [bound = std::move(bound), baseUrl = std::move(baseUrl), viewport,
+       abandon](HtmlResources& resources) {
+        return std::make_unique<HtmlDocument>(bound(), baseUrl, resources, viewport,
+                                              [abandon] { return buildAbandoned(abandon); });
       },
-      viewport, std::move(arrived), std::move(done));
+      viewport, std::move(arrived), std::move(done), abandon);
 }
 
 void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
@@ -96,7 +116,7 @@ void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
         page->setResources(resources);
         return page;
       },
-      viewport, std::move(arrived), std::move(done));
+      viewport, std::move(arrived), std::move(done), nullptr);
 }
 
 PageBuildGate::PageBuildGate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,12 +33,23 @@ struct ArrivedResources {
 // page's bounding takes time too).
 using BoundPage = std::function<BoundedHtml()>;
 
+// Set by the owner of a page being read when it no longer wants it: the
+// reading stops matching the page's style rules and skips its layout, so
+// that the thread is soon free (`done` still gets what was made, to drop).
+// Every page being read stops so when the process ends.
+using BuildAbandon = std::shared_ptr<std::atomic<bool>>;
+
+// Whether the page read with `abandon` is no longer wanted (or the process
+// ends). Any thread.
+bool buildAbandoned(const BuildAbandon& abandon);
+
 // Reads a page into a document on a background thread and lays it out for
 // a viewport of that size, answering its style sheets and pictures from
 // `arrived`. `done` gets the page on the main run loop; the document then
 // asks its owner's resources (HtmlDocument::setResources).
 void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
-                           ArrivedResources arrived, std::function<void(BuiltPage)> done);
+                           ArrivedResources arrived, std::function<void(BuiltPage)> done,
+                           BuildAbandon abandon = {});
 
 // Lays a page out again on a background thread, as above. The page is the
 // background thread's until `done` gets it back.

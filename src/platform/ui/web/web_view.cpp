@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
@@ -76,6 +77,9 @@ constexpr size_t kBackgroundReadBytes = 64 * 1024;
 // elements and pieces of text than this (the builder takes time with each,
 // and measures each piece of text); fewer take a few milliseconds.
 constexpr size_t kBackgroundReadCost = 2000;
+// And when their style rules times their elements and pieces of text pass
+// this: each rule may walk up from each element through its ancestors.
+constexpr size_t kMaxRuleChecksAtOnce = 20000;
 
 // What a view keeps of its pages' pictures (decoded) and style sheets at
 // the most: past it a picture or sheet is left out of the page, as one too
@@ -208,16 +212,24 @@ class WebView::LinkView : public View {
 };
 
 // The page's style sheets and pictures: what has arrived, and a fetch for
-// what has not.
+// what has not. While a page is read on the main thread its style sheets
+// are held back (noted, and fetched when they have not arrived): a page
+// with sheets is read with them off the main thread.
 class WebView::Resources : public HtmlResources {
  public:
   explicit Resources(WebView* owner) : owner_(owner) {}
   std::optional<std::string> styleSheet(const std::string& url) override {
     auto it = owner_->styleSheets_.find(url);
-    if (it != owner_->styleSheets_.end()) return it->second;
+    if (holdSheetsBack) {
+      sheetsHeldBack += it != owner_->styleSheets_.end();
+    } else if (it != owner_->styleSheets_.end()) {
+      return it->second;
+    }
     owner_->fetch(url, Kind::StyleSheet, 30);
     return std::nullopt;
   }
+  bool holdSheetsBack = false;
+  int sheetsHeldBack = 0;  // sheets asked that had arrived
   ImagePtr image(const std::string& url) override {
     auto it = owner_->images_.find(url);
     if (it != owner_->images_.end()) return it->second;
@@ -243,6 +255,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 
 WebView::~WebView() {
   pageView_->owner_ = nullptr;
+  abandonRead();
   cancelRequests();
   page_.reset();
 }
@@ -320,8 +333,7 @@ void WebView::startEntry(const Entry& entry) {
     styleSheets_.clear();
     styleBytesKept_ = 0;
   }
-  ++pageReading_;
-  building_ = false;
+  abandonRead();
   const uint64_t generation = ++generation_;
   loading_ = true;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
@@ -386,7 +398,8 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
       if (!self || self->generation_ != generation) return;
       bool tooLarge = false;
       auto body = readFile(filePath(url), maxPageBytes(), tooLarge);
-      self->resourceArrived(url, kind, body ? &*body : nullptr);
+      self->resourceArrived(url, kind,
+                            body ? std::make_shared<const std::string>(std::move(*body)) : nullptr);
     });
     return;
   }
@@ -404,7 +417,17 @@ void WebView::fetch(const std::string& url, Kind kind, double timeout) {
   request->onFinished = [weak, generation, url, kind](HttpRequest& r) {
     auto self = weak.lock();
     if (!self || self->generation_ != generation) return;
-    if (kind != Kind::Page) return self->resourceArrived(url, kind, &r.response().body);
+    if (kind != Kind::Page) {
+      // The body is read where it lies (it may be megabytes), and the
+      // request is let go once it has been: no longer held by the view.
+      auto held = r.shared_from_this();
+      self->resourceArrived(url, kind,
+                            std::shared_ptr<const std::string>(held, &held->response().body));
+      RunLoop::main().post([weak, held] {
+        if (auto self = weak.lock()) std::erase(self->requests_, held);
+      });
+      return;
+    }
     const std::string type = r.response().contentType();
     self->pageArrived(r.response().text().value_or(r.response().body), type);
   };
@@ -424,8 +447,11 @@ void WebView::pageArrived(std::string body, const std::string& contentType) {
   for (char c : contentType.substr(0, contentType.find(';')))
     type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (type.rfind("image/", 0) == 0) {
-    images_[base] = Image::fromPngData(body);
-    if (!images_[base]) failed_.insert(base);
+    // Shown as a page of that one picture, decoded as a page's pictures are.
+    images_.erase(base);
+    failed_.erase(base);
+    pending_.insert(base);
+    pictureArrived(base, std::make_shared<const std::string>(std::move(body)));
     return show(
         "<html><body style=\"margin:0\"><img src=\"" + escapeHtml(base) + "\"></body></html>",
         base);
@@ -465,22 +491,54 @@ void WebView::show(std::string html, std::string baseUrl) {
 void WebView::show(std::shared_ptr<const std::string> html, std::string baseUrl) {
   pageHtml_ = std::move(html);
   pageBase_ = std::move(baseUrl);
-  readPage();
+  abandonRead();
+  readPage(true);
   if (building_) return;
   relayout();
   finishIfDone();
 }
 
-void WebView::readPage() {
+void WebView::abandonRead() {
+  ++pageReading_;
+  building_ = false;
+  readAgain_ = false;
+  if (auto abandon = std::exchange(readAbandon_, nullptr)) *abandon = true;
+}
+
+void WebView::readPageAgain() {
+  if (!pageHtml_) return;
+  if (building_) {
+    readAgain_ = true;
+    return;
+  }
+  readPage(false);
+}
+
+// Matching a page's style costs its elements times its rules (times their
+// steps, or its depth): a page read at once has few of both.
+bool WebView::readsAtOnce(const BoundedHtml& page) {
+  const size_t rules = HtmlDocument::pageBounds().style.maxSelectors - page.style.selectorsLeft();
+  const size_t cost = page.elements + page.textPieces;
+  return cost < kBackgroundReadCost && rules * cost <= kMaxRuleChecksAtOnce;
+}
+
+void WebView::readPage(bool atOnceAllowed) {
   const uint64_t reading = ++pageReading_;
   const Size viewport = bounds().size;
   BoundPage page;
   if (pageHtml_->size() < kBackgroundReadBytes) {
     BoundedHtml bounded = HtmlDocument::bound(*pageHtml_);
-    if (bounded.elements + bounded.textPieces < kBackgroundReadCost) {
+    if (atOnceAllowed && readsAtOnce(bounded)) {
       building_ = false;
-      showPage(
-          std::make_unique<HtmlDocument>(std::move(bounded), pageBase_, *resources_, viewport));
+      resources_->holdSheetsBack = true;
+      resources_->sheetsHeldBack = 0;
+      auto read =
+          std::make_unique<HtmlDocument>(std::move(bounded), pageBase_, *resources_, viewport);
+      resources_->holdSheetsBack = false;
+      showPage(std::move(read), false);
+      // Its style sheets that have arrived are read with it off the main
+      // thread; those that have not come have it read so when they come.
+      if (resources_->sheetsHeldBack > 0) readPage(false);
       return;
     }
     page = [bounded = std::move(bounded)] { return bounded; };
@@ -488,27 +546,30 @@ void WebView::readPage() {
     page = [html = pageHtml_] { return HtmlDocument::bound(*html); };
   }
   building_ = true;
+  readAbandon_ = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  buildPageInBackground(std::move(page), pageBase_, viewport, {styleSheets_, images_},
-                        [weak, reading, viewport](BuiltPage built) {
-                          // A view closed, or moved on to another page or
-                          // reading, drops it here on the main thread.
-                          auto self = weak.lock();
-                          if (self && self->pageReading_ == reading)
-                            self->pageRead(std::move(built), viewport);
-                        });
+  buildPageInBackground(
+      std::move(page), pageBase_, viewport, {styleSheets_, images_},
+      [weak, reading, viewport](BuiltPage built) {
+        // A view closed, or moved on to another page or reading, drops it
+        // here on the main thread.
+        auto self = weak.lock();
+        if (self && self->pageReading_ == reading) self->pageRead(std::move(built), viewport);
+      },
+      readAbandon_);
 }
 
-void WebView::showPage(std::unique_ptr<HtmlDocument> page) {
+void WebView::showPage(std::unique_ptr<HtmlDocument> page, bool heavy) {
   page_ = std::move(page);
   ++pageShown_;
   // A page that took long to read takes long to lay out too.
-  heavy_ = page_->cost() >= kBackgroundReadCost;
+  heavy_ = heavy;
 }
 
 void WebView::pageRead(BuiltPage built, Size viewport) {
   building_ = false;
-  showPage(std::move(built.document));
+  readAbandon_.reset();
+  showPage(std::move(built.document), true);
   page_->setResources(*resources_);
   const LaidOut laidOut{built.size, viewport};
   // What the page asked for while it was read is fetched now; a style sheet
@@ -516,45 +577,105 @@ void WebView::pageRead(BuiltPage built, Size viewport) {
   bool missedStyleSheet = false;
   for (const auto& url : built.styleSheetsAsked)
     missedStyleSheet |= resources_->styleSheet(url).has_value();
-  for (const auto& url : built.imagesAsked) resources_->image(url);
-  if (missedStyleSheet) readPage();
-  if (page_ && !missedStyleSheet && !layingOut_ && bounds().size == laidOut.viewport)
+  // A picture that came meanwhile has it laid out again.
+  bool missedPicture = false;
+  for (const auto& url : built.imagesAsked) missedPicture |= resources_->image(url) != nullptr;
+  // Style sheets that came while it was read have it read again, once.
+  if (std::exchange(readAgain_, false)) missedStyleSheet = true;
+  if (missedStyleSheet) readPage(false);
+  if (page_ && !missedStyleSheet && !missedPicture && !layingOut_ &&
+      bounds().size == laidOut.viewport)
     placePage(laidOut);
   else
     relayout();
   finishIfDone();
 }
 
-void WebView::resourceArrived(const std::string& url, Kind kind, const std::string* body) {
-  pending_.erase(url);
+void WebView::resourceArrived(const std::string& url, Kind kind,
+                              std::shared_ptr<const std::string> body) {
   if (!body) {
+    pending_.erase(url);
     failed_.insert(url);
   } else if (kind == Kind::StyleSheet) {
-    // Kept as a page may read it (within one page's style bounds).
-    std::string sheet = StyleBudget().sheet(*body);
-    if (keepWithin(styleBytesKept_, sheet.size(), kMaxStyleBytesKept)) {
-      styleSheets_[url] = std::move(sheet);
-      // Style sheets are read with the page: it is read again with it.
-      if (page_ || building_ || layingOut_) readPage();
-    } else {
-      refused_.insert(url);
-      log("web view", "a style sheet past what the view keeps is left out: " + url);
-    }
+    sheetsToBound_.emplace_back(url, std::move(body));
+    return boundNextSheet();
   } else {
-    // Weighed by what its header announces, before it is decoded.
-    const size_t pixels = Image::pngPixels(*body);
-    if (!keepWithin(picturePixelsKept_, pixels, kMaxPicturePixelsKept)) {
-      refused_.insert(url);
-      log("web view", "a picture past what the view keeps is left out: " + url);
-    } else if (auto picture = Image::fromPngData(*body)) {
-      images_[url] = picture;
-    } else {
-      picturePixelsKept_ -= pixels;
-      failed_.insert(url);
-    }
+    return pictureArrived(url, std::move(body));
   }
   relayout();
   finishIfDone();
+}
+
+// Sheets are brought within one page's style bounds off the main thread
+// (each may be megabytes of rules), one at a time, then kept as a page may
+// read them. Each stays pending until then.
+void WebView::boundNextSheet() {
+  while (!boundingSheet_ && !sheetsToBound_.empty()) {
+    auto [url, body] = std::move(sheetsToBound_.front());
+    sheetsToBound_.pop_front();
+    if (!pending_.count(url)) continue;  // its load is over
+    if (styleBytesKept_ >= kMaxStyleBytesKept) {
+      sheetRefused(url);
+      continue;
+    }
+    boundingSheet_ = true;
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    runInBackground<std::string>([body = std::move(body)] { return StyleBudget().sheet(*body); },
+                                 [weak, generation = generation_, url](std::string sheet) {
+                                   auto self = weak.lock();
+                                   if (!self) return;
+                                   self->boundingSheet_ = false;
+                                   if (self->generation_ == generation)
+                                     self->sheetBounded(url, std::move(sheet));
+                                   self->boundNextSheet();
+                                 });
+  }
+}
+
+void WebView::sheetBounded(const std::string& url, std::string sheet) {
+  if (!keepWithin(styleBytesKept_, sheet.size(), kMaxStyleBytesKept)) return sheetRefused(url);
+  pending_.erase(url);
+  styleSheets_[url] = std::move(sheet);
+  // Style sheets are read with the page: it is read again with those that
+  // have come, off the main thread, one reading at a time.
+  if (page_ || building_ || layingOut_) readPageAgain();
+  finishIfDone();
+}
+
+void WebView::sheetRefused(const std::string& url) {
+  pending_.erase(url);
+  refused_.insert(url);
+  log("web view", "a style sheet past what the view keeps is left out: " + url);
+  finishIfDone();
+}
+
+// A picture is weighed by what its header announces, before it is decoded,
+// and decoded off the main thread. It stays pending meanwhile.
+void WebView::pictureArrived(const std::string& url, std::shared_ptr<const std::string> body) {
+  const size_t pixels = Image::pngPixels(*body);
+  if (!keepWithin(picturePixelsKept_, pixels, kMaxPicturePixelsKept)) {
+    pending_.erase(url);
+    refused_.insert(url);
+    log("web view", "a picture past what the view keeps is left out: " + url);
+    return finishIfDone();
+  }
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  runInBackground<ImagePtr>([body = std::move(body)] { return Image::fromPngData(*body); },
+                            [weak, generation = generation_, url, pixels](ImagePtr picture) {
+                              auto self = weak.lock();
+                              if (!self) return;
+                              // Kept for the pages to come even when this load has ended.
+                              if (picture)
+                                self->images_[url] = picture;
+                              else
+                                self->picturePixelsKept_ -=
+                                    std::min(pixels, self->picturePixelsKept_);
+                              if (self->generation_ != generation) return;
+                              self->pending_.erase(url);
+                              if (!picture) self->failed_.insert(url);
+                              self->relayout();
+                              self->finishIfDone();
+                            });
 }
 
 void WebView::finishIfDone() {
@@ -577,14 +698,14 @@ void WebView::stopLoading() {
   cancelRequests();
   loading_ = false;
   ++generation_;
-  ++pageReading_;
-  building_ = false;
+  abandonRead();
 }
 
 void WebView::cancelRequests() {
   auto running = std::exchange(requests_, {});
   for (auto& request : running) request->clearCallbacksAndCancel();
   pending_.clear();
+  sheetsToBound_.clear();
 }
 
 void WebView::setPageRenderer(const std::string& contentType, PageRenderer renderer) {
@@ -625,7 +746,8 @@ void WebView::layOutInBackground(Size viewport) {
                            if (self->pageShown_ == shown) {
                              self->page_ = std::move(laid.document);
                              self->page_->setResources(*self->resources_);
-                             for (const auto& url : laid.imagesAsked) self->resources_->image(url);
+                             for (const auto& url : laid.imagesAsked)
+                               self->layoutAgain_ |= self->resources_->image(url) != nullptr;
                              self->placePage({laid.size, viewport});
                            }
                            if (std::exchange(self->layoutAgain_, false) ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,12 +84,16 @@ class WebViewDelegate {
 // 4 MB of sheets; what earlier pages kept goes when a load begins once it
 // is past half of that). A page is read
 // within its bounds (HtmlDocument::pageBounds). A page that takes long to
-// read (a large one, or one whose bounds count many elements and pieces of
-// text) is read and laid out on a background thread while the view goes on
-// loading (the page before it, if any, still shown), and laid out there
-// again when a picture comes or the width changes (the page shows nothing
-// meanwhile); a page the view no longer wants when its reading ends (the
-// view gone, another load begun) is dropped. PNG
+// read (a large one, one whose bounds count many elements and pieces of
+// text, one with more than a few style rules, or one whose style sheets
+// have come) is read and laid out on a background thread while the view
+// goes on loading (the page before it, if any, still shown), and laid out
+// there again when a picture comes or the width changes (the page shows
+// nothing meanwhile); a page the view no longer wants when its reading ends
+// (the view gone, another load begun) is dropped, and its reading told to
+// stop. Style sheets are brought within their bounds and pictures decoded
+// off the main thread too; sheets that come while the page is read have it
+// read once more when that reading is back. PNG
 // pictures and plain text show as they are; other documents show through a
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
@@ -163,14 +168,26 @@ class WebView : public View {
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(std::string body, const std::string& contentType);
-  void resourceArrived(const std::string& url, Kind kind, const std::string* body);
+  void resourceArrived(const std::string& url, Kind kind, std::shared_ptr<const std::string> body);
+  void boundNextSheet();
+  void sheetBounded(const std::string& url, std::string sheet);
+  void sheetRefused(const std::string& url);
+  void pictureArrived(const std::string& url, std::shared_ptr<const std::string> body);
   void show(std::string html, std::string baseUrl);
   void show(std::shared_ptr<const std::string> html, std::string baseUrl);
-  // Reads pageHtml_ into page_: at once when it is small, else in the
-  // background (building_ until pageRead).
-  void readPage();
-  // Shows a page read: the view's page from now on.
-  void showPage(std::unique_ptr<HtmlDocument> page);
+  // Reads pageHtml_ into page_: at once when it is small and its style
+  // light (and atOnceAllowed), else in the background (building_ until
+  // pageRead).
+  void readPage(bool atOnceAllowed);
+  static bool readsAtOnce(const BoundedHtml& page);
+  // Reads the page again (style sheets have come): in the background, once
+  // the reading under way (if any) is back.
+  void readPageAgain();
+  // Drops the reading under way, which stops soon.
+  void abandonRead();
+  // Shows a page read: the view's page from now on. A heavy page is laid
+  // out off the main thread.
+  void showPage(std::unique_ptr<HtmlDocument> page, bool heavy);
   // A page read off the main thread, laid out there for that viewport.
   void pageRead(BuiltPage built, Size viewport);
   // Lays the page out for the view's size: at once, or off the main
@@ -203,6 +220,8 @@ class WebView : public View {
   uint64_t generation_ = 0;   // of the load running
   uint64_t pageReading_ = 0;  // of the page being read: a read begun later wins
   bool building_ = false;     // a page is being read in the background
+  bool readAgain_ = false;    // and is to be read again when it is back
+  BuildAbandon readAbandon_;  // set when that reading is no longer wanted
   uint64_t pageShown_ = 0;    // of the page shown: a page read later replaces it
   bool heavy_ = false;        // the page shown is laid out off the main thread
   bool layingOut_ = false;    // it is being laid out there (page_ is away)
@@ -210,6 +229,9 @@ class WebView : public View {
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
+  // Sheets that have come, to be brought within bounds one at a time.
+  std::deque<std::pair<std::string, std::shared_ptr<const std::string>>> sheetsToBound_;
+  bool boundingSheet_ = false;
   std::map<std::string, ImagePtr> images_;
   std::set<std::string> failed_;
   // Local files a network page named, and what was past what the view keeps.

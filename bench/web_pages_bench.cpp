@@ -1,0 +1,235 @@
+// Hostile pages in the web view beside a plain one: for each, the longest
+// the main run loop kept a task waiting while the page loaded (and was
+// drawn), and how far the process's resident memory grew at its peak. Each
+// page loads in a process of its own (the program runs itself once per
+// page), from a local server, in a web view on a shown screen; before its
+// figures count, the page must show its text. Not a timed test: run it on a
+// quiet machine, from a release build.
+//   web_pages_bench            every page, one line each
+//   web_pages_bench <page>     that page alone
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
+#include "platform/ui/web/web_view.h"
+#include "proof.h"
+#include "shown_stack.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string nestedDivs(int count, const std::string& text) {
+  std::string page;
+  for (int i = 0; i < count; ++i) page += "<div>";
+  return page + text;
+}
+
+// One rule whose first step no element has, then thirty descendant steps,
+// over 120 nested elements (755 bytes), padded past 64 KB or not.
+std::string unmatchableRulePage(bool padded) {
+  std::string page = "<html><head><style>x";
+  for (int i = 0; i < 30; ++i) page += " div";
+  page += "{color:red}</style></head><body>" + nestedDivs(120, "deep text") + "</body></html>";
+  if (padded) page += "<!--" + std::string(70 * 1024, ' ') + "-->";
+  return page;
+}
+
+std::string linkingPage(int sheets, const std::string& name) {
+  std::string page = "<html><head>";
+  for (int i = 0; i < sheets; ++i)
+    page += "<link rel=\"stylesheet\" href=\"/" + name + std::to_string(i) + ".css\">";
+  return page + "</head><body>" + nestedDivs(25, "styled") + "</body></html>";
+}
+
+// Four megabytes of ordinary rules.
+const std::string& largeSheet() {
+  static const std::string sheet = [] {
+    std::string s;
+    for (int i = 0; s.size() < (size_t{4} << 20); ++i)
+      s += ".c" + std::to_string(i) + " p span { color: #336699; margin: 1px 2px }\n";
+    return s;
+  }();
+  return sheet;
+}
+
+// Four thousand rules of twenty steps, all but the first fitting the page
+// (292 KB).
+const std::string& heavySheet() {
+  static const std::string sheet = [] {
+    std::string s;
+    for (int i = 0; i < 4000; ++i) {
+      s += ".r" + std::to_string(i);
+      for (int step = 0; step < 19; ++step) s += step % 5 == 4 ? " > div" : " div";
+      s += " { color: #336699; margin: 1px }\n";
+    }
+    return s;
+  }();
+  return sheet;
+}
+
+const std::string& bigPicture() {
+  static const std::string png = [] {
+    auto image = platform::ui::Image::draw({4096, 4096}, 1, [](platform::ui::GraphicsContext& c) {
+      c.fillRect({0, 0, 4096, 4096}, platform::ui::Color::rgb(0, 0, 160));
+    });
+    const auto bytes = image->pngData();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  return png;
+}
+
+struct Page {
+  const char* name;
+  std::function<std::string()> html;
+  const char* shows;
+};
+
+const Page kPages[] = {
+    {"plain",
+     [] {
+       std::string page =
+           "<html><head><style>p { color: #333 } h1 { color: #fc8320 }</style>"
+           "</head><body><h1>Heading</h1>";
+       for (int i = 0; i < 40; ++i) page += "<p>paragraph " + std::to_string(i) + " of text</p>";
+       return page + "<p>the end</p></body></html>";
+     },
+     "the end"},
+    {"unmatchable-rule-755B", [] { return unmatchableRulePage(false); }, "deep text"},
+    {"unmatchable-rule-padded-70KB", [] { return unmatchableRulePage(true); }, "deep text"},
+    {"200-sheets-of-4MB", [] { return linkingPage(200, "large"); }, "styled"},
+    {"sheet-of-4000-heavy-rules", [] { return linkingPage(1, "heavy"); }, "styled"},
+    {"picture-4096x4096",
+     [] { return std::string("<html><body><p>above</p><img src=\"/big.png\"><p>below</p>"); },
+     "below"},
+    {"span-grid-200-rows",
+     [] {
+       std::string page = "<html><body><table>";
+       for (int i = 0; i < 200; ++i)
+         page += "<tr><td colspan=1000000 rowspan=1000000>row" + std::to_string(i) + "</td></tr>";
+       return page + "</table><p>after the table</p></body></html>";
+     },
+     "after the table"},
+    {"100000-self-closed-divs",
+     [] {
+       std::string page = "<html><body>";
+       for (int i = 0; i < 100000; ++i) page += "<div/>";
+       return page + "the end</body></html>";
+     },
+     "the end"},
+};
+
+// The process's resident set now and at its peak, in bytes.
+size_t statusBytes(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stoul(line.substr(std::strlen(field))) * 1024;
+  return 0;
+}
+
+int runPage(const Page& page) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  const std::string html = page.html();
+  largeSheet();
+  heavySheet();
+  bigPicture();
+  httplib::Server server;
+  server.Get("/page.html", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(html, "text/html; charset=utf-8");
+  });
+  server.Get(R"(/large\d+\.css)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(largeSheet(), "text/css");
+  });
+  server.Get(R"(/heavy\d+\.css)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(heavySheet(), "text/css");
+  });
+  server.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(bigPicture(), "image/png");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+
+  bench::ShownStack screen;
+  auto web = std::make_shared<platform::ui::WebView>(platform::ui::Rect{0, 64, 320, 504});
+  screen.stack->topViewController()->view()->addSubview(web);
+  screen.drawFrame();
+
+  // A task posted every few milliseconds: how long each waited to run.
+  std::atomic<bool> watching{true};
+  std::atomic<long long> longestWaitUs{0};
+  std::thread poster([&] {
+    while (watching) {
+      const auto posted = Clock::now();
+      platform::RunLoop::main().post([&, posted] {
+        const long long waited =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted).count();
+        long long seen = longestWaitUs;
+        while (waited > seen && !longestWaitUs.compare_exchange_weak(seen, waited)) {
+        }
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+
+  // The peak counts from here (what making the sheets and the picture took
+  // goes).
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const size_t before = statusBytes("VmRSS:");
+  const auto start = Clock::now();
+  web->loadURL("http://127.0.0.1:" + std::to_string(port) + "/page.html");
+  const bool loaded = platform::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600);
+  screen.drawFrame();
+  platform::RunLoop::main().runFor(0.2);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  watching = false;
+  poster.join();
+  platform::RunLoop::main().runPending();
+
+  bench::require(loaded, page.name, "the page did not finish loading");
+  bench::require(
+      web->document() && web->document()->textContent().find(page.shows) != std::string::npos,
+      page.name, std::string("the page does not show \"") + page.shows + "\"");
+  const size_t peak = statusBytes("VmHWM:");
+  std::printf("%-30s load %7.2f s   longest main-loop wait %7.3f s   peak growth %6.1f MB\n",
+              page.name, seconds, longestWaitUs / 1e6,
+              (peak > before ? peak - before : 0) / 1048576.0);
+  std::fflush(stdout);
+  server.stop();
+  serving.join();
+  std::_Exit(0);  // the pages' background work is not waited for
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    for (const auto& page : kPages)
+      if (page.name == std::string(argv[1])) return runPage(page);
+    std::fprintf(stderr, "no page named %s\n", argv[1]);
+    return 2;
+  }
+  int status = 0;
+  for (const auto& page : kPages) {
+    const std::string command =
+        std::string("/proc/") + std::to_string(::getpid()) + "/exe " + page.name;
+    status |= std::system(command.c_str());
+  }
+  return status == 0 ? 0 : 1;
+}
