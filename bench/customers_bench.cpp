@@ -1,5 +1,6 @@
-// Grouping a customer list A-Z by pinyin, beside the original ordering (one
-// pinyin transliteration per name through ICU, quadratic placement) and
+// Grouping a customer list A-Z by pinyin, beside the ordering done by its
+// definition (one pinyin transliteration per name through ICU, placement by
+// scan: quadratic) and
 // beside the like-for-like ICU path (one transliteration per name, one sort)
 // on the same names; replacing a cached customer list; opening the customer book on
 // a full cache to its first drawn frame, and one scroll step of its table.
@@ -125,9 +126,9 @@ void BM_GroupTenThousand(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupTenThousand)->Unit(benchmark::kMillisecond);
 
-// The original: each name through ICU's transliterator, then every key
+// By the definition: each name through ICU's transliterator, then every key
 // placed by a scan of the input, then 26 passes over the ordered records.
-void BM_GroupTenThousandOriginal(benchmark::State& state) {
+void BM_GroupTenThousandByScan(benchmark::State& state) {
   auto list = recordsOf(chineseNames(10000));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> pinyin(
@@ -167,10 +168,10 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
   }
   // Its one run takes seconds: what it made is checked afterwards, and a
   // wrong answer still ends the run.
-  proveSections("BM_GroupTenThousandOriginal", sections, list.size(),
+  proveSections("BM_GroupTenThousandByScan", sections, list.size(),
                 [](const Old_Prospective_CuModel& r) { return r.pinY.value_or(""); });
 }
-BENCHMARK(BM_GroupTenThousandOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GroupTenThousandByScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Like for like: one ICU transliteration per name, one sort by that key, and
 // the sections cut from the ordered list by its keys' first letters.

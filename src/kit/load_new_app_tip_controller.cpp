@@ -35,7 +35,7 @@ std::shared_ptr<platform::ui::Button> makeTipButton(const Rect& frame, const std
 
 }  // namespace
 
-// The panel's layout (what the original's interface file held).
+// The panel's layout, fixed in points: title, text, the two buttons.
 void LoadNewAppTipController::loadView() {
   auto panel = std::make_shared<platform::ui::View>(Rect(0, 0, kWidth, kHeight));
   panel->setBackgroundColor(platform::ui::Color::whiteColor());
