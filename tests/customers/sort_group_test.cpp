@@ -245,13 +245,14 @@ namespace {
 TEST(SortGroupTest, LeftOutRecordsAreKeptInInputOrder) {
   Group group;
   group.setIndexesArr({"L", "W", "W"});  // "W" twice: its records twice
-  const Records records = {person("王五"), person(std::nullopt), person("张三"),
-                           person(""),     person("李四"),       nullptr};
+  const Records records = {person("吴六"), person(std::nullopt), person("张三"),
+                           person(""),     person("李四"),       nullptr,
+                           person("王五")};
   group.setOriginalArr(records);
   auto sections = group.takeGroupMembers();
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections.at("L"), (Records{records[4]}));
-  EXPECT_EQ(sections.at("W"), (Records{records[0], records[0]}));
+  EXPECT_EQ(sections.at("W"), (Records{records[6], records[6], records[0], records[0]}));
   // No name, an empty one, and a letter not asked for; a null record is in
   // neither.
   EXPECT_EQ(group.unplacedArr(), (Records{records[1], records[2], records[3]}));
