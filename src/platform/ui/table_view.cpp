@@ -167,8 +167,12 @@ void TableView::computeGeometry() {
 
 void TableView::measureRows(Section& section, int s, int from, int to, double& y) {
   auto d = tableDelegate();
-  section.rowTops.reserve(to);
-  section.rowHeights.reserve(to);
+  // A whole section at once; an append grows the kept rows as a vector
+  // grows (reserving the exact count would copy them all on every page).
+  if (from == 0) {
+    section.rowTops.reserve(to);
+    section.rowHeights.reserve(to);
+  }
   for (int r = from; r < to; ++r) {
     const auto h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
     section.rowTops.push_back(y);
