@@ -1,5 +1,6 @@
-// Grouping a customer list A-Z by pinyin, beside the original ordering (one
-// pinyin transliteration per name through ICU, quadratic placement) and
+// Grouping a customer list A-Z by pinyin, beside the ordering done by its
+// definition (one pinyin transliteration per name through ICU, placement by
+// scan: quadratic) and
 // beside the like-for-like ICU path (one transliteration per name, one sort)
 // on the same names; replacing a cached customer list; opening the customer book on
 // a full cache to its first drawn frame, and one scroll step of its table.
@@ -125,9 +126,45 @@ void BM_GroupTenThousand(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupTenThousand)->Unit(benchmark::kMillisecond);
 
-// The original: each name through ICU's transliterator, then every key
+// Grouping range(0) records as the book does on opening: read back from the
+// cache (in its order, each with its key), grouped, then the sections taken
+// out. Flat per record where only the sort grows (n log n).
+void BM_GroupAtScale(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  auto keyed = recordsOf(chineseNames(count));
+  Sort_Group<Old_Prospective_CuModel>::transToPinYin_SourtCustomerModel(keyed);
+  // Fresh records in the list's order, as the cache's read makes them.
+  Records list;
+  for (const auto& r : keyed) {
+    auto copy = Old_Prospective_CuModel::model();
+    *copy = *r;
+    list.push_back(std::move(copy));
+  }
+  keyed.clear();
+  {
+    Sort_Group<Old_Prospective_CuModel> group;
+    group.setIndexesArr(lettersAtoZ());
+    group.setOriginalArr(list);
+    proveSections("BM_GroupAtScale", group.allGroupMembers(), list.size(),
+                  [](const Old_Prospective_CuModel& r) { return r.pinY.value_or(""); });
+  }
+  for (auto _ : state) {
+    Sort_Group<Old_Prospective_CuModel> group;
+    group.setIndexesArr(lettersAtoZ());
+    group.setOriginalArr(std::move(list));
+    benchmark::DoNotOptimize(group.takeGroupMembers());
+    list = group.takeOriginalArr();
+  }
+  state.counters["records"] = static_cast<double>(count);
+  state.counters["per_record"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GroupAtScale)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// By the definition: each name through ICU's transliterator, then every key
 // placed by a scan of the input, then 26 passes over the ordered records.
-void BM_GroupTenThousandOriginal(benchmark::State& state) {
+void BM_GroupTenThousandByScan(benchmark::State& state) {
   auto list = recordsOf(chineseNames(10000));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Transliterator> pinyin(
@@ -167,10 +204,10 @@ void BM_GroupTenThousandOriginal(benchmark::State& state) {
   }
   // Its one run takes seconds: what it made is checked afterwards, and a
   // wrong answer still ends the run.
-  proveSections("BM_GroupTenThousandOriginal", sections, list.size(),
+  proveSections("BM_GroupTenThousandByScan", sections, list.size(),
                 [](const Old_Prospective_CuModel& r) { return r.pinY.value_or(""); });
 }
-BENCHMARK(BM_GroupTenThousandOriginal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GroupTenThousandByScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Like for like: one ICU transliteration per name, one sort by that key, and
 // the sections cut from the ordered list by its keys' first letters.
@@ -312,7 +349,7 @@ void BM_OpenBookAtScale(benchmark::State& state) {
   state.counters["customers"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_OpenBookAtScale)
-    ->ArgsProduct({{5000, 20000, 50000}, {0, 1}})
+    ->ArgsProduct({{1000, 5000, 20000, 50000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // One scroll step (a row's height) of the old customers' table: layout and

@@ -1,6 +1,7 @@
-// The message list at length: one page appended to a list of 100 or 2,000
-// messages until its frame is laid out (and drawn), and the memory the
-// process holds after 3,000 scroll steps over such a list.
+// The message list at length: one page appended to a list of 100 to 20,000
+// messages until its frame is laid out (and drawn): only the page's rows
+// are measured, so the figure stays flat as the list grows; and the memory
+// the process holds after 3,000 scroll steps over a list.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -107,7 +108,9 @@ void BM_MessagePageLoad(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_MessagePageLoad)->ArgsProduct({{100, 2000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessagePageLoad)
+    ->ArgsProduct({{100, 2000, 10000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // 3,000 scroll steps of 45 points, up and down a list of range(0) messages,
 // each laid out and drawn: the resident memory after a first pass and after

@@ -1,18 +1,22 @@
 #include "customers/sort_group.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace sort_group_detail {
 
 std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
-  // Each key's first sixteen bytes as two numbers compare as the bytes do,
-  // so most comparisons of a large list are of numbers, and the texts are
-  // read only for keys longer than that; the position breaks ties, which
+  // Each key's first 32 bytes as four numbers compare as the bytes do, so
+  // the sort compares numbers held in its entries and reads a key's text
+  // only when two keys longer than that share those bytes. A long list
+  // holds many equal names: were their texts read at every comparison, each
+  // would be a trip to memory far from the entries, and the sort would slow
+  // down more than its comparisons grow. The position breaks ties, which
   // keeps equal keys in input order.
+  constexpr size_t kHeld = 32;
   struct Entry {
-    uint64_t head;
-    uint64_t next;
+    std::array<uint64_t, kHeld / 8> words;
     const std::string* key;
     size_t size;
     size_t position;
@@ -29,13 +33,16 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
   entries.reserve(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!keys[i] || keys[i]->empty()) continue;
-    entries.push_back({bytesAt(*keys[i], 0), bytesAt(*keys[i], 8), keys[i], keys[i]->size(), i});
+    Entry entry{{}, keys[i], keys[i]->size(), i};
+    for (size_t w = 0; w < entry.words.size(); ++w) entry.words[w] = bytesAt(*keys[i], 8 * w);
+    entries.push_back(entry);
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.next != b.next) return a.next < b.next;
-    // Equal first sixteen bytes and one length up to sixteen: equal keys.
-    if (a.size != b.size || a.size > 16) {
+    if (a.words != b.words) return a.words < b.words;
+    // The same first 32 bytes: a key held whole is a prefix of the other
+    // (shorter first); two longer keys are compared on.
+    if (a.size != b.size && (a.size <= kHeld || b.size <= kHeld)) return a.size < b.size;
+    if (a.size > kHeld) {
       if (const int c = a.key->compare(*b.key); c != 0) return c < 0;
     }
     return a.position < b.position;

@@ -30,7 +30,7 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys);
 // with an empty name, or a name of which no pinyin remains, is in no
 // section. A record that already holds the pinyin of its name (read back
 // from the customer cache) keeps it: only the others are transliterated.
-// The work is one sort.
+// The work is one sort, of small entries.
 template <class Record>
 class Sort_Group {
  public:
@@ -59,28 +59,46 @@ class Sort_Group {
 
   // The sections, made on the first call and kept: later calls return them
   // unchanged, whatever was set since.
+  //
+  // The records are read in their own order only (their keys and letters
+  // in one pass, their copies into the sections in another): in pinyin
+  // order they would be read all over memory, which on a long list costs
+  // more than the sort. Only small arrays of positions are visited in
+  // pinyin order.
   const Sections& allGroupMembers() {
     if (sortedDic_) return *sortedDic_;
-    Sections sections;
-    std::vector<bool> placed(originalArr_.size(), false);
-    // How often each one-character letter is wanted, and its section once
-    // made: a record goes to its letter's section once per time it is wanted.
+    // How often each one-character letter is wanted: a record goes to its
+    // letter's section once per time it is wanted.
     std::array<uint8_t, 256> wanted{};
     for (const auto& letter : indexesArr_)
       if (letter.size() == 1) ++wanted[static_cast<unsigned char>(letter[0])];
+    const size_t count = originalArr_.size();
+    std::vector<unsigned char> letterOf(count, 0);
+    // Each placed record's rank within its section; kUnplaced for the others.
+    constexpr size_t kUnplaced = static_cast<size_t>(-1);
+    std::vector<size_t> rank(count, kUnplaced);
+    std::array<size_t, 256> members{};
+    for (size_t i : pinyinPositions(originalArr_, &letterOf)) {
+      const unsigned char letter = letterOf[i];
+      if (wanted[letter]) rank[i] = members[letter]++;
+    }
+    Sections sections;
     std::array<Records*, 256> section{};
-    for (size_t i : pinyinPositions(originalArr_)) {
-      const auto& record = originalArr_[i];
-      const auto letter = static_cast<unsigned char>(PinyinConverter::sectionLetter(
-          record->name ? std::string_view(*record->name) : std::string_view()));
-      if (!wanted[letter]) continue;
-      if (!section[letter]) section[letter] = &sections[std::string(1, static_cast<char>(letter))];
-      for (int n = 0; n < wanted[letter]; ++n) section[letter]->push_back(record);
-      placed[i] = true;
+    for (size_t letter = 0; letter < 256; ++letter) {
+      if (!members[letter]) continue;
+      section[letter] = &sections[std::string(1, static_cast<char>(letter))];
+      section[letter]->resize(members[letter] * wanted[letter]);
     }
     unplaced_.clear();
-    for (size_t i = 0; i < originalArr_.size(); ++i)
-      if (!placed[i] && originalArr_[i]) unplaced_.push_back(originalArr_[i]);
+    for (size_t i = 0; i < count; ++i) {
+      if (rank[i] == kUnplaced) {
+        if (originalArr_[i]) unplaced_.push_back(originalArr_[i]);
+        continue;
+      }
+      const unsigned char letter = letterOf[i];
+      for (size_t n = 0; n < wanted[letter]; ++n)
+        (*section[letter])[rank[i] * wanted[letter] + n] = originalArr_[i];
+    }
     sortedDic_ = std::move(sections);
     return *sortedDic_;
   }
@@ -115,8 +133,11 @@ class Sort_Group {
 
  private:
   // The positions of the records in pinyin order; the records without a
-  // name or a pinyin are left out. Writes pinY where it is missing.
-  static std::vector<size_t> pinyinPositions(const Records& records) {
+  // name or a pinyin are left out. Writes pinY where it is missing and,
+  // when `letters` is given (as long as `records`), each named record's
+  // section letter, in the same pass.
+  static std::vector<size_t> pinyinPositions(const Records& records,
+                                             std::vector<unsigned char>* letters = nullptr) {
     std::vector<const std::string*> keys(records.size(), nullptr);
     for (size_t i = 0; i < records.size(); ++i) {
       const auto& record = records[i];
@@ -125,6 +146,9 @@ class Sort_Group {
         record->pinY = PinyinConverter::fullPinyin(std::string_view(*record->name),
                                                    PinyinConverter::Reading::kName);
       keys[i] = &*record->pinY;
+      if (letters)
+        (*letters)[i] = static_cast<unsigned char>(
+            PinyinConverter::sectionLetter(std::string_view(*record->name)));
     }
     return sort_group_detail::pinyinOrder(keys);
   }

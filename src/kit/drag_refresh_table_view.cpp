@@ -196,8 +196,7 @@ void DragRefreshTableView::layoutSubviews() {
   loadMoreView_->setFrame(frame);
 }
 
-void DragRefreshTableView::reloadData() {
-  TableView::reloadData();
+void DragRefreshTableView::rowsTakenIn() {
   if (loadMoreView_) loadMoreView_->dragRefreshScrollViewDidScroll(*this);
 }
 

@@ -26,8 +26,9 @@ class DragRefreshTableViewDelegate {
 // enough. The footer lives until removeloadMoreView; after that the footer
 // messages have no effect.
 //
-// setDelegate and reloadData hide the table's own: call them on this class
-// (not through a TableView reference), so that the footer keeps up.
+// setDelegate hides the table's own: call it on this class (not through a
+// TableView reference), so that the footer keeps up. After every reload or
+// append of rows the footer follows the new content size.
 class DragRefreshTableView : public platform::ui::TableView,
                              public DragRefreshHeaderDelegate,
                              public DragLoadMoreFooterDelegate {
@@ -42,8 +43,6 @@ class DragRefreshTableView : public platform::ui::TableView,
   void setDelegate(std::weak_ptr<platform::ui::TableViewDelegate> delegate);
   std::shared_ptr<platform::ui::TableViewDelegate> receiver() const;
 
-  // The table's reload, then the footer follows the new content size.
-  void reloadData();
   // Takes the footer off the table for good.
   void removeloadMoreView();
 
@@ -97,6 +96,10 @@ class DragRefreshTableView : public platform::ui::TableView,
   DragRefreshTableView(const platform::ui::Rect& frame, platform::ui::TableViewStyle style,
                        bool refush);
   ~DragRefreshTableView() override;
+
+ protected:
+  // The footer follows the new content size.
+  void rowsTakenIn() override;
 
  private:
   class Interceptor;

@@ -81,7 +81,9 @@ class tableSectionClassDelegate : public TableObjDelegate {
 //   screen->HttpRequest(*list);                              // page 1
 // In HttpRequest: put pageNo into the body as "pageNo" (the overlay only
 // while oneRequest()); on an answer append its rows to ObjectArray(), set
-// the page size, apply one footer rule, reload tableClass()->tableObj();
+// the page size, apply one footer rule, then take the rows into
+// tableClass()->tableObj(): appendRows for a page added to the list (only
+// its rows are measured), reloadData when the rows were replaced;
 // after every answer or failure call setIsShow (any value).
 class UIViewClass : public KVOView,
                     public ReqeustTableDelegate,

@@ -136,7 +136,8 @@ std::shared_ptr<MessageCountResponseVO> MessageListScreen::appendPage(
   if (answer && answer->messageList) message_list::appendMessages(list, *answer->messageList);
   list.isRemove(
       service::integerValue(nlohmann::json(answer ? answer->totalCount.value_or("") : "")));
-  list.tableClass()->tableObj()->reloadData();
+  // Only the page's rows are measured: a page costs the same on a long list.
+  list.tableClass()->tableObj()->appendRows();
   if (message_list::messageCount(list) > 0) {
     setEditItem();
   } else {

@@ -70,9 +70,10 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   // The screen's requests, for those of a subclass.
   kit::Requests& requests() { return requests_; }
   // An accepted page of "5036" or "5037": its messages appended, the
-  // load-more footer gone once the list holds "totalCount", the table
-  // reloaded; the bar item while there are messages, else the list leaves
-  // for the no-data picture. The answer's record.
+  // load-more footer gone once the list holds "totalCount", the page's rows
+  // taken into the table (only they are measured); the bar item while there
+  // are messages, else the list leaves for the no-data picture. The
+  // answer's record.
   std::shared_ptr<MessageCountResponseVO> appendPage(const nlohmann::json& result);
 
  private:

@@ -15,6 +15,7 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
 #include "sign_in_scripts.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
@@ -142,9 +143,9 @@ TEST_F(AppScript, ADoubleClickOnATileLandsOneScreenDeep) {
 
 TEST_F(AppScript, PictureOnlyButtonsAndPointsAreReachableAndPasswordsAreNotEchoed) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   const int status = run("ready\ntype 用户名 agent03\ntype 密码 531864\nquit\n");
-  platform::setLogSink(nullptr);
+  logSink.end();
   EXPECT_EQ(status, 0);
   bool echoed = false, masked = false;
   for (const auto& line : lines) {
@@ -360,7 +361,7 @@ TEST_F(AppScript, CtrlQInTheWindowEndsTheRunWithStatusZero) {
   quit.key.keysym.mod = KMOD_LCTRL;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);  // waits for the window's first step
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   AppOptions options;
   options.server = sim_->baseUrl();
   options.dataDir = dir_ / "data";
@@ -371,7 +372,7 @@ TEST_F(AppScript, CtrlQInTheWindowEndsTheRunWithStatusZero) {
   const int status = runApplication(options, 1, argv);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  platform::setLogSink(nullptr);
+  logSink.end();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(status, 0);

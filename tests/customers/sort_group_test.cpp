@@ -1,5 +1,6 @@
 // The pinyin converter's readings and Sort_Group's ordering and sections,
-// also against a literal form of the original quadratic ordering.
+// also against a step-by-step ordering taken literally from its definition
+// (quadratic placement by scan).
 #include "customers/sort_group.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,8 @@ TEST(SortGroupTest, LettersInPinyinOrderKeepOnlyTextsThatAreTheirOwnPinyin) {
   EXPECT_EQ(Group::transToPinYin_SourtNSString({"", "々"}), std::nullopt);
 }
 
-// ---- The original ordering, step by step (quadratic), for comparison.
+// ---- The ordering by its definition, step by step (quadratic): the keys
+// sorted, each key's record found by a scan, then a pass per letter.
 
 struct Literal {
   std::optional<Records> ordered;
@@ -203,7 +205,7 @@ std::vector<std::optional<std::string>> generatedNames(size_t count) {
   return names;
 }
 
-TEST(SortGroupTest, SameResultsAsTheOriginalOrderingOverGeneratedNames) {
+TEST(SortGroupTest, SameResultsAsTheStepByStepOrderingOverGeneratedNames) {
   auto names = generatedNames(3000);
   Records fast, slow;
   for (const auto& name : names) {
@@ -243,13 +245,14 @@ namespace {
 TEST(SortGroupTest, LeftOutRecordsAreKeptInInputOrder) {
   Group group;
   group.setIndexesArr({"L", "W", "W"});  // "W" twice: its records twice
-  const Records records = {person("王五"), person(std::nullopt), person("张三"),
-                           person(""),     person("李四"),       nullptr};
+  const Records records = {person("吴六"), person(std::nullopt), person("张三"),
+                           person(""),     person("李四"),       nullptr,
+                           person("王五")};
   group.setOriginalArr(records);
   auto sections = group.takeGroupMembers();
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections.at("L"), (Records{records[4]}));
-  EXPECT_EQ(sections.at("W"), (Records{records[0], records[0]}));
+  EXPECT_EQ(sections.at("W"), (Records{records[6], records[6], records[0], records[0]}));
   // No name, an empty one, and a letter not asked for; a null record is in
   // neither.
   EXPECT_EQ(group.unplacedArr(), (Records{records[1], records[2], records[3]}));

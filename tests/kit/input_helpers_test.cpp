@@ -11,6 +11,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/keyboard.h"
+#include "support/log_sink_guard.h"
 
 namespace {
 
@@ -212,13 +213,13 @@ TEST_F(InputHelpersTest, AKeyTypeServesOnlyTheNextShowing) {
 
 TEST_F(InputHelpersTest, TheLogNamesTheFieldButNeverItsText) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   auto field = form->addField({20, 100, 200, 40}, KeyboardType::NumberPad, 1);
   field->setText("11010519491231002");
   edit(field);
   driver.tap(added(AppUserSettings::kKeyTag));
   AppUserSettings::commit();
-  platform::setLogSink(nullptr);
+  logSink.end();
   ASSERT_FALSE(lines.empty());
   for (const auto& line : lines) EXPECT_EQ(line.find("1101051949"), std::string::npos) << line;
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/md5.h"
+#include "support/log_sink_guard.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
 
   // A card opens its month's page; back sends nothing and keeps the year.
   std::vector<std::string> lines;
-  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&lines](const std::string& line) { lines.push_back(line); });
   list->myList()->scrollToRowAtIndexPath({6, 0}, platform::ui::TableViewScrollPosition::Top, false);
   driver.settle();
   ASSERT_TRUE(driver.tap(list->myList()->cellForRowAtIndexPath({6, 0})));
@@ -280,7 +281,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   ASSERT_TRUE(records[0].content.thumbnail);
   EXPECT_EQ(records[0].content.thumbnail->name(), "share_yongjin.png");
   dismissAlerts();
-  platform::setLogSink({});
+  logSink.end();
   for (const auto& line : lines) EXPECT_EQ(line.find(digest), std::string::npos) << line;
 
   stack()->popViewControllerAnimated(false);

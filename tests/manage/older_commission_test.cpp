@@ -22,6 +22,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "service/codec/md5.h"
+#include "support/log_sink_guard.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ class OlderCommission : public managetest::ManageScreenTest {
 
 TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   std::vector<std::string> lines;
-  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&lines](const std::string& line) { lines.push_back(line); });
   auto holder = openScreen<MyPerformanceController>("CommissionPollView");
   ASSERT_TRUE(holder);
   waitForAnswers();
@@ -204,7 +205,7 @@ TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   for (const auto& l : names) EXPECT_EQ(l->textColor(), Color::rgb(0x89, 0x7e, 0x72));
   for (const auto& l : values) EXPECT_EQ(l->textColor(), Color::rgb(0x28, 0x2f, 0x24));
   EXPECT_EQ(links[0]->titleLabel()->textColor(), Color::rgb(0x00, 0x6b, 0xfd));
-  platform::setLogSink({});
+  logSink.end();
   for (const auto& line : lines) EXPECT_EQ(line.find(digest), std::string::npos) << line;
 }
 

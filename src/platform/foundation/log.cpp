@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/foundation/json_depth.h"
 #include "platform/foundation/log_output.h"
@@ -92,10 +93,13 @@ size_t endOfBareValue(std::string_view text, size_t begin) {
 }
 
 // What a member's value is replaced by in the log; no value when it stays.
+// `inProduct`: the member's object describes a product (its "name" is the
+// product's).
 std::optional<std::string> maskedMember(std::string_view name, std::string_view value,
-                                        Redaction redaction) {
+                                        Redaction redaction, bool inProduct) {
   if (isSecretMemberName(name)) return kMask;
   if (redaction == Redaction::kSecretsOnly) return std::nullopt;
+  if (inProduct && isNameMember(name)) return std::nullopt;
   switch (personalMemberKind(name)) {
     case PersonalMember::kNone:
       return std::nullopt;
@@ -110,14 +114,63 @@ std::optional<std::string> maskedMember(std::string_view name, std::string_view 
   return std::nullopt;
 }
 
+// The positions (of their opening quotes) of the "name" members whose
+// objects describe a product, in order: one pass over the text that follows
+// its objects' nesting (a text cut short leaves its open objects running to
+// its end).
+std::vector<size_t> productNamePositions(std::string_view text) {
+  std::vector<size_t> found;
+  if (text.find('{') == std::string_view::npos) return found;
+  struct Object {
+    bool product = false;
+    std::vector<size_t> names;
+  };
+  std::vector<Object> open;
+  auto close = [&found](Object& object) {
+    if (object.product) found.insert(found.end(), object.names.begin(), object.names.end());
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '{') {
+      open.emplace_back();
+    } else if (c == '}') {
+      if (!open.empty()) {
+        close(open.back());
+        open.pop_back();
+      }
+    } else if (c == '"') {
+      const size_t end = endOfValue(text, i + 1);
+      if (!open.empty()) {
+        const size_t colon = skipBlanks(text, end + 1);
+        if (end < text.size() && colon < text.size() && text[colon] == ':') {
+          const auto key = text.substr(i + 1, end - i - 1);
+          if (isNameMember(key)) open.back().names.push_back(i);
+          if (isProductMember(key)) open.back().product = true;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    ++i;
+  }
+  while (!open.empty()) {
+    close(open.back());
+    open.pop_back();
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Masks the values of secret members, and of members that hold a person's
-// data: a plain scan for `"name" : "value"` or `"name" : 123` (one pass,
+// data (a product's "name" stays): a plain scan for `"name" : "value"` or `"name" : 123` (one pass,
 // constant stack; a value without its closing quote runs to the end of the
 // text).
 std::string maskMembers(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t copied = 0;
+  const std::vector<size_t> productNames = productNamePositions(text);
   size_t i = text.find('"');
   while (i != std::string_view::npos) {
     size_t nameEnd = i + 1;
@@ -143,8 +196,9 @@ std::string maskMembers(std::string_view text) {
     const std::string_view value = text.substr(valueStart, valueEnd - valueStart);
     const bool null = !quoted && value == "null";
     const auto name = text.substr(i + 1, nameEnd - i - 1);
-    if (auto mask =
-            null ? std::nullopt : maskedMember(name, value, Redaction::kSecretsAndPersonal)) {
+    const bool inProduct = std::binary_search(productNames.begin(), productNames.end(), i);
+    if (auto mask = null ? std::nullopt
+                         : maskedMember(name, value, Redaction::kSecretsAndPersonal, inProduct)) {
       out.append(text.substr(copied, valueStart - copied));
       out += *mask;
       copied = valueEnd;
@@ -183,6 +237,8 @@ nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth, Redactio
   if (!value.is_structured()) return value;
   if (depth >= kMaxJsonDepth) return "[nested too deep]";
   if (value.is_object()) {
+    bool product = false;
+    for (auto& [k, v] : value.items()) product = product || isProductMember(k);
     nlohmann::json out = nlohmann::json::object();
     for (auto& [k, v] : value.items()) {
       if (v.is_null() || v.is_structured()) {
@@ -190,7 +246,7 @@ nlohmann::json redactJsonWithin(const nlohmann::json& value, int depth, Redactio
         continue;
       }
       const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-      auto mask = maskedMember(k, text, redaction);
+      auto mask = maskedMember(k, text, redaction, product);
       out[k] = mask ? nlohmann::json(*mask) : v;
     }
     return out;

@@ -21,13 +21,33 @@ constexpr std::array<std::string_view, 13> kNumberMembers = {
     "certicode",  "username", "mobile",      "mobiletel", "phone",         "telephone", "telphone",
     "contecttel", "tel",      "sendtophone", "accountno", "accountcotent", "salaryacc"};
 
-}  // namespace
+// Members only a product's object holds ("oldPrem" and "newPrem": its
+// premiums; "largePicId": its large picture).
+constexpr std::array<std::string_view, 4> kProductMembers = {"oldprem", "newprem", "slogan",
+                                                             "largepicid"};
 
-PersonalMember personalMemberKind(std::string_view name) {
-  if (name.size() > 32) return PersonalMember::kNone;
+std::string lowered(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+}  // namespace
+
+bool isProductMember(std::string_view name) {
+  if (name.size() > 32) return false;
+  const std::string lower = lowered(name);
+  return std::find(kProductMembers.begin(), kProductMembers.end(), lower) != kProductMembers.end();
+}
+
+bool isNameMember(std::string_view name) {
+  return name.size() == 4 && lowered(name) == "name";
+}
+
+PersonalMember personalMemberKind(std::string_view name) {
+  if (name.size() > 32) return PersonalMember::kNone;
+  const std::string lower = lowered(name);
   auto listed = [&lower](const auto& names) {
     return std::find(names.begin(), names.end(), lower) != names.end();
   };

@@ -20,4 +20,13 @@ enum class PersonalMember {
 
 PersonalMember personalMemberKind(std::string_view name);
 
+// Whether a member shows that its object describes a product (its
+// premiums, slogan or large picture, as the product answers spell them):
+// the "name" beside such a member is the product's and stays in the log.
+// The "name" of any other object is taken for a person's.
+bool isProductMember(std::string_view name);
+
+// The member whose meaning its object decides (see isProductMember).
+bool isNameMember(std::string_view name);
+
 }  // namespace platform

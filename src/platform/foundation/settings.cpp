@@ -15,7 +15,8 @@ namespace platform {
 
 namespace {
 
-// The values the original build compiled in, kept as defaults.
+// The built-in values: the demo server on this machine, its envelope key,
+// the read caps and the device's answers. The settings file overrides each.
 const std::map<std::string, std::string>& defaults() {
   // Never destroyed: background work may read it while the process exits.
   static const auto* values = new std::map<std::string, std::string>{

@@ -247,19 +247,32 @@ void NetworkThread::run() {
     if (!multi_) {
       std::unique_lock lock(mutex_);
       idle_.wait(lock, [this] { return stop_ || !toStart_.empty() || !toCancel_.empty(); });
+      wakeUps_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     int running = 0;
     curlCalls()->multi_perform(multiOf(multi_), &running);
     collectDone();
     expireIdle();
-    long wait = -1;
-    curlCalls()->multi_timeout(multiOf(multi_), &wait);
-    // Wake often enough to notice idle transfers; sleep long when there are none.
-    const long cap = transfers_.empty() ? 1000 : 20;
-    if (wait < 0 || wait > cap) wait = cap;
-    curlCalls()->multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait), nullptr);
+    // With transfers, wake often enough to notice the idle ones. Without,
+    // sleep until wake(): a new request, a cancel or the stop. Requests
+    // this pass let in (a slot freed in its queue) start at once.
+    int wait = kIdleWait;
+    if (hasPending()) {
+      wait = 0;
+    } else if (!transfers_.empty()) {
+      long curlWait = -1;
+      curlCalls()->multi_timeout(multiOf(multi_), &curlWait);
+      wait = curlWait < 0 || curlWait > kTransferWait ? kTransferWait : static_cast<int>(curlWait);
+    }
+    curlCalls()->multi_poll(multiOf(multi_), nullptr, 0, wait, nullptr);
+    wakeUps_.fetch_add(1, std::memory_order_relaxed);
   }
+}
+
+bool NetworkThread::hasPending() const {
+  std::lock_guard lock(mutex_);
+  return !toStart_.empty() || !toCancel_.empty();
 }
 
 void NetworkThread::startPending() {

@@ -4,8 +4,11 @@
 // transfer through a libcurl multi handle (libcurl from the HTTP plug-in). Internal to
 // platform_net.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,7 +66,18 @@ class NetworkThread {
 
   BandwidthMeter& meter() { return meter_; }
 
+  // How often the thread has woken from its wait (for tests: an idle thread
+  // does not wake until there is work).
+  uint64_t wakeUps() const { return wakeUps_.load(std::memory_order_relaxed); }
+
  private:
+  // The longest wait with transfers running, in milliseconds: their
+  // inactivity limits are checked that often.
+  static constexpr int kTransferWait = 20;
+  // The wait without transfers: as long as a wait can be (about 24 days);
+  // wake() ends it.
+  static constexpr int kIdleWait = std::numeric_limits<int>::max();
+
   struct Start {
     std::shared_ptr<HttpRequest> request;
     std::shared_ptr<QueueState> queue;
@@ -77,6 +91,8 @@ class NetworkThread {
   // there is room.
   void fillLocked(const std::shared_ptr<QueueState>& queue);
   void startPending();
+  // Whether requests wait to be started or cancelled.
+  bool hasPending() const;
   void cancelPending();
   void collectDone();
   void expireIdle();
@@ -98,6 +114,7 @@ class NetworkThread {
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 
   BandwidthMeter meter_;
+  std::atomic<uint64_t> wakeUps_{0};
   std::thread thread_;
 };
 

@@ -150,13 +150,7 @@ void TableView::computeGeometry() {
                      : sectionHeaderHeight_ + (sec.headerTitle ? kGroupedHeaderTitleExtra : 0);
     sec.headerHeight = std::max(0.0, *header);
     y += sec.headerHeight;
-    const int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
-    for (int r = 0; r < rows; ++r) {
-      const auto h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
-      sec.rowTops.push_back(y);
-      sec.rowHeights.push_back(std::max(0.0, h.value_or(rowHeight_)));
-      y += sec.rowHeights.back();
-    }
+    measureRows(sec, s, 0, std::max(0, ds->numberOfRowsInSection(*this, s)), y);
     std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
     if (!footer)
       footer = plain ? (sec.footerTitle ? sectionFooterHeight_ : 0)
@@ -169,6 +163,60 @@ void TableView::computeGeometry() {
   indexTitles_ = ds ? ds->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
   loaded_ = true;
   setContentSize({bounds().width(), y});
+}
+
+void TableView::measureRows(Section& section, int s, int from, int to, double& y) {
+  auto d = tableDelegate();
+  // A whole section at once; an append grows the kept rows as a vector
+  // grows (reserving the exact count would copy them all on every page).
+  if (from == 0) {
+    section.rowTops.reserve(to);
+    section.rowHeights.reserve(to);
+  }
+  for (int r = from; r < to; ++r) {
+    const auto h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+    section.rowTops.push_back(y);
+    section.rowHeights.push_back(std::max(0.0, h.value_or(rowHeight_)));
+    y += section.rowHeights.back();
+  }
+}
+
+bool TableView::takeInAppendedRows() {
+  auto ds = dataSource();
+  if (!loaded_ || !ds) return false;
+  const int count = std::max(0, ds->numberOfSectionsInTableView(*this));
+  if (count != numberOfSections()) return false;
+  std::vector<int> rows(count);
+  for (int s = 0; s < count; ++s) {
+    rows[s] = std::max(0, ds->numberOfRowsInSection(*this, s));
+    if (rows[s] < numberOfRowsInSection(s)) return false;
+  }
+  // Each section's new rows go under its last one; what lies below moves
+  // down by all the rows added above it.
+  double shift = 0;
+  for (int s = 0; s < count; ++s) {
+    Section& sec = sections_[s];
+    if (shift != 0) {
+      sec.top += shift;
+      for (double& top : sec.rowTops) top += shift;
+    }
+    const double end = sec.rowsEnd();
+    double y = end;
+    measureRows(sec, s, numberOfRowsInSection(s), rows[s], y);
+    shift += y - end;
+  }
+  setContentSize({bounds().width(), contentSize().height + shift});
+  setNeedsLayout();
+  rowsTakenIn();
+  return true;
+}
+
+void TableView::appendRows() {
+  if (updateDepth_ > 0) {
+    updatesPending_ = true;
+    return;
+  }
+  if (!takeInAppendedRows()) reloadData();
 }
 
 void TableView::enqueue(const TableViewCellPtr& cell) {
@@ -217,6 +265,7 @@ void TableView::reloadData() {
   pressed_.reset();
   computeGeometry();
   setNeedsLayout();
+  rowsTakenIn();
 }
 
 void TableView::beginUpdates() {
@@ -245,7 +294,25 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewR
 void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) {
   takeInChanges();
 }
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  // An append: per section, the rows from its old count on and nothing else.
+  auto ds = dataSource();
+  bool append = loaded_ && ds && !paths.empty() && updateDepth_ == 0;
+  std::vector<IndexPath> sorted = paths;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  for (size_t i = 0; append && i < sorted.size(); ++i) {
+    const IndexPath& path = sorted[i];
+    const bool first = i == 0 || sorted[i - 1].section != path.section;
+    append = path.section >= 0 && path.section < numberOfSections() &&
+             path.row == (first ? numberOfRowsInSection(path.section) : sorted[i - 1].row + 1);
+  }
+  for (size_t i = 0; append && i < sorted.size(); ++i) {
+    const IndexPath& path = sorted[i];
+    if (i + 1 < sorted.size() && sorted[i + 1].section == path.section) continue;
+    append = ds->numberOfRowsInSection(*this, path.section) == path.row + 1;
+  }
+  if (append && takeInAppendedRows()) return;
   takeInChanges();
 }
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
@@ -375,8 +442,13 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) cons
   for (int s = 0; s < numberOfSections(); ++s) {
     const Section& sec = sections_[s];
     if (sec.bottom() <= rect.minY() || sec.top >= rect.maxY()) continue;
-    for (size_t r = 0; r < sec.rowTops.size(); ++r) {
+    // Rows lie in order: start at the last one beginning at or above the
+    // rect (a row above it may reach into it) and stop below it.
+    auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), rect.minY());
+    if (first != sec.rowTops.begin()) --first;
+    for (size_t r = first - sec.rowTops.begin(); r < sec.rowTops.size(); ++r) {
       const double top = sec.rowTops[r], bottom = top + sec.rowHeights[r];
+      if (top >= rect.maxY()) break;
       if (bottom > rect.minY() && top < rect.maxY() && bottom > top)
         out.push_back({s, static_cast<int>(r)});
     }

@@ -146,12 +146,21 @@ class TableView : public ScrollView {
   // Also the scroll delegate.
   virtual void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
 
-  // ---- Rows (every change of the rows comes down to reloadData, which a
-  // subclass may extend).
+  // ---- Rows (every change of the rows but an append comes down to
+  // reloadData, which a subclass may extend; both end in rowsTakenIn).
   virtual void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+  // Rows inserted exactly at the ends of their sections (a page appended to
+  // a list) are taken in as by appendRows; any other insertion reloads.
   void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+  // Takes in rows the data source has added at the ends of its sections
+  // since the rows were last taken in: only the new rows are measured, the
+  // rows before them keep their heights, places, cells and selection, and
+  // sections below move down. Where the number of sections changed or a
+  // section has fewer rows than before, it reloads instead. The rows before
+  // must show what they showed (their heights are not asked again).
+  void appendRows();
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void insertSections(const std::vector<int>& sections, TableViewRowAnimation animation);
   void deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation);
@@ -247,6 +256,9 @@ class TableView : public ScrollView {
 
  protected:
   bool shouldBeginDragging(Point translation) override;
+  // The rows were taken in again (a reload or an append) and the content
+  // size may have changed; nothing in the table itself.
+  virtual void rowsTakenIn() {}
 
  private:
   class SectionIndex;
@@ -263,6 +275,10 @@ class TableView : public ScrollView {
   };
 
   void computeGeometry();
+  // Measures rows [from, to) of section s, placed from y on; y ends below them.
+  void measureRows(Section& section, int s, int from, int to, double& y);
+  // The append of appendRows; false (nothing changed) when it is not one.
+  bool takeInAppendedRows();
   void takeInChanges();
   void dropVisibleContent();
   void enqueue(const TableViewCellPtr& cell);

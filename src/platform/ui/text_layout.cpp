@@ -268,21 +268,6 @@ Size measureText(std::string_view text, const Font& font, double maxWidth, int l
 
 }  // namespace platform::ui
 
-// Fontconfig and GLib keep process-wide caches that they never free; without
-// this the leak checker of sanitised builds reports them at exit.
-#if defined(__SANITIZE_ADDRESS__)
-#define PLATFORM_UI_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLATFORM_UI_ASAN 1
-#endif
-#endif
-#ifdef PLATFORM_UI_ASAN
-extern "C" const char* __lsan_default_suppressions() {
-  // GLib and GStreamer (the media players) keep what their start-up
-  // allocates for the life of the process as well, and so does the SRT
-  // library that GStreamer's scan of its plug-ins loads.
-  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n"
-         "leak:libsrt-gnutls.so\n";
-}
-#endif
+// The leak check's rules for the libraries' own tables, in every program
+// that measures or draws text.
+#include "platform/foundation/library_leak_rules.h"

@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/log_sink_guard.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
@@ -102,7 +103,7 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
 
 TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
   std::vector<std::string> lines;
-  setLogSink([&](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   for (const char* name : {"notes.mp4", "beep.caf"}) {
     SCOPED_TRACE(name);
     auto player = GstMediaPlayer::create();

@@ -9,10 +9,11 @@
 #include "platform/foundation/log_output.h"
 #include "platform/foundation/personal_numbers.h"
 #include "support/hostile_values.h"
+#include "support/log_sink_guard.h"
 
 TEST(Log, SecretsNeverReachALine) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   platform::registerSecret("k7Qp2Lx9Vb4Nw8Zr3Ty6Hd1Fm5Jc0Gs");
   platform::log("request", R"({"userName":"agent01","password":"pw1","deviceKey":"abc"})");
   platform::log("answer", "the key is k7Qp2Lx9Vb4Nw8Zr3Ty6Hd1Fm5Jc0Gs here");
@@ -43,7 +44,7 @@ TEST(Log, RedactJsonMasksNestedSecretMembers) {
 // secrets in them stay masked.
 TEST(Log, HostileLinesAreMaskedWithoutCrashing) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   auto texts = testenv::hostileJsonObjects();
   for (auto& t : testenv::tooDeepJsonTexts()) texts.push_back(std::move(t));
   texts.push_back({"UnterminatedPassword", "{\"password\":\"" + std::string(1 << 20, 's')});
@@ -56,7 +57,6 @@ TEST(Log, HostileLinesAreMaskedWithoutCrashing) {
     EXPECT_EQ(lines[0].find("ssssssss"), std::string::npos);
     EXPECT_EQ(lines[0].find("\"password\":\"xxx"), std::string::npos);
   }
-  platform::setLogSink(nullptr);
 }
 
 TEST(Log, MembersAreFoundAfterStrayQuotes) {
@@ -148,6 +148,15 @@ TEST(Log, PersonalMembersAreMaskedByTheirNames) {
        R"({"agentRealName":"******","birthday":"******","realName":null})"},
       {R"({"code":200,"totalCount":3,"productName":"康乐人生","customerList":[]})",
        R"({"code":200,"totalCount":3,"productName":"康乐人生","customerList":[]})"},
+      // A "5025" answer: a product's "name" (its object holds premiums, a
+      // slogan or a large picture, before or after the name) stays; the
+      // name of a person beside or inside it does not.
+      {R"({"code":"200","productList":[{"id":1001,"name":"康乐人生","oldPrem":120.5,"newPrem":99,)"
+       R"("picId":"p1","slogan":"安心"},{"name":"金色年华","largePicId":"p2","keeper":{"name":"王芳"}}],)"
+       R"("customer":{"name":"李伟","id":7}})",
+       R"({"code":"200","productList":[{"id":1001,"name":"康乐人生","oldPrem":120.5,"newPrem":99,)"
+       R"("picId":"p1","slogan":"安心"},{"name":"金色年华","largePicId":"p2","keeper":{"name":"******"}}],)"
+       R"("customer":{"name":"******","id":7}})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::redactSecrets(c.in), c.out) << c.in;
@@ -156,6 +165,9 @@ TEST(Log, PersonalMembersAreMaskedByTheirNames) {
               nlohmann::json::parse(c.json ? c.json : c.out))
         << c.in;
   }
+  // A line cut inside a product's object still keeps the product's name.
+  EXPECT_EQ(platform::redactSecrets(R"(answer {"productList":[{"name":"康乐人生","newPrem":9)"),
+            R"(answer {"productList":[{"name":"康乐人生","newPrem":9)");
   // What a server keeps of its requests, for inspection, masks secrets only.
   const auto kept = platform::redactJson({{"realName", "王芳"}, {"password", "pw1"}},
                                          platform::Redaction::kSecretsOnly);
@@ -165,14 +177,14 @@ TEST(Log, PersonalMembersAreMaskedByTheirNames) {
 
 TEST(Log, LongLinesAreCutWithTheBytesLeftOut) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   const std::string value(3 * platform::kMaxLogLineBytes, 'a');
   platform::log("answer", value);
   // A cut in the middle of a character moves to its start.
   std::string chinese;
   while (chinese.size() < 2 * platform::kMaxLogLineBytes) chinese += "保";
   platform::log(chinese);
-  platform::setLogSink(nullptr);
+  logSink.end();
   ASSERT_EQ(lines.size(), 2u);
   const size_t whole = std::string("answer ===== ").size() + value.size();
   EXPECT_LE(lines[0].size(), platform::kMaxLogLineBytes + 64);

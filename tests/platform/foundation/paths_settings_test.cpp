@@ -7,6 +7,7 @@
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
 using platform::joinInside;
@@ -103,7 +104,7 @@ TEST(Settings, EveryNumberSettingHasAnUpperBound) {
       {setting::kShareErrorCode, -22003},
   };
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   for (const auto& c : cases) {
     for (const char* huge : {"1e10", "1e300"}) {
       lines.clear();
@@ -118,7 +119,7 @@ TEST(Settings, EveryNumberSettingHasAnUpperBound) {
   settings.set("unboundedNumber", "7");
   EXPECT_EQ(settings.number("unboundedNumber", 3), 3);
   EXPECT_EQ(lines.size(), 1u);
-  platform::setLogSink(nullptr);
+  logSink.end();
   settings.clearOverrides();
 }
 
@@ -129,7 +130,7 @@ TEST(Settings, ABlankEnvelopeKeyIsRefusedAtStart) {
   auto dir = testenv::freshDir("blank-key");
   std::ofstream(dir / "settings.json") << R"({"envelopeKeyText":"","envelopeIv":" \t "})";
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   settings.load(dir);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("envelopeKeyText"), std::string::npos) << lines[0];
@@ -137,7 +138,7 @@ TEST(Settings, ABlankEnvelopeKeyIsRefusedAtStart) {
   EXPECT_EQ(settings.text(platform::setting::kEnvelopeKeyText), "582039174658203917465820391746");
   EXPECT_EQ(settings.text(platform::setting::kEnvelopeIv), "93857261");
   EXPECT_EQ(lines.size(), 2u) << "said once";
-  platform::setLogSink(nullptr);
+  logSink.end();
   settings.load(testenv::freshDir("no-settings"));
 }
 
@@ -149,7 +150,7 @@ TEST(Settings, ATooShortEnvelopeKeyIsRefusedWithoutShowingIt) {
   std::ofstream(dir / "settings.json")
       << R"({"envelopeKeyText":"s3cr3t-but-short-key-23","envelopeIv":"iv-7byt"})";
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   settings.load(dir);
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& line : lines) {
@@ -159,7 +160,7 @@ TEST(Settings, ATooShortEnvelopeKeyIsRefusedWithoutShowingIt) {
   }
   EXPECT_EQ(settings.text(platform::setting::kEnvelopeKeyText), "582039174658203917465820391746");
   EXPECT_EQ(settings.text(platform::setting::kEnvelopeIv), "93857261");
-  platform::setLogSink(nullptr);
+  logSink.end();
   settings.load(testenv::freshDir("no-settings"));
 }
 
@@ -173,7 +174,7 @@ TEST(Settings, OutOfRangeNumbersFallBackToTheirDefaults) {
                                        << R"("requestDeadline":"inf","maxPageBytes":0})";
   settings.load(dir);
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   EXPECT_EQ(settings.number(platform::setting::kScreenWidth, 320), 320);
   EXPECT_EQ(settings.number(platform::setting::kScreenHeight, 568), 568);
   EXPECT_EQ(settings.number(platform::setting::kScreenScale, 2), 2);
@@ -181,7 +182,7 @@ TEST(Settings, OutOfRangeNumbersFallBackToTheirDefaults) {
   EXPECT_EQ(settings.number(platform::setting::kRequestDeadline), 60);
   EXPECT_EQ(settings.number(platform::setting::kMaxPageBytes), 8388608);
   settings.number(platform::setting::kScreenWidth);  // said once
-  platform::setLogSink(nullptr);
+  logSink.end();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(lines[0].find("screenWidth"), std::string::npos) << lines[0];
   settings.set(platform::setting::kScreenWidth, "375");

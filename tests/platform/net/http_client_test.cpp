@@ -15,6 +15,7 @@
 #include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -223,6 +224,30 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
   request->startAsynchronous();
   ASSERT_TRUE(testsupport::waitFor([&] { return failed; }));
   EXPECT_EQ(request->error(), HttpError::kConnection);
+}
+
+// With no transfer the network thread sleeps until a request comes, and
+// the request it wakes for is carried at once.
+TEST_F(HttpClientTest, AnIdleNetworkThreadSleepsUntilARequestComes) {
+  auto echo = [this] {
+    auto request = HttpRequest::post(server_.url("/echo"), "idle", kCap);
+    bool finished = false;
+    request->onFinished = [&](HttpRequest&) { finished = true; };
+    request->startAsynchronous();
+    EXPECT_TRUE(testsupport::waitFor([&] { return finished; }));
+  };
+  echo();
+  const auto& thread = NetworkThread::shared();
+  // The pass that ended the transfer may still be under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const uint64_t before = thread.wakeUps();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(thread.wakeUps(), before) << "the idle thread woke without work";
+
+  const auto start = Clock::now();
+  echo();
+  EXPECT_LT(secondsSince(start), 0.9) << "the request waited for the thread";
+  EXPECT_GT(thread.wakeUps(), before);
 }
 
 TEST_F(HttpClientTest, SynchronousOnTheMainThreadCallsBackBeforeReturning) {

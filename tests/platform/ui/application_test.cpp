@@ -4,6 +4,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/log_sink_guard.h"
 
 namespace platform::ui {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
     return desktopAnswers;
   });
   std::vector<std::string> lines;
-  setLogSink([&](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   struct Case {
     std::string url;
     std::string handedOut;  // empty: not handed to the desktop
@@ -111,7 +112,7 @@ TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
   EXPECT_FALSE(app.openURL("mailto:a@example.com"));
   ASSERT_TRUE(driver.frontAlert());
   EXPECT_EQ(driver.frontAlert()->message(), "此设备无法发送邮件");
-  setLogSink(nullptr);
+  logSink.end();
   bool loggedCall = false;
   for (const auto& line : lines) {
     EXPECT_EQ(line.find("13800138000"), std::string::npos) << line;

@@ -384,6 +384,115 @@ TEST_F(TableViewTest, CellsOfRowsFarFromTheScreenAreLetGo) {
   EXPECT_EQ(again->reuseIdentifier(), "0");
 }
 
+// A list in pages: rows of three heights, each measurement noted.
+class PagedRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows.size()); }
+  int numberOfRowsInSection(TableView&, int section) override { return rows[section]; }
+  TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+    return std::make_shared<TableViewCell>();
+  }
+  std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+    measured.push_back(path);
+    return 40.0 + 10 * ((path.row + path.section) % 3);
+  }
+  std::vector<int> rows;
+  std::vector<IndexPath> measured;
+};
+
+std::vector<IndexPath> rowsOf(int section, int from, int to) {
+  std::vector<IndexPath> out;
+  for (int row = from; row < to; ++row) out.push_back({section, row});
+  return out;
+}
+
+// The geometry a table has after a full reload of the same rows.
+void expectSameGeometry(TableView& table, const std::shared_ptr<PagedRows>& rows) {
+  auto fresh = std::make_shared<TableView>(table.frame());
+  fresh->setDataSource(rows);
+  fresh->setDelegate(rows);
+  fresh->reloadData();
+  EXPECT_EQ(table.contentSize(), fresh->contentSize());
+  ASSERT_EQ(table.numberOfSections(), fresh->numberOfSections());
+  for (int s = 0; s < fresh->numberOfSections(); ++s) {
+    ASSERT_EQ(table.numberOfRowsInSection(s), fresh->numberOfRowsInSection(s));
+    EXPECT_EQ(table.rectForSection(s), fresh->rectForSection(s));
+    for (int r = 0; r < fresh->numberOfRowsInSection(s); ++r)
+      ASSERT_EQ(table.rectForRowAtIndexPath({s, r}), fresh->rectForRowAtIndexPath({s, r}))
+          << s << "." << r;
+  }
+}
+
+TEST_F(TableViewTest, AnAppendedPageMeasuresOnlyItsOwnRows) {
+  auto rows = std::make_shared<PagedRows>();
+  rows->rows = {2000, 3};
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->reloadData();
+  ASSERT_EQ(rows->measured.size(), 2003u);
+  table->setContentOffset({0, table->rectForRowAtIndexPath({0, 1000}).y()});
+  Application::shared().layoutIfNeeded();
+  auto shown = table->cellForRowAtIndexPath({0, 1000});
+  ASSERT_NE(shown, nullptr);
+  table->selectRowAtIndexPath(IndexPath{0, 1001}, false, TableViewScrollPosition::None);
+
+  // A page of 20 rows at the end of the first section, taken in two ways.
+  for (bool byPaths : {false, true}) {
+    SCOPED_TRACE(byPaths ? "insertRowsAtIndexPaths" : "appendRows");
+    const int before = rows->rows[0];
+    rows->rows[0] += 20;
+    rows->measured.clear();
+    if (byPaths)
+      table->insertRowsAtIndexPaths(rowsOf(0, before, before + 20), TableViewRowAnimation::None);
+    else
+      table->appendRows();
+    EXPECT_EQ(rows->measured, rowsOf(0, before, before + 20)) << "the page's rows only";
+    expectSameGeometry(*table, rows);  // the second section moved down under the page
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1000}), shown) << "the shown rows stay";
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1001}));
+  }
+
+  // A page into each section at once.
+  rows->rows = {rows->rows[0] + 5, rows->rows[1] + 5};
+  rows->measured.clear();
+  table->appendRows();
+  EXPECT_EQ(rows->measured.size(), 10u);
+  expectSameGeometry(*table, rows);
+}
+
+TEST_F(TableViewTest, RowsThatAreNotAnAppendReloadEverything) {
+  auto rows = std::make_shared<PagedRows>();
+  rows->rows = {100, 3};
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->reloadData();
+  struct Case {
+    const char* what;
+    std::vector<int> counts;
+    std::vector<IndexPath> inserted;  // empty: appendRows
+  };
+  const Case cases[] = {
+      {"rows inserted in the middle", {120, 3}, rowsOf(0, 10, 30)},
+      {"paths that do not match the new count", {140, 3}, rowsOf(0, 120, 130)},
+      {"a section fewer", {140}, {}},
+      {"a section more", {140, 3}, {}},
+      {"a section with fewer rows", {50, 3}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rows->rows = c.counts;
+    rows->measured.clear();
+    if (c.inserted.empty())
+      table->appendRows();
+    else
+      table->insertRowsAtIndexPaths(c.inserted, TableViewRowAnimation::None);
+    int all = 0;
+    for (int count : c.counts) all += count;
+    EXPECT_EQ(rows->measured.size(), static_cast<size_t>(all));
+    expectSameGeometry(*table, rows);
+  }
+}
+
 TEST_F(TableViewTest, GroupedTablesHaveGapsAndCaptions) {
   auto grouped = std::make_shared<TableView>(Rect{0, 64, 320, 440}, TableViewStyle::Grouped);
   grouped->setDataSource(list);

@@ -22,6 +22,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
+#include "support/log_sink_guard.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST_F(AttachmentDownloadTest, SizeFromAResumedFirstAnswerCountsThePartHeld) {
 
 TEST_F(AttachmentDownloadTest, ErrorPageIsAFailureAndNotSaved) {
   std::vector<std::string> logged;
-  platform::setLogSink([&](const std::string& line) { logged.push_back(line); });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { logged.push_back(line); });
   for (int status : {404, 500, 302}) {
     SCOPED_TRACE(status);
     const std::string id = "E" + std::to_string(status);

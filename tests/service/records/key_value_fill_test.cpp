@@ -6,6 +6,7 @@
 
 #include "platform/foundation/log.h"
 #include "service/records/product_records.h"
+#include "support/log_sink_guard.h"
 
 using nlohmann::json;
 
@@ -51,9 +52,9 @@ TEST(KeyValueFill, ProductKeepsItsOwnIdAndGivesDescriptionToItemDescription) {
 
 TEST(KeyValueFill, UnknownKeyIsLoggedOnceAndIgnored) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   auto product = ProductVO::initWithKeys({{"name", "如意两全"}, {"saleArea", "全国"}});
-  platform::setLogSink(nullptr);
+  logSink.end();
   EXPECT_EQ(product->name, "如意两全");
   EXPECT_EQ(lines, std::vector<std::string>{"Undefined Key: saleArea"});
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/settings.h"
 #include "service/codec/json_values.h"
 #include "service/request/server_address.h"
+#include "support/log_sink_guard.h"
 #include "support/request_fixture.h"
 
 namespace requesttest {
@@ -70,7 +71,7 @@ TEST_F(HostileAnswers, EndlessAndTricklingAnswersFail) {
 TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
   authenticate();
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   const std::string message(1 << 20, 'm');
   ASSERT_TRUE(sim->setFault({{"serviceCode", "5065"},
                              {"fault", "answer"},
@@ -84,7 +85,7 @@ TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
 
 TEST_F(HostileAnswers, AnEmptyAddressIsAMissingParameter) {
   std::vector<std::string> lines;
-  platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   int calls = 0;
   layer().networkWithRequestUrlStr(
       "", "5065", false, false, nullptr, [&](const nlohmann::json&, bool) { ++calls; },

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
 #include "service/request/server_address.h"
+#include "support/log_sink_guard.h"
 #include "support/request_fixture.h"
 
 namespace requesttest {
@@ -19,13 +20,13 @@ TEST_F(PersonalDataLog, ACustomerListLeavesNoPersonalDataInTheLog) {
   authenticate();
   signIn("agent01", "1024", "123456");
   std::string logged;
-  platform::setLogSink([&](const std::string& line) { logged += line + "\n"; });
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { logged += line + "\n"; });
   std::optional<nlohmann::json> answer;
   layer().networkWithRequestUrlStr(
       mainRequestUrl(), "5074", true, true, nullptr,
       [&](const nlohmann::json& result, bool ok) { answer = ok ? result : nullptr; }, nullptr);
   const bool answered = testsupport::waitFor([&] { return answer.has_value(); });
-  platform::setLogSink(nullptr);
+  logSink.end();
   ASSERT_TRUE(answered);
   const auto& customers = service::member(*answer, "customerList");
   ASSERT_TRUE(customers.is_array());

@@ -12,13 +12,9 @@
 
 #include "support/test_env.h"
 
-// The seeds draw the demo attachments with Cairo, whose Fontconfig and GLib
-// keep their caches for the life of the process.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libglib-2.0.so\n";
-}
-#endif
+// The seeds draw the demo attachments with Cairo and Pango, whose libraries
+// keep their tables for the life of the process: the program's leak rules.
+#include "platform/foundation/library_leak_rules.h"
 
 namespace agentsim {
 namespace {
