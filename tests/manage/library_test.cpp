@@ -386,6 +386,12 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   auto viewer = std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack());
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->title(), "guide.pdf");
+  // Its pages zoom as a pinch (Ctrl+wheel on the desktop) asks.
+  ASSERT_TRUE(waitFor([&] { return !viewer->webView()->isLoading(); }));
+  const auto pages = viewer->webView()->scrollView();
+  const double fitted = pages->zoomScale();
+  driver.pinch(pages, 2);
+  EXPECT_NEAR(pages->zoomScale(), 2 * fitted, 1e-6);
   stack()->popViewControllerAnimated(false);
   driver.settle();
 
