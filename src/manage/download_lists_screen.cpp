@@ -1,6 +1,7 @@
 #include "manage/download_lists_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "kit/alerts.h"
@@ -73,9 +74,28 @@ void DownloadListsScreen::leaveStack() {
 
 void DownloadListsScreen::getResouce(const Resouce& given) {
   const auto stored = Resouce::findAllResouce().value_or(Resouce::List());
-  if (std::any_of(stored.begin(), stored.end(),
-                  [&](const auto& r) { return r && r->resouceID == given.resouceID; }))
+  const auto held = std::find_if(stored.begin(), stored.end(), [&](const auto& r) {
+    return r && r->resouceID == given.resouceID;
+  });
+  if (held != stored.end()) {
+    // Asked again for a download that is not under way: it starts again.
+    if ((*held)->resouceDown != "0" || isRunning(given.resouceID)) return;
+    const auto downloading = downloadingRecords();
+    for (size_t i = 0; i < downloading.size(); ++i)
+      if (downloading[i]->resouceID == given.resouceID) {
+        view();
+        startDriver(downloading[i], static_cast<int>(i));
+        leftTableV_->reloadData();
+      }
     return;
+  }
+  // A driver still held for the id belongs to a record gone meanwhile.
+  if (auto stale = driverOf(given.resouceID)) {
+    stale->cancel();
+    requestArr_.erase(std::remove(requestArr_.begin(), requestArr_.end(), stale),
+                      requestArr_.end());
+    driverIds_.erase(stale.get());
+  }
   auto record = std::make_shared<Resouce>(given);
   record->resouceStatus = "0";
   record->resouceDown = "0";
@@ -89,6 +109,116 @@ void DownloadListsScreen::getResouce(const Resouce& given) {
   leftTableV_->insertRowsAtIndexPaths({{0, std::max(row, 0)}},
                                       platform::ui::TableViewRowAnimation::None);
   driver->startDownloadResouce(record, {0, std::max(row, 0)});
+  listsChanged();
+}
+
+namespace {
+
+std::optional<uintmax_t> sizeOfFile(const std::optional<std::filesystem::path>& path) {
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(*path, ec);
+  if (ec) return std::nullopt;
+  return size;
+}
+
+// The size the server announced for the record's file, when it did.
+std::optional<uintmax_t> announcedSize(const Resouce& record) {
+  if (record.isFirst != "1" || record.resouceNumber.empty()) return std::nullopt;
+  const double size = std::atof(record.resouceNumber.c_str());
+  if (!(size > 0)) return std::nullopt;
+  return static_cast<uintmax_t>(std::llround(size));
+}
+
+void removeFile(const std::optional<std::filesystem::path>& path) {
+  std::error_code ec;
+  if (path) std::filesystem::remove(*path, ec);
+}
+
+// Whether the record's file is whole, moved to its finished place if need
+// be. The finished file is only ever a complete answer moved there, so
+// without an announced size its presence is enough; a complete answer
+// still waiting, or a partial file that is whole, is known by the size.
+bool completeFileOf(const Resouce& record) {
+  const auto finished = attachmentFilePath(record);
+  if (!finished) return false;
+  const auto expected = announcedSize(record);
+  if (const auto size = sizeOfFile(finished)) {
+    if (!expected || *size == *expected) return true;
+    removeFile(finished);  // not this download's file
+  }
+  if (!expected) return false;
+  for (const auto& whole : {attachmentArrivalFilePath(record), attachmentPartialFilePath(record)}) {
+    if (sizeOfFile(whole) != expected) continue;
+    std::error_code ec;
+    std::filesystem::rename(*whole, *finished, ec);
+    if (!ec) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int DownloadListsScreen::settleLeftDownloads() {
+  int settled = 0;
+  for (const auto& record : downloadingRecords()) {
+    if (!completeFileOf(*record)) continue;
+    record->resouceDown = "1";
+    if (Resouce::updateResouce(*record)) ++settled;
+    removeFile(attachmentPartialFilePath(*record));
+    removeFile(attachmentArrivalFilePath(*record));
+  }
+  return settled;
+}
+
+void DownloadListsScreen::resumeLeftDownloads() {
+  view();
+  settleLeftDownloads();
+  const auto downloading = downloadingRecords();
+  for (size_t i = 0; i < downloading.size(); ++i) {
+    const auto& record = downloading[i];
+    if (record->resouceStatus == "1" || isRunning(record->resouceID)) continue;
+    startDriver(record, static_cast<int>(i));
+  }
+  if (leftTableV_) leftTableV_->reloadData();
+  if (rightTableV_) rightTableV_->reloadData();
+  listsChanged();
+}
+
+void DownloadListsScreen::startDriver(const std::shared_ptr<Resouce>& record, int row) {
+  auto driver = driverOf(record->resouceID);
+  if (!driver) {
+    driver = AttachmentDownloadView::create();
+    driver->setDelegate(sharedAs<DownloadListsScreen>());
+    holdDriver(driver, record->resouceID);
+  }
+  if (record->resouceStatus != "0") {
+    record->resouceStatus = "0";
+    Resouce::updateResouce(*record);
+  }
+  driver->startDownloadResouce(record, {0, row});
+  if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
+}
+
+bool DownloadListsScreen::isRunning(const std::string& resouceID) const {
+  const auto driver = driverOf(resouceID);
+  return driver && driver->isRunning();
+}
+
+void DownloadListsScreen::deleteRow(platform::ui::TableView& table, int row) {
+  const bool downloading = &table == leftTableV_.get();
+  const auto records = downloading ? downloadingRecords() : downloadedRecords();
+  if (row < 0 || static_cast<size_t>(row) >= records.size()) return;
+  const auto record = records[row];
+  if (auto driver = driverOf(record->resouceID)) driver->cancel();
+  removeFile(attachmentFilePath(*record));
+  removeFile(attachmentPartialFilePath(*record));
+  removeFile(attachmentArrivalFilePath(*record));
+  Resouce::deleteResouce(*record);
+  if (downloading)
+    endDownload(record->resouceID, row);
+  else
+    table.deleteRowsAtIndexPaths({{0, row}}, platform::ui::TableViewRowAnimation::None);
   listsChanged();
 }
 
@@ -126,6 +256,12 @@ void DownloadListsScreen::downloadFailedByResouce(const std::shared_ptr<Resouce>
   endDownload(record->resouceID, row);
   listsChanged();
   kit::showAlert(kDownloadFailedText);
+}
+
+void DownloadListsScreen::downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) {
+  const auto [record, row] = downloadingRowOf(resouce);
+  if (!record) return;
+  if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
 }
 
 void DownloadListsScreen::endDownload(const std::string& resouceID, int row) {
@@ -199,11 +335,16 @@ void DownloadListsScreen::fillDownloadingRow(KnowledgeDownloadTableViewCell& cel
   cell.progressV()->setProgress(static_cast<float>(share));
   cell.percentageL()->setText(attachmentPercentageText(share));
   cell.speedL()->setText("0KB/s");
-  if (auto driver = driverOf(record.resouceID)) {
+  cell.showStopped("");
+  const auto driver = driverOf(record.resouceID);
+  if (driver && driver->isRunning()) {
     const auto bar = attachmentBarProgress(driver->progressValue());
     cell.progressV()->setProgress(bar.value_or(0));
     cell.percentageL()->setText(attachmentPercentageText(driver->progressValue()));
     cell.speedL()->setText(attachmentCurrentSpeedText());
+  } else if (record.resouceStatus != "1") {
+    // Nothing is under way for it: a tap starts it again.
+    cell.showStopped(kStoppedText);
   }
 }
 
@@ -236,6 +377,7 @@ void DownloadListsScreen::attachmentDownloadProgress(AttachmentDownloadView& dow
   if (!driverOf(download.ressouces() ? download.ressouces()->resouceID : "")) return;
   auto cell = visibleDownloadingCell(texts.row.row);
   if (!cell) return;
+  cell->showStopped("");
   if (texts.progress) cell->progressV()->setProgress(*texts.progress, true);
   cell->percentageL()->setText(texts.percentage);
   cell->speedL()->setText(texts.speed);

@@ -25,6 +25,15 @@ class NavigationController;
 // the downloading list and its record goes, with the alert "下载失败". As
 // an observer of the download queue it writes the running downloads' size,
 // percentage and speed into their rows while those are on screen.
+//
+// A download whose transfer ended without the file (the network, an error
+// answer, or a run of the application that ended meanwhile) stays listed
+// as stopped, "下载中断,点击重试", until it is started again: by a tap on its
+// row, by asking for the attachment again, or by resumeLeftDownloads. A
+// start continues the partial file where the server honours a range.
+// Records left downloading whose file is in fact whole (the application
+// ended between the file's completion and the record's) are taken as
+// downloaded by settleLeftDownloads.
 class DownloadListsScreen : public UINavigationExtends,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate,
@@ -35,9 +44,20 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr double kStripHeight = 47;
   static constexpr double kRowHeight = 70;
   static constexpr const char* kDownloadFailedText = "下载失败";
+  static constexpr const char* kStoppedText = "下载中断,点击重试";
 
   static Resouce::List downloadingRecords();
   static Resouce::List downloadedRecords();
+
+  // Every record left downloading whose file is whole is marked downloaded:
+  // the finished file present (with the size the server announced, when it
+  // announced one), or a complete file not yet moved there, which is moved.
+  // Answers how many records it marked.
+  static int settleLeftDownloads();
+  // Settles the records left downloading, then starts every remaining one
+  // that has no transfer under way here (a paused one excepted), each
+  // continuing its partial file; the lists are reloaded.
+  void resumeLeftDownloads();
 
   void viewDidLoad() override;
 
@@ -46,6 +66,7 @@ class DownloadListsScreen : public UINavigationExtends,
   void getResouce(const Resouce& record);
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void OnclickCustomerTag(int64_t tag) override;
 
   // Pushes this screen on the stack; a screen still on another stack
@@ -55,6 +76,10 @@ class DownloadListsScreen : public UINavigationExtends,
   void leaveStack();
 
   std::vector<std::shared_ptr<AttachmentDownloadView>>& requestArr() { return requestArr_; }
+  // The driver holding the record, if any.
+  std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID) const;
+  // Whether the record's download is under way here.
+  bool isRunning(const std::string& resouceID) const;
   const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }
   const std::shared_ptr<platform::ui::TableView>& leftTableV() const { return leftTableV_; }
   const std::shared_ptr<platform::ui::TableView>& rightTableV() const { return rightTableV_; }
@@ -75,12 +100,16 @@ class DownloadListsScreen : public UINavigationExtends,
   virtual void listsChanged() {}
   // Keeps a driver for the record (in requestArr).
   void holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver, const std::string& id);
-  // The driver holding the record, if any.
-  std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID) const;
   // The record's download has ended: its driver and transfer are let go and
   // its row leaves the downloading list (the record already changed or
   // gone), the other drivers told their rows.
   void endDownload(const std::string& resouceID, int row);
+  // Starts (again) the download of the record at that row of the
+  // downloading list with its driver, made when it has none.
+  void startDriver(const std::shared_ptr<Resouce>& record, int row);
+  // Deletes the row of either list: its transfer is cancelled, its files
+  // and its record removed.
+  void deleteRow(platform::ui::TableView& table, int row);
   // The row's cell in the downloading list while it is on screen.
   std::shared_ptr<KnowledgeDownloadTableViewCell> visibleDownloadingCell(int row);
   // Fills a row of either list with the record (both managers' rows).

@@ -18,6 +18,9 @@ void DownloadViewController::viewDidLoad() {
   DownloadListsScreen::viewDidLoad();
   view()->setBackgroundColor(platform::ui::Color::whiteColor());
   auto self = sharedAs<DownloadViewController>();
+  // The first reading of the records at start-up: a download whose file
+  // is whole is downloaded.
+  settleLeftDownloads();
   for (const auto& record : downloadingRecords()) {
     auto driver = AttachmentDownloadView::create();
     driver->setDelegate(self);

@@ -98,7 +98,10 @@ void KnowledgeDetailViewController::updateDicObj() {
   dateAndName_->setFont(releaseFont());
   view()->addSubview(dateAndName_);
 
-  const double top = kTitleHeight + h;
+  // The body scrolls in its panel, which clips it a gap below the date
+  // line: a line of the body cut at the panel's edge never touches the
+  // line's glyphs.
+  const double top = kTitleHeight + h + kBodyGap;
   scrollPanelObj_ =
       std::make_shared<platform::ui::ScrollView>(Rect(0, top, width, height - 64 - top));
   scrollPanelObj_->setShowsHorizontalScrollIndicator(true);

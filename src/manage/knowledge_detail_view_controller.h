@@ -26,6 +26,8 @@ class KnowledgeDetailViewController : public UINavigationExtends,
   static constexpr const char* kAttachmentHeading = "附件下载";
   static constexpr double kTitleHeight = 35;
   static constexpr double kLinkPitch = 35;
+  // Between the date line and the top of the scrolling body.
+  static constexpr double kBodyGap = 6;
 
   // " <time><name>_<organ> " padded on both sides with as many "——" as
   // half the room left in `width` holds (none when fewer than two fit),

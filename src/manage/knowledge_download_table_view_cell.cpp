@@ -16,6 +16,23 @@ std::shared_ptr<KnowledgeDownloadTableViewCell> KnowledgeDownloadTableViewCell::
   return cell;
 }
 
+namespace {
+
+// The speed label's place: its own, or over the percentage's too.
+Rect speedFrame(bool wide) {
+  const double width = platform::ui::Screen::main().bounds().width();
+  return wide ? Rect(width - 140, 32, 130, 16) : Rect(width - 90, 32, 80, 16);
+}
+
+}  // namespace
+
+void KnowledgeDownloadTableViewCell::showStopped(const std::string& text) {
+  const bool stopped = !text.empty();
+  speedL_->setFrame(speedFrame(stopped));
+  percentageL_->setHidden(stopped);
+  if (stopped) speedL_->setText(text);
+}
+
 void KnowledgeDownloadTableViewCell::layOut(double titleRoom) {
   const double width = platform::ui::Screen::main().bounds().width();
   setFrame(Rect(0, 0, width, kHeight));
@@ -31,7 +48,7 @@ void KnowledgeDownloadTableViewCell::layOut(double titleRoom) {
   titleL_ = label(Rect(10, 8, width - 20 - titleRoom, 20), 15, "333333", "titleL");
   numberL_ = label(Rect(10, 32, 90, 16), 12, "999999", "numberL");
   percentageL_ = label(Rect(width - 140, 32, 50, 16), 12, "999999", "percentageL");
-  speedL_ = label(Rect(width - 90, 32, 80, 16), 12, "999999", "speedL");
+  speedL_ = label(speedFrame(false), 12, "999999", "speedL");
   speedL_->setTextAlignment(platform::ui::TextAlignment::Right);
   progressV_ = std::make_shared<platform::ui::ProgressView>(Rect(10, 56, width - 20, 4));
   progressV_->setOutletName("progressV");

@@ -25,6 +25,10 @@ class KnowledgeDownloadTableViewCell : public platform::ui::TableViewCell {
   const std::shared_ptr<platform::ui::Label>& speedL() const { return speedL_; }
   const std::shared_ptr<platform::ui::ProgressView>& progressV() const { return progressV_; }
   const std::shared_ptr<platform::ui::ImageView>& lineImageV() const { return lineImageV_; }
+  // A stopped download's row: the speed label, widened over the
+  // percentage's place, holds the text, and the percentage is hidden; an
+  // empty text puts the running row's labels back.
+  void showStopped(const std::string& text);
 
  protected:
   // Lays the outlets out, the title `titleRoom` points narrower than the row.

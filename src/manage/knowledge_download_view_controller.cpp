@@ -11,6 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/download/attachment_files.h"
+#include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
 
@@ -40,7 +41,11 @@ KnowledgeDownloadViewController::Opener KnowledgeDownloadViewController::openerO
 
 void KnowledgeDownloadViewController::viewDidLoad() {
   DownloadListsScreen::viewDidLoad();
+  // What an earlier run left downloading: a whole file is downloaded, the
+  // rest goes on once an agent is signed in (the address names the agent).
+  settleLeftDownloads();
   buildLists();
+  if (!SharedInstance::sharedInstance().userId().value_or("").empty()) resumeLeftDownloads();
   listsChanged();
 }
 
@@ -86,7 +91,13 @@ platform::ui::TableViewCellPtr KnowledgeDownloadViewController::cellForRowAtInde
 
 void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
                                                               const platform::ui::IndexPath& path) {
-  if (&table != rightTableV_.get()) return;
+  if (&table == leftTableV_.get()) {
+    // A stopped download starts again; a running one goes on.
+    const auto downloading = downloadingRecords();
+    if (path.row < 0 || static_cast<size_t>(path.row) >= downloading.size()) return;
+    if (!isRunning(downloading[path.row]->resouceID)) startDriver(downloading[path.row], path.row);
+    return;
+  }
   const auto records = downloadedRecords();
   if (path.row < 0 || static_cast<size_t>(path.row) >= records.size()) return;
   const auto& record = *records[path.row];
@@ -95,7 +106,42 @@ void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::Tabl
     kit::showAlert(kFileErrorText);
     return;
   }
+  const auto file = attachmentFilePath(record);
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+    // Removed from the disk behind the application's back: nothing to show.
+    std::weak_ptr<KnowledgeDownloadViewController> weak =
+        sharedAs<KnowledgeDownloadViewController>();
+    kit::showConfirm(kFileGoneText,
+                     [weak, record] {
+                       if (auto self = weak.lock()) self->downloadAgain(record);
+                     },
+                     {.confirm = kDownloadAgainTitle, .cancel = "取消"});
+    return;
+  }
   open(record);
+}
+
+void KnowledgeDownloadViewController::downloadAgain(const Resouce& downloaded) {
+  const auto records = downloadedRecords();
+  const auto found = std::find_if(records.begin(), records.end(), [&](const auto& r) {
+    return r->resouceID == downloaded.resouceID;
+  });
+  if (found == records.end()) return;
+  auto record = *found;
+  record->resouceDown = "0";
+  record->resouceStatus = "0";
+  record->isFirst = "0";
+  record->resouceNumber.clear();
+  if (!Resouce::updateResouce(*record)) return;
+  rightTableV_->reloadData();
+  leftTableV_->reloadData();
+  const auto downloading = downloadingRecords();
+  for (size_t i = 0; i < downloading.size(); ++i)
+    if (downloading[i]->resouceID == record->resouceID)
+      startDriver(downloading[i], static_cast<int>(i));
+  // The download is shown where it runs.
+  RmObj_->OnclickCustomer(RmObj_->viewWithTag(1));
 }
 
 void KnowledgeDownloadViewController::open(const Resouce& record) {
@@ -135,24 +181,14 @@ void KnowledgeDownloadViewController::stopAudio() {
   audioPlayer_.reset();
 }
 
-bool KnowledgeDownloadViewController::canEditRowAtIndexPath(platform::ui::TableView& table,
+bool KnowledgeDownloadViewController::canEditRowAtIndexPath(platform::ui::TableView&,
                                                             const platform::ui::IndexPath&) {
-  return &table == rightTableV_.get();
+  return true;  // downloaded, downloading or stopped alike
 }
 
 void KnowledgeDownloadViewController::commitEditingStyle(
     platform::ui::TableView& table, platform::ui::TableViewCellEditingStyle style,
     const platform::ui::IndexPath& path) {
-  if (&table != rightTableV_.get() || style != platform::ui::TableViewCellEditingStyle::Delete)
-    return;
-  const auto records = downloadedRecords();
-  if (path.row < 0 || static_cast<size_t>(path.row) >= records.size()) return;
-  const auto& record = *records[path.row];
-  if (auto file = attachmentFilePath(record)) {
-    std::error_code ec;
-    std::filesystem::remove(*file, ec);
-  }
-  Resouce::deleteResouce(record);
-  table.deleteRowsAtIndexPaths({path}, platform::ui::TableViewRowAnimation::None);
-  listsChanged();
+  if (style != platform::ui::TableViewCellEditingStyle::Delete) return;
+  deleteRow(table, path.row);
 }

@@ -17,11 +17,16 @@ class MediaPlayer;
 // extension (after the last ".", in any letter case): movies on the
 // full-screen movie player, sounds in an audio player at volume 0.5 that
 // this screen holds, PDF, Word and PowerPoint in KnowledgeWebViewController;
-// a swipe deletes the file and its record. The no-data picture follows the
-// list on show.
+// a file gone from the disk is offered for download again. A swipe on any
+// row deletes it: its transfer, its files and its record. A tap on a stopped
+// download starts it again. Built, it settles what an earlier run left
+// downloading and, with an agent signed in, resumes the rest. The no-data
+// picture follows the list on show.
 class KnowledgeDownloadViewController : public DownloadListsScreen {
  public:
   static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
+  static constexpr const char* kFileGoneText = "文件已不存在,是否重新下载?";
+  static constexpr const char* kDownloadAgainTitle = "重新下载";
   static constexpr float kAudioVolume = 0.5f;
 
   // Made, with its view, on first use (main thread); kept for the life of
@@ -44,6 +49,10 @@ class KnowledgeDownloadViewController : public DownloadListsScreen {
   void commitEditingStyle(platform::ui::TableView& table,
                           platform::ui::TableViewCellEditingStyle style,
                           const platform::ui::IndexPath& path) override;
+
+  // Downloads a downloaded record's file again (its file gone), listed
+  // under "正在下载", which is shown.
+  void downloadAgain(const Resouce& downloaded);
 
   // The audio player of the last sound opened, while it is held.
   const std::shared_ptr<platform::device::MediaPlayer>& audioPlayer() const { return audioPlayer_; }

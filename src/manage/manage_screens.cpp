@@ -23,6 +23,7 @@
 #include "manage/revision_commission_detail_controller.h"
 #include "manage/revision_commission_list_controller.h"
 #include "manage/team_performance_controller.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "service/codec/json_values.h"
 
@@ -52,7 +53,25 @@ kit::ScreenPtr openDownloadManager(const nlohmann::json& setup) {
 
 }  // namespace
 
+namespace {
+
+// Downloads an earlier run left unfinished go on once an agent has signed
+// in: the download manager is built for them (settling and resuming them)
+// only when there are some.
+void resumeDownloadsOnSignIn() {
+  static const int owner = 0;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(&owner, "Login_Success");
+  center.addObserver(&owner, "Login_Success", [](const platform::Notification&) {
+    if (!DownloadListsScreen::downloadingRecords().empty())
+      KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
+  });
+}
+
+}  // namespace
+
 void registerManageScreens() {
+  resumeDownloadsOnSignIn();
   kit::registerScreen<KnowledgeViewController>("KnowledgeViewController");
   kit::registerScreen<MyPerformanceController>("MyPerformanceController");
   kit::registerScreen<MyTeamController>("MyTeamController");

@@ -1,5 +1,6 @@
 #include "messages/mess_age_detail_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/bar_button_item_create.h"
@@ -11,11 +12,16 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
 #include "service/codec/json_values.h"
 
 using platform::ui::Rect;
 using service::member;
 using service::textValue;
+
+namespace {
+constexpr double kLinkHeight = 15;
+}  // namespace
 
 void MessAgeDetailViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
@@ -56,12 +62,20 @@ void MessAgeDetailViewController::viewDidLoad() {
   header->setTextAlignment(platform::ui::TextAlignment::Center);
   header->setBackgroundColor(Color_Process::colorWithHexString("897e72"));
   view()->addSubview(header);
-  const double top = std::floor(header->frame().maxY() + 10);
+  // A link a line high, 10 points apart; a name too long for a line
+  // wraps onto more, and the links after it move down.
+  const auto linkFont = platform::ui::Font::systemFont(12);
+  double y = std::floor(header->frame().maxY() + 10);
   for (size_t i = 0; i < attaches.size(); ++i) {
-    auto link = std::make_shared<platform::ui::Button>(
-        Rect(10, top + 25 * static_cast<double>(i), w - 20, 15));
-    link->setTitle(textValue(member(attaches[i], "attachName")));
-    link->titleLabel()->setFont(platform::ui::Font::systemFont(12));
+    const std::string name = textValue(member(attaches[i], "attachName"));
+    const double height =
+        std::max(kLinkHeight, std::ceil(platform::ui::measureText(name, linkFont, w - 20).height));
+    auto link = std::make_shared<platform::ui::Button>(Rect(10, y, w - 20, height));
+    y += height + 10;
+    link->setTitle(name);
+    link->titleLabel()->setFont(linkFont);
+    link->titleLabel()->setNumberOfLines(0);
+    link->titleLabel()->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     const auto blue = Color_Process::colorWithHexString("#0066cc");
     link->setTitleColor(blue);
     link->setTitleColor(blue, platform::ui::kControlStateHighlighted);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -12,8 +13,12 @@
 #include "manage/manage_screens.h"
 #include "platform/device/pdf_document.h"
 #include "platform/device/recording_media_player.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_request.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -26,7 +31,18 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::device::RecordingMediaPlayer;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // One signed-in session (agent01) for the whole learning library.
 class LearningLibrary : public screentest::ScreenTest {
@@ -77,6 +93,29 @@ class LearningLibrary : public screentest::ScreenTest {
       auto r = stored(id);
       return r && r->resouceDown == "1";
     });
+  }
+  // The attachment downloaded through the manager: its record.
+  std::shared_ptr<Resouce> download(const std::string& id, const std::string& name) {
+    Resouce asked;
+    asked.resouceID = id;
+    asked.resouceName = name;
+    asked.resouceType = "01";
+    KnowledgeDownloadViewController::sharedInstance()->getResouce(asked);
+    EXPECT_TRUE(downloaded(id));
+    return stored(id);
+  }
+  // The record as a kill leaves it: still downloading, the finished file
+  // not there.
+  static void leaveDownloading(Resouce& record) {
+    record.resouceDown = "0";
+    ASSERT_TRUE(Resouce::updateResouce(record));
+    fs::remove(*attachmentFilePath(record));
+  }
+  // The row of the record in the manager's list, if listed there.
+  static std::optional<int> rowOf(const Resouce::List& list, const std::string& id) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->resouceID == id) return static_cast<int>(i);
+    return std::nullopt;
   }
   std::vector<nlohmann::json> attachmentCalls() {
     std::vector<nlohmann::json> calls;
@@ -254,6 +293,41 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_FALSE(bare->noDataView()->isHidden());
 }
 
+// The body scrolled with the desktop's wheel stays below the title and its
+// date line: nothing of it is drawn across them.
+TEST_F(LearningLibrary, TheBodyScrolledByTheWheelStaysBelowTheDateLine) {
+  auto detail = openDocument("210101");
+  ASSERT_TRUE(detail->webObj());
+  auto panel = detail->scrollPanelObj();
+  const auto line = detail->dateAndName();
+  const auto lineFrame = line->convertRect(line->bounds(), nullptr);
+  platform::render::HostInput desktop;
+  const auto body = detail->webObj()->convertRect(detail->webObj()->bounds(), nullptr);
+  const platform::ui::Point over{body.midX(), lineFrame.maxY() + 40};
+  for (int notch = 0; notch < 3; ++notch) desktop.wheel(over, 0, -1, false);
+  driver.settle();
+  ASSERT_GT(panel->contentOffset().y, 0) << "the wheel scrolled the document";
+  snapshot("library_detail_scrolled.png");
+  std::vector<std::string> acrossTheLine;
+  for (const auto& finding : platform::render::checkScreen())
+    if ((finding.subject == line || finding.other == line) &&
+        finding.fault != platform::render::ScreenFault::LowContrast)
+      acrossTheLine.push_back(platform::render::describe(finding));
+  EXPECT_EQ(acrossTheLine, std::vector<std::string>{});
+  // The body is clipped by its panel a gap below the line, and nothing of
+  // it is drawn in that gap: a cut line of the body does not touch the
+  // date line's glyphs.
+  ASSERT_TRUE(panel->clipsToBounds());
+  const double panelTop = panel->convertRect(panel->bounds(), nullptr).y();
+  EXPECT_GE(panelTop - lineFrame.maxY(), 4);
+  const auto screen = platform::render::snapshotScreen(1);
+  ASSERT_TRUE(screen);
+  const auto ground = screen->pixelAt(2, static_cast<int>(lineFrame.maxY()) + 1);
+  for (int y = static_cast<int>(std::ceil(lineFrame.maxY())); y < static_cast<int>(panelTop); ++y)
+    for (int x = 0; x < screen->pixelWidth(); ++x)
+      ASSERT_EQ(screen->pixelAt(x, y), ground) << "drawn at " << x << ", " << y;
+}
+
 TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
   // Most documents of a list have a body and no attachment (the fourth here).
   auto detail = openDocument("210104");
@@ -312,6 +386,12 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   auto viewer = std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack());
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->title(), "guide.pdf");
+  // Its pages zoom as a pinch (Ctrl+wheel on the desktop) asks.
+  ASSERT_TRUE(waitFor([&] { return !viewer->webView()->isLoading(); }));
+  const auto pages = viewer->webView()->scrollView();
+  const double fitted = pages->zoomScale();
+  driver.pinch(pages, 2);
+  EXPECT_NEAR(pages->zoomScale(), 2 * fitted, 1e-6);
   stack()->popViewControllerAnimated(false);
   driver.settle();
 
@@ -439,6 +519,209 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   const auto calls = attachmentCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value("range", ""), "bytes=1000-");
+}
+
+// A run ended by a kill mid-way leaves the record downloading and part of
+// the file on disk: the next start's manager goes on from there with a
+// range, and a record left without any part starts from zero once an agent
+// signs in.
+TEST_F(LearningLibrary, ADownloadCutByAKillGoesOnAtTheNextStart) {
+  auto record = download("1001", "产品说明书.pdf");
+  ASSERT_TRUE(record);
+  const auto finished = *attachmentFilePath(*record);
+  const std::string whole = readAll(finished);
+  ASSERT_GT(whole.size(), 1000u);
+  leaveDownloading(*record);
+  const size_t half = whole.size() / 2;
+  writeAll(*attachmentPartialFilePath(*record), whole.substr(0, half));
+  sim().clearRequests();
+
+  auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
+  nextStart->view();
+  ASSERT_TRUE(downloaded("1001"));
+  EXPECT_EQ(readAll(finished), whole);
+  auto calls = attachmentCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value("range", ""), "bytes=" + std::to_string(half) + "-");
+  EXPECT_EQ(nextStart->leftTableV()->numberOfRowsInSection(0), 0);
+
+  // Cut before the first answer: no size, no part. The next sign-in starts it.
+  record = stored("1001");
+  record->isFirst = "0";
+  record->resouceNumber.clear();
+  leaveDownloading(*record);
+  sim().clearRequests();
+  registerManageScreens();  // the start-up registration, which the test's fresh world dropped
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  ASSERT_TRUE(downloaded("1001"));
+  EXPECT_EQ(readAll(finished), whole);
+  calls = attachmentCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value("range", ""), "");
+  EXPECT_EQ(stored("1001")->resouceNumber, std::to_string(whole.size()) + ".000000");
+}
+
+// A kill after the file was whole but before its record said so: the
+// file, wherever it waited, is recognised and the record downloaded,
+// without asking the server again. A finished file of another size is not
+// taken: the download goes on.
+TEST_F(LearningLibrary, AWholeFileLeftDownloadingIsTakenAsDownloaded) {
+  auto record = download("1003", "保险条款.doc");
+  ASSERT_TRUE(record);
+  const auto finished = *attachmentFilePath(*record);
+  const std::string whole = readAll(finished);
+  ASSERT_FALSE(whole.empty());
+  struct Case {
+    const char* where;
+    std::optional<fs::path> file;
+  };
+  for (const Case& c : {Case{"finished", attachmentFilePath(*record)},
+                        Case{"arrived", attachmentArrivalFilePath(*record)},
+                        Case{"partial", attachmentPartialFilePath(*record)}}) {
+    SCOPED_TRACE(c.where);
+    leaveDownloading(*record);
+    writeAll(*c.file, whole);
+    sim().clearRequests();
+    auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
+    nextStart->view();
+    EXPECT_EQ(stored("1003")->resouceDown, "1");
+    EXPECT_EQ(readAll(finished), whole);
+    EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
+    EXPECT_FALSE(fs::exists(*attachmentArrivalFilePath(*record)));
+    EXPECT_EQ(nextStart->leftTableV()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(nextStart->rightTableV()->numberOfRowsInSection(0), 1);
+    EXPECT_TRUE(attachmentCalls().empty());
+  }
+
+  leaveDownloading(*record);
+  writeAll(finished, whole.substr(1));
+  EXPECT_EQ(DownloadListsScreen::settleLeftDownloads(), 0);
+  EXPECT_FALSE(fs::exists(finished)) << "not this download's file";
+  EXPECT_EQ(stored("1003")->resouceDown, "0");
+}
+
+// A download whose transfer failed shows it and starts again on a tap on
+// its row, or when the attachment is asked for again.
+TEST_F(LearningLibrary, AStoppedDownloadSaysSoAndATapStartsItAgain) {
+  sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "code"}, {"times", 2}});
+  auto manager = openScreen<KnowledgeDownloadViewController>(
+      "KnowledgeDownloadViewController",
+      {{"fileId", "1004"}, {"fileName", "晨会录音.wav"}, {"fileType", "04"}});
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(waitFor([&] {
+    return attachmentCalls().size() == 1 && !manager->requestArr().empty() &&
+           !manager->requestArr().back()->isRunning();
+  }));
+  driver.settle();
+  EXPECT_EQ(stored("1004")->resouceDown, "0");
+  ASSERT_TRUE(driver.findByText(DownloadListsScreen::kStoppedText));
+  snapshot("library_manager_stopped.png");
+
+  ASSERT_TRUE(driver.tapText("晨会录音.wav"));  // the second spoilt answer
+  ASSERT_TRUE(waitFor([&] { return attachmentCalls().size() == 2; }));
+  driver.settle();
+  ASSERT_TRUE(
+      waitFor([&] { return driver.findByText(DownloadListsScreen::kStoppedText) != nullptr; }));
+
+  // Asked for again, it goes on.
+  Resouce again;
+  again.resouceID = "1004";
+  again.resouceName = "晨会录音.wav";
+  again.resouceType = "04";
+  manager->getResouce(again);
+  ASSERT_TRUE(downloaded("1004"));
+  EXPECT_EQ(attachmentCalls().size(), 3u);
+  EXPECT_EQ(Resouce::findAllResouce()->size(), 1u);
+}
+
+// Each row can be swiped away, whatever its state: a download under way
+// (its transfer cancelled), a stopped one and a downloaded one, each with
+// its files.
+TEST_F(LearningLibrary, EveryRowCanBeDeleted) {
+  auto done = download("1001", "产品说明书.pdf");
+  ASSERT_TRUE(done);
+  const auto doneFile = *attachmentFilePath(*done);
+  sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "code"}, {"times", 1}});
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  Resouce stopped;
+  stopped.resouceID = "1003";
+  stopped.resouceName = "保险条款.doc";
+  stopped.resouceType = "02";
+  manager->getResouce(stopped);
+  ASSERT_TRUE(
+      waitFor([&] { return attachmentCalls().size() == 2 && !manager->isRunning("1003"); }));
+  writeAll(*attachmentPartialFilePath(stopped), "part");
+  // Under way: held by a stalled answer until the row goes.
+  sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 20}});
+  Resouce running;
+  running.resouceID = "1004";
+  running.resouceName = "晨会录音.wav";
+  running.resouceType = "04";
+  manager->getResouce(running);
+  ASSERT_TRUE(waitFor([&] { return attachmentCalls().size() == 3; }));
+  EXPECT_TRUE(manager->isRunning("1004"));
+  manager->pushOn(*stack());
+  driver.settle();
+
+  auto swipeAway = [&](const std::shared_ptr<platform::ui::TableView>& list,
+                       const std::string& id) {
+    const auto records = list == manager->leftTableV() ? DownloadListsScreen::downloadingRecords()
+                                                       : DownloadListsScreen::downloadedRecords();
+    const auto row = rowOf(records, id);
+    ASSERT_TRUE(row) << id;
+    driver.drag(list->cellForRowAtIndexPath({0, *row}), -80, 0);
+    ASSERT_EQ(list->rowShowingDeleteConfirmation(), (platform::ui::IndexPath{0, *row})) << id;
+    ASSERT_TRUE(driver.tapText(platform::ui::TableView::kDeleteTitle)) << id;
+    driver.settle();
+    EXPECT_FALSE(stored(id)) << id;
+  };
+  const auto runningTransfer = manager->driverOf("1004")->downloadRequest();
+  ASSERT_TRUE(runningTransfer);
+  swipeAway(manager->leftTableV(), "1004");
+  EXPECT_TRUE(runningTransfer->isCancelled());
+  EXPECT_FALSE(manager->driverOf("1004"));
+  swipeAway(manager->leftTableV(), "1003");
+  EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(stopped)));
+  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  swipeAway(manager->rightTableV(), "1001");
+  EXPECT_FALSE(fs::exists(doneFile));
+  EXPECT_EQ(manager->rightTableV()->numberOfRowsInSection(0), 0);
+  sim().clearFaults();
+  ASSERT_TRUE(driver.tapText("正在下载"));
+  manager->leaveStack();
+}
+
+// A downloaded file removed from the disk behind the application's back:
+// a tap says so and offers to download it again, which does.
+TEST_F(LearningLibrary, ADownloadedFileGoneFromTheDiskIsOfferedAgain) {
+  auto record = download("3006", "条款说明.doc");
+  ASSERT_TRUE(record);
+  const auto file = *attachmentFilePath(*record);
+  const std::string whole = readAll(file);
+  fs::remove(file);
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->pushOn(*stack());
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("条款说明.doc"));
+  EXPECT_EQ(alertMessages(),
+            std::vector<std::string>{KnowledgeDownloadViewController::kFileGoneText});
+  EXPECT_EQ(topOfStack(), manager) << "no empty viewer";
+  ASSERT_TRUE(driver.tapAlertButton("取消"));
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(stored("3006")->resouceDown, "1");
+
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tapText("条款说明.doc"));
+  ASSERT_TRUE(driver.tapAlertButton(KnowledgeDownloadViewController::kDownloadAgainTitle));
+  EXPECT_FALSE(manager->leftTableV()->isHidden()) << "shown where it downloads";
+  ASSERT_TRUE(downloaded("3006"));
+  EXPECT_EQ(readAll(file), whole);
+  EXPECT_EQ(attachmentCalls().size(), 1u);
+  manager->leaveStack();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/render/host_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/text_layout.h"
 #include "support/text_geometry.h"
 
 namespace messagetest {
@@ -226,6 +227,45 @@ TEST_F(MessageList, ADetailsAttachmentsGoToTheDownloadManager) {
   EXPECT_EQ(DownloadProbe::openings.size(), 3u);
   EXPECT_EQ(DownloadProbe::openings.back(), nlohmann::json::object())
       << "the bar button hands nothing over";
+}
+
+// A link whose name is longer than a line wraps whole, by words, instead of
+// being cut on one line; the links after it move down, one-line links keep
+// their 25-point pitch.
+TEST_F(MessageList, ALongAttachmentLinkWrapsAndPushesTheNextDown) {
+  const std::string longName =
+      "Quarterly business report of the head office for the third quarter final version.pdf";
+  auto detail = open<MessAgeDetailViewController>(
+      "MessAgeDetailViewController",
+      {{"resouceDic",
+        {{"pushTime", "2026-12-27 09:00"},
+         {"content", "季度报告"},
+         {"attaches",
+          {{{"attachId", "1001"}, {"attachName", longName}, {"attachType", "01"}},
+           {{"attachId", "1003"}, {"attachName", "a.doc"}, {"attachType", "02"}},
+           {{"attachId", "1004"}, {"attachName", "b.wav"}, {"attachType", "04"}}}}}}});
+  ASSERT_TRUE(detail);
+  driver.settle();
+  const auto linkOf = [&](const std::string& name) {
+    return driver.find<platform::ui::Button>(
+        [&](const platform::ui::Button& b) { return b.currentTitle() == name; });
+  };
+  auto first = linkOf(longName);
+  auto second = linkOf("a.doc");
+  auto third = linkOf("b.wav");
+  ASSERT_TRUE(first && second && third);
+  const auto font = platform::ui::Font::systemFont(12);
+  const double width = first->frame().width();
+  ASSERT_GT(platform::ui::measureText(longName, font).width, width) << "longer than a line";
+  const auto label = first->titleLabel();
+  EXPECT_NE(label->numberOfLines(), 1);
+  const double wrapped = platform::ui::measureText(longName, font, width).height;
+  EXPECT_GE(first->frame().height(), wrapped);
+  first->layoutIfNeeded();
+  EXPECT_GE(label->frame().height(), wrapped) << "every line of the name shows";
+  EXPECT_EQ(second->frame().y(), first->frame().maxY() + 10);
+  EXPECT_EQ(third->frame().y() - second->frame().y(), 25);
+  keepScreen("messages-detail-long-link.png");
 }
 
 TEST_F(MessageList, ACategoryShowsItsDotUntilItsListIsOpened) {

@@ -28,19 +28,30 @@ std::string extensionOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-// The pages of a PDF, one under the other; a page is drawn when it first
-// comes near the visible part.
-class DocumentPreviewController::Pages : public ui::ScrollView {
+// The pages of a PDF, one under the other, on a sheet that a pinch (Ctrl+
+// wheel on the desktop) zooms up to kMaximumZoom times the screen's width.
+// A page is drawn when it first comes near the visible part, at the
+// sharpness of the zoom once a pinch has ended; a page drawn sharper than
+// the screen's own scale goes back to nothing when it is far out of sight
+// again, so that only the pages near the view hold large pictures.
+class DocumentPreviewController::Pages : public ui::ScrollView, public ui::ScrollViewDelegate {
  public:
   Pages(const ui::Rect& frame, const PdfDocument& pdf) : ScrollView(frame), pdf_(pdf) {
     setBackgroundColor(ui::Color::rgb(0xcc, 0xcc, 0xcc));
     setAlwaysBounceVertical(true);
+    setMinimumZoomScale(1);
+    setMaximumZoomScale(kMaximumZoom);
+    sheet_ = std::make_shared<ui::View>(ui::Rect{0, 0, frame.width(), frame.height()});
+    addSubview(sheet_);
   }
 
   int rendered() const {
     return static_cast<int>(std::count_if(pages_.begin(), pages_.end(),
                                           [](const auto& p) { return p->image() != nullptr; }));
   }
+
+  ui::ViewPtr viewForZoomingInScrollView(ui::ScrollView&) override { return sheet_; }
+  void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double) override { setNeedsLayout(); }
 
   void layoutSubviews() override {
     const ui::Rect b = bounds();
@@ -49,6 +60,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView {
     if (static_cast<int>(pages_.size()) != pdf_.pageCount() || laidOutWidth_ != width) {
       for (auto& page : pages_) page->removeFromSuperview();
       pages_.clear();
+      drawnAt_.clear();
       double y = kPageGap;
       for (int i = 0; i < pdf_.pageCount(); ++i) {
         const ui::Size size = pdf_.pageSize(i);
@@ -56,25 +68,45 @@ class DocumentPreviewController::Pages : public ui::ScrollView {
         auto page = std::make_shared<ui::ImageView>(ui::Rect{kPageGap, y, width, height});
         page->setBackgroundColor(ui::Color::whiteColor());
         pages_.push_back(page);
-        addSubview(page);
+        drawnAt_.push_back(0);
+        sheet_->addSubview(page);
         y += height + kPageGap;
       }
       laidOutWidth_ = width;
-      setContentSize({b.width(), y});
+      // The sheet is the pages' own size; the zoom scales it and sets the
+      // content size. A new layout starts at the screen's width.
+      sheet_->setTransform(ui::Transform::identity());
+      sheet_->setBounds({0, 0, b.width(), y});
+      setZoomScale(1);
     }
-    // What is in sight, and a screen beyond it, gets drawn.
-    const ui::Rect near{b.x(), b.y() - b.height(), b.width(), b.height() * 3};
+    // What is in sight, and a screen beyond it, gets drawn: at the zoom's
+    // sharpness once a pinch is over.
+    const double zoom = std::max(zoomScale(), 1.0);
+    const double screenScale = ui::Screen::main().scale();
+    const double sharpness = isZooming() ? screenScale : screenScale * std::min(zoom, kMaximumZoom);
+    const ui::Rect near{b.x() / zoom, (b.y() - b.height()) / zoom, b.width() / zoom,
+                        b.height() * 3 / zoom};
     for (size_t i = 0; i < pages_.size(); ++i) {
       auto& page = pages_[i];
-      if (page->image() || !page->frame().intersects(near)) continue;
-      page->setImage(pdf_.renderPage(static_cast<int>(i), width, ui::Screen::main().scale()));
+      if (!page->frame().intersects(near)) {
+        if (drawnAt_[i] > screenScale) {
+          page->setImage(nullptr);
+          drawnAt_[i] = 0;
+        }
+        continue;
+      }
+      if (page->image() && drawnAt_[i] >= sharpness) continue;
+      page->setImage(pdf_.renderPage(static_cast<int>(i), width, sharpness));
+      drawnAt_[i] = sharpness;
     }
     ScrollView::layoutSubviews();
   }
 
  private:
   const PdfDocument& pdf_;  // the preview owns the document and this view
+  std::shared_ptr<ui::View> sheet_;
   std::vector<std::shared_ptr<ui::ImageView>> pages_;
+  std::vector<double> drawnAt_;  // each page's pixels per point (0: not drawn)
   double laidOutWidth_ = -1;
 };
 
@@ -140,6 +172,7 @@ void DocumentPreviewController::viewDidLoad() {
   const std::string ext = extensionOf(file_);
   if (pdf_) {
     pages_ = std::make_shared<Pages>(b, *pdf_);
+    pages_->setDelegate(pages_);  // it zooms its own sheet
     pages_->setAutoresizingMask(flexible);
     root->addSubview(pages_);
     return;

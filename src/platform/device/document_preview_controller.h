@@ -16,13 +16,15 @@ class PdfDocument;
 
 // The system's document preview: a stored document shown whole, titled
 // with its name. PDF pages are drawn with Poppler at the screen's width,
-// one under the other, as they come into sight; pictures (PNG), text files
+// one under the other, as they come into sight, and zoom by a pinch (Ctrl+
+// wheel on the desktop) up to kMaximumZoom times; pictures (PNG), text files
 // and web pages (HTML) are shown as they are; other kinds, and a PDF
 // without a page to draw, show that they cannot be previewed. "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";
   static constexpr double kPageGap = 8;
+  static constexpr double kMaximumZoom = 4;
 
   static bool canPreview(const std::filesystem::path& file);
   // Presents a preview of the file over `from`, in a navigation stack of its

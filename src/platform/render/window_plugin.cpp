@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -239,6 +240,21 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.dx = event.wheel.x * flip;
         out.dy = event.wheel.y * flip;
         out.zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
+        return true;
+      }
+      case SDL_MULTIGESTURE: {
+        // A two-finger pinch on a touchpad zooms as Ctrl+wheel does, under
+        // the pointer: its spread (dDist, a share of the pad's diagonal)
+        // becomes wheel notches of the zoom step (1.1 each).
+        if (event.mgesture.numFingers != 2 || event.mgesture.dDist == 0) return false;
+        const double spread = std::max(0.1, 1.0 + 4.0 * event.mgesture.dDist);
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        out.kind = Kind::Wheel;
+        out.x = x;
+        out.y = y;
+        out.dy = std::log(spread) / std::log(1.1);
+        out.zoom = true;
         return true;
       }
       case SDL_TEXTINPUT:

@@ -229,8 +229,15 @@ Size within(Size size, const Rect& content) {
 Rect Button::titleRectForContentRect(const Rect& content) const {
   if (currentTitle().empty()) return {};
   const Rect slot = insetRect(slots(content).second, titleInsets_);
-  Size size = within(titleSize(), content);
-  size.width = std::min(size.width, std::max(0.0, content.width() - imageSize().width));
+  const double room = std::max(0.0, content.width() - imageSize().width);
+  // A title label of more lines than one wraps the title within the room
+  // beside the image, as the label's own line-break mode says.
+  const int lines = titleLabel_->numberOfLines();
+  Size size = within(lines == 1 ? titleSize()
+                                : measureText(currentTitle(), titleLabel_->font(), room, lines,
+                                              titleLabel_->lineBreakMode()),
+                     content);
+  size.width = std::min(size.width, room);
   if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill) size.width = slot.width();
   return place(size, slot, contentVerticalAlignment());
 }

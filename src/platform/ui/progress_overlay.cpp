@@ -189,7 +189,10 @@ void ProgressOverlay::layoutSubviews() {
 
 void ProgressOverlay::draw(GraphicsContext& context, const Rect&) {
   if (dim_) context.fillRect(bounds(), Color::blackColor().withAlpha(0.4));
-  context.fillRoundedRect(box_, 10, Color::blackColor().withAlpha(opacity_));
+  // A box holding text is opaque: what lies under the overlay (a card's
+  // text, say) would show through between the letters otherwise.
+  const bool holdsText = !labelText_.empty() || !detailsText_.empty();
+  context.fillRoundedRect(box_, 10, Color::blackColor().withAlpha(holdsText ? 1.0 : opacity_));
   if (mode_ != ProgressOverlayMode::Determinate && mode_ != ProgressOverlayMode::AnnularDeterminate)
     return;
   const Point c{box_.midX(), box_.y() + margin_ + kIndicatorSide / 2};

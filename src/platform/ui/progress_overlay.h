@@ -30,7 +30,8 @@ class ProgressOverlayDelegate {
 // The progress overlay: a dark rounded box centred over a view (often the
 // window) with a spinner, a progress circle or a custom picture, and a text
 // and a detail text under it. It covers its parent and takes the touches
-// that fall on it. Hiding fades it out (when animated) and, as a rule, takes
+// that fall on it. The box is opaque while it holds a text (opacity()
+// applies to a box without one). Hiding fades it out (when animated) and, as a rule, takes
 // it off its parent, after which showing it again shows nothing.
 class ProgressOverlay : public View {
  public:

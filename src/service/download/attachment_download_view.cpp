@@ -33,6 +33,7 @@ std::shared_ptr<AttachmentDownloadView> AttachmentDownloadView::create() {
 AttachmentDownloadView::AttachmentDownloadView() : netWork_(NetWorkQueue::sharedInstance()) {}
 
 void AttachmentDownloadView::dropRequest() {
+  running_ = false;
   if (!downloadRequest_) return;
   downloadRequest_->clearCallbacksAndCancel();
   netWork_.removeRequest(downloadRequest_);
@@ -74,6 +75,7 @@ bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resou
   request->onFinished = [self](platform::HttpRequest& r) { self->requestFinished(r); };
   request->onFailed = [self](platform::HttpRequest& r) { self->requestFailed(r); };
   downloadRequest_ = request;
+  running_ = true;
   netWork_.addRequest(std::move(request));
   return true;
 }
@@ -103,6 +105,7 @@ void AttachmentDownloadView::requestDidReceiveResponseHeaders(platform::HttpRequ
 }
 
 void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
+  running_ = false;
   if (!ressouces_) return;
   const auto arrival = attachmentArrivalFilePath(*ressouces_);
   const long status = request.response().status;
@@ -110,6 +113,7 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
     removeFile(arrival);
     platform::log("failed:", "HTTP status " + std::to_string(status) + " for attachment " +
                                  ressouces_->resouceID);
+    reportStopped();
     return;
   }
   const auto finished = attachmentFilePath(*ressouces_);
@@ -125,9 +129,18 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
 }
 
 void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
+  running_ = false;
   platform::log("failed:", request.errorMessage());
   // Another attempt would end the same way.
-  if (request.error() == platform::HttpError::kFile || request.isTooLarge()) reportFailure();
+  if (request.error() == platform::HttpError::kFile || request.isTooLarge())
+    reportFailure();
+  else
+    reportStopped();
+}
+
+void AttachmentDownloadView::reportStopped() {
+  if (!ressouces_) return;
+  if (auto d = delegate()) d->downloadStoppedByResouce(ressouces_);
 }
 
 void AttachmentDownloadView::reportFailure() {

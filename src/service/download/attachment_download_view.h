@@ -23,6 +23,10 @@ class AttachmentDownloadViewDelegate {
   // or it is larger than a download may be. The manager says so and drops
   // the record.
   virtual void downloadFailedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
+  // The transfer ended without the file (the network, an error answer): the
+  // record stays unfinished with its partial file, and another start
+  // continues it. The manager shows the row as stopped, to be tried again.
+  virtual void downloadStoppedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
 };
 
 // Drives the download of one attachment for one row of the download
@@ -35,8 +39,8 @@ class AttachmentDownloadViewDelegate {
 // Only an answer with a success status becomes the finished file; any other
 // answer is a failure and leaves no file behind. Every successful finish is
 // reported, whether or not the row is on screen. A failure of the network
-// or the server is only logged: the record stays unfinished and its partial
-// file stays for a later resume. A download that can never complete (see
+// or the server is logged and reported as stopped: the record stays
+// unfinished and its partial file stays for a later resume. A download that can never complete (see
 // downloadFailedByResouce) is reported as failed, at the next turn of the
 // run loop when it could not even start.
 //
@@ -63,6 +67,10 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   // when nothing started (no record, or an id and name that make no file
   // name, which is then reported as failed).
   bool startDownloadResouce(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath);
+  // Whether a transfer started here is still under way (queued or running).
+  bool isRunning() const { return running_; }
+  // Cancels the transfer, if any, without reporting anything.
+  void cancel() { dropRequest(); }
   // The row has moved; later reports name the new one.
   void updateIndex(AttachmentRow indexPath) { downloadIndex_ = indexPath; }
 
@@ -76,11 +84,13 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   AttachmentDownloadView();
   void dropRequest();
   void reportFailure();
+  void reportStopped();
 
   NetWorkQueue& netWork_;
   std::shared_ptr<Resouce> ressouces_;
   std::shared_ptr<platform::HttpRequest> downloadRequest_;
   float progressValue_ = 0;
+  bool running_ = false;
   AttachmentRow downloadIndex_;
   std::weak_ptr<AttachmentDownloadViewDelegate> delegate_;
 };

@@ -9,9 +9,20 @@
 
 namespace {
 
+// Control characters (a newline, a tab, DEL) become "_" as separators do: a
+// file name that no listing or shell shows as it is would hide the file. A
+// NUL byte still makes no name at all.
+std::string withoutControls(std::string name) {
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte > 0 && byte < 0x20) || byte == 0x7f) c = '_';
+  }
+  return name;
+}
+
 std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
                                             const Resouce& record) {
-  return platform::joinInside(folder, record.resouceID + "_" + record.resouceName);
+  return platform::joinInside(folder, withoutControls(record.resouceID + "_" + record.resouceName));
 }
 
 }  // namespace

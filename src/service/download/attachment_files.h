@@ -10,7 +10,8 @@ class Resouce;
 
 // Where an attachment's files lie and the address it is fetched from. The
 // server's id and name make one file name, "<id>_<name>", that cannot leave
-// its folder (separators and dot steps are neutralised). Whatever opens,
+// its folder (separators and dot steps are neutralised, control characters
+// become "_"). Whatever opens,
 // lists or deletes an attachment file takes its path from here, so that the
 // download and its readers agree on the name. No value when the id and name
 // make no file name at all.

@@ -16,7 +16,9 @@
 #include "platform/device/people_picker_controller.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/render/host_input.h"
 #include "platform/render/host_navigation.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
 #include "support/wait_for.h"
@@ -422,6 +424,66 @@ TEST_F(DeviceScreensTest, AWebViewShowsAPdfFileAsItsPages) {
   const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
   EXPECT_NEAR(web->document()->size().height, 2 * (pageHeight + 16), 2);
   ui::WebView::setPageRenderer("application/pdf", nullptr);
+}
+
+// A PDF opens fitted to the screen's width; a pinch, and Ctrl+wheel on the
+// desktop, zoom it (in the download manager's web view and in the preview
+// alike), within their limits.
+TEST_F(DeviceScreensTest, APdfZoomsByPinchAndByCtrlWheel) {
+  installPdfPagesInWebViews();
+  const auto docs = AppPaths::shared().documentsDir();
+  std::filesystem::create_directories(docs);
+  writePdf(docs / "guide.pdf", 3);
+  auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+  web->setScalesPageToFit(true);
+  screen->view()->addSubview(web);
+  web->loadURL("file://" + (docs / "guide.pdf").string());
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
+  driver.settle();
+  const auto zoomed = [&](const std::shared_ptr<ui::ScrollView>& scroll, const char* what) {
+    SCOPED_TRACE(what);
+    const double fitted = scroll->zoomScale();
+    const double width = scroll->contentSize().width;
+    driver.pinch(scroll, 2);
+    EXPECT_NEAR(scroll->zoomScale(), fitted * 2, 1e-6);
+    EXPECT_NEAR(scroll->contentSize().width, width * 2, 1e-6);
+    driver.pinch(scroll, 100);  // no further than the limit
+    EXPECT_NEAR(scroll->zoomScale(), scroll->maximumZoomScale(), 1e-6);
+    driver.pinch(scroll, 0.001);
+    EXPECT_NEAR(scroll->zoomScale(), fitted, 1e-6);
+    // Ctrl+wheel away from the person zooms in under the pointer, towards
+    // the person out again.
+    render::HostInput desktop;
+    const auto middle =
+        scroll->convertPoint({scroll->bounds().midX(), scroll->bounds().midY()}, nullptr);
+    for (int notch = 0; notch < 3; ++notch) desktop.wheel(middle, 0, 1, true);
+    EXPECT_NEAR(scroll->zoomScale(), fitted * std::pow(render::HostInput::kPinchStep, 3), 1e-6);
+    for (int notch = 0; notch < 3; ++notch) desktop.wheel(middle, 0, -1, true);
+    EXPECT_NEAR(scroll->zoomScale(), fitted, 1e-6);
+  };
+  zoomed(web->scrollView(), "web view");
+  EXPECT_DOUBLE_EQ(web->scrollView()->maximumZoomScale(),
+                   web->scrollView()->minimumZoomScale() * ui::WebView::kMaximumZoom);
+  web->removeFromSuperview();
+  ui::WebView::setPageRenderer("application/pdf", nullptr);
+
+  auto preview = DocumentPreviewController::present(docs / "guide.pdf", "", screen, false);
+  ASSERT_NE(preview, nullptr);
+  driver.settle();
+  auto pages = preview->pagesView();
+  ASSERT_TRUE(pages);
+  const auto firstPage = [&] {
+    const auto sheet = pages->subviews().front();
+    return std::dynamic_pointer_cast<ui::ImageView>(sheet->subviews().front());
+  };
+  ASSERT_TRUE(firstPage() && firstPage()->image());
+  const int pixels = firstPage()->image()->pixelWidth();
+  zoomed(pages, "preview");
+  // Zoomed, the page in sight is drawn again, as sharp as the zoom.
+  driver.pinch(pages, 2);
+  driver.settle();
+  ASSERT_TRUE(firstPage()->image());
+  EXPECT_NEAR(firstPage()->image()->pixelWidth(), 2 * pixels, 2);
 }
 
 TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/render/frame_buffer.h"
+#include "platform/ui/progress_overlay.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -29,6 +30,25 @@ TEST_F(RendererTest, BackgroundsCornersBordersAndSize) {
   EXPECT_EQ(image->pixelAt(1, 1), Color::clearColor());  // outside the rounded corner
   EXPECT_EQ(image->pixelAt(100, 1), Color::redColor());  // the border over the edge
   EXPECT_EQ(image->pixelAt(1, 100), Color::redColor());
+}
+
+// Text under the loading overlay (a card's) does not show through its box
+// where the box holds text; a box with a spinner alone keeps its opacity.
+TEST_F(RendererTest, TheOverlaysBoxIsOpaqueWhereItHoldsText) {
+  canvas->setFrame({0, 0, 320, 300});
+  canvas->setBackgroundColor(Color::redColor());
+  auto overlay = ProgressOverlay::showOn(canvas, false);
+  overlay->setMode(ProgressOverlayMode::Text);
+  overlay->setLabelText("加载中...");
+  const auto inBox = [&] {
+    overlay->layoutIfNeeded();
+    const Rect box = overlay->boxFrame();
+    return draw()->pixelAt(static_cast<int>(box.x() + 6), static_cast<int>(box.midY()));
+  };
+  EXPECT_EQ(inBox(), Color::blackColor());
+  overlay->setLabelText("");
+  overlay->setMode(ProgressOverlayMode::Indeterminate);
+  EXPECT_NE(inBox(), Color::blackColor()) << "without text the box keeps its opacity";
 }
 
 TEST_F(RendererTest, SubviewsAreClippedHiddenFadedAndTransformed) {

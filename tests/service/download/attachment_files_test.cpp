@@ -33,6 +33,11 @@ TEST(AttachmentFiles, ServerNamesStayInsideTheirFolders) {
            {"12", "../../etc/passwd", "12_.._etc_passwd"},
            {"..", "x", ".._x"},
            {"7", "a\\b/c.doc", "7_a_b_c.doc"},
+           // Control characters become "_" as separators do.
+           {"3104", "a\nb.pdf", "3104_a_b.pdf"},
+           {"3104", "a\r\nb\t.pdf", "3104_a__b_.pdf"},
+           {"5", "x\x1b[31m\x7f.doc", "5_x_[31m_.doc"},
+           {"6", "\x01/\x1f", "6____"},
        }) {
     SCOPED_TRACE(c.name);
     const auto r = record(c.id, c.name);

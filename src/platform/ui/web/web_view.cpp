@@ -164,6 +164,17 @@ std::map<std::string, WebView::PageRenderer>& pageRenderers() {
   return renderers;
 }
 
+// What a page scaled to fit zooms: the page's view, between the fitted
+// scale and kMaximumZoom times it (the scroll view's limits).
+class PageZoom : public ScrollViewDelegate {
+ public:
+  explicit PageZoom(std::weak_ptr<View> page) : page_(std::move(page)) {}
+  ViewPtr viewForZoomingInScrollView(ScrollView&) override { return page_.lock(); }
+
+ private:
+  std::weak_ptr<View> page_;
+};
+
 WebError errorOf(const HttpRequest& request, const std::string& url) {
   if (request.isTooLarge()) return tooLargeError(url);
   switch (request.error()) {
@@ -764,12 +775,19 @@ void WebView::placePage(LaidOut laidOut) {
   const double scale = scalesPageToFit_ && size.width > viewport.width && size.width > 0
                            ? viewport.width / size.width
                            : 1;
+  // The scroll view scales the page (and keeps its content size): a page
+  // scaled to fit zooms, as a pinch on the phone's does, up to
+  // kMaximumZoom times the fitted scale; each layout starts fitted.
+  if (!zoom_) {
+    zoom_ = std::make_shared<PageZoom>(pageView_);
+    scroll_->setDelegate(zoom_);
+  }
   pageView_->setTransform(Transform::identity());
   pageView_->setBounds({0, 0, size.width, size.height});
-  pageView_->setTransform(Transform::scale(scale, scale));
-  pageView_->setCenter({size.width * scale / 2, size.height * scale / 2});
+  scroll_->setMinimumZoomScale(scale);
+  scroll_->setMaximumZoomScale(scalesPageToFit_ ? scale * kMaximumZoom : scale);
+  scroll_->setZoomScale(scale);
   pageView_->setNeedsDisplay();
-  scroll_->setContentSize({size.width * scale, size.height * scale});
   placeLinks();
 }
 

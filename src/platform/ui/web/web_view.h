@@ -98,6 +98,7 @@ class WebViewDelegate {
 // page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
  public:
+  static constexpr double kMaximumZoom = 4;
   WebView();
   explicit WebView(const Rect& frame);
   ~WebView() override;
@@ -123,7 +124,8 @@ class WebView : public View {
   std::string title() const;
 
   // Wider pages are scaled down to the view's width (the content keeps its
-  // layout); otherwise they scroll sideways.
+  // layout), and a pinch (Ctrl+wheel on the desktop) zooms the page up to
+  // kMaximumZoom times that; otherwise they scroll sideways.
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales);
   const std::shared_ptr<ScrollView>& scrollView() const { return scroll_; }
@@ -239,6 +241,7 @@ class WebView : public View {
   size_t picturePixelsKept_ = 0;  // of the pictures fetched
   size_t styleBytesKept_ = 0;     // of the style sheets
   double laidOutWidth_ = -1;
+  std::shared_ptr<ScrollViewDelegate> zoom_;  // what pinches scale: the page
 };
 
 using WebViewPtr = std::shared_ptr<WebView>;
