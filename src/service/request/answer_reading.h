@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/request/answer_json.h"
+
 // What an answer's HTTP body holds, read the way the request layer reads it:
 // the body as text in its charset, the envelope JSON, then the enciphered
 // "result" with the session key or the fixed key. Every step logs what it
@@ -19,7 +21,7 @@
 // one is too large, and one nested too deep undecodable.
 struct AnswerBounds {
   size_t maxTextBytes = size_t{8} << 20;
-  size_t maxValues = size_t{1} << 18;
+  size_t maxValues = answerjson::kMaxValues;
   // The settings' bounds (maxAnswerTextBytes).
   static AnswerBounds fromSettings();
 };
