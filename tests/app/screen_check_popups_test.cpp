@@ -11,6 +11,7 @@
 
 #include "kit/click_image.h"
 #include "kit/net_activity.h"
+#include "kit/popover_list_panel.h"
 #include "messages/message_list_screen.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/web/web_view.h"
+#include "premium/kx_build_result_view.h"
+#include "premium/kx_calculation_view_controller.h"
+#include "premium/kx_inscuranbuild_view.h"
 #include "screen_check_table.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
@@ -100,6 +104,65 @@ class PopUps : public apptest::ScreenCheckTable {
     }
     ADD_FAILURE() << "every document has attachments";
     return "";
+  }
+  // Types into a row of the form.
+  void typeRow(KXCalculationViewController& form, size_t i, const char* text) {
+    auto row = form.row(i);
+    auto field =
+        row ? std::dynamic_pointer_cast<platform::ui::TextField>(row->publicView()) : nullptr;
+    ASSERT_TRUE(field) << "row " << i << " takes no typing";
+    typeField(form, field, text);
+  }
+  void typeField(KXCalculationViewController& form,
+                 const std::shared_ptr<platform::ui::TextField>& field, const char* text) {
+    reveal(form, field);
+    field->setText("");
+    ASSERT_TRUE(driver.typeInto(field, text) && driver.pressReturn()) << text;
+    driver.settle();
+  }
+  // Taps a row of choices and takes the one named from its pick list.
+  void choose(KXCalculationViewController& form, const platform::ui::ViewPtr& opener,
+              const std::string& value) {
+    ASSERT_TRUE(opener);
+    reveal(form, opener);
+    ASSERT_TRUE(driver.tap(opener)) << value;
+    driver.settle();
+    auto panel = form.pickList();
+    ASSERT_TRUE(panel) << "no pick list for " << value;
+    const auto& options = form.newvalueList();
+    int chosen = -1;
+    for (size_t k = 0; k < options.size(); ++k)
+      if (options[k]->value == value) chosen = static_cast<int>(k);
+    ASSERT_GE(chosen, 0) << value << " is not offered";
+    panel->didSelectRowAtIndexPath(*panel->listView(), {0, chosen});
+    driver.settle();
+  }
+  void calculate(KXCalculationViewController& form, const platform::ui::ViewPtr& button) {
+    reveal(form, button);
+    ASSERT_TRUE(driver.tap(button));
+    settleRequests();
+    driver.settle();
+  }
+  // The trial form filled in as a person fills it and calculated.
+  void fillTrial() {
+    auto form = std::dynamic_pointer_cast<KXCalculationViewController>(topOfStack());
+    ASSERT_TRUE(form) << "no trial form";
+    typeRow(*form, 0, "30");
+    choose(*form, form->row(1), "女");
+    choose(*form, form->row(2), "30年");
+    choose(*form, form->row(3), "20年交");
+    typeRow(*form, 4, "100000");
+    calculate(*form, form->calculateButton());
+    EXPECT_TRUE(driver.find<KXBuildResultView>()) << "no trial result";
+  }
+  // Scrolls the form so that the view shows, as a person would.
+  void reveal(KXCalculationViewController& form, const platform::ui::ViewPtr& view) {
+    const auto inScroll = view->convertRect(view->bounds(), form.scrObj().get());
+    const double visible = form.scrObj()->bounds().height();
+    if (inScroll.y() < form.scrObj()->contentOffset().y ||
+        inScroll.maxY() > form.scrObj()->contentOffset().y + visible)
+      form.scrObj()->setContentOffset({0, std::max(0.0, inScroll.maxY() - visible)});
+    driver.settle();
   }
   void tapAndSettle(std::string_view text) {
     EXPECT_TRUE(driver.tapText(text)) << text;
@@ -201,6 +264,14 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
          settleRequests();
          driver.settle();
          EXPECT_TRUE(ClickImage::currentViewerRoot()) << "the viewer did not open";
+       }},
+      {"trial result",
+       "KXCalculationViewController",
+       [this] { fillTrial(); },
+       true,
+       {},
+       [] {
+         return nlohmann::json{{"productId", 30412}, {"productName", "安康终身重大疾病保险"}};
        }},
       {"feedback result", "HuiFangFanKuiViewController",
        [this] { tapAndSettle("待回访专员联系客户"); }},
