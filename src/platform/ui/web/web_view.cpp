@@ -622,8 +622,10 @@ void WebView::resourceArrived(const std::string& url, Kind kind,
 // read them. Each stays pending until then.
 void WebView::boundNextSheet() {
   while (!boundingSheet_ && !sheetsToBound_.empty()) {
-    auto [url, body] = std::move(sheetsToBound_.front());
+    auto next = std::move(sheetsToBound_.front());
     sheetsToBound_.pop_front();
+    std::string url = std::move(next.first);
+    auto body = std::move(next.second);
     if (!pending_.count(url)) continue;  // its load is over
     if (styleBytesKept_ >= kMaxStyleBytesKept) {
       sheetRefused(url);
