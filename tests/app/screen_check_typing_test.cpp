@@ -61,6 +61,8 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
          tapAndSettle("缴费查询");
          typeInto("policyField", "8861002026");
        }},
+      {"new password typed", "ChangePasswordViewControoler",
+       [this] { typeInto("newField", "abc12345"); }},
       {"feedback typed", "FeedbackViewController",
        [this] { typeInto("feedContentView", "保全变更的进度能否在列表里显示"); }},
       {"SMS code typed", "ConfirmPaymentController",
@@ -189,12 +191,6 @@ const std::vector<std::string> kPendingWhileEdited = {
     "daiMaTF is edited",
     "CalendarDatePickerViewController (a field edited at 480 pt): UnderKeyboard "
     "CalendarDatePickerViewController \"确定\": the keyboard lies over it while \"2026\" is edited",
-    "ChangePasswordViewControoler (a field edited at 480 pt): TextCovered "
-    "ChangePasswordViewControoler completeBut: only 79 % of its glyphs show: something lies over "
-    "them",
-    "ChangePasswordViewControoler (a field edited at 480 pt): UnderKeyboard "
-    "ChangePasswordViewControoler completeBut: the keyboard lies over it while originField is "
-    "edited",
     "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
     "ChengBaoStatusViewController \"不选择日期即不限制\": the keyboard lies over it while daiMaTF "
     "is edited",
