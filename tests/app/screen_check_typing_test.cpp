@@ -122,9 +122,12 @@ platform::ui::ViewPtr firstTypingField(platform::ui::TestDriver& driver) {
   return first;
 }
 
-// What the sweep below still finds, each line as the check words it. A line
-// that no longer occurs fails the sweep too: mended findings leave the list.
+// What the sweep below still finds, each line as the check words it, with
+// why it is still there. A line that no longer occurs fails the sweep too:
+// mended findings leave the list.
 const std::vector<std::string> kPendingWhileEdited = {
+    // The policy list's search field sits above the results: the rows under the
+    // keys are the list the person scrolls (by design).
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanDetailViewController \"承保日期\": the keyboard lies over it while searchTF is edited",
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
@@ -141,6 +144,9 @@ const std::vector<std::string> kPendingWhileEdited = {
     "BaoDanDetailViewController \"分配件\": the keyboard lies over it while searchTF is edited",
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanDetailViewController assignL: the keyboard lies over it while searchTF is edited",
+    // The payment list's search field sits above the results: the rows under
+    // the keys are the list the person scrolls (by design); the first row runs
+    // under the keys' edge.
     "BaoDanJiaoFeiViewController (a field edited at 480 pt): TextCovered "
     "BaoDanJiaoFeiViewController \"应缴日期\": only 69 % of its glyphs show: something lies over "
     "them",
@@ -181,6 +187,8 @@ const std::vector<std::string> kPendingWhileEdited = {
     "BaoDanJiaoFeiViewController \"实缴日期\": the keyboard lies over it while searchTF is edited",
     "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanJiaoFeiViewController \"实缴金额\": the keyboard lies over it while searchTF is edited",
+    // The payment inquiry: its notes under the form lie under the keys (texts
+    // only; the form and "查询" stay above).
     "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanSearchViewController \"提示:\": the keyboard lies over it while daiMaTF is edited",
     "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
@@ -189,8 +197,13 @@ const std::vector<std::string> kPendingWhileEdited = {
     "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanSearchViewController \"本人业务为本人签单的保单\": the keyboard lies over it while "
     "daiMaTF is edited",
+    // Not yet mended: the date picker's "确定" lies under the keys while its
+    // year is typed.
     "CalendarDatePickerViewController (a field edited at 480 pt): UnderKeyboard "
     "CalendarDatePickerViewController \"确定\": the keyboard lies over it while \"2026\" is edited",
+    // Not yet mended: the application inquiry's "查询" and its notes lie under
+    // the keys while the agent code is typed (the form is taller than the room
+    // the keys leave at 480 pt; it needs to scroll).
     "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
     "ChengBaoStatusViewController \"不选择日期即不限制\": the keyboard lies over it while daiMaTF "
     "is edited",
@@ -199,9 +212,13 @@ const std::vector<std::string> kPendingWhileEdited = {
     "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
     "ChengBaoStatusViewController \"可查询本人业务及关联业务的承保进度\": the keyboard lies over "
     "it while daiMaTF is edited",
+    // Not yet mended: the trial's buy bar stands at the screen's foot, under
+    // the keys (raising it means the form above it scrolls to the edited field).
     "DepositPremiumDetailViewController (a field edited at 480 pt): UnderKeyboard "
     "DepositPremiumDetailViewController buyBtn: the keyboard lies over it while touBaoNameTF is "
     "edited",
+    // The return-visit results' search field sits above its notes and list: the
+    // texts under the keys are read once the keys go (by design).
     "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
     "HuiFangResultViewController \"温馨提示\": the keyboard lies over it while searchTF is edited",
     "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
@@ -228,6 +245,8 @@ const std::vector<std::string> kPendingWhileEdited = {
     "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
     "HuiFangResultViewController \"以上结果以公司回访系统为准\": the keyboard lies over it while "
     "searchTF is edited",
+    // Not yet mended: the calculator's rows below the age, "计算" under the keys,
+    // and the keys' hide button drawn over "请选择缴费方式".
     "KXCalculationViewController (a field edited at 480 pt): PictureOverText (no screen) picture "
     "KeyboardNomarl: it is drawn over the text \"请选择缴费方式\"",
     "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
@@ -252,8 +271,9 @@ const std::vector<std::string> kPendingWhileEdited = {
     "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
     "KXCalculationViewController \"请选择职业\": the keyboard lies over it while \"18~65岁\" is "
     "edited",
-    "LoginViewController (a field edited at 480 pt): TextCovered LoginViewController \"苇澜人寿\": "
-    "its text does not show: something lies over it",
+    // Not yet mended: the new customer's "确 认" at the foot and the rows below
+    // the edited one lie under the keys (the table must end above a raised
+    // button and keep the rows the Tab key walks through).
     "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
     "Revision_AddCustomerController confirmBut: the keyboard lies over it while realName is edited",
     "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
