@@ -197,10 +197,6 @@ const std::vector<std::string> kPendingWhileEdited = {
     "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanSearchViewController \"本人业务为本人签单的保单\": the keyboard lies over it while "
     "daiMaTF is edited",
-    // Not yet mended: the date picker's "确定" lies under the keys while its
-    // year is typed.
-    "CalendarDatePickerViewController (a field edited at 480 pt): UnderKeyboard "
-    "CalendarDatePickerViewController \"确定\": the keyboard lies over it while \"2026\" is edited",
     // Not yet mended: the application inquiry's "查询" and its notes lie under
     // the keys while the agent code is typed (the form is taller than the room
     // the keys leave at 480 pt; it needs to scroll).
