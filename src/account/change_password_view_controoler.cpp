@@ -1,7 +1,10 @@
 #include "account/change_password_view_controoler.h"
 
+#include <array>
+
 #include "kit/alerts.h"
 #include "kit/form_parts.h"
+#include "kit/keyboard_room.h"
 #include "kit/look.h"
 #include "kit/more_special_field.h"
 #include "kit/weak_action.h"
@@ -22,13 +25,17 @@ void ChangePasswordViewControoler::viewDidLoad() {
   const double width = platform::ui::Screen::main().bounds().width();
 
   // The interface file's layout: a caption above each field, then the button.
-  originField_ =
-      kit::addCaptionedField(*root, 10, 10, width - 20, "原密码", "请输入原密码", "originField")
-          .field;
+  auto origin =
+      kit::addCaptionedField(*root, 10, kTop, width - 20, "原密码", "请输入原密码", "originField");
+  originField_ = origin.field;
+  originCaption_ = origin.caption;
   originField_->setSecureTextEntry(true);
-  newField_ =
-      kit::addCaptionedField(*root, 10, 88, width - 20, "新密码", "请输入新密码", "newField").field;
-  completeBut_ = kit::makePrimaryButton(Rect(10, 176, width - 20, 40), "完 成", "completeBut");
+  auto fresh = kit::addCaptionedField(*root, 10, kTop + kFieldStep, width - 20, "新密码",
+                                      "请输入新密码", "newField");
+  newField_ = fresh.field;
+  newCaption_ = fresh.caption;
+  completeBut_ = kit::makePrimaryButton(Rect(10, kButtonTop, width - 20, kButtonHeight), "完 成",
+                                        "completeBut");
   root->addSubview(completeBut_);
   auto self = sharedAs<ChangePasswordViewControoler>();
   completeBut_->addAction(platform::ui::kControlEventTouchUpInside,
@@ -68,6 +75,43 @@ void ChangePasswordViewControoler::changeEyeImage() {
 
 bool ChangePasswordViewControoler::textFieldShouldBeginEditing(platform::ui::TextField&) {
   return true;
+}
+
+void ChangePasswordViewControoler::textFieldDidBeginEditing(platform::ui::TextField&) {
+  fitForm(true);
+}
+
+void ChangePasswordViewControoler::textFieldDidEndEditing(platform::ui::TextField&) {
+  fitForm(false);
+}
+
+void ChangePasswordViewControoler::fitForm(bool keysUp) {
+  // While keys take the screen's bottom, "完 成" closes up under the new
+  // password and the form rises (by its top margin at most, never under the
+  // bar) so that both fields and the button stand above the keys, as they
+  // must on a 480-point screen.
+  double buttonTop = kButtonTop;
+  double lift = 0;
+  if (keysUp && kit::keyboardHeight() > 0) {
+    auto root = view();
+    const double formTop = root->convertRect(root->bounds(), nullptr).minY();
+    buttonTop = newField_->frame().height() + kTop + kFieldStep + 28 + kTightGap;
+    lift = kit::liftAboveKeyboard(formTop + buttonTop + kButtonHeight, kKeyboardGap, kTop);
+    if (lift <= 0) buttonTop = kButtonTop;
+  }
+  const double width = completeBut_->frame().width();
+  auto views =
+      std::array<platform::ui::ViewPtr, 4>{originCaption_, originField_, newCaption_, newField_};
+  const std::array<double, 4> tops = {kTop, kTop + 28, kTop + kFieldStep, kTop + kFieldStep + 28};
+  auto button = completeBut_;
+  platform::ui::View::animate(kMoveSeconds, [views, tops, button, width, buttonTop, lift] {
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      auto frame = views[i]->frame();
+      frame.origin.y = tops[i] - lift;
+      views[i]->setFrame(frame);
+    }
+    button->setFrame(Rect(10, buttonTop - lift, width, kButtonHeight));
+  });
 }
 
 void ChangePasswordViewControoler::completeChangePassword(platform::ui::Control&) {

@@ -7,6 +7,7 @@
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 
 // The password change ("修改密码"): the current and the new password sent
 // with "5030". A successful change shows a toast, returns to the More screen
@@ -22,6 +23,8 @@ class ChangePasswordViewControoler : public UINavigationExtends,
   // The eye: shows or hides the new password.
   void changeEyeImage();
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
+  void textFieldDidBeginEditing(platform::ui::TextField& field) override;
+  void textFieldDidEndEditing(platform::ui::TextField& field) override;
   // The button "完 成": checks and sends the change.
   void completeChangePassword(platform::ui::Control& sender);
 
@@ -34,7 +37,22 @@ class ChangePasswordViewControoler : public UINavigationExtends,
   void changed(const std::string& newPassword);
 
  private:
+  static constexpr double kTop = 10;
+  static constexpr double kFieldStep = 78;
+  static constexpr double kButtonTop = 176;
+  static constexpr double kButtonHeight = 40;
+  // Between the new password and "完 成" while the keys are up.
+  static constexpr double kTightGap = 6;
+  static constexpr double kKeyboardGap = 8;
+  static constexpr double kMoveSeconds = 0.25;
+
+  // The form laid out for keys up (closed up and raised as far as the
+  // keys need) or down (at rest).
+  void fitForm(bool keysUp);
+
   std::shared_ptr<MoreSpecialField> originField_;
+  std::shared_ptr<platform::ui::Label> originCaption_;
+  std::shared_ptr<platform::ui::Label> newCaption_;
   std::shared_ptr<MoreSpecialField> newField_;
   std::shared_ptr<platform::ui::Button> completeBut_;
   std::shared_ptr<platform::ui::ImageView> eye_;

@@ -111,6 +111,7 @@ void LoginViewController::layOut() {
   root->addSubview(loginBgObj_);
 
   auto name = std::make_shared<platform::ui::Label>(Rect(kSide, top - 60, width, 40));
+  brandName_ = name;
   name->setText("苇澜人寿");
   name->setFont(platform::ui::Font::boldSystemFont(26));
   name->setTextColor(Color::whiteColor());
@@ -184,6 +185,9 @@ void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField&) {
       kit::liftAboveKeyboard(loginsubmitObj_->frame().maxY(), kKeyboardGap,
                              usernameObj_->frame().y() - platform::ui::Screen::kStatusBarHeight);
   if (root->frame().y() == -lift) return;
+  // On a short screen the lift takes the company's name under the status
+  // bar: it gives way to the fields until the keys go.
+  brandName_->setHidden(brandName_->frame().y() - lift < platform::ui::Screen::kStatusBarHeight);
   const auto screen = platform::ui::Screen::main().bounds();
   platform::ui::View::beginAnimations(kResizeName);
   platform::ui::View::setAnimationDuration(kResizeSeconds);
@@ -207,6 +211,7 @@ void LoginViewController::returnKey() {
   if (!isViewLoaded()) return;
   auto root = view();
   const auto screen = platform::ui::Screen::main().bounds();
+  if (brandName_) brandName_->setHidden(false);
   platform::ui::View::beginAnimations(kResizeName);
   platform::ui::View::setAnimationDuration(kResizeSeconds);
   root->setFrame(Rect(0, 0, root->frame().width(), screen.height()));

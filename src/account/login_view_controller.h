@@ -8,6 +8,7 @@
 #include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 
 // The sign-in screen. Its view lies over the window while nobody is signed
@@ -64,6 +65,8 @@ class LoginViewController : public platform::ui::ViewController,
   void sendSignIn(const std::string& userName, const std::string& password, bool remember);
 
   std::shared_ptr<MYTextFiled> usernameObj_;
+  // "苇澜人寿" above the form.
+  std::shared_ptr<platform::ui::Label> brandName_;
   std::shared_ptr<MYTextFiled> passwordObj_;
   std::shared_ptr<platform::ui::Button> loginsubmitObj_;
   std::shared_ptr<platform::ui::Button> checkloginObj_;

@@ -3,6 +3,7 @@
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/keyboard_room.h"
 #include "kit/weak_action.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -26,6 +27,11 @@ constexpr double kPanelHeight = 250;
 constexpr double kRowTop = 24;
 constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 36;
+// The rows closed up while keys are up and "确定" would stand under them.
+constexpr double kTightRowTop = 14;
+constexpr double kTightRowPitch = 42;
+constexpr double kKeyboardGap = 8;
+constexpr double kMoveSeconds = 0.25;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -108,6 +114,39 @@ void CalendarDatePickerViewController::buildPanel() {
   longValideBut_->setHidden(true);
   baseView_->addSubview(longValideBut_);
   view()->addSubview(baseView_);
+  for (const auto& part : baseView_->subviews())
+    if (part != lightRedView_) restingFrames_.emplace_back(part, part->frame());
+}
+
+void CalendarDatePickerViewController::textFieldDidBeginEditing(TextField&) {
+  fitRows(true);
+}
+
+void CalendarDatePickerViewController::textFieldDidEndEditing(TextField&) {
+  fitRows(false);
+}
+
+void CalendarDatePickerViewController::fitRows(bool keysUp) {
+  // On a short screen the keys would cover "确定": the rows close up so that
+  // the fields and the buttons all stand above the keys.
+  bool tight = false;
+  if (keysUp && kit::keyboardHeight() > 0) {
+    const double restingBottom = kRowTop + 3 * kRowPitch + 10 + 40;
+    const double top = baseView_->convertRect(baseView_->bounds(), nullptr).minY();
+    tight = kit::liftAboveKeyboard(top + restingBottom, kKeyboardGap, restingBottom) > 0;
+  }
+  auto frames = restingFrames_;
+  platform::ui::View::animate(kMoveSeconds, [frames, tight] {
+    for (const auto& [part, resting] : frames) {
+      Rect frame = resting;
+      if (tight) {
+        const double row = (resting.y() - kRowTop) / kRowPitch;
+        frame.origin.y =
+            row < 2.5 ? kTightRowTop + row * kTightRowPitch : kTightRowTop + 3 * kTightRowPitch + 6;
+      }
+      part->setFrame(frame);
+    }
+  });
 }
 
 std::shared_ptr<TextField> CalendarDatePickerViewController::addRow(int index,

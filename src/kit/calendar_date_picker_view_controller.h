@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
@@ -66,6 +68,12 @@ class CalendarDatePickerViewController : public UINavigationExtends,
   }
 
  private:
+  void textFieldDidBeginEditing(platform::ui::TextField& field) override;
+  void textFieldDidEndEditing(platform::ui::TextField& field) override;
+  // The rows closed up (keys up on a short screen) or at rest.
+  void fitRows(bool keysUp);
+  // The panel's parts where they rest, the red line on top aside.
+  std::vector<std::pair<platform::ui::ViewPtr, platform::ui::Rect>> restingFrames_;
   void buildPanel();
   std::shared_ptr<platform::ui::TextField> addRow(int index, const std::string& caption, int addTag,
                                                   int subTag);
