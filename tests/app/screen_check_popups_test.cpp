@@ -13,6 +13,7 @@
 #include "kit/net_activity.h"
 #include "kit/popover_list_panel.h"
 #include "messages/message_list_screen.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/host_navigation.h"
@@ -25,11 +26,14 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/web/web_view.h"
+#include "premium/deposit_premium_detail_view_controller.h"
+#include "premium/deposit_premiun_result_view.h"
 #include "premium/kx_build_result_view.h"
 #include "premium/kx_calculation_view_controller.h"
 #include "premium/kx_inscuranbuild_view.h"
 #include "screen_check_table.h"
 #include "service/codec/json_values.h"
+#include "service/data/reference_models.h"
 #include "service/request/service_codes.h"
 
 namespace {
@@ -155,6 +159,38 @@ class PopUps : public apptest::ScreenCheckTable {
     calculate(*form, form->calculateButton());
     EXPECT_TRUE(driver.find<KXBuildResultView>()) << "no trial result";
   }
+  // The pre-collection form filled in for 王芳 as a person fills it and
+  // calculated: its result comes up over the form.
+  void fillPreCollection() {
+    auto form = std::dynamic_pointer_cast<DepositPremiumDetailViewController>(topOfStack());
+    ASSERT_TRUE(form) << "no pre-collection form";
+    typeField(*form, form->touBaoNameTF(), "王芳");
+    typeField(*form, form->touBaoCertiCodeTF(), "110105198503152321");
+    typeField(*form, form->touBaoMobileTF(), "13812345678");
+    reveal(*form, form->relationsBtn());
+    ASSERT_TRUE(driver.tap(form->relationsBtn()));
+    driver.settle();
+    ASSERT_TRUE(form->pickList()) << "no relation list";
+    form->pickList()->didSelectRowAtIndexPath(*form->pickList()->listView(), {0, 5});  // 本人
+    driver.settle();
+    choose(*form, form->row(2), "20年");
+    choose(*form, form->row(3), "趸交");
+    // The occupation as its picker hands it back.
+    form->row(5)->onclickviewTypeChoose();
+    driver.settle();
+    auto job = JobModel::model();
+    job->jobCode = "0001001";
+    job->jobName = "机关内勤";
+    platform::NotificationCenter::defaultCenter().post(KXInscuranbuildView::kJobChosen, job);
+    driver.settle();
+    form->navigationController()->popToViewController(form, false);
+    driver.settle();
+    typeRow(*form, 4, "100000");
+    calculate(*form, form->buyBtn());
+    EXPECT_TRUE(driver.findFirst([](const platform::ui::View& v) {
+      return dynamic_cast<const DepositPremiunResultView*>(&v) && v.isVisibleOnScreen();
+    })) << "no pre-collection result";
+  }
   // Scrolls the form so that the view shows, as a person would.
   void reveal(KXCalculationViewController& form, const platform::ui::ViewPtr& view) {
     const auto inScroll = view->convertRect(view->bounds(), form.scrObj().get());
@@ -272,6 +308,14 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
        {},
        [] {
          return nlohmann::json{{"productId", 30412}, {"productName", "安康终身重大疾病保险"}};
+       }},
+      {"pre-collection result",
+       "DepositPremiumDetailViewController",
+       [this] { fillPreCollection(); },
+       true,
+       {},
+       [] {
+         return nlohmann::json{{"productId", 11148}, {"productName", "稳盈两全保险(万能型)"}};
        }},
       {"feedback result", "HuiFangFanKuiViewController",
        [this] { tapAndSettle("待回访专员联系客户"); }},
