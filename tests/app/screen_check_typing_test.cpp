@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,13 @@ platform::ui::ViewPtr firstTypingField(platform::ui::TestDriver& driver) {
   return first;
 }
 
+// A finding as the sweep compares it: dates the demo data takes from the
+// day it runs on read "<date>", so the list holds on any day.
+std::string dayFree(const std::string& line) {
+  static const std::regex kDate(R"(\d{4}-\d{2}-\d{2})");
+  return std::regex_replace(line, kDate, "<date>");
+}
+
 // What the sweep below still finds, each line as the check words it, with
 // why it is still there. A line that no longer occurs fails the sweep too:
 // mended findings leave the list.
@@ -131,7 +139,7 @@ const std::vector<std::string> kPendingWhileEdited = {
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanDetailViewController \"承保日期\": the keyboard lies over it while searchTF is edited",
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"2026-12-15\": the keyboard lies over it while searchTF is edited",
+    "BaoDanDetailViewController \"<date>\": the keyboard lies over it while searchTF is edited",
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
     "BaoDanDetailViewController \"承保状态\": the keyboard lies over it while searchTF is edited",
     "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
@@ -317,13 +325,15 @@ TEST_F(Typing, EveryScreenWithAFieldReadsAndWorksWhileItIsEditedAt480) {
     AppUserSettings::resetForTesting();
   }
   EXPECT_GE(edited, 15) << "too few screens had a field edited";
+  for (auto& line : findings) line = dayFree(line);
+  std::vector<std::string> pending;
+  for (const auto& line : kPendingWhileEdited) pending.push_back(dayFree(line));
   std::vector<std::string> unexpected;
   for (const auto& line : findings)
-    if (std::find(kPendingWhileEdited.begin(), kPendingWhileEdited.end(), line) ==
-        kPendingWhileEdited.end())
+    if (std::find(pending.begin(), pending.end(), line) == pending.end())
       unexpected.push_back(line);
   std::vector<std::string> gone;
-  for (const auto& line : kPendingWhileEdited)
+  for (const auto& line : pending)
     if (std::find(findings.begin(), findings.end(), line) == findings.end()) gone.push_back(line);
   EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " new findings:\n" << joined(unexpected);
   EXPECT_TRUE(gone.empty()) << gone.size()
