@@ -9,11 +9,15 @@ int64_t countOf(SimDatabase& db, const std::string& sql, const std::vector<SqlVa
   return row ? integerOf((*row)[0]) : 0;
 }
 
-int64_t untypedCodes(SimDatabase& db, const char* column, const SqlValue& value, double since) {
-  return countOf(db,
-                 std::string("SELECT COUNT(*) FROM sms_outbox WHERE ") + column +
-                     " = ? AND typed_in = 0 AND sent_at > ?",
-                 {value, since});
+// Codes never typed in since then, where the condition holds (its "?" the
+// value).
+int64_t untypedCodes(SimDatabase& db, const std::string& condition, std::vector<SqlValue> values,
+                     double since) {
+  values.push_back(since);
+  return countOf(
+      db,
+      "SELECT COUNT(*) FROM sms_outbox WHERE " + condition + " AND typed_in = 0 AND sent_at > ?",
+      values);
 }
 
 int64_t wrongCodes(SimDatabase& db, int64_t policyId, double since) {
@@ -37,25 +41,41 @@ bool seedCodeBounds(SimDatabase& db) {
          db.execute("CREATE INDEX wrong_code_tries_policy ON wrong_code_tries (policy_id)");
 }
 
-std::string codeRefusal(SimDatabase& db, int64_t policyId, const std::string& certiCode,
-                        const std::string& mobile, double now) {
+bool seedCodeAllowances(SimDatabase& db) {
+  // Codes sent before were asked for by no agent the holder confirmed.
+  return db.execute("ALTER TABLE sms_outbox ADD COLUMN agent_id INTEGER NOT NULL DEFAULT 0") &&
+         db.execute("ALTER TABLE sms_outbox ADD COLUMN stranger INTEGER NOT NULL DEFAULT 1") &&
+         db.execute("CREATE INDEX sms_outbox_agent ON sms_outbox (agent_id)");
+}
+
+std::string codeRefusal(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
+                        const std::string& certiCode, const std::string& mobile, double now) {
   const double since = now - kCodeWindowSeconds;
   if (policyId != 0 && wrongCodes(db, policyId, since) >= kWrongCodesPerWindow)
     return kTooManyWrongCodes;
-  if ((policyId != 0 && untypedCodes(db, "policy_id", policyId, since) >= kCodesPerWindow) ||
-      untypedCodes(db, "certi_code", certiCode, since) >= kCodesPerWindow ||
-      untypedCodes(db, "mobile", mobile, since) >= kCodesPerWindow)
+  const SqlValue agent = asker.agentId;
+  const bool spent =
+      (policyId != 0 && untypedCodes(db, "policy_id = ?", {policyId}, since) >= kCodesPerWindow) ||
+      untypedCodes(db, "agent_id = ? AND certi_code = ?", {agent, certiCode}, since) >=
+          kCodesPerWindow ||
+      untypedCodes(db, "agent_id = ? AND mobile = ?", {agent, mobile}, since) >= kCodesPerWindow;
+  if (spent) return kTooManyCodes;
+  if (!asker.confirmed &&
+      (untypedCodes(db, "stranger = 1 AND certi_code = ?", {certiCode}, since) >=
+           kStrangerCodesPerWindow ||
+       untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile}, since) >= kStrangerCodesPerWindow))
     return kTooManyCodes;
   return "";
 }
 
-bool recordSentCode(SimDatabase& db, int64_t policyId, const std::string& certiCode,
-                    const std::string& mobile, const std::string& code, double now,
-                    const std::string& clockText) {
+bool recordSentCode(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
+                    const std::string& certiCode, const std::string& mobile,
+                    const std::string& code, double now, const std::string& clockText) {
   return db.execute(
-      "INSERT INTO sms_outbox (mobile, code, policy_id, time, sent_at, certi_code)"
-      " VALUES (?,?,?,?,?,?)",
-      {mobile, code, policyId, clockText, now, certiCode});
+      "INSERT INTO sms_outbox (mobile, code, policy_id, time, sent_at, certi_code, agent_id,"
+      " stranger) VALUES (?,?,?,?,?,?,?,?)",
+      {mobile, code, policyId, clockText, now, certiCode, asker.agentId,
+       int64_t{asker.confirmed ? 0 : 1}});
 }
 
 CodeCheck checkTypedCode(SimDatabase& db, int64_t policyId, const std::string& typed,

@@ -6,16 +6,21 @@
 #include "sim_database.h"
 
 // How many payment codes go out and how many wrong ones are tried, as a
-// bank bounds them: in any hour, at most five codes that were never typed
-// in for one application, for one holder (whichever agent asks) and for one
-// mobile, and at most five wrong codes for one application, whichever code
-// they were meant for; past that the application is locked until the hour
-// has gone. A code typed in right no longer counts: it reached someone who
-// wanted it.
+// bank bounds them. In any hour, counting only codes that were never typed
+// in (a code typed in right reached someone who wanted it):
+// - at most five for one application;
+// - each agent his own five for one holder and five for one mobile: what
+//   one agent spends takes nothing from another;
+// - for agents the holder has not confirmed, ten together for one holder and
+//   ten for one mobile: a ceiling two strangers' worth high, so that no one
+//   stranger reaches it, and that never touches an agent she has confirmed;
+// - at most five wrong codes for one application, whichever code they were
+//   meant for; past that the application is locked until the hour has gone.
 namespace agentsim {
 
 inline constexpr double kCodeWindowSeconds = 3600;
 inline constexpr int64_t kCodesPerWindow = 5;
+inline constexpr int64_t kStrangerCodesPerWindow = 2 * kCodesPerWindow;
 inline constexpr int64_t kWrongCodesPerWindow = 5;
 inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
 inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";
@@ -23,16 +28,25 @@ inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,�
 // Seed step: when each code went out, for which holder, whether it was
 // typed in, and the wrong codes tried.
 bool seedCodeBounds(SimDatabase& db);
+// Seed step: which agent asked for each code, and whether the holder had
+// confirmed him.
+bool seedCodeAllowances(SimDatabase& db);
+
+// Who asks for a code: the agent, and whether the holder has confirmed him.
+struct CodeAsker {
+  int64_t agentId = 0;
+  bool confirmed = false;
+};
 
 // Why no code may go out now for the application (0: a new one), the
-// holder and the mobile; "" when one may.
-std::string codeRefusal(SimDatabase& db, int64_t policyId, const std::string& certiCode,
-                        const std::string& mobile, double now);
+// holder and the mobile to that agent; "" when one may.
+std::string codeRefusal(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
+                        const std::string& certiCode, const std::string& mobile, double now);
 
 // Keeps a sent code in the outbox ("/_sim/sms").
-bool recordSentCode(SimDatabase& db, int64_t policyId, const std::string& certiCode,
-                    const std::string& mobile, const std::string& code, double now,
-                    const std::string& clockText);
+bool recordSentCode(SimDatabase& db, const CodeAsker& asker, int64_t policyId,
+                    const std::string& certiCode, const std::string& mobile,
+                    const std::string& code, double now, const std::string& clockText);
 
 enum class CodeCheck { kRight, kWrong, kLocked };
 // Checks a typed code against the application's latest one: locked when

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "code_bounds.h"
+#include "holder_accounts.h"
 #include "money.h"
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
@@ -161,6 +162,7 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
   const std::string key = applicationKey(application);
   const std::string code = sixDigits();
   const double sentAt = epochTime();
+  const CodeAsker asker{agentId, holderConfirmed(db, agentId, certiCode)};
   CodeRequest request;
   const bool ok = db.transaction([&] {
     // The same application still waiting for its payment (or after a failed
@@ -176,7 +178,7 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
           " AND state = 'pending' ORDER BY policy_id DESC LIMIT 1",
           {agentId, certiCode});
     const int64_t existing = waiting ? integerOf((*waiting)[0]) : 0;
-    request.refusal = codeRefusal(db, existing, certiCode, codeMobile, sentAt);
+    request.refusal = codeRefusal(db, asker, existing, certiCode, codeMobile, sentAt);
     if (!request.refusal.empty()) return false;
     int64_t id = existing;
     if (existing != 0) {
@@ -201,7 +203,7 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
                        sendCode, clockText(sentAt), account, key}))
         return false;
     }
-    if (!recordSentCode(db, id, certiCode, codeMobile, code, sentAt, clockText(sentAt)))
+    if (!recordSentCode(db, asker, id, certiCode, codeMobile, code, sentAt, clockText(sentAt)))
       return false;
     request.policyId = id;
     return true;

@@ -66,6 +66,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"code_bounds", seedCodeBounds},
       {"person_favourites", seedPersonFavourites},
       {"real_dividends", seedRealDividends},
+      {"code_allowances", seedCodeAllowances},
   };
   return steps;
 }

@@ -288,14 +288,16 @@ TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplicat
   EXPECT_EQ(listed(kAgent01), before + 2);
 }
 
-// Codes that were never typed in are bounded per application, per holder
-// (whichever agent asks) and per mobile: five in an hour, then the server's
+// Codes never typed in are bounded per application, per agent and holder,
+// per agent and mobile (five in an hour), and for the agents a holder has
+// not confirmed, per holder and per mobile together (ten): then the server's
 // refusal, and one pending application however often the premium changes.
 TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobile) {
   struct Flood {
     const char* what;
     std::function<std::pair<DemoCaller, json>(int)> request;
     std::string mobile;  // where the codes go
+    int allowed;         // codes that go out in the hour
   };
   const Flood floods[] = {
       {"one agent, the premium changed each time",
@@ -303,19 +305,26 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          return std::pair{kAgent02,
                           application("王芳", kWang, "13700000001", "", std::to_string(1000 + i))};
        },
-       kWangMobile},
-      {"one holder, several agents",
+       kWangMobile, 5},
+      {"one holder, several strangers",
        [](int i) {
          const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
          return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
        },
-       kWangMobile},
+       kWangMobile, 10},
       {"one mobile, holders made up",
        [](int i) {
          return std::pair{kAgent02,
                           application("某人", madeUpIdentity(200 + i), "13700000009", "")};
        },
-       "13700000009"},
+       "13700000009", 5},
+      {"one mobile, holders made up, several strangers",
+       [](int i) {
+         const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
+         return std::pair{agents[i % 3],
+                          application("某人", madeUpIdentity(300 + i), "13700000008", "")};
+       },
+       "13700000008", 10},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.what);
@@ -323,10 +332,11 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
     const size_t sent = codesSentTo(flood.mobile);
     const size_t cards = listed(kAgent02);
     std::set<std::string> policies;
-    for (int i = 0; i < 8; ++i) {
+    const int asked = flood.allowed + 3;
+    for (int i = 0; i < asked; ++i) {
       const auto [who, body] = flood.request(i);
       const json answer = call("5085", body, who);
-      if (i < 5) {
+      if (i < flood.allowed) {
         ASSERT_EQ(answer["code"], 200) << i << answer.dump();
         if (std::string(who.userId) == kAgent02.userId)
           policies.insert(answer.value("policyId", ""));
@@ -335,16 +345,44 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
         EXPECT_EQ(answer["message"], kTooManyCodes) << i;
       }
     }
-    EXPECT_EQ(codesSentTo(flood.mobile), sent + 5);
+    EXPECT_EQ(codesSentTo(flood.mobile), sent + static_cast<size_t>(flood.allowed));
     if (std::string(flood.what).starts_with("one agent")) {
       EXPECT_EQ(policies.size(), 1u) << "the changed application replaces the pending one";
       EXPECT_LE(listed(kAgent02), cards + 1);
     }
     // An hour on, a code goes out again.
     nextHour();
-    const auto [who, body] = flood.request(8);
+    const auto [who, body] = flood.request(asked);
     EXPECT_EQ(call("5085", body, who)["code"], 200);
   }
+}
+
+// Strangers who flood a holder spend their own codes and the strangers'
+// ceiling, never the codes of the agent she has confirmed: he still gets
+// his at once, and his own five are his alone.
+TEST_F(AgentSimPayments, AStrangersFloodLeavesTheConfirmedAgentHisCodes) {
+  const DemoCaller strangers[] = {kAgent02, kAgent03, kAgent04};
+  size_t refused = 0;
+  for (const auto& stranger : strangers)
+    for (int i = 0; i < 6; ++i) {
+      const json answer = call("5085", application("王芳", kWang, "13700000001", ""), stranger);
+      if (answer["code"] == 201) {
+        EXPECT_EQ(answer["message"], kTooManyCodes);
+        ++refused;
+      }
+    }
+  EXPECT_EQ(refused, 18u - 10u) << "ten codes for the strangers together";
+
+  const size_t before = codesSentTo(kWangMobile);
+  for (int i = 0; i < 5; ++i) {
+    const json own = call("5085", application("王芳", kWang, "13700000001", ""), kAgent01);
+    ASSERT_EQ(own["code"], 200) << i << own.dump();
+    EXPECT_EQ(latestSms(own["policyId"]).value("mobile", ""), kWangMobile);
+  }
+  EXPECT_EQ(codesSentTo(kWangMobile), before + 5);
+  EXPECT_EQ(call("5085", application("王芳", kWang, "13700000001", ""), kAgent01)["message"],
+            kTooManyCodes)
+      << "his own allowance ends at five";
 }
 
 // A holder who types the code that reached her mobile on file confirms the
