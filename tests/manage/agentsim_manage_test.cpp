@@ -1,7 +1,10 @@
 // agentsim's commission and team answers, spoken to as the application does.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <map>
 
 #include "manage/local_date.h"
 #include "platform/foundation/run_loop.h"
@@ -13,6 +16,7 @@
 namespace simtest {
 namespace {
 
+using managetest::lastMonth;
 using managetest::thisMonth;
 using managetest::thisYear;
 
@@ -45,10 +49,11 @@ TEST_F(AgentSimManage, OwnCommissionHasTheFiguresAndTwelveMonths) {
   const auto answer = ask("5095", {{"month", nullptr}});
   ASSERT_EQ(answer["code"], 200);
   EXPECT_DOUBLE_EQ(answer["salaryPayable"].get<double>(), 8650.5);
-  EXPECT_DOUBLE_EQ(answer["salaryActual"].get<double>(), 7920.35);
+  EXPECT_DOUBLE_EQ(answer["salaryActual"].get<double>(), 7949.08);
+  // The twelve months paid, up to last month.
   ASSERT_EQ(answer["abl"].size(), 12u);
-  EXPECT_EQ(answer["abl"][0]["month"], "1月");
-  EXPECT_EQ(answer["abl"][11]["month"], "12月");
+  EXPECT_EQ(answer["abl"][0]["month"], std::to_string(thisMonth()) + "月");
+  EXPECT_EQ(answer["abl"][11]["month"], std::to_string(lastMonth().month) + "月");
   for (const auto& month : answer["abl"])
     EXPECT_NEAR(month["totalCommission"].get<double>(),
                 month["monthCommissionOffline"].get<double>() +
@@ -78,12 +83,14 @@ TEST_F(AgentSimManage, TeamCommissionOnlyForTheCallersTree) {
 }
 
 TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
+  // This year: the months before the one under way, newest first.
   const auto current = ask("5090", {{"year", std::to_string(thisYear())}});
   ASSERT_EQ(current["code"], 200);
   const auto& list = current["commissionList"];
-  ASSERT_EQ(list.size(), static_cast<size_t>(thisMonth()));
-  EXPECT_EQ(list[0]["moth"], std::to_string(thisMonth())) << "newest first";
-  for (const auto& payout : list) {
+  ASSERT_EQ(list.size(), static_cast<size_t>(thisMonth() - 1));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& payout = list[i];
+    EXPECT_EQ(payout["moth"], std::to_string(thisMonth() - 1 - static_cast<int>(i)));
     EXPECT_EQ(payout["year"], std::to_string(thisYear()));
     for (const char* key : {"actualSal", "addDBen", "addPBen", "cityTax", "manageBen", "moth",
                             "planSal", "salaryAcc", "salaryDate", "salesTax", "tax", "year"})
@@ -93,24 +100,97 @@ TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
   ASSERT_EQ(last["commissionList"].size(), 12u);
   const auto& june = last["commissionList"][6];
   EXPECT_EQ(june["moth"], "6");
-  EXPECT_EQ(june["planSal"], "8650.50");
-  EXPECT_EQ(june["salaryDate"], std::to_string(thisYear() - 1) + "-07-10");
+  EXPECT_EQ(june["salaryDate"], std::to_string(thisYear() - 1) + "-07-01");
   EXPECT_EQ(june["salaryAcc"], "工商银行 6222****0316");
   EXPECT_TRUE(ask("5090", {{"year", std::to_string(thisYear() - 2)}})["commissionList"].empty());
   EXPECT_EQ(ask("5090", {{"year", "20x5"}})["code"], 201);
 }
 
+// The figures agree wherever they show: last month's payable and paid are
+// last month's card, its summary rows and its page; the trend's months are
+// the cards' payable; no card is paid on a day still to come, and the month
+// under way has none.
+TEST_F(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
+  char today[16];
+  const std::tm now = managetest::localNow();
+  std::strftime(today, sizeof today, "%Y-%m-%d", &now);
+  const auto paid = lastMonth();
+  for (const auto& [userId, password] : std::vector<std::pair<std::string, std::string>>{
+           {"1024", "123456"}, {"4300000000123", "654321"}}) {
+    SCOPED_TRACE(userId);
+    const auto own = ask("5095", {{"month", nullptr}}, userId, password);
+    ASSERT_EQ(own["code"], 200);
+    std::map<std::string, nlohmann::json> cards;  // by "yyyy-M"
+    for (const int year : {thisYear() - 1, thisYear()}) {
+      const auto answer = ask("5090", {{"year", std::to_string(year)}}, userId, password);
+      for (const auto& card : answer["commissionList"]) {
+        EXPECT_LE(card["salaryDate"].get<std::string>(), std::string(today)) << card.dump();
+        EXPECT_FALSE(year == thisYear() && card["moth"] == std::to_string(thisMonth()))
+            << "the month under way is not paid yet";
+        cards[card["year"].get<std::string>() + "-" + card["moth"].get<std::string>()] = card;
+      }
+    }
+    const std::string key = std::to_string(paid.year) + "-" + std::to_string(paid.month);
+    ASSERT_TRUE(cards.count(key)) << key;
+    const auto& card = cards[key];
+    char payable[32], actual[32];
+    std::snprintf(payable, sizeof payable, "%.2f", own["salaryPayable"].get<double>());
+    std::snprintf(actual, sizeof actual, "%.2f", own["salaryActual"].get<double>());
+    EXPECT_EQ(card["planSal"], payable);
+    EXPECT_EQ(card["actualSal"], actual);
+    // Paid is payable less the taxes, to the fen.
+    auto fen = [](const nlohmann::json& text) {
+      return std::llround(std::stod(text.get<std::string>()) * 100);
+    };
+    EXPECT_EQ(fen(card["actualSal"]), fen(card["planSal"]) - fen(card["tax"]) -
+                                          fen(card["salesTax"]) - fen(card["cityTax"]));
+    // The trend's months are cards, the last of them last month.
+    const auto& abl = own["abl"];
+    ASSERT_EQ(abl.size(), 12u);
+    auto when = managetest::PaidMonth{paid.year, paid.month};
+    for (int i = 11; i >= 0; --i, when = managetest::monthBefore(when)) {
+      const std::string month = std::to_string(when.year) + "-" + std::to_string(when.month);
+      ASSERT_TRUE(cards.count(month)) << month;
+      EXPECT_EQ(abl[static_cast<size_t>(i)]["month"], std::to_string(when.month) + "月");
+      char total[32];
+      std::snprintf(total, sizeof total, "%.2f",
+                    abl[static_cast<size_t>(i)]["totalCommission"].get<double>());
+      EXPECT_EQ(cards[month]["planSal"], total) << month;
+    }
+    if (userId != "1024") continue;
+    // The month's summary rows (agent01's own only).
+    const auto rows = ask("5051", {{"month", paid.text()}, {"agentId", userId}}, userId,
+                          password)["rowGroup"][0]["rows"];
+    std::map<std::string, nlohmann::json> byName;
+    for (const auto& row : rows) byName[row["rowName"]] = row["rowValue"];
+    EXPECT_EQ(byName["应发佣金"], card["planSal"]);
+    EXPECT_EQ(byName["实发佣金"], card["actualSal"]);
+    EXPECT_EQ(byName["发放日期"], card["salaryDate"]);
+    // The month under way has no page of figures.
+    const std::string digest = service::md5Hex(password, false);
+    EXPECT_NE(page("/vek/servlet/commissionDetailV1?encryptpwd=" + digest + "&agentId=" + userId +
+                   "&year=" + std::to_string(thisYear()) + "&month=" + std::to_string(thisMonth()))
+                  .find("本月无佣金发放记录"),
+              std::string::npos);
+  }
+}
+
 TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
   const std::string digest = service::md5Hex("123456", false);
-  const std::string year = std::to_string(thisYear() - 1);
+  const std::string year = std::to_string(lastMonth().year);
+  const std::string month = std::to_string(lastMonth().month);
   const std::string good = page("/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
-                                "&agentId=1024&year=" + year + "&month=6");
+                                "&agentId=1024&year=" + year + "&month=" + month);
   EXPECT_NE(good.find("8650.50"), std::string::npos) << good;
-  EXPECT_NE(good.find("month=5"), std::string::npos) << "links to the month before";
+  const auto before = managetest::monthBefore(lastMonth());
+  EXPECT_NE(good.find("year=" + std::to_string(before.year) +
+                      "&month=" + std::to_string(before.month) + "\""),
+            std::string::npos)
+      << "links to the month before";
   for (const std::string& bad :
        {"encryptpwd=" + service::md5Hex("123456", true) + "&agentId=1024",
         "encryptpwd=" + digest + "&agentId=3001", std::string("agentId=1024")})
-    EXPECT_NE(page("/vek/servlet/commissionDetailV1?" + bad + "&year=" + year + "&month=6")
+    EXPECT_NE(page("/vek/servlet/commissionDetailV1?" + bad + "&year=" + year + "&month=" + month)
                   .find("验证失败"),
               std::string::npos)
         << bad;
@@ -118,11 +198,11 @@ TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
   // A password change moves the key along.
   ASSERT_EQ(ask("5030", {{"oldPassWord", "123456"}, {"newPassWord", "abc123"}})["code"], 200);
   EXPECT_NE(page("/vek/servlet/commissionDetailV1?encryptpwd=" + digest +
-                 "&agentId=1024&year=" + year + "&month=6")
+                 "&agentId=1024&year=" + year + "&month=" + month)
                 .find("验证失败"),
             std::string::npos);
   EXPECT_NE(page("/vek/servlet/commissionDetailV1?encryptpwd=" + service::md5Hex("abc123", false) +
-                 "&agentId=1024&year=" + year + "&month=6")
+                 "&agentId=1024&year=" + year + "&month=" + month)
                 .find("8650.50"),
             std::string::npos);
   // The suite's later cases sign in with the first password.
@@ -183,7 +263,7 @@ TEST_F(AgentSimManage, AMembersPerformance) {
 }
 
 TEST_F(AgentSimManage, AMonthsSummaryRowsOnlyForTheCallersOwnId) {
-  const std::string month = std::to_string(thisYear() - 1) + "-06";
+  const std::string month = lastMonth().text();
   const auto answer = ask("5051", {{"month", month}, {"agentId", "1024"}});
   ASSERT_EQ(answer["code"], 200);
   EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 namespace managetest {
 
@@ -17,6 +18,22 @@ inline int thisYear() {
 }
 inline int thisMonth() {
   return localNow().tm_mon + 1;
+}
+
+// The last month paid: the one before the month under way.
+struct PaidMonth {
+  int year;
+  int month;
+  // "yyyy-MM"
+  std::string text() const {
+    return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
+  }
+};
+inline PaidMonth lastMonth() {
+  return thisMonth() == 1 ? PaidMonth{thisYear() - 1, 12} : PaidMonth{thisYear(), thisMonth() - 1};
+}
+inline PaidMonth monthBefore(PaidMonth when) {
+  return when.month == 1 ? PaidMonth{when.year - 1, 12} : PaidMonth{when.year, when.month - 1};
 }
 
 }  // namespace managetest

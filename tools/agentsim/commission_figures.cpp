@@ -1,8 +1,10 @@
 #include "commission_figures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
+#include "sim_clock.h"
 #include "sim_constants.h"
 
 namespace agentsim {
@@ -10,6 +12,8 @@ namespace agentsim {
 namespace {
 
 constexpr int64_t kAgent04 = 5002;  // no figures
+// agent01's last month, the figure the commission screen opens on.
+constexpr double kAgent01LastMonth = 8650.5;
 
 std::string amountText(double value) {
   char text[32];
@@ -17,8 +21,12 @@ std::string amountText(double value) {
   return text;
 }
 
+double toFen(double value) {
+  return std::round(value * 100) / 100;
+}
+
 std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(simEpochSeconds());
   std::tm parts{};
   localtime_r(&now, &parts);
   return parts;
@@ -27,6 +35,51 @@ std::tm localNow() {
 // A figure that differs from agent to agent and month to month.
 double spread(int64_t agentId, int month) {
   return static_cast<double>((agentId * 37 + month * 113) % 1500);
+}
+
+struct YearMonth {
+  int year;
+  int month;
+};
+
+YearMonth monthBefore(YearMonth when) {
+  return when.month == 1 ? YearMonth{when.year - 1, 12} : YearMonth{when.year, when.month - 1};
+}
+
+YearMonth lastMonth() {
+  return monthBefore({currentYear(), currentMonth()});
+}
+
+// A month that has been paid: any month before the one under way, back to
+// the start of last year.
+bool paidMonth(int year, int month) {
+  const int thisYear = currentYear();
+  if (month < 1 || month > 12) return false;
+  if (year == thisYear) return month < currentMonth();
+  return year == thisYear - 1;
+}
+
+// One month's payout, the amounts to the fen: what is paid is what is
+// payable less the taxes.
+struct Payout {
+  double planned = 0;
+  double tax = 0;
+  double salesTax = 0;
+  double cityTax = 0;
+  double actual = 0;
+};
+
+Payout payoutFigures(int64_t agentId, int year, int month) {
+  const YearMonth last = lastMonth();
+  Payout p;
+  p.planned = agentId == kAgent01 && year == last.year && month == last.month
+                  ? kAgent01LastMonth
+                  : toFen(6000 + spread(agentId, month + year % 10) * 2 + month * 10.25);
+  p.tax = toFen(p.planned * 0.0477);
+  p.salesTax = toFen(p.planned * 0.0312);
+  p.cityTax = toFen(p.salesTax * 0.07);
+  p.actual = toFen(p.planned - p.tax - p.salesTax - p.cityTax);
+  return p;
 }
 
 }  // namespace
@@ -45,57 +98,53 @@ bool hasCommissionFigures(int64_t agentId) {
 
 double salaryPayable(int64_t agentId) {
   if (!hasCommissionFigures(agentId)) return 0;
-  if (agentId == kAgent01) return 8650.5;
-  return 3000 + spread(agentId, 0) * 3 + 0.5;
+  const YearMonth last = lastMonth();
+  return payoutFigures(agentId, last.year, last.month).planned;
 }
 
 double salaryActual(int64_t agentId) {
   if (!hasCommissionFigures(agentId)) return 0;
-  if (agentId == kAgent01) return 7920.35;
-  return salaryPayable(agentId) * 0.9;
+  const YearMonth last = lastMonth();
+  return payoutFigures(agentId, last.year, last.month).actual;
 }
 
 nlohmann::json commissionTrend(int64_t agentId) {
+  // The twelve months paid, oldest first: each month's total is its payable
+  // commission, of which about a sixth came online.
   nlohmann::json abl = nlohmann::json::array();
-  for (int month = 1; month <= 12; ++month) {
-    const double offline = 4200 + 310 * month + spread(agentId, month) + 0.5;
-    const double online = 850 + 95 * month + spread(agentId, month) / 4 + 0.25;
-    abl.push_back({{"month", std::to_string(month) + "月"},
-                   {"monthCommissionOffline", offline},
+  YearMonth when = lastMonth();
+  for (int i = 0; i < 11; ++i) when = monthBefore(when);
+  for (int i = 0; i < 12; ++i) {
+    const double total = payoutFigures(agentId, when.year, when.month).planned;
+    const double online = toFen(total * (0.14 + spread(agentId, when.month) / 50000));
+    abl.push_back({{"month", std::to_string(when.month) + "月"},
+                   {"monthCommissionOffline", toFen(total - online)},
                    {"monthCommissionOnline", online},
-                   {"totalCommission", offline + online}});
+                   {"totalCommission", total}});
+    when = when.month == 12 ? YearMonth{when.year + 1, 1} : YearMonth{when.year, when.month + 1};
   }
   return abl;
 }
 
 std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month) {
-  const int thisYear = currentYear();
-  if (!hasCommissionFigures(agentId) || month < 1 || month > 12) return std::nullopt;
-  if (year != thisYear && year != thisYear - 1) return std::nullopt;
-  if (year == thisYear && month > currentMonth()) return std::nullopt;
-  // agent01's June payouts are the figures of the commission screen.
-  const double planned = month == 6 && agentId == kAgent01
-                             ? 8650.5
-                             : 6000 + spread(agentId, month + year % 10) * 2 + month * 10.25;
-  const double tax = planned * 0.0477;
-  const double salesTax = planned * 0.0312;
-  const double cityTax = salesTax * 0.07;
-  const double actual = planned - tax - salesTax - cityTax;
+  if (!hasCommissionFigures(agentId) || !paidMonth(year, month)) return std::nullopt;
+  const Payout p = payoutFigures(agentId, year, month);
+  // Paid on the first day of the month after: never a day still to come.
   const int payYear = month == 12 ? year + 1 : year;
   const int payMonth = month == 12 ? 1 : month + 1;
   char date[32];
-  std::snprintf(date, sizeof date, "%04d-%02d-10", payYear, payMonth);
-  return nlohmann::json{{"actualSal", amountText(actual)},
+  std::snprintf(date, sizeof date, "%04d-%02d-01", payYear, payMonth);
+  return nlohmann::json{{"actualSal", amountText(p.actual)},
                         {"addDBen", amountText(120 + month * 5)},
                         {"addPBen", amountText(80 + month * 3)},
-                        {"cityTax", amountText(cityTax)},
-                        {"manageBen", amountText(planned * 0.05)},
+                        {"cityTax", amountText(p.cityTax)},
+                        {"manageBen", amountText(toFen(p.planned * 0.05))},
                         {"moth", std::to_string(month)},
-                        {"planSal", amountText(planned)},
+                        {"planSal", amountText(p.planned)},
                         {"salaryAcc", "工商银行 6222****0316"},
                         {"salaryDate", date},
-                        {"salesTax", amountText(salesTax)},
-                        {"tax", amountText(tax)},
+                        {"salesTax", amountText(p.salesTax)},
+                        {"tax", amountText(p.tax)},
                         {"year", std::to_string(year)}};
 }
 

@@ -19,17 +19,19 @@ bool hasCommissionFigures(int64_t agentId);
 // Last month's payable and paid commission.
 double salaryPayable(int64_t agentId);
 double salaryActual(int64_t agentId);
-// The trend's twelve months, "1月" to "12月", as "abl" entries
-// {"month", "monthCommissionOffline", "monthCommissionOnline", "totalCommission"}.
+// The trend: the twelve months paid up to last month, oldest first, as
+// "abl" entries {"month" ("11月"), "monthCommissionOffline",
+// "monthCommissionOnline", "totalCommission"}; each total is that month's
+// payable commission.
 nlohmann::json commissionTrend(int64_t agentId);
 
-// The payouts of a year: this year up to this month, all twelve of last
-// year, none before. Newest first; every member a text.
+// The payouts of a year: this year's months before the one under way, all
+// twelve of last year, none before. Newest first; every member a text.
 nlohmann::json payoutsOfYear(int64_t agentId, int year);
 // One payout, when it exists.
 std::optional<nlohmann::json> payoutOf(int64_t agentId, int year, int month);
 
-// The current calendar year and month (local time).
+// The current calendar year and month (local time, by the server's clock).
 int currentYear();
 int currentMonth();
 

@@ -81,14 +81,13 @@ struct LibraryFile {
   Made made;
 };
 
-constexpr std::array<LibraryFile, 7> kFiles = {{
+constexpr std::array<LibraryFile, 6> kFiles = {{
     {"3001", "guide.pdf", "《康乐人生》投保指南 guide.pdf", Made::Pdf},
     {"3002", "report.final.pdf", "季度经营报告 report.final.pdf", Made::Pdf},
     {"3003", "tone.wav", "产品讲解录音 tone.wav", Made::Wav},
     {"3004", "lesson.mp3", "新人培训课程 lesson.mp3", Made::Mp3},
     {"3005", "intro.mov", "产品宣传短片 intro.mov", Made::Mov},
     {"3006", "条款说明.doc", "条款说明（Word 文档）", Made::Text},
-    {"3007", "../escape.pdf", "附件 ../escape.pdf", Made::Pdf},
 }};
 
 // The file's bytes; no value when GStreamer cannot make it on this machine.
@@ -242,6 +241,10 @@ std::optional<bool> toggleFavouriteDocument(SimDatabase& db, int64_t agentId,
   }
   db.execute("INSERT INTO library_favourites (agent_id, docs_id) VALUES (?, ?)", {agentId, docsId});
   return true;
+}
+
+bool seedLibraryPlainNames(SimDatabase& db) {
+  return db.execute("DELETE FROM library_attachments WHERE file_name LIKE '%..%'");
 }
 
 bool seedLibraryDocuments(SimDatabase& db) {

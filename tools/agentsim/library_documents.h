@@ -41,5 +41,8 @@ std::optional<bool> toggleFavouriteDocument(SimDatabase& db, int64_t agentId,
 // and real files: a PDF guide, a WAV chime, an MP3, a Motion JPEG movie, ...)
 // and a few favourites of agent01.
 bool seedLibraryDocuments(SimDatabase& db);
+// Seed step: a library made before loses the attachment whose name climbed
+// out of its folder (hostile names belong to the tests that plant them).
+bool seedLibraryPlainNames(SimDatabase& db);
 
 }  // namespace agentsim

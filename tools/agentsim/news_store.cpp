@@ -10,33 +10,70 @@ namespace {
 
 constexpr int64_t kNewsPageSize = 10;
 
+struct Story {
+  const char* title;
+  const char* summary;
+};
+
+// Each category's stories, each summary its own title's; a category with
+// more news than stories numbers the repeats.
+constexpr std::array<Story, 3> kOpeningStories = {{
+    {"开门红启动会顺利召开", "新年开门红启动会召开,各团队明确首季目标与激励方案。"},
+    {"开门红首周业绩快报", "开门红首周各支公司捷报频传,新单保费稳步增长。"},
+    {"开门红冲刺动员", "距开门红收官还有十天,请各团队做好客户回访与签单准备。"},
+}};
+constexpr std::array<Story, 4> kThemeStories = {{
+    {"社区讲座开拓指南", "如何在社区组织健康讲座,结识潜在客户并做好后续跟进。"},
+    {"企业团体客户开拓", "走进企业,以团体保障方案为切入点开拓新客户。"},
+    {"转介绍的三个技巧", "服务好老客户,让满意的客户愿意为您介绍新朋友。"},
+    {"节日主题活动策划", "借助节日主题活动拉近客户关系,做好活动前后的联系。"},
+}};
+constexpr std::array<Story, 8> kHealthStories = {{
+    {"秋冬养生:三个习惯远离感冒", "秋冬换季注意保暖,规律作息,适量运动,远离感冒。"},
+    {"体检报告怎么看", "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划。"},
+    {"久坐族的颈椎保护指南", "久坐伤颈椎:每坐一小时起身活动五分钟。"},
+    {"健康饮食的十个细节", "健康饮食少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。"},
+    {"睡眠质量与免疫力", "研究表明,充足的睡眠能显著提升人体免疫力,成年人每天应保证七小时。"},
+    {"高血压的日常管理", "按时服药,定期测量血压,清淡饮食。"},
+    {"儿童近视防控要点", "防控儿童近视:每天户外活动两小时,减少电子屏幕使用时间,定期检查视力。"},
+    {"中老年人补钙误区", "补钙并非越多越好,需结合维生素D,并遵医嘱。"},
+}};
+constexpr std::array<Story, 5> kFinanceStories = {{
+    {"家庭理财的三笔钱", "日常开销、保障储备与长期投资,家庭资产合理分配。"},
+    {"年金保险如何规划养老", "年金保险按期领取,为退休生活提供稳定的现金流。"},
+    {"分红险的红利从何而来", "分红险红利来自保险公司的经营盈余,每年分配,不保证。"},
+    {"通胀下的储蓄之道", "利率下行时,长期锁定收益的储蓄型保险更显价值。"},
+    {"理财误区:只看收益", "理财既要看收益,也要看风险与流动性,适合自己才最好。"},
+}};
+constexpr std::array<Story, 6> kFamilyStories = {{
+    {"养老规划从何时开始", "越早开始养老规划,每年的投入越少,退休生活越从容。"},
+    {"子女教育金怎么准备", "按孩子的求学阶段分期准备教育金,专款专用。"},
+    {"以房养老还是以保养老", "比较两种养老方式的优劣,选择适合家庭的方案。"},
+    {"为父母配置保险的要点", "父母年龄偏大,优先考虑意外与医疗保障。"},
+    {"留学费用早规划", "留学费用逐年上涨,提前规划外币储备与教育金。"},
+    {"退休后的医疗保障", "退休后医疗支出增加,补充医疗保险不可少。"},
+}};
+
 struct Category {
   const char* type;
   const char* name;
   int count;
+  const Story* stories;
+  size_t storyCount;
 };
 
+template <size_t N>
+constexpr Category category(const char* type, const char* name, int count,
+                            const std::array<Story, N>& stories) {
+  return {type, name, count, stories.data(), N};
+}
+
 // "55" has no news at all; "52" pages to 25.
-constexpr std::array<Category, 6> kNews = {{{"50", "开门红资讯", 3},
-                                            {"51", "主题开拓资讯", 4},
-                                            {"52", "健康", 25},
-                                            {"53", "理财", 5},
-                                            {"54", "养老/子女教育", 6},
-                                            {"55", "产品资讯", 0}}};
-
-constexpr std::array<const char*, 8> kHealthTitles = {
-    "秋冬养生:三个习惯远离感冒", "体检报告怎么看",   "久坐族的颈椎保护指南", "健康饮食的十个细节",
-    "睡眠质量与免疫力",          "高血压的日常管理", "儿童近视防控要点",     "中老年人补钙误区"};
-
-constexpr std::array<const char*, 8> kSummaries = {
-    "换季时节注意保暖,规律作息,适量运动。",
-    "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划。",
-    "每坐一小时起身活动五分钟。",
-    "少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。",
-    "研究表明,充足的睡眠能显著提升人体免疫力,成年人每天应保证七小时。",
-    "按时服药,定期测量血压,清淡饮食。",
-    "每天户外活动两小时,减少电子屏幕使用时间,定期检查视力。",
-    "补钙并非越多越好,需结合维生素D,并遵医嘱。"};
+constexpr std::array<Category, 6> kNews = {
+    {category("50", "开门红资讯", 3, kOpeningStories),
+     category("51", "主题开拓资讯", 4, kThemeStories), category("52", "健康", 25, kHealthStories),
+     category("53", "理财", 5, kFinanceStories), category("54", "养老/子女教育", 6, kFamilyStories),
+     Category{"55", "产品资讯", 0, nullptr, 0}}};
 
 struct Card {
   const char* type;
@@ -60,17 +97,17 @@ std::string newsIdOf(int categoryIndex, int n) {
 
 nlohmann::json newsOf(int categoryIndex, int n) {
   const auto& category = kNews[static_cast<size_t>(categoryIndex)];
+  const size_t stories = category.storyCount;
+  const Story& story = category.stories[static_cast<size_t>(n) % stories];
+  const int round = n / static_cast<int>(stories);
   const std::string title =
-      categoryIndex == 2
-          ? std::string(kHealthTitles[static_cast<size_t>(n) % kHealthTitles.size()]) +
-                (n >= 8 ? "(" + std::to_string(n / 8 + 1) + ")" : "")
-          : std::string(category.name) + "第" + std::to_string(n + 1) + "期";
+      std::string(story.title) + (round > 0 ? "(" + std::to_string(round + 1) + ")" : "");
   char date[16];
   std::snprintf(date, sizeof date, "2025-06-%02d", 28 - n % 27);
   return {{"newsId", newsIdOf(categoryIndex, n)},
           {"newsType", category.type},
           {"title", title},
-          {"summary", kSummaries[static_cast<size_t>(n + categoryIndex) % kSummaries.size()]},
+          {"summary", story.summary},
           {"releaseTime", date}};
 }
 

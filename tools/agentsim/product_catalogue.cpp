@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "service/codec/json_values.h"
 
@@ -27,14 +28,17 @@ const char* const kLongSlogan =
     "投保人豁免保费，保障不中断。\n保单可贷款，急用不愁。\n满期还有满期金。\n"
     "一份保障，三代受益。";
 
+// Each under its card: "01" travel (安心出行), "02" children (爱心宝贝),
+// "03" finance (快乐理财), "04" family protection (温馨保障), "05" women
+// (关爱女性).
 const DemoProduct kCatalogueProducts[] = {
-    {1001, "01", "安康终身寿险", 0, 3650, "终身保障，身故或全残给付保额"},
-    {1002, "01", "福满堂两全保险", 5200, 4800, "生存有返还，满期领取满期金"},
-    {1003, "01", "金玉满堂年金保险", 0, 10000, "养老年金按年领取，活多久领多久"},
-    {1004, "01", "守护定期寿险", 128.5, 99.9, "低保费高保障，家庭责任的担当"},
-    {1101, "03", "畅行交通意外险", 0, 100, "飞机火车轮船汽车，出行全保障"},
-    {1102, "03", "综合意外伤害保险", 200, 150, "意外身故伤残、意外医疗一并保障"},
-    {1103, "03", "老年人意外险", 0, 128.5, "专为六十岁以上老人设计"},
+    {1001, "04", "安康终身寿险", 0, 3650, "终身保障，身故或全残给付保额"},
+    {1002, "03", "福满堂两全保险", 5200, 4800, "生存有返还，满期领取满期金"},
+    {1003, "03", "金玉满堂年金保险", 0, 10000, "养老年金按年领取，活多久领多久"},
+    {1004, "04", "守护定期寿险", 128.5, 99.9, "低保费高保障，家庭责任的担当"},
+    {1101, "01", "畅行交通意外险", 0, 100, "飞机火车轮船汽车，出行全保障"},
+    {1102, "01", "境外旅行意外险", 200, 150, "出境旅行意外身故伤残、境外医疗与紧急救援"},
+    {1103, "01", "自驾游意外险", 0, 128.5, "自驾出行，车上人员意外与道路救援"},
     {1201, "02", "爱心宝贝少儿保险", 0, 1200, kLongSlogan},
     {1202, "02", "少儿重疾保险", 980, 880, "五十种重大疾病保障，确诊即赔"},
     {1203, "02", "学平险", 0, 50, "校内校外意外伤害与住院医疗"},
@@ -44,6 +48,22 @@ const DemoProduct kCatalogueProducts[] = {
     {1302, "04", "重大疾病保险", 4500, 4200, "重疾确诊即赔，轻症豁免保费"},
     {1303, "04", "防癌保险", 0, 320, "专注癌症保障，保费低廉"},
 };
+
+// The women's products, added after the favourites were made.
+const DemoProduct kWomensProducts[] = {
+    {1401, "05", "女性安康疾病保险", 0, 360, "乳腺、宫颈等女性特定疾病确诊即赔"},
+    {1402, "05", "丽人呵护两全保险", 1800, 1600, "女性疾病保障，满期返还所交保费"},
+};
+
+// The cards of the retired products (no card lists them; a favourite shows
+// them).
+const std::pair<int64_t, const char*> kRetiredProductCards[] = {
+    {1901, "04"}, {1902, "03"}, {1904, "01"}, {1906, "03"}, {1908, "04"}};
+
+// Promotion 301 offers the life products.
+bool lifeProduct(int64_t id) {
+  return id >= 1001 && id <= 1004;
+}
 
 std::string viewTime(int i) {
   char text[32];
@@ -95,8 +115,8 @@ bool seedProductCatalogue(SimDatabase& db) {
                   " has_products INTEGER NOT NULL)"))
     return false;
   for (const auto& p : kCatalogueProducts) {
-    // Promotion 301 offers the life products, 302 an empty list.
-    const SqlValue promotion = std::string(p.type) == "01" ? SqlValue(int64_t{301}) : nullptr;
+    // Promotion 302 offers an empty list.
+    const SqlValue promotion = lifeProduct(p.id) ? SqlValue(int64_t{301}) : nullptr;
     if (!db.execute("INSERT INTO products VALUES (?, ?, ?, ?, ?, ?, ?)",
                     {p.id, p.type, p.name, p.oldPrem, p.newPrem, p.slogan, promotion}))
       return false;
@@ -127,6 +147,22 @@ bool seedProductCatalogue(SimDatabase& db) {
          db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', '2015-05-15', ?, 0)",
                     {std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
                                  "或拨打 13912345678。")});
+}
+
+bool seedCatalogueCards(SimDatabase& db) {
+  // A catalogue made before: each product moves under its own card.
+  for (const auto& p : kCatalogueProducts)
+    if (!db.execute("UPDATE products SET type = ?, name = ?, slogan = ? WHERE product_id = ?",
+                    {p.type, p.name, p.slogan, p.id}))
+      return false;
+  for (const auto& [id, type] : kRetiredProductCards)
+    if (!db.execute("UPDATE products SET type = ? WHERE product_id = ?", {type, id})) return false;
+  for (const auto& p : kWomensProducts)
+    if (!db.execute("INSERT OR IGNORE INTO products (product_id, type, name, old_prem, new_prem,"
+                    " slogan, promotion_id, on_sale) VALUES (?, ?, ?, ?, ?, ?, NULL, 1)",
+                    {p.id, p.type, p.name, p.oldPrem, p.newPrem, p.slogan}))
+      return false;
+  return true;
 }
 
 nlohmann::json productsWhere(SimDatabase& db, const char* column, const SqlValue& value) {

@@ -16,6 +16,8 @@ namespace agentsim {
 // agent01 who keep them among their favourites or viewed them, and the
 // promotions with their products.
 bool seedProductCatalogue(SimDatabase& db);
+// Seed step: every product under its own card, and the women's products.
+bool seedCatalogueCards(SimDatabase& db);
 
 // A product as "5012" lists it; no value for an unknown id.
 std::optional<nlohmann::json> productJson(SimDatabase& db, int64_t productId);

@@ -124,12 +124,12 @@ bool seedReturnVisits(SimDatabase& db) {
 
   // agent01's 25 appointments, oldest first (the list shows the newest
   // first): the older ones handled; every fifth names a policy whose visit
-  // records have been archived.
+  // records have been archived, the newest of them fourth in the list.
   static const char* const kFailedHolders[] = {"王芳", "李伟", "刘洋", "赵丽", "周婷"};
   static const int kFailedPositions[] = {2, 3, 5, 8, 10};
   static const char* const kHours[] = {"09:30", "10:00", "14:00", "15:30", "19:00"};
   for (int i = 0; i < 25; ++i) {
-    const bool archived = i % 5 == 4;
+    const bool archived = i % 5 == 1;
     const bool handled = i < 15;
     const int which = i % 5;
     const nlohmann::json row = {

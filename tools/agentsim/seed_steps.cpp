@@ -67,6 +67,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"person_favourites", seedPersonFavourites},
       {"real_dividends", seedRealDividends},
       {"code_allowances", seedCodeAllowances},
+      {"catalogue_cards", seedCatalogueCards},
+      {"library_plain_names", seedLibraryPlainNames},
   };
   return steps;
 }

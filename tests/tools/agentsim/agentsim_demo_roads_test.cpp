@@ -9,6 +9,8 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "sim_suite.h"
 
@@ -146,6 +148,38 @@ TEST_F(AgentSimDemoRoads, TheTargetsDividendsAreAmountsPaidOut) {
     }
   }
   EXPECT_GT(seen, 3u);
+}
+
+// Every news item's summary speaks of its title: the two share a word (two
+// characters in a row), in every category and on every page.
+TEST_F(AgentSimDemoRoads, EveryNewsSummarySpeaksOfItsTitle) {
+  // The characters of a UTF-8 text, each as its bytes.
+  auto characters = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      out.push_back(text.substr(i, length));
+      i += length;
+    }
+    return out;
+  };
+  size_t items = 0;
+  for (const char* type : {"50", "51", "52", "53", "54", "55"}) {
+    SCOPED_TRACE(type);
+    for (const auto& news : allPages("5087", {{"type", type}}, "informationNewVO", kAgent01)) {
+      ++items;
+      const std::string title = news["title"];
+      const std::string summary = news["summary"];
+      const auto chars = characters(title);
+      bool shared = false;
+      for (size_t i = 0; i + 1 < chars.size() && !shared; ++i)
+        shared = chars[i].size() > 1 && chars[i + 1].size() > 1 &&
+                 summary.find(chars[i] + chars[i + 1]) != std::string::npos;
+      EXPECT_TRUE(shared) << title << " / " << summary;
+    }
+  }
+  EXPECT_EQ(items, 3u + 4u + 25u + 5u + 6u);
 }
 
 }  // namespace
