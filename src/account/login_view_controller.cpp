@@ -231,13 +231,17 @@ void LoginViewController::onclicklogin(platform::ui::Control&) {
   if (waitingForAuthentication_) return;
   // Before the start-up authentication has answered there is no token to
   // send with: the sign-in follows it (or an authentication of its own).
+  // Meanwhile the tap is answered at once with the sign-in's overlay, which
+  // the sign-in's own request then takes over.
   waitingForAuthentication_ = true;
+  authenticationOverlay_.start(kSigningInText);
   std::weak_ptr<LoginViewController> weak = sharedAs<LoginViewController>();
   NetWorkSharedInstance::sharedInstance().whenAuthenticated(
       [weak, userName, password, remember](bool) {
         auto self = weak.lock();
         if (!self) return;
         self->waitingForAuthentication_ = false;
+        self->authenticationOverlay_.finish(false);
         // Without a token the request layer says why.
         self->sendSignIn(userName, password, remember);
       });

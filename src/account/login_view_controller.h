@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/my_text_filed.h"
+#include "kit/page_overlay.h"
 #include "kit/requests.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -73,5 +74,7 @@ class LoginViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::ImageView> loginBgObj_;
   // A tap waits for the app's authentication: further taps add nothing.
   bool waitingForAuthentication_ = false;
+  // Up from a tap on 登录 until the app's authentication has answered.
+  kit::PageOverlay authenticationOverlay_;
   kit::Requests requests_{*this};  // last: it goes first
 };

@@ -2,9 +2,11 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/coupon_gift.h"
 #include "kit/text_message_road.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -108,6 +110,8 @@ void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&)
 }
 
 void NewCustomerController::given(const nlohmann::json& result, const std::string& phone) {
+  // The wallet that opened the form counts the gift as its own.
+  platform::NotificationCenter::defaultCenter().post(kit::kCouponGivenNotification);
   auto nav = navigationController();
   // The gift's text to the recipient: the composer, or where this device
   // sends no texts, the clipboard and a word that it was not sent.

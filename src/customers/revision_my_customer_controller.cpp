@@ -8,6 +8,7 @@
 #include "customers/sort_group.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
@@ -380,25 +381,41 @@ void Revision_MyCustomerController::RC_table(Revision_CustomerTable& table,
 void Revision_MyCustomerController::RC_table(
     Revision_CustomerTable&, const std::shared_ptr<Old_Prospective_CuModel>& record) {
   if (!record) return;
-  // No overlay of its own; the refusal alerts the server's text or "删除失败!",
-  // a failure "网络异常", and either way the customer comes back.
-  requests_.send(service::codes::kDeleteProspect, {{"customerId", record->customerId}}, {},
-                 {.success = [this](const nlohmann::json& result) { deleted(result); },
-                  .refusal =
-                      [this, record](const nlohmann::json& message) {
-                        deletionFailed(record);
-                        kit::showAlertOr(service::textValue(message), "删除失败!");
-                      },
-                  .failure =
-                      [this, record] {
-                        platform::log("delete customer failed");
-                        deletionFailed(record);
-                      }});
+  // The deletion belongs to the sign-in, not to the book: once the server
+  // has taken it the cache forgets the customer whatever screen is showing;
+  // the book, while it is there, says so, or brings the customer back. No
+  // overlay of its own; the refusal alerts the server's text or "删除失败!",
+  // a failure "网络异常".
+  std::weak_ptr<Revision_MyCustomerController> weak = sharedAs<Revision_MyCustomerController>();
+  const int64_t customerId = record->customerId;
+  kit::sendRequest(service::codes::kDeleteProspect, {{"customerId", customerId}}, {},
+                   {.success =
+                        [weak, customerId](const nlohmann::json&) {
+                          forgetProspect(customerId);
+                          if (auto book = weak.lock()) book->deleted();
+                        },
+                    .refusal =
+                        [weak, record](const nlohmann::json& message) {
+                          if (auto book = weak.lock()) book->deletionFailed(record);
+                          kit::showAlertOr(service::textValue(message), "删除失败!");
+                        },
+                    .failure =
+                        [weak, record] {
+                          platform::log("delete customer failed");
+                          if (auto book = weak.lock()) book->deletionFailed(record);
+                        }});
 }
 
-void Revision_MyCustomerController::deleted(const nlohmann::json&) {
-  DataBaseSharedInstance::sharedInstance().replaceContent(
-      NCustomerT_->listDataArr, DataBaseSharedInstance::kProspectiveCustomers);
+void Revision_MyCustomerController::forgetProspect(int64_t customerId) {
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  auto list = cache.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers);
+  std::erase_if(list, [customerId](const std::shared_ptr<Old_Prospective_CuModel>& record) {
+    return record && record->customerId == customerId;
+  });
+  cache.replaceContent(list, DataBaseSharedInstance::kProspectiveCustomers);
+}
+
+void Revision_MyCustomerController::deleted() {
   TipView::make()->showOnView(view(), kDeletionToastDistance, "删除客户成功", true);
 }
 

@@ -98,7 +98,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
   void placeRefreshButton(double x);
   void listArrived(int64_t code, const nlohmann::json& result);
   void listRefused(int64_t code, const nlohmann::json& message);
-  void deleted(const nlohmann::json& result);
+  void deleted();
+  // The customer the server deleted leaves the cached prospects.
+  static void forgetProspect(int64_t customerId);
   void deletionFailed(const std::shared_ptr<Old_Prospective_CuModel>& record);
 
   std::shared_ptr<CustomerView> RmObj_;

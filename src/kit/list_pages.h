@@ -14,7 +14,8 @@ enum class EndRule {
   PastTotal,
   // No rows at all, or exactly the total (more rows than the total go on).
   AtTotal,
-  // Fewer than a full page of ten rows.
+  // The page just answered holds fewer than ten rows (`count` is that
+  // page's rows): a short or empty page is the last.
   ShortPage,
   // At once: the list is not paged.
   Always,

@@ -153,8 +153,9 @@ void ShareView::onBtn(Control& sender) {
   if (!service.isWeChatInstalled()) {
     // Nothing is shared; what this machine can do is put the link where the
     // person can paste it into another road, and say so.
-    if (shareUrl_.empty()) return kit::showAlert(kNoWeChatText);
-    platform::ui::Pasteboard::general().setString(shareUrl_);
+    const std::string& copied = copiedText_.empty() ? shareUrl_ : copiedText_;
+    if (copied.empty()) return kit::showAlert(kNoWeChatText);
+    platform::ui::Pasteboard::general().setString(copied);
     kit::showAlert(std::string(kNoWeChatText) + kLinkCopiedText);
     return;
   }

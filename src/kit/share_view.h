@@ -18,8 +18,9 @@ struct ShareContent;
 // layer until a dismissal's fade-out ends. A target closes the panel,
 // hands the share to the sharing SDK and reports its outcome in an alert.
 // Without WeChat on the device nothing is shared: the alert says so, and
-// the link, when there is one, is copied to the clipboard and the alert
-// says that too.
+// what can be pasted into another road (the copied text when the screen
+// gives one, else the link, when there is one) is copied to the clipboard
+// and the alert says that too.
 class ShareView : public platform::ui::View {
  public:
   static constexpr const char* kNoWeChatText = "没有安装微信客户端，无法进行微信分享";
@@ -37,6 +38,9 @@ class ShareView : public platform::ui::View {
   // Its text (description).
   void setMessage(std::string message) { message_ = std::move(message); }
   void setShareUrl(std::string shareUrl) { shareUrl_ = std::move(shareUrl); }
+  // What goes to the clipboard where nothing can be shared, in place of the
+  // link alone (a recommendation's text with its link).
+  void setCopiedText(std::string text) { copiedText_ = std::move(text); }
   // "share_heka", "share_zixun" or "share_yongjin" name a picture of the
   // application's resources; any other value is a picture's address.
   void setPictureName(std::string pictureName) { pictureName_ = std::move(pictureName); }
@@ -68,6 +72,7 @@ class ShareView : public platform::ui::View {
   std::string content_;
   std::string message_;
   std::string shareUrl_;
+  std::string copiedText_;
   std::string pictureName_;
   std::shared_ptr<platform::ui::Control> overlayView_;
 };

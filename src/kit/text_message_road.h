@@ -19,9 +19,12 @@ std::string unsentTextNotice();
 // Presents the composer with the recipients and body from `presenter`
 // (animated or not) and returns it; or, on a device that sends no texts,
 // copies the body to the clipboard, shows unsentTextNotice() in an alert and
-// returns null.
+// returns null. An outcome (what has just happened, as "赠险成功") is said
+// first: in its own alert over the composer, or at the head of the notice's
+// alert, so that the person reads it before the word about the text.
 std::shared_ptr<platform::device::MessageComposeViewController> offerTextMessage(
     platform::ui::ViewController& presenter, std::vector<std::string> recipients, std::string body,
-    std::weak_ptr<platform::device::MessageComposeDelegate> delegate, bool animated);
+    std::weak_ptr<platform::device::MessageComposeDelegate> delegate, bool animated,
+    const std::string& outcome = {});
 
 }  // namespace kit

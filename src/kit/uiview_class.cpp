@@ -109,7 +109,16 @@ void UIViewClass::isRemoveloadMoreView(const nlohmann::json&, int64_t total) {
 }
 
 void UIViewClass::isRemoveloadMoreViewCancelDelegate() {
-  endIf(list_pages::EndRule::ShortPage);
+  const size_t count = ObjectArray().size();
+  size_t page = count;
+  if (pageNo() > list_pages::Cursor::kFirstPage) {
+    if (count > rowsAsked_)
+      page = count - rowsAsked_;  // the page was added
+    else if (count == rowsAsked_)
+      page = 0;  // nothing came
+  }
+  if (list_pages::ended(list_pages::EndRule::ShortPage, static_cast<int64_t>(page)))
+    removeLoadMoreFooter();
 }
 
 void UIViewClass::removeloadMoreViewcancelDelegate() {
@@ -128,6 +137,7 @@ void UIViewClass::isShowChanged() {
 
 void UIViewClass::HttpRequest() {
   auto keep = sharedAs<UIViewClass>();
+  rowsAsked_ = ObjectArray().size();
   if (auto d = delegate()) d->HttpRequest(*this);
 }
 

@@ -118,7 +118,10 @@ class UIViewClass : public KVOView,
   void isRemove(int64_t total);
   // No rows at all, or exactly `total` rows (`page` is not looked at).
   void isRemoveloadMoreView(const nlohmann::json& page, int64_t total);
-  // 9 rows or fewer.
+  // The page just answered brought 9 rows or fewer: on the first page the
+  // list's rows, on a later one the rows it added (no rows added: an empty
+  // page after the last). A list that replaces its rows with each page is
+  // judged by the rows it now holds.
   void isRemoveloadMoreViewCancelDelegate();
   // Always (lists that are not paged).
   void removeloadMoreViewcancelDelegate();
@@ -184,6 +187,8 @@ class UIViewClass : public KVOView,
   std::shared_ptr<AlertObject> alertobj_;
   std::shared_ptr<TableViewClass> tableClass_;
   list_pages::Cursor pages_;
+  // The rows held when the latest load-more asked for its page.
+  size_t rowsAsked_ = 0;
   platform::ui::ViewPtr addViewClass_;
   platform::ui::ViewPtr showView_;
 };

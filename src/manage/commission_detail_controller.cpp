@@ -1,5 +1,6 @@
 #include "manage/commission_detail_controller.h"
 
+#include "manage/commission_page_address.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/screen.h"
 
@@ -8,6 +9,7 @@ void CommissionDetailController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   detailWeb_ = std::make_shared<platform::ui::WebView>(view()->frame());
   detailWeb_->scrollView()->setShowsVerticalScrollIndicator(false);
+  detailWeb_->setPageStyle(kCommissionPageStyle);
   view()->addSubview(detailWeb_);
 }
 

@@ -14,3 +14,8 @@ std::string commissionDetailAddress(const std::string& year, const std::string& 
 // The older month page, "<base>/vek/servlet/commissionDetail?agentId=…&month=…&encryptpwd=…",
 // the month as typed ("yyyy-MM"), every value percent-encoded.
 std::string olderCommissionDetailAddress(const std::string& month);
+
+// The look the commission pages are shown with: their tables set each
+// caption against its value, and the longest caption ("个人加扣款") must
+// not run into its figure, so every cell keeps room on its right.
+inline constexpr const char* kCommissionPageStyle = "td { padding: 3px 16px 3px 0; }";

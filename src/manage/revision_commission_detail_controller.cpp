@@ -20,6 +20,7 @@ void Revision_CommissionDetailController::viewDidLoad() {
   commissDetaWeb_ =
       std::make_shared<platform::ui::WebView>(Rect(0, 0, w, button->frame().y() - 10));
   commissDetaWeb_->setBackgroundColor(platform::ui::Color::clearColor());
+  commissDetaWeb_->setPageStyle(kCommissionPageStyle);
   commissDetaWeb_->setDelegate(std::weak_ptr<platform::ui::WebViewDelegate>(
       sharedAs<Revision_CommissionDetailController>()));
   view()->addSubview(commissDetaWeb_);

@@ -5,9 +5,11 @@
 #include "kit/alert_object.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/coupon_gift.h"
 #include "kit/screen_registry.h"
 #include "kit/text_message_road.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
@@ -55,6 +57,28 @@ void CouponViewController::viewDidLoad() {
   }));
   addGiftNearlyObj();
   view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
+  // A gift through the 新客户 form counts as one of the wallet's own.
+  observing_ = true;
+  platform::NotificationCenter::defaultCenter().addObserver(this, kit::kCouponGivenNotification,
+                                                            [weak](const platform::Notification&) {
+                                                              if (auto self = weak.lock())
+                                                                self->givenElsewhere();
+                                                            });
+}
+
+CouponViewController::~CouponViewController() {
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void CouponViewController::givenElsewhere() {
+  recountCoupons();
+  closePanel();
+}
+
+void CouponViewController::closePanel() {
+  onclickBool_ = false;
+  if (couponObj_) couponObj_->setHidden(true);
+  setHiddenbuyObj(false);
 }
 
 void CouponViewController::addGiftNearlyObj() {
@@ -320,17 +344,17 @@ void CouponViewController::givingEnded() {
 }
 
 void CouponViewController::given(const std::string& userName, const nlohmann::json& result) {
-  kit::showAlert("赠险成功");
   recountCoupons();
-  // The gift's text to the recipient: the composer, or where this device
-  // sends no texts, the clipboard and a word that it was not sent.
+  // The success first; then the gift's text to the recipient: the composer,
+  // or where this device sends no texts, the clipboard and a word that it
+  // was not sent, said after the success in the same alert.
   auto nav = navigationController();
-  if (!nav) return;
+  if (!nav) return kit::showAlert(kGivenText);
   kit::offerTextMessage(*nav, {userName},
                         service::textValue(service::member(result, "handselMessage")),
                         std::static_pointer_cast<platform::device::MessageComposeDelegate>(
                             sharedAs<CouponViewController>()),
-                        true);
+                        true, kGivenText);
 }
 
 void CouponViewController::recountCoupons() {

@@ -33,9 +33,12 @@ class CouponViewController : public UINavigationExtends,
   static constexpr double kHeaderHeight = 4;
   static constexpr double kPanelHeight = 108;
   static constexpr double kComposerDelay = 5.0;
+  static constexpr const char* kGivenText = "赠险成功";
 
   // The most rows a table shows at once on a screen of that height.
   static int rowCap(double screenHeight) { return screenHeight == 568 ? 4 : 3; }
+
+  ~CouponViewController() override;
 
   void viewDidLoad() override;
   void addGiftNearlyObj();
@@ -100,6 +103,10 @@ class CouponViewController : public UINavigationExtends,
   void couponsFailed();
   void couponsAnswered();
   void given(const std::string& userName, const nlohmann::json& result);
+  // A gift through the 新客户 form: the counts read again and the panel
+  // closed.
+  void givenElsewhere();
+  void closePanel();
   void givingEnded();
   // After a gift the server took: its counts asked for again, quietly, and
   // put on the coupons shown (the lists keep their rows and order).
@@ -116,6 +123,7 @@ class CouponViewController : public UINavigationExtends,
   int64_t defaultTag_ = 1;
   bool onclickBool_ = false;
   bool giving_ = false;
+  bool observing_ = false;
   nlohmann::json selectedDic_;
   std::shared_ptr<CustomerView> customerObj_;
   std::shared_ptr<UIViewClass> giftObj_;

@@ -237,8 +237,30 @@ void ProductDetailViewController::shareArrived(const nlohmann::json& result) {
   const auto screen = platform::ui::Screen::main().bounds();
   auto panel = ShareView::make(
       Rect(0, screen.height() - ShareView::kPanelHeight, screen.width(), ShareView::kPanelHeight));
-  panel->setContent(shareContextObj_->shareContent.value_or(""));
+  const std::string text = shareContextObj_->shareContent.value_or("");
+  panel->setContent(text);
+  panel->setCopiedText(recommendationText(text));
   panel->show();
+}
+
+std::string ProductDetailViewController::recommendationText(const std::string& text) const {
+  // The product's page as the detail showed it: its path in the text is
+  // made the whole address a customer can open; else the address follows.
+  const auto page =
+      detailObj_ ? productDetailPageUrl(detailObj_->detailUrl.value_or("")) : std::nullopt;
+  if (!page) return text;
+  const auto scheme = page->find("://");
+  const auto pathStart =
+      scheme == std::string::npos ? std::string::npos : page->find('/', scheme + 3);
+  if (pathStart != std::string::npos) {
+    const std::string path = page->substr(pathStart);
+    if (const auto at = text.find(path); at != std::string::npos) {
+      const bool whole = at == 0 || text[at - 1] != '/';
+      if (whole) return text.substr(0, at) + *page + text.substr(at + path.size());
+    }
+  }
+  if (text.find(*page) != std::string::npos) return text;
+  return text.empty() ? *page : text + "\n" + *page;
 }
 
 int ProductDetailViewController::numberOfSectionsInTableViewWithViewClassObj(

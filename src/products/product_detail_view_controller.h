@@ -81,6 +81,9 @@ class ProductDetailViewController : public UINavigationExtends,
   void viewersFailed();
   void viewersAnswered();
   void shareArrived(const nlohmann::json& result);
+  // The recommendation as it is copied where nothing can be shared: its
+  // text, with the product page's whole address.
+  std::string recommendationText(const std::string& text) const;
 
   std::shared_ptr<platform::ui::WebView> webView_;
   std::shared_ptr<CustomerView> RmObj_;

@@ -5,7 +5,9 @@
 #include "account/login_view_controller.h"
 #include "account/more_view_controller.h"
 #include "account/sign_in_steps.h"
+#include "kit/net_activity.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/keyboard.h"
@@ -114,7 +116,8 @@ TEST_F(SignIn, ATapBeforeTheAuthenticationHasAnsweredSignsInAfterIt) {
   driver.settle();
   typeCredentials(driver, "agent01", "123456");
   tapSignIn(driver);
-  tapSignIn(driver);
+  EXPECT_FALSE(driver.tap(driver.findByOutlet("loginsubmitObj")))
+      << "the sign-in's overlay takes a second tap";
   EXPECT_EQ(alertMessages(), std::vector<std::string>{});
   ASSERT_TRUE(waitFor([this] { return !signInViewShown(); })) << alertMessages().size();
   settleRequests();
@@ -122,6 +125,35 @@ TEST_F(SignIn, ATapBeforeTheAuthenticationHasAnsweredSignsInAfterIt) {
   EXPECT_TRUE(session().alreadyLanded());
   EXPECT_EQ(receivedBodies("0000").size(), 1u) << "the start-up's authentication serves the tap";
   EXPECT_EQ(receivedBodies("5001").size(), 1u) << "one sign-in for two taps";
+}
+
+// The tap is answered at once: while the authentication is still out (its
+// answer held at a gate) the sign-in's overlay is up, and it goes when the
+// sign-in has ended.
+TEST_F(SignIn, ATapBeforeTheAuthenticationShowsTheSignInOverlayAtOnce) {
+  session().setAlreadyLanded(false);
+  session().removeStoredAppToken();
+  session().setAppToken("");
+  auto gate = platform::AnswerGate::forServiceCode("0000");
+  host->requestAppToken = false;
+  host->laySignInScreen(std::make_shared<LoginViewController>());
+  driver.settle();
+  ASSERT_TRUE(waitFor([&] { return gate.holding() == 1; }));
+  typeCredentials(driver, "agent01", "123456");
+  tapSignIn(driver);
+  driver.settle();
+  auto overlay = session().netTip();
+  ASSERT_TRUE(overlay && overlay->isShowing()) << "nothing shows while the token is out";
+  EXPECT_EQ(overlay->labelText(), LoginViewController::kSigningInText);
+  EXPECT_TRUE(receivedBodies("5001").empty());
+  gate.open();
+  ASSERT_TRUE(waitFor([this] { return !signInViewShown(); })) << alertMessages().size();
+  settleRequests();
+  driver.settle();
+  EXPECT_FALSE(overlay->isShowing());
+  EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+  EXPECT_EQ(receivedBodies("5001").size(), 1u);
 }
 
 TEST_F(SignIn, TheRightPasswordFillsTheSessionAndRemembersTheAgent) {

@@ -7,6 +7,7 @@
 #include "kit/net_activity.h"
 #include "kit/tip_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/wait_for.h"
 
 namespace customertest {
 namespace {
@@ -291,6 +293,52 @@ TEST_F(ProspectDeletionTest, DeletingAProspectRewritesTheCacheOrBringsItBack) {
   }
   // Only the prospects can be deleted.
   EXPECT_FALSE(book->oldCustomerT()->canEditRowAtIndexPath(*book->oldCustomerT(), {0, 0}));
+}
+
+// A deletion the server takes after the book was left: the work is the
+// sign-in's, so the cache forgets her all the same, and she stays deleted
+// when the book opens again. A suite (and an agentsim) of its own.
+class LeftBookDeletionTest : public CustomerBookTest {};
+
+TEST_F(LeftBookDeletionTest, ADeletionAnsweredAfterTheBookWasLeftStillLeavesTheCache) {
+  auto book = openBook();
+  tapTab(book, 2);
+  auto table = book->NCustomerT();
+  const auto amy = table->recordAt({0, 0});
+  ASSERT_TRUE(amy);
+  ASSERT_EQ(amy->name.value_or(""), "艾米");
+  ASSERT_EQ(cachedNames(DataBaseSharedInstance::kProspectiveCustomers).size(), 15u);
+  {
+    auto gate = platform::AnswerGate::forServiceCode("5078");
+    auto cell = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    driver.drag(cell, -80, 0);
+    ASSERT_TRUE(table->deleteConfirmationButton());
+    ASSERT_TRUE(driver.tap(table->deleteConfirmationButton()));
+    driver.settle();
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
+    // The book is left while the server's answer is held.
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    book.reset();
+    table.reset();
+    gate.open();
+    settleRequests();
+  }
+  EXPECT_TRUE(alertMessages().empty());
+  const auto cached = cachedNames(DataBaseSharedInstance::kProspectiveCustomers);
+  EXPECT_EQ(cached.size(), 14u);
+  EXPECT_EQ(std::find(cached.begin(), cached.end(), "艾米"), cached.end());
+
+  // Back in the book, her row is gone from what it shows.
+  sim().clearRequests();
+  auto again = std::make_shared<Book>();
+  stack()->pushViewController(again, false);
+  waitForAnswers();
+  tapTab(again, 2);
+  const auto shown = namesOf(again->NCustomerT()->listDataArr);
+  EXPECT_EQ(shown.size(), 14u);
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "艾米"), shown.end());
 }
 
 TEST_F(CustomerBookTest, ANewProspectShowsUnderItsLetterAndInTheCache) {

@@ -138,6 +138,50 @@ TEST_F(PagedListTest, APullUpPastTheThresholdAsksForTheNextPageAfterOnePointFive
   EXPECT_EQ(screen->requests, (std::vector<int64_t>{2, 3}));
 }
 
+// The short-page rule judges the page the answer brought: a later page
+// short of ten rows, or one that brought none, is the last, and no pull
+// asks past it.
+TEST_F(PagedListTest, AShortOrEmptyLaterPageEndsTheList) {
+  struct Case {
+    const char* what;
+    std::vector<int> pages;  // the rows each answered page brings
+    bool ended;              // after the last of them
+  };
+  const Case cases[] = {
+      {"a full first page", {10}, false},        {"a short second page", {10, 3}, true},
+      {"a full second page", {10, 10}, false},   {"an empty third page", {10, 10, 0}, true},
+      {"a short third page", {10, 10, 9}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->requests.clear();
+    auto list = screen->addList();
+    auto table = tableOf(*list);
+    for (size_t i = 0; i < c.pages.size(); ++i) {
+      if (i > 0) {
+        // Each later page is asked for by a pull.
+        ASSERT_TRUE(list->hasLoadMoreFooter()) << "page " << i + 1;
+        kittest::pullUp(driver, table, 80);
+        driver.wait(2);
+        ASSERT_EQ(list->pageNo(), static_cast<int64_t>(i + 1));
+      }
+      TextListScreen::appendRows(*list, c.pages[i], "页" + std::to_string(i + 1) + "第");
+      list->isRemoveloadMoreViewCancelDelegate();
+      table->reloadData();
+      driver.settle();
+    }
+    EXPECT_EQ(!list->hasLoadMoreFooter(), c.ended);
+    if (c.ended) {
+      const size_t asked = screen->requests.size();
+      kittest::pullUp(driver, table, 100);
+      driver.wait(2);
+      EXPECT_EQ(screen->requests.size(), asked) << "nothing asked past the end";
+    }
+    list->removeFromSuperview();
+    screen->lists.clear();
+  }
+}
+
 TEST_F(PagedListTest, ASecondPullDuringTheWaitAsksForNothingMore) {
   auto list = screen->addList();
   TextListScreen::appendRows(*list, 10);

@@ -1,6 +1,9 @@
 // My commission, its payout history and a payout's detail page, as agent01
 // uses them against agentsim.
+#include <algorithm>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "kit/share_view.h"
 #include "manage/commission_list_cell.h"
@@ -24,8 +27,50 @@ namespace {
 
 using platform::ui::Rect;
 
+using managetest::lastMonth;
 using managetest::thisMonth;
 using managetest::thisYear;
+
+// The narrowest room, in points, between a caption and its figure on a
+// commission page as drawn: in each line of the table (the text lines
+// after the heading, `rows` of them), the widest blank run between inks.
+double narrowestCaptionRoom(platform::ui::View& page, int rows) {
+  auto picture = platform::render::snapshot(page, 1);
+  if (!picture) return 0;
+  const int width = picture->pixelWidth();
+  const int height = picture->pixelHeight();
+  auto ink = [&](int x, int y) {
+    const auto c = picture->pixelAt(x, y);
+    return c.alpha > 0.5 && 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue < 0.5;
+  };
+  // The bands of rows that hold ink: the lines of text.
+  std::vector<std::pair<int, int>> lines;
+  for (int y = 0; y < height; ++y) {
+    bool any = false;
+    for (int x = 0; x < width && !any; ++x) any = ink(x, y);
+    if (!any) continue;
+    if (!lines.empty() && lines.back().second == y - 1)
+      lines.back().second = y;
+    else
+      lines.emplace_back(y, y);
+  }
+  if (static_cast<int>(lines.size()) < rows + 1) return 0;
+  double narrowest = width;
+  for (int line = 1; line <= rows; ++line) {
+    const auto [top, bottom] = lines[static_cast<size_t>(line)];
+    int lastInk = -1;
+    int widest = 0;
+    for (int x = 0; x < width; ++x) {
+      bool any = false;
+      for (int y = top; y <= bottom && !any; ++y) any = ink(x, y);
+      if (!any) continue;
+      if (lastInk >= 0) widest = std::max(widest, x - lastInk - 1);
+      lastInk = x;
+    }
+    narrowest = std::min(narrowest, static_cast<double>(widest));
+  }
+  return narrowest;
+}
 
 class CommissionScreens : public managetest::ManageScreenTest {
  protected:
@@ -71,7 +116,7 @@ TEST_F(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "我的佣金");
   EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
-  EXPECT_EQ(screen->actualCommL()->text(), "7920.35");
+  EXPECT_EQ(screen->actualCommL()->text(), "7949.08");
   const auto bodies = receivedBodies("5095");
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0]["userId"], "1024");
@@ -96,8 +141,9 @@ TEST_F(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   EXPECT_EQ(chart->totalSize(), (platform::ui::Size{size.width * 2, size.height * 2}));
   ASSERT_EQ(chart->lines().size(), 1u);
   EXPECT_EQ(chart->lines()[0].geometry.points.size(), 12u);
-  EXPECT_EQ(chart->canvas().xLabels.front().text, "1月");
-  EXPECT_EQ(chart->canvas().xLabels.back().text, "12月");
+  // The twelve months paid, up to last month.
+  EXPECT_EQ(chart->canvas().xLabels.front().text, std::to_string(thisMonth()) + "月");
+  EXPECT_EQ(chart->canvas().xLabels.back().text, std::to_string(lastMonth().month) + "月");
   EXPECT_EQ(chart->lines()[0].color, platform::ui::Color::rgb(0x3b, 0xdf, 0xbc));
   EXPECT_EQ(chart->axisColor(), platform::ui::Color::rgb(0x89, 0x7e, 0x72));
   EXPECT_GT(chart->maxValue(), 0);
@@ -192,18 +238,14 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   auto bodies = receivedBodies("5090");
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0]["year"], year);
-  // This year's cards in the answer's order, one section each.
-  ASSERT_EQ(list->listDataArr().size(), static_cast<size_t>(thisMonth()));
-  EXPECT_EQ(cardMonths(*list).front(), std::to_string(thisMonth()));
-  EXPECT_EQ(list->myList()->numberOfSections(), thisMonth());
-  auto card =
-      std::dynamic_pointer_cast<CommissionListCell>(list->myList()->cellForRowAtIndexPath({0, 0}));
-  ASSERT_TRUE(card);
-  EXPECT_EQ(card->monthL()->text(), std::to_string(thisMonth()));
-  EXPECT_EQ(card->payAccountL()->text(), "工商银行 6222****0316");
-  EXPECT_EQ(card->frame().height(), 210);
-  EXPECT_EQ(card->frame().y(), 10);
-  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_payouts.png"));
+  // This year's cards in the answer's order, one section each: the months
+  // paid, the one under way not yet.
+  const size_t paidThisYear = static_cast<size_t>(thisMonth() - 1);
+  ASSERT_EQ(list->listDataArr().size(), paidThisYear);
+  EXPECT_EQ(list->myList()->numberOfSections(), thisMonth() - 1);
+  if (paidThisYear > 0) {
+    EXPECT_EQ(cardMonths(*list).front(), std::to_string(thisMonth() - 1));
+  }
 
   // The drop-down: this year and the twenty before, newest first.
   ASSERT_TRUE(driver.tap(list->yearButton()));
@@ -223,18 +265,27 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_FALSE(list->noDataView()->isHidden());
   EXPECT_FALSE(list->myList()->superview());
-  EXPECT_EQ(list->listDataArr().size(), static_cast<size_t>(thisMonth()));
+  EXPECT_EQ(list->listDataArr().size(), paidThisYear);
   // Then last year: its twelve cards.
   chooseYear(*list, thisYear() - 1);
   EXPECT_TRUE(list->noDataView()->isHidden());
   EXPECT_TRUE(list->myList()->superview());
   EXPECT_EQ(list->listDataArr().size(), 12u);
+  auto card =
+      std::dynamic_pointer_cast<CommissionListCell>(list->myList()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->monthL()->text(), "12");
+  EXPECT_EQ(card->payAccountL()->text(), "工商银行 6222****0316");
+  EXPECT_EQ(card->frame().height(), 210);
+  EXPECT_EQ(card->frame().y(), 10);
+  EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_payouts.png"));
   EXPECT_EQ(list->yearButton()->currentTitle(), std::to_string(thisYear() - 1));
   // The year on show sends nothing.
   const size_t asked = receivedBodies("5090").size();
   chooseYear(*list, thisYear() - 1);
   EXPECT_EQ(receivedBodies("5090").size(), asked);
   EXPECT_EQ(asked, 3u);
+  const std::string junePayable = list->listDataArr()[6].planSal.value_or("?");
 
   // A card opens its month's page; back sends nothing and keeps the year.
   std::vector<std::string> lines;
@@ -257,8 +308,12 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   driver.settle();
   EXPECT_NE(detail->commissDetaWeb()
                 ->stringByEvaluatingJavaScript("document.body.innerText")
-                .find("8650.50"),
-            std::string::npos);
+                .find(junePayable),
+            std::string::npos)
+      << "the page's figures are the card's";
+  // Every caption keeps its room from its figure, the longest ("个人加扣款")
+  // too: ten rows, captions to the pay account.
+  EXPECT_GE(narrowestCaptionRoom(*detail->commissDetaWeb(), 10), 12);
   EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "commission_detail.png"));
   ASSERT_TRUE(detail->webNetTip());
   EXPECT_FALSE(detail->webNetTip()->isShowing());

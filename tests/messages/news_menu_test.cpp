@@ -167,16 +167,17 @@ TEST_F(News, AnEmptyCategoryShowsTheNoDataPicture) {
 }
 
 TEST_F(News, RowsShowTheirOwnLinesAndTheSummaryCutToTheScreenWidth) {
-  // The second health item's summary is 27 units long.
-  const std::string summary = "少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。";
+  // The second health item's summary, its own (31 units long).
+  const std::string summary = "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划。";
   struct Case {
     const char* width;
     std::string shown;
   };
-  for (const auto& c : std::vector<Case>{{"320", "少油少盐,多吃蔬菜水果,保持营养均衡,让身..."},
-                                         {"360", "少油少盐,多吃蔬菜水果,保持营养均衡,让身..."},
-                                         {"375", summary},
-                                         {"414", summary}}) {
+  for (const auto& c :
+       std::vector<Case>{{"320", "读懂体检报告中的关键指标,及早发现健康隐患..."},
+                         {"360", "读懂体检报告中的关键指标,及早发现健康隐患..."},
+                         {"375", "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划..."},
+                         {"414", summary}}) {
     platform::Settings::shared().set(platform::setting::kScreenWidth, c.width);
     auto news = openNews(52);
     ASSERT_TRUE(news);

@@ -252,8 +252,7 @@ TEST_F(VisitFeedback, PagesTheFeedbackAsksAFailedPageAgainAndRowsShowTheirResult
   EXPECT_FALSE(container->hasLoadMoreFooter());
   EXPECT_EQ(resultOf(*screen, 10), "已处理");
 
-  // Row 1 names a failed visit: its result in the pop-up. Row 0's policy
-  // has no result left.
+  // Row 1 names a failed visit: its result in the pop-up.
   const auto row1 = inquiry::rowAt(*container, 1);
   screen->didSelectRowAtIndexPath(*table, {0, 1});
   answer();
@@ -270,7 +269,20 @@ TEST_F(VisitFeedback, PagesTheFeedbackAsksAFailedPageAgainAndRowsShowTheirResult
   EXPECT_FALSE(onWindow(popup));
   EXPECT_FALSE(onWindow(popup->overlayView()));
 
+  // The first row, the one a person taps first, shows its result too; the
+  // fourth names a policy whose result is no longer kept.
+  const auto row0 = inquiry::rowAt(*container, 0);
   screen->didSelectRowAtIndexPath(*table, {0, 0});
+  answer();
+  EXPECT_TRUE(alertMessages().empty());
+  popup = driver.find<HuiFangResultView>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(labelText(*popup, "policyCode"), row0["policyCode"]);
+  ASSERT_TRUE(driver.tap(outlet("dismissBtn")));
+  driver.settle();
+  EXPECT_FALSE(onWindow(popup));
+
+  screen->didSelectRowAtIndexPath(*table, {0, 3});
   answer();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"未查询到详细信息"});
   dismissAlerts();

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tools/agentsim/sim_suite.h"
 
@@ -149,13 +151,26 @@ TEST_F(ProductsSimTest, AnOrderIsAmongTheOrdersAndPaidOnItsPage) {
 }
 
 TEST_F(ProductsSimTest, ProductsByTypeWithTheirCustomersAndPages) {
+  // Each card lists its own products: travel, children, finance, family
+  // protection, women.
   struct Case {
     const char* type;
-    size_t products;
+    std::vector<std::string> names;
   };
-  const Case cases[] = {{"01", 4}, {"02", 5}, {"03", 3}, {"04", 3}, {"05", 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(ask("5012", {{"productTypeId", c.type}})["productList"].size(), c.products) << c.type;
+  const Case cases[] = {
+      {"01", {"畅行交通意外险", "境外旅行意外险", "自驾游意外险"}},
+      {"02", {"爱心宝贝少儿保险", "少儿重疾保险", "学平险", "少儿住院医疗", "成长无忧两全保险"}},
+      {"03", {"福满堂两全保险", "金玉满堂年金保险"}},
+      {"04", {"安康终身寿险", "守护定期寿险", "住院医疗保险", "重大疾病保险", "防癌保险"}},
+      {"05", {"女性安康疾病保险", "丽人呵护两全保险"}},
+      {"06", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names;
+    const auto answer = ask("5012", {{"productTypeId", c.type}});
+    for (const auto& product : answer["productList"]) names.push_back(product["name"]);
+    EXPECT_EQ(names, c.names) << c.type;
+  }
   const auto baby = ask("5012", {{"productTypeId", "02"}})["productList"][0];
   EXPECT_EQ(baby["name"], "爱心宝贝少儿保险");
   EXPECT_TRUE(baby["newPrem"].is_number());

@@ -8,6 +8,7 @@
 #include "kit/lable_cell.h"
 #include "kit/net_activity.h"
 #include "kit/share_view.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/render/renderer.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/text_layout.h"
 #include "products/product_detail_address.h"
 #include "products/product_detail_view_controller.h"
@@ -167,7 +169,7 @@ TEST_F(CatalogueScreens, CatalogueShowsFiveCardsAndACardListsItsType) {
 }
 
 TEST_F(CatalogueScreens, ATypeWithoutProductsShowsTheEmptyText) {
-  auto list = open<ProductListViewController>("ProductListViewController", {{"productType", "05"}});
+  auto list = open<ProductListViewController>("ProductListViewController", {{"productType", "06"}});
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->classObj()->ObjectArray().empty());
   EXPECT_TRUE(driver.isShowingText("没有此类产品"));
@@ -252,6 +254,12 @@ TEST_F(CatalogueScreens, DetailTabsFavouritesAndViewersPagedToTheEnd) {
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(names(*detail->footPrintObj()).back(), "高春花");
   EXPECT_TRUE(alertMessages().empty());
+  // The short second page was the last: the list ends there, and a further
+  // pull asks for no empty page.
+  EXPECT_FALSE(detail->footPrintObj()->hasLoadMoreFooter());
+  EXPECT_FALSE(driver.isShowingText("上拉加载更多..."));
+  pullUpList(table);
+  EXPECT_EQ(receivedBodies("5013").size(), 2u);
 }
 
 TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
@@ -353,6 +361,30 @@ TEST_F(CatalogueScreens, RecommendOpensTheSharePanelAndOfflineSendsNothing) {
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// Without WeChat the recommendation is not lost: its text, with the
+// product page's whole address, waits on the clipboard, and the alert says
+// so, as the news share does.
+TEST_F(CatalogueScreens, WithoutWeChatTheRecommendationsTextAndLinkAreCopied) {
+  platform::Settings::shared().set(platform::setting::kWechatInstalled, "0");
+  platform::ui::Pasteboard::general().reset();
+  auto detail = openDetail("1001");
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(waitFor([&] { return !detail->webView()->isLoading(); }));
+  ASSERT_TRUE(driver.tapText("推荐给客户"));
+  waitForAnswers();
+  auto panel = driver.find<ShareView>([](const ShareView&) { return true; });
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(driver.tap(panel->viewWithTag(ShareView::kFriendTag)));
+  driver.settle();
+  EXPECT_EQ(alertMessages(),
+            std::vector<std::string>{"没有安装微信客户端，无法进行微信分享，链接已复制"});
+  const std::string copied = platform::ui::Pasteboard::general().string();
+  EXPECT_NE(copied.find("安康终身寿险"), std::string::npos) << copied;
+  EXPECT_NE(copied.find(detail->webView()->url()), std::string::npos)
+      << copied << " lacks the page's address " << detail->webView()->url();
+  dismissAlerts();
 }
 
 // ---- Promotions

@@ -65,6 +65,15 @@ class CouponWallet : public GiftScreensTest {
     ASSERT_TRUE(driver.tapText("138-1234-5678"));
     waitForAnswers();
   }
+  // A gift coupon's counts in the wallet's list: left, and handed out.
+  std::pair<int, int> giftCounts(const std::string& name) const {
+    for (const auto& entry : wallet->GiftObj()->ObjectArray()) {
+      const auto& coupon = std::any_cast<const std::shared_ptr<CouponVO>&>(entry);
+      if (coupon->couponName == name)
+        return {std::stoi(coupon->count.value_or("0")), std::stoi(coupon->sentCount.value_or("0"))};
+    }
+    return {-1, -1};
+  }
   // Each tab's list alone can be seen and touched: no row of another list
   // lies under it.
   void expectNothingCoveredOrHidden() {
@@ -202,23 +211,14 @@ TEST_F(CouponWallet, AContactGetsTheCouponAndTheGiftTextByMessage) {
 // gift changes no count.
 TEST_F(CouponWallet, WithoutTextsTheGiftIsCountedAndItsTextCopiedNotSent) {
   const char* kName = "畅行意外险体验卡";
-  auto countsText = [&] {
-    for (const auto& entry : wallet->GiftObj()->ObjectArray()) {
-      const auto& coupon = std::any_cast<const std::shared_ptr<CouponVO>&>(entry);
-      if (coupon->couponName == kName)
-        return std::pair{std::stoi(coupon->count.value_or("0")),
-                         std::stoi(coupon->sentCount.value_or("0"))};
-    }
-    return std::pair{-1, -1};
-  };
-  const auto [left, sent] = countsText();
+  const auto [left, sent] = giftCounts(kName);
   ASSERT_GT(left, 0);
   platform::device::Outbox::shared().reset();
   platform::ui::Pasteboard::general().reset();
   tapCoupon(kName);
   giveThroughContacts();
   EXPECT_EQ(alertMessages(),
-            (std::vector<std::string>{"赠险成功", "此设备无法发送短信，短信内容已复制"}));
+            std::vector<std::string>{"赠险成功，此设备无法发送短信，短信内容已复制"});
   EXPECT_FALSE(stack()->presentedViewController()) << "no composer";
   EXPECT_TRUE(platform::device::Outbox::shared().messages().empty());
   const std::string copied = platform::ui::Pasteboard::general().string();
@@ -357,6 +357,27 @@ TEST_F(CouponWallet, NewCustomerOpensTheCustomerBooksFormWithTheCouponNumber) {
   ASSERT_TRUE(form) << "the customer book's form, opened by class name";
   EXPECT_EQ(form->couponId(), "124") << "without the leading zeros";
   EXPECT_TRUE(receivedBodies("5018").empty()) << "the form hands the coupon out itself";
+
+  // The form gives it: back on the wallet, the counts are read again and
+  // the panel is closed, as after a gift through the contacts.
+  const auto [left, sent] = giftCounts("住院医疗体验卡");
+  ASSERT_GT(left, 0);
+  form->nameF()->setText("钱多多");
+  form->phoneF()->setText("13655556666");
+  ASSERT_TRUE(driver.tap(form->handselBut()));
+  waitForAnswers();
+  dismissAlerts();
+  driver.settle();
+  waitForAnswers();
+  ASSERT_EQ(receivedBodies("5018").size(), 1u);
+  EXPECT_EQ(topOfStack(), wallet);
+  EXPECT_EQ(receivedBodies("5017").size(), 1u) << "the counts asked for again";
+  EXPECT_EQ(giftCounts("住院医疗体验卡"), (std::pair{left - 1, sent + 1}));
+  EXPECT_TRUE(wallet->couponObj()->isHidden()) << "the recipient panel closed";
+  EXPECT_FALSE(wallet->buyObj()->isHidden());
+  // The next row tap opens the panel again.
+  tapCoupon("住院医疗体验卡");
+  EXPECT_FALSE(wallet->couponObj()->isHidden());
 }
 
 // agent03 holds vouchers and cards only.

@@ -264,9 +264,9 @@ TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
   driver.tap(driver.findByText("畅行意外险体验卡"));
   wallet->GetInsurance("钱多多", "136-5555-6666");
   waitForAnswers();
-  // This machine sends no texts: it says so, over the gift's own alert.
+  // This machine sends no texts: the gift's success first, then that word.
   EXPECT_EQ(alertMessages(),
-            (std::vector<std::string>{"赠险成功", "此设备无法发送短信，短信内容已复制"}));
+            std::vector<std::string>{"赠险成功，此设备无法发送短信，短信内容已复制"});
   dismissAlerts();
   stack()->popViewControllerAnimated(false);
   driver.settle();

@@ -182,5 +182,26 @@ TEST_F(AgentSimDemoRoads, EveryNewsSummarySpeaksOfItsTitle) {
   EXPECT_EQ(items, 3u + 4u + 25u + 5u + 6u);
 }
 
+// The library's first documents, the ones a person opens first, carry
+// only plain file names: a name that climbs out of its folder is a test's
+// own plant, never the demo's.
+TEST_F(AgentSimDemoRoads, TheLibrarysAttachmentsHavePlainNames) {
+  size_t attachments = 0;
+  for (const char* list : {"2101", "2102", "2103", "2201", "23", "24"}) {
+    const std::string docsId = std::string(list) + "01";
+    const json answer = call("5055", {{"docsId", docsId}}, kAgent01);
+    ASSERT_EQ(answer.value("code", 0), 200) << docsId << " " << answer.dump();
+    for (const auto& file : answer["doc"]["attachList"]) {
+      ++attachments;
+      const std::string name = file.value("fileName", "");
+      const std::string link = file.value("sourceName", "");
+      EXPECT_EQ(name.find(".."), std::string::npos) << name;
+      EXPECT_EQ(name.find('/'), std::string::npos) << name;
+      EXPECT_EQ(link.find(".."), std::string::npos) << link;
+    }
+  }
+  EXPECT_GT(attachments, 0u);
+}
+
 }  // namespace
 }  // namespace simtest

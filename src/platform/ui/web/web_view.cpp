@@ -20,6 +20,27 @@ namespace platform::ui {
 
 namespace {
 
+// The page with the rules in a style element of their own ahead of the
+// page's: at the start of its head, else at its very start.
+std::string withStyleFirst(std::string page, const std::string& css) {
+  const std::string style = "<style>" + css + "</style>";
+  std::string lower(page.size(), ' ');
+  std::transform(page.begin(), page.end(), lower.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  size_t at = 0;
+  for (size_t head = lower.find("<head"); head != std::string::npos;
+       head = lower.find("<head", head + 5)) {
+    const char next = head + 5 < lower.size() ? lower[head + 5] : '\0';
+    if (next != '>' && next != ' ' && next != '\t' && next != '\n' && next != '\r') continue;
+    const size_t end = lower.find('>', head);
+    if (end != std::string::npos) at = end + 1;
+    break;
+  }
+  page.insert(at, style);
+  return page;
+}
+
 // Pages and their resources travel on a queue of their own, beside the
 // request layer's.
 HttpQueue& webQueue() {
@@ -492,6 +513,7 @@ void WebView::pageArrived(std::string body, const std::string& contentType) {
     }
     return show(html + "</body></html>", base);
   }
+  if (!pageStyle_.empty()) body = withStyleFirst(std::move(body), pageStyle_);
   show(std::move(body), base);
 }
 

@@ -128,6 +128,9 @@ class WebView : public View {
   // kMaximumZoom times that; otherwise they scroll sideways.
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales);
+  // Style rules of the view's own for the HTML pages it loads from now on,
+  // read before each page's own style: where the page speaks, it wins.
+  void setPageStyle(std::string css) { pageStyle_ = std::move(css); }
   const std::shared_ptr<ScrollView>& scrollView() const { return scroll_; }
   // The page shown (null before the first page has arrived).
   const HtmlDocument* document() const { return page_.get(); }
@@ -214,6 +217,7 @@ class WebView : public View {
   std::shared_ptr<Resources> resources_;
   std::unique_ptr<HtmlDocument> page_;
   std::shared_ptr<const std::string> pageHtml_;
+  std::string pageStyle_;
   std::string pageBase_;
   std::vector<Entry> history_;
   int current_ = -1;
