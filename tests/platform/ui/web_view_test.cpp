@@ -245,6 +245,47 @@ TEST_F(WebViewTest, HtmlStringsFilesAndCharacterSets) {
   EXPECT_EQ(web->document()->textContent(), "中文") << "read in the answer's character set";
 }
 
+// The view's own style comes ahead of each page's: it holds where the page
+// is silent, the page's own rule wins where it speaks, and the page keeps
+// its head (its title) whether it is a file or a string.
+TEST_F(WebViewTest, TheViewsPageStyleComesBeforeThePagesOwn) {
+  web->setPageStyle("body { padding-top: 300px }");
+  struct Case {
+    const char* what;
+    const char* page;
+    bool styled;
+  };
+  const Case cases[] = {
+      {"a bare fragment", "<p>样式 style</p>", true},
+      {"a page with a head",
+       "<!DOCTYPE html><html><HEAD><title>T</title></HEAD><body><p>样式</p></body></html>", true},
+      {"a page with its own rule",
+       "<html><head><title>T</title><style>body { padding-top: 0 }</style></head>"
+       "<body><p>样式</p></body></html>",
+       false},
+  };
+  const auto dir = testenv::freshDir("styled");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "page.html") << c.page;
+    for (const bool file : {true, false}) {
+      SCOPED_TRACE(file ? "file" : "string");
+      if (file)
+        web->loadURL("file://" + (dir / "page.html").string());
+      else
+        web->loadHTMLString(c.page);
+      ASSERT_TRUE(waitForLoad());
+      const long height =
+          std::stol(web->stringByEvaluatingJavaScript("document.body.scrollHeight"));
+      EXPECT_EQ(height >= 300, c.styled) << height;
+      EXPECT_NE(web->document()->textContent().find("样式"), std::string::npos);
+      if (std::string(c.page).find("<title>") != std::string::npos) {
+        EXPECT_EQ(web->title(), "T");
+      }
+    }
+  }
+}
+
 // A page from the server may name the device's files; it reaches none of
 // them, while a local page with the same references still does.
 TEST_F(WebViewTest, ANetworkPageReachesNoLocalFile) {

@@ -383,7 +383,9 @@ void WebView::startEntry(const Entry& entry) {
   const std::string scheme = schemeOf(url);
   if (entry.html) {
     later([html = entry.html, url](WebView& self) {
-      self.show(html, url == "about:blank" ? "" : url);
+      const std::string base = url == "about:blank" ? "" : url;
+      if (self.pageStyle_.empty()) return self.show(html, base);
+      self.show(withStyleFirst(*html, self.pageStyle_), base);
     });
   } else if (scheme == "http" || scheme == "https") {
     fetch(url, Kind::Page, entry.request.timeout);
