@@ -160,25 +160,32 @@ int TextLayout::lineCount() const {
   return impl_->visibleLines;
 }
 
-Rect TextLayout::rangeRect(size_t begin, size_t end) const {
+std::vector<Rect> TextLayout::rangeRects(size_t begin, size_t end) const {
   std::lock_guard lock(textMutex());
-  PangoLayout* layout = impl_->layout;
-  PangoRectangle first, last;
-  pango_layout_index_to_pos(layout, static_cast<int>(begin), &first);
-  pango_layout_index_to_pos(layout, static_cast<int>(end), &last);
-  int firstLine = 0, lastLine = 0, x = 0;
-  pango_layout_index_to_line_x(layout, static_cast<int>(begin), false, &firstLine, &x);
-  pango_layout_index_to_line_x(layout, static_cast<int>(end), false, &lastLine, &x);
-  double right = last.x / double(PANGO_SCALE);
-  if (lastLine != firstLine) {
+  std::vector<Rect> out;
+  if (end <= begin) return out;
+  PangoLayoutIter* iter = pango_layout_get_iter(impl_->layout);
+  int index = 0;
+  do {
+    if (index++ >= impl_->visibleLines) break;
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    const size_t start = static_cast<size_t>(line->start_index);
+    const size_t stop = start + static_cast<size_t>(line->length);
+    const size_t from = std::max(begin, start), to = std::min(end, stop);
+    if (from >= to) continue;
     PangoRectangle logical;
-    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, firstLine), nullptr,
-                                  &logical);
-    right = (logical.x + logical.width) / double(PANGO_SCALE);
-  }
-  const double left = first.x / double(PANGO_SCALE);
-  return {left, first.y / double(PANGO_SCALE), std::max(0.0, right - left),
-          first.height / double(PANGO_SCALE)};
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    int x0 = 0, x1 = 0;
+    pango_layout_line_index_to_x(line, static_cast<int>(from), false, &x0);
+    pango_layout_line_index_to_x(line, static_cast<int>(to), false, &x1);
+    if (to == stop) x1 = logical.width;  // to the line's end
+    const double left = (logical.x + std::min(x0, x1)) / double(PANGO_SCALE);
+    const double right = (logical.x + std::max(x0, x1)) / double(PANGO_SCALE);
+    out.push_back({left, logical.y / double(PANGO_SCALE), right - left,
+                   logical.height / double(PANGO_SCALE)});
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return out;
 }
 
 Size TextLayout::size() const {

@@ -10,23 +10,33 @@
 
 namespace platform::ui {
 
-// A piece of detected data: a tap opens its address.
+// A piece of detected data: a tap opens its address. The view lies over the
+// data's first line; the lines it wraps onto (lines, in the view's own
+// coordinates) act the same (the text view hands their touches to it).
 class TextView::DataView : public View {
  public:
-  DataView(const Rect& frame, DetectedData data) : View(frame), data_(std::move(data)) {
+  DataView(const std::vector<Rect>& lines, DetectedData data)
+      : View(lines.front()), data_(std::move(data)) {
     setAccessibilityTraits(kAccessibilityTraitLink);
+    for (const Rect& line : lines)
+      lines_.push_back(line.offsetBy(-lines.front().x(), -lines.front().y()));
   }
   std::string displayedText() const override { return data_.text; }
+  bool coversPoint(Point point) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Rect& line) { return line.contains(point); });
+  }
   void touchesBegan(const TouchList&, const Event&) override { pressed_ = true; }
   void touchesCancelled(const TouchList&, const Event&) override { pressed_ = false; }
   void touchesEnded(const TouchList& touches, const Event&) override {
     if (!std::exchange(pressed_, false) || touches.empty()) return;
-    if (!bounds().contains(touches.front().locationInView(this))) return;
+    if (!coversPoint(touches.front().locationInView(this))) return;
     Application::shared().openURL(data_.url);
   }
 
  private:
   DetectedData data_;
+  std::vector<Rect> lines_;
   bool pressed_ = false;
 };
 
@@ -72,13 +82,24 @@ void TextView::placeDetectedData() {
   if (width <= 0) return;
   TextLayout layout(text_, font_, width, 0, LineBreakMode::WordWrap, alignment_);
   for (const auto& data : detected_) {
-    Rect frame = layout.rangeRect(data.begin, data.end);
-    frame.origin.x += containerInset_.left;
-    frame.origin.y += containerInset_.top;
-    auto view = std::make_shared<DataView>(frame, data);
+    auto lines = layout.rangeRects(data.begin, data.end);
+    if (lines.empty()) continue;
+    for (Rect& line : lines) line = line.offsetBy(containerInset_.left, containerInset_.top);
+    auto view = std::make_shared<DataView>(lines, data);
     dataViews_.push_back(view);
     addSubview(view);
   }
+}
+
+ViewPtr TextView::hitTest(Point point) {
+  ViewPtr hit = ScrollView::hitTest(point);
+  if (hit.get() != this) return hit;
+  // Every line of a link that wraps takes the link's touches.
+  for (const auto& view : dataViews_) {
+    auto data = std::static_pointer_cast<DataView>(view);
+    if (data->coversPoint(data->convertPointFrom(point, this))) return data;
+  }
+  return hit;
 }
 
 void TextView::setFont(const Font& font) {

@@ -88,6 +88,7 @@ class TextView : public ScrollView, public TextInput {
 
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& rect) override;
+  ViewPtr hitTest(Point point) override;
   void touchesBegan(const TouchList& touches, const Event& event) override;
   void touchesEnded(const TouchList& touches, const Event& event) override;
   void willMoveToWindow(Window* newWindow) override;

@@ -91,5 +91,38 @@ TEST_F(HostInputTest, TypingGoesToTheFocusedField) {
   EXPECT_FALSE(field->isEditing());
 }
 
+TEST_F(HostInputTest, TabKeepsToThePopUpInFront) {
+  auto form = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  screen->view()->addSubview(form);
+  // A list pop-up over the form: a dimming layer over the whole window and a
+  // panel with rows and no field.
+  auto dimming = std::make_shared<ui::Control>(window_->bounds());
+  dimming->setBackgroundColor(ui::Color::blackColor().withAlpha(0.5));
+  window_->addSubview(dimming);
+  auto panel = std::make_shared<ui::View>(ui::Rect{40, 150, 240, 200});
+  panel->setBackgroundColor(ui::Color::whiteColor());
+  window_->addSubview(panel);
+  input.key(HostKey::Tab);
+  input.text("x");
+  EXPECT_FALSE(form->isEditing()) << "the form behind the pop-up takes no keys";
+  EXPECT_EQ(form->text(), "");
+
+  // A pop-up with a field of its own takes Tab, and Tab goes round within it.
+  auto own = std::make_shared<ui::TextField>(ui::Rect{10, 40, 200, 40});
+  panel->addSubview(own);
+  input.key(HostKey::Tab);
+  input.key(HostKey::Tab, {.shift = true});
+  input.text("y");
+  EXPECT_TRUE(own->isEditing());
+  EXPECT_EQ(own->text(), "y");
+  EXPECT_EQ(form->text(), "");
+
+  // Once the pop-up goes, Tab reaches the form again.
+  panel->removeFromSuperview();
+  dimming->removeFromSuperview();
+  input.key(HostKey::Tab);
+  EXPECT_TRUE(form->isEditing());
+}
+
 }  // namespace
 }  // namespace platform::render
