@@ -188,6 +188,28 @@ std::vector<Rect> TextLayout::rangeRects(size_t begin, size_t end) const {
   return out;
 }
 
+Rect TextLayout::caretRect(size_t index) const {
+  std::lock_guard lock(textMutex());
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(impl_->layout, static_cast<int>(index), &strong, nullptr);
+  return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0,
+          strong.height / double(PANGO_SCALE)};
+}
+
+size_t TextLayout::caretIndexAtPoint(Point point) const {
+  std::lock_guard lock(textMutex());
+  PangoLayout* layout = impl_->layout;
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                           static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);
+  // The trailing characters (the far half of the one hit) put the caret
+  // after them.
+  const char* text = pango_layout_get_text(layout);
+  const char* at = text + index;
+  for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
+  return static_cast<size_t>(at - text);
+}
+
 Size TextLayout::size() const {
   std::lock_guard lock(textMutex());
   PangoLayout* layout = impl_->layout;
