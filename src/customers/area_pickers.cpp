@@ -162,8 +162,11 @@ platform::ui::ViewPtr CityAndCountyViewController::viewForHeaderInSection(TableV
 
 void CityAndCountyViewController::headerTapWork(int section) {
   redSections_.insert(section);
+  // Open means the table shows rows in the section now, before the tap
+  // moves the current section: a tap on another city opens that one.
+  const bool open = numberOfRowsInSection(*myTable_, section) > 0;
   currentSection_ = section;
-  if (numberOfRowsInSection(*myTable_, section) > 0) {
+  if (open) {
     countyArr_.reset();
     myTable_->reloadData();
     return;

@@ -151,8 +151,11 @@ void BankCityAndCountyViewController::giveResult(const std::string& text,
 }
 
 void BankCityAndCountyViewController::headerTapWork(int section) {
+  // Open means the table shows rows in the section now, before the tap
+  // moves the current section.
+  const bool open = numberOfRowsInSection(*myTable_, section) > 0;
   currentSection_ = section;
-  if (numberOfRowsInSection(*myTable_, section) > 0) {
+  if (open) {
     countyArr_.reset();
     myTable_->reloadData();
     return;

@@ -103,7 +103,10 @@ platform::ui::ViewPtr Revision_AddressListController::viewForHeaderInSection(Tab
                                                                              int section) {
   const double width = platform::ui::Screen::main().bounds().width();
   auto header = std::make_shared<platform::ui::View>(Rect(0, 0, width, kHeaderHeight));
-  header->setBackgroundColor(platform::ui::Color::grayColor().withAlpha(0.15));
+  // Opaque: the header stays at the top while its rows scroll under it, and
+  // their names and buttons must not show through its letter. The shade is
+  // the light grey the see-through one gave over the white list.
+  header->setBackgroundColor(platform::ui::Color::withWhite(1 - 0.15 * 0.5));
   auto label = std::make_shared<platform::ui::Label>(Rect(10, 0, 200, kHeaderHeight));
   label->setFont(platform::ui::Font::boldSystemFont(14));
   label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));

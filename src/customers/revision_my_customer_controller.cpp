@@ -228,8 +228,18 @@ void Revision_MyCustomerController::viewWillDisappear(bool animated) {
 
 void Revision_MyCustomerController::showAddItem(bool show) {
   const double width = platform::ui::Screen::main().bounds().width();
-  placeRefreshButton(show ? width - 70 : width - 40);
   navigationItem()->setRightBarButtonItem(show ? addItem_ : nullptr);
+  double x = show ? width - 70 : width - 40;
+  // The refresh button ends where the add button's touch target begins, so
+  // that the whole target takes the add button's touches.
+  auto nav = navigationController();
+  if (show && nav && addItem_ && addItem_->view()->superview() == nav->navigationBar()) {
+    auto bar = nav->navigationBar();
+    bar->layoutIfNeeded();
+    const Rect target = platform::ui::NavigationBar::touchAreaOf(addItem_->view()->frame());
+    x = std::min(x, target.x() - 30);
+  }
+  placeRefreshButton(x);
 }
 
 std::shared_ptr<Revision_CustomerTable> Revision_MyCustomerController::tableOfCode(

@@ -1,5 +1,7 @@
 #include "manage/knowledge_detail_view_controller.h"
 
+#include <algorithm>
+
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
@@ -150,10 +152,13 @@ void KnowledgeDetailViewController::addAttachmentObj() {
     noDataView()->setHidden(false);
     view()->bringSubviewToFront(noDataView());
   }
-  auto links = std::make_shared<platform::ui::View>(Rect(10, linksTop, width, n * kLinkPitch));
+  // The links keep a margin of 10 on both sides: a long name wraps within
+  // the screen instead of running past its edge.
+  const double linksWidth = std::max(0.0, width - 20);
+  auto links = std::make_shared<platform::ui::View>(Rect(10, linksTop, linksWidth, n * kLinkPitch));
   auto self = sharedAs<KnowledgeDetailViewController>();
   for (int i = 0; i < n; ++i) {
-    auto link = std::make_shared<platform::ui::Button>(Rect(0, kLinkPitch * i, width - 5, 30));
+    auto link = std::make_shared<platform::ui::Button>(Rect(0, kLinkPitch * i, linksWidth, 30));
     link->setTitle(text(list[i], "sourceName"));
     const auto blue = Color_Process::colorWithHexString("#0066cc");
     link->setTitleColor(blue);

@@ -1,5 +1,7 @@
 #include "manage/my_team_cell.h"
 
+#include <algorithm>
+
 #include "kit/color_process.h"
 #include "kit/uiimage_image.h"
 #include "platform/ui/font.h"
@@ -61,6 +63,23 @@ void MyTeamCell::initlizeControlsWithContent(const TeamModel& model) {
   if (caption && name)
     name->setFrame(Rect(caption->frame().maxX() + 4, name->frame().y(), name->frame().width(),
                         name->frame().height()));
+  setNeedsLayout();
+}
+
+void MyTeamCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  auto name = labelTagged(1);
+  if (!name) return;
+  constexpr double kGap = 4;  // before the content view's right edge
+  const double room = std::max(0.0, contentView()->bounds().width() - kGap - name->frame().x());
+  const double fits = name->sizeThatFits({0, name->frame().height()}).width;
+  // A name a little too long for its room is drawn smaller; one that is
+  // still too long ends in an ellipsis.
+  name->setAdjustsFontSizeToFitWidth(true);
+  name->setMinimumScaleFactor(0.75);
+  name->setLineBreakMode(platform::ui::LineBreakMode::TruncateTail);
+  name->setFrame(
+      Rect(name->frame().x(), name->frame().y(), std::min(fits, room), name->frame().height()));
 }
 
 std::shared_ptr<platform::ui::Label> MyTeamCell::labelTagged(int64_t tag) const {

@@ -21,4 +21,7 @@ class MyTeamCell : public platform::ui::TableViewCell {
   void initlizeControlsWithContent(const TeamModel& model);
   // The content view's label of that tag, if any.
   std::shared_ptr<platform::ui::Label> labelTagged(int64_t tag) const;
+  // A long name stops short of the disclosure arrow, its end cut with an
+  // ellipsis.
+  void layoutSubviews() override;
 };

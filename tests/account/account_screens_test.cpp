@@ -16,10 +16,12 @@
 #include "platform/device/image_picker_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
+#include "platform/render/host_input.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/pasteboard.h"
 #include "service/codec/base64.h"
 #include "service/request/net_work_shared_instance.h"
 #include "support/screen_fixture.h"
@@ -166,6 +168,35 @@ TEST_F(AccountScreens, TypedFeedbackStaysBetweenTheBarAndTheKeyboard) {
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }
+}
+
+TEST_F(AccountScreens, TheFeedbackBoxEditsWithTheDesktopsKeysAndPointer) {
+  openRow("意见反馈");
+  auto screen = std::dynamic_pointer_cast<FeedbackViewController>(topOfStack());
+  ASSERT_TRUE(screen);
+  auto box = screen->feedContentView();
+  platform::render::HostInput desktop;
+  const auto frame = box->convertRect(box->bounds(), nullptr);
+  desktop.pointerDown({frame.midX(), frame.midY()});
+  desktop.pointerUp({frame.midX(), frame.midY()});
+  ASSERT_TRUE(box->isEditing());
+  desktop.text("希望增加");
+  desktop.key(platform::render::HostKey::Left);
+  desktop.key(platform::render::HostKey::Left);
+  desktop.text("夜间");
+  EXPECT_EQ(box->text(), "希望夜间增加");
+  desktop.key(platform::render::HostKey::Home, {.shift = true});
+  desktop.key(platform::render::HostKey::C, {.control = true});
+  EXPECT_EQ(platform::ui::Pasteboard::general().string(), "希望夜间");
+  desktop.key(platform::render::HostKey::End);
+  desktop.key(platform::render::HostKey::V, {.control = true});
+  EXPECT_EQ(box->text(), "希望夜间增加希望夜间");
+  // A click at the start of the text puts the caret there.
+  const auto start = box->convertPoint(
+      {box->textContainerInset().left + 1, box->textContainerInset().top + 4}, nullptr);
+  desktop.pointerDown(start);
+  desktop.pointerUp(start);
+  EXPECT_EQ(box->selectedRange(), (platform::ui::TextRange{0, 0}));
 }
 
 TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {

@@ -323,6 +323,18 @@ TEST_F(ProblemCases, ASearchEndsOnTheTabOfWhatItFound) {
   EXPECT_EQ(screen->navigationItem()->titleView(), screen->titleBut());
 }
 
+TEST_F(ProblemCases, TheMagnifierOpensAFieldThatTakesTypingAtOnce) {
+  auto magnifier = screen->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(magnifier && driver.tap(magnifier->customView()));
+  ASSERT_FALSE(screen->searchField()->isHidden());
+  EXPECT_TRUE(screen->searchField()->isEditing());
+  ASSERT_TRUE(driver.typeText("TJ2026120003"));
+  EXPECT_EQ(screen->searchField()->text(), "TJ2026120003");
+  ASSERT_TRUE(driver.pressReturn());
+  answer();
+  EXPECT_EQ(lastBody(), (json{{"problemStatus", "2"}, {"noticeCode", "TJ2026120003"}}));
+}
+
 TEST_F(ProblemCases, ACardUnfoldsAndFoldsAgain) {
   auto first = card(0);
   ASSERT_TRUE(driver.tap(first->selectButton()));

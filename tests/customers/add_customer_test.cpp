@@ -192,6 +192,35 @@ TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {
   EXPECT_EQ(fieldText(6), "110105198503152321") << "the line break stays behind";
 }
 
+TEST_F(AddCustomerTest, TheHeaderLetterHidesTheRowScrollingUnderIt) {
+  auto list = openImport();
+  ASSERT_TRUE(list);
+  auto table = list->myTable();
+  // Half the first row under its section's header, kept at the top.
+  table->setContentOffset({0, Revision_AddressListController::kHeaderHeight +
+                                  Revision_AddressListController::kRowHeight / 2});
+  platform::ui::Application::shared().layoutIfNeeded();
+  auto header = table->headerViewForSection(0);
+  ASSERT_TRUE(header);
+  auto button = importButton(list, 0);
+  ASSERT_TRUE(button);
+  const auto overHeader = header->convertRect(header->bounds(), nullptr);
+  const auto underButton = button->convertRect(button->bounds(), nullptr);
+  const auto both = overHeader.intersection(underButton)
+                        .intersection(table->convertRect(table->bounds(), nullptr));
+  ASSERT_GT(both.height(), 10) << "the 导入 button lies under the header";
+  // Where the two meet, the header alone shows: one colour, nothing of the
+  // button's picture or text through it.
+  auto screen = platform::render::snapshotScreen();
+  const double scale = screen->pixelWidth() / screen->size().width;
+  const auto first = screen->pixelAt(int(both.minX() * scale) + 1, int(both.minY() * scale) + 1);
+  int differing = 0;
+  for (int y = int(both.minY() * scale) + 1; y < int(both.maxY() * scale) - 1; ++y)
+    for (int x = int(both.minX() * scale) + 1; x < int(both.maxX() * scale) - 1; ++x)
+      if (screen->pixelAt(x, y) != first) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {
   platform::Settings::shared().set("addressBookAccess", "denied");
   auto list = openImport();

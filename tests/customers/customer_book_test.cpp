@@ -101,6 +101,18 @@ TEST_F(CustomerBookTest, TabsFetchOnceAndRefreshFetchesAgain) {
   EXPECT_EQ(sent("5075"), 1u);
   EXPECT_EQ(book->NCustomerT()->listDataArr.size(), 15u);
   EXPECT_EQ(book->navigationItem()->rightBarButtonItem(), book->addItem());
+  {
+    // The add button takes touches over the whole of a 44 × 44 target round
+    // its middle; the refresh button beside it keeps out of it.
+    auto add = book->addItem()->view();
+    const auto middle = add->convertPoint({add->bounds().midX(), add->bounds().midY()}, nullptr);
+    auto& app = platform::ui::Application::shared();
+    for (double dx = -21.5; dx <= 21.5; dx += 43.0 / 6)
+      for (double dy = -21.5; dy <= 21.5; dy += 43.0 / 6) {
+        auto hit = app.hitTest({middle.x + dx, middle.y + dy});
+        EXPECT_TRUE(hit && hit->isDescendantOf(add.get())) << dx << ", " << dy;
+      }
+  }
   EXPECT_TRUE(inView(book, book->NCustomerT()));
   EXPECT_FALSE(inView(book, book->oldCustomerT()));
   tapTab(book, 3);

@@ -100,6 +100,55 @@ TEST_F(PickersTest, AreaPickersReturnProvinceCityAndCountyToTheFormBelow) {
   EXPECT_EQ(form->area, county);
 }
 
+TEST_F(PickersTest, ATapOnAnotherCityOpensItAndClosesTheOpenOne) {
+  auto& db = DataBaseSharedInstance::sharedInstance();
+  auto provinces = db.getAllAreaWithParentId(std::nullopt);
+  ASSERT_TRUE(provinces);
+  AddressList hebei;
+  for (const auto& p : *provinces)
+    if (p->addName == "河北省") hebei.push_back(p);
+  ASSERT_EQ(hebei.size(), 1u);
+  auto picker = std::make_shared<ProvinceChooseViewController>();
+  picker->setDataSourceArr(hebei);
+  push(picker);
+  ASSERT_TRUE(driver.tap(picker->myTable()->cellForRowAtIndexPath({0, 0})));
+  driver.settle();
+  auto cities = std::dynamic_pointer_cast<CityAndCountyViewController>(topOfStack());
+  ASSERT_TRUE(cities && cities->cityArr().size() >= 2);
+  auto& table = *cities->myTable();
+  cities->headerTapWork(0);
+  ASSERT_GT(table.numberOfRowsInSection(0), 0);
+  cities->headerTapWork(1);
+  EXPECT_EQ(table.numberOfRowsInSection(0), 0) << "the first city closes";
+  ASSERT_GT(table.numberOfRowsInSection(1), 0) << "the city tapped opens";
+  ASSERT_TRUE(driver.tap(table.cellForRowAtIndexPath({1, 0})));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), form);
+  EXPECT_EQ(form->text.rfind("河北省 " + cities->cityArr()[1]->addName + " ", 0), 0u) << form->text;
+
+  // The bank pickers, from the same province.
+  session().setIsNeedShowCounties(true);
+  auto all = db.getAllAreaModels();
+  ASSERT_TRUE(all);
+  auto bank = std::make_shared<BankProvinceChooseViewController>();
+  bank->setDataSourceArr(std::make_shared<BankAreaList>(*all));
+  push(bank);
+  const auto names = bankNames(*bank->dataSourceArr());
+  const int row = static_cast<int>(std::find(names.begin(), names.end(), "河北省") - names.begin());
+  bank->myTable()->scrollToRowAtIndexPath({0, row}, platform::ui::TableViewScrollPosition::Top,
+                                          false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(bank->myTable()->cellForRowAtIndexPath({0, row})));
+  driver.settle();
+  auto bankCities = std::dynamic_pointer_cast<BankCityAndCountyViewController>(topOfStack());
+  ASSERT_TRUE(bankCities && bankCities->cityArr().size() >= 2);
+  bankCities->headerTapWork(0);
+  ASSERT_GT(bankCities->myTable()->numberOfRowsInSection(0), 0);
+  bankCities->headerTapWork(1);
+  EXPECT_EQ(bankCities->myTable()->numberOfRowsInSection(0), 0);
+  EXPECT_GT(bankCities->myTable()->numberOfRowsInSection(1), 0);
+}
+
 TEST_F(PickersTest, BankPickersFollowTheCountiesFlagAndShrinkTheOpenersList) {
   auto& db = DataBaseSharedInstance::sharedInstance();
   auto all = db.getAllAreaModels();
@@ -179,7 +228,10 @@ TEST_F(PickersTest, TheOccupationSearchReplacesTheListAndEveryExitRestoresTheInp
   ASSERT_TRUE(driver.tap(picker->searchButton()));
   EXPECT_TRUE(picker->search()->superview()) << "the first tap only shows the field";
   EXPECT_TRUE(receivedBodies("0041").empty());
-  ASSERT_TRUE(driver.typeInto(picker->search(), "内勤"));
+  // The field opened takes typing at once, without a tap of its own.
+  EXPECT_TRUE(picker->search()->isEditing());
+  ASSERT_TRUE(driver.typeText("内勤"));
+  EXPECT_EQ(picker->search()->text(), "内勤");
   ASSERT_TRUE(driver.tap(picker->searchButton()));
   settleRequests();
   driver.settle();

@@ -267,6 +267,20 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_LT(detail->webObj()->frame().height(), detail->scrollPanelObj()->frame().height());
   EXPECT_LE(screentest::frameIn(*heading, *detail->view()).maxY(),
             detail->view()->bounds().height());
+  // Every link and its text stop short of the screen's right edge.
+  const double screenWidth = detail->view()->bounds().width();
+  int links = 0;
+  for (const auto& text : screentest::drawnTexts(*detail->view())) {
+    auto link = text.label->superview();
+    if (!std::dynamic_pointer_cast<platform::ui::Button>(link) ||
+        !link->isDescendantOf(detail->scrollPanelObj().get()))
+      continue;
+    ++links;
+    EXPECT_LE(screentest::frameIn(*link, *detail->view()).maxX(), screenWidth)
+        << text.label->text();
+    EXPECT_LE(text.rect.maxX(), screenWidth) << text.label->text();
+  }
+  EXPECT_GT(links, 0);
   snapshot("library_detail.png");
 
   EXPECT_EQ(markButton(*detail), "notcollect");

@@ -127,6 +127,36 @@ TEST_F(TeamScreens, RowsShowTheirWholeNamesOnEveryLevelAndInSearchResults) {
   EXPECT_TRUE(driver.isShowingText("我的团队")) << "the title comes back with the field gone";
 }
 
+TEST_F(TeamScreens, LongNamesStopShortOfTheDisclosureArrow) {
+  auto screen = openRoot();
+  ASSERT_TRUE(screen);
+  auto cell =
+      std::dynamic_pointer_cast<MyTeamCell>(screen->myTable()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  const struct {
+    const char* name;
+    bool whole;  // drawn whole (smaller if need be), not cut
+  } cases[] = {
+      {"陆家嘴营业组", true},
+      {"浦东陆家嘴金融贸易区营销一部", true},
+      {"浦东新区陆家嘴金融贸易区第一营销服务部直属第二营业组", false},
+  };
+  for (const auto& c : cases) {
+    TeamModel team;
+    team.teamAgentName = c.name;
+    team.teamMonthPrem = "1000.00";
+    cell->initlizeControlsWithContent(team);
+    cell->layoutIfNeeded();
+    auto name = cell->labelTagged(1);
+    ASSERT_TRUE(name);
+    const auto content = cell->contentView();
+    const auto frame = name->convertRect(name->bounds(), content.get());
+    EXPECT_LE(frame.maxX(), content->bounds().width()) << c.name << ": under the arrow";
+    EXPECT_EQ(screentest::cutTexts(*content).empty(), c.whole) << c.name;
+    EXPECT_EQ(screentest::overlappingTexts(*cell), std::vector<std::string>{}) << c.name;
+  }
+}
+
 TEST_F(TeamScreens, ATeamRowWithoutItsLeadersIdOrTagStillOpensALevel) {
   auto screen = openRoot();
   ASSERT_TRUE(screen);

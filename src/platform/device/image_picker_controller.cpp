@@ -95,10 +95,10 @@ class ImagePickerController::AlbumScreen : public ui::ViewController {
     const auto pictures = albumPictures();
     auto from = std::make_shared<ui::Label>(ui::Rect{10, 0, width - 20, kCaptionHeight});
     from->setOutletName("albumFolders");
-    // Where the pictures come from, by the folders' names; with none found,
-    // where to put some, by the folders' paths.
+    // Where the pictures come from, or where none were found, by the names
+    // a person knows the folders by (never a file-system path).
     from->setText(pictures.empty()
-                      ? "在这些文件夹中没有找到 PNG 或 JPEG 图片：" + PhotoAlbum::foldersText()
+                      ? "在这些文件夹中没有找到 PNG 或 JPEG 图片：" + PhotoAlbum::folderNames()
                       : "图片来自：" + PhotoAlbum::folderNames());
     from->setFont(ui::Font::systemFont(11));
     from->setNumberOfLines(2);

@@ -117,17 +117,6 @@ std::vector<fs::path> PhotoAlbum::pictures() {
   return out;
 }
 
-std::string PhotoAlbum::foldersText() {
-  const std::string base = home().string();
-  std::string out;
-  for (const auto& folder : folders()) {
-    std::string shown = folder.string();
-    if (!base.empty() && shown.rfind(base + "/", 0) == 0) shown = "~" + shown.substr(base.size());
-    out += (out.empty() ? "" : "、") + shown;
-  }
-  return out;
-}
-
 std::string PhotoAlbum::folderNames() {
   const std::string configured = Settings::shared().text(setting::kPhotoAlbumDir);
   if (!configured.empty()) {

@@ -26,9 +26,6 @@ class PhotoAlbum {
   static std::filesystem::path picturesFolder();
   static std::vector<std::filesystem::path> folders();
   static std::vector<std::filesystem::path> pictures();
-  // The folders as a person reads them, the home folder written "~",
-  // joined by "、".
-  static std::string foldersText();
   // The folders by the names a person knows them by, joined by "、": the
   // pictures folder "图片", the data folder's album "相册", a folder set in
   // the settings by its own name.

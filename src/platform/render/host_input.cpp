@@ -1,10 +1,12 @@
 #include "platform/render/host_input.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/render/host_navigation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/picker_view.h"
@@ -30,12 +32,17 @@ void HostInput::pointerDown(ui::Point at) {
   down_ = ui::Application::shared().touchDown(at, kPointer);
 }
 
+ui::TextInput* HostInput::pressedInput() const {
+  if (!field_ || !field_->isFirstResponder()) return nullptr;
+  return dynamic_cast<ui::TextInput*>(field_.get());
+}
+
 void HostInput::pointerMoved(ui::Point at) {
   if (!down_) return;
   if (field_) {
-    if (field_->isEditing())
-      field_->selectBetween(anchor_,
-                            field_->caretIndexAtPoint(field_->convertPointFrom(at, nullptr)));
+    if (auto* input = pressedInput())
+      input->selectBetween(anchor_,
+                           input->caretIndexAtPoint(field_->convertPointFrom(at, nullptr)));
     return;
   }
   ui::Application::shared().touchMove(at, kPointer);
@@ -55,19 +62,20 @@ bool HostInput::pressField(ui::Point at) {
   auto& app = ui::Application::shared();
   if (app.isIgnoringInteractionEvents()) return false;
   app.layoutIfNeeded();
-  // The field itself, not a button or picture it holds.
-  auto field = std::dynamic_pointer_cast<ui::TextField>(app.hitTest(at));
-  if (!field || !field->isEnabled()) return false;
-  if (!field->isEditing()) {
-    // Taken as a tap first: the field begins editing as it would for a
+  // The input itself, not a button or picture it holds.
+  auto field = app.hitTest(at);
+  auto* input = dynamic_cast<ui::TextInput*>(field.get());
+  if (!input || !input->placesCaretByPoint() || !field->canBecomeFirstResponder()) return false;
+  if (!field->isFirstResponder()) {
+    // Taken as a tap first: the input begins editing as it would for a
     // finger (or its delegate does what it does instead).
     app.touchDown(at, kPointer);
     app.touchUp(at, kPointer);
     RunLoop::main().runPending();
   }
-  if (field->isEditing()) {
-    anchor_ = field->caretIndexAtPoint(field->convertPointFrom(at, nullptr));
-    field->selectBetween(anchor_, anchor_);
+  if (field->isFirstResponder()) {
+    anchor_ = input->caretIndexAtPoint(field->convertPointFrom(at, nullptr));
+    input->selectBetween(anchor_, anchor_);
     field_ = field;
   }
   return true;
@@ -104,22 +112,46 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
   }
 }
 
+namespace {
+
+// Whether a click on the control does something: an enabled control with
+// actions, or one that changes itself (a switch, a date picker). A plain
+// control or button without actions (a dimming layer that only keeps
+// touches from what lies behind it) does nothing.
+bool controlActs(const ui::Control& control) {
+  if (!control.isEnabled()) return false;
+  if (control.actionCount() > 0) return true;
+  return typeid(control) != typeid(ui::Control) && !dynamic_cast<const ui::Button*>(&control);
+}
+
+// Whether a click on the cell's row does something: the table lets rows be
+// selected and its delegate takes the row.
+bool rowActs(ui::TableView& table, const ui::TableViewCell& cell) {
+  if (!table.allowsSelection()) return false;
+  auto delegate = table.tableDelegate();
+  const auto path = table.indexPathForCell(cell);
+  return delegate && path && delegate->willSelectRowAtIndexPath(table, *path);
+}
+
+}  // namespace
+
 PointerShape HostInput::pointerShapeAt(ui::Point at) const {
   auto shape = [](bool hand) { return hand ? PointerShape::Hand : PointerShape::Arrow; };
   for (auto view = ui::Application::shared().hitTest(at); view; view = view->superview()) {
     if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder())
       return PointerShape::IBeam;
     if (auto control = std::dynamic_pointer_cast<ui::Control>(view))
-      return shape(control->isEnabled());
-    if (view->accessibilityTraits() & ui::kAccessibilityTraitLink) return PointerShape::Hand;
+      return shape(controlActs(*control));
+    if (view->accessibilityTraits() & (ui::kAccessibilityTraitLink | ui::kAccessibilityTraitButton))
+      return PointerShape::Hand;
     for (const auto& recognizer : view->gestureRecognizers())
       if (recognizer->isEnabled() &&
           std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
         return PointerShape::Hand;
-    if (std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
+    if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
       for (auto up = view->superview(); up; up = up->superview())
         if (auto table = std::dynamic_pointer_cast<ui::TableView>(up))
-          return shape(table->allowsSelection());
+          return shape(rowActs(*table, *cell));
       return PointerShape::Arrow;
     }
     if (std::dynamic_pointer_cast<ui::ScrollView>(view)) return PointerShape::Arrow;
@@ -175,12 +207,16 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
       input->moveCaret(ui::CaretMove::Right, extend);
       break;
     case HostKey::Home:
-    case HostKey::Up:
       input->moveCaret(ui::CaretMove::LineStart, extend);
       break;
+    case HostKey::Up:
+      input->moveCaret(ui::CaretMove::Up, extend);
+      break;
     case HostKey::End:
-    case HostKey::Down:
       input->moveCaret(ui::CaretMove::LineEnd, extend);
+      break;
+    case HostKey::Down:
+      input->moveCaret(ui::CaretMove::Down, extend);
       break;
     case HostKey::A:
       if (modifiers.control) input->selectAll();

@@ -9,16 +9,17 @@
 #include "platform/ui/geometry.h"
 
 namespace platform::ui {
-class TextField;
-}
+class TextInput;
+class View;
+}  // namespace platform::ui
 
 namespace platform::render {
 
 // What a desktop window's input becomes on the phone's screen, in screen
 // points: the pointer pressed, dragged and released is a finger, but in a
-// one-line text field, where a press puts the caret (the field taking the
-// press as a tap first when it is not being edited) and a drag selects the
-// text from there, as on a desktop; the wheel
+// text field or text view that keeps a caret, where a press puts the caret
+// (the input taking the press as a tap first when it is not being edited)
+// and a drag selects the text from there, as on a desktop; the wheel
 // scrolls the scroll view under the pointer (and pinches it with the zoom
 // modifier held); typed text and editing keys go to the focused text
 // input through the keyboard; Escape, Alt+Left and the pointer's back button
@@ -51,11 +52,14 @@ class HostInput {
   void back();
 
  private:
-  // A press in a text field: the field, and where its selection is anchored.
-  // False when the press is no field's (it goes to the application).
+  // A press in a text input: the input, and where its selection is
+  // anchored. False when the press is no input's (it goes to the
+  // application).
   bool pressField(ui::Point at);
+  // The input pressed, while the pointer is down and it edits.
+  ui::TextInput* pressedInput() const;
   bool down_ = false;
-  std::shared_ptr<ui::TextField> field_;  // pressed, while the pointer is down
+  std::shared_ptr<ui::View> field_;  // pressed, while the pointer is down
   size_t anchor_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/render/screen_layers.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button_panel.h"
@@ -70,20 +71,34 @@ bool uncovered(const ui::NavigationBar& bar) {
   return hit && hit->isDescendantOf(&bar);
 }
 
+// Whether a part of a window stands in front of everything behind it: a view
+// that says it is modal, or one over the whole window that takes its touches
+// (a pop-up's dimming layer, a screen laid over another).
+bool closesOffWhatIsBehind(const ui::View& part) {
+  return part.accessibilityViewIsModal() ||
+         (part.isUserInteractionEnabled() && spansItsWindow(part));
+}
+
 // The text inputs of the front screen: those of the window's frontmost part
-// (the last of its subviews) that has any, in reading order.
+// (the last of its subviews) that has any, in reading order. The search
+// stops at the front layer: a pop-up without inputs keeps the keys from the
+// form behind it.
 std::vector<ui::ViewPtr> focusOrder() {
   std::vector<ui::ViewPtr> inputs;
+  bool closedOff = false;
   for (const auto& window : windowsTopFirst()) {
+    if (!shows(*window)) continue;
     const auto parts = window->subviews();
-    for (auto part = parts.rbegin(); part != parts.rend() && inputs.empty(); ++part)
+    for (auto part = parts.rbegin(); part != parts.rend() && inputs.empty() && !closedOff; ++part) {
       visitFrontToBack(*part, [&](const ui::ViewPtr& view) {
         if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder() &&
             view->isUserInteractionEnabled())
           inputs.push_back(view);
         return false;
       });
-    if (!inputs.empty()) break;
+      closedOff = shows(**part) && closesOffWhatIsBehind(**part);
+    }
+    if (!inputs.empty() || closedOff) break;
   }
   auto origin = [](const ui::ViewPtr& view) { return view->convertPoint({0, 0}, nullptr); };
   std::stable_sort(inputs.begin(), inputs.end(), [&](const auto& a, const auto& b) {

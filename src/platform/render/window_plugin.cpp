@@ -12,6 +12,7 @@
 #include "platform/foundation/plugin.h"
 #include "platform/render/desktop_window.h"
 #include "platform/render/window_end_watch.h"
+#include "platform/render/window_title_x11.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ class SdlWindow : public platform::render::DesktopWindow {
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     platform::render::guardX11Errors(window_);
+    platform::render::setOlderX11Title(window_, title);
     return true;
   }
 

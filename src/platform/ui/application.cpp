@@ -7,12 +7,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/alert_window.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/touch_session.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -293,6 +296,50 @@ void Application::touchMove(Point screenPoint, int finger) {
                     RunLoop::main().now());
 }
 
+namespace {
+
+// What the navigation bars of the visible windows show: each bar's screen
+// (its top item) and the text fields in it (a field in a bar is a search
+// field).
+struct BarsShown {
+  std::vector<std::pair<const NavigationBar*, NavigationItemPtr>> bars;
+  std::vector<std::pair<std::shared_ptr<TextField>, const NavigationBar*>> fields;
+
+  static BarsShown now(const std::vector<std::shared_ptr<Window>>& windows) {
+    BarsShown shown;
+    std::function<void(const ViewPtr&, const NavigationBar*)> visit =
+        [&](const ViewPtr& view, const NavigationBar* bar) {
+          if (view->isHidden() || view->alpha() < 0.01) return;
+          if (auto* own = dynamic_cast<const NavigationBar*>(view.get())) {
+            bar = own;
+            shown.bars.emplace_back(own, own->topItem());
+          }
+          if (auto field = std::dynamic_pointer_cast<TextField>(view); field && bar)
+            shown.fields.emplace_back(field, bar);
+          for (const auto& sub : view->subviews()) visit(sub, bar);
+        };
+    for (const auto& window : windows) visit(window, nullptr);
+    return shown;
+  }
+
+  // A field shown now and not before, in a bar that shows the same screen
+  // as before (a screen that has just come shows its bar as it was made).
+  std::shared_ptr<TextField> openedSince(const BarsShown& before) const {
+    for (const auto& [field, bar] : fields) {
+      const auto sameField = [&](const auto& f) { return f.first == field; };
+      if (std::any_of(before.fields.begin(), before.fields.end(), sameField)) continue;
+      const auto sameScreen = [&](const auto& b) {
+        return b.first == bar && b.second == bar->topItem();
+      };
+      if (!std::any_of(before.bars.begin(), before.bars.end(), sameScreen)) continue;
+      if (field->isEnabled() && field->isUserInteractionEnabled()) return field;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
 void Application::touchUp(Point screenPoint, int finger) {
   auto it = touches_.find(finger);
   if (it == touches_.end()) return;
@@ -301,7 +348,12 @@ void Application::touchUp(Point screenPoint, int finger) {
   auto window = session->touch().window.lock();
   if (!window) return session->cancelled(RunLoop::main().now());
   const double now = RunLoop::main().now();
+  const BarsShown before = BarsShown::now(windows());
   session->ended(window->transformToSuperview().inverted().apply(screenPoint), now);
+  // A tap that opens a search field in a bar (a magnifier, a 搜索 button)
+  // means to search: the field takes typing at once, as it would had it been
+  // tapped itself.
+  if (auto opened = BarsShown::now(windows()).openedSince(before)) opened->becomeFirstResponder();
   lastTapTime_ = now;
   lastTapPoint_ = screenPoint;
   lastTapCount_ = session->touch().tapCount;

@@ -55,7 +55,10 @@ class TitleBar : public View {
 // finger on a title (or sliding along them) scrolls its section to the top.
 class TableView::SectionIndex : public View {
  public:
-  explicit SectionIndex(TableView* table) : table_(table) {}
+  // A click on a letter jumps to its section.
+  explicit SectionIndex(TableView* table) : table_(table) {
+    setAccessibilityTraits(kAccessibilityTraitButton);
+  }
 
   void setTitles(std::vector<std::string> titles, const Color& color) {
     titles_ = std::move(titles);

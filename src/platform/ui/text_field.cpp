@@ -16,8 +16,6 @@ namespace {
 
 constexpr double kClearButtonSide = 19;
 constexpr double kClearButtonMargin = 5;
-const Color kCaret = Color::rgb(0, 122, 255);
-const Color kSelection = Color::rgb(0, 122, 255).withAlpha(0.25);
 
 double paddingFor(TextBorderStyle style) {
   switch (style) {
@@ -58,7 +56,7 @@ TextField::~TextField() {
 
 void TextField::setText(std::string text) {
   text_ = std::move(text);
-  caret_ = anchor_ = utf16Length(text_);
+  editingText_.placeCaret(text_, utf16Length(text_));
   changed();
 }
 
@@ -268,21 +266,16 @@ size_t TextField::caretIndexAtPoint(Point point) const {
 }
 
 TextRange TextField::selectedRange() const {
-  const size_t from = std::min(caret_, anchor_);
-  return {from, std::max(caret_, anchor_) - from};
+  return editingText_.selectedRange();
 }
 
 void TextField::setSelectedRange(TextRange range) {
-  const size_t length = utf16Length(text_);
-  anchor_ = std::min(range.location, length);
-  caret_ = std::min(range.location + range.length, length);
+  editingText_.select(text_, range.location, range.location + range.length);
   setNeedsDisplay();
 }
 
 void TextField::selectBetween(size_t anchor, size_t caret) {
-  const size_t length = utf16Length(text_);
-  anchor_ = std::min(anchor, length);
-  caret_ = std::min(caret, length);
+  editingText_.select(text_, anchor, caret);
   setNeedsDisplay();
 }
 
@@ -304,12 +297,13 @@ void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   if (editing_ && selected.length > 0) {
     const double from = origin + widthTo(selected.location);
     const double to = origin + widthTo(selected.location + selected.length);
-    context.fillRect({from, line.y(), to - from, line.height()}, kSelection);
+    context.fillRect({from, line.y(), to - from, line.height()}, kTextSelectionColor);
   }
   context.drawText(shownText(), line, style);
   if (editing_ && selected.length == 0) {
-    const double x = std::clamp(origin + widthTo(caret_), line.x(), line.maxX() - 2);
-    context.fillRect({x, line.y(), 2, line.height()}, kCaret);
+    const double x =
+        std::clamp(origin + widthTo(editingText_.caret()), line.x(), line.maxX() - kTextCaretWidth);
+    context.fillRect({x, line.y(), kTextCaretWidth, line.height()}, kTextCaretColor);
   }
   context.restore();
 }
@@ -393,7 +387,7 @@ bool TextField::becomeFirstResponder() {
   }
   editing_ = true;
   if (clearsOnBeginEditing_) text_.clear();
-  caret_ = anchor_ = utf16Length(text_);
+  editingText_.placeCaret(text_, utf16Length(text_));
   changed();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kControlEventEditingDidBegin);
@@ -422,7 +416,7 @@ bool TextField::edit(TextRange range, const std::string& replacement) {
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
     return false;
   text_ = replacingRange(text_, range, replacement);
-  caret_ = anchor_ = std::min(range.location + utf16Length(replacement), utf16Length(text_));
+  editingText_.edited(text_, range, replacement);
   changed();
   sendActionsForControlEvents(kControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -436,77 +430,32 @@ void TextField::insertText(const std::string& text) {
 }
 
 void TextField::deleteBackward() {
-  if (!editing_ || text_.empty()) return;
-  TextRange range = selectedRange();
-  if (range.length == 0) {
-    const auto boundaries = characterBoundaries(text_);
-    auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
-    if (at == boundaries.begin()) return;
-    const size_t from = *std::prev(at);
-    range = {from, caret_ - from};
-  }
-  edit(range, "");
+  if (!editing_) return;
+  if (auto range = editingText_.deletion(text_, true)) edit(*range, "");
 }
 
 void TextField::deleteForward() {
-  if (!editing_ || text_.empty()) return;
-  TextRange range = selectedRange();
-  if (range.length == 0) {
-    const auto boundaries = characterBoundaries(text_);
-    auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
-    if (after == boundaries.end()) return;
-    range = {caret_, *after - caret_};
-  }
-  edit(range, "");
+  if (!editing_) return;
+  if (auto range = editingText_.deletion(text_, false)) edit(*range, "");
 }
 
 bool TextField::moveCaret(CaretMove move, bool extend) {
   if (!editing_) return false;
-  const TextRange selected = selectedRange();
-  const auto boundaries = characterBoundaries(text_);
-  size_t to = caret_;
-  switch (move) {
-    case CaretMove::Left:
-      if (!extend && selected.length > 0) {
-        to = selected.location;
-      } else if (auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
-                 at != boundaries.begin()) {
-        to = *std::prev(at);
-      }
-      break;
-    case CaretMove::Right:
-      if (!extend && selected.length > 0) {
-        to = selected.location + selected.length;
-      } else if (auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
-                 after != boundaries.end()) {
-        to = *after;
-      }
-      break;
-    case CaretMove::LineStart:
-      to = 0;
-      break;
-    case CaretMove::LineEnd:
-      to = boundaries.back();
-      break;
-  }
-  caret_ = to;
-  if (!extend) anchor_ = caret_;
+  editingText_.move(text_, move, extend);
   setNeedsDisplay();
   return true;
 }
 
 bool TextField::selectAll() {
   if (!editing_) return false;
-  anchor_ = 0;
-  caret_ = utf16Length(text_);
+  editingText_.selectAll(text_);
   setNeedsDisplay();
   return true;
 }
 
 bool TextField::copy() {
-  const TextRange selected = selectedRange();
-  if (!editing_ || secure_ || selected.length == 0) return false;
-  Pasteboard::general().setString(substringInRange(text_, selected));
+  if (!editing_ || secure_ || selectedRange().length == 0) return false;
+  Pasteboard::general().setString(editingText_.selectedText(text_));
   return true;
 }
 
@@ -540,7 +489,7 @@ void TextField::clearTapped() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   if (!editing_ && !becomeFirstResponder()) return;
   text_.clear();
-  caret_ = anchor_ = 0;
+  editingText_.placeCaret(text_, 0);
   changed();
   sendActionsForControlEvents(kControlEventEditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);

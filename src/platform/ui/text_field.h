@@ -7,6 +7,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text_editing.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_range.h"
@@ -135,10 +136,11 @@ class TextField : public Control, public TextInput {
   // The text between two caret positions, either way round: the selection
   // stays anchored at `anchor` and the caret is at `caret` (a drag across
   // the text from one to the other).
-  void selectBetween(size_t anchor, size_t caret);
+  void selectBetween(size_t anchor, size_t caret) override;
   // The caret position nearest to a point in the field's bounds, as the text
   // is drawn while editing.
-  size_t caretIndexAtPoint(Point point) const;
+  size_t caretIndexAtPoint(Point point) const override;
+  bool placesCaretByPoint() const override { return true; }
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;
@@ -187,8 +189,7 @@ class TextField : public Control, public TextInput {
   std::shared_ptr<Button> clearButton_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
-  size_t caret_ = 0;   // where typing goes in
-  size_t anchor_ = 0;  // the selection's other end
+  TextEditing editingText_;  // the caret and the selection
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

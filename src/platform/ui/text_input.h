@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/ui/geometry.h"
 
 namespace platform::ui {
 
@@ -37,8 +40,10 @@ enum class ReturnKeyType : int {
 // Chinese): "完成" for Done, "换行" for the default.
 std::string returnKeyTitle(ReturnKeyType type);
 
-// Where a hardware keyboard's caret keys move the caret.
-enum class CaretMove { Left, Right, LineStart, LineEnd };
+// Where a hardware keyboard's caret keys move the caret: a character left or
+// right, the start or end of the caret's line (Home, End), the line above or
+// below (Up, Down; in one line, its start and end).
+enum class CaretMove { Left, Right, LineStart, LineEnd, Up, Down };
 
 // What the keyboard types into: a text field or a text view while it is
 // the first responder. Typed text goes in at the caret (the end of the
@@ -68,6 +73,14 @@ class TextInput {
   virtual bool cut() { return false; }
   // The pasteboard's text as one typed change; false when it has none.
   virtual bool paste();
+
+  // A pointer's press and drag, for inputs that keep a caret of their own
+  // (false otherwise): the caret position nearest to a point in the input's
+  // own coordinates, and the text between two caret positions selected, the
+  // caret at `caret` (a drag from one to the other).
+  virtual bool placesCaretByPoint() const { return false; }
+  virtual size_t caretIndexAtPoint(Point /*point*/) const { return 0; }
+  virtual void selectBetween(size_t /*anchor*/, size_t /*caret*/) {}
 };
 
 }  // namespace platform::ui

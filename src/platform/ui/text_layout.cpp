@@ -160,25 +160,54 @@ int TextLayout::lineCount() const {
   return impl_->visibleLines;
 }
 
-Rect TextLayout::rangeRect(size_t begin, size_t end) const {
+std::vector<Rect> TextLayout::rangeRects(size_t begin, size_t end) const {
+  std::lock_guard lock(textMutex());
+  std::vector<Rect> out;
+  if (end <= begin) return out;
+  PangoLayoutIter* iter = pango_layout_get_iter(impl_->layout);
+  int index = 0;
+  do {
+    if (index++ >= impl_->visibleLines) break;
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    const size_t start = static_cast<size_t>(line->start_index);
+    const size_t stop = start + static_cast<size_t>(line->length);
+    const size_t from = std::max(begin, start), to = std::min(end, stop);
+    if (from >= to) continue;
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    int x0 = 0, x1 = 0;
+    pango_layout_line_index_to_x(line, static_cast<int>(from), false, &x0);
+    pango_layout_line_index_to_x(line, static_cast<int>(to), false, &x1);
+    if (to == stop) x1 = logical.width;  // to the line's end
+    const double left = (logical.x + std::min(x0, x1)) / double(PANGO_SCALE);
+    const double right = (logical.x + std::max(x0, x1)) / double(PANGO_SCALE);
+    out.push_back({left, logical.y / double(PANGO_SCALE), right - left,
+                   logical.height / double(PANGO_SCALE)});
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return out;
+}
+
+Rect TextLayout::caretRect(size_t index) const {
+  std::lock_guard lock(textMutex());
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(impl_->layout, static_cast<int>(index), &strong, nullptr);
+  return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0,
+          strong.height / double(PANGO_SCALE)};
+}
+
+size_t TextLayout::caretIndexAtPoint(Point point) const {
   std::lock_guard lock(textMutex());
   PangoLayout* layout = impl_->layout;
-  PangoRectangle first, last;
-  pango_layout_index_to_pos(layout, static_cast<int>(begin), &first);
-  pango_layout_index_to_pos(layout, static_cast<int>(end), &last);
-  int firstLine = 0, lastLine = 0, x = 0;
-  pango_layout_index_to_line_x(layout, static_cast<int>(begin), false, &firstLine, &x);
-  pango_layout_index_to_line_x(layout, static_cast<int>(end), false, &lastLine, &x);
-  double right = last.x / double(PANGO_SCALE);
-  if (lastLine != firstLine) {
-    PangoRectangle logical;
-    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, firstLine), nullptr,
-                                  &logical);
-    right = (logical.x + logical.width) / double(PANGO_SCALE);
-  }
-  const double left = first.x / double(PANGO_SCALE);
-  return {left, first.y / double(PANGO_SCALE), std::max(0.0, right - left),
-          first.height / double(PANGO_SCALE)};
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                           static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);
+  // The trailing characters (the far half of the one hit) put the caret
+  // after them.
+  const char* text = pango_layout_get_text(layout);
+  const char* at = text + index;
+  for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
+  return static_cast<size_t>(at - text);
 }
 
 Size TextLayout::size() const {

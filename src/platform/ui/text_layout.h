@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -70,8 +71,15 @@ class TextLayout {
   Size size() const;
   int lineCount() const;
   // Where the bytes [begin, end) of the text lie, relative to the layout
-  // box: on the line where they start, up to their end or that line's end.
-  Rect rangeRect(size_t begin, size_t end) const;
+  // box: one rectangle for each (visible) line they run over, top first.
+  std::vector<Rect> rangeRects(size_t begin, size_t end) const;
+  // Where a caret before the byte at index stands (its x, its line's top and
+  // height), relative to the layout box.
+  Rect caretRect(size_t index) const;
+  // The caret position (a byte index between characters) nearest to a point
+  // relative to the layout box: on the line at its height (the first or the
+  // last when above or below them), nearest to its x.
+  size_t caretIndexAtPoint(Point point) const;
   // Draws with the top-left of the layout box at origin (the box is maxWidth
   // wide when a width was given, so alignment works inside it).
   void draw(cairo_t* cr, Point origin, const Color& color) const;

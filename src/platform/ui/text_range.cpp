@@ -23,7 +23,8 @@ std::pair<size_t, size_t> sequenceAt(std::string_view text, size_t i) {
   return {bytes, bytes == 4 ? 2 : 1};
 }
 
-// The byte offset at which `units` UTF-16 units of text have passed.
+}  // namespace
+
 size_t byteOffset(std::string_view text, size_t units) {
   size_t i = 0, counted = 0;
   while (i < text.size() && counted < units) {
@@ -33,8 +34,6 @@ size_t byteOffset(std::string_view text, size_t units) {
   }
   return i;
 }
-
-}  // namespace
 
 size_t utf16Length(std::string_view text) {
   size_t units = 0;

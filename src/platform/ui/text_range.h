@@ -20,6 +20,9 @@ struct TextRange {
 // The text's length in UTF-16 code units (a byte that is not UTF-8 counts
 // one).
 size_t utf16Length(std::string_view text);
+// The byte offset at which `units` UTF-16 units of the text have passed (the
+// text's size at most).
+size_t byteOffset(std::string_view text, size_t units);
 // The text with range replaced; a range reaching past the end is cut at it.
 std::string replacingRange(std::string_view text, TextRange range, std::string_view replacement);
 // The range of the last character, empty for the empty text.

@@ -7,28 +7,67 @@
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/pasteboard.h"
 
 namespace platform::ui {
 
-// A piece of detected data: a tap opens its address.
+// A piece of detected data: a tap opens its address. The view lies over the
+// data's first line; the lines it wraps onto (lines, in the view's own
+// coordinates) act the same (the text view hands their touches to it).
 class TextView::DataView : public View {
  public:
-  DataView(const Rect& frame, DetectedData data) : View(frame), data_(std::move(data)) {
+  DataView(const std::vector<Rect>& lines, DetectedData data)
+      : View(lines.front()), data_(std::move(data)) {
     setAccessibilityTraits(kAccessibilityTraitLink);
+    for (const Rect& line : lines)
+      lines_.push_back(line.offsetBy(-lines.front().x(), -lines.front().y()));
   }
   std::string displayedText() const override { return data_.text; }
+  bool coversPoint(Point point) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Rect& line) { return line.contains(point); });
+  }
   void touchesBegan(const TouchList&, const Event&) override { pressed_ = true; }
   void touchesCancelled(const TouchList&, const Event&) override { pressed_ = false; }
   void touchesEnded(const TouchList& touches, const Event&) override {
     if (!std::exchange(pressed_, false) || touches.empty()) return;
-    if (!bounds().contains(touches.front().locationInView(this))) return;
+    if (!coversPoint(touches.front().locationInView(this))) return;
     Application::shared().openURL(data_.url);
   }
 
  private:
   DetectedData data_;
+  std::vector<Rect> lines_;
   bool pressed_ = false;
 };
+
+namespace {
+
+// The lines of a text view's text as laid out, for the caret keys.
+class TextViewLines : public TextLines {
+ public:
+  TextViewLines(const std::string& text, const TextLayout& layout) : text_(text), layout_(layout) {}
+  TextRange lineAt(size_t caret) const override {
+    const Rect at = layout_.caretRect(byteOffset(text_, caret));
+    const double middle = at.midY();
+    const size_t from = units(layout_.caretIndexAtPoint({-1e6, middle}));
+    const size_t to = units(layout_.caretIndexAtPoint({1e6, middle}));
+    return {from, to > from ? to - from : 0};
+  }
+  std::optional<size_t> onNextLine(size_t caret, bool up) const override {
+    const Rect at = layout_.caretRect(byteOffset(text_, caret));
+    const double y = up ? at.minY() - 1 : at.maxY() + 1;
+    if (y < 0 || y >= layout_.size().height) return std::nullopt;
+    return units(layout_.caretIndexAtPoint({at.x(), y}));
+  }
+
+ private:
+  size_t units(size_t bytes) const { return utf16Length(std::string_view(text_).substr(0, bytes)); }
+  const std::string& text_;
+  const TextLayout& layout_;
+};
+
+}  // namespace
 
 TextView::TextView() : TextView(Rect{}) {}
 
@@ -49,6 +88,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  editingText_.placeCaret(text_, utf16Length(text_));
   updateContentSize();
   setNeedsDisplay();
   placeDetectedData();
@@ -72,13 +112,24 @@ void TextView::placeDetectedData() {
   if (width <= 0) return;
   TextLayout layout(text_, font_, width, 0, LineBreakMode::WordWrap, alignment_);
   for (const auto& data : detected_) {
-    Rect frame = layout.rangeRect(data.begin, data.end);
-    frame.origin.x += containerInset_.left;
-    frame.origin.y += containerInset_.top;
-    auto view = std::make_shared<DataView>(frame, data);
+    auto lines = layout.rangeRects(data.begin, data.end);
+    if (lines.empty()) continue;
+    for (Rect& line : lines) line = line.offsetBy(containerInset_.left, containerInset_.top);
+    auto view = std::make_shared<DataView>(lines, data);
     dataViews_.push_back(view);
     addSubview(view);
   }
+}
+
+ViewPtr TextView::hitTest(Point point) {
+  ViewPtr hit = ScrollView::hitTest(point);
+  if (hit.get() != this) return hit;
+  // Every line of a link that wraps takes the link's touches.
+  for (const auto& view : dataViews_) {
+    auto data = std::static_pointer_cast<DataView>(view);
+    if (data->coversPoint(data->convertPointFrom(point, this))) return data;
+  }
+  return hit;
 }
 
 void TextView::setFont(const Font& font) {
@@ -123,9 +174,59 @@ void TextView::layoutSubviews() {
   ScrollView::layoutSubviews();
 }
 
+double TextView::textWidth() const {
+  return std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right);
+}
+
+std::unique_ptr<TextLayout> TextView::layoutText() const {
+  return std::make_unique<TextLayout>(text_, font_, textWidth(), 0, LineBreakMode::WordWrap,
+                                      alignment_);
+}
+
+Rect TextView::caretRect() const {
+  Rect at = layoutText()->caretRect(byteOffset(text_, editingText_.caret()));
+  if (at.height() <= 0) at.size.height = font_.lineHeight();
+  return {at.x() + containerInset_.left, at.y() + containerInset_.top, kTextCaretWidth,
+          at.height()};
+}
+
+size_t TextView::caretIndexAtPoint(Point point) const {
+  const size_t bytes = layoutText()->caretIndexAtPoint(
+      {point.x - containerInset_.left, point.y - containerInset_.top});
+  return utf16Length(std::string_view(text_).substr(0, bytes));
+}
+
+void TextView::setSelectedRange(TextRange range) {
+  editingText_.select(text_, range.location, range.location + range.length);
+  setNeedsDisplay();
+}
+
+void TextView::selectBetween(size_t anchor, size_t caret) {
+  editingText_.select(text_, anchor, caret);
+  caretMoved();
+}
+
+void TextView::caretMoved() {
+  setNeedsDisplay();
+  // The caret stays in sight as it moves through a text taller than the view.
+  if (editing_) scrollRectToVisible(caretRect().insetBy(0, -2), false);
+}
+
 void TextView::draw(GraphicsContext& context, const Rect&) {
-  const double width =
-      std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right);
+  const double width = textWidth();
+  if (editing_) {
+    const TextRange selected = editingText_.selectedRange();
+    auto layout = layoutText();
+    if (selected.length > 0) {
+      for (const Rect& line :
+           layout->rangeRects(byteOffset(text_, selected.location),
+                              byteOffset(text_, selected.location + selected.length)))
+        context.fillRect(line.offsetBy(containerInset_.left, containerInset_.top),
+                         kTextSelectionColor);
+    } else {
+      context.fillRect(caretRect(), kTextCaretColor);
+    }
+  }
   TextStyle style;
   style.font = font_;
   style.color = textColor_;
@@ -146,6 +247,8 @@ bool TextView::becomeFirstResponder() {
     if (!ScrollView::becomeFirstResponder()) return false;
   }
   editing_ = true;
+  editingText_.placeCaret(text_, utf16Length(text_));
+  setNeedsDisplay();
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
   if (isFirstResponder()) Keyboard::shared().inputDidBegin(*this);
@@ -159,6 +262,7 @@ bool TextView::resignFirstResponder() {
     if (auto d = textDelegate(); d && !d->textViewShouldEndEditing(*this)) return false;
   if (!ScrollView::resignFirstResponder()) return false;
   editing_ = false;
+  setNeedsDisplay();
   if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
   Keyboard::shared().inputDidEnd(*this);
@@ -170,25 +274,65 @@ void TextView::replace(TextRange range, const std::string& replacement) {
   auto keep = sharedAs<TextView>();
   if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return;
   text_ = replacingRange(text_, range, replacement);
+  editingText_.edited(text_, range, replacement);
   updateContentSize();
-  setNeedsDisplay();
+  caretMoved();
   if (auto d = textDelegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
 }
 
 void TextView::insertText(const std::string& text) {
-  replace({utf16Length(text_), 0}, text);
+  replace(editingText_.selectedRange(), text);
 }
 
 void TextView::deleteBackward() {
-  if (!text_.empty()) replace(lastCharacterRange(text_), "");
+  if (auto range = editingText_.deletion(text_, true)) replace(*range, "");
+}
+
+void TextView::deleteForward() {
+  if (auto range = editingText_.deletion(text_, false)) replace(*range, "");
+}
+
+bool TextView::moveCaret(CaretMove move, bool extend) {
+  if (!editing_) return false;
+  auto layout = layoutText();
+  const TextViewLines lines(text_, *layout);
+  editingText_.move(text_, move, extend, &lines);
+  caretMoved();
+  return true;
+}
+
+bool TextView::selectAll() {
+  if (!editing_) return false;
+  editingText_.selectAll(text_);
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextView::copy() {
+  if (!editing_ || editingText_.selectedRange().length == 0) return false;
+  Pasteboard::general().setString(editingText_.selectedText(text_));
+  return true;
+}
+
+bool TextView::cut() {
+  if (!copy()) return false;
+  replace(editingText_.selectedRange(), "");
+  return true;
 }
 
 void TextView::touchesBegan(const TouchList&, const Event&) {}
 
-void TextView::touchesEnded(const TouchList&, const Event&) {
-  // A tap (a drag would have scrolled and cancelled the touch) starts editing.
-  if (editable_) becomeFirstResponder();
+void TextView::touchesEnded(const TouchList& touches, const Event&) {
+  // A tap (a drag would have scrolled and cancelled the touch) starts
+  // editing; while editing it puts the caret where it is.
+  if (!editable_) return;
+  if (editing_ && !touches.empty()) {
+    const size_t at = caretIndexAtPoint(touches.front().locationInView(this));
+    selectBetween(at, at);
+    return;
+  }
+  becomeFirstResponder();
 }
 
 void TextView::willMoveToWindow(Window* newWindow) {

@@ -7,6 +7,7 @@
 #include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text_editing.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_range.h"
@@ -40,8 +41,13 @@ class TextViewDelegate : public ScrollViewDelegate {
 
 // A multi-line text entry that scrolls: the text wraps at its width inside
 // textContainerInset, and the content size follows the text's height. A tap
-// makes an editable one the first responder; typing goes through the
-// delegate's should-change, then did-change.
+// makes an editable one the first responder (with the caret at the end; a
+// tap while editing puts it where the tap is); typing replaces the selection
+// or goes in at the caret, through the delegate's should-change, then
+// did-change. It edits as a text field does: a drawn caret and selection,
+// moved and grown by the caret keys (Up and Down to the lines above and
+// below, Home and End to the line's start and end), the pointer's press and
+// drag, and copy, cut and paste; the caret is kept in sight.
 class TextView : public ScrollView, public TextInput {
  public:
   TextView();
@@ -81,6 +87,21 @@ class TextView : public ScrollView, public TextInput {
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   bool hasText() const override { return !text_.empty(); }
+  void deleteForward() override;
+  bool moveCaret(CaretMove move, bool extend) override;
+  bool selectAll() override;
+  bool copy() override;
+  bool cut() override;
+
+  // ---- Caret and selection, in UTF-16 units; an empty range is the caret.
+  TextRange selectedRange() const { return editingText_.selectedRange(); }
+  void setSelectedRange(TextRange range);
+  bool placesCaretByPoint() const override { return editable_; }
+  // The caret position nearest to a point in the view's bounds.
+  size_t caretIndexAtPoint(Point point) const override;
+  void selectBetween(size_t anchor, size_t caret) override;
+  // Where the caret is drawn, in the view's bounds.
+  Rect caretRect() const;
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool becomeFirstResponder() override;
@@ -88,6 +109,7 @@ class TextView : public ScrollView, public TextInput {
 
   void layoutSubviews() override;
   void draw(GraphicsContext& context, const Rect& rect) override;
+  ViewPtr hitTest(Point point) override;
   void touchesBegan(const TouchList& touches, const Event& event) override;
   void touchesEnded(const TouchList& touches, const Event& event) override;
   void willMoveToWindow(Window* newWindow) override;
@@ -95,6 +117,9 @@ class TextView : public ScrollView, public TextInput {
 
  private:
   void replace(TextRange range, const std::string& replacement);
+  std::unique_ptr<TextLayout> layoutText() const;
+  double textWidth() const;
+  void caretMoved();
   void updateContentSize();
   // Places the views over the detected data again.
   void placeDetectedData();
@@ -114,6 +139,7 @@ class TextView : public ScrollView, public TextInput {
   std::vector<DetectedData> detected_;
   std::vector<std::shared_ptr<View>> dataViews_;
   double placedWidth_ = -1;
+  TextEditing editingText_;
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

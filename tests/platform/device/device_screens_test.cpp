@@ -186,8 +186,12 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   auto empty = std::make_shared<ImagePickerController>();
   present(empty);
   EXPECT_TRUE(driver.isShowingText("没有照片"));
-  EXPECT_TRUE(driver.isShowingText("在这些文件夹中没有找到 PNG 或 JPEG 图片：" + pictures.string() +
-                                   "、" + album.string()));
+  // The folders by the names a person knows them by, never their paths.
+  auto said = driver.findByOutlet("albumFolders");
+  ASSERT_TRUE(said);
+  const std::string text = said->displayedText();
+  EXPECT_EQ(text, "在这些文件夹中没有找到 PNG 或 JPEG 图片：图片、相册");
+  EXPECT_EQ(text.find('/'), std::string::npos) << text;
   empty->cancel();
   driver.settle();
   unsetenv("XDG_PICTURES_DIR");

@@ -100,7 +100,6 @@ TEST_F(PhotoAlbumTest, TheAlbumListsPngAndJpegFilesFolderByFolder) {
     std::ofstream(file) << "x";
   EXPECT_EQ(PhotoAlbum::pictures(),
             (std::vector<fs::path>{mine / "a.jpeg", mine / "b.JPG", album / "c.png"}));
-  EXPECT_EQ(PhotoAlbum::foldersText(), "~/Pictures、" + album.string());
   EXPECT_EQ(PhotoAlbum::folderNames(), "图片、相册");
 
   Settings::shared().set(setting::kPhotoAlbumDir, album.string());

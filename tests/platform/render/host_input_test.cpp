@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
+#include "platform/ui/pasteboard.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_editing.h"
+#include "platform/ui/text_view.h"
 
 namespace platform::render {
 namespace {
@@ -89,6 +95,186 @@ TEST_F(HostInputTest, TypingGoesToTheFocusedField) {
   input.pointerUp({60, 120});
   input.key(HostKey::Escape);
   EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(HostInputTest, TabKeepsToThePopUpInFront) {
+  auto form = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+  screen->view()->addSubview(form);
+  // A list pop-up over the form: a dimming layer over the whole window and a
+  // panel with rows and no field.
+  auto dimming = std::make_shared<ui::Control>(window_->bounds());
+  dimming->setBackgroundColor(ui::Color::blackColor().withAlpha(0.5));
+  window_->addSubview(dimming);
+  auto panel = std::make_shared<ui::View>(ui::Rect{40, 150, 240, 200});
+  panel->setBackgroundColor(ui::Color::whiteColor());
+  window_->addSubview(panel);
+  input.key(HostKey::Tab);
+  input.text("x");
+  EXPECT_FALSE(form->isEditing()) << "the form behind the pop-up takes no keys";
+  EXPECT_EQ(form->text(), "");
+
+  // A pop-up with a field of its own takes Tab, and Tab goes round within it.
+  auto own = std::make_shared<ui::TextField>(ui::Rect{10, 40, 200, 40});
+  panel->addSubview(own);
+  input.key(HostKey::Tab);
+  input.key(HostKey::Tab, {.shift = true});
+  input.text("y");
+  EXPECT_TRUE(own->isEditing());
+  EXPECT_EQ(own->text(), "y");
+  EXPECT_EQ(form->text(), "");
+
+  // Once the pop-up goes, Tab reaches the form again.
+  panel->removeFromSuperview();
+  dimming->removeFromSuperview();
+  input.key(HostKey::Tab);
+  EXPECT_TRUE(form->isEditing());
+}
+
+TEST_F(HostInputTest, ATextViewEditsAsATextFieldDoes) {
+  auto note = std::make_shared<ui::TextView>(ui::Rect{20, 100, 280, 200});
+  note->setFont(ui::Font::systemFont(17));
+  note->setText("一二三\n四五六七八\n九十");
+  screen->view()->addSubview(note);
+  ui::Application::shared().layoutIfNeeded();
+  // Where a character lies on the screen (UTF-16 unit = character here).
+  ui::TextLayout layout(note->text(), note->font(), 280 - 10, 0, ui::LineBreakMode::WordWrap,
+                        ui::TextAlignment::Left);
+  auto at = [&](size_t character, double across) {
+    const size_t byte = ui::byteOffset(note->text(), character);
+    const auto box = layout.rangeRects(byte, ui::byteOffset(note->text(), character + 1)).front();
+    return note->convertPoint({box.x() + box.width() * across + note->textContainerInset().left,
+                               box.midY() + note->textContainerInset().top},
+                              nullptr);
+  };
+  // A click on the near half of 五 puts the caret before it, editing begun.
+  input.pointerDown(at(5, 0.25));
+  input.pointerUp(at(5, 0.25));
+  ASSERT_TRUE(note->isEditing());
+  EXPECT_EQ(note->selectedRange(), (ui::TextRange{5, 0}));
+  // The caret is drawn where it stands.
+  {
+    const auto caret = note->convertRect(note->caretRect(), nullptr);
+    auto shot = snapshotScreen();
+    const double scale = shot->pixelWidth() / shot->size().width;
+    EXPECT_EQ(shot->pixelAt(int(caret.midX() * scale), int(caret.midY() * scale)),
+              ui::kTextCaretColor);
+  }
+
+  struct Step {
+    HostKey key;
+    HostModifiers modifiers;
+    ui::TextRange selected;
+    const char* text;  // the text after the key
+  };
+  const std::string all = note->text();
+  const Step steps[] = {
+      {HostKey::Right, {}, {6, 0}, nullptr},
+      {HostKey::Left, {}, {5, 0}, nullptr},
+      {HostKey::Up, {}, {1, 0}, nullptr},
+      {HostKey::Down, {}, {5, 0}, nullptr},
+      {HostKey::Down, {}, {11, 0}, nullptr},
+      {HostKey::Home, {}, {10, 0}, nullptr},
+      {HostKey::End, {}, {12, 0}, nullptr},
+      {HostKey::Up, {}, {6, 0}, nullptr},
+      {HostKey::Right, {.shift = true}, {6, 1}, nullptr},
+      {HostKey::End, {.shift = true}, {6, 3}, nullptr},
+      {HostKey::C, {.control = true}, {6, 3}, nullptr},
+      {HostKey::X, {.control = true}, {6, 0}, "一二三\n四五\n九十"},
+      {HostKey::Left, {}, {5, 0}, nullptr},
+      {HostKey::V, {.control = true}, {8, 0}, "一二三\n四六七八五\n九十"},
+      {HostKey::Backspace, {}, {7, 0}, "一二三\n四六七五\n九十"},
+      {HostKey::Delete, {}, {7, 0}, "一二三\n四六七\n九十"},
+      {HostKey::A, {.control = true}, {0, 10}, nullptr},
+  };
+  std::string expected = all;
+  for (const auto& step : steps) {
+    input.key(step.key, step.modifiers);
+    if (step.text) expected = step.text;
+    EXPECT_EQ(note->selectedRange(), step.selected) << int(step.key);
+    EXPECT_EQ(note->text(), expected) << int(step.key);
+  }
+  EXPECT_EQ(ui::Pasteboard::general().string(), "六七八");
+  input.text("新");
+  EXPECT_EQ(note->text(), "新") << "typing replaces the selection";
+
+  // A drag selects from the press to where the pointer is let go.
+  note->setText(all);
+  input.pointerDown(at(1, 0.25));
+  input.pointerMoved(at(6, 0.75));
+  input.pointerUp(at(6, 0.75));
+  EXPECT_EQ(note->selectedRange(), (ui::TextRange{1, 6}));
+}
+
+// Rows in two sections with an A–Z index; the rows of section 1 refuse to
+// be selected (a tap on them does nothing).
+class IndexedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+  ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText(std::to_string(path.section) + "-" + std::to_string(path.row));
+    return cell;
+  }
+  std::vector<std::string> sectionIndexTitlesForTableView(ui::TableView&) override {
+    return {"A", "B"};
+  }
+  std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView&,
+                                                        const ui::IndexPath& path) override {
+    if (path.section == 1) return std::nullopt;
+    return path;
+  }
+};
+
+TEST_F(HostInputTest, ThePointerFollowsWhatAClickDoes) {
+  auto rows = std::make_shared<IndexedRows>();
+  auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 300});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  auto acting = std::make_shared<ui::Button>(ui::Rect{20, 380, 100, 40});
+  acting->addAction(ui::kControlEventTouchUpInside, [](ui::Control&) {});
+  screen->view()->addSubview(acting);
+  auto field = std::make_shared<ui::TextField>(ui::Rect{140, 380, 100, 40});
+  screen->view()->addSubview(field);
+  table->reloadData();
+  ui::Application::shared().layoutIfNeeded();
+  auto middleOf = [](const ui::ViewPtr& view) {
+    const auto r = view->convertRect(view->bounds(), nullptr);
+    return ui::Point{r.midX(), r.midY()};
+  };
+  auto cell = [&](int section) { return table->cellForRowAtIndexPath({section, 0}); };
+  ASSERT_TRUE(cell(0) && cell(1));
+  // The index's letters lie at the table's right edge, in its middle.
+  const auto tableOnScreen = table->convertRect(table->bounds(), nullptr);
+  const ui::Point index{tableOnScreen.maxX() - 5, tableOnScreen.midY()};
+  ASSERT_FALSE(
+      std::dynamic_pointer_cast<ui::TableViewCell>(ui::Application::shared().hitTest(index)))
+      << "the index lies over the rows";
+
+  struct Case {
+    const char* what;
+    ui::Point at;
+    PointerShape shape;
+  } cases[] = {
+      {"a row that opens", middleOf(cell(0)), PointerShape::Hand},
+      {"the A-Z index", index, PointerShape::Hand},
+      {"a button with an action", middleOf(acting), PointerShape::Hand},
+      {"a field", middleOf(field), PointerShape::IBeam},
+      {"a row that does nothing", middleOf(cell(1)), PointerShape::Arrow},
+      {"the screen's ground", {300, 400}, PointerShape::Arrow},
+  };
+  for (const auto& c : cases) EXPECT_EQ(input.pointerShapeAt(c.at), c.shape) << c.what;
+
+  // A pop-up's dimming layer keeps touches from what lies behind it and does
+  // nothing itself.
+  auto dimming = std::make_shared<ui::Control>(window_->bounds());
+  dimming->setBackgroundColor(ui::Color::blackColor().withAlpha(0.5));
+  window_->addSubview(dimming);
+  EXPECT_EQ(input.pointerShapeAt(middleOf(acting)), PointerShape::Arrow);
+  input.pointerDown(middleOf(cell(0)));
+  input.pointerUp(middleOf(cell(0)));
+  EXPECT_FALSE(table->indexPathForSelectedRow()) << "the dimming layer took the click";
 }
 
 }  // namespace

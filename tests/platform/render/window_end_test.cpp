@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -31,6 +32,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -41,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProbeVariable = "AGENT_WINDOW_END_PROBE";
 constexpr const char* kTitle = "window-end-probe";
+constexpr const char* kTitleVariable = "AGENT_WINDOW_END_PROBE_TITLE";
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 // "A few seconds", with room for a loaded machine (a probe that never ends
 // is the fault).
@@ -62,7 +65,8 @@ TEST_F(WindowEndProbe, Run) {
   loop.reset(std::make_shared<platform::SystemClock>());
   showWindow(std::make_shared<platform::ui::ViewController>());
   platform::render::WindowHost host;
-  ASSERT_TRUE(host.open({kTitle, 1}));
+  const char* title = std::getenv(kTitleVariable);
+  ASSERT_TRUE(host.open({title ? title : kTitle, 1}));
   host.watchForEnd([busy] {
     say("end asked\n");
     if (busy) _exit(0);  // as the application's grace period would end it
@@ -205,27 +209,38 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
  protected:
   static inline pid_t xvfb_ = -1;
   static inline std::string display_;
+
+  // The probe in a process of its own on the display, in the mode, with the
+  // environment's own settings of the given names replaced (extra:
+  // "NAME=value" entries).
+  static pid_t startProbe(const std::string& mode, const std::vector<std::string>& extra,
+                          const std::filesystem::path& output) {
+    std::vector<std::string> replaced = {
+        "DISPLAY=", "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "ASAN_OPTIONS="};
+    for (const auto& e : extra) replaced.push_back(e.substr(0, e.find('=') + 1));
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      if (std::none_of(replaced.begin(), replaced.end(),
+                       [&](const std::string& name) { return entry.starts_with(name); }))
+        env.emplace_back(entry);
+    }
+    env.push_back("DISPLAY=" + display_);
+    env.push_back(std::string(kProbeVariable) + "=" + mode);
+    // SDL keeps its D-Bus connection (for the screen saver) to the process's
+    // end: no leak of the program's.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.insert(env.end(), extra.begin(), extra.end());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
+  }
 };
 
 TEST_P(WindowEnd, TheEndReachesTheApplication) {
   if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
   const Case c = GetParam();
   const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=") ||
-        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("ASAN_OPTIONS="))
-      continue;
-    env.emplace_back(entry);
-  }
-  env.push_back("DISPLAY=" + display_);
-  env.push_back(std::string(kProbeVariable) + "=" + c.mode);
-  // SDL keeps its D-Bus connection (for the screen saver) to the process's
-  // end: no leak of the program's.
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const pid_t probe = spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
+  const pid_t probe = startProbe(c.mode, {}, output);
   ASSERT_GT(probe, 0);
   ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
       << readAll(output);
@@ -253,6 +268,52 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
   EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+}
+
+// The titles of the display's top-level windows in the older property
+// (WM_NAME), as a client reads them whatever its locale.
+std::vector<std::string> olderTitles(Display* display) {
+  std::vector<std::string> titles;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return titles;
+  for (unsigned i = 0; i < count; ++i) {
+    XTextProperty property{};
+    if (!XGetWMName(display, children[i], &property) || !property.value) continue;
+    char** list = nullptr;
+    int n = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &n) >= Success && list) {
+      for (int k = 0; k < n; ++k) titles.emplace_back(list[k]);
+      XFreeStringList(list);
+    }
+    XFree(property.value);
+  }
+  if (children) XFree(children);
+  return titles;
+}
+
+class WindowTitle : public WindowEnd {};
+
+TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
+  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
+  const std::string title = "苇澜人寿 window-end-probe";
+  const auto output = testenv::freshDir("window-title") / "output.txt";
+  // A locale without Chinese, as a bare session has.
+  const pid_t probe =
+      startProbe("idle", {"LANG=C", "LC_ALL=C", std::string(kTitleVariable) + "=" + title}, output);
+  ASSERT_GT(probe, 0);
+  ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
+      << readAll(output);
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_TRUE(display);
+  const auto titles = olderTitles(display);
+  XCloseDisplay(display);
+  kill(probe, SIGTERM);
+  waitpid(probe, nullptr, 0);
+  std::string read;
+  for (const auto& t : titles) read += "\"" + t + "\" ";
+  EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << read;
 }
 
 INSTANTIATE_TEST_SUITE_P(OnX11, WindowEnd,

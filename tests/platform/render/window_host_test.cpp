@@ -510,6 +510,7 @@ TEST_F(WindowHostPointerTest, ADragLetGoWhileMovingGlidesOnAndARestedOneStops) {
 // else acts on a click, the arrow elsewhere.
 TEST_F(WindowHostPointerTest, ThePointerShowsWhatAClickDoes) {
   auto button = std::make_shared<ui::Button>(ui::Rect{20, 400, 100, 44});
+  button->addAction(ui::kControlEventTouchUpInside, [](ui::Control&) {});  // it acts
   screen->view()->addSubview(button);
   auto off = std::make_shared<ui::Button>(ui::Rect{200, 400, 100, 44});
   off->setEnabled(false);

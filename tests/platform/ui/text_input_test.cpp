@@ -348,5 +348,41 @@ TEST_F(TextInputTest, ATextViewWrapsAndGrowsAndItsDelegateMayTakeTheReturnKey) {
   EXPECT_EQ(note->text().back(), '!');
 }
 
+TEST_F(TextInputTest, EveryLineOfALinkThatWrapsOpensIt) {
+  const std::string url = "http://www.example.com/a/long/road/to/the/page/of/thanks";
+  auto text = std::make_shared<TextView>(Rect{20, 220, 200, 200});
+  text->setEditable(false);
+  text->setText("谢谢：" + url + " 以上");
+  text->setDataDetectorTypes(kDataDetectorTypeAll);
+  screen->view()->addSubview(text);
+  Application::shared().layoutIfNeeded();
+  ASSERT_EQ(text->detectedData().size(), 1u);
+  const auto& data = text->detectedData().front();
+  TextLayout layout(text->text(), text->font(),
+                    200 - text->textContainerInset().left - text->textContainerInset().right, 0,
+                    LineBreakMode::WordWrap, TextAlignment::Left);
+  const auto lines = layout.rangeRects(data.begin, data.end);
+  ASSERT_GE(lines.size(), 2u) << "the link wraps";
+  size_t opened = Application::shared().openedURLs().size();
+  for (const Rect& line : lines) {
+    // The middle of each of the link's lines, on the screen.
+    const Point middle = text->convertPoint({line.midX() + text->textContainerInset().left,
+                                             line.midY() + text->textContainerInset().top},
+                                            nullptr);
+    ASSERT_TRUE(driver.tapAt(middle));
+    driver.wait(1);
+    ASSERT_EQ(Application::shared().openedURLs().size(), ++opened) << line.y();
+    EXPECT_EQ(Application::shared().openedURLs().back(), url);
+  }
+  // The text after the link is no part of it.
+  const auto after = layout.rangeRects(data.end + 1, text->text().size());
+  ASSERT_FALSE(after.empty());
+  driver.tapAt(text->convertPoint({after.back().maxX() + text->textContainerInset().left - 2,
+                                   after.back().midY() + text->textContainerInset().top},
+                                  nullptr));
+  driver.wait(1);
+  EXPECT_EQ(Application::shared().openedURLs().size(), opened);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -1,0 +1,91 @@
+#include "platform/ui/text_editing.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace platform::ui {
+
+TextRange TextEditing::selectedRange() const {
+  const size_t from = std::min(caret_, anchor_);
+  return {from, std::max(caret_, anchor_) - from};
+}
+
+void TextEditing::select(std::string_view text, size_t anchor, size_t caret) {
+  const size_t length = utf16Length(text);
+  anchor_ = std::min(anchor, length);
+  caret_ = std::min(caret, length);
+}
+
+void TextEditing::selectAll(std::string_view text) {
+  select(text, 0, utf16Length(text));
+}
+
+void TextEditing::edited(std::string_view text, TextRange range, std::string_view replacement) {
+  placeCaret(text, range.location + utf16Length(replacement));
+}
+
+std::optional<TextRange> TextEditing::deletion(std::string_view text, bool backward) const {
+  const TextRange selected = selectedRange();
+  if (selected.length > 0) return selected;
+  const auto boundaries = characterBoundaries(text);
+  if (backward) {
+    auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
+    if (at == boundaries.begin()) return std::nullopt;
+    const size_t from = *std::prev(at);
+    return TextRange{from, caret_ - from};
+  }
+  auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
+  if (after == boundaries.end()) return std::nullopt;
+  return TextRange{caret_, *after - caret_};
+}
+
+void TextEditing::move(std::string_view text, CaretMove move, bool extend, const TextLines* lines) {
+  const TextRange selected = selectedRange();
+  const auto boundaries = characterBoundaries(text);
+  const size_t end = boundaries.back();
+  size_t to = caret_;
+  switch (move) {
+    case CaretMove::Left:
+      if (!extend && selected.length > 0) {
+        to = selected.location;
+      } else if (auto at = std::lower_bound(boundaries.begin(), boundaries.end(), caret_);
+                 at != boundaries.begin()) {
+        to = *std::prev(at);
+      }
+      break;
+    case CaretMove::Right:
+      if (!extend && selected.length > 0) {
+        to = selected.location + selected.length;
+      } else if (auto after = std::upper_bound(boundaries.begin(), boundaries.end(), caret_);
+                 after != boundaries.end()) {
+        to = *after;
+      }
+      break;
+    case CaretMove::LineStart:
+      to = lines ? lines->lineAt(caret_).location : 0;
+      break;
+    case CaretMove::LineEnd:
+      if (lines) {
+        const TextRange line = lines->lineAt(caret_);
+        to = line.location + line.length;
+      } else {
+        to = end;
+      }
+      break;
+    case CaretMove::Up:
+      to = lines ? lines->onNextLine(caret_, true).value_or(0) : 0;
+      break;
+    case CaretMove::Down:
+      to = lines ? lines->onNextLine(caret_, false).value_or(end) : end;
+      break;
+  }
+  caret_ = std::min(to, end);
+  if (!extend) anchor_ = caret_;
+}
+
+std::string TextEditing::selectedText(std::string_view text) const {
+  return substringInRange(text, selectedRange());
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/color.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/text_range.h"
+
+namespace platform::ui {
+
+// How an input being edited draws its caret and its selection.
+inline const Color kTextCaretColor = Color::rgb(0, 122, 255);
+inline const Color kTextSelectionColor = Color::rgb(0, 122, 255).withAlpha(0.25);
+inline constexpr double kTextCaretWidth = 2;
+
+// The lines a text is laid out in, as the caret keys need them; a text
+// without them is one line.
+class TextLines {
+ public:
+  virtual ~TextLines() = default;
+  // The line the caret stands on: from its first caret position to its last.
+  virtual TextRange lineAt(size_t caret) const = 0;
+  // The caret position on the line above (or below) nearest to the caret's
+  // place across; none on the first (or last) line.
+  virtual std::optional<size_t> onNextLine(size_t caret, bool up) const = 0;
+};
+
+// The caret and the selection of a text being edited, in UTF-16 units, and
+// where the delete and caret keys take them: what a text field and a text
+// view share. The caret is where typing goes in; the anchor is the
+// selection's other end (the caret itself when nothing is selected).
+class TextEditing {
+ public:
+  size_t caret() const { return caret_; }
+  size_t anchor() const { return anchor_; }
+  TextRange selectedRange() const;
+  // Both ends held within the text.
+  void select(std::string_view text, size_t anchor, size_t caret);
+  void placeCaret(std::string_view text, size_t at) { select(text, at, at); }
+  void selectAll(std::string_view text);
+  // After range of the text became replacement (text is the new text): the
+  // caret stands after the replacement.
+  void edited(std::string_view text, TextRange range, std::string_view replacement);
+  // What the delete key (backward) or the forward delete key takes: the
+  // selection, else the character before or after the caret; none at the
+  // text's start (or end).
+  std::optional<TextRange> deletion(std::string_view text, bool backward) const;
+  // Moves the caret as a caret key does; extend (Shift held) keeps the
+  // anchor, so the selection grows or shrinks. Without a selection to
+  // collapse, Left and Right step over one character; a line's start and end,
+  // and the lines above and below, come from lines (none: one line, so Up
+  // goes to the text's start and Down to its end).
+  void move(std::string_view text, CaretMove move, bool extend, const TextLines* lines = nullptr);
+  std::string selectedText(std::string_view text) const;
+
+ private:
+  size_t caret_ = 0;
+  size_t anchor_ = 0;
+};
+
+}  // namespace platform::ui
