@@ -3,8 +3,13 @@
 // scan: quadratic) and
 // beside the like-for-like ICU path (one transliteration per name, one sort)
 // on the same names; replacing a cached customer list; opening the customer book on
-// a full cache to its first drawn frame, and one scroll step of its table.
+// a full cache to its first drawn frame, and one scroll step of its table;
+// the book's answer of 10,000 to 100,000 customers from a local server, with
+// the time to the book's first frame, to its rows, and the longest wait of
+// the main loop meanwhile, beside the work of reading, grouping and caching
+// that answer on one thread.
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 #include <unicode/translit.h>
 
 #include <algorithm>
@@ -13,15 +18,25 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
+#include "customers/customer_book_list.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/sort_group.h"
+#include "kit/request_presenter.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 #include "proof.h"
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/request/answer_reading.h"
+#include "service/session/shared_instance.h"
 #include "shown_stack.h"
 
 namespace {
@@ -385,6 +400,135 @@ void BM_ScrollStepOfTheBook(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_ScrollStepOfTheBook)->Unit(benchmark::kMillisecond);
+
+// The "5074" answer of `count` customers as the server writes it (about 370
+// bytes of text each), enciphered with the fixed key: the envelope's text.
+std::string bookAnswer(size_t count) {
+  const auto names = chineseNames(count);
+  nlohmann::json list = nlohmann::json::array();
+  std::mt19937 random(3);
+  auto digits = [&random](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  };
+  for (size_t i = 0; i < count; ++i)
+    list.push_back({{"customerId", 1000000 + i},
+                    {"realName", names[i]},
+                    {"gender", i % 2 ? "M" : "F"},
+                    {"certiType", "1"},
+                    {"certiCode", "11010519" + digits(6) + digits(4)},
+                    {"birthday", "19" + digits(2) + "-0" + digits(1) + "-1" + digits(1)},
+                    {"age", digits(2)},
+                    {"userName", "13" + digits(9)},
+                    {"contectTel", "010-" + digits(8)},
+                    {"email", "c" + digits(6) + "@mail.example.com"},
+                    {"address", "北京市朝阳区建国路" + digits(3) + "号"},
+                    {"job", "职员"},
+                    {"companyName", "某某有限公司"},
+                    {"dividendFee", digits(3) + ".00"},
+                    {"survivalFee", "0.00"},
+                    {"transSurvFee", "0.00"},
+                    {"classify", "A"}});
+  const auto result = service::SecurityString::compressAndEncryption_3DES(
+      service::compactJson({{"code", 200}, {"customerList", list}}), "");
+  return service::compactJson({{"header", {{"auth", 0}, {"serviceCode", "5074"}}},
+                               {"body", {{"result", result.value_or("")}}}});
+}
+
+// A server on a free port that answers every request with `answer`.
+struct BookServer {
+  explicit BookServer(std::string answerText) : answer(std::move(answerText)) {
+    http.Post("/vek/main", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(answer, "application/json;charset=UTF-8");
+    });
+    port = http.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { http.listen_after_bind(); });
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~BookServer() {
+    http.stop();
+    thread.join();
+  }
+  std::string answer;
+  httplib::Server http;
+  std::thread thread;
+  int port = 0;
+};
+
+// The book pushed on an empty cache, its "5074" answered with range(0)
+// customers by a local server: the time to its first frame (the request on
+// its way), to its rows shown, and the longest the main loop kept a task
+// waiting meanwhile (gap_s); beside it (work_s) the reading, grouping and
+// caching of the same answer done in one go on one thread, as the main
+// thread did before. Real time, one iteration each.
+void BM_BookAnswerAtScale(benchmark::State& state) {
+  const auto customers = static_cast<size_t>(state.range(0));
+  BookServer server(bookAnswer(customers));
+  auto& settings = platform::Settings::shared();
+  settings.set(platform::setting::kServerBaseUrl,
+               "http://127.0.0.1:" + std::to_string(server.port));
+  kit::installRequestPresenter();
+  auto& session = SharedInstance::sharedInstance();
+  session.setAppToken("T0K3N");
+  session.setUserId("1024");
+  session.setPassword("123456");
+  session.setAlreadyLanded(true);
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  auto& loop = platform::RunLoop::main();
+  ShownStack screen;
+  double firstFrame = 0, shown = 0, gap = 0, work = 0;
+  for (auto _ : state) {
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&start] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto book = std::make_shared<Revision_MyCustomerController>();
+    screen.stack->pushViewController(book, false);
+    screen.drawFrame();
+    firstFrame = seconds();
+    gap = firstFrame;
+    constexpr double kTurn = 0.002;
+    while (book->oldCustomerT()->listDataArr.size() != customers && seconds() < 600) {
+      const double before = seconds();
+      loop.runFor(kTurn);
+      gap = std::max(gap, seconds() - before - kTurn);
+    }
+    screen.drawFrame();
+    shown = seconds();
+    proveBook("BM_BookAnswerAtScale", *book, customers);
+    bench::require(
+        cache.getListContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers).size() ==
+            customers,
+        "BM_BookAnswerAtScale", "the book is not cached whole");
+    screen.stack->popViewControllerAnimated(false);
+    platform::ui::Application::shared().layoutIfNeeded();
+    book.reset();
+    loop.runFor(0.5);  // what the book held is freed off the main thread
+
+    const auto workStart = std::chrono::steady_clock::now();
+    auto reading = readAnswer(server.answer, "", "5074", "", AnswerBounds::fromSettings());
+    auto grouped = groupCustomers(customerRecordsOf(reading.answer["customerList"]));
+    cache.replaceContent(grouped.list, DataBaseSharedInstance::kOldCustomers);
+    work = std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+    bench::require(grouped.list.size() == customers, "BM_BookAnswerAtScale",
+                   "the yardstick read " + std::to_string(grouped.list.size()) + " customers");
+    state.SetIterationTime(shown);
+  }
+  state.counters["wire_MB"] = static_cast<double>(server.answer.size()) / (1 << 20);
+  state.counters["first_frame_s"] = firstFrame;
+  state.counters["shown_s"] = shown;
+  state.counters["gap_s"] = gap;
+  state.counters["work_s"] = work;
+}
+BENCHMARK(BM_BookAnswerAtScale)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

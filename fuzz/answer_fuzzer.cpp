@@ -7,8 +7,12 @@
 //   1: the input is a "result" text R
 //   2: the input is the deciphered text (enciphered here with the fixed key)
 //   3: the input is the compressed bytes (read as Latin-1 and enciphered here)
-// The seeds hold small answers that inflate far (to millions of empty
-// objects or arrays, to blanks) and deep or wide JSON: with the per-input
+// The answer is read with the application's bounds scaled down to the
+// inputs (their least text and value counts; what each byte on the wire
+// adds is the application's own), so that an input that inflates or parses
+// to its bound costs a millisecond, not the application's megabytes: the
+// bounds' roads are reached thousands of times a second. Bombs of the
+// application's real size are the answer_bombs tests'. With the per-input
 // time limit of scripts/fuzz-briefly.sh, a road that inflates or parses
 // without bound shows as a time-out or as memory past the limit.
 #include <cstddef>
@@ -26,8 +30,11 @@ namespace {
 
 const std::string kSessionKey = "k7Qp2Lx9Vb4Nw8Zr3Ty6Hd1Fm5Jc0Gs";
 
+// The least bounds, for inputs of at most a few kilobytes (-max_len).
+constexpr AnswerBounds kBounds{.maxTextBytes = size_t{64} << 10, .maxValues = 4096};
+
 void readBody(const std::string& body) {
-  const auto reading = readAnswer(body, "", "5001", kSessionKey);
+  const auto reading = readAnswer(body, "", "5001", kSessionKey, kBounds);
   if (reading.kind == AnswerReading::Kind::kDecoded) {
     (void)service::integerValue(service::member(reading.answer, "code"));
     (void)service::textValue(service::member(reading.answer, "message"));

@@ -50,6 +50,10 @@ void post(const std::string& body) {
           : std::string();
   httplib::Response res;
   server().answerMain(body, service::SecurityString::encryptin_MD5(body, appToken), res);
+  // What the log kept of this input goes with it: memory an input keeps
+  // makes the fuzzer look for leaks after every input, which costs a
+  // hundred times the input.
+  server().requestLog().clear();
 }
 
 }  // namespace

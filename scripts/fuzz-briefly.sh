@@ -32,8 +32,17 @@ for target in answer request html vcard; do
   echo "fuzz-briefly: ${target} path for 5 seconds"
   # An input that takes longer than a few seconds is a fault of its own (a
   # small answer that inflates, a page that backtracks): -timeout reports it.
+  # Each target's inputs are as long as its real ones need: an answer or a
+  # request of a few kilobytes (the bombs of the application's size are unit
+  # tests'), a contact card.
+  limits=()
+  case "$target" in
+    answer) limits=(-max_len=8192) ;;
+    request) limits=(-max_len=4096) ;;
+    vcard) limits=(-max_len=4096) ;;
+  esac
   TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
+    "${limits[@]}" -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
   rm -rf "$corpus" "$work"
   if [[ "$rc" != 0 ]]; then status="$rc"; fi

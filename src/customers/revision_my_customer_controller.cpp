@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "customers/customer_book_list.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
 #include "customers/revison_detail_customer_controller.h"
@@ -11,6 +12,7 @@
 #include "kit/screen_request.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/image.h"
@@ -20,6 +22,7 @@
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/service_codes.h"
+#include "service/session/shared_instance.h"
 
 using platform::ui::Rect;
 
@@ -32,19 +35,6 @@ constexpr double kDeletionToastDistance = 100;
 // About a frame: what the first frame does not show is read after it.
 constexpr double kAfterFirstFrame = 0.02;
 
-// The book's letters: "A" to "Z", then "#" for every other first character.
-std::vector<std::string> bookLetters() {
-  auto letters = Revision_MyCustomerController::fixedIndexArr();
-  letters.emplace_back("#");
-  return letters;
-}
-
-std::optional<std::string> textMember(const nlohmann::json& customer, const char* key) {
-  const auto& value = service::member(customer, key);
-  if (value.is_null()) return std::nullopt;
-  return service::textValue(value);
-}
-
 }  // namespace
 
 Revision_MyCustomerController::~Revision_MyCustomerController() {
@@ -52,53 +42,26 @@ Revision_MyCustomerController::~Revision_MyCustomerController() {
 }
 
 std::vector<std::string> Revision_MyCustomerController::fixedIndexArr() {
-  std::vector<std::string> letters;
-  for (char c = 'A'; c <= 'Z'; ++c) letters.emplace_back(1, c);
-  return letters;
+  return customerBookLetters();
 }
 
 CustomerRecords Revision_MyCustomerController::models(const nlohmann::json& customers) {
-  CustomerRecords records;
-  if (!customers.is_array()) return records;
-  for (const auto& c : customers) {
-    auto record = Old_Prospective_CuModel::model();
-    record->age = textMember(c, "age");
-    record->birthday = textMember(c, "birthday");
-    record->certiCode = textMember(c, "certiCode");
-    record->certiType = textMember(c, "certiType");
-    record->customerId = service::integerValue(service::member(c, "customerId"));
-    record->gender = textMember(c, "gender");
-    record->name = textMember(c, "realName");
-    record->contectTel = textMember(c, "contectTel");
-    record->email = textMember(c, "email");
-    record->address = textMember(c, "address");
-    record->job = textMember(c, "job");
-    record->company = textMember(c, "companyName");
-    record->dividendFee = textMember(c, "dividendFee");
-    record->survivalFee = textMember(c, "survivalFee");
-    record->transSurvFee = textMember(c, "transSurvFee");
-    record->phone = textMember(c, "userName");
-    record->classify = textMember(c, "classify");
-    records.push_back(std::move(record));
-  }
-  return records;
+  return customerRecordsOf(customers);
 }
 
 void Revision_MyCustomerController::regroup(Revision_CustomerTable& table) {
-  const auto letters = bookLetters();
-  Sort_Group<Old_Prospective_CuModel> group;
-  group.setIndexesArr(letters);
-  group.setOriginalArr(std::move(table.listDataArr));
-  CustomerSections sections = group.takeGroupMembers();
-  table.listDataArr = group.takeOriginalArr();
-  // Records without a name or a pinyin are in no section: they close "#".
-  for (const auto& record : group.unplacedArr()) sections["#"].push_back(record);
-  table.indexArr.clear();
-  for (const auto& letter : letters) {
-    if (sections.count(letter)) table.indexArr.push_back(letter);
-  }
-  table.listDataDic = std::move(sections);
+  show(table, groupCustomers(std::move(table.listDataArr)));
+}
+
+void Revision_MyCustomerController::show(Revision_CustomerTable& table, GroupedCustomers grouped) {
+  constexpr size_t kLongList = 1000;
+  auto old = std::make_shared<std::pair<CustomerRecords, CustomerSections>>(
+      std::exchange(table.listDataArr, std::move(grouped.list)),
+      std::exchange(table.listDataDic, std::move(grouped.sections)));
+  table.indexArr = std::move(grouped.letters);
   table.reloadData();
+  // Freeing a long list takes about as long as building it did.
+  if (old->first.size() > kLongList) platform::runInBackground([old] {});
 }
 
 std::shared_ptr<Revision_CustomerTable> Revision_MyCustomerController::makeTable(bool canDelete) {
@@ -283,9 +246,17 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
 void Revision_MyCustomerController::getCustomerListType(int64_t code) {
   auto table = tableOfCode(code);
   if (!table || !table->needNetFet) return;
+  // A long list is turned into rows, grouped and cached off the main thread.
   requests_.send(
-      std::to_string(code), nlohmann::json::object(), {.overlayText = "正在获取,请稍候"},
-      {.success = [this, code](const nlohmann::json& result) { listArrived(code, result); },
+      std::to_string(code), nlohmann::json::object(),
+      {.overlayText = "正在获取,请稍候",
+       .shape = customerListShape(code, SharedInstance::sharedInstance().currentSignIn(),
+                                  DataBaseSharedInstance::sharedInstance().clearings())},
+      {.shaped =
+           [this, code](const nlohmann::json&, std::any made) {
+             auto grouped = std::any_cast<std::shared_ptr<GroupedCustomers>>(&made);
+             if (grouped && *grouped) listArrived(code, std::move(**grouped));
+           },
        .refusal = [this, code](const nlohmann::json& message) { listRefused(code, message); },
        // The table is not touched: one in the view still covers the picture.
        .failure = [this] { noDataView()->setHidden(false); }});
@@ -297,20 +268,20 @@ void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::js
   kit::showAlertOr(service::textValue(message), "获取失败!");
 }
 
-void Revision_MyCustomerController::listArrived(int64_t code, const nlohmann::json& result) {
+void Revision_MyCustomerController::listArrived(int64_t code, GroupedCustomers grouped) {
   auto table = tableOfCode(code);
-  const auto& customers = service::member(result, "customerList");
   // The answer carries identity numbers: only its size goes to the log.
   platform::log("customer list " + std::to_string(code) + ": " +
-                std::to_string(customers.is_array() ? customers.size() : 0) + " customers");
-  if (!customers.is_array() || customers.empty()) {
+                std::to_string(grouped.list.size()) + " customers");
+  if (grouped.list.empty()) {
     table->removeFromSuperview();
     noDataView()->setHidden(false);
     return;
   }
   view()->addSubview(table);
   view()->bringSubviewToFront(table);
-  transInfoToModel(code, customers);
+  if (code == kOldCode) oldUnfilled_ = false;
+  show(*table, std::move(grouped));
   noDataView()->setHidden(true);
   table->needNetFet = false;
 }

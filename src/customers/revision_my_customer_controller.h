@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "customers/customer_book_list.h"
 #include "customers/revision_customer_table.h"
 #include "kit/customer_picker.h"
 #include "kit/customer_view.h"
@@ -84,6 +85,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
 
   // Groups a table's list A-Z, then "#" for every other name, and reloads it.
   static void regroup(Revision_CustomerTable& table);
+  // Gives the table the grouped list and reloads it; a long list it held
+  // before is freed off the main thread.
+  static void show(Revision_CustomerTable& table, GroupedCustomers grouped);
 
  private:
   std::shared_ptr<Revision_CustomerTable> tableOfCode(int64_t code) const;
@@ -96,7 +100,8 @@ class Revision_MyCustomerController : public UINavigationExtends,
   // Reads the prospects from the cache once, unless an answer came first.
   void readProspects();
   void placeRefreshButton(double x);
-  void listArrived(int64_t code, const nlohmann::json& result);
+  // The list made ready off the main thread (customer_book_list.h) shows.
+  void listArrived(int64_t code, GroupedCustomers grouped);
   void listRefused(int64_t code, const nlohmann::json& message);
   void deleted();
   // The customer the server deleted leaves the cached prospects.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,12 @@ struct RequestOptions {
   bool withCompletion = false;
   // The address; empty for the agent server's request endpoint.
   std::string url{};
+  // A long answer made ready off the main thread: runs on the thread that
+  // reads the answer, on one of code 200, also when the screen has gone
+  // since the answer came (what it keeps, as a cache, is kept). It may take
+  // what it needs out of the answer; what it makes goes to
+  // callbacks.shaped. It must touch nothing of the screen.
+  std::function<std::any(nlohmann::json& answer)> shape{};
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
@@ -38,6 +45,9 @@ using RequestHandler = std::function<void(const nlohmann::json& result)>;
 struct RequestCallbacks {
   // The decoded answer of code 200.
   RequestHandler success{};
+  // Instead of success when options.shape is given: the rest of the answer
+  // and what shape made of it.
+  std::function<void(const nlohmann::json& rest, std::any made)> shaped{};
   // What the layer hands over for a refusal (the server's text, or the whole
   // answer for "5086"), instead of the refusal alert.
   RequestHandler refusal{};

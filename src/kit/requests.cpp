@@ -62,6 +62,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   void send(const std::string& serviceCode, nlohmann::json body, const RequestOptions& options,
             RequestCallbacks callbacks);
   void answered(uint64_t id, const nlohmann::json& result, bool ok);
+  void shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made);
   void failed(uint64_t id);
   // The layer let the request go without calling back: its overlay comes
   // down and ending runs.
@@ -153,11 +154,25 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
   watch->state = weak_from_this();
   watch->id = id;
   std::weak_ptr<State> weak = weak_from_this();
+  // The layer calls back on the main thread: a long answer is not copied.
   auto onAnswer = [weak, id, watch](const nlohmann::json& result, bool ok) {
-    onMain([weak, id, result, ok] {
+    if (platform::RunLoop::main().isMainThread()) {
+      if (auto self = weak.lock()) self->answered(id, result, ok);
+      return;
+    }
+    platform::RunLoop::main().post([weak, id, result, ok] {
       if (auto self = weak.lock()) self->answered(id, result, ok);
     });
   };
+  AnswerShaping shaping;
+  if (options.shape) {
+    shaping.shape = options.shape;
+    shaping.shaped = [weak, id, watch](const nlohmann::json& rest, std::any made) {
+      onMain([weak, id, rest, made = std::move(made)]() mutable {
+        if (auto self = weak.lock()) self->shapedAnswer(id, rest, made);
+      });
+    };
+  }
   auto onFailure = [weak, id, watch](const std::string&, bool) {
     onMain([weak, id] {
       if (auto self = weak.lock()) self->failed(id);
@@ -169,12 +184,12 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
   auto& layer = NetWorkSharedInstance::sharedInstance();
   const RequestTicket ticket =
       options.withCompletion
-          ? layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId,
-                                           options.needPassword, std::move(body),
-                                           std::move(onAnswer), std::move(onFailure), [] {})
-          : layer.networkWithRequestUrlStr(url, serviceCode, options.needUserId,
-                                           options.needPassword, std::move(body),
-                                           std::move(onAnswer), std::move(onFailure));
+          ? layer.networkWithRequestUrlStr(
+                url, serviceCode, options.needUserId, options.needPassword, std::move(body),
+                std::move(onAnswer), std::move(onFailure), [] {}, std::move(shaping))
+          : layer.networkWithRequestUrlStr(
+                url, serviceCode, options.needUserId, options.needPassword, std::move(body),
+                std::move(onAnswer), std::move(onFailure), std::move(shaping));
   auto it = entries.find(id);
   if (it == entries.end()) return;  // already ended while being sent
   if (ticket == 0) return dropped(id);
@@ -196,6 +211,12 @@ void Requests::State::answered(uint64_t id, const nlohmann::json& result, bool o
       showAlertOr(entry.serverTextOnRefusal ? service::textValue(result) : std::string(),
                   entry.fallbackText);
     }
+  });
+}
+
+void Requests::State::shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made) {
+  finish(id, [&](Entry& entry) {
+    if (entry.callbacks.shaped) entry.callbacks.shaped(rest, std::move(made));
   });
 }
 

@@ -12,7 +12,48 @@ namespace agentsim {
 
 namespace {
 
-nlohmann::json generatedRow(int64_t rowNo) {
+// Digits of n, made up but always the same for the same n.
+std::string madeUpDigits(uint64_t n, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    n = n * 6364136223846793005ULL + 1442695040888963407ULL;
+    out += static_cast<char>('0' + (n >> 33) % 10);
+  }
+  return out;
+}
+
+nlohmann::json generatedCustomer(int64_t rowNo) {
+  static const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
+                                   "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "单", "曾"};
+  static const char* given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军"};
+  const auto n = static_cast<uint64_t>(rowNo);
+  const uint64_t mix = n * 2654435761ULL;
+  const std::string year = "19" + std::to_string(50 + mix % 50);
+  const std::string month = "0" + std::to_string(1 + (mix >> 8) % 9);
+  const std::string day = std::to_string(10 + (mix >> 16) % 18);
+  return {{"customerId", 1000000 + rowNo},
+          {"realName", std::string(surnames[mix % std::size(surnames)]) +
+                           given[(mix >> 5) % std::size(given)] +
+                           given[(mix >> 11) % std::size(given)]},
+          {"gender", mix % 2 ? "M" : "F"},
+          {"certiType", "1"},
+          {"certiCode", "110105" + year + month + day + madeUpDigits(n, 4)},
+          {"birthday", year + "-" + month + "-" + day},
+          {"age", std::to_string(2026 - std::stoi(year))},
+          {"userName", "13" + madeUpDigits(n + 7, 9)},
+          {"contectTel", "010-" + madeUpDigits(n + 13, 8)},
+          {"email", "c" + std::to_string(rowNo) + "@mail.example.com"},
+          {"address", "北京市朝阳区建国路" + std::to_string(1 + mix % 300) + "号"},
+          {"job", "职员"},
+          {"companyName", "某某有限公司"},
+          {"dividendFee", std::to_string(mix % 1000) + ".00"},
+          {"survivalFee", "0.00"},
+          {"transSurvFee", "0.00"},
+          {"classify", "A"}};
+}
+
+nlohmann::json generatedRow(const ScriptedList& list, int64_t rowNo) {
+  if (list.rowShape == "customer") return generatedCustomer(rowNo);
   return {{"rowNo", rowNo}, {"title", "第" + std::to_string(rowNo) + "条"}};
 }
 
@@ -30,6 +71,7 @@ std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request) 
   if (request.contains("totalCount"))
     list.totalCount = service::integerValue(request["totalCount"]);
   if (request.contains("listKey")) list.listKey = service::textValue(request["listKey"]);
+  if (request.contains("rowShape")) list.rowShape = service::textValue(request["rowShape"]);
   if (list.pageSize < 1 || list.totalCount < 0 || list.listKey.empty()) return std::nullopt;
   return list;
 }
@@ -67,7 +109,7 @@ std::optional<nlohmann::json> PagedLists::answer(const std::string& serviceCode,
     const int64_t first = (pageNo - 1) * list.pageSize;
     const int64_t end = std::min(available, first + list.pageSize);
     for (int64_t i = first; i < end; ++i)
-      rows.push_back(list.rows ? (*list.rows)[static_cast<size_t>(i)] : generatedRow(i + 1));
+      rows.push_back(list.rows ? (*list.rows)[static_cast<size_t>(i)] : generatedRow(list, i + 1));
   }
   return accepted({{"pageNo", pageNo},
                    {"pageSize", list.pageSize},

@@ -23,11 +23,16 @@ struct ScriptedList {
   int64_t totalCount = 0;
   // The answer member that carries the page's rows.
   std::string listKey = "list";
-  // The rows; when not given, row n (from 1) is {"rowNo": n, "title": "第n条"}.
+  // The rows; when not given, row n (from 1) is {"rowNo": n, "title": "第n条"},
+  // or with rowShape "customer" a customer of the book's lists as the
+  // server writes them (about 370 bytes of text: name, identity number,
+  // mobile, address ...; the same customer for the same n).
   std::optional<nlohmann::json> rows;
+  std::string rowShape;
 };
 
-// {"pageSize": 10, "totalCount": 23, "listKey": "list", "rows": [...]}; no
+// {"pageSize": 10, "totalCount": 23, "listKey": "list", "rows": [...],
+// "rowShape": "customer"}; no
 // value for a page size below 1, a negative total or rows that are not an
 // array. With rows and no total, the total is their number.
 std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request);

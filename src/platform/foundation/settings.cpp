@@ -25,7 +25,7 @@ const std::map<std::string, std::string>& defaults() {
       {setting::kEnvelopeIv, "93857261"},
       {setting::kRequestTimeout, "30"},
       {setting::kRequestDeadline, "60"},
-      {setting::kMaxAnswerBytes, "4194304"},
+      {setting::kMaxAnswerBytes, "16777216"},
       {setting::kMaxAnswerTextBytes, "8388608"},
       {setting::kMaxPageBytes, "8388608"},
       {setting::kMaxPictureBytes, "16777216"},

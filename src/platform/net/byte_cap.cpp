@@ -16,7 +16,7 @@ ByteCap fromSetting(const char* key, size_t fallback) {
 }  // namespace
 
 ByteCap ByteCap::answers() {
-  return fromSetting(setting::kMaxAnswerBytes, size_t{4} << 20);
+  return fromSetting(setting::kMaxAnswerBytes, size_t{16} << 20);
 }
 
 ByteCap ByteCap::pages() {

@@ -18,7 +18,7 @@ class ByteCap {
 
   // The caps the settings give (each within its range):
   // an envelope answer or another answer of the server read as data
-  // (maxAnswerBytes, 4 MB unless set);
+  // (maxAnswerBytes, 16 MB unless set);
   static ByteCap answers();
   // a web page or style sheet (maxPageBytes, 8 MB);
   static ByteCap pages();

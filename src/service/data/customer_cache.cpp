@@ -68,6 +68,9 @@ std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
 void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
   auto table = tableFor(flag);
   if (!table) return;
+  // Counted first: a write that checks the count after taking the file's
+  // lock either saw it or comes before this deletion.
+  ++clearings_;
   auto db = openDataBase();
   bool ok = db && db->execute("delete from " + std::string(*table));
   platform::log(ok ? "delete CustomersForm success......" : "delete CustomersForm fail........");
@@ -117,11 +120,16 @@ void DataBaseSharedInstance::addNewContent(const ModelList<Old_Prospective_CuMod
 }
 
 bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuModel>& list,
-                                            int flag) {
+                                            int flag, std::optional<uint64_t> unlessClearedSince) {
   auto table = tableFor(flag);
   if (!table) return false;
   auto db = openDataBase();
   if (!db || !db->execute("begin immediate")) return false;
+  if (unlessClearedSince && *unlessClearedSince != clearings_) {
+    db->execute("rollback");
+    platform::log("CustomersForm cleared since the list was asked for: not written");
+    return false;
+  }
   bool ok = db->execute("delete from " + std::string(*table)) && insertRows(*db, list, flag, true);
   if (ok && db->execute("commit")) return true;
   db->execute("rollback");

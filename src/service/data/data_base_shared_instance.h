@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +18,9 @@ using ModelList = std::vector<std::shared_ptr<T>>;
 // The application's local data: the cache of the two customer lists in
 // "Documents/mydataBase.sqlite3", and the readers of the read-only reference
 // databases "dorv.db" and "dorv_top_job.db". One object for the process;
-// used on the main thread.
+// used on the main thread, except the customer cache, which any thread may
+// read and write (each call opens its own connection, and SQLite's locks
+// order them).
 class DataBaseSharedInstance {
  public:
   // Flags of the two cached lists.
@@ -32,12 +36,18 @@ class DataBaseSharedInstance {
 
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);
+  // How many times a table has been cleared: a list answered before a
+  // clearing (a sign-out) is not written after it (replaceContent).
+  uint64_t clearings() const { return clearings_; }
   // Appends one row per record, in list order; a row that fails is logged
   // and the others are still written.
   void addNewContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
   // Replaces the whole list in one transaction: when any row fails, the
-  // table keeps the list it held before. False on failure.
-  bool replaceContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
+  // table keeps the list it held before. False on failure. With
+  // unlessClearedSince (a value of clearings()), nothing is written when a
+  // table has been cleared since.
+  bool replaceContent(const ModelList<Old_Prospective_CuModel>& list, int flag,
+                      std::optional<uint64_t> unlessClearedSince = std::nullopt);
   // One new record per row, in table order; empty for an unreadable table.
   ModelList<Old_Prospective_CuModel> getContentDataBaseIndex(int flag);
   // The same records holding only what a list row shows (customerId, name
@@ -83,4 +93,5 @@ class DataBaseSharedInstance {
                   bool stopAtFailure);
 
   std::optional<ModelList<AddressModel>> areaArr_;
+  std::atomic<uint64_t> clearings_{0};
 };

@@ -61,6 +61,10 @@ void keepToOwner(const std::filesystem::path& file, bool create) {
 
 }  // namespace
 
+namespace {
+constexpr int kBusyWaitMilliseconds = 10000;
+}  // namespace
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
                                                               int flags) {
   if (flags & SQLITE_OPEN_READWRITE) keepToOwner(file, (flags & SQLITE_OPEN_CREATE) != 0);
@@ -73,6 +77,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesys
     sqlite3_close(db);
     return nullptr;
   }
+  // Another connection (a cache written off the main thread) may hold the
+  // file for a moment: wait for it rather than fail.
+  sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
   return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 

@@ -13,11 +13,13 @@
 //
 // Text of a few megabytes can hold millions of empty objects or arrays,
 // each of which costs a parsed value tens of bytes more than its text:
-// unbounded, 15 MB of "{}," became nearly a gigabyte. The largest real
-// answer holds a few tens of thousands of values, nested a few levels.
+// unbounded, 15 MB of "{}," became nearly a gigabyte. Real answers hold
+// about a value per three bytes on the wire, nested a few levels: the
+// request layer bounds the values by the answer's size on the wire
+// (AnswerBounds), never below kMaxValues.
 namespace answerjson {
 
-inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144
+inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144: the least bound
 inline constexpr int kMaxDepth = platform::kMaxJsonDepth;
 
 // Parses the text, stopping (no value) at the first value past maxValues

@@ -21,8 +21,9 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey,
                          const AnswerBounds& bounds) {
   AnswerReading out;
+  const size_t maxValues = bounds.valuesFor(body.size());
   auto text = platform::toUtf8(body, charset);
-  auto envelope = text ? answerjson::parseBounded(*text, bounds.maxValues) : std::nullopt;
+  auto envelope = text ? answerjson::parseBounded(*text, maxValues) : std::nullopt;
   text.reset();
   if (!envelope || !envelope->is_object()) {
     platform::log("answer " + serviceCode, "not JSON");
@@ -40,11 +41,10 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
     auto decodedText = service::SecurityString::DecryptionAndDecompress(
         result.get_ref<const std::string&>(),
         service::answerKeyText(service::member(out.header, "auth"), sessionKey),
-        bounds.maxTextBytes, &tooLarge);
+        bounds.textBytesFor(body.size()), &tooLarge);
     envelope.reset();  // the enciphered result is no longer needed
     if (decodedText)
-      decoded = answerjson::parseBounded(*decodedText, bounds.maxValues, answerjson::kMaxDepth,
-                                         &tooLarge);
+      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &tooLarge);
   }
   if (tooLarge) {
     platform::log("answer " + serviceCode, "refused: larger than an answer may be");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <any>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,14 +16,33 @@
 // answerjson::logHead). The work grows with the answer: the request layer
 // reads off the main thread.
 //
-// Bounds: the result inflates to at most `maxTextBytes` (the setting
-// maxAnswerTextBytes), and the envelope and the result each parse to at
-// most `maxValues` values nested at most answerjson::kMaxDepth deep. An
-// envelope past a bound is not JSON; a result that inflates or parses past
-// one is too large, and one nested too deep undecodable.
+// Bounds grow with the answer's size on the wire, so that a long real
+// answer (a customer book of 100,000 names is 6.5 to 10 MB on the wire, 37 MB
+// of text and 1.8 million values) is read, while a small one that inflates far
+// (a bomb: kilobytes that become millions of empty objects) is refused:
+// the result inflates to at most textBytesFor(wire) and the envelope and
+// the result each parse to at most valuesFor(wire) values, nested at most
+// answerjson::kMaxDepth deep. A real answer holds about a value per three
+// bytes on the wire and inflates about six times; a bomb, hundreds of
+// values per byte. An envelope past a bound is not JSON; a result that
+// inflates or parses past one is too large, and one nested too deep
+// undecodable. What the wire may carry is bounded by
+// platform::ByteCap::answers().
 struct AnswerBounds {
+  // The least bounds, whatever the size (maxTextBytes: the setting
+  // maxAnswerTextBytes).
   size_t maxTextBytes = size_t{8} << 20;
   size_t maxValues = answerjson::kMaxValues;
+  // What each byte on the wire adds to them.
+  size_t textPerWireByte = 12;
+  size_t valuesPerWireByte = 1;
+
+  size_t textBytesFor(size_t wireBytes) const {
+    return std::max(maxTextBytes, textPerWireByte * wireBytes);
+  }
+  size_t valuesFor(size_t wireBytes) const {
+    return std::max(maxValues, valuesPerWireByte * wireBytes);
+  }
   // The settings' bounds (maxAnswerTextBytes).
   static AnswerBounds fromSettings();
 };
@@ -37,6 +58,8 @@ struct AnswerReading {
   Kind kind = Kind::kNotJson;
   nlohmann::json header;
   nlohmann::json answer;
+  // What the request's shaping made of the answer, when it asked for it.
+  std::any shaped;
 };
 
 AnswerReading readAnswer(std::string_view body, const std::string& charset,

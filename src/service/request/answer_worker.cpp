@@ -11,10 +11,12 @@
 
 namespace {
 
+// An answer to read, or (read empty) what is left of one to free.
 struct Job {
-  std::function<AnswerReading()> read;
-  std::function<void(AnswerReading)> done;
-  std::shared_ptr<platform::InFlight> flight;
+  std::function<AnswerReading()> read{};
+  std::function<void(AnswerReading&)> done{};
+  std::shared_ptr<platform::InFlight> flight{};
+  std::shared_ptr<AnswerReading> left{};
 };
 
 struct Queue {
@@ -27,6 +29,30 @@ struct Queue {
 Queue& queue() {
   static auto* q = new Queue;
   return *q;
+}
+
+void readAll();
+
+void enqueue(Job job) {
+  auto& q = queue();
+  bool start = false;
+  {
+    std::lock_guard lock(q.mutex);
+    q.jobs.push_back(std::move(job));
+    start = !std::exchange(q.reading, true);
+  }
+  if (start) platform::runInBackground(readAll);
+}
+
+// Whether freeing what is left of the reading would hold the main thread:
+// it holds a long list or what a shaping made.
+bool isLong(const AnswerReading& reading) {
+  constexpr size_t kLongList = 1000;
+  if (reading.shaped.has_value()) return true;
+  if (!reading.answer.is_object()) return false;
+  for (const auto& member : reading.answer)
+    if (member.is_structured() && member.size() > kLongList) return true;
+  return false;
 }
 
 // Takes the jobs in order until none is left; then the thread ends.
@@ -43,26 +69,30 @@ void readAll() {
       job = std::move(q.jobs.front());
       q.jobs.pop_front();
     }
+    if (!job.read) continue;  // job.left goes now
     auto reading = std::make_shared<AnswerReading>(job.read());
     job.read = nullptr;  // what it held (the answer's body) goes now
-    platform::RunLoop::main().post(
-        [done = std::move(job.done), reading, flight = std::move(job.flight)] {
-          done(std::move(*reading));
-          flight->release();
-        });
+    platform::RunLoop::main().post([done = std::move(job.done), reading = std::move(reading),
+                                    flight = std::move(job.flight)]() mutable {
+      done(*reading);
+      flight->release();
+      // Freeing a long answer takes about as long as building it did.
+      if (isLong(*reading)) enqueue(Job{.left = std::move(reading)});
+    });
   }
 }
 
 }  // namespace
 
 void readAnswerOffMainThread(std::function<AnswerReading()> read,
-                             std::function<void(AnswerReading)> done) {
+                             std::function<void(AnswerReading&)> done) {
+  enqueue(Job{.read = std::move(read),
+              .done = std::move(done),
+              .flight = std::make_shared<platform::InFlight>()});
+}
+
+size_t answersWaitingToBeRead() {
   auto& q = queue();
-  bool start = false;
-  {
-    std::lock_guard lock(q.mutex);
-    q.jobs.push_back(Job{std::move(read), std::move(done), std::make_shared<platform::InFlight>()});
-    start = !std::exchange(q.reading, true);
-  }
-  if (start) platform::runInBackground(readAll);
+  std::lock_guard lock(q.mutex);
+  return q.jobs.size();
 }

@@ -90,6 +90,7 @@ struct NetWorkSharedInstance::Call {
   SuccessBlock success;
   FailBlock fail;
   CompletionBlock completion;
+  AnswerShaping shaping;
   std::shared_ptr<platform::HttpRequest> request;
   std::string appToken;  // the token it went out with
   uint64_t signIn = 0;   // the sign-in it was made under; 0: none
@@ -155,7 +156,7 @@ void NetWorkSharedInstance::dropPendingCalls() {
 
 RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
     const std::string& url, const std::string& serviceCode, bool needUserId, bool needPassword,
-    nlohmann::json body, SuccessBlock success, FailBlock fail) {
+    nlohmann::json body, SuccessBlock success, FailBlock fail, AnswerShaping shaping) {
   auto& session = SharedInstance::sharedInstance();
   if (ended_) return 0;  // the application is ending: nothing more goes out
   if (url.empty() || serviceCode.empty()) {
@@ -194,6 +195,7 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
   call->tag = kTagPlain;
   call->success = std::move(success);
   call->fail = std::move(fail);
+  call->shaping = std::move(shaping);
 
   call->ticket = ++lastTicket_;
   call->signIn = session.currentSignIn();
@@ -208,7 +210,8 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
 
 RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
     const std::string& url, const std::string& serviceCode, bool needUserId, bool needPassword,
-    nlohmann::json body, SuccessBlock success, FailBlock fail, CompletionBlock completion) {
+    nlohmann::json body, SuccessBlock success, FailBlock fail, CompletionBlock completion,
+    AnswerShaping shaping) {
   auto& session = SharedInstance::sharedInstance();
   if (ended_) return 0;  // the application is ending: nothing more goes out
   const bool silent = body.is_object() && body.contains("Active") && body["Active"].is_string() &&
@@ -245,6 +248,7 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
   call->success = std::move(success);
   call->fail = std::move(fail);
   call->completion = std::move(completion);
+  call->shaping = std::move(shaping);
 
   call->ticket = ++lastTicket_;
   call->signIn = session.currentSignIn();
@@ -287,10 +291,17 @@ void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
     // A layer that has ended (or been replaced) dropped its calls: one that
     // comes in late (from a thread still on its way) goes nowhere, rather
     // than holding the layer through its transfer with nobody to end it.
-    if (ended_) {
+    // A call whose sign-in ended while it was being made (signInEnded
+    // could not drop it yet) is not sent either: it would carry the
+    // credentials of an agent who has gone. The check is made under the
+    // lock signInEnded takes after the sign-in has ended, so every call is
+    // either refused here or dropped there.
+    if (ended_ || SharedInstance::sharedInstance().signInHasEnded(call->signIn)) {
+      if (!ended_) platform::log("request " + call->serviceCode, "not sent: its sign-in has ended");
       call->success = nullptr;
       call->fail = nullptr;
       call->completion = nullptr;
+      call->shaping = {};
       return;
     }
     requestArray_.push_back(call);
@@ -311,6 +322,7 @@ void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
   call->success = nullptr;
   call->fail = nullptr;
   call->completion = nullptr;
+  call->shaping = {};
   std::lock_guard lock(mutex_);
   std::erase(requestArray_, call);
 }
@@ -339,13 +351,20 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
                                             platform::HttpRequest& request) {
   // Deciphering, inflating and parsing grow with the answer: they run off
   // the main thread, and the reading comes back here to be handed over.
+  // A long answer is also made ready there (shape), whether or not it is
+  // still wanted when it has been read.
   const auto& response = request.response();
   readAnswerOffMainThread(
       [body = response.body, charset = response.charset(), code = call->serviceCode,
-       key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings()] {
-        return readAnswer(body, charset, code, key, bounds);
+       key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings(),
+       shape = call->shaping.shape] {
+        auto reading = readAnswer(body, charset, code, key, bounds);
+        if (shape && reading.kind == AnswerReading::Kind::kDecoded &&
+            service::integerValue(service::member(reading.answer, "code")) == 200)
+          reading.shaped = shape(reading.answer);
+        return reading;
       },
-      [self = shared_from_this(), call](AnswerReading reading) {
+      [self = shared_from_this(), call](AnswerReading& reading) {
         self->answerRead(call, reading);
       });
 }
@@ -357,19 +376,14 @@ bool NetWorkSharedInstance::takeForDelivery(const std::shared_ptr<Call>& call) {
     if (it == requestArray_.end()) return false;  // cancelled or dropped meanwhile
     requestArray_.erase(it);
   }
-  if (ended_) {
-    forget(call);
-    return false;
-  }
-  if (!SharedInstance::sharedInstance().signInHasEnded(call->signIn)) return true;
-  // Asked for an agent who has signed out since: nobody is told.
-  platform::log("answer " + call->serviceCode, "dropped: its sign-in has ended");
+  // A call of a sign-in that has ended is no longer here: signInEnded
+  // dropped it, or send() never took it.
+  if (!ended_) return true;
   forget(call);
   return false;
 }
 
-void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call,
-                                       const AnswerReading& reading) {
+void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, AnswerReading& reading) {
   if (!takeForDelivery(call)) return;
   bool tokenRefused = false;
   switch (reading.kind) {
@@ -396,7 +410,10 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call,
       const nlohmann::json& decoded = reading.answer;
       const int64_t code = service::integerValue(service::member(decoded, "code"));
       if (code == 200) {
-        if (call->success) call->success(decoded, true);
+        if (call->shaping.shaped && reading.shaped.has_value())
+          call->shaping.shaped(decoded, std::move(reading.shaped));
+        else if (call->success)
+          call->success(decoded, true);
       } else if (code == 201) {
         if (service::textValue(service::member(reading.header, "serviceCode")) ==
             service::codes::kPay) {
@@ -417,6 +434,7 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call,
 void NetWorkSharedInstance::failUnsent(const std::shared_ptr<Call>& call) {
   {
     std::lock_guard lock(mutex_);
+    if (SharedInstance::sharedInstance().signInHasEnded(call->signIn)) return;  // as in send()
     requestArray_.push_back(call);
   }
   onMainThread([self = shared_from_this(), call] { self->requestFailed(call); });

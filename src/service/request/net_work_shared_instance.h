@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,17 @@ using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
 // ("网络异常请稍候重试", false) after a transport failure or time-out.
 using FailBlock = std::function<void(const std::string& message, bool ok)>;
 using CompletionBlock = std::function<void()>;
+// A long answer made ready off the main thread. shape runs on the thread
+// that reads the answer, on a decoded answer of code 200, and may take what
+// it needs out of it (into rows, a cache): it runs also when the request
+// has been cancelled or dropped after its answer came, so what it keeps is
+// kept; it must hold nothing that lives on the main thread. shaped then
+// gets, on the main thread and only when the request is still wanted, the
+// rest of the answer and what shape made, instead of success.
+struct AnswerShaping {
+  std::function<std::any(nlohmann::json& answer)> shape;
+  std::function<void(const nlohmann::json& rest, std::any made)> shaped;
+};
 // A request the layer has taken on, for cancel(); 0 when it went no further
 // than one of the layer's gates.
 using RequestTicket = uint64_t;
@@ -53,12 +65,13 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // synchronously on the calling thread.
   RequestTicket networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
                                          bool needUserId, bool needPassword, nlohmann::json body,
-                                         SuccessBlock success, FailBlock fail);
+                                         SuccessBlock success, FailBlock fail,
+                                         AnswerShaping shaping = {});
   // The operation with completion; a body holding "Active": "Active" is silent.
   RequestTicket networkWithRequestUrlStr(const std::string& url, const std::string& serviceCode,
                                          bool needUserId, bool needPassword, nlohmann::json body,
                                          SuccessBlock success, FailBlock fail,
-                                         CompletionBlock completion);
+                                         CompletionBlock completion, AnswerShaping shaping = {});
   // Drops a request still out: its callbacks are released without being
   // called and its transfer stops; nothing is shown (main thread). A ticket
   // already handled is ignored.
@@ -87,7 +100,8 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
 
   // A sign-out: every request made under that sign-in is dropped as by
   // cancel(), and an answer that comes for one later is never handed over
-  // (the session calls it; see SharedInstance::setSignOutHandler).
+  // (the session calls it; see SharedInstance::setSignOutHandler). One
+  // still being made when the sign-in ends is never sent.
   void signInEnded(uint64_t signIn);
 
  private:
@@ -99,13 +113,13 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // The answer has come: it is read off the main thread, then handed over
   // by answerRead (main thread).
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
-  void answerRead(const std::shared_ptr<Call>& call, const AnswerReading& reading);
+  void answerRead(const std::shared_ptr<Call>& call, AnswerReading& reading);
   void requestFailed(const std::shared_ptr<Call>& call);
   // A request that could not be made ends as a failed one, on the main thread.
   void failUnsent(const std::shared_ptr<Call>& call);
   // Takes the call out of the requests still out to hand its outcome over:
-  // false when it was cancelled or dropped meanwhile, when the layer has
-  // ended, or when its sign-in has ended (it is forgotten then).
+  // false when it was cancelled or dropped meanwhile (a sign-out drops its
+  // calls) or when the layer has ended (it is forgotten then).
   bool takeForDelivery(const std::shared_ptr<Call>& call);
   void forget(const std::shared_ptr<Call>& call);
   // The end of an authentication: its waiters are told on the main thread.

@@ -95,7 +95,7 @@ TEST(Settings, EveryNumberSettingHasAnUpperBound) {
       {setting::kScreenScale, 2},
       {setting::kRequestTimeout, 30},
       {setting::kRequestDeadline, 60},
-      {setting::kMaxAnswerBytes, 4194304},
+      {setting::kMaxAnswerBytes, 16777216},
       {setting::kMaxPageBytes, 8388608},
       {setting::kMaxPictureBytes, 16777216},
       {setting::kMaxPageElements, 10000},
@@ -178,7 +178,7 @@ TEST(Settings, OutOfRangeNumbersFallBackToTheirDefaults) {
   EXPECT_EQ(settings.number(platform::setting::kScreenWidth, 320), 320);
   EXPECT_EQ(settings.number(platform::setting::kScreenHeight, 568), 568);
   EXPECT_EQ(settings.number(platform::setting::kScreenScale, 2), 2);
-  EXPECT_EQ(settings.number(platform::setting::kMaxAnswerBytes), 4194304);
+  EXPECT_EQ(settings.number(platform::setting::kMaxAnswerBytes), 16777216);
   EXPECT_EQ(settings.number(platform::setting::kRequestDeadline), 60);
   EXPECT_EQ(settings.number(platform::setting::kMaxPageBytes), 8388608);
   settings.number(platform::setting::kScreenWidth);  // said once

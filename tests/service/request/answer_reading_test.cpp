@@ -83,7 +83,9 @@ TEST_F(AnswerReadingTest, ACustomerListIsLoggedWithoutFullPersonalNumbers) {
 // more values than the value bound, is too large; what stays within both
 // is read whole.
 TEST_F(AnswerReadingTest, AnswersPastTheirBoundsAreTooLarge) {
-  const AnswerBounds bounds{.maxTextBytes = 1000, .maxValues = 50};
+  // Fixed bounds: nothing grows with the size on the wire.
+  const AnswerBounds bounds{
+      .maxTextBytes = 1000, .maxValues = 50, .textPerWireByte = 0, .valuesPerWireByte = 0};
   auto list = [](int n) {
     std::string text = "{\"code\":200,\"l\":[";
     for (int i = 0; i < n; ++i) text += i ? ",{}" : "{}";
@@ -111,6 +113,58 @@ TEST_F(AnswerReadingTest, AnswersPastTheirBoundsAreTooLarge) {
   const std::string envelope =
       "{\"header\":{\"auth\":0,\"x\":" + list(60) + "},\"body\":{\"result\":\"\"}}";
   EXPECT_EQ(readAnswer(envelope, "", "5065", "", bounds).kind, AnswerReading::Kind::kNotJson);
+}
+
+// Past the least bounds, what an answer may hold grows with its size on the
+// wire: a real-shaped list of varied customers, above both least bounds, is
+// read; the same number of values packed small (empty objects, blanks) is
+// too large.
+TEST_F(AnswerReadingTest, BoundsGrowWithTheSizeOnTheWire) {
+  const AnswerBounds bounds{.maxTextBytes = 4000, .maxValues = 400};
+  auto customers = [](int n) {
+    nlohmann::json list = nlohmann::json::array();
+    uint32_t seed = 12345;
+    auto digits = [&seed](int count) {
+      std::string out;
+      for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        out += static_cast<char>('0' + (seed >> 16) % 10);
+      }
+      return out;
+    };
+    for (int i = 0; i < n; ++i)
+      list.push_back({{"customerId", 100000 + i},
+                      {"realName", "王" + digits(2)},
+                      {"certiCode", digits(18)},
+                      {"userName", "13" + digits(9)},
+                      {"birthday", "19" + digits(2) + "-0" + digits(1) + "-1" + digits(1)}});
+    return service::compactJson({{"code", 200}, {"customerList", list}});
+  };
+  auto packed = [](const std::string& piece, size_t count) {
+    std::string text = "{\"code\":200,\"l\":[";
+    for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + piece;
+    return text + "]}";
+  };
+  const std::string real = customers(200);  // 1,203 values
+  ASSERT_GT(real.size(), bounds.maxTextBytes);
+  struct Row {
+    const char* name;
+    std::string text;
+    AnswerReading::Kind kind;
+  };
+  const Row rows[] = {
+      {"RealShaped", real, AnswerReading::Kind::kDecoded},
+      {"AsManyEmptyObjects", packed("{}", 1203), AnswerReading::Kind::kTooLarge},
+      {"AsManyNumbers", packed("1", 1203), AnswerReading::Kind::kTooLarge},
+      {"AsLongInBlanks", "{\"code\":200," + std::string(real.size(), ' ') + "\"x\":1}",
+       AnswerReading::Kind::kTooLarge},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string body = answerBody(row.text);
+    EXPECT_EQ(readAnswer(body, "", "5074", "", bounds).kind, row.kind)
+        << body.size() << " bytes on the wire";
+  }
 }
 
 // The log shows the head of a large answer, masked as a whole answer is.

@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "service/request/server_address.h"
+#include "service/session/request_presenter.h"
 #include "support/request_fixture.h"
 
 namespace requesttest {
@@ -83,6 +84,57 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// The installed presenter, but the agent signs out as a request's overlay
+// goes up: after the request has taken its sign-in and before the layer
+// holds it, where the sign-out cannot drop it.
+class SignOutAsTheOverlayShows : public RequestPresenter {
+ public:
+  explicit SignOutAsTheOverlayShows(std::shared_ptr<RequestPresenter> shown)
+      : shown_(std::move(shown)) {}
+  void showLayerAlert(const std::string& message) override { shown_->showLayerAlert(message); }
+  void showAlert(const std::string& message) override { shown_->showAlert(message); }
+  void showOverlay(NetActivity& overlay) override {
+    SharedInstance::sharedInstance().setAlreadyLanded(false);
+    shown_->showOverlay(overlay);
+  }
+  void hideOverlay(NetActivity& overlay) override { shown_->hideOverlay(overlay); }
+  std::shared_ptr<SignInHost> signInHost() override { return shown_->signInHost(); }
+
+ private:
+  std::shared_ptr<RequestPresenter> shown_;
+};
+
+TEST_F(Gates, ARequestWhoseSignInEndsWhileItIsMadeIsNeitherSentNorAnswered) {
+  authenticate();
+  struct Row {
+    const char* name;
+    bool signOut;
+  };
+  for (const Row& row : {Row{"SignedIn", false}, Row{"SignedOutAsItIsMade", true}}) {
+    SCOPED_TRACE(row.name);
+    signIn("agent02", "4300000000123", "654321");
+    sim->clearRequests();
+    const auto installed = requestPresenter();
+    if (row.signOut) installRequestPresenter(std::make_shared<SignOutAsTheOverlayShows>(installed));
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    Calls calls;
+    layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                     calls.onSuccess(), calls.onFail());
+    installRequestPresenter(installed);
+    if (row.signOut) {
+      EXPECT_FALSE(session().alreadyLanded());
+      platform::RunLoop::main().runFor(1.0);
+      EXPECT_EQ(calls.total(), 0);
+      EXPECT_TRUE(receivedCodes().empty())
+          << "nothing goes out with the credentials of the agent who left";
+    } else {
+      ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+      EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
+    }
+    EXPECT_EQ(layer().pendingRequestCount(), 0u);
+  }
 }
 
 TEST_F(Gates, SignedInRequestsCarryUserIdAndPassword) {

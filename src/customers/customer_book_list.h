@@ -1,0 +1,38 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "customers/revision_customer_table.h"
+
+// A customer list of the book as its table shows it: the records in the
+// answer's order, their sections A-Z by pinyin, then "#" for every other
+// name, and the letters that hold records.
+struct GroupedCustomers {
+  CustomerRecords list;
+  CustomerSections sections;
+  std::vector<std::string> letters;
+};
+
+// The book's letters: "A" to "Z".
+std::vector<std::string> customerBookLetters();
+
+// The records grouped; each gets its name's sort key (pinY). The work is
+// one pass and one sort: for a long list it runs off the main thread.
+GroupedCustomers groupCustomers(CustomerRecords records);
+
+// The records of an answer's customer list.
+CustomerRecords customerRecordsOf(const nlohmann::json& customers);
+
+// Makes a list answer of the code (5074, 5075, 5089) ready on the thread
+// that reads it: "customerList" is taken out of the answer, turned into
+// records and grouped (a std::shared_ptr<GroupedCustomers>), and the old
+// and prospective customers are cached, unless the cache has been cleared
+// since `clearings` (DataBaseSharedInstance::clearings()) or the sign-in
+// has ended: an agent's book is never written after his sign-out.
+std::function<std::any(nlohmann::json&)> customerListShape(int64_t code, uint64_t signIn,
+                                                           uint64_t clearings);

@@ -1,0 +1,151 @@
+// The customer book of the largest real size: the answer is read, turned
+// into rows, grouped and cached on the answer reader's thread, and the
+// main loop only shows the result.
+#include <future>
+
+#include "customers/customer_fixture.h"
+#include "customers/revision_my_customer_controller.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/work_in_flight.h"
+#include "service/data/data_base_shared_instance.h"
+#include "service/request/answer_worker.h"
+#include "support/main_loop_watch.h"
+
+namespace customertest {
+namespace {
+
+using Book = Revision_MyCustomerController;
+
+// Holds the answer reader's thread until opened (at the latest when it goes):
+// answers that come meanwhile wait to be read.
+class ReaderGate {
+ public:
+  ReaderGate() {
+    auto opened = opened_.get_future().share();
+    readAnswerOffMainThread(
+        [opened] {
+          opened.wait();
+          return AnswerReading{};
+        },
+        [](AnswerReading&) {});
+  }
+  ~ReaderGate() { open(); }
+  void open() {
+    if (!std::exchange(open_, true)) opened_.set_value();
+  }
+
+ private:
+  std::promise<void> opened_;
+  bool open_ = false;
+};
+
+// The book's old customers as agentsim makes them up: real-shaped rows
+// (about 370 bytes of text each), all in one answer.
+class LongBookTest : public CustomerScreenTest {
+ protected:
+  // agentsim, under the sanitizers, takes longer than a screen test's
+  // request time-out to write 100,000 customers.
+  void SetUp() override {
+    CustomerScreenTest::SetUp();
+    auto& settings = platform::Settings::shared();
+    timeoutBefore_ = settings.text(platform::setting::kRequestTimeout);
+    deadlineBefore_ = settings.text(platform::setting::kRequestDeadline);
+    settings.set(platform::setting::kRequestTimeout, "300");
+    settings.set(platform::setting::kRequestDeadline, "300");
+  }
+  void TearDown() override {
+    auto& settings = platform::Settings::shared();
+    settings.set(platform::setting::kRequestTimeout, timeoutBefore_);
+    settings.set(platform::setting::kRequestDeadline, deadlineBefore_);
+    CustomerScreenTest::TearDown();
+  }
+  static void scriptBook(size_t customers) {
+    ASSERT_TRUE(sim().setList({{"serviceCode", "5074"},
+                               {"listKey", "customerList"},
+                               {"pageSize", customers},
+                               {"totalCount", customers},
+                               {"rowShape", "customer"}}));
+  }
+  static size_t cachedCount() {
+    return DataBaseSharedInstance::sharedInstance()
+        .getListContentDataBaseIndex(DataBaseSharedInstance::kOldCustomers)
+        .size();
+  }
+  std::string timeoutBefore_, deadlineBefore_;
+  void waitForReader() {
+    ASSERT_TRUE(waitFor(
+        [] { return answersWaitingToBeRead() == 0 && platform::workInFlight() == 0; }, 120));
+    waitForAnswers();
+  }
+};
+
+// 100,000 customers (6.5 MB on the wire, 37 MB of text) load, are grouped
+// and cached; the main thread never waits as long as the grouping alone
+// would take (its processor time is measured, not the wall clock's).
+TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
+  constexpr size_t kCustomers = 100000;
+  scriptBook(kCustomers);
+  testsupport::MainLoopWatch loop;
+  std::shared_ptr<Book> book;
+  {
+    ReaderGate gate;
+    book = openScreen<Book>("Revision_MyCustomerController");
+    ASSERT_TRUE(book);
+    // Held at the reader, the answer has shown nothing and cached nothing.
+    ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
+    driver.settle();
+    EXPECT_TRUE(book->oldCustomerT()->listDataArr.empty());
+    EXPECT_EQ(cachedCount(), 0u);
+  }
+  waitForReader();
+  EXPECT_EQ(sent("5074"), 1u);
+  const auto table = book->oldCustomerT();
+  ASSERT_EQ(table->listDataArr.size(), kCustomers);
+  size_t sectioned = 0;
+  for (const auto& [letter, rows] : table->listDataDic) sectioned += rows.size();
+  EXPECT_EQ(sectioned, kCustomers);
+  EXPECT_EQ(table->indexArr.front(), "C");
+  ASSERT_TRUE(table->listDataDic.count("S"));
+  EXPECT_EQ(table->listDataDic.at("S").front()->name->rfind("单", 0), 0u) << "单 reads Shan";
+  EXPECT_EQ(cachedCount(), kCustomers);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_LT(loop.longestWait(), 0.5);
+}
+
+// What the server answered is kept once its answer has come, whether the
+// book is still open or not; a list answered before the cache was cleared
+// (as a sign-out clears it) is never written after it.
+TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasClearedSince) {
+  constexpr size_t kCustomers = 3000;
+  scriptBook(kCustomers);
+  struct Row {
+    const char* name;
+    bool clear;
+    size_t cached;
+  };
+  for (const Row& row : {Row{"Left", false, kCustomers}, Row{"LeftAndCleared", true, 0}}) {
+    SCOPED_TRACE(row.name);
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+    std::weak_ptr<Book> left;
+    {
+      ReaderGate gate;
+      auto book = openScreen<Book>("Revision_MyCustomerController");
+      ASSERT_TRUE(book);
+      left = book;
+      ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
+      stack()->popViewControllerAnimated(false);
+      driver.settle();
+      if (row.clear) cache.clearFormAllInfoWith(DataBaseSharedInstance::kOldCustomers);
+      EXPECT_TRUE(book->oldCustomerT()->listDataArr.empty());
+    }
+    waitForReader();
+    EXPECT_TRUE(left.expired()) << "the book is freed";
+    EXPECT_EQ(cachedCount(), row.cached);
+    EXPECT_TRUE(alertMessages().empty());
+  }
+}
+
+}  // namespace
+}  // namespace customertest
