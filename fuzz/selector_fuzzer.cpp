@@ -6,12 +6,14 @@
 // asks them while it builds a page (the page's tree is made here, of the
 // elements the HTML plug-in makes, without the rest of the build); the
 // checks the matching counts must stay within the linear bound.
-#include <litehtml/el_text.h>
 #include <litehtml/litehtml.h>
+// After litehtml.h, which it needs.
+#include <litehtml/el_text.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -144,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Within the linear bound (see style_matching_work_test.cpp).
   if (work.passChecks() > 16 * elements.size() * steps &&
       work.passChecks() < work.maxChecksPerPass) {
+    std::fprintf(stderr, "selector_fuzzer: %zu checks for %zu elements and %zu steps\n",
+                 work.passChecks(), elements.size(), steps);
     std::abort();
   }
   root->clearRecursive();

@@ -66,13 +66,10 @@ struct NthParameters : litehtml::html_tag {
   using litehtml::html_tag::parse_nth_child_params;
 };
 
-// What the elements made here are besides their litehtml class.
-struct SelectorWorkElement {};
-
 // An element of litehtml's class `Base` whose rule matching goes through
 // the page's SelectorWork.
 template <class Base>
-class Bounded final : public Base, public SelectorWorkElement {
+class Bounded final : public Base {
  public:
   Bounded(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work)
       : Base(doc), work_(work) {}
@@ -81,17 +78,21 @@ class Bounded final : public Base, public SelectorWorkElement {
     return work_.select(*this, selector, applyPseudo);
   }
   int select(const css_element_selector& selector, bool applyPseudo) override {
-    // A list item's children: litehtml would ask the item (which walks its
-    // children) where they stand; they are answered here.
-    if (applyPseudo && hasPseudoClass(selector)) {
-      const element::ptr parent = this->parent();
-      if (parent && !dynamic_cast<const SelectorWorkElement*>(parent.get())) {
-        css_element_selector rest;
-        if (!work_.positionalHold(*this, *parent, selector, rest)) return litehtml::select_no_match;
-        return Base::select(rest, applyPseudo);
-      }
+    if (!applyPseudo || !hasPseudoClass(selector)) return Base::select(selector, applyPseudo);
+    // litehtml asks the parent where the element stands, walking its
+    // children: the places are looked up here, the rest is litehtml's.
+    const element::ptr parent = this->parent();
+    if (!parent) return Base::select(selector, applyPseudo);  // nothing to walk
+    SelectorWork::Nested nested(work_);
+    if (nested.inner()) {
+      // A :not's own selector, read for the one question.
+      css_element_selector rest;
+      if (!work_.positionalHold(*this, *parent, selector, rest)) return litehtml::select_no_match;
+      return Base::select(rest, applyPseudo);
     }
-    return Base::select(selector, applyPseudo);
+    const css_element_selector* rest = work_.placesHold(*this, *parent, selector);
+    if (!rest) return litehtml::select_no_match;
+    return Base::select(*rest, applyPseudo);
   }
   element::ptr find_ancestor(const css_selector& selector, bool applyPseudo,
                              bool* isPseudo) override {
@@ -106,13 +107,13 @@ class Bounded final : public Base, public SelectorWorkElement {
     return work_.findSibling(*this, el, selector, applyPseudo, isPseudo);
   }
   bool is_nth_child(const element::ptr& el, int num, int off, bool ofType) const override {
-    return work_.isNthChild(*this, el, num, off, ofType, false);
+    return work_.isNthChild(*this, el.get(), num, off, ofType, false);
   }
   bool is_nth_last_child(const element::ptr& el, int num, int off, bool ofType) const override {
-    return work_.isNthChild(*this, el, num, off, ofType, true);
+    return work_.isNthChild(*this, el.get(), num, off, ofType, true);
   }
   bool is_only_child(const element::ptr& el, bool ofType) const override {
-    return work_.isOnlyChild(*this, el, ofType);
+    return work_.isOnlyChild(*this, el.get(), ofType);
   }
   void parse_attributes() override {
     // The root's attributes are read between the style sheets' passes
@@ -332,10 +333,9 @@ int SelectorWork::alongChain(uint32_t id, const css_selector& step, bool applyPs
 
 // litehtml's html_tag::select for a whole rule, its steps to the left
 // answered from what is kept.
-int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyPseudo) {
+int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyPseudo, int own) {
   if (!check()) return litehtml::select_no_match;
-  element* el = nodes_[id].element;
-  int result = el->select(selector.m_right, applyPseudo);
+  int result = own == kNotYet ? nodes_[id].element->select(selector.m_right, applyPseudo) : own;
   if (result == litehtml::select_no_match || !selector.m_left) return result;
   const uint32_t parent = nodes_[id].parent;
   if (parent == kNone) return litehtml::select_no_match;
@@ -366,11 +366,13 @@ int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyP
 
 int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
   if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
-  // A rule of one step: the element's own check, its places looked up.
-  if (!selector.m_left) return el.select(selector.m_right, applyPseudo);
-  if (dropped_.count(&selector)) return litehtml::select_no_match;
+  // The element's own step first: most rules end there (a rule of one step
+  // always does, its places looked up).
+  const int own = el.select(selector.m_right, applyPseudo);
+  if (own == litehtml::select_no_match || !selector.m_left) return own;
+  if (!dropped_.empty() && dropped_.count(&selector)) return litehtml::select_no_match;
   memoFull_ = false;
-  const int result = matchAt(placed(&el), selector, applyPseudo);
+  const int result = matchAt(placed(&el), selector, applyPseudo, own);
   if (memoFull_) {
     dropped_.insert(&selector);
     return litehtml::select_no_match;
@@ -430,11 +432,11 @@ element::ptr SelectorWork::findSibling(const element&, const element::ptr& el,
   return nodes_[it->second].element->shared_from_this();
 }
 
-bool SelectorWork::isNthChild(const element& parent, const element::ptr& el, int num, int off,
+bool SelectorWork::isNthChild(const element& parent, const element* el, int num, int off,
                               bool ofType, bool fromEnd) {
   check();
   if (!el || abandoned_) return false;
-  const uint32_t id = placed(el.get());
+  const uint32_t id = placed(el);
   const Node& node = nodes_[id];
   if (node.index == 0 || node.parent == kNone || nodes_[node.parent].element != &parent)
     return false;
@@ -443,10 +445,10 @@ bool SelectorWork::isNthChild(const element& parent, const element::ptr& el, int
   return nthPlace(index, num, off);
 }
 
-bool SelectorWork::isOnlyChild(const element& parent, const element::ptr& el, bool ofType) {
+bool SelectorWork::isOnlyChild(const element& parent, const element* el, bool ofType) {
   check();
   if (!el || abandoned_) return false;
-  const uint32_t id = placed(el.get());
+  const uint32_t id = placed(el);
   const Node& node = nodes_[id];
   if (node.index != 0 && node.parent != kNone && nodes_[node.parent].element == &parent)
     return (ofType ? node.siblingsOfType : node.siblings) <= 1;
@@ -464,14 +466,11 @@ bool SelectorWork::isOnlyChild(const element& parent, const element::ptr& el, bo
   return count <= 1;
 }
 
-bool SelectorWork::positionalHold(const element& el, const element& parent,
-                                  const css_element_selector& selector,
-                                  css_element_selector& rest) {
-  rest.m_tag = selector.m_tag;
-  const element::ptr self = const_cast<element&>(el).shared_from_this();
+void SelectorWork::readPlaces(const css_element_selector& selector, Compound& compound) {
+  compound.rest.m_tag = selector.m_tag;
   for (const auto& attr : selector.m_attrs) {
     if (attr.condition != litehtml::select_pseudo_class) {
-      rest.m_attrs.push_back(attr);
+      compound.rest.m_attrs.push_back(attr);
       continue;
     }
     // Read as litehtml reads it: a name, and what its brackets hold.
@@ -485,44 +484,88 @@ bool SelectorWork::positionalHold(const element& el, const element& parent,
       litehtml::trim(name);
     }
     const int kind = litehtml::value_index(name, pseudo_class_strings);
-    int num = 0;
-    int off = 1;
-    bool ofType = false;
-    bool fromEnd = false;
+    Place place;
     switch (kind) {
       case litehtml::pseudo_class_only_child:
       case litehtml::pseudo_class_only_of_type:
-        if (!isOnlyChild(parent, self, kind == litehtml::pseudo_class_only_of_type)) return false;
-        continue;
+        place.only = true;
+        place.ofType = kind == litehtml::pseudo_class_only_of_type;
+        break;
       case litehtml::pseudo_class_first_child:
-        break;
       case litehtml::pseudo_class_first_of_type:
-        ofType = true;
-        break;
       case litehtml::pseudo_class_last_child:
-        fromEnd = true;
-        break;
       case litehtml::pseudo_class_last_of_type:
-        ofType = fromEnd = true;
+        place.off = 1;
+        place.ofType = kind == litehtml::pseudo_class_first_of_type ||
+                       kind == litehtml::pseudo_class_last_of_type;
+        place.fromEnd = kind == litehtml::pseudo_class_last_child ||
+                        kind == litehtml::pseudo_class_last_of_type;
         break;
       case litehtml::pseudo_class_nth_child:
       case litehtml::pseudo_class_nth_of_type:
       case litehtml::pseudo_class_nth_last_child:
       case litehtml::pseudo_class_nth_last_of_type:
-        if (parameter.empty()) return false;
-        off = 0;
-        NthParameters::parse_nth_child_params(parameter, num, off);
-        if (!num && !off) return false;
-        ofType = kind == litehtml::pseudo_class_nth_of_type ||
-                 kind == litehtml::pseudo_class_nth_last_of_type;
-        fromEnd = kind == litehtml::pseudo_class_nth_last_child ||
-                  kind == litehtml::pseudo_class_nth_last_of_type;
+        if (!parameter.empty())
+          NthParameters::parse_nth_child_params(parameter, place.num, place.off);
+        place.never = parameter.empty() || (!place.num && !place.off);
+        place.ofType = kind == litehtml::pseudo_class_nth_of_type ||
+                       kind == litehtml::pseudo_class_nth_last_of_type;
+        place.fromEnd = kind == litehtml::pseudo_class_nth_last_child ||
+                        kind == litehtml::pseudo_class_nth_last_of_type;
         break;
       default:
-        rest.m_attrs.push_back(attr);
+        // :not, :lang and the dynamic ones: litehtml's own.
+        compound.rest.m_attrs.push_back(attr);
         continue;
     }
-    if (!isNthChild(parent, self, num, off, ofType, fromEnd)) return false;
+    compound.places.push_back(place);
+  }
+}
+
+bool SelectorWork::placesHold(const element& el, const element& parent,
+                              const std::vector<Place>& places) {
+  for (const Place& place : places) {
+    if (place.never) return false;
+    const bool holds =
+        place.only ? isOnlyChild(parent, &el, place.ofType)
+                   : isNthChild(parent, &el, place.num, place.off, place.ofType, place.fromEnd);
+    if (!holds) return false;
+  }
+  return true;
+}
+
+const css_element_selector* SelectorWork::placesHold(const element& el, const element& parent,
+                                                     const css_element_selector& selector) {
+  // Read once per selector of the page's sheets (they live as long as the
+  // page; one read again where its words changed under the same address).
+  auto [it, fresh] = compounds_.try_emplace(&selector);
+  Compound& compound = it->second;
+  if (fresh || !sameWords(compound.source, selector)) {
+    compound = {};
+    compound.source = selector;
+    readPlaces(selector, compound);
+  }
+  return placesHold(el, parent, compound.places) ? &compound.rest : nullptr;
+}
+
+bool SelectorWork::positionalHold(const element& el, const element& parent,
+                                  const css_element_selector& selector,
+                                  css_element_selector& rest) {
+  Compound compound;
+  readPlaces(selector, compound);
+  if (!placesHold(el, parent, compound.places)) return false;
+  rest = std::move(compound.rest);
+  return true;
+}
+
+bool SelectorWork::sameWords(const css_element_selector& a, const css_element_selector& b) {
+  if (a.m_tag != b.m_tag || a.m_attrs.size() != b.m_attrs.size()) return false;
+  for (size_t i = 0; i < a.m_attrs.size(); ++i) {
+    const auto& x = a.m_attrs[i];
+    const auto& y = b.m_attrs[i];
+    if (x.condition != y.condition || x.val != y.val || x.attribute != y.attribute ||
+        x.class_val != y.class_val)
+      return false;
   }
   return true;
 }

@@ -82,22 +82,59 @@ class SelectorWork {
                                      bool* isPseudo);
   // Whether `element` is the (num·n + off)th child of `parent` counted from
   // the start or the end, among all or those of its tag.
-  bool isNthChild(const litehtml::element& parent, const litehtml::element::ptr& element, int num,
+  bool isNthChild(const litehtml::element& parent, const litehtml::element* element, int num,
                   int off, bool ofType, bool fromEnd);
-  bool isOnlyChild(const litehtml::element& parent, const litehtml::element::ptr& element,
-                   bool ofType);
-  // Positional pseudo-classes of an element whose parent was not made here
-  // (a list item's children): whether they hold, and `rest` gets the
-  // selector without them for litehtml to match.
+  bool isOnlyChild(const litehtml::element& parent, const litehtml::element* element, bool ofType);
+  // A compound step with pseudo-classes at `element`, child of `parent`:
+  // whether the places it asks hold, and (null when not) the step without
+  // them, for litehtml to match the rest. Read once per step of the page's
+  // sheets.
+  const litehtml::css_element_selector* placesHold(const litehtml::element& element,
+                                                   const litehtml::element& parent,
+                                                   const litehtml::css_element_selector& selector);
+  // The same for a selector made for one question (a :not's): `rest` gets
+  // the step without its places.
   bool positionalHold(const litehtml::element& element, const litehtml::element& parent,
                       const litehtml::css_element_selector& selector,
                       litehtml::css_element_selector& rest);
+  // Held while litehtml matches a compound step: the steps it asks meanwhile
+  // (a :not's) are made for that one question.
+  class Nested {
+   public:
+    explicit Nested(SelectorWork& work) : work_(work) { ++work_.nested_; }
+    ~Nested() { --work_.nested_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    bool inner() const { return work_.nested_ > 1; }
+
+   private:
+    SelectorWork& work_;
+  };
   // The tree may have changed (the style sheets are read again): places
   // and answers kept so far go.
   void treeChanged();
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // A pseudo-class that asks an element's place among its siblings, read.
+  struct Place {
+    int num = 0;
+    int off = 0;
+    bool ofType = false;
+    bool fromEnd = false;
+    bool only = false;   // :only-child, :only-of-type
+    bool never = false;  // an an+b litehtml matches nothing with
+  };
+  struct Compound {
+    litehtml::css_element_selector source;  // as read
+    litehtml::css_element_selector rest;    // without the places
+    std::vector<Place> places;
+  };
+  static void readPlaces(const litehtml::css_element_selector& selector, Compound& compound);
+  static bool sameWords(const litehtml::css_element_selector& a,
+                        const litehtml::css_element_selector& b);
+  bool placesHold(const litehtml::element& element, const litehtml::element& parent,
+                  const std::vector<Place>& places);
   // An element seen by the pass, and its place among its parent's children
   // that count (all but text); places are 1-based, 0 where not numbered.
   struct Node {
@@ -118,8 +155,11 @@ class SelectorWork {
   // The id of `element`, its parent's children numbered as they are now.
   uint32_t placed(const litehtml::element* element);
 
-  // The rule from `selector` leftwards at an element: litehtml's answer.
-  int matchAt(uint32_t id, const litehtml::css_selector& selector, bool applyPseudo);
+  // The rule from `selector` leftwards at an element: litehtml's answer
+  // (`own`, when not kNotYet: the element's answer to the rule's last step).
+  static constexpr int kNotYet = -1;
+  int matchAt(uint32_t id, const litehtml::css_selector& selector, bool applyPseudo,
+              int own = kNotYet);
   // The same for a step left of a rule's last, kept.
   int kept(uint32_t id, const litehtml::css_selector& step, bool applyPseudo);
   // The answer of the nearest ancestor (or, with `siblings`, the first
@@ -142,6 +182,8 @@ class SelectorWork {
   std::unordered_map<const litehtml::css_selector*, Memo> memos_;
   size_t memoBytes_ = 0;
   std::map<std::tuple<uint32_t, const litehtml::css_selector*, bool>, uint32_t> firstSiblings_;
+  std::unordered_map<const litehtml::css_element_selector*, Compound> compounds_;
+  int nested_ = 0;
 };
 
 }  // namespace platform::ui
