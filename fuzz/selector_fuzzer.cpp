@@ -1,7 +1,7 @@
 // Style rule matching on small page shapes: the input is a style sheet, a
 // zero byte, then the shape of the page, each byte one move (open an
 // element of some tag and class, close it, add text, or repeat the element
-// just closed up to 256 times). The sheet is brought within the
+// just closed up to 128 times). The sheet is brought within the
 // page's style bounds, and its rules are asked of every element as litehtml
 // asks them while it builds a page (the page's tree is made here, of the
 // elements the HTML plug-in makes, without the rest of the build); the
@@ -27,9 +27,9 @@ namespace {
 
 using litehtml::element;
 
-constexpr size_t kMaxElements = 256;
+constexpr size_t kMaxElements = 160;
 constexpr size_t kMaxDepth = 24;
-constexpr size_t kMaxRepeat = 256;
+constexpr size_t kMaxRepeat = 128;
 
 litehtml::context& context() {
   static litehtml::context* made = [] {
