@@ -273,6 +273,11 @@ std::vector<HostilePage> hostilePages() {
   std::string nthAlone;
   for (int i = 0; i < 10; ++i)
     nthAlone += "p:nth-last-of-type(" + std::to_string(99999 + i) + ") { color: red }\n";
+  std::string universalRules;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string cls = ".c" + std::to_string(i);
+    universalRules += (i % 2 ? cls + " * " : "* > " + cls + " ~ ") + "* { color: red }\n";
+  }
   const std::string paragraphs = "<div>" + repeated("<p></p>", 1985) + "</div>";
   return {
       {"NthChildSiblingRules", nthSiblings, paragraphs},
@@ -283,6 +288,8 @@ std::vector<HostilePage> hostilePages() {
       {"ChildStepOverDeepNesting", unmatchableRule(" > "), nested("div", 120)},
       {"SiblingStepOverDeepNesting", unmatchableRule(" ~ "), nested("div", 120)},
       {"UniversalSteps", repeated("* ", 31) + "* { color: red }", nested("div", 120)},
+      {"FourThousandUniversalRules", universalRules,
+       repeated("<div><p>text</p><span>more</span></div>", 40)},
   };
 }
 
