@@ -25,7 +25,8 @@ namespace platform::ui {
 // page, and answers as litehtml does:
 //   - each element's places among its parent's children (from the start,
 //     from the end, among those of its tag) are numbered once per pass, when
-//     first asked, so a positional pseudo-class costs one look;
+//     first asked, and a step's positional pseudo-classes are read once
+//     (litehtml reads them again at every element), so each costs a look;
 //   - each step left of a rule's last is matched at an element at most once
 //     per pass (a byte per element and step, kept while the pass runs):
 //     whether the element fits the rule up to that step, whether its nearest
