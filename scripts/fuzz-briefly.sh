@@ -29,7 +29,7 @@ status=0
 for target in answer request html selector vcard; do
   options=(-timeout=5)
   # Matching a small page's rules is linear: a second is already a freeze.
-  if [[ "$target" == selector ]]; then options=(-timeout=1 -max_len=256 -entropic=0); fi
+  if [[ "$target" == selector ]]; then options=(-timeout=1 -max_len=256); fi
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"
