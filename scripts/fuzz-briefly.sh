@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build/fuzz), the request
 # layer's answer path, agentsim's request path, the web view's document
-# building and the vCard reading, and runs each for about five seconds from
-# its seeds (fuzz/seeds/answer, request, html, vcard); a crash, an input
-# that runs past the per-input time limit or memory past the limit fails
-# the run.
+# building, its style rule matching and the vCard reading, and runs each for
+# about five seconds from its seeds (fuzz/seeds/answer, request, html,
+# selector, vcard); a crash, an input that runs past the per-input time
+# limit or memory past the limit fails the run.
 # Without clang it says so and succeeds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -19,14 +19,17 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DAGENT_SANITIZE=ON -DAGENT_TESTS=OFF -DAGENT_FUZZ=ON >/dev/null
-if ! cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer vcard_fuzzer \
+if ! cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer selector_fuzzer vcard_fuzzer \
   -j "$(nproc)" >"$build/fuzz-build.log" 2>&1; then
   echo "fuzz-briefly: the fuzz targets do not build with clang:"
   grep -E "error|FAILED" "$build/fuzz-build.log" | head -n 40
   exit 1
 fi
 status=0
-for target in answer request html vcard; do
+for target in answer request html selector vcard; do
+  options=(-timeout=5)
+  # Matching a small page's rules is linear: a second is already a freeze.
+  if [[ "$target" == selector ]]; then options=(-timeout=1 -max_len=256); fi
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"
@@ -34,15 +37,14 @@ for target in answer request html vcard; do
   # small answer that inflates, a page that backtracks): -timeout reports it.
   # Each target's inputs are as long as its real ones need: an answer or a
   # request of a few kilobytes (the bombs of the application's size are unit
-  # tests'), a contact card.
-  limits=()
+  # tests'), a contact card, a small page's rules.
   case "$target" in
-    answer) limits=(-max_len=8192) ;;
-    request) limits=(-max_len=4096) ;;
-    vcard) limits=(-max_len=4096) ;;
+    answer) options+=(-max_len=8192) ;;
+    request) options+=(-max_len=4096) ;;
+    vcard) options+=(-max_len=4096) ;;
   esac
-  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-    "${limits[@]}" -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
+  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
   rm -rf "$corpus" "$work"
   if [[ "$rc" != 0 ]]; then status="$rc"; fi

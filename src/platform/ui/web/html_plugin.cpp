@@ -152,6 +152,7 @@ class LitePage : public HtmlPage {
     // Media queries the width changes apply the rules again.
     container_->work.beginPass();
     document_->media_changed();
+    container_->work.endPass();
     document_->render(width);
     pageWidth = document_->width();
     pageHeight = document_->height();
@@ -218,6 +219,7 @@ class LiteEngine : public platform::ui::HtmlEngine {
     container->work.beginPass();
     auto document =
         litehtml::document::createFromUTF8(html.c_str(), container.get(), context_.get());
+    container->work.endPass();
     if (!document) return nullptr;
     return std::make_unique<LitePage>(std::move(container), std::move(document));
   }

@@ -16,17 +16,55 @@
 #include <litehtml/el_title.h>
 #include <litehtml/el_tr.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace platform::ui {
 
 namespace {
 
+using litehtml::css_element_selector;
 using litehtml::css_selector;
 using litehtml::element;
 
-// How often a match asks whether its page is still wanted, in checks.
+// How often matching asks whether its page is still wanted, in checks.
 constexpr size_t kAbandonedEvery = 4096;
+
+// A kept byte per element and step: its own answer (litehtml's flags) once
+// known, and the answer of the nearest ancestor or first earlier sibling
+// that fits the step (whichever the step to its right asks) once known.
+constexpr uint8_t kFlags = litehtml::select_match | litehtml::select_match_pseudo_class |
+                           litehtml::select_match_with_before | litehtml::select_match_with_after;
+constexpr uint8_t kKnown = 0x04;
+constexpr uint8_t kOtherPseudo = 0x08;
+constexpr uint8_t kOtherKnown = 0x40;
+constexpr uint8_t kOtherFound = 0x80;
+static_assert((kFlags & (kKnown | kOtherPseudo | kOtherKnown | kOtherFound)) == 0);
+
+// litehtml's answer for a found ancestor or sibling, from a kept byte.
+int otherAnswer(uint8_t kept) {
+  if (!(kept & kOtherFound)) return litehtml::select_no_match;
+  return litehtml::select_match | ((kept & kOtherPseudo) ? litehtml::select_match_pseudo_class : 0);
+}
+uint8_t otherByte(int answer) {
+  if (answer == litehtml::select_no_match) return kOtherKnown;
+  return kOtherKnown | kOtherFound |
+         ((answer & litehtml::select_match_pseudo_class) ? kOtherPseudo : 0);
+}
+
+// Whether place `index` (1-based) is the (num·n + off)th, as litehtml
+// reads it (a negative num counts places from off upwards too).
+bool nthPlace(uint32_t index, int num, int off) {
+  const int64_t from = int64_t{index} - off;
+  if (num != 0) return from >= 0 && from % num == 0;
+  return from == 0;
+}
+
+// litehtml's reading of an+b, which it keeps to its own elements.
+struct NthParameters : litehtml::html_tag {
+  using litehtml::html_tag::parse_nth_child_params;
+};
 
 // An element of litehtml's class `Base` whose rule matching goes through
 // the page's SelectorWork.
@@ -36,9 +74,25 @@ class Bounded final : public Base {
   Bounded(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work)
       : Base(doc), work_(work) {}
 
-  using Base::select;
   int select(const css_selector& selector, bool applyPseudo) override {
     return work_.select(*this, selector, applyPseudo);
+  }
+  int select(const css_element_selector& selector, bool applyPseudo) override {
+    if (!applyPseudo || !hasPseudoClass(selector)) return Base::select(selector, applyPseudo);
+    // litehtml asks the parent where the element stands, walking its
+    // children: the places are looked up here, the rest is litehtml's.
+    const element::ptr parent = this->parent();
+    if (!parent) return Base::select(selector, applyPseudo);  // nothing to walk
+    SelectorWork::Nested nested(work_);
+    if (nested.inner()) {
+      // A :not's own selector, read for the one question.
+      css_element_selector rest;
+      if (!work_.positionalHold(*this, *parent, selector, rest)) return litehtml::select_no_match;
+      return Base::select(rest, applyPseudo);
+    }
+    const css_element_selector* rest = work_.placesHold(*this, *parent, selector);
+    if (!rest) return litehtml::select_no_match;
+    return Base::select(*rest, applyPseudo);
   }
   element::ptr find_ancestor(const css_selector& selector, bool applyPseudo,
                              bool* isPseudo) override {
@@ -46,32 +100,41 @@ class Bounded final : public Base {
   }
   element::ptr find_adjacent_sibling(const element::ptr& el, const css_selector& selector,
                                      bool applyPseudo, bool* isPseudo) override {
-    SelectorWork::Scope scope(work_);
-    if (!work_.allowSiblingSearch()) return nullptr;
-    return Base::find_adjacent_sibling(el, selector, applyPseudo, isPseudo);
+    return work_.findAdjacentSibling(*this, el, selector, applyPseudo, isPseudo);
   }
   element::ptr find_sibling(const element::ptr& el, const css_selector& selector, bool applyPseudo,
                             bool* isPseudo) override {
-    SelectorWork::Scope scope(work_);
-    if (!work_.allowSiblingSearch()) return nullptr;
-    return Base::find_sibling(el, selector, applyPseudo, isPseudo);
+    return work_.findSibling(*this, el, selector, applyPseudo, isPseudo);
+  }
+  bool is_nth_child(const element::ptr& el, int num, int off, bool ofType) const override {
+    return work_.isNthChild(*this, el.get(), num, off, ofType, false);
+  }
+  bool is_nth_last_child(const element::ptr& el, int num, int off, bool ofType) const override {
+    return work_.isNthChild(*this, el.get(), num, off, ofType, true);
+  }
+  bool is_only_child(const element::ptr& el, bool ofType) const override {
+    return work_.isOnlyChild(*this, el.get(), ofType);
+  }
+  void parse_attributes() override {
+    // The root's attributes are read between the style sheets' passes
+    // (classes and ids among them): what was kept of the pass before goes.
+    if (!this->have_parent()) work_.treeChanged();
+    Base::parse_attributes();
   }
 
  private:
+  static bool hasPseudoClass(const css_element_selector& selector) {
+    return std::any_of(selector.m_attrs.begin(), selector.m_attrs.end(), [](const auto& attr) {
+      return attr.condition == litehtml::select_pseudo_class;
+    });
+  }
+
   SelectorWork& work_;
 };
 
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
   return std::make_shared<Bounded<Base>>(doc, work);
-}
-
-// Whether every step of the rule from `selector` leftwards is a descendant
-// step.
-bool onlyDescendantSteps(const css_selector& selector) {
-  for (const css_selector* step = &selector; step->m_left; step = step->m_left.get())
-    if (step->m_combinator != litehtml::combinator_descendant) return false;
-  return true;
 }
 
 }  // namespace
@@ -101,117 +164,410 @@ element::ptr SelectorWork::makeElement(const char* tag,
   return make<litehtml::html_tag>(doc, *this);
 }
 
+void SelectorWork::beginPass() {
+  passChecks_ = 0;
+  over_ = false;
+  abandoned_ = false;
+  treeChanged();
+}
+
+void SelectorWork::endPass() {
+  treeChanged();
+}
+
+void SelectorWork::treeChanged() {
+  nodes_ = {};
+  ids_ = {};
+  memos_ = {};
+  firstSiblings_ = {};
+  memoBytes_ = 0;
+  memoFull_ = false;
+}
+
 bool SelectorWork::check() {
-  if (over_) return false;
+  if (abandoned_) return false;
   if (passChecks_ % kAbandonedEvery == 0 && abandoned && abandoned()) {
-    over_ = true;
+    abandoned_ = true;
     return false;
   }
-  if (++passChecks_ > maxChecksPerPass) {
-    over_ = true;
-    return false;
-  }
-  if (++matchChecks_ > maxChecksPerMatch) {
-    matchOver_ = true;
-    return false;
-  }
-  return !matchOver_;
+  if (++passChecks_ > maxChecksPerPass) over_ = true;
+  return !over_;
 }
 
-bool SelectorWork::allowSiblingSearch() {
-  return check();
+uint32_t SelectorWork::newNode(const element* el) {
+  const auto id = static_cast<uint32_t>(nodes_.size());
+  nodes_.push_back(Node{const_cast<element*>(el)});
+  ids_.emplace(el, id);
+  return id;
 }
 
-int SelectorWork::finish(const Scope& scope, const css_selector& selector, int result) {
-  if (!scope.outermost() || !matchOver_) return result;
-  dropped_.insert(&selector);
-  return litehtml::select_no_match;
+uint32_t SelectorWork::idOf(const element* el) {
+  if (const auto it = ids_.find(el); it != ids_.end()) return it->second;
+  const element::ptr parent = el->parent();
+  if (!parent) return newNode(el);
+  const uint32_t parentId = idOf(parent.get());
+  number(parentId);
+  if (const auto it = ids_.find(el); it != ids_.end()) return it->second;
+  // Text, which litehtml does not count among the children.
+  const uint32_t id = newNode(el);
+  nodes_[id].parent = parentId;
+  return id;
 }
 
-// litehtml's matching of a rule at an element, its steps to the left asked
-// of the elements made here.
-int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
-  // A rule of one step costs one check of the element; asked as a step of
-  // a longer one (an ancestor or sibling tried), it counts.
-  if (!selector.m_left) {
-    if (depth_ > 0 && !check()) return litehtml::select_no_match;
-    return el.select(selector.m_right, applyPseudo);
+void SelectorWork::number(uint32_t parentId) {
+  element* parent = nodes_[parentId].element;
+  const size_t count = parent->get_children_count();
+  if (nodes_[parentId].childCount == count) return;
+  if (nodes_[parentId].childCount != kNone) {
+    // Children came or went since they were numbered (litehtml adds and
+    // removes ::before and ::after): the answers made from their places go.
+    memos_ = {};
+    firstSiblings_ = {};
+    memoBytes_ = 0;
   }
-  Scope scope(*this);
-  if (scope.outermost() && dropped_.count(&selector)) return litehtml::select_no_match;
-  if (!check()) return finish(scope, selector, litehtml::select_no_match);
-  int result = el.select(selector.m_right, applyPseudo);
-  if (result == litehtml::select_no_match) return result;
-  const element::ptr parent = el.parent();
-  if (!parent) return litehtml::select_no_match;
-  bool isPseudo = false;
-  switch (selector.m_combinator) {
-    case litehtml::combinator_descendant:
-      if (!el.find_ancestor(*selector.m_left, applyPseudo, &isPseudo))
-        return finish(scope, selector, litehtml::select_no_match);
-      break;
-    case litehtml::combinator_child: {
-      const int left = parent->select(*selector.m_left, applyPseudo);
-      if (left == litehtml::select_no_match)
-        return finish(scope, selector, litehtml::select_no_match);
-      if (result != litehtml::select_match_pseudo_class) result |= left;
+  nodes_[parentId].childCount = static_cast<uint32_t>(count);
+  std::vector<uint32_t> children;
+  std::unordered_map<std::string_view, uint32_t> ofType;
+  uint32_t previous = kNone;
+  for (size_t i = 0; i < count; ++i) {
+    check();
+    const element::ptr child = parent->get_child(static_cast<int>(i));
+    if (!child || child->get_display() == litehtml::display_inline_text) continue;
+    auto [it, fresh] = ids_.try_emplace(child.get(), static_cast<uint32_t>(nodes_.size()));
+    if (fresh) nodes_.push_back(Node{child.get()});
+    Node& node = nodes_[it->second];
+    node.parent = parentId;
+    node.previous = previous;
+    node.index = static_cast<uint32_t>(children.size() + 1);
+    const char* tag = child->get_tagName();
+    node.ofType = ++ofType[tag ? tag : ""];
+    previous = it->second;
+    children.push_back(it->second);
+  }
+  const auto total = static_cast<uint32_t>(children.size());
+  for (const uint32_t id : children) {
+    Node& node = nodes_[id];
+    const char* tag = node.element->get_tagName();
+    const uint32_t ofThisType = ofType[tag ? tag : ""];
+    node.fromEnd = total - node.index + 1;
+    node.ofTypeFromEnd = ofThisType - node.ofType + 1;
+    node.siblings = total;
+    node.siblingsOfType = ofThisType;
+  }
+}
+
+uint32_t SelectorWork::placed(const element* el) {
+  const uint32_t id = idOf(el);
+  if (nodes_[id].parent != kNone) number(nodes_[id].parent);
+  return id;
+}
+
+uint8_t* SelectorWork::memo(const css_selector& step, bool applyPseudo, uint32_t id) {
+  auto [it, fresh] = memos_.try_emplace(&step);
+  if (fresh) memoBytes_ += 64;  // the entry itself
+  std::vector<uint8_t>& answers = it->second.answers[applyPseudo ? 1 : 0];
+  if (id >= answers.size()) {
+    // Grown as the elements are met, no further than they reach.
+    const size_t size = std::max<size_t>(
+        id + 1, std::min<size_t>(std::max<size_t>(64, answers.size() * 2), nodes_.capacity()));
+    if (memoBytes_ + (size - answers.size()) > maxMemoBytes) {
+      memoFull_ = true;
+      return nullptr;
+    }
+    memoBytes_ += size - answers.size();
+    answers.resize(size, 0);
+  }
+  return &answers[id];
+}
+
+int SelectorWork::kept(uint32_t id, const css_selector& step, bool applyPseudo) {
+  if (const uint8_t* byte = memo(step, applyPseudo, id)) {
+    if (*byte & kKnown) return *byte & kFlags;
+  } else {
+    return litehtml::select_no_match;
+  }
+  const int answer = matchAt(id, step, applyPseudo);
+  // The page's bound may have cut the answer short: it is not kept.
+  if (over_ || abandoned_) return answer;
+  if (uint8_t* byte = memo(step, applyPseudo, id))
+    *byte = static_cast<uint8_t>((*byte & ~kFlags) | kKnown | (answer & kFlags));
+  return answer;
+}
+
+int SelectorWork::alongChain(uint32_t id, const css_selector& step, bool applyPseudo,
+                             bool siblings) {
+  const auto next = [this, siblings](uint32_t at) {
+    return siblings ? nodes_[at].previous : nodes_[at].parent;
+  };
+  // Along the chain to the first element whose answer is known, then back,
+  // each element's answer made from the next one's: the nearest ancestor
+  // that fits is the parent when it fits, or else the parent's nearest; the
+  // first earlier sibling that fits is the previous one's first, or else
+  // the previous one when it fits.
+  std::vector<uint32_t> path;
+  int answer = litehtml::select_no_match;
+  for (uint32_t at = id;;) {
+    const uint8_t* byte = memo(step, applyPseudo, at);
+    if (!byte) return litehtml::select_no_match;
+    if (*byte & kOtherKnown) {
+      answer = otherAnswer(*byte);
       break;
     }
+    if (next(at) == kNone) {
+      if (uint8_t* own = memo(step, applyPseudo, at)) *own |= otherByte(answer);
+      break;
+    }
+    path.push_back(at);
+    at = next(at);
+  }
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (!siblings || answer == litehtml::select_no_match) {
+      const int linked = kept(next(*it), step, applyPseudo);
+      if (linked != litehtml::select_no_match) answer = linked;
+    }
+    if (over_ || abandoned_) return answer;
+    if (uint8_t* byte = memo(step, applyPseudo, *it)) *byte |= otherByte(answer);
+  }
+  return answer;
+}
+
+// litehtml's html_tag::select for a whole rule, its steps to the left
+// answered from what is kept.
+int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyPseudo, int own) {
+  if (!check()) return litehtml::select_no_match;
+  int result = own == kNotYet ? nodes_[id].element->select(selector.m_right, applyPseudo) : own;
+  if (result == litehtml::select_no_match || !selector.m_left) return result;
+  const uint32_t parent = nodes_[id].parent;
+  if (parent == kNone) return litehtml::select_no_match;
+  const css_selector& left = *selector.m_left;
+  int found = litehtml::select_no_match;
+  switch (selector.m_combinator) {
+    case litehtml::combinator_descendant:
+      found = alongChain(id, left, applyPseudo, false);
+      break;
+    case litehtml::combinator_child:
+      found = kept(parent, left, applyPseudo);
+      if (found == litehtml::select_no_match) return found;
+      if (result != litehtml::select_match_pseudo_class) result |= found;
+      return result;
     case litehtml::combinator_adjacent_sibling:
-      if (!parent->find_adjacent_sibling(el.shared_from_this(), *selector.m_left, applyPseudo,
-                                         &isPseudo))
-        return finish(scope, selector, litehtml::select_no_match);
+      if (nodes_[id].previous != kNone) found = kept(nodes_[id].previous, left, applyPseudo);
       break;
     case litehtml::combinator_general_sibling:
-      if (!parent->find_sibling(el.shared_from_this(), *selector.m_left, applyPseudo, &isPseudo))
-        return finish(scope, selector, litehtml::select_no_match);
+      found = alongChain(id, left, applyPseudo, true);
       break;
     default:
       return litehtml::select_no_match;
   }
-  if (isPseudo) result |= litehtml::select_match_pseudo_class;
-  return finish(scope, selector, result);
+  if (found == litehtml::select_no_match) return found;
+  if (found & litehtml::select_match_pseudo_class) result |= litehtml::select_match_pseudo_class;
+  return result;
 }
 
-// The nearest ancestor that the rule `selector` matches at.
+int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
+  if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
+  // The element's own step first: most rules end there (a rule of one step
+  // always does, its places looked up).
+  const int own = el.select(selector.m_right, applyPseudo);
+  if (own == litehtml::select_no_match || !selector.m_left) return own;
+  if (!dropped_.empty() && dropped_.count(&selector)) return litehtml::select_no_match;
+  memoFull_ = false;
+  const int result = matchAt(placed(&el), selector, applyPseudo, own);
+  if (memoFull_) {
+    dropped_.insert(&selector);
+    return litehtml::select_no_match;
+  }
+  return result;
+}
+
+// The nearest ancestor of `el` that the rule `selector` matches at.
 element::ptr SelectorWork::findAncestor(element& el, const css_selector& selector, bool applyPseudo,
                                         bool* isPseudo) {
-  Scope scope(*this);
-  if (scope.outermost() && dropped_.count(&selector)) return nullptr;
-  if (onlyDescendantSteps(selector)) {
-    // One walk up: each step, right to left, taken by the nearest ancestor
-    // that fits it. litehtml tries the nearest first as well, so the
-    // ancestor found (and whether a dynamic pseudo-class was on the way)
-    // is the one it finds.
-    element::ptr found;
-    bool pseudo = false;
-    const css_selector* step = &selector;
-    for (element::ptr at = el.parent(); step && at; at = at->parent()) {
-      if (!check()) {
-        finish(scope, selector, litehtml::select_no_match);
-        return nullptr;
-      }
-      const int fits = at->select(step->m_right, applyPseudo);
-      if (fits == litehtml::select_no_match) continue;
-      if (!found) found = at;
-      pseudo |= (fits & litehtml::select_match_pseudo_class) != 0;
-      step = step->m_left.get();
-    }
-    if (step) return nullptr;
-    if (isPseudo) *isPseudo = pseudo;
-    return found;
+  if (!check()) return nullptr;
+  const uint32_t id = placed(&el);
+  if (alongChain(id, selector, applyPseudo, false) == litehtml::select_no_match) return nullptr;
+  for (uint32_t at = nodes_[id].parent; at != kNone; at = nodes_[at].parent) {
+    const int answer = kept(at, selector, applyPseudo);
+    if (answer == litehtml::select_no_match) continue;
+    if (isPseudo) *isPseudo = (answer & litehtml::select_match_pseudo_class) != 0;
+    return nodes_[at].element->shared_from_this();
   }
-  for (element::ptr at = el.parent(); at; at = at->parent()) {
-    if (!check()) break;
-    const int fits = at->select(selector, applyPseudo);
-    if (overBounds()) break;
-    if (fits != litehtml::select_no_match) {
-      if (isPseudo) *isPseudo = (fits & litehtml::select_match_pseudo_class) != 0;
-      return at;
-    }
-  }
-  finish(scope, selector, litehtml::select_no_match);
   return nullptr;
+}
+
+element::ptr SelectorWork::findAdjacentSibling(const element&, const element::ptr& el,
+                                               const css_selector& selector, bool applyPseudo,
+                                               bool* isPseudo) {
+  if (!el || !check()) return nullptr;
+  const uint32_t id = placed(el.get());
+  const uint32_t previous = nodes_[id].previous;
+  if (previous == kNone) return nullptr;
+  const int answer = kept(previous, selector, applyPseudo);
+  if (answer == litehtml::select_no_match) return nullptr;
+  if (isPseudo) *isPseudo = (answer & litehtml::select_match_pseudo_class) != 0;
+  return nodes_[previous].element->shared_from_this();
+}
+
+// The first of the children before `el` that the rule matches at.
+element::ptr SelectorWork::findSibling(const element&, const element::ptr& el,
+                                       const css_selector& selector, bool applyPseudo,
+                                       bool* isPseudo) {
+  if (!el || !check()) return nullptr;
+  const uint32_t id = placed(el.get());
+  const int answer = alongChain(id, selector, applyPseudo, true);
+  if (answer == litehtml::select_no_match || nodes_[id].parent == kNone) return nullptr;
+  if (isPseudo) *isPseudo = (answer & litehtml::select_match_pseudo_class) != 0;
+  // Found once for all the children after it.
+  const auto key = std::make_tuple(nodes_[id].parent, &selector, applyPseudo);
+  auto it = firstSiblings_.find(key);
+  if (it == firstSiblings_.end()) {
+    uint32_t first = id;
+    for (uint32_t at = nodes_[id].previous; at != kNone; at = nodes_[at].previous) {
+      if (!check()) return nullptr;
+      if (kept(at, selector, applyPseudo) != litehtml::select_no_match) first = at;
+    }
+    it = firstSiblings_.emplace(key, first).first;
+  }
+  if (it->second == id || nodes_[it->second].index >= nodes_[id].index) return nullptr;
+  return nodes_[it->second].element->shared_from_this();
+}
+
+bool SelectorWork::isNthChild(const element& parent, const element* el, int num, int off,
+                              bool ofType, bool fromEnd) {
+  check();
+  if (!el || abandoned_) return false;
+  const uint32_t id = placed(el);
+  const Node& node = nodes_[id];
+  if (node.index == 0 || node.parent == kNone || nodes_[node.parent].element != &parent)
+    return false;
+  const uint32_t index =
+      fromEnd ? (ofType ? node.ofTypeFromEnd : node.fromEnd) : (ofType ? node.ofType : node.index);
+  return nthPlace(index, num, off);
+}
+
+bool SelectorWork::isOnlyChild(const element& parent, const element* el, bool ofType) {
+  check();
+  if (!el || abandoned_) return false;
+  const uint32_t id = placed(el);
+  const Node& node = nodes_[id];
+  if (node.index != 0 && node.parent != kNone && nodes_[node.parent].element == &parent)
+    return (ofType ? node.siblingsOfType : node.siblings) <= 1;
+  // Not a child litehtml counts: it counts the others all the same.
+  uint32_t count = 0;
+  const char* tag = el->get_tagName();
+  for (size_t i = 0; i < parent.get_children_count() && count <= 1; ++i) {
+    check();
+    const element::ptr child = parent.get_child(static_cast<int>(i));
+    if (!child || child->get_display() == litehtml::display_inline_text) continue;
+    if (!ofType ||
+        std::strcmp(tag ? tag : "", child->get_tagName() ? child->get_tagName() : "") == 0)
+      ++count;
+  }
+  return count <= 1;
+}
+
+void SelectorWork::readPlaces(const css_element_selector& selector, Compound& compound) {
+  compound.rest.m_tag = selector.m_tag;
+  for (const auto& attr : selector.m_attrs) {
+    if (attr.condition != litehtml::select_pseudo_class) {
+      compound.rest.m_attrs.push_back(attr);
+      continue;
+    }
+    // Read as litehtml reads it: a name, and what its brackets hold.
+    litehtml::tstring name = attr.val;
+    litehtml::tstring parameter;
+    const auto begin = attr.val.find_first_of('(');
+    if (begin != litehtml::tstring::npos) {
+      const auto end = litehtml::find_close_bracket(attr.val, begin);
+      if (end != litehtml::tstring::npos) parameter = attr.val.substr(begin + 1, end - begin - 1);
+      name = attr.val.substr(0, begin);
+      litehtml::trim(name);
+    }
+    const int kind = litehtml::value_index(name, pseudo_class_strings);
+    Place place;
+    switch (kind) {
+      case litehtml::pseudo_class_only_child:
+      case litehtml::pseudo_class_only_of_type:
+        place.only = true;
+        place.ofType = kind == litehtml::pseudo_class_only_of_type;
+        break;
+      case litehtml::pseudo_class_first_child:
+      case litehtml::pseudo_class_first_of_type:
+      case litehtml::pseudo_class_last_child:
+      case litehtml::pseudo_class_last_of_type:
+        place.off = 1;
+        place.ofType = kind == litehtml::pseudo_class_first_of_type ||
+                       kind == litehtml::pseudo_class_last_of_type;
+        place.fromEnd = kind == litehtml::pseudo_class_last_child ||
+                        kind == litehtml::pseudo_class_last_of_type;
+        break;
+      case litehtml::pseudo_class_nth_child:
+      case litehtml::pseudo_class_nth_of_type:
+      case litehtml::pseudo_class_nth_last_child:
+      case litehtml::pseudo_class_nth_last_of_type:
+        if (!parameter.empty())
+          NthParameters::parse_nth_child_params(parameter, place.num, place.off);
+        place.never = parameter.empty() || (!place.num && !place.off);
+        place.ofType = kind == litehtml::pseudo_class_nth_of_type ||
+                       kind == litehtml::pseudo_class_nth_last_of_type;
+        place.fromEnd = kind == litehtml::pseudo_class_nth_last_child ||
+                        kind == litehtml::pseudo_class_nth_last_of_type;
+        break;
+      default:
+        // :not, :lang and the dynamic ones: litehtml's own.
+        compound.rest.m_attrs.push_back(attr);
+        continue;
+    }
+    compound.places.push_back(place);
+  }
+}
+
+bool SelectorWork::placesHold(const element& el, const element& parent,
+                              const std::vector<Place>& places) {
+  for (const Place& place : places) {
+    if (place.never) return false;
+    const bool holds =
+        place.only ? isOnlyChild(parent, &el, place.ofType)
+                   : isNthChild(parent, &el, place.num, place.off, place.ofType, place.fromEnd);
+    if (!holds) return false;
+  }
+  return true;
+}
+
+const css_element_selector* SelectorWork::placesHold(const element& el, const element& parent,
+                                                     const css_element_selector& selector) {
+  // Read once per selector of the page's sheets (they live as long as the
+  // page; one read again where its words changed under the same address).
+  auto [it, fresh] = compounds_.try_emplace(&selector);
+  Compound& compound = it->second;
+  if (fresh || !sameWords(compound.source, selector)) {
+    compound = {};
+    compound.source = selector;
+    readPlaces(selector, compound);
+  }
+  return placesHold(el, parent, compound.places) ? &compound.rest : nullptr;
+}
+
+bool SelectorWork::positionalHold(const element& el, const element& parent,
+                                  const css_element_selector& selector,
+                                  css_element_selector& rest) {
+  Compound compound;
+  readPlaces(selector, compound);
+  if (!placesHold(el, parent, compound.places)) return false;
+  rest = std::move(compound.rest);
+  return true;
+}
+
+bool SelectorWork::sameWords(const css_element_selector& a, const css_element_selector& b) {
+  if (a.m_tag != b.m_tag || a.m_attrs.size() != b.m_attrs.size()) return false;
+  for (size_t i = 0; i < a.m_attrs.size(); ++i) {
+    const auto& x = a.m_attrs[i];
+    const auto& y = b.m_attrs[i];
+    if (x.condition != y.condition || x.val != y.val || x.attribute != y.attribute ||
+        x.class_val != y.class_val)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace platform::ui

@@ -3,9 +3,14 @@
 #include <litehtml/litehtml.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // Part of the HTML plug-in: it uses litehtml's code.
 namespace platform::ui {
@@ -13,45 +18,53 @@ namespace platform::ui {
 // What matching one page's style rules against its elements may cost, and
 // what it has cost. litehtml matches a rule right to left and, at each
 // descendant, child or sibling step, tries every ancestor or sibling that
-// fits the step before giving up, again and again for every choice made
-// to its right: a rule of thirty descendant steps that cannot match tries
-// every choice of thirty among an element's ancestors. Matching here costs
-// at most a small multiple of the elements times the rule's steps:
-//   - a rule whose steps are all descendant steps is matched by one walk up
-//     from the element, each step taken by the nearest ancestor that fits it
-//     (a nearer one leaves more ancestors to the steps further left, so when
-//     it fails every farther one fails too: no choice is tried twice);
-//   - a rule that mixes in child or sibling steps is matched as litehtml
-//     matches it, each ancestor or sibling tried counted; past
-//     maxChecksPerMatch for one element the rule is dropped for the page,
-//     as the style bounds drop other excesses;
-//   - all the matching of one pass over the page (its build, a layout that
-//     applies its media queries again) stops at maxChecksPerPass: rules
-//     with more than one step match nothing past it.
-// A page no longer wanted (abandoned) stops matching at once. One page's
-// work, used on one thread at a time.
+// fits the step before giving up, again and again for every choice made to
+// its right, and finds an element's place among its siblings (for
+// :nth-child and the like) by walking them all. Matching here costs at most
+// a small multiple of the elements times the rules' steps, whatever the
+// page, and answers as litehtml does:
+//   - each element's places among its parent's children (from the start,
+//     from the end, among those of its tag) are numbered once per pass, when
+//     first asked, and a step's positional pseudo-classes are read once
+//     (litehtml reads them again at every element), so each costs a look;
+//   - each step left of a rule's last is matched at an element at most once
+//     per pass (a byte per element and step, kept while the pass runs):
+//     whether the element fits the rule up to that step, whether its nearest
+//     ancestor that fits does, whether the first of its earlier siblings
+//     that fits does; each is made from the answers of the step to its left
+//     at the element's parent or previous sibling;
+//   - a rule's last step is matched where litehtml asks, its left part
+//     looked up as above.
+// Each check (an element tried against one step, a child numbered, an
+// answer made) counts; all the matching of one pass over the page (its
+// build, a layout that applies its media queries again) stops at
+// maxChecksPerPass: rules with more than one step match nothing past it,
+// and a rule whose answers would pass maxMemoBytes matches nothing
+// (dropped). A page no longer wanted (abandoned) matches nothing from the
+// next few thousand checks on. One page's work, used on one thread at a
+// time.
 class SelectorWork {
  public:
-  size_t maxChecksPerMatch = 4096;
   size_t maxChecksPerPass = 50'000'000;
+  size_t maxMemoBytes = 32 << 20;
   // Whether the page is still wanted; asked every few thousand checks.
   std::function<bool()> abandoned;
 
-  // Begins a pass over the page (its build, or a layout).
-  void beginPass() {
-    passChecks_ = 0;
-    over_ = false;
-  }
+  // Begins a pass over the page (its build, or a layout), and ends it
+  // (what was kept for the pass goes).
+  void beginPass();
+  void endPass();
   // The checks of the pass so far.
   size_t passChecks() const { return passChecks_; }
-  // Rules dropped for the page (each a rule, or the part of one litehtml
-  // asked after on its own).
+  // Rules dropped for the page.
   size_t dropped() const { return dropped_.size(); }
+  // Whether the page was found abandoned.
+  bool stopped() const { return abandoned_; }
 
   // The element litehtml would make for `tag`, of the same class, matching
   // rules within this work; null for a tag whose class litehtml keeps to
-  // itself ("li": it then makes it as it would, and matching from such an
-  // element asks its ancestors and siblings, which are made here).
+  // itself ("li": it then makes it as it would, and its matching asks its
+  // parent and siblings, which answer from here).
   litehtml::element::ptr makeElement(const char* tag,
                                      const std::shared_ptr<litehtml::document>& doc);
 
@@ -60,43 +73,118 @@ class SelectorWork {
   litehtml::element::ptr findAncestor(litehtml::element& element,
                                       const litehtml::css_selector& selector, bool applyPseudo,
                                       bool* isPseudo);
-  // Counts a look along the children of `parent` for a sibling step;
-  // false when the match is past its bounds.
-  bool allowSiblingSearch();
-
-  // One call into the matching: the outermost begins the count of one
-  // element's match.
-  class Scope {
+  litehtml::element::ptr findAdjacentSibling(const litehtml::element& parent,
+                                             const litehtml::element::ptr& element,
+                                             const litehtml::css_selector& selector,
+                                             bool applyPseudo, bool* isPseudo);
+  litehtml::element::ptr findSibling(const litehtml::element& parent,
+                                     const litehtml::element::ptr& element,
+                                     const litehtml::css_selector& selector, bool applyPseudo,
+                                     bool* isPseudo);
+  // Whether `element` is the (num·n + off)th child of `parent` counted from
+  // the start or the end, among all or those of its tag.
+  bool isNthChild(const litehtml::element& parent, const litehtml::element* element, int num,
+                  int off, bool ofType, bool fromEnd);
+  bool isOnlyChild(const litehtml::element& parent, const litehtml::element* element, bool ofType);
+  // A compound step with pseudo-classes at `element`, child of `parent`:
+  // whether the places it asks hold, and (null when not) the step without
+  // them, for litehtml to match the rest. Read once per step of the page's
+  // sheets.
+  const litehtml::css_element_selector* placesHold(const litehtml::element& element,
+                                                   const litehtml::element& parent,
+                                                   const litehtml::css_element_selector& selector);
+  // The same for a selector made for one question (a :not's): `rest` gets
+  // the step without its places.
+  bool positionalHold(const litehtml::element& element, const litehtml::element& parent,
+                      const litehtml::css_element_selector& selector,
+                      litehtml::css_element_selector& rest);
+  // Held while litehtml matches a compound step: the steps it asks meanwhile
+  // (a :not's) are made for that one question.
+  class Nested {
    public:
-    explicit Scope(SelectorWork& work) : work_(work) {
-      if (work_.depth_++ == 0) {
-        work_.matchChecks_ = 0;
-        work_.matchOver_ = false;
-      }
-    }
-    ~Scope() { --work_.depth_; }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-    bool outermost() const { return work_.depth_ == 1; }
+    explicit Nested(SelectorWork& work) : work_(work) { ++work_.nested_; }
+    ~Nested() { --work_.nested_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    bool inner() const { return work_.nested_ > 1; }
 
    private:
     SelectorWork& work_;
   };
+  // The tree may have changed (the style sheets are read again): places
+  // and answers kept so far go.
+  void treeChanged();
 
  private:
-  // Counts one check; false when the match or the pass is past its bounds
-  // or the page is abandoned.
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A pseudo-class that asks an element's place among its siblings, read.
+  struct Place {
+    int num = 0;
+    int off = 0;
+    bool ofType = false;
+    bool fromEnd = false;
+    bool only = false;   // :only-child, :only-of-type
+    bool never = false;  // an an+b litehtml matches nothing with
+  };
+  struct Compound {
+    litehtml::css_element_selector source;  // as read
+    litehtml::css_element_selector rest;    // without the places
+    std::vector<Place> places;
+  };
+  static void readPlaces(const litehtml::css_element_selector& selector, Compound& compound);
+  static bool sameWords(const litehtml::css_element_selector& a,
+                        const litehtml::css_element_selector& b);
+  bool placesHold(const litehtml::element& element, const litehtml::element& parent,
+                  const std::vector<Place>& places);
+  // An element seen by the pass, and its place among its parent's children
+  // that count (all but text); places are 1-based, 0 where not numbered.
+  struct Node {
+    litehtml::element* element = nullptr;
+    uint32_t parent = kNone;
+    uint32_t previous = kNone;
+    uint32_t index = 0, fromEnd = 0, ofType = 0, ofTypeFromEnd = 0;
+    uint32_t siblings = 0, siblingsOfType = 0;
+    uint32_t childCount = kNone;  // its children when they were numbered
+  };
+
+  // Counts one check; false when the pass is past its bound or abandoned.
   bool check();
-  bool overBounds() const { return over_ || matchOver_; }
-  // A rule's end: dropped for the page when its match passed its bound.
-  int finish(const Scope& scope, const litehtml::css_selector& selector, int result);
+  uint32_t idOf(const litehtml::element* element);
+  uint32_t newNode(const litehtml::element* element);
+  // Numbers the children of `parent` (again, when they changed).
+  void number(uint32_t parent);
+  // The id of `element`, its parent's children numbered as they are now.
+  uint32_t placed(const litehtml::element* element);
+
+  // The rule from `selector` leftwards at an element: litehtml's answer
+  // (`own`, when not kNotYet: the element's answer to the rule's last step).
+  static constexpr int kNotYet = -1;
+  int matchAt(uint32_t id, const litehtml::css_selector& selector, bool applyPseudo,
+              int own = kNotYet);
+  // The same for a step left of a rule's last, kept.
+  int kept(uint32_t id, const litehtml::css_selector& step, bool applyPseudo);
+  // The answer of the nearest ancestor (or, with `siblings`, the first
+  // earlier sibling) that fits `step`, kept: 0 when none.
+  int alongChain(uint32_t id, const litehtml::css_selector& step, bool applyPseudo, bool siblings);
+  // The byte kept for (step, element); null past maxMemoBytes.
+  uint8_t* memo(const litehtml::css_selector& step, bool applyPseudo, uint32_t id);
 
   size_t passChecks_ = 0;
-  size_t matchChecks_ = 0;
-  int depth_ = 0;
-  bool matchOver_ = false;
-  bool over_ = false;  // the pass's bound passed, or the page abandoned
+  bool over_ = false;       // the pass's bound passed
+  bool abandoned_ = false;  // the page is no longer wanted
+  bool memoFull_ = false;   // answers past maxMemoBytes were asked
   std::unordered_set<const litehtml::css_selector*> dropped_;
+
+  std::vector<Node> nodes_;
+  std::unordered_map<const litehtml::element*, uint32_t> ids_;
+  struct Memo {
+    std::vector<uint8_t> answers[2];  // by applyPseudo
+  };
+  std::unordered_map<const litehtml::css_selector*, Memo> memos_;
+  size_t memoBytes_ = 0;
+  std::map<std::tuple<uint32_t, const litehtml::css_selector*, bool>, uint32_t> firstSiblings_;
+  std::unordered_map<const litehtml::css_element_selector*, Compound> compounds_;
+  int nested_ = 0;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,360 @@
+// Style rules matched within a page's SelectorWork answer as litehtml's own
+// matching does, and the work they cost, counted, stays within a small
+// multiple of the elements times the rules' steps whatever the page.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ui/web/matching_document.h"
+#include "platform/ui/web/style_matching.h"
+
+namespace platform::ui {
+namespace {
+
+using litehtml::css_selector;
+
+constexpr const char* kMasterSheet =
+    "html, body, div, p, ul, li, section { display: block }\n"
+    "head, style { display: none }\n";
+
+// Checks one (element, step) pair may cost: the element tried against the
+// step, its answer kept, the nearest ancestor's or first sibling's answer
+// kept, its place among its siblings numbered and looked up.
+constexpr size_t kChecksPerStep = 8;
+
+litehtml::context& context() {
+  static litehtml::context* made = [] {
+    auto* c = new litehtml::context;  // lives as long as the test program
+    c->load_master_stylesheet(kMasterSheet);
+    return c;
+  }();
+  return *made;
+}
+
+size_t stepsOf(const css_selector& rule) {
+  size_t steps = 1;
+  for (const css_selector* at = rule.m_left.get(); at; at = at->m_left.get()) ++steps;
+  return steps;
+}
+
+css_selector::ptr parsed(const std::string& text) {
+  auto rule = std::make_shared<css_selector>(nullptr, "");
+  if (!rule->parse(text)) return nullptr;
+  return rule;
+}
+
+std::string pageWith(const std::string& sheet, const std::string& body) {
+  return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
+}
+
+// Every rule at every element of `body`, asked as litehtml asks (without
+// and with pseudo-classes), of the elements made within a SelectorWork and
+// of litehtml's own: the answers agree, and the checks counted stay within
+// the linear bound.
+void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::string>& rules) {
+  SelectorWork work;
+  MatchingDocument ours(pageWith("", body), context(), &work);
+  MatchingDocument theirs(pageWith("", body), context(), nullptr);
+  const auto ourElements = ours.elements();
+  const auto theirElements = theirs.elements();
+  ASSERT_EQ(ourElements.size(), theirElements.size()) << body;
+
+  size_t steps = 0;
+  work.beginPass();
+  for (const auto& text : rules) {
+    const auto rule = parsed(text);
+    if (!rule) continue;
+    steps += stepsOf(*rule);
+    for (size_t i = 0; i < ourElements.size(); ++i) {
+      for (const bool pseudo : {false, true}) {
+        EXPECT_EQ(ourElements[i]->select(*rule, pseudo), theirElements[i]->select(*rule, pseudo))
+            << text << " at element " << i << " <" << ourElements[i]->get_tagName()
+            << ">, pseudo-classes " << pseudo << ", in " << body;
+      }
+    }
+  }
+  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * ourElements.size() * (steps + 1)) << body;
+  EXPECT_EQ(work.dropped(), 0u);
+}
+
+TEST(SelectorWorkTest, AnswersAsLitehtmlForEveryPseudoClassAndCombinator) {
+  const std::string body =
+      "<section><div class=\"a\"><p>one</p><p class=\"b\">two</p><span>three</span>"
+      "<p class=\"a b\">four</p></div><div><em>five</em></div><div class=\"c\"></div></section>"
+      "<ul><li><b>six</b><i>seven</i><b>eight</b></li><li class=\"a\"><p>nine</p><p>ten</p>"
+      "<span>eleven</span></li><li></li></ul><p>twelve</p>";
+  const std::vector<std::string> rules = {
+      // One step.
+      "p",
+      "*",
+      ".a",
+      "p.b",
+      "[class]",
+      "[class=b]",
+      "[class^=a]",
+      "[class$=b]",
+      "[class*= ]",
+      ":first-child",
+      ":last-child",
+      ":only-child",
+      ":first-of-type",
+      ":last-of-type",
+      ":only-of-type",
+      "p:nth-child(2)",
+      "p:nth-child(2n+1)",
+      "p:nth-child(odd)",
+      "p:nth-child(even)",
+      ":nth-child(-n+2)",
+      ":nth-last-child(2)",
+      ":nth-last-child(3n)",
+      "p:nth-of-type(2)",
+      "b:nth-of-type(2n)",
+      ":nth-last-of-type(1)",
+      "p:nth-child(99999)",
+      ":not(p)",
+      ":not(.a)",
+      ":not(:first-child)",
+      "p:not(:nth-child(2))",
+      "p::before",
+      "li::after",
+      ":hover",
+      // Descendant steps.
+      "section p",
+      "section div p",
+      "div p",
+      "x p",
+      "ul li b",
+      "li:first-child b",
+      "li:nth-child(2) p:last-child",
+      ":not(li) p",
+      // Child steps.
+      "section > div > p",
+      "div > p:first-child",
+      "li > p:nth-of-type(2)",
+      "body > p",
+      "ul > li:only-child",
+      "li > :only-of-type",
+      // Sibling steps.
+      "p + p",
+      "p + span",
+      "span + p",
+      "p ~ span",
+      "span ~ p",
+      "b ~ b",
+      "i + b",
+      "p:first-child ~ p",
+      "p:nth-child(99999) ~ p",
+      "li ~ li",
+      "li + li:last-child",
+      "div + div > em",
+      "div.a ~ div.c",
+      ":first-child + :nth-child(2)",
+      // Mixed.
+      "body section > div ~ div > em",
+      "section div + div em",
+      "ul > li ~ li p + p",
+      "section :first-child ~ p:last-of-type",
+      "body * > * ~ p",
+      "* * * *",
+  };
+  expectMatchingAsLitehtml(body, rules);
+}
+
+// Pages of siblings, nesting and classes, each under rules of every
+// pseudo-class and combinator, made from a fixed seed.
+class GeneratedPage {
+ public:
+  explicit GeneratedPage(unsigned seed) : random_(seed) {}
+
+  std::string body() {
+    std::string out;
+    children(out, 0);
+    return out;
+  }
+
+  std::string rule() {
+    std::string out = compound();
+    const int steps = pick(4);
+    for (int i = 0; i < steps; ++i) {
+      static const char* const kCombinators[] = {" ", " > ", " + ", " ~ "};
+      out += kCombinators[pick(4)] + compound();
+    }
+    return out;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  void children(std::string& out, int depth) {
+    static const char* const kTags[] = {"div", "p", "span", "em", "section", "b"};
+    const int count = depth == 0 ? 3 + pick(4) : pick(depth > 3 ? 2 : 6);
+    for (int i = 0; i < count && elements_ < 80; ++i) {
+      ++elements_;
+      if (pick(6) == 0) out += "text ";
+      const std::string tag = kTags[pick(6)];
+      out += "<" + tag;
+      if (const int cls = pick(4)) out += " class=\"c" + std::to_string(cls) + "\"";
+      out += ">";
+      if (tag != "p") children(out, depth + 1);
+      out += "</" + tag + ">";
+    }
+  }
+
+  std::string compound() {
+    static const char* const kTags[] = {"*", "div", "p", "span", "em", "section", "b", ""};
+    static const char* const kPseudo[] = {":first-child",         ":last-child",
+                                          ":only-child",          ":first-of-type",
+                                          ":last-of-type",        ":only-of-type",
+                                          ":nth-child(2n+1)",     ":nth-child(2)",
+                                          ":nth-last-child(2)",   ":nth-of-type(even)",
+                                          ":nth-last-of-type(1)", ":not(.c1)",
+                                          ":not(:first-child)",   "[class]",
+                                          "[class=c2]",           ""};
+    std::string out = kTags[pick(8)];
+    if (pick(3) == 0) out += ".c" + std::to_string(1 + pick(3));
+    out += kPseudo[pick(16)];
+    if (out.empty()) out = "*";
+    return out;
+  }
+
+  std::mt19937 random_;
+  int elements_ = 0;
+};
+
+TEST(SelectorWorkTest, GeneratedPagesAndRulesAnswerAsLitehtmlWithinTheLinearBound) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    GeneratedPage generated(seed);
+    const std::string body = generated.body();
+    std::vector<std::string> rules;
+    for (int i = 0; i < 25; ++i) rules.push_back(generated.rule());
+    expectMatchingAsLitehtml(body, rules);
+    if (HasFailure()) break;
+  }
+}
+
+// Pages built to make a matcher walk its elements again and again.
+struct HostilePage {
+  const char* name;
+  std::string sheet;
+  std::string body;
+};
+
+void PrintTo(const HostilePage& page, std::ostream* out) {
+  *out << page.name;
+}
+
+std::string repeated(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// `count` elements of `tag` nested one in another, with text inside.
+std::string nested(const std::string& tag, int count) {
+  return repeated("<" + tag + ">", count) + "deep text" + repeated("</" + tag + ">", count);
+}
+
+// A first step no element has, then thirty steps every element fits,
+// joined by `combinator`.
+std::string unmatchableRule(const std::string& combinator) {
+  return "x" + combinator + "div" + repeated(" div", 29) + " { color: red }";
+}
+
+std::vector<HostilePage> hostilePages() {
+  std::string nthSiblings;
+  for (int i = 0; i < 10; ++i)
+    nthSiblings += "p:nth-child(" + std::to_string(99999 + i) + ") ~ p { color: red }\n";
+  std::string nthAlone;
+  for (int i = 0; i < 10; ++i)
+    nthAlone += "p:nth-last-of-type(" + std::to_string(99999 + i) + ") { color: red }\n";
+  std::string universalRules;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string cls = ".c" + std::to_string(i);
+    universalRules += (i % 2 ? cls + " * " : "* > " + cls + " ~ ") + "* { color: red }\n";
+  }
+  const std::string paragraphs = "<div>" + repeated("<p></p>", 1985) + "</div>";
+  return {
+      {"NthChildSiblingRules", nthSiblings, paragraphs},
+      {"NthOfTypeRulesAlone", nthAlone, paragraphs},
+      {"AdjacentSiblingChain", "x" + repeated(" + p", 30) + " { color: red }", paragraphs},
+      {"GeneralSiblingChain", "x" + repeated(" ~ p", 30) + " { color: red }", paragraphs},
+      {"DescendantStepsOverDeepNesting", unmatchableRule(" "), nested("div", 120)},
+      {"ChildStepOverDeepNesting", unmatchableRule(" > "), nested("div", 120)},
+      {"SiblingStepOverDeepNesting", unmatchableRule(" ~ "), nested("div", 120)},
+      {"UniversalSteps", repeated("* ", 31) + "* { color: red }", nested("div", 120)},
+      {"FourThousandUniversalRules", universalRules,
+       repeated("<div><p>text</p><span>more</span></div>", 40)},
+  };
+}
+
+class SelectorWorkHostileTest : public ::testing::TestWithParam<HostilePage> {};
+
+// The page's build (its master and page rules at every element) costs
+// checks within the linear bound; time only as a second guard.
+TEST_P(SelectorWorkHostileTest, TheBuildCostsChecksWithinTheLinearBound) {
+  const HostilePage& page = GetParam();
+  size_t steps = 0;
+  {
+    litehtml::css sheet;
+    sheet.parse_stylesheet(page.sheet.c_str(), nullptr, nullptr, nullptr);
+    litehtml::css master;
+    master.parse_stylesheet(kMasterSheet, nullptr, nullptr, nullptr);
+    for (const auto* parsedSheet : {&sheet, &master})
+      for (const auto& rule : parsedSheet->selectors()) steps += stepsOf(*rule);
+  }
+  SelectorWork work;
+  const auto start = std::chrono::steady_clock::now();
+  MatchingDocument document(pageWith(page.sheet, page.body), context(), &work);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const size_t elements = document.elements().size();
+  ASSERT_GT(elements, 100u);
+  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * elements * steps)
+      << elements << " elements, " << steps << " steps";
+  EXPECT_EQ(work.dropped(), 0u);
+  EXPECT_LT(took.count(), 20.0);
+}
+
+// A page no longer wanted matches nothing from a few thousand checks on,
+// whichever road its rules take.
+TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
+  const HostilePage& page = GetParam();
+  SelectorWork work;
+  int asked = 0;
+  work.abandoned = [&asked] { return ++asked > 1; };
+  MatchingDocument document(pageWith(page.sheet, page.body), context(), &work);
+  EXPECT_TRUE(work.stopped());
+  EXPECT_LE(work.passChecks(), size_t{2 * 4096});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers to a rule's left steps are kept a byte per element and step, up
+// to the work's bound: past it the rule is dropped, never matched wrong.
+TEST(SelectorWorkTest, ARulePastTheKeptAnswersBoundIsDropped) {
+  const std::string body = "<div>" + repeated("<p></p>", 500) + "</div>";
+  const std::string sheet = "div p + p ~ p { color: red }";
+  SelectorWork work;
+  work.maxMemoBytes = 600;
+  MatchingDocument document(pageWith(sheet, body), context(), &work);
+  EXPECT_EQ(work.dropped(), 1u);
+
+  SelectorWork roomy;
+  MatchingDocument again(pageWith(sheet, body), context(), &roomy);
+  EXPECT_EQ(roomy.dropped(), 0u);
+  const auto rule = parsed("div p + p ~ p");
+  const auto elements = again.elements();
+  roomy.beginPass();
+  size_t matched = 0;
+  for (const auto& element : elements) matched += element->select(*rule, true) != 0;
+  EXPECT_EQ(matched, 498u);
+}
+
+}  // namespace
+}  // namespace platform::ui
