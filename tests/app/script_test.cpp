@@ -266,15 +266,18 @@ constexpr const char* kSignInAgent01 =
     "absent 登录\n";
 
 // The sign-in screen passes the screen check empty and with typed text, and
-// what is typed into the user name shows.
+// what is typed into the user name shows: the field reads what was typed,
+// in place of its placeholder, and the picture changes with it.
 TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
   const int status =
       run("expect 用户名\n"
           "check\n"
           "ready\n"
           "type usernameObj i\n"
+          "absent 用户名\n"
           "snapshot typed-one\n"
           "type usernameObj gent01WMW\n"
+          "expect igent01WMW\n"
           "snapshot typed-more\n"
           "check\n");
   ASSERT_EQ(status, 0);
