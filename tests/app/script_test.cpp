@@ -296,6 +296,7 @@ TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
       {"scroll 10", "scroll 10: needs an outlet name or a text, and DY"},
       {"scroll 没有这段文字 100", "scroll 没有这段文字 100: no view has this outlet name or text"},
       {"scroll 用户名 100", "scroll 用户名 100: it is not in a scroll view"},
+      {"busy soon", "busy soon: not a number of seconds"},
   };
   for (const auto& [line, failure] : cases)
     EXPECT_EQ(runFailing(std::string("ready\n") + line + "\n"), std::string("line 2: ") + failure);

@@ -30,6 +30,7 @@
 #include "support/test_env.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -63,10 +64,13 @@ TEST_F(WindowEndProbe, Run) {
   showWindow(std::make_shared<platform::ui::ViewController>());
   platform::render::WindowHost host;
   ASSERT_TRUE(host.open({kTitle, 1}));
-  host.watchForEnd([busy] {
-    say("end asked\n");
-    if (busy) _exit(0);  // as the application's grace period would end it
-  });
+  // Unwatched, the main thread alone sees the window's end.
+  if (std::string(mode) != "unwatched") {
+    host.watchForEnd([busy] {
+      say("end asked\n");
+      if (busy) _exit(0);  // as the application's grace period would end it
+    });
+  }
   // Idle, tasks come from another thread now and then, as answers do: each
   // wakes the window's wait.
   std::atomic<bool> closed{false};
@@ -84,6 +88,13 @@ TEST_F(WindowEndProbe, Run) {
   closed = true;
   poster.join();
   say("window closed\n");
+}
+
+// The caller's sanitizer options (a preloaded library may need one), with
+// `more` over them.
+std::string sanitizerOptionsWith(const std::string& more) {
+  const char* caller = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + (caller && *caller ? std::string(caller) + ":" : std::string()) + more;
 }
 
 std::string readAll(const std::filesystem::path& file) {
@@ -223,7 +234,7 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   env.push_back(std::string(kProbeVariable) + "=" + c.mode);
   // SDL keeps its D-Bus connection (for the screen saver) to the process's
   // end: no leak of the program's.
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  env.push_back(sanitizerOptionsWith("detect_leaks=0"));
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const pid_t probe = spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
   ASSERT_GT(probe, 0);
@@ -255,12 +266,118 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(OnX11, WindowEnd,
-                         ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "end asked"},
-                                           Case{"busyClose", "busy", Act::Close, "end asked"},
-                                           Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
-                                           Case{"idleDestroyed", "idle", Act::Destroy,
-                                                "window closed"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The application itself in a window (the built agentapp, with no server to
+// reach): the end the window brings reaches it as it is installed there. A
+// window destroyed from outside ends an idle application as quickly as
+// Ctrl+Q; busy (its script holds the main thread), Ctrl+Q, the desktop's close
+// and the window destroyed from outside each end it when its grace period is
+// over. Every way ends with status 0.
+class AppWindowEnd : public WindowEnd {};
+
+// Seconds an idle application takes to end, at most.
+constexpr double kIdleAppEndsWithinSeconds = 1;
+// The application's grace period for a busy main thread, and room beyond it.
+constexpr double kAppGraceSeconds = 5;
+
+// The top-level window of the process, 0 while there is none.
+Window findWindowOfProcess(Display* display, pid_t pid) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == 0) return 0;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &value) == Success &&
+        value && items == 1 && format == 32 &&
+        static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid)
+      found = children[i];
+    if (value) XFree(value);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
+  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
+  const Case c = GetParam();
+  const bool busy = std::string(c.mode) == "busy";
+  const auto dir = testenv::freshDir(std::string("app-window-end-") + c.name);
+  const auto output = dir / "output.txt";
+  // Busy, the script holds the main thread from its first line on; idle,
+  // the application waits for events.
+  std::ofstream(dir / "script.txt") << (busy ? "busy 600\n" : "wait 600\n");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=") ||
+        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("ASAN_OPTIONS=") ||
+        entry.starts_with("AGENT_LOG="))
+      continue;
+    env.emplace_back(entry);
+  }
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("AGENT_SECURE_STORE=file");
+  // As for the probe: SDL's D-Bus connection lasts to the process's end.
+  env.push_back(sanitizerOptionsWith("detect_leaks=0"));
+  const pid_t app = spawn({AGENTAPP_EXECUTABLE, "--data-dir", (dir / "data").string(), "--server",
+                           "http://127.0.0.1:9", "--script", (dir / "script.txt").string()},
+                          env, output);
+  ASSERT_GT(app, 0);
+  // The script's line is logged as it begins.
+  ASSERT_TRUE(waitFor(
+      [&] { return readAll(output).find(busy ? ": busy 600" : ": wait 600") != std::string::npos; },
+      60))
+      << readAll(output);
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_TRUE(display);
+  Window window = 0;
+  ASSERT_TRUE(waitFor([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
+  // Busy: longer than the watch waits before it looks for itself.
+  if (busy) std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto start = Clock::now();
+  act(display, window, c.what);
+  int status = -1;
+  const double bound = busy ? kAppGraceSeconds + 3 : kIdleAppEndsWithinSeconds;
+  const bool ended =
+      waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, bound + kEndsWithinSeconds);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  XCloseDisplay(display);
+  if (!ended) {
+    kill(app, SIGKILL);
+    waitpid(app, nullptr, 0);
+  }
+  const std::string said = readAll(output);
+  ASSERT_TRUE(ended) << "the application still ran\n" << said;
+  EXPECT_LT(seconds, bound) << said;
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  if (!busy) EXPECT_EQ(said.find("grace period"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, AppWindowEnd,
+    ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "did not end within its grace period"},
+                      Case{"busyClose", "busy", Act::Close, "did not end within its grace period"},
+                      Case{"busyDestroyed", "busy", Act::Destroy,
+                           "did not end within its grace period"},
+                      Case{"idleClose", "idle", Act::Close, "in a window"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, WindowEnd,
+    ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "end asked"},
+                      Case{"busyClose", "busy", Act::Close, "end asked"},
+                      Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "window closed"},
+                      Case{"unwatchedDestroyed", "unwatched", Act::Destroy, "window closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
