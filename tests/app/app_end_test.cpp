@@ -4,54 +4,34 @@
 // "busy"). The process exits with status 0, and what it stored before the
 // signal (the customer cache, the download records, its defaults and secure
 // store) is whole afterwards.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <thread>
 
 #include "app/termination_signals.h"
 #include "service/data/sqlite_database.h"
 #include "sign_in_scripts.h"
+#include "support/child_process.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
-
-extern char** environ;
 
 namespace appendtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::fileText;
+using testsupport::waitInRealTime;
 
 struct Case {
   const char* name;
   int signal;
   bool busy;
 };
-
-std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
 
 // The rows of a table of a store, -1 when the store is not whole or has no
 // such table. Opened as the application opens it on its next start.
@@ -81,31 +61,13 @@ class SignalledApp : public ::testing::TestWithParam<Case> {
     output_ = dir_ / "output.txt";
     std::ofstream(dir_ / "script.txt") << script;
     const std::string server = sim_->baseUrl();
-    std::vector<std::string> argv = {AGENTAPP_EXECUTABLE, "--headless",
-                                     "--server",          server,
-                                     "--data-dir",        data().string(),
-                                     "--script",          (dir_ / "script.txt").string(),
-                                     "--quit-after",      "600"};
-    std::vector<char*> cargs;
-    for (auto& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with("AGENT_LOG=")) env.emplace_back(*e);
+    auto env = testsupport::environmentWithout({"AGENT_LOG"});
     env.push_back("AGENT_STORE_LOOKUP_URL=" + server + "/lookup");
     env.push_back("AGENT_SECURE_STORE=file");
-    std::vector<char*> cenv;
-    for (auto& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return testsupport::spawnWithOutput(
+        {AGENTAPP_EXECUTABLE, "--headless", "--server", server, "--data-dir", data().string(),
+         "--script", (dir_ / "script.txt").string(), "--quit-after", "600"},
+        env, output_);
   }
   std::filesystem::path data() const { return dir_ / "data"; }
 
@@ -128,7 +90,8 @@ TEST_P(SignalledApp, ExitsWithStatusZeroAndItsStoresWhole) {
   // The script's last line is logged as it begins: from then on the main
   // thread waits (idle) or is held (busy) until the signal.
   const std::string reached = ": " + last;
-  ASSERT_TRUE(waitUntil([&] { return fileText(output_).find(reached) != std::string::npos; }, 60))
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(output_).find(reached) != std::string::npos; }, 60))
       << fileText(output_);
   const auto cache = data() / "Documents" / "mydataBase.sqlite3";
   const int64_t cached = rowsOfWholeStore(cache, "oldCustomersForm");
@@ -137,8 +100,8 @@ TEST_P(SignalledApp, ExitsWithStatusZeroAndItsStoresWhole) {
   const auto signalled = Clock::now();
   kill(app, c.signal);
   int status = 0;
-  const bool ended = waitUntil([&] { return waitpid(app, &status, WNOHANG) == app; },
-                               TerminationSignals::kGraceSeconds + 10);
+  const bool ended = waitInRealTime([&] { return waitpid(app, &status, WNOHANG) == app; },
+                                    TerminationSignals::kGraceSeconds + 10);
   const double seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
   if (!ended) {
     kill(app, SIGKILL);

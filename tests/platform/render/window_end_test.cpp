@@ -3,9 +3,7 @@
 // the probe): Ctrl+Q, the desktop's close and the window destroyed from
 // outside reach the application while its main thread is busy, and a window
 // destroyed from outside while it is idle ends the window as a close does.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +24,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/child_process.h"
 #include "support/test_env.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -34,11 +32,11 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::fileText;
+using testsupport::waitInRealTime;
 
 constexpr const char* kProbeVariable = "AGENT_WINDOW_END_PROBE";
 constexpr const char* kTitle = "window-end-probe";
@@ -95,41 +93,6 @@ TEST_F(WindowEndProbe, Run) {
 std::string sanitizerOptionsWith(const std::string& more) {
   const char* caller = std::getenv("ASAN_OPTIONS");
   return "ASAN_OPTIONS=" + (caller && *caller ? std::string(caller) + ":" : std::string()) + more;
-}
-
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool waitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& output) {
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(const_cast<char*>(a.c_str()));
-  cargs.push_back(nullptr);
-  std::vector<char*> cenv;
-  for (auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 // The probe's top-level window on the display, 0 while there is none.
@@ -196,10 +159,11 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
       const int number = 300 + (getpid() + tries * 7) % 600;
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
       display_ = ":" + std::to_string(number);
-      xvfb_ = spawn({kXvfb, display_, "-nolisten", "tcp", "-screen", "0", "800x1200x24"},
-                    {"PATH=/usr/bin:/bin"}, testenv::freshDir("xvfb") / "xvfb.txt");
+      xvfb_ = testsupport::spawnWithOutput(
+          {kXvfb, display_, "-nolisten", "tcp", "-screen", "0", "800x1200x24"},
+          {"PATH=/usr/bin:/bin"}, testenv::freshDir("xvfb") / "xvfb.txt");
       const auto socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (xvfb_ > 0 && !waitFor([&] { return std::filesystem::exists(socket); }, 10)) {
+      if (xvfb_ > 0 && !waitInRealTime([&] { return std::filesystem::exists(socket); }, 10)) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
         xvfb_ = -1;
@@ -222,24 +186,20 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
   const Case c = GetParam();
   const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=") ||
-        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("ASAN_OPTIONS="))
-      continue;
-    env.emplace_back(entry);
-  }
+  auto env = testsupport::environmentWithout(
+      {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "ASAN_OPTIONS"});
   env.push_back("DISPLAY=" + display_);
   env.push_back(std::string(kProbeVariable) + "=" + c.mode);
   // SDL keeps its D-Bus connection (for the screen saver) to the process's
   // end: no leak of the program's.
   env.push_back(sanitizerOptionsWith("detect_leaks=0"));
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const pid_t probe = spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
+  const pid_t probe =
+      testsupport::spawnWithOutput({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
   ASSERT_GT(probe, 0);
-  ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
-      << readAll(output);
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
+      << fileText(output);
   // Busy: longer than the watch waits before it looks for itself.
   if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
   Display* display = XOpenDisplay(display_.c_str());
@@ -249,15 +209,15 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   const auto start = Clock::now();
   act(display, window, c.what);
   int status = -1;
-  const bool ended =
-      waitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 2 * kEndsWithinSeconds);
+  const bool ended = waitInRealTime([&] { return waitpid(probe, &status, WNOHANG) == probe; },
+                                    2 * kEndsWithinSeconds);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   XCloseDisplay(display);
   if (!ended) {
     kill(probe, SIGKILL);
     waitpid(probe, nullptr, 0);
   }
-  const std::string said = readAll(output);
+  const std::string said = fileText(output);
   ASSERT_TRUE(ended) << "the probe still ran\n" << said;
   EXPECT_LT(seconds, kEndsWithinSeconds);
   ASSERT_TRUE(WIFEXITED(status)) << said;
@@ -312,53 +272,52 @@ TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
   // Busy, the script holds the main thread from its first line on; idle,
   // the application waits for events.
   std::ofstream(dir / "script.txt") << (busy ? "busy 600\n" : "wait 600\n");
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=") ||
-        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("ASAN_OPTIONS=") ||
-        entry.starts_with("AGENT_LOG="))
-      continue;
-    env.emplace_back(entry);
-  }
+  auto env = testsupport::environmentWithout(
+      {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "AGENT_LOG"});
   env.push_back("DISPLAY=" + display_);
   env.push_back("AGENT_SECURE_STORE=file");
   // As for the probe: SDL's D-Bus connection lasts to the process's end.
   env.push_back(sanitizerOptionsWith("detect_leaks=0"));
-  const pid_t app = spawn({AGENTAPP_EXECUTABLE, "--data-dir", (dir / "data").string(), "--server",
-                           "http://127.0.0.1:9", "--script", (dir / "script.txt").string()},
-                          env, output);
+  const pid_t app = testsupport::spawnWithOutput(
+      {AGENTAPP_EXECUTABLE, "--data-dir", (dir / "data").string(), "--server", "http://127.0.0.1:9",
+       "--script", (dir / "script.txt").string()},
+      env, output);
   ASSERT_GT(app, 0);
   // The script's line is logged as it begins.
-  ASSERT_TRUE(waitFor(
-      [&] { return readAll(output).find(busy ? ": busy 600" : ": wait 600") != std::string::npos; },
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return fileText(output).find(busy ? ": busy 600" : ": wait 600") != std::string::npos;
+      },
       60))
-      << readAll(output);
+      << fileText(output);
   Display* display = XOpenDisplay(display_.c_str());
   ASSERT_TRUE(display);
   Window window = 0;
-  ASSERT_TRUE(waitFor([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
+  ASSERT_TRUE(
+      waitInRealTime([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
   // Busy: longer than the watch waits before it looks for itself.
   if (busy) std::this_thread::sleep_for(std::chrono::seconds(1));
   const auto start = Clock::now();
   act(display, window, c.what);
   int status = -1;
   const double bound = busy ? kAppGraceSeconds + 3 : kIdleAppEndsWithinSeconds;
-  const bool ended =
-      waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, bound + kEndsWithinSeconds);
+  const bool ended = waitInRealTime([&] { return waitpid(app, &status, WNOHANG) == app; },
+                                    bound + kEndsWithinSeconds);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   XCloseDisplay(display);
   if (!ended) {
     kill(app, SIGKILL);
     waitpid(app, nullptr, 0);
   }
-  const std::string said = readAll(output);
+  const std::string said = fileText(output);
   ASSERT_TRUE(ended) << "the application still ran\n" << said;
   EXPECT_LT(seconds, bound) << said;
   ASSERT_TRUE(WIFEXITED(status)) << said;
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
-  if (!busy) EXPECT_EQ(said.find("grace period"), std::string::npos) << said;
+  if (!busy) {
+    EXPECT_EQ(said.find("grace period"), std::string::npos) << said;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
