@@ -8,12 +8,25 @@ endfunction()
 
 # What every test process runs with: where the build is and, in a
 # sanitized build, the sanitizers' options as ./test sets them (see there),
-# so that a suite run by ctest alone behaves as in ./test.
+# so that a suite run by ctest alone behaves as in ./test. The options are
+# put before the caller's own: a sanitizer reads them left to right and the
+# last setting of an option wins, so what the caller sets holds.
 set(AGENT_TEST_ENVIRONMENT "AGENT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+set(AGENT_TEST_ENVIRONMENT_MODIFICATION)
 if(AGENT_SANITIZE)
-  list(APPEND AGENT_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
-       "UBSAN_OPTIONS=print_stacktrace=1")
+  list(APPEND AGENT_TEST_ENVIRONMENT_MODIFICATION
+       "ASAN_OPTIONS=string_prepend:detect_leaks=1:intercept_tls_get_addr=0:"
+       "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:")
 endif()
+
+# Gives a test the environment above.
+function(agent_test_environment test)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${AGENT_TEST_ENVIRONMENT}")
+  if(AGENT_TEST_ENVIRONMENT_MODIFICATION)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT_MODIFICATION "${AGENT_TEST_ENVIRONMENT_MODIFICATION}")
+  endif()
+endfunction()
 
 # agent_test(NAME name SOURCES ... LIBS ...)
 # One GoogleTest executable. CTest runs it suite by suite: a suite's tests
@@ -49,12 +62,12 @@ function(agent_test)
     # Parameterised and typed suites run as PREFIX/Suite.Test/PARAM.
     set(filter "${suite}.*:*/${suite}.*:${suite}/*")
     add_test(NAME ${T_NAME}.${suite} COMMAND ${T_NAME} --gtest_filter=${filter})
-    set_tests_properties(${T_NAME}.${suite} PROPERTIES ENVIRONMENT "${AGENT_TEST_ENVIRONMENT}")
+    agent_test_environment(${T_NAME}.${suite})
     list(APPEND filters ${filter})
   endforeach()
   list(JOIN filters ":" everySuite)
   add_test(NAME ${T_NAME}.others COMMAND ${T_NAME} --gtest_filter=-${everySuite})
-  set_tests_properties(${T_NAME}.others PROPERTIES ENVIRONMENT "${AGENT_TEST_ENVIRONMENT}")
+  agent_test_environment(${T_NAME}.others)
 endfunction()
 
 # agent_add_plugin(NAME SOURCES... LIBS LIBRARIES...): a plug-in of the

@@ -80,6 +80,8 @@ std::string appHelpText() {
          "                      (the log shows ****** for what goes into a secure field)\n"
          "  return              presses return in the field being edited\n"
          "  wait SECONDS        lets the application run\n"
+         "  busy SECONDS        keeps the main thread busy for SECONDS of real time, in one\n"
+         "                      task: nothing else runs meanwhile (tests of the end)\n"
          "  ready               waits up to 10 s until the start-up authentication has\n"
          "                      brought its app token and no request is pending, else fails\n"
          "  expect TEXT         waits up to 10 s for TEXT on screen, else fails\n"

@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "app/script_hand_commands.h"
 #include "kit/screen_registry.h"
@@ -25,13 +27,13 @@ struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 21> kVerbs = {
+constexpr std::array<Verb, 22> kVerbs = {
     {{"tap", true},      {"tap-at", true},       {"tap-tag", true}, {"tap-outlet", true},
      {"alert", true},    {"type", true},         {"return", false}, {"wait", true},
      {"ready", false},   {"expect", true},       {"absent", true},  {"timeout", true},
      {"snapshot", true}, {"state", true},        {"notify", true},  {"open", true},
      {"drag", true},     {"double-click", true}, {"scroll", true},  {"check", false},
-     {"quit", false}}};
+     {"busy", true},     {"quit", false}}};
 
 std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -60,6 +62,14 @@ std::optional<double> secondsOf(const std::string& text) {
   const double n = std::strtod(text.c_str(), &end);
   if (text.empty() || *end || !(n >= 0)) return std::nullopt;
   return n;
+}
+
+// The main thread does nothing else for `seconds` of real time: no task,
+// no event, no quit runs meanwhile (as in a long computation).
+void keepBusy(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -223,6 +233,10 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     if (!seconds) return "not a number of seconds";
     waiting_ = true;
     scheduleNext(*seconds);
+  } else if (command.verb == "busy") {
+    const auto seconds = secondsOf(arg);
+    if (!seconds) return "not a number of seconds";
+    keepBusy(*seconds);
   } else if (command.verb == "ready") {
     waiting_ = true;
     pollReady(command.line, platform::RunLoop::main().now() + expectTimeout_);

@@ -37,12 +37,14 @@ void Revision_AddressListController::viewDidAppear(bool animated) {
   // The platform answers the access question on the run loop; the list
   // fills then, and the screen never waits for it.
   std::weak_ptr<Revision_AddressListController> weak = sharedAs<Revision_AddressListController>();
+  contactsAnswered_ = false;
   QRN_AddressBook::readAllPeoples([weak](QRN_AddressBook::Contacts contacts) {
     if (auto self = weak.lock()) self->contactsRead(std::move(contacts));
   });
 }
 
 void Revision_AddressListController::contactsRead(QRN_AddressBook::Contacts contacts) {
+  contactsAnswered_ = true;
   Sort_Group<QRN_AddressBook> group;
   group.setIndexesArr(Revision_MyCustomerController::fixedIndexArr());
   group.setOriginalArr(std::move(contacts));

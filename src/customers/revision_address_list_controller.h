@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "customers/qrn_address_book.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/table_view.h"
 #include "service/data/customer_models.h"
-#include "kit/ui_navigation_extends.h"
 
 class QRN_Button;
 
@@ -64,6 +64,9 @@ class Revision_AddressListController : public UINavigationExtends,
   const std::shared_ptr<platform::ui::TableView>& myTable() const { return myTable_; }
   const std::vector<std::string>& indexArr() const { return indexArr_; }
   const std::map<std::string, QRN_AddressBook::Contacts>& dataDic() const { return dataDic_; }
+  // Whether the platform has answered since the screen last appeared (with
+  // the contacts, or with none when access is refused).
+  bool contactsAnswered() const { return contactsAnswered_; }
 
  private:
   void contactsRead(QRN_AddressBook::Contacts contacts);
@@ -72,6 +75,7 @@ class Revision_AddressListController : public UINavigationExtends,
   std::shared_ptr<platform::ui::TableView> myTable_;
   std::map<std::string, QRN_AddressBook::Contacts> dataDic_;
   std::vector<std::string> indexArr_;
+  bool contactsAnswered_ = false;
   std::vector<std::shared_ptr<Old_Prospective_CuModel>> allProCustomers_;
   std::weak_ptr<Revision_AddressListControllerDelegate> delegate_;
 };

@@ -12,6 +12,7 @@
 #include "kit/click_image.h"
 #include "kit/net_activity.h"
 #include "kit/popover_list_panel.h"
+#include "manage/my_concession_view_controller.h"
 #include "messages/message_list_screen.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
@@ -336,7 +337,20 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
        },
        false},
       {"card share panel", "MyGreetingCardDetailViewController", [this] { tapAndSettle("分享"); }},
-      {"commission row opened", "MyConcessionViewController", [this] { tapAndSettle("税后应发"); },
+      {"commission row opened", "MyConcessionViewController",
+       [this] {
+         tapAndSettle("税后应发");
+         // The first group's header is open and its row is in the table.
+         auto screen = std::dynamic_pointer_cast<MyConcessionViewController>(topOfStack());
+         ASSERT_TRUE(screen);
+         auto header = screen->headerOfGroup(0);
+         ASSERT_TRUE(header);
+         EXPECT_TRUE(header->isOpen()) << "the first group did not open";
+         auto table = screen->listObj()->tableClass()->tableObj();
+         EXPECT_EQ(table->numberOfRowsInSection(header->section()), 1);
+         auto row = table->cellForRowAtIndexPath({header->section(), 0});
+         EXPECT_TRUE(row && row->isVisibleOnScreen()) << "the group's row does not show";
+       },
        false},
       {"user name being typed", "LoginViewController",
        [this] {
@@ -360,11 +374,22 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
       {"customer detail scrolled", "Revision_MyCustomerController",
        [this] {
          openCustomer("韩雪");
+         // The longer of the detail's two pages.
+         tapAndSettle("详细信息");
+         // Every list that runs past its bounds is scrolled to its end, and
+         // stays there; the detail page is one.
+         std::vector<std::pair<std::shared_ptr<platform::ui::ScrollView>, double>> scrolled;
          for (const auto& list : driver.findAllOf<platform::ui::ScrollView>()) {
            const double end = list->contentSize().height - list->bounds().height();
-           if (list->isVisibleOnScreen() && end > 0) list->setContentOffset({0, end});
+           if (list->isVisibleOnScreen() && end > 0) {
+             list->setContentOffset({0, end});
+             scrolled.emplace_back(list, end);
+           }
          }
          driver.settle();
+         EXPECT_FALSE(scrolled.empty()) << "nothing on the detail scrolls";
+         for (const auto& [list, end] : scrolled)
+           EXPECT_EQ(list->contentOffset().y, end) << list->className();
        },
        false},
       {"document without attachments",

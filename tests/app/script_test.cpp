@@ -266,15 +266,18 @@ constexpr const char* kSignInAgent01 =
     "absent 登录\n";
 
 // The sign-in screen passes the screen check empty and with typed text, and
-// what is typed into the user name shows.
+// what is typed into the user name shows: the field reads what was typed,
+// in place of its placeholder, and the picture changes with it.
 TEST_F(AppScript, TheSignInScreenReadsAndShowsWhatIsTyped) {
   const int status =
       run("expect 用户名\n"
           "check\n"
           "ready\n"
           "type usernameObj i\n"
+          "absent 用户名\n"
           "snapshot typed-one\n"
           "type usernameObj gent01WMW\n"
+          "expect igent01WMW\n"
           "snapshot typed-more\n"
           "check\n");
   ASSERT_EQ(status, 0);
@@ -293,6 +296,7 @@ TEST_F(AppScript, HandCommandsRefuseWhatTheyCannotDo) {
       {"scroll 10", "scroll 10: needs an outlet name or a text, and DY"},
       {"scroll 没有这段文字 100", "scroll 没有这段文字 100: no view has this outlet name or text"},
       {"scroll 用户名 100", "scroll 用户名 100: it is not in a scroll view"},
+      {"busy soon", "busy soon: not a number of seconds"},
   };
   for (const auto& [line, failure] : cases)
     EXPECT_EQ(runFailing(std::string("ready\n") + line + "\n"), std::string("line 2: ") + failure);

@@ -56,7 +56,7 @@ class AddCustomerTest : public CustomerScreenTest {
     driver.settle();
     auto list = std::dynamic_pointer_cast<Revision_AddressListController>(topOfStack());
     // The book is read off the main thread: the list fills when it is.
-    if (list) waitFor([&] { return !list->indexArr().empty(); });
+    if (list) waitFor([&] { return list->contactsAnswered(); });
     driver.settle();
     return list;
   }
@@ -225,6 +225,10 @@ TEST_F(AddCustomerTest, RefusedAccessShowsAnEmptyList) {
   platform::Settings::shared().set("addressBookAccess", "denied");
   auto list = openImport();
   ASSERT_TRUE(list);
+  // The refusal has come (the book holds contacts the list would show).
+  ASSERT_TRUE(list->contactsAnswered());
+  EXPECT_EQ(platform::device::AddressBook::authorizationStatus(),
+            platform::device::AddressBookAuthorization::Denied);
   EXPECT_TRUE(list->indexArr().empty());
   EXPECT_EQ(list->myTable()->numberOfSections(), 0);
   EXPECT_TRUE(driver.alerts().empty());

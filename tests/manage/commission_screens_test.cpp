@@ -22,6 +22,7 @@
 #include "platform/ui/screen.h"
 #include "service/codec/md5.h"
 #include "support/log_sink_guard.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -229,6 +230,9 @@ TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
 }
 
 TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
+  // The screen starts at the application's year, and agentsim pays out up to
+  // its own month: both read today (not the virtual clock's first day).
+  testenv::clock().set(static_cast<double>(std::time(nullptr)));
   auto list = openHistory();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title(), "佣金发放记录");

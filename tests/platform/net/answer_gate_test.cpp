@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,12 @@ TEST_F(AnswerGateTest, TheFirstChosenRequestWaitsAndTheOnesAfterItPass) {
   second->startAsynchronous();
   ASSERT_TRUE(testsupport::waitFor([&] { return second->isFinished(); }));
   EXPECT_EQ(events.front(), "8 headers");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "7 headers"), 0) << "nothing of 7 passed";
+  // What waited is delivered once the gate opens (what of the answer had
+  // not reached the gate yet follows it).
   gate.open();
-  EXPECT_EQ(events.back(), "7 finished: answer 7")
-      << "what waited is delivered when the gate opens";
+  ASSERT_TRUE(testsupport::waitFor([&] { return first->isFinished(); }));
+  EXPECT_EQ(events.back(), "7 finished: answer 7");
 }
 
 TEST_F(AnswerGateTest, AGateLeftClosedPassesWhatItHoldsThroughTheRunLoopLater) {

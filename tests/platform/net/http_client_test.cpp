@@ -181,7 +181,10 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
   EXPECT_EQ(queue.waitingCount(), 1);
   gate_.release();
   ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 3; }));
-  EXPECT_EQ(order.back(), 2);
+  // The third starts once one of the first two has ended (and may then end
+  // before the other): never first, never three at the server at once.
+  EXPECT_NE(order.front(), 2);
+  EXPECT_EQ(gate_.most, 2);
 }
 
 TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite) {

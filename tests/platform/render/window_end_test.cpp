@@ -3,13 +3,10 @@
 // the probe): Ctrl+Q, the desktop's close and the window destroyed from
 // outside reach the application while its main thread is busy, and a window
 // destroyed from outside while it is idle ends the window as a close does.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -19,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,18 +24,20 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/child_process.h"
 #include "support/test_env.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::fileText;
+using testsupport::waitInRealTime;
 
 constexpr const char* kProbeVariable = "AGENT_WINDOW_END_PROBE";
 constexpr const char* kTitle = "window-end-probe";
@@ -67,10 +65,13 @@ TEST_F(WindowEndProbe, Run) {
   platform::render::WindowHost host;
   const char* title = std::getenv(kTitleVariable);
   ASSERT_TRUE(host.open({title ? title : kTitle, 1}));
-  host.watchForEnd([busy] {
-    say("end asked\n");
-    if (busy) _exit(0);  // as the application's grace period would end it
-  });
+  // Unwatched, the main thread alone sees the window's end.
+  if (std::string(mode) != "unwatched") {
+    host.watchForEnd([busy] {
+      say("end asked\n");
+      if (busy) _exit(0);  // as the application's grace period would end it
+    });
+  }
   // Idle, tasks come from another thread now and then, as answers do: each
   // wakes the window's wait.
   std::atomic<bool> closed{false};
@@ -90,39 +91,11 @@ TEST_F(WindowEndProbe, Run) {
   say("window closed\n");
 }
 
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool waitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& output) {
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(const_cast<char*>(a.c_str()));
-  cargs.push_back(nullptr);
-  std::vector<char*> cenv;
-  for (auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+// The caller's sanitizer options (a preloaded library may need one), with
+// `more` over them.
+std::string sanitizerOptionsWith(const std::string& more) {
+  const char* caller = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + (caller && *caller ? std::string(caller) + ":" : std::string()) + more;
 }
 
 // The probe's top-level window on the display, 0 while there is none.
@@ -189,10 +162,11 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
       const int number = 300 + (getpid() + tries * 7) % 600;
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
       display_ = ":" + std::to_string(number);
-      xvfb_ = spawn({kXvfb, display_, "-nolisten", "tcp", "-screen", "0", "800x1200x24"},
-                    {"PATH=/usr/bin:/bin"}, testenv::freshDir("xvfb") / "xvfb.txt");
+      xvfb_ = testsupport::spawnWithOutput(
+          {kXvfb, display_, "-nolisten", "tcp", "-screen", "0", "800x1200x24"},
+          {"PATH=/usr/bin:/bin"}, testenv::freshDir("xvfb") / "xvfb.txt");
       const auto socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (xvfb_ > 0 && !waitFor([&] { return std::filesystem::exists(socket); }, 10)) {
+      if (xvfb_ > 0 && !waitInRealTime([&] { return std::filesystem::exists(socket); }, 10)) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
         xvfb_ = -1;
@@ -211,28 +185,21 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
   static inline std::string display_;
 
   // The probe in a process of its own on the display, in the mode, with the
-  // environment's own settings of the given names replaced (extra:
-  // "NAME=value" entries).
+  // extra "NAME=value" settings in place of the environment's own.
   static pid_t startProbe(const std::string& mode, const std::vector<std::string>& extra,
                           const std::filesystem::path& output) {
-    std::vector<std::string> replaced = {
-        "DISPLAY=", "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "ASAN_OPTIONS="};
-    for (const auto& e : extra) replaced.push_back(e.substr(0, e.find('=') + 1));
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view entry(*e);
-      if (std::none_of(replaced.begin(), replaced.end(),
-                       [&](const std::string& name) { return entry.starts_with(name); }))
-        env.emplace_back(entry);
-    }
+    std::vector<std::string> replaced = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
+                                         "ASAN_OPTIONS"};
+    for (const auto& e : extra) replaced.push_back(e.substr(0, e.find('=')));
+    auto env = testsupport::environmentWithout(replaced);
     env.push_back("DISPLAY=" + display_);
     env.push_back(std::string(kProbeVariable) + "=" + mode);
     // SDL keeps its D-Bus connection (for the screen saver) to the process's
     // end: no leak of the program's.
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.push_back(sanitizerOptionsWith("detect_leaks=0"));
     env.insert(env.end(), extra.begin(), extra.end());
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return spawn({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
+    return testsupport::spawnWithOutput({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
   }
 };
 
@@ -242,8 +209,9 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
   const pid_t probe = startProbe(c.mode, {}, output);
   ASSERT_GT(probe, 0);
-  ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
-      << readAll(output);
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
+      << fileText(output);
   // Busy: longer than the watch waits before it looks for itself.
   if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
   Display* display = XOpenDisplay(display_.c_str());
@@ -253,15 +221,15 @@ TEST_P(WindowEnd, TheEndReachesTheApplication) {
   const auto start = Clock::now();
   act(display, window, c.what);
   int status = -1;
-  const bool ended =
-      waitFor([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 2 * kEndsWithinSeconds);
+  const bool ended = waitInRealTime([&] { return waitpid(probe, &status, WNOHANG) == probe; },
+                                    2 * kEndsWithinSeconds);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   XCloseDisplay(display);
   if (!ended) {
     kill(probe, SIGKILL);
     waitpid(probe, nullptr, 0);
   }
-  const std::string said = readAll(output);
+  const std::string said = fileText(output);
   ASSERT_TRUE(ended) << "the probe still ran\n" << said;
   EXPECT_LT(seconds, kEndsWithinSeconds);
   ASSERT_TRUE(WIFEXITED(status)) << said;
@@ -303,8 +271,9 @@ TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
   const pid_t probe =
       startProbe("idle", {"LANG=C", "LC_ALL=C", std::string(kTitleVariable) + "=" + title}, output);
   ASSERT_GT(probe, 0);
-  ASSERT_TRUE(waitFor([&] { return readAll(output).find("probe ready") != std::string::npos; }, 30))
-      << readAll(output);
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
+      << fileText(output);
   Display* display = XOpenDisplay(display_.c_str());
   ASSERT_TRUE(display);
   const auto titles = olderTitles(display);
@@ -316,12 +285,117 @@ TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
   EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << read;
 }
 
-INSTANTIATE_TEST_SUITE_P(OnX11, WindowEnd,
-                         ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "end asked"},
-                                           Case{"busyClose", "busy", Act::Close, "end asked"},
-                                           Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
-                                           Case{"idleDestroyed", "idle", Act::Destroy,
-                                                "window closed"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The application itself in a window (the built agentapp, with no server to
+// reach): the end the window brings reaches it as it is installed there. A
+// window destroyed from outside ends an idle application as quickly as
+// Ctrl+Q; busy (its script holds the main thread), Ctrl+Q, the desktop's close
+// and the window destroyed from outside each end it when its grace period is
+// over. Every way ends with status 0.
+class AppWindowEnd : public WindowEnd {};
+
+// Seconds an idle application takes to end, at most.
+constexpr double kIdleAppEndsWithinSeconds = 1;
+// The application's grace period for a busy main thread, and room beyond it.
+constexpr double kAppGraceSeconds = 5;
+
+// The top-level window of the process, 0 while there is none.
+Window findWindowOfProcess(Display* display, pid_t pid) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == 0) return 0;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &value) == Success &&
+        value && items == 1 && format == 32 &&
+        static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid)
+      found = children[i];
+    if (value) XFree(value);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
+  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
+  const Case c = GetParam();
+  const bool busy = std::string(c.mode) == "busy";
+  const auto dir = testenv::freshDir(std::string("app-window-end-") + c.name);
+  const auto output = dir / "output.txt";
+  // Busy, the script holds the main thread from its first line on; idle,
+  // the application waits for events.
+  std::ofstream(dir / "script.txt") << (busy ? "busy 600\n" : "wait 600\n");
+  auto env = testsupport::environmentWithout(
+      {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "AGENT_LOG"});
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("AGENT_SECURE_STORE=file");
+  // As for the probe: SDL's D-Bus connection lasts to the process's end.
+  env.push_back(sanitizerOptionsWith("detect_leaks=0"));
+  const pid_t app = testsupport::spawnWithOutput(
+      {AGENTAPP_EXECUTABLE, "--data-dir", (dir / "data").string(), "--server", "http://127.0.0.1:9",
+       "--script", (dir / "script.txt").string()},
+      env, output);
+  ASSERT_GT(app, 0);
+  // The script's line is logged as it begins.
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return fileText(output).find(busy ? ": busy 600" : ": wait 600") != std::string::npos;
+      },
+      60))
+      << fileText(output);
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_TRUE(display);
+  Window window = 0;
+  ASSERT_TRUE(
+      waitInRealTime([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
+  // Busy: longer than the watch waits before it looks for itself.
+  if (busy) std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto start = Clock::now();
+  act(display, window, c.what);
+  int status = -1;
+  const double bound = busy ? kAppGraceSeconds + 3 : kIdleAppEndsWithinSeconds;
+  const bool ended = waitInRealTime([&] { return waitpid(app, &status, WNOHANG) == app; },
+                                    bound + kEndsWithinSeconds);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  XCloseDisplay(display);
+  if (!ended) {
+    kill(app, SIGKILL);
+    waitpid(app, nullptr, 0);
+  }
+  const std::string said = fileText(output);
+  ASSERT_TRUE(ended) << "the application still ran\n" << said;
+  EXPECT_LT(seconds, bound) << said;
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  if (!busy) {
+    EXPECT_EQ(said.find("grace period"), std::string::npos) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, AppWindowEnd,
+    ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "did not end within its grace period"},
+                      Case{"busyClose", "busy", Act::Close, "did not end within its grace period"},
+                      Case{"busyDestroyed", "busy", Act::Destroy,
+                           "did not end within its grace period"},
+                      Case{"idleClose", "idle", Act::Close, "in a window"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, WindowEnd,
+    ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "end asked"},
+                      Case{"busyClose", "busy", Act::Close, "end asked"},
+                      Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "window closed"},
+                      Case{"unwatchedDestroyed", "unwatched", Act::Destroy, "window closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

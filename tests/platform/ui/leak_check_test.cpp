@@ -26,9 +26,12 @@ struct ProbeRun {
 };
 
 // The leak probe with `argument`, its standard error and output together.
+// It runs with the caller's sanitizer options (a preloaded library may need
+// one), the leak check on over them.
 ProbeRun runProbe(const std::string& argument) {
-  const std::string command = "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 '" +
-                              std::string(AGENT_LEAK_PROBE) + "' " + argument + " 2>&1";
+  const std::string command =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:intercept_tls_get_addr=0\" '" +
+      std::string(AGENT_LEAK_PROBE) + "' " + argument + " 2>&1";
   ProbeRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

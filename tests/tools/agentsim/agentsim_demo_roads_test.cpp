@@ -103,33 +103,68 @@ TEST_F(AgentSimDemoRoads, KeepersKeepTheProductAndEveryFavouriteOpens) {
   }
 }
 
-TEST_F(AgentSimDemoRoads, AReturnVisitAtTheCurrentMinuteIsBookable) {
-  const json failed = call("5060", {{"inputStr", "李伟"}})["resultList"][0];
-  ASSERT_TRUE(failed.contains("policyCode"));
-  auto book = [&](std::time_t at) {
+// The server's clock pinned to chosen minutes of the day (a suite, and an
+// agentsim, of its own: the clock only moves on): the minute it is now is
+// booked within the working hours and refused outside them, whatever the
+// hour the test runs at.
+class AgentSimVisitHours : public AgentSimDemoRoads {
+ protected:
+  // Moves the server's clock on to the start of the next HH:MM, local time,
+  // and signs in again (the old token has aged meanwhile).
+  static std::time_t moveClockTo(int hour, int minute) {
+    const std::time_t now = serverNow();
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    std::time_t at = std::mktime(&local);
+    if (at <= now) {
+      local.tm_mday += 1;
+      local.tm_isdst = -1;
+      at = std::mktime(&local);
+    }
+    EXPECT_TRUE(sim_->advanceClock(static_cast<double>(at - now)));
+    session_ = signedInSession(kAgent01);
+    return at;
+  }
+  // Books a visit for the failed one at the local minute of `at`; the
+  // answer's message.
+  static std::string book(const json& failed, std::time_t at) {
     std::tm local{};
     localtime_r(&at, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    const json answer = call(
-        "5061",
-        {{"policyCode", failed["policyCode"]}, {"customerName", "李伟"}, {"answerTime", text}});
-    return std::pair{answer.value("message", ""), local};
-  };
-  bool checked = false;
-  // Asked again should the minute end on the way.
-  for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
-    const std::time_t now = serverNow();
-    ASSERT_NE(now, 0);
-    const auto [message, local] = book(now);
-    if (serverNow() / 60 != now / 60) continue;
-    const int t = local.tm_hour * 100 + local.tm_min;
-    const bool workingHours = (t >= 900 && t <= 1230) || (t >= 1330 && t <= 2030);
-    EXPECT_EQ(message, workingHours ? "预约成功" : "预约时间不在工作时间内");
-    checked = true;
+    return call("5061", {{"policyCode", failed["policyCode"]},
+                         {"customerName", "李伟"},
+                         {"answerTime", text}})
+        .value("message", "");
   }
-  EXPECT_TRUE(checked);
-  EXPECT_EQ(book(serverNow() - 60).first, "预约时间已过,请重新选择");
+};
+
+TEST_F(AgentSimVisitHours, TheCurrentMinuteIsBookedWithinTheWorkingHoursAndRefusedOutside) {
+  const json failed = call("5060", {{"inputStr", "李伟"}})["resultList"][0];
+  ASSERT_TRUE(failed.contains("policyCode"));
+  constexpr const char* kBooked = "预约成功";
+  constexpr const char* kRefused = "预约时间不在工作时间内";
+  struct Case {
+    int hour;
+    int minute;
+    const char* message;
+  };
+  // In the order the clock reaches them.
+  const Case cases[] = {{9, 0, kBooked},    {12, 30, kBooked}, {12, 31, kRefused},
+                        {13, 29, kRefused}, {13, 30, kBooked}, {20, 30, kBooked},
+                        {20, 31, kRefused}, {3, 30, kRefused}, {8, 59, kRefused}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+    const std::time_t now = moveClockTo(c.hour, c.minute);
+    EXPECT_EQ(book(failed, now), c.message);
+    // The clock was still in that minute (it was pinned to its start).
+    EXPECT_EQ(serverNow() / 60, now / 60);
+  }
+  EXPECT_EQ(book(failed, serverNow() - 60), "预约时间已过,请重新选择");
 }
 
 TEST_F(AgentSimDemoRoads, TheTargetsDividendsAreAmountsPaidOut) {
