@@ -30,9 +30,13 @@ for target in answer request html vcard; do
   corpus="$(mktemp -d)"
   work="$(mktemp -d)"
   echo "fuzz-briefly: ${target} path for 5 seconds"
+  # A page shows its structure within a few kilobytes; longer inputs only
+  # cost time (a page's size is the unit tests').
+  max_len=()
+  if [[ "$target" == html ]]; then max_len=(-max_len=4096); fi
   # An input that takes longer than a few seconds is a fault of its own (a
   # small answer that inflates, a page that backtracks): -timeout reports it.
-  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${max_len[@]}" \
     -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
   rm -rf "$corpus" "$work"

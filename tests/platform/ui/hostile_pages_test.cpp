@@ -2,8 +2,9 @@
 // as the application loads a page, within a bounded heap and with the main
 // run loop answering throughout, and shows its text.
 
-#include <gtest/gtest.h>
+#include "support/hostile_pages.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -137,8 +138,12 @@ std::string withLinkedSheet() {
 const HostilePage kPages[] = {
     // Each row spans the rows below and widens the grid by a thousand
     // columns: the page ends at the fourth, and says so.
-    {"TenRowsOfHugeSpans", [] { return spanPage(10); }, {"row0", "row2", HtmlDocument::kCutPageNote}},
-    {"TwoHundredRowsOfHugeSpans", [] { return spanPage(200); }, {"row0", HtmlDocument::kCutPageNote}},
+    {"TenRowsOfHugeSpans",
+     [] { return spanPage(10); },
+     {"row0", "row2", HtmlDocument::kCutPageNote}},
+    {"TwoHundredRowsOfHugeSpans",
+     [] { return spanPage(200); },
+     {"row0", HtmlDocument::kCutPageNote}},
     {"FormattingReopenedInEveryParagraph", reopenedFormattingPage, {"xxx", "the end"}},
     {"AHundredThousandSelfClosedDivs", selfClosedDivPage, {"the end"}},
     {"NestedStyleElement", withStyleElement, {"styled"}},
@@ -267,34 +272,21 @@ TEST_F(HostilePageFixture, APageOfManyLargePicturesKeepsWhatTheViewHolds) {
 
 // ---- Pages past the element bound
 
-std::string paragraphsPage(int count) {
-  std::string page = "<html><body>";
-  for (int i = 0; i < count; ++i) page += "<p>paragraph " + std::to_string(i) + " </p>";
-  return page + "</body></html>";
-}
-
-std::string rowsPage(int count, const std::string& cell) {
-  std::string page = "<html><body><table>";
-  for (int i = 0; i < count; ++i)
-    page += "<tr><" + cell + ">row " + std::to_string(i) + " </td></tr>";
-  return page + "</table></body></html>";
-}
-
 struct PastTheBound {
   const char* name;
   std::function<std::string()> page;
-  std::string first;    // what the page begins with
-  std::string within;   // a later part within the bound
-  std::string beyond;   // the first part past it
+  std::string first;   // what the page begins with
+  std::string within;  // a later part within the bound
+  std::string beyond;  // the first part past it
 };
 
 const PastTheBound kPastTheBound[] = {
-    {"TenThousandFiveHundredParagraphs", [] { return paragraphsPage(10500); }, "paragraph 0",
-     "paragraph 9000 ", "paragraph 9997 "},
-    {"TwentyThousandRows", [] { return rowsPage(20000, "td"); }, "row 0", "row 4000 ",
+    {"TenThousandFiveHundredParagraphs", [] { return testenv::paragraphsPage(10500); },
+     "paragraph 0", "paragraph 9000 ", "paragraph 9997 "},
+    {"TwentyThousandRows", [] { return testenv::rowsPage(20000, "td"); }, "row 0", "row 4000 ",
      "row 4997 "},
-    {"TwoHundredRowsSpanningAThousandColumns", [] { return rowsPage(200, "td colspan=1000"); },
-     "row 0", "row 8 ", "row 9 "},
+    {"TwoHundredRowsSpanningAThousandColumns",
+     [] { return testenv::rowsPage(200, "td colspan=1000"); }, "row 0", "row 8 ", "row 9 "},
 };
 
 class PastTheBoundTest : public HostilePageFixture,
@@ -304,8 +296,7 @@ class PastTheBoundTest : public HostilePageFixture,
 int inkIn(const Image& picture, int fromY, int toY) {
   int ink = 0;
   for (int y = fromY; y < toY && y < picture.pixelHeight(); ++y)
-    for (int x = 0; x < picture.pixelWidth(); ++x)
-      ink += picture.pixelAt(x, y).red < 0.5;
+    for (int x = 0; x < picture.pixelWidth(); ++x) ink += picture.pixelAt(x, y).red < 0.5;
   return ink;
 }
 
@@ -337,26 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, PastTheBoundTest, ::testing::ValuesIn(kPastTheBo
 
 // ---- Pages dropped while they are read
 
-// 735 KB within every bound: a thousand rules of adjacent-sibling steps
-// over 8,000 paragraphs of a few words.
-std::string adjacentSiblingPage() {
-  std::string page = "<html><head><style>";
-  for (int i = 0; i < 1000; ++i)
-    page += "p + p + p.c" + std::to_string(i) + " { color: #336699 }\n";
-  page += "</style></head><body>";
-  for (int i = 0; i < 8000; ++i)
-    page += "<p class=\"c" + std::to_string(i % 1000) +
-            "\">a-paragraph-among-its-many-siblings, read-and-then-dropped-here " + std::to_string(i) +
-            " </p>";
-  return page + "</body></html>";
-}
-
 // Opened and closed two hundred times while the pages wait to be read
 // (held at the gate): the pages no one wants are dropped as they wait, so
 // the heap stays within 100 MB of what one open page takes, and the main
 // loop answers throughout. Once the gate opens, none of them is read.
 TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) {
-  const std::string page = adjacentSiblingPage();
+  const std::string page = testenv::adjacentSiblingPage();
   ASSERT_GT(page.size(), size_t{700} << 10);
   ASSERT_LT(page.size(), size_t{800} << 10);
   size_t oneOpen = 0;
@@ -422,7 +399,7 @@ TEST_F(HostilePageFixture, AtMostTwoPagesAreReadAtOnce) {
 // out nothing; and a build dropped at the gate ends at once without its
 // answer.
 TEST(DroppedPageBuildTest, StopsWhereItIs) {
-  const std::string page = adjacentSiblingPage();
+  const std::string page = testenv::adjacentSiblingPage();
   int asked = 0;
   const BoundedHtml bounded = HtmlDocument::bound(page, [&] { return ++asked > 1; });
   EXPECT_TRUE(bounded.cut);

@@ -104,7 +104,8 @@ class Bounder {
     // The note that ends a cut page is kept back from the bounds.
     if (!bounds.cutNote.empty()) {
       std::string written;
-      notePieces_ = copyText(bounds.cutNote, TextMode::Escaped, bounds.maxTextPieces, written).pieces;
+      notePieces_ =
+          copyText(bounds.cutNote, TextMode::Escaped, bounds.maxTextPieces, written).pieces;
       maxElements_ = bounds.maxElements > 1 ? bounds.maxElements - 1 : 0;
       maxTextPieces_ = bounds.maxTextPieces > notePieces_ ? bounds.maxTextPieces - notePieces_ : 0;
     }
@@ -113,8 +114,7 @@ class Bounder {
   BoundedHtml run() {
     size_t tokens = 0;
     while (!cut_ && !sealed_) {
-      if (bounds_.abandoned && ++tokens % kTokensBetweenAbandonChecks == 0 &&
-          bounds_.abandoned()) {
+      if (bounds_.abandoned && ++tokens % kTokensBetweenAbandonChecks == 0 && bounds_.abandoned()) {
         cut_ = true;
         break;
       }

@@ -157,8 +157,8 @@ void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResourc
   BuildJob job;
   job.abandon = abandon;
   job.flight = flight;
-  job.run = [read = std::move(read), viewport, arrived = std::move(arrived),
-             done = std::move(done), abandon = std::move(abandon), flight]() mutable {
+  job.run = [read = std::move(read), viewport, arrived = std::move(arrived), done = std::move(done),
+             abandon = std::move(abandon), flight]() mutable {
     auto page = std::make_shared<BuiltPage>();
     {
       auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));

@@ -92,11 +92,10 @@ class WebViewDelegate {
 // the width changes (the page shows nothing meanwhile), a light one on the
 // main thread. A page the view no longer wants (the view gone, another load
 // begun) is dropped, and its reading told to stop; at most two pages are
-// read at once in the process, the newest first. Style sheets are brought within their bounds and pictures decoded
-// off the main thread too; sheets that come while the page is read have it
-// read once more when that reading is back. PNG
-// pictures and plain text show as they are; other documents show through a
-// page renderer installed for their type (PDF, by the device library).
+// read at once in the process, the newest first. Style sheets are brought within their bounds and
+// pictures decoded off the main thread too; sheets that come while the page is read have it read
+// once more when that reading is back. PNG pictures and plain text show as they are; other
+// documents show through a page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
  public:
   static constexpr double kMaximumZoom = 4;
