@@ -32,6 +32,14 @@ platform::ui::HtmlBounds smallBounds() {
 
 }  // namespace
 
+// The HTML plug-in and the fonts load once, before the first input (they
+// take seconds, which would count against that input's time).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  NoResources resources;
+  platform::ui::HtmlDocument("<p>fonts 字体</p>", "", resources).layout({320, 480});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const platform::ui::HtmlBounds bounds = smallBounds();
   const std::string page(reinterpret_cast<const char*>(data), size);
