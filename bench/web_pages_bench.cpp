@@ -3,8 +3,12 @@
 // drawn), and how far the process's resident memory grew at its peak. Each
 // page loads in a process of its own (the program runs itself once per
 // page), from a local server, in a web view on a shown screen; before its
-// figures count, the page must show its text. Not a timed test: run it on a
-// quiet machine, from a release build.
+// figures count, the page must show its text. Then pages opened and closed
+// two hundred times over (a view made, the page asked for, the view gone a
+// few milliseconds later), beside one open of the same page: the longest
+// wait, the peak growth, and how long the dropped readings took to end
+// after the last close. Not a timed test: run it on a quiet machine, from
+// a release build.
 //   web_pages_bench            every page, one line each
 //   web_pages_bench <page>     that page alone
 #include <httplib.h>
@@ -22,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -30,6 +35,7 @@
 #include "platform/ui/web/web_view.h"
 #include "proof.h"
 #include "shown_stack.h"
+#include "support/hostile_pages.h"
 
 namespace {
 
@@ -99,7 +105,18 @@ struct Page {
   const char* name;
   std::function<std::string()> html;
   const char* shows;
+  int cycles = 0;  // opened and closed this many times (0: loaded once)
 };
+
+// 80 KB of plain paragraphs.
+std::string plainPage80KB() {
+  std::string page = "<html><body>";
+  for (int i = 0; page.size() < 80 * 1024; ++i)
+    page += "<p>a plain paragraph of a page, number " + std::to_string(i) + "</p>";
+  return page + "<p>the end</p></body></html>";
+}
+
+constexpr const char* kCutNote = platform::ui::HtmlDocument::kCutPageNote;
 
 const Page kPages[] = {
     {"plain",
@@ -125,7 +142,7 @@ const Page kPages[] = {
          page += "<tr><td colspan=1000000 rowspan=1000000>row" + std::to_string(i) + "</td></tr>";
        return page + "</table><p>after the table</p></body></html>";
      },
-     "after the table"},
+     kCutNote},
     {"100000-self-closed-divs",
      [] {
        std::string page = "<html><body>";
@@ -133,6 +150,14 @@ const Page kPages[] = {
        return page + "the end</body></html>";
      },
      "the end"},
+    {"10500-paragraphs", [] { return testenv::paragraphsPage(10500); }, kCutNote},
+    {"20000-rows", [] { return testenv::rowsPage(20000, "td"); }, kCutNote},
+    {"200-rows-of-colspan-1000", [] { return testenv::rowsPage(200, "td colspan=1000"); },
+     kCutNote},
+    {"adjacent-siblings-735KB", testenv::adjacentSiblingPage, "the end"},
+    {"plain-80KB", plainPage80KB, "the end"},
+    {"adjacent-siblings-735KB-x200", testenv::adjacentSiblingPage, "the end", 200},
+    {"plain-80KB-x200", plainPage80KB, "the end", 200},
 };
 
 // The process's resident set now and at its peak, in bytes.
@@ -192,8 +217,26 @@ int runPage(const Page& page) {
   // goes).
   std::ofstream("/proc/self/clear_refs") << "5";
   const size_t before = statusBytes("VmRSS:");
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/page.html";
+  // Opened and closed: each view asks for the page, its reading begins, and
+  // the view goes; then the readings left behind end.
+  double ending = 0;
   const auto start = Clock::now();
-  web->loadURL("http://127.0.0.1:" + std::to_string(port) + "/page.html");
+  for (int i = 0; i < page.cycles; ++i) {
+    auto view = std::make_shared<platform::ui::WebView>(platform::ui::Rect{0, 64, 320, 504});
+    screen.stack->topViewController()->view()->addSubview(view);
+    view->loadHTMLString(html);
+    platform::RunLoop::main().runFor(0.005);
+    screen.drawFrame();
+    view->removeFromSuperview();
+  }
+  if (page.cycles > 0) {
+    const auto closed = Clock::now();
+    platform::RunLoop::main().runUntil([] { return platform::backgroundThreadsRunning() == 0; },
+                                       600);
+    ending = std::chrono::duration<double>(Clock::now() - closed).count();
+  }
+  web->loadURL(url);
   const bool loaded = platform::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 600);
   screen.drawFrame();
   platform::RunLoop::main().runFor(0.2);
@@ -207,9 +250,11 @@ int runPage(const Page& page) {
       web->document() && web->document()->textContent().find(page.shows) != std::string::npos,
       page.name, std::string("the page does not show \"") + page.shows + "\"");
   const size_t peak = statusBytes("VmHWM:");
-  std::printf("%-30s load %7.2f s   longest main-loop wait %7.3f s   peak growth %6.1f MB\n",
+  std::printf("%-30s load %7.2f s   longest main-loop wait %7.3f s   peak growth %6.1f MB",
               page.name, seconds, longestWaitUs / 1e6,
               (peak > before ? peak - before : 0) / 1048576.0);
+  if (page.cycles > 0) std::printf("   readings ended %.3f s after the last close", ending);
+  std::printf("\n");
   std::fflush(stdout);
   server.stop();
   serving.join();

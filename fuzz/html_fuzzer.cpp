@@ -1,6 +1,9 @@
 // The web view's document building on arbitrary pages: the markup is
 // brought within bounds, built, laid out at a phone's width, and its text
 // and links are read, as the web view does with a page from the network.
+// The bounds are a page's own made small (what lies past them is left out
+// the same way whatever they are), so that each input is read quickly;
+// what a page's size costs is the unit tests' (hostile_pages_test.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,13 +21,31 @@ class NoResources : public platform::ui::HtmlResources {
   platform::ui::ImagePtr image(const std::string&) override { return nullptr; }
 };
 
+platform::ui::HtmlBounds smallBounds() {
+  platform::ui::HtmlBounds bounds = platform::ui::HtmlDocument::pageBounds();
+  bounds.maxDepth = 16;
+  bounds.maxElements = 64;
+  bounds.maxTextPieces = 256;
+  bounds.style.maxSelectors = 64;
+  return bounds;
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string page(reinterpret_cast<const char*>(data), size);
-  (void)platform::ui::boundHtml(page, {.maxDepth = 16, .maxElements = 64});
+// The HTML plug-in and the fonts load once, before the first input (they
+// take seconds, which would count against that input's time).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   NoResources resources;
-  platform::ui::HtmlDocument document(page, "http://127.0.0.1/dir/page.html", resources);
+  platform::ui::HtmlDocument("<p>fonts 字体</p>", "", resources).layout({320, 480});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const platform::ui::HtmlBounds bounds = smallBounds();
+  const std::string page(reinterpret_cast<const char*>(data), size);
+  NoResources resources;
+  platform::ui::HtmlDocument document(platform::ui::boundHtml(page, bounds),
+                                      "http://127.0.0.1/dir/page.html", resources);
   document.layout({320, 480});
   (void)document.textContent();
   for (const auto& link : document.links()) (void)document.resolve(link.url);

@@ -37,10 +37,11 @@ for target in answer request html selector vcard; do
   # small answer that inflates, a page that backtracks): -timeout reports it.
   # Each target's inputs are as long as its real ones need: an answer or a
   # request of a few kilobytes (the bombs of the application's size are unit
-  # tests'), a contact card, a small page's rules.
+  # tests'), a page's structure, a contact card, a small page's rules.
   case "$target" in
     answer) options+=(-max_len=8192) ;;
     request) options+=(-max_len=4096) ;;
+    html) options+=(-max_len=4096) ;;
     vcard) options+=(-max_len=4096) ;;
   esac
   TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 \

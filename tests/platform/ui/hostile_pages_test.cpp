@@ -2,14 +2,23 @@
 // as the application loads a page, within a bounded heap and with the main
 // run loop answering throughout, and shows its text.
 
-#include <gtest/gtest.h>
+#include "support/hostile_pages.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/background.h"
 #include "platform/net/local_server.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/web/page_build.h"
 #include "platform/ui/web/web_view.h"
 #include "support/heap_watch.h"
 #include "support/main_loop_watch.h"
@@ -127,8 +136,14 @@ std::string withLinkedSheet() {
 }
 
 const HostilePage kPages[] = {
-    {"TenRowsOfHugeSpans", [] { return spanPage(10); }, {"row0", "row9", "after the table"}},
-    {"TwoHundredRowsOfHugeSpans", [] { return spanPage(200); }, {"row0", "row199"}},
+    // Each row spans the rows below and widens the grid by a thousand
+    // columns: the page ends at the fourth, and says so.
+    {"TenRowsOfHugeSpans",
+     [] { return spanPage(10); },
+     {"row0", "row2", HtmlDocument::kCutPageNote}},
+    {"TwoHundredRowsOfHugeSpans",
+     [] { return spanPage(200); },
+     {"row0", HtmlDocument::kCutPageNote}},
     {"FormattingReopenedInEveryParagraph", reopenedFormattingPage, {"xxx", "the end"}},
     {"AHundredThousandSelfClosedDivs", selfClosedDivPage, {"the end"}},
     {"NestedStyleElement", withStyleElement, {"styled"}},
@@ -223,8 +238,8 @@ TEST_P(HostilePageTest, LoadsWithinTheHeapAndTheLoopAnswers) {
   web_->loadURL(server_.url("/page.html"));
   ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
   EXPECT_LT(heap.peakGrowth(), kMaxPageHeap);
+  EXPECT_TRUE(testsupport::waitFor([&] { return loop.answered() > 0; }));
   EXPECT_LT(loop.longestWait(), kMaxLoopWait);
-  EXPECT_GT(loop.answered(), 0);
 
   const HtmlDocument* page = web_->document();
   ASSERT_NE(page, nullptr);
@@ -253,6 +268,188 @@ TEST_F(HostilePageFixture, APageOfManyLargePicturesKeepsWhatTheViewHolds) {
   // Four pictures of 1,024 pixels' height one under another, no fifth.
   ASSERT_TRUE(testsupport::waitFor([&] { return web_->document()->size().height >= 4 * 1024; }));
   EXPECT_LT(web_->document()->size().height, 5 * 1024);
+}
+
+// ---- Pages past the element bound
+
+struct PastTheBound {
+  const char* name;
+  std::function<std::string()> page;
+  std::string first;   // what the page begins with
+  std::string within;  // a later part within the bound
+  std::string beyond;  // the first part past it
+};
+
+const PastTheBound kPastTheBound[] = {
+    {"TenThousandFiveHundredParagraphs", [] { return testenv::paragraphsPage(10500); },
+     "paragraph 0", "paragraph 9000 ", "paragraph 9997 "},
+    {"TwentyThousandRows", [] { return testenv::rowsPage(20000, "td"); }, "row 0", "row 4000 ",
+     "row 4997 "},
+    {"TwoHundredRowsSpanningAThousandColumns",
+     [] { return testenv::rowsPage(200, "td colspan=1000"); }, "row 0", "row 8 ", "row 9 "},
+};
+
+class PastTheBoundTest : public HostilePageFixture,
+                         public ::testing::WithParamInterface<PastTheBound> {};
+
+// Ink (pixels darker than the page's white) in that part of a picture.
+int inkIn(const Image& picture, int fromY, int toY) {
+  int ink = 0;
+  for (int y = fromY; y < toY && y < picture.pixelHeight(); ++y)
+    for (int x = 0; x < picture.pixelWidth(); ++x) ink += picture.pixelAt(x, y).red < 0.5;
+  return ink;
+}
+
+// The page shows its beginning up to the bound, then a last line saying
+// the rest was left out; its top and its end both show ink.
+TEST_P(PastTheBoundTest, ShowsItsBeginningAndSaysTheRestWasLeftOut) {
+  web_->loadHTMLString(GetParam().page());
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
+  const HtmlDocument* page = web_->document();
+  ASSERT_NE(page, nullptr);
+  const std::string text = page->textContent() + " ";
+  EXPECT_EQ(text.find(GetParam().first), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find(GetParam().within), std::string::npos);
+  EXPECT_EQ(text.find(GetParam().beyond), std::string::npos);
+  const std::string note = HtmlDocument::kCutPageNote;
+  ASSERT_GE(text.size(), note.size() + 1);
+  EXPECT_EQ(text.substr(text.size() - note.size() - 1), note + " ");
+
+  auto top = render::snapshot(*web_, 1);
+  EXPECT_GT(inkIn(*top, 0, 60), 100) << "the page's beginning shows";
+  const Size content = web_->scrollView()->contentSize();
+  web_->scrollView()->setContentOffset({0, content.height - web_->bounds().height()});
+  auto end = render::snapshot(*web_, 1);
+  EXPECT_GT(inkIn(*end, 0, top->pixelHeight()), 100) << "the page's end shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PastTheBoundTest, ::testing::ValuesIn(kPastTheBound),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Pages dropped while they are read
+
+// Opened and closed two hundred times while the pages wait to be read
+// (held at the gate): the pages no one wants are dropped as they wait, so
+// the heap stays within 100 MB of what one open page takes, and the main
+// loop answers throughout. Once the gate opens, none of them is read.
+TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) {
+  const std::string page = testenv::adjacentSiblingPage();
+  ASSERT_GT(page.size(), size_t{700} << 10);
+  ASSERT_LT(page.size(), size_t{800} << 10);
+  size_t oneOpen = 0;
+  {
+    testsupport::HeapWatch heap(kHeapCeiling);
+    web_->loadHTMLString(page);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
+    ASSERT_NE(web_->document(), nullptr);
+    oneOpen = heap.peakGrowth();
+  }
+  web_->removeFromSuperview();
+  web_.reset();
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+
+  testsupport::HeapWatch heap(kHeapCeiling);
+  testsupport::MainLoopWatch loop(60);
+  {
+    PageBuildGate gate;
+    for (int i = 0; i < 200; ++i) {
+      auto view = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+      screen_->view()->addSubview(view);
+      view->loadHTMLString(page);
+      while (RunLoop::main().runPending() > 0) {
+      }
+      EXPECT_TRUE(view->isLoading());
+      view->removeFromSuperview();
+    }
+    EXPECT_LE(gate.waiting(), 2) << "two pages are read at once at the most";
+    EXPECT_LT(heap.peakGrowth(), oneOpen + kMaxPageHeap);
+  }
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  EXPECT_LT(heap.peakGrowth(), oneOpen + kMaxPageHeap);
+  EXPECT_TRUE(testsupport::waitFor([&] { return loop.answered() > 0; }));
+  EXPECT_LT(loop.longestWait(), 0.5);
+}
+
+// Four views each want a page while the gate holds the build threads: two
+// threads take pages, the others wait their turn, and every page shows once
+// the gate opens.
+TEST_F(HostilePageFixture, AtMostTwoPagesAreReadAtOnce) {
+  std::vector<std::shared_ptr<WebView>> views;
+  {
+    PageBuildGate gate;
+    for (int i = 0; i < 4; ++i) {
+      views.push_back(std::make_shared<WebView>(Rect{0, 64, 320, 504}));
+      screen_->view()->addSubview(views.back());
+      views.back()->loadHTMLString("<p>page " + std::to_string(i) + "</p>");
+    }
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 2; }));
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(gate.waiting(), 2);
+    EXPECT_EQ(backgroundThreadsRunning(), 2);
+    for (const auto& view : views) EXPECT_TRUE(view->isLoading());
+  }
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(testsupport::waitFor([&] { return !views[i]->isLoading(); }));
+    EXPECT_EQ(views[i]->document()->textContent(), "page " + std::to_string(i));
+  }
+}
+
+// A page dropped while it is read stops where it is: its bounding reads no
+// further than the next check, its reading makes nothing, its layout lays
+// out nothing; and a build dropped at the gate ends at once without its
+// answer.
+TEST(DroppedPageBuildTest, StopsWhereItIs) {
+  const std::string page = testenv::adjacentSiblingPage();
+  int asked = 0;
+  const BoundedHtml bounded = HtmlDocument::bound(page, [&] { return ++asked > 1; });
+  EXPECT_TRUE(bounded.cut);
+  // Two thousand tokens read at the most: about seven hundred paragraphs.
+  EXPECT_NE(bounded.html.find("dropped-here 600 <"), std::string::npos);
+  EXPECT_EQ(bounded.html.find("dropped-here 1000 <"), std::string::npos);
+  EXPECT_NE(HtmlDocument::bound(page).html.find("dropped-here 7999 <"), std::string::npos);
+
+  struct NoResources : HtmlResources {
+    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+    ImagePtr image(const std::string&) override { return nullptr; }
+  } resources;
+  HtmlDocument dropped(HtmlDocument::bound(page), "", resources, {320, 480}, [] { return true; });
+  EXPECT_EQ(dropped.elementCount(), 0u);
+  EXPECT_EQ(dropped.layout({320, 480}).height, 0);
+
+  std::atomic<bool> built{false};
+  auto abandon = std::make_shared<std::atomic<bool>>(false);
+  {
+    PageBuildGate gate;
+    buildPageInBackground([&page] { return HtmlDocument::bound(page); }, "", {320, 480}, {},
+                          [&](BuiltPage) { built = true; }, abandon);
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+    *abandon = true;
+  }
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }, 5));
+  RunLoop::main().runPending();
+  EXPECT_FALSE(built) << "a dropped page is not answered";
+}
+
+// A process ending while a long page is read (at a second into its three
+// of reading) ends within a second: the reading stops where it is, and
+// nothing waits for it.
+TEST(PageBuildQuitTest, QuittingWhileAPageIsReadEndsWithinASecond) {
+  using Clock = std::chrono::steady_clock;
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 '" + std::string(AGENT_PAGE_QUIT_PROBE) + "' 1.0 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256] = {};
+  const bool said = std::fgets(line, sizeof line, pipe) != nullptr;
+  const auto quitting = Clock::now();
+  std::string rest;
+  for (char buffer[256]; std::fgets(buffer, sizeof buffer, pipe);) rest += buffer;
+  const int status = pclose(pipe);
+  const std::chrono::duration<double> ending = Clock::now() - quitting;
+  ASSERT_TRUE(said);
+  EXPECT_EQ(std::string(line), "quitting reading\n") << "the page was still being read";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
+  EXPECT_LT(ending.count(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, ::testing::ValuesIn(kPages),

@@ -55,8 +55,9 @@ TEST(HtmlBoundsTest, ThePageIsWrittenOutAsTheBuilderNestsIt) {
   for (const auto& c : cases) EXPECT_EQ(boundHtml(c.in, HtmlBounds{}).html, c.out) << c.in;
 }
 
-// Past a bound tags go and text stays; only the text's own bound cuts the
-// page short.
+// Past the depth, the formatting elements open at once and the nesting of
+// tables, tags go and text stays; the elements' and the text's own bounds
+// cut the page short, and a cut page ends with the note.
 TEST(HtmlBoundsTest, PastTheBoundsTagsGoAndTextStays) {
   HtmlBounds bounds;
   bounds.maxDepth = 3;
@@ -66,9 +67,18 @@ TEST(HtmlBoundsTest, PastTheBoundsTagsGoAndTextStays) {
   bounds = {};
   bounds.maxElements = 8;  // the document's own three and five more
   const BoundedHtml paragraphs = boundHtml("<p>1<p>2<p>3<p>4<p>5<p>6<p>7</p>end", bounds);
-  EXPECT_EQ(paragraphs.html, "<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p>67end");
+  EXPECT_EQ(paragraphs.html, "<p>1</p><p>2</p><p>3</p><p>4</p><p>5</p>");
   EXPECT_EQ(paragraphs.elements, 8u);
-  EXPECT_FALSE(paragraphs.cut);
+  EXPECT_TRUE(paragraphs.cut);
+  // The note takes the place of the last paragraph that fitted, within
+  // the bounds.
+  bounds.cutNote = "页面过长 note";
+  const BoundedHtml noted = boundHtml("<div><p>1<p>2<p>3<p>4<p>5<p>6<p>7</p>end", bounds);
+  EXPECT_EQ(noted.html, "<div><p>1</p><p>2</p><p>3</p></div><p>页面过长 note</p>");
+  EXPECT_EQ(noted.elements, 8u);
+  EXPECT_EQ(noted.textPieces, 3u + 4 + 1 + 1);
+  EXPECT_TRUE(noted.cut);
+  EXPECT_EQ(boundHtml("<p>1<p>2</p>", bounds).html, "<p>1</p><p>2</p>") << "no note when whole";
 
   auto count = [](const std::string& text, const std::string& of) {
     size_t n = 0;
@@ -128,13 +138,14 @@ TEST(HtmlBoundsTest, SpansAreBoundedAndATableCostsItsGrid) {
   // The document's 3, the table and its row group, the row, 1,001 places.
   EXPECT_EQ(huge.elements, 3u + 2 + 1 + 1001);
 
-  // Where the grid would pass the elements left, a span is cut back; a cell
-  // with no room left loses its tags, not its text.
+  // Where the grid would pass the elements left, a span is cut back; at a
+  // cell with no room left the page ends.
   HtmlBounds bounds;
   bounds.maxElements = 3 + 2 + 1 + 50;
   const BoundedHtml cut = boundHtml("<table><tr><td colspan=80>a<td colspan=9>b</table>", bounds);
-  EXPECT_EQ(cut.html, R"(<table><tbody><tr><td colspan="50">a</td>b</tr></tbody></table>)");
+  EXPECT_EQ(cut.html, R"(<table><tbody><tr><td colspan="50">a</td></tr></tbody></table>)");
   EXPECT_EQ(cut.elements, bounds.maxElements);
+  EXPECT_TRUE(cut.cut);
 
   EXPECT_EQ(boundHtml("<table><colgroup span=5000><col span=99999><tr><td>x</table>", {}).html,
             R"(<table><colgroup span="1000"><col span="1000"></colgroup>)"

@@ -448,6 +448,9 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
     web->loadHTMLString(largePage("Left"));
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     web->loadHTMLString("<p>next page</p>");
+    // Every page is read off the main thread, the small one too.
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 2; }));
+    gate.open();
     ASSERT_TRUE(waitForLoad());
   }
   ASSERT_TRUE(allRead());
@@ -476,18 +479,20 @@ TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
   EXPECT_NE(nested.textContent().find("deep text"), std::string::npos);
   EXPECT_NE(nested.textContent().find("after"), std::string::npos);
 
-  // A smaller bound than the application's keeps the test quick. The rows
-  // past it lose their tags, not their text (which a table shows before
-  // itself).
+  // A smaller bound than the application's keeps the test quick. The page
+  // ends at the row past it, and says so below the table.
   Settings::shared().set(setting::kMaxPageElements, "3000");
   std::string table = "<table>";
   for (int i = 0; i < 20000; ++i) table += "<tr><td>r" + std::to_string(i) + " </td></tr>";
   table += "</table>";
   HtmlDocument rows(table, "", resources);
-  EXPECT_GT(rows.layout({320, 480}).height, 1499 * 10) << "the rows within the bound";
+  EXPECT_GT(rows.layout({320, 480}).height, 1496 * 10) << "the rows within the bound";
   const std::string text = rows.textContent();
-  EXPECT_NE(text.find("r0 r1 "), std::string::npos);
-  EXPECT_NE(text.find("r19998 r19999"), std::string::npos);
+  EXPECT_EQ(text.find("r0 r1 "), 0u);
+  EXPECT_NE(text.find("r1496 "), std::string::npos);
+  EXPECT_EQ(text.find("r1497 "), std::string::npos);
+  const std::string note = HtmlDocument::kCutPageNote;
+  EXPECT_EQ(text.substr(text.size() - note.size()), note);
   Settings::shared().clearOverrides();
 }
 

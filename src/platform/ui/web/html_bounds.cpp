@@ -27,6 +27,8 @@ constexpr size_t kFollowedPastDepth = kReach;
 constexpr size_t kMaxOpenFormatting = 16;
 // The longest class attribute kept (cut at a space before it).
 constexpr size_t kMaxClassBytes = 1024;
+// Tokens read between two questions whether the page is still wanted.
+constexpr size_t kTokensBetweenAbandonChecks = 1024;
 
 bool oneOf(Tag tag, std::initializer_list<Tag> tags) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
@@ -99,10 +101,23 @@ class Bounder {
   Bounder(std::string_view html, const HtmlBounds& bounds)
       : scanner_(html), bounds_(bounds), style_(bounds.style) {
     out_.reserve(html.size() + html.size() / 8);
+    // The note that ends a cut page is kept back from the bounds.
+    if (!bounds.cutNote.empty()) {
+      std::string written;
+      notePieces_ =
+          copyText(bounds.cutNote, TextMode::Escaped, bounds.maxTextPieces, written).pieces;
+      maxElements_ = bounds.maxElements > 1 ? bounds.maxElements - 1 : 0;
+      maxTextPieces_ = bounds.maxTextPieces > notePieces_ ? bounds.maxTextPieces - notePieces_ : 0;
+    }
   }
 
   BoundedHtml run() {
+    size_t tokens = 0;
     while (!cut_ && !sealed_) {
+      if (bounds_.abandoned && ++tokens % kTokensBetweenAbandonChecks == 0 && bounds_.abandoned()) {
+        cut_ = true;
+        break;
+      }
       HtmlToken token = scanner_.next();
       if (token.kind == HtmlToken::Kind::End) break;
       switch (token.kind) {
@@ -122,8 +137,16 @@ class Bounder {
           break;
       }
     }
-    if (!sealed_)
+    if (!sealed_) {
       while (!open_.empty()) closeTop();
+      if (cut_ && !bounds_.cutNote.empty()) {
+        out_ += "<p>";
+        copyText(bounds_.cutNote, TextMode::Escaped, notePieces_, out_);
+        out_ += "</p>";
+        ++elements_;
+        pieces_ += notePieces_;
+      }
+    }
     BoundedHtml bounded;
     bounded.html = std::move(out_);
     bounded.elements = elements_;
@@ -203,12 +226,16 @@ class Bounder {
 
   // Elements (of this weight) that are left.
   size_t elementsLeft() const {
-    return elements_ < bounds_.maxElements ? (bounds_.maxElements - elements_) / weight() : 0;
+    return elements_ < maxElements_ ? (maxElements_ - elements_) / weight() : 0;
   }
 
-  // Counts what an element costs; false when that is more than is left.
+  // Counts what an element costs; false when that is more than is left,
+  // and the page ends there.
   bool afford(size_t cost) {
-    if (cost > elementsLeft()) return false;
+    if (cost > elementsLeft()) {
+      cut_ = true;
+      return false;
+    }
     elements_ += cost * weight();
     return true;
   }
@@ -342,7 +369,7 @@ class Bounder {
 
   void copy(std::string_view text, TextMode mode) {
     const size_t weight = this->weight();
-    const size_t left = pieces_ < bounds_.maxTextPieces ? bounds_.maxTextPieces - pieces_ : 0;
+    const size_t left = pieces_ < maxTextPieces_ ? maxTextPieces_ - pieces_ : 0;
     const CopiedText copied = copyText(text, mode, left / weight, out_);
     pieces_ += copied.pieces * weight;
     cut_ = cut_ || copied.cut;
@@ -510,7 +537,10 @@ class Bounder {
     colspan = std::clamp<size_t>(colspan, 1, kMaxColumnSpan);
     rowspan = std::clamp<size_t>(rowspan, 1, kMaxRowSpan);
     const TableGrid::Placed placed = grids_.back().placeCell(colspan, rowspan, elementsLeft());
-    if (!placed.ok) return open(tag, false, {});
+    if (!placed.ok) {
+      cut_ = true;
+      return;
+    }
     elements_ += placed.added * weight();
     Replaced spans;
     if (placed.colspan != asked) spans.emplace_back("colspan", std::to_string(placed.colspan));
@@ -638,6 +668,9 @@ class Bounder {
 
   HtmlScanner scanner_;
   const HtmlBounds& bounds_;
+  size_t maxElements_ = bounds_.maxElements;      // what the page may make, the note kept back
+  size_t maxTextPieces_ = bounds_.maxTextPieces;  // the same for its text
+  size_t notePieces_ = 0;
   StyleBudget style_;
   std::string out_;
   std::vector<Open> open_;
@@ -650,7 +683,7 @@ class Bounder {
   size_t forms_ = 0;       // forms open
   size_t templates_ = 0;   // templates open (their content goes)
   bool seenHtml_ = false, seenHead_ = false, seenBody_ = false;
-  bool cut_ = false;     // the text pieces ran out
+  bool cut_ = false;     // the elements or the text pieces ran out
   bool sealed_ = false;  // nothing more may be written
 };
 

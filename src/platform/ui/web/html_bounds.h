@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ struct HtmlBounds {
   // stays).
   size_t maxTableNesting = 4;
   StyleBounds style;
+  // Written as the last paragraph of a page cut at the bounds above (none
+  // when empty); it costs one element and its text's pieces, kept back
+  // from the page for it.
+  std::string cutNote;
+  // Whether the page is still wanted, asked now and then: once it says no,
+  // the bounding stops where it is (what was made is not to be shown).
+  std::function<bool()> abandoned;
 };
 
 // A column span of at most this many columns, a row span of at most this
@@ -39,7 +47,7 @@ struct BoundedHtml {
   std::string html;
   size_t elements = 0;    // as HtmlBounds::maxElements counts them
   size_t textPieces = 0;  // as HtmlBounds::maxTextPieces counts them
-  bool cut = false;       // the page ends early
+  bool cut = false;       // the page ends early (at the elements or the pieces of text)
   StyleBudget style;      // what is left for the style sheets the page links
 };
 
@@ -53,7 +61,9 @@ struct BoundedHtml {
 // block (a browser reopens it there). Tags nested deeper than maxDepth are
 // left out and their text kept; a table's spans are brought within
 // kMaxColumnSpan and kMaxRowSpan, and a column span cut back further where
-// the grid would pass the elements left. Inside a table only its rows,
+// the grid would pass the elements left. The page ends where an element
+// would pass maxElements or its text maxTextPieces: what comes before is
+// shown, then bounds.cutNote. Inside a table only its rows,
 // cells and groups are kept (other tags there would be moved out in front
 // of it). Comments, scripts' text, <template> content and SVG go, MathML
 // keeps its text; a <select> keeps its options. Style sheets and style

@@ -232,8 +232,10 @@ class HtmlDocument::Container : public HtmlHost {
 
   void delete_font(litehtml::uint_ptr) override {}  // fonts live as long as the page
 
+  bool abandoned() const { return abandoned_ && abandoned_(); }
+
   int text_width(const char* text, litehtml::uint_ptr font) override {
-    if (!text || !*text || !font) return 0;
+    if (!text || !*text || !font || abandoned()) return 0;
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
     auto key = std::make_pair(entry, std::string(text));
     if (auto it = widths_.find(key); it != widths_.end()) return it->second;
@@ -311,11 +313,12 @@ class HtmlDocument::Container : public HtmlHost {
   }
 
   void load_image(const char* src, const char* baseurl, bool) override {
-    resources_->image(absolute(src, baseurl));
+    if (!abandoned()) resources_->image(absolute(src, baseurl));
   }
 
   void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
     sz.width = sz.height = 0;
+    if (abandoned()) return;
     if (auto picture = resources_->image(absolute(src, baseurl))) {
       sz.width = static_cast<int>(std::lround(picture->size().width));
       sz.height = static_cast<int>(std::lround(picture->size().height));
@@ -456,24 +459,28 @@ class HtmlDocument::Container : public HtmlHost {
     culture = "zh-CN";
   }
 
-  bool buildAbandoned() const override { return abandoned_ && abandoned_(); }
+  bool buildAbandoned() const override { return abandoned(); }
 };
 
 struct HtmlDocument::Parsed {
   std::unique_ptr<HtmlPage> page;
   Size size;
   size_t cost = 0;
+  size_t rules = 0;
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
   HtmlBounds bounds;
   bounds.maxElements = static_cast<size_t>(Settings::shared().number(
       setting::kMaxPageElements, static_cast<double>(bounds.maxElements)));
+  bounds.cutNote = kCutPageNote;
   return bounds;
 }
 
-BoundedHtml HtmlDocument::bound(std::string_view html) {
-  return boundHtml(html, pageBounds());
+BoundedHtml HtmlDocument::bound(std::string_view html, std::function<bool()> abandoned) {
+  HtmlBounds bounds = pageBounds();
+  bounds.abandoned = std::move(abandoned);
+  return boundHtml(html, bounds);
 }
 
 HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources,
@@ -492,8 +499,9 @@ HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources&
   // litehtml comes with the HTML plug-in, loaded when the first page is read;
   // without it a page stays empty.
   auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
-  if (!engine) return;
+  if (!engine || container_->abandoned()) return;
   parsed_->page = engine->read(page.html, *container_, defaultStyleSheet());
+  parsed_->rules = StyleBounds{}.maxSelectors - container_->style_.selectorsLeft();
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -503,7 +511,7 @@ HtmlDocument::~HtmlDocument() {
 
 Size HtmlDocument::layout(Size viewport) {
   container_->viewport_ = viewport;
-  if (!parsed_->page) return {};
+  if (!parsed_->page || container_->abandoned()) return {};
   int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
   int height = 0;
   parsed_->page->layout(width, width, height);
@@ -517,6 +525,10 @@ Size HtmlDocument::size() const {
 
 size_t HtmlDocument::cost() const {
   return parsed_->cost;
+}
+
+size_t HtmlDocument::styleRules() const {
+  return parsed_->rules;
 }
 
 size_t HtmlDocument::elementCount() const {

@@ -40,10 +40,12 @@ class HtmlDocument {
   };
 
   // The bounds a page is read within: HtmlBounds with the setting
-  // maxPageElements.
+  // maxPageElements, a cut page ending with kCutPageNote.
   static HtmlBounds pageBounds();
-  // The page brought within pageBounds() (what the constructor reads).
-  static BoundedHtml bound(std::string_view html);
+  // The page brought within pageBounds() (what the constructor reads);
+  // `abandoned` as HtmlBounds::abandoned.
+  static BoundedHtml bound(std::string_view html, std::function<bool()> abandoned = {});
+  static constexpr const char* kCutPageNote = "页面过长，仅显示前一部分";
 
   // baseUrl resolves the page's relative addresses (a <base> element in the
   // page overrides it). The page is read for a viewport of that size (what
@@ -53,8 +55,9 @@ class HtmlDocument {
   // A page already brought within its bounds; the style sheets it links are
   // brought within what its own left of them. `abandoned` tells whether the
   // page is still wanted while it is read: once it says no, the page's style
-  // rules stop matching, so that reading it ends soon (the page is then
-  // not to be shown).
+  // rules stop matching, its text is no longer measured nor its pictures
+  // asked, so that reading and laying it out end soon (the page is then not
+  // to be shown).
   HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
                Size viewport = {320, 480}, std::function<bool()> abandoned = {});
   ~HtmlDocument();
@@ -68,6 +71,8 @@ class HtmlDocument {
   // What reading and laying the page out takes: its elements and pieces of
   // text as the bounds count them (BoundedHtml).
   size_t cost() const;
+  // The style rules (selectors) the page was read with, its sheets' too.
+  size_t styleRules() const;
   // The elements the page was built into, each piece of its text one.
   size_t elementCount() const;
   void draw(GraphicsContext& context, const Rect& clip);

@@ -124,6 +124,10 @@ class HostContainer : public litehtml::document_container {
       const char* tag, const litehtml::string_map& attributes,
       const std::shared_ptr<litehtml::document>& doc) override {
     if (auto made = host_.create_element(tag, attributes, doc)) return made;
+    // A page no longer wanted is made of bare elements from here on: they
+    // take no children, style or layout, so the rest of its reading is a
+    // walk through what was parsed.
+    if (host_.buildAbandoned()) return std::make_shared<litehtml::element>(doc);
     return work.makeElement(tag, doc);
   }
   void get_media_features(litehtml::media_features& media) const override {

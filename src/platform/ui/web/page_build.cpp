@@ -1,7 +1,9 @@
 #include "platform/ui/web/page_build.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/background.h"
 
@@ -66,28 +68,116 @@ void stopBuildsAtProcessEnd() {
   std::call_once(registered, [] { atProcessEnd([] { processEnding() = true; }); });
 }
 
+// Pages read or laid out at once in the process: each holds a document
+// being made (megabytes for a large page) and a processor.
+constexpr int kMaxBuildsAtOnce = 2;
+
+// One page to read or lay out, waiting for its turn.
+struct BuildJob {
+  std::function<void()> run;  // the work, and its answer posted to the main loop
+  BuildAbandon abandon;
+  std::shared_ptr<InFlight> flight;  // until its answer has been handled, or it is dropped
+};
+
+// The pages waiting to be read or laid out, and the threads at it (at most
+// kMaxBuildsAtOnce). The newest waiting page goes first; one no longer
+// wanted is dropped before it starts.
+struct BuildQueue {
+  std::mutex mutex;
+  std::deque<BuildJob> waiting;
+  int running = 0;
+};
+
+BuildQueue& buildQueue() {
+  static auto* queue = new BuildQueue;  // lives as long as the process
+  return *queue;
+}
+
+// Under the queue's lock: the jobs no longer wanted leave the queue (to be
+// let go outside the lock).
+void takeAbandonedLocked(BuildQueue& queue, std::vector<BuildJob>& dropped) {
+  for (auto it = queue.waiting.begin(); it != queue.waiting.end();) {
+    if (buildAbandoned(it->abandon)) {
+      dropped.push_back(std::move(*it));
+      it = queue.waiting.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// A build thread: reads the newest waiting page, then the next, until none
+// waits.
+void runBuilds() {
+  auto& queue = buildQueue();
+  for (;;) {
+    passBuildGate();
+    BuildJob job;
+    std::vector<BuildJob> dropped;
+    {
+      std::lock_guard lock(queue.mutex);
+      takeAbandonedLocked(queue, dropped);
+      if (queue.waiting.empty()) {
+        --queue.running;
+        return;
+      }
+      job = std::move(queue.waiting.back());
+      queue.waiting.pop_back();
+    }
+    dropped.clear();
+    job.run();
+    job = {};  // what it held goes before the next
+  }
+}
+
+void enqueueBuild(BuildJob job) {
+  auto& queue = buildQueue();
+  std::vector<BuildJob> dropped;
+  bool startThread = false;
+  {
+    std::lock_guard lock(queue.mutex);
+    takeAbandonedLocked(queue, dropped);
+    queue.waiting.push_back(std::move(job));
+    if (queue.running < kMaxBuildsAtOnce) {
+      ++queue.running;
+      startThread = true;
+    }
+  }
+  dropped.clear();  // what they held goes here, outside the lock
+  if (startThread) runInBackground(runBuilds);
+}
+
 // Makes the page (`read`: reads it, or takes one read before) and lays it
-// out, on a background thread; an abandoned page is not laid out.
+// out, on a build thread; an abandoned page is not laid out.
 void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResources&)> read,
                          Size viewport, ArrivedResources arrived,
                          std::function<void(BuiltPage)> done, BuildAbandon abandon) {
   stopBuildsAtProcessEnd();
-  runInBackground<BuiltPage>(
-      [read = std::move(read), viewport, arrived = std::move(arrived),
-       abandon = std::move(abandon)]() mutable {
-        passBuildGate();
-        auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
-        BuiltPage page;
-        page.readWith = resources;
-        page.document = read(*resources);
-        if (!buildAbandoned(abandon)) page.size = page.document->layout(viewport);
-        page.styleSheetsAsked = std::move(resources->styleSheetsAsked);
-        page.imagesAsked = std::move(resources->imagesAsked);
-        return page;
-      },
-      std::move(done));
+  auto flight = std::make_shared<InFlight>();
+  BuildJob job;
+  job.abandon = abandon;
+  job.flight = flight;
+  job.run = [read = std::move(read), viewport, arrived = std::move(arrived), done = std::move(done),
+             abandon = std::move(abandon), flight]() mutable {
+    auto page = std::make_shared<BuiltPage>();
+    {
+      auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
+      page->readWith = resources;
+      page->document = read(*resources);
+      if (!buildAbandoned(abandon)) page->size = page->document->layout(viewport);
+      page->styleSheetsAsked = std::move(resources->styleSheetsAsked);
+      page->imagesAsked = std::move(resources->imagesAsked);
+    }
+    // What was read for no one goes here, on the build thread.
+    if (buildAbandoned(abandon)) page.reset();
+    read = nullptr;
+    RunLoop::main().post([done = std::move(done), page, flight] {
+      if (page) done(std::move(*page));
+      flight->release();
+    });
+  };
+  enqueueBuild(std::move(job));
 }
-
 }  // namespace
 
 bool buildAbandoned(const BuildAbandon& abandon) {

@@ -34,9 +34,11 @@ struct ArrivedResources {
 using BoundPage = std::function<BoundedHtml()>;
 
 // Set by the owner of a page being read when it no longer wants it: the
-// reading stops matching the page's style rules and skips its layout, so
-// that the thread is soon free (`done` still gets what was made, to drop).
-// Every page being read stops so when the process ends.
+// bounding, the reading (its style rules, text and pictures) and the
+// layout stop where they are, so that the thread is soon free; what was
+// made goes on that thread and `done` is not called. A page still waiting
+// for its turn is dropped. Every page being read stops so when the process
+// ends.
 using BuildAbandon = std::shared_ptr<std::atomic<bool>>;
 
 // Whether the page read with `abandon` is no longer wanted (or the process
@@ -46,20 +48,23 @@ bool buildAbandoned(const BuildAbandon& abandon);
 // Reads a page into a document on a background thread and lays it out for
 // a viewport of that size, answering its style sheets and pictures from
 // `arrived`. `done` gets the page on the main run loop; the document then
-// asks its owner's resources (HtmlDocument::setResources).
+// asks its owner's resources (HtmlDocument::setResources). At most two
+// pages are read or laid out at once in the process; of those waiting, the
+// newest goes first.
 void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
                            ArrivedResources arrived, std::function<void(BuiltPage)> done,
                            BuildAbandon abandon = {});
 
-// Lays a page out again on a background thread, as above. The page is the
-// background thread's until `done` gets it back.
+// Lays a page out again on a background thread, as above (in the same
+// turns). The page is the background thread's until `done` gets it back.
 void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
                             ArrivedResources arrived, std::function<void(BuiltPage)> done);
 
 // Holds the pages read and laid out in the background before they are, so
 // that a test can look at a web view meanwhile without racing the reading
-// thread. Closed while it lives or until open(); one at a time, made and
-// opened on the main thread.
+// thread: each of the (at most two) build threads waits at it before it
+// takes the next page. Closed while it lives or until open(); one at a
+// time, made and opened on the main thread.
 class PageBuildGate {
  public:
   PageBuildGate();
@@ -68,7 +73,7 @@ class PageBuildGate {
   PageBuildGate& operator=(const PageBuildGate&) = delete;
 
   void open();
-  // How many pages wait at the gate.
+  // How many build threads wait at the gate.
   int waiting() const;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/web/web_view.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -91,15 +93,13 @@ bool isNetworkScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-// Pages this large or larger are brought within their bounds and read off
-// the main thread.
-constexpr size_t kBackgroundReadBytes = 64 * 1024;
-// Smaller pages are read off the main thread too when they make more
-// elements and pieces of text than this (the builder takes time with each,
-// and measures each piece of text); fewer take a few milliseconds.
-constexpr size_t kBackgroundReadCost = 2000;
-// And when their style rules times their elements and pieces of text pass
-// this: each rule may walk up from each element through its ancestors.
+// A page read off the main thread is laid out there again too (a picture
+// come, a new width) when it makes this many elements and pieces of text or
+// more; a smaller one takes a few milliseconds, on the main thread, and
+// keeps showing meanwhile.
+constexpr size_t kBackgroundLayoutCost = 2000;
+// And when its style rules times its elements and pieces of text pass
+// this: a layout applies the rules again.
 constexpr size_t kMaxRuleChecksAtOnce = 20000;
 
 // What a view keeps of its pages' pictures (decoded) and style sheets at
@@ -215,7 +215,12 @@ class WebView::PageView : public View {
  public:
   explicit PageView(WebView* owner) : owner_(owner) { setUserInteractionEnabled(true); }
   void draw(GraphicsContext& context, const Rect&) override {
-    if (owner_ && owner_->page_) owner_->page_->draw(context, bounds());
+    if (!owner_ || !owner_->page_) return;
+    // Only what shows is drawn: a long page is drawn a screen at a time.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(context.cairo(), &x1, &y1, &x2, &y2);
+    const Rect shown = bounds().intersection(Rect(x1, y1, x2 - x1, y2 - y1));
+    if (!shown.isEmpty()) owner_->page_->draw(context, shown);
   }
   WebView* owner_;  // the web view owns this view; cleared when it goes
 };
@@ -244,24 +249,16 @@ class WebView::LinkView : public View {
 };
 
 // The page's style sheets and pictures: what has arrived, and a fetch for
-// what has not. While a page is read on the main thread its style sheets
-// are held back (noted, and fetched when they have not arrived): a page
-// with sheets is read with them off the main thread.
+// what has not.
 class WebView::Resources : public HtmlResources {
  public:
   explicit Resources(WebView* owner) : owner_(owner) {}
   std::optional<std::string> styleSheet(const std::string& url) override {
     auto it = owner_->styleSheets_.find(url);
-    if (holdSheetsBack) {
-      sheetsHeldBack += it != owner_->styleSheets_.end();
-    } else if (it != owner_->styleSheets_.end()) {
-      return it->second;
-    }
+    if (it != owner_->styleSheets_.end()) return it->second;
     owner_->fetch(url, Kind::StyleSheet, 30);
     return std::nullopt;
   }
-  bool holdSheetsBack = false;
-  int sheetsHeldBack = 0;  // sheets asked that had arrived
   ImagePtr image(const std::string& url) override {
     auto it = owner_->images_.find(url);
     if (it != owner_->images_.end()) return it->second;
@@ -527,10 +524,7 @@ void WebView::show(std::shared_ptr<const std::string> html, std::string baseUrl)
   pageHtml_ = std::move(html);
   pageBase_ = std::move(baseUrl);
   abandonRead();
-  readPage(true);
-  if (building_) return;
-  relayout();
-  finishIfDone();
+  readPage();
 }
 
 void WebView::abandonRead() {
@@ -546,42 +540,26 @@ void WebView::readPageAgain() {
     readAgain_ = true;
     return;
   }
-  readPage(false);
+  readPage();
 }
 
 // Matching a page's style costs its elements times its rules (times their
-// steps, or its depth): a page read at once has few of both.
-bool WebView::readsAtOnce(const BoundedHtml& page) {
-  const size_t rules = HtmlDocument::pageBounds().style.maxSelectors - page.style.selectorsLeft();
-  const size_t cost = page.elements + page.textPieces;
-  return cost < kBackgroundReadCost && rules * cost <= kMaxRuleChecksAtOnce;
+// steps, or its depth): a page laid out on the main thread has few of both.
+bool WebView::laysOutAtOnce(const HtmlDocument& page) {
+  const size_t cost = page.cost();
+  return cost < kBackgroundLayoutCost && page.styleRules() * cost <= kMaxRuleChecksAtOnce;
 }
 
-void WebView::readPage(bool atOnceAllowed) {
+void WebView::readPage() {
   const uint64_t reading = ++pageReading_;
   const Size viewport = bounds().size;
-  BoundPage page;
-  if (pageHtml_->size() < kBackgroundReadBytes) {
-    BoundedHtml bounded = HtmlDocument::bound(*pageHtml_);
-    if (atOnceAllowed && readsAtOnce(bounded)) {
-      building_ = false;
-      resources_->holdSheetsBack = true;
-      resources_->sheetsHeldBack = 0;
-      auto read =
-          std::make_unique<HtmlDocument>(std::move(bounded), pageBase_, *resources_, viewport);
-      resources_->holdSheetsBack = false;
-      showPage(std::move(read), false);
-      // Its style sheets that have arrived are read with it off the main
-      // thread; those that have not come have it read so when they come.
-      if (resources_->sheetsHeldBack > 0) readPage(false);
-      return;
-    }
-    page = [bounded = std::move(bounded)] { return bounded; };
-  } else {
-    page = [html = pageHtml_] { return HtmlDocument::bound(*html); };
-  }
   building_ = true;
   readAbandon_ = std::make_shared<std::atomic<bool>>(false);
+  // Brought within its bounds where it is read: that too takes time with a
+  // large page.
+  BoundPage page = [html = pageHtml_, abandon = readAbandon_] {
+    return HtmlDocument::bound(*html, [abandon] { return buildAbandoned(abandon); });
+  };
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   buildPageInBackground(
       std::move(page), pageBase_, viewport, {styleSheets_, images_},
@@ -594,17 +572,17 @@ void WebView::readPage(bool atOnceAllowed) {
       readAbandon_);
 }
 
-void WebView::showPage(std::unique_ptr<HtmlDocument> page, bool heavy) {
+void WebView::showPage(std::unique_ptr<HtmlDocument> page) {
   page_ = std::move(page);
   ++pageShown_;
-  // A page that took long to read takes long to lay out too.
-  heavy_ = heavy;
+  // A page that takes long to read takes long to lay out too.
+  heavy_ = !laysOutAtOnce(*page_);
 }
 
 void WebView::pageRead(BuiltPage built, Size viewport) {
   building_ = false;
   readAbandon_.reset();
-  showPage(std::move(built.document), true);
+  showPage(std::move(built.document));
   page_->setResources(*resources_);
   const LaidOut laidOut{built.size, viewport};
   // What the page asked for while it was read is fetched now; a style sheet
@@ -617,7 +595,7 @@ void WebView::pageRead(BuiltPage built, Size viewport) {
   for (const auto& url : built.imagesAsked) missedPicture |= resources_->image(url) != nullptr;
   // Style sheets that came while it was read have it read again, once.
   if (std::exchange(readAgain_, false)) missedStyleSheet = true;
-  if (missedStyleSheet) readPage(false);
+  if (missedStyleSheet) readPage();
   if (page_ && !missedStyleSheet && !missedPicture && !layingOut_ &&
       bounds().size == laidOut.viewport)
     placePage(laidOut);

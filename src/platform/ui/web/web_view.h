@@ -83,19 +83,19 @@ class WebViewDelegate {
 // pictures and sheets past what a view keeps (64 MB of pictures' pixels,
 // 4 MB of sheets; what earlier pages kept goes when a load begins once it
 // is past half of that). A page is read
-// within its bounds (HtmlDocument::pageBounds). A page that takes long to
-// read (a large one, one whose bounds count many elements and pieces of
-// text, one with more than a few style rules, or one whose style sheets
-// have come) is read and laid out on a background thread while the view
-// goes on loading (the page before it, if any, still shown), and laid out
-// there again when a picture comes or the width changes (the page shows
-// nothing meanwhile); a page the view no longer wants when its reading ends
-// (the view gone, another load begun) is dropped, and its reading told to
-// stop. Style sheets are brought within their bounds and pictures decoded
-// off the main thread too; sheets that come while the page is read have it
-// read once more when that reading is back. PNG
-// pictures and plain text show as they are; other documents show through a
-// page renderer installed for their type (PDF, by the device library).
+// within its bounds (HtmlDocument::pageBounds); past them it shows its
+// beginning and a last line saying the rest was left out. Every page is
+// read and laid out on a background thread, whatever its size, while the
+// view goes on loading (the page before it, if any, still shown); a page
+// that takes long to lay out (many elements and pieces of text, or more
+// than a few style rules) is laid out there again when a picture comes or
+// the width changes (the page shows nothing meanwhile), a light one on the
+// main thread. A page the view no longer wants (the view gone, another load
+// begun) is dropped, and its reading told to stop; at most two pages are
+// read at once in the process, the newest first. Style sheets are brought within their bounds and
+// pictures decoded off the main thread too; sheets that come while the page is read have it read
+// once more when that reading is back. PNG pictures and plain text show as they are; other
+// documents show through a page renderer installed for their type (PDF, by the device library).
 class WebView : public View {
  public:
   static constexpr double kMaximumZoom = 4;
@@ -180,11 +180,12 @@ class WebView : public View {
   void pictureArrived(const std::string& url, std::shared_ptr<const std::string> body);
   void show(std::string html, std::string baseUrl);
   void show(std::shared_ptr<const std::string> html, std::string baseUrl);
-  // Reads pageHtml_ into page_: at once when it is small and its style
-  // light (and atOnceAllowed), else in the background (building_ until
+  // Reads pageHtml_ into page_ in the background (building_ until
   // pageRead).
-  void readPage(bool atOnceAllowed);
-  static bool readsAtOnce(const BoundedHtml& page);
+  void readPage();
+  // Whether the page is light enough to be laid out again on the main
+  // thread (a few elements, little style).
+  static bool laysOutAtOnce(const HtmlDocument& page);
   // Reads the page again (style sheets have come): in the background, once
   // the reading under way (if any) is back.
   void readPageAgain();
@@ -192,7 +193,7 @@ class WebView : public View {
   void abandonRead();
   // Shows a page read: the view's page from now on. A heavy page is laid
   // out off the main thread.
-  void showPage(std::unique_ptr<HtmlDocument> page, bool heavy);
+  void showPage(std::unique_ptr<HtmlDocument> page);
   // A page read off the main thread, laid out there for that viewport.
   void pageRead(BuiltPage built, Size viewport);
   // Lays the page out for the view's size: at once, or off the main
