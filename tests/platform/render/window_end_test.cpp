@@ -189,9 +189,9 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
   // extra "NAME=value" settings in place of the environment's own.
   static pid_t startProbe(const std::string& mode, const std::vector<std::string>& extra,
                           const std::filesystem::path& output) {
-    std::vector<std::string> replaced = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
-                                         "ASAN_OPTIONS"};
-    for (const auto& e : extra) replaced.push_back(e.substr(0, e.find('=')));
+    std::vector<std::string_view> replaced = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
+                                              "ASAN_OPTIONS"};
+    for (const auto& e : extra) replaced.push_back(std::string_view(e).substr(0, e.find('=')));
     auto env = testsupport::environmentWithout(replaced);
     env.push_back("DISPLAY=" + display_);
     env.push_back(std::string(kProbeVariable) + "=" + mode);
