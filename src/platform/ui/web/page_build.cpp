@@ -63,9 +63,31 @@ std::atomic<bool>& processEnding() {
   return *ending;
 }
 
+// Whether the end of this run of the application is registered: it is
+// registered again by the first page of a later run in the same process (a
+// test's), whose pages are wanted again.
+struct EndRegistration {
+  std::mutex mutex;
+  bool registered = false;
+};
+
+EndRegistration& endRegistration() {
+  static auto* registration = new EndRegistration;  // lives as long as the process
+  return *registration;
+}
+
 void stopBuildsAtProcessEnd() {
-  static std::once_flag registered;
-  std::call_once(registered, [] { atProcessEnd([] { processEnding() = true; }); });
+  auto& registration = endRegistration();
+  std::lock_guard lock(registration.mutex);
+  if (registration.registered) return;
+  registration.registered = true;
+  processEnding() = false;
+  atProcessEnd([] {
+    auto& ended = endRegistration();
+    std::lock_guard lock(ended.mutex);
+    ended.registered = false;
+    processEnding() = true;
+  });
 }
 
 // Pages read or laid out at once in the process: each holds a document
