@@ -16,6 +16,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
@@ -42,6 +43,15 @@ std::string readAll(const fs::path& path) {
 void writeAll(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The partial file a transfer cut mid-way leaves: the first bytes of the
+// whole and, beside them, the whole's length as the first answer gave it.
+void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
+  const auto partial = *attachmentPartialFilePath(record);
+  writeAll(partial, whole.substr(0, kept));
+  platform::ResumeRecord{static_cast<int64_t>(whole.size()), ""}.write(
+      platform::resumeRecordPath(partial));
 }
 
 // One signed-in session (agent01) for the whole learning library.
@@ -487,18 +497,14 @@ TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
 }
 
 TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
-  // Left downloading by an earlier run, half of it on disk.
-  Resouce record;
-  record.resouceID = "3004";
-  record.resouceName = "lesson.mp3";
-  record.resouceType = "01";
-  record.resouceStatus = "0";
-  record.resouceDown = "0";
-  record.isFirst = "0";
-  ASSERT_TRUE(Resouce::addResouce(record));
-  const auto partial = *attachmentPartialFilePath(record);
-  std::filesystem::create_directories(partial.parent_path());
-  std::ofstream(partial, std::ios::binary) << std::string(1000, 'x');
+  // Left downloading by an earlier run, a part of it on disk.
+  auto record = download("3004", "lesson.mp3");
+  ASSERT_TRUE(record);
+  const std::string whole = readAll(*attachmentFilePath(*record));
+  ASSERT_GT(whole.size(), 1000u);
+  leaveDownloading(*record);
+  keepPartial(*record, whole, 1000);
+  sim().clearRequests();
 
   auto manager = openScreen<DownloadViewController>("DownloadViewController");
   ASSERT_TRUE(manager);
@@ -519,6 +525,7 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   const auto calls = attachmentCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value("range", ""), "bytes=1000-");
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == whole);
 }
 
 // A run ended by a kill mid-way leaves the record downloading and part of
@@ -533,7 +540,7 @@ TEST_F(LearningLibrary, ADownloadCutByAKillGoesOnAtTheNextStart) {
   ASSERT_GT(whole.size(), 1000u);
   leaveDownloading(*record);
   const size_t half = whole.size() / 2;
-  writeAll(*attachmentPartialFilePath(*record), whole.substr(0, half));
+  keepPartial(*record, whole, half);
   sim().clearRequests();
 
   auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
