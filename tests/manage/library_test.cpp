@@ -371,12 +371,16 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   EXPECT_TRUE(std::filesystem::exists(*attachmentFilePath(*stored("3001"))));
   EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
 
-  // The same link again adds nothing and still shows the manager.
+  // The same link again adds nothing and still shows the manager, at the
+  // list where the file is.
   stack()->popViewControllerAnimated(false);
   ASSERT_TRUE(tapLink(*detail, "《康乐人生》投保指南 guide.pdf"));
   driver.settle();
   EXPECT_EQ(topOfStack(), manager);
   EXPECT_EQ(attachmentCalls().size(), 1u);
+  EXPECT_FALSE(manager->rightTableV()->isHidden()) << "not the downloaded list";
+  EXPECT_TRUE(manager->leftTableV()->isHidden());
+  EXPECT_TRUE(driver.findByText("guide.pdf"));
   stack()->popViewControllerAnimated(false);
   for (const char* link : {"产品讲解录音 tone.wav", "季度经营报告 report.final.pdf"}) {
     ASSERT_TRUE(tapLink(*detail, link));
@@ -729,6 +733,80 @@ TEST_F(LearningLibrary, ADownloadedFileGoneFromTheDiskIsOfferedAgain) {
   EXPECT_EQ(readAll(file), whole);
   EXPECT_EQ(attachmentCalls().size(), 1u);
   manager->leaveStack();
+}
+
+// A download belongs to the agent who asked for it: still under way at his
+// sign-out it stops, the next agent sees nothing of it in either manager,
+// and it goes on at his own next sign-in.
+TEST_F(LearningLibrary, ADownloadUnderWayAtSignOutIsHisAloneAndGoesOnAtHisNextSignIn) {
+  registerManageScreens();  // the start-up registration, which the test's fresh world dropped
+  // Held by a stalled answer until the sign-out.
+  sim().setFault(
+      {{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 20}, {"times", 1}});
+  auto first = KnowledgeDownloadViewController::sharedInstance();
+  auto second = DownloadViewController::sharedInstance();
+  Resouce asked;
+  asked.resouceID = "1001";
+  asked.resouceName = "产品说明书.pdf";
+  asked.resouceType = "01";
+  first->getResouce(asked);
+  ASSERT_TRUE(waitFor([&] { return attachmentCalls().size() == 1; }));
+  ASSERT_TRUE(first->isRunning("1001"));
+  const auto transfer = first->driverOf("1001")->downloadRequest();
+  const std::string agent01 = session().userId().value_or("");
+
+  session().setAlreadyLanded(false);  // agent01 signs out
+  driver.settle();
+  EXPECT_TRUE(transfer->isCancelled());
+  EXPECT_FALSE(first->isRunning("1001"));
+
+  session().setUserId("4300000000123");  // agent02 signs in
+  session().setAlreadyLanded(true);
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  driver.settle();
+  EXPECT_TRUE(Resouce::findAllResouce()->empty());
+  for (const auto& manager : {std::static_pointer_cast<DownloadListsScreen>(first),
+                              std::static_pointer_cast<DownloadListsScreen>(second)}) {
+    EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(manager->rightTableV()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(manager->requestArr().empty());
+  }
+  EXPECT_EQ(attachmentCalls().size(), 1u) << "nothing of agent01's asked for agent02";
+
+  session().setAlreadyLanded(false);  // agent01 again
+  session().setUserId(agent01);
+  session().setAlreadyLanded(true);
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  ASSERT_TRUE(downloaded("1001"));
+  driver.settle();
+  EXPECT_EQ(first->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(second->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(second->leftTableV()->numberOfRowsInSection(0), 0);
+  const auto file = attachmentFilePath(*stored("1001"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(std::to_string(fs::file_size(*file)) + ".000000", stored("1001")->resouceNumber);
+}
+
+// Both managers read the one store: once the first has resumed and finished
+// what was left downloading, the second lists it as downloaded, not as a
+// download at 100%.
+TEST_F(LearningLibrary, BothManagersShowWhatTheOtherFinished) {
+  auto record = download("1001", "产品说明书.pdf");
+  ASSERT_TRUE(record);
+  const std::string whole = readAll(*attachmentFilePath(*record));
+  leaveDownloading(*record);
+  keepPartial(*record, whole, whole.size() / 3);
+  auto second = std::make_shared<DownloadViewController>();
+  second->view();
+  driver.settle();
+  ASSERT_EQ(second->leftTableV()->numberOfRowsInSection(0), 1);
+
+  KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
+  ASSERT_TRUE(downloaded("1001"));
+  driver.settle();
+  EXPECT_EQ(second->leftTableV()->numberOfRowsInSection(0), 0);
+  EXPECT_EQ(second->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == whole);
 }
 
 }  // namespace

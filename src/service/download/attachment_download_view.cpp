@@ -61,6 +61,8 @@ bool AttachmentDownloadView::restart(std::shared_ptr<Resouce> resouce, Attachmen
   ressouces_ = std::move(resouce);
   downloadIndex_ = indexPath;
   if (!ressouces_) return false;
+  // A record made here and not read back yet is the signed-in agent's.
+  if (ressouces_->resouceAgent.empty()) ressouces_->resouceAgent = Resouce::owner();
   const auto partial = attachmentPartialFilePath(*ressouces_);
   const auto arrival = attachmentArrivalFilePath(*ressouces_);
   if (!partial || !arrival || !attachmentFilePath(*ressouces_)) {
@@ -143,7 +145,10 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
   }
   const auto finished = attachmentFilePath(*ressouces_);
   std::error_code ec;
-  if (finished && arrival) std::filesystem::rename(*arrival, *finished, ec);
+  if (finished && arrival) {
+    std::filesystem::create_directories(finished->parent_path(), ec);
+    std::filesystem::rename(*arrival, *finished, ec);
+  }
   if (!finished || !arrival || ec) {
     removeFile(arrival);
     platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);

@@ -21,6 +21,7 @@
 #include "service/data/resouce.h"
 #include "service/download/attachment_download_view.h"
 #include "service/download/attachment_files.h"
+#include "service/download/download_owners.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "support/log_sink_guard.h"
@@ -85,6 +86,8 @@ class AttachmentDownloadTest : public ::testing::Test {
     platform::Settings::shared().set(platform::setting::kServerBaseUrl, server_.url(""));
     SharedInstance::resetForTesting();
     SharedInstance::sharedInstance().setUserId("1001");
+    SharedInstance::sharedInstance().setAlreadyLanded(true);
+    installDownloadOwner();
     NetWorkQueue::sharedInstance().addObserver(manager_);
   }
 
