@@ -6,6 +6,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "service/download/attachment_download_texts.h"
 #include "service/download/attachment_files.h"
@@ -21,10 +22,68 @@ Resouce::List DownloadListsScreen::downloadedRecords() {
   return Resouce::findAllResouceByResouceDown("1").value_or(Resouce::List());
 }
 
+namespace {
+
+std::vector<std::weak_ptr<DownloadListsScreen>>& liveManagers() {
+  static std::vector<std::weak_ptr<DownloadListsScreen>> managers;
+  return managers;
+}
+
+}  // namespace
+
+DownloadListsScreen::~DownloadListsScreen() {
+  Resouce::setChangeListener(this, nullptr);
+}
+
 void DownloadListsScreen::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("下载管理");
+  agent_ = Resouce::owner();
   NetWorkQueue::sharedInstance().addObserver(sharedAs<DownloadListsScreen>());
+  std::erase_if(liveManagers(), [](const auto& weak) { return weak.expired(); });
+  liveManagers().push_back(sharedAs<DownloadListsScreen>());
+  // Whatever changes the records (this manager, the other, a download's
+  // driver) shows in both lists at the next turn of the run loop.
+  std::weak_ptr<DownloadListsScreen> weak = sharedAs<DownloadListsScreen>();
+  Resouce::setChangeListener(this, [weak] {
+    auto self = weak.lock();
+    if (!self || self->reloadPosted_) return;
+    self->reloadPosted_ = true;
+    platform::RunLoop::main().post([weak] {
+      if (auto later = weak.lock()) later->recordsChanged();
+    });
+  });
+}
+
+void DownloadListsScreen::recordsChanged() {
+  reloadPosted_ = false;
+  if (leftTableV_) leftTableV_->reloadData();
+  if (rightTableV_) rightTableV_->reloadData();
+  listsChanged();
+}
+
+void DownloadListsScreen::signInChanged() {
+  std::erase_if(liveManagers(), [](const auto& weak) { return weak.expired(); });
+  for (const auto& weak : liveManagers())
+    if (auto manager = weak.lock()) manager->followOwner();
+}
+
+void DownloadListsScreen::followOwner() {
+  const std::string agent = Resouce::owner();
+  if (agent == agent_) return;
+  agent_ = agent;
+  // The transfers of the agent who left stop; his records wait for him.
+  for (const auto& driver : requestArr_) driver->cancel();
+  requestArr_.clear();
+  driverIds_.clear();
+  recordsChanged();
+}
+
+std::vector<std::shared_ptr<DownloadListsScreen>> DownloadListsScreen::managers() {
+  std::vector<std::shared_ptr<DownloadListsScreen>> live;
+  for (const auto& weak : liveManagers())
+    if (auto manager = weak.lock()) live.push_back(std::move(manager));
+  return live;
 }
 
 void DownloadListsScreen::buildLists() {
@@ -73,6 +132,19 @@ void DownloadListsScreen::leaveStack() {
 }
 
 void DownloadListsScreen::getResouce(const Resouce& given) {
+  addResouce(given);
+  showListOf(given.resouceID);
+}
+
+void DownloadListsScreen::showListOf(const std::string& resouceID) {
+  if (!RmObj_) return;
+  const auto done = downloadedRecords();
+  const bool downloaded = std::any_of(done.begin(), done.end(),
+                                      [&](const auto& r) { return r->resouceID == resouceID; });
+  RmObj_->OnclickCustomer(RmObj_->viewWithTag(downloaded ? 2 : 1));
+}
+
+void DownloadListsScreen::addResouce(const Resouce& given) {
   const auto stored = Resouce::findAllResouce().value_or(Resouce::List());
   const auto held = std::find_if(stored.begin(), stored.end(), [&](const auto& r) {
     return r && r->resouceID == given.resouceID;
@@ -97,6 +169,7 @@ void DownloadListsScreen::getResouce(const Resouce& given) {
     driverIds_.erase(stale.get());
   }
   auto record = std::make_shared<Resouce>(given);
+  record->resouceAgent = Resouce::owner();
   record->resouceStatus = "0";
   record->resouceDown = "0";
   record->isFirst = "0";
@@ -151,6 +224,7 @@ bool completeFileOf(const Resouce& record) {
   for (const auto& whole : {attachmentArrivalFilePath(record), attachmentPartialFilePath(record)}) {
     if (sizeOfFile(whole) != expected) continue;
     std::error_code ec;
+    std::filesystem::create_directories(finished->parent_path(), ec);
     std::filesystem::rename(*whole, *finished, ec);
     if (!ec) return true;
   }
@@ -230,7 +304,8 @@ std::pair<std::shared_ptr<Resouce>, int> downloadingRowOf(const std::shared_ptr<
   if (!resouce) return {nullptr, 0};
   const auto downloading = DownloadListsScreen::downloadingRecords();
   const auto found = std::find_if(downloading.begin(), downloading.end(), [&](const auto& r) {
-    return r->resouceID == resouce->resouceID;
+    return r->resouceID == resouce->resouceID &&
+           (resouce->resouceAgent.empty() || r->resouceAgent == resouce->resouceAgent);
   });
   if (found == downloading.end()) return {nullptr, 0};
   return {*found, static_cast<int>(found - downloading.begin())};

@@ -26,6 +26,9 @@ class NavigationController;
 // an observer of the download queue it writes the running downloads' size,
 // percentage and speed into their rows while those are on screen.
 //
+// Both managers read the one store of records and follow its changes: a
+// record any of them (or a driver) changes is shown anew in both.
+//
 // A download whose transfer ended without the file (the network, an error
 // answer, or a run of the application that ended meanwhile) stays listed
 // as stopped, "下载中断,点击重试", until it is started again: by a tap on its
@@ -46,6 +49,9 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr const char* kDownloadFailedText = "下载失败";
   static constexpr const char* kStoppedText = "下载中断,点击重试";
 
+  ~DownloadListsScreen() override;
+
+  // The signed-in agent's records (Resouce reads only the owner's).
   static Resouce::List downloadingRecords();
   static Resouce::List downloadedRecords();
 
@@ -61,9 +67,19 @@ class DownloadListsScreen : public UINavigationExtends,
 
   void viewDidLoad() override;
 
+  // After a sign-in or a sign-out: every manager whose records belonged to
+  // another agent stops that agent's transfers and shows the records of
+  // the agent now signed in (none after a sign-out).
+  static void signInChanged();
+  // The managers built so far.
+  static std::vector<std::shared_ptr<DownloadListsScreen>> managers();
+
   // Adds and starts the download of the record (id, name and type set),
-  // unless a stored record has its id.
+  // unless a stored record has its id; shows the list that holds it
+  // ("已下载" for a file already downloaded, else "正在下载").
   void getResouce(const Resouce& record);
+  // Shows the tab whose list holds the record.
+  void showListOf(const std::string& resouceID);
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
@@ -115,8 +131,12 @@ class DownloadListsScreen : public UINavigationExtends,
   // Fills a row of either list with the record (both managers' rows).
   void fillDownloadingRow(KnowledgeDownloadTableViewCell& cell, const Resouce& record);
   void fillDownloadedRow(KnowledgeDownloadTableViewCell& cell, const Resouce& record);
+  void addResouce(const Resouce& record);
   // Builds the tab strip and both lists (the downloaded list hidden).
   void buildLists();
+  // Both lists read the records again.
+  void recordsChanged();
+  void followOwner();
 
   std::shared_ptr<CustomerView> RmObj_;
   std::shared_ptr<platform::ui::TableView> leftTableV_;
@@ -124,4 +144,6 @@ class DownloadListsScreen : public UINavigationExtends,
   std::vector<std::shared_ptr<AttachmentDownloadView>> requestArr_;
   // The record each driver was made for (an idle driver holds no record yet).
   std::map<const AttachmentDownloadView*, std::string> driverIds_;
+  std::string agent_;  // whose records the drivers were made for
+  bool reloadPosted_ = false;
 };

@@ -45,7 +45,7 @@ void KnowledgeDownloadViewController::viewDidLoad() {
   // rest goes on once an agent is signed in (the address names the agent).
   settleLeftDownloads();
   buildLists();
-  if (!SharedInstance::sharedInstance().userId().value_or("").empty()) resumeLeftDownloads();
+  if (!Resouce::owner().empty()) resumeLeftDownloads();
   listsChanged();
 }
 

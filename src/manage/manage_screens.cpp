@@ -24,8 +24,11 @@
 #include "manage/revision_commission_list_controller.h"
 #include "manage/team_performance_controller.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/image.h"
 #include "service/codec/json_values.h"
+#include "service/download/download_owners.h"
+#include "service/session/shared_instance.h"
 
 namespace {
 
@@ -58,13 +61,23 @@ namespace {
 // Downloads an earlier run left unfinished go on once an agent has signed
 // in: the download manager is built for them (settling and resuming them)
 // only when there are some.
+//
+// Downloads belong to the agent who asked for them: a sign-out stops his
+// transfers, and his next sign-in shows and resumes them.
 void resumeDownloadsOnSignIn() {
+  installDownloadOwner();
   static const int owner = 0;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(&owner, "Login_Success");
   center.addObserver(&owner, "Login_Success", [](const platform::Notification&) {
+    adoptEarlierDownloads();
+    DownloadListsScreen::signInChanged();
     if (!DownloadListsScreen::downloadingRecords().empty())
       KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
+  });
+  // Signed out on whichever thread: the managers follow on the main one.
+  SharedInstance::setSignOutListener("downloads", [] {
+    platform::RunLoop::main().post([] { DownloadListsScreen::signInChanged(); });
   });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/weak_call.h"
 #include "platform/ui/screen.h"
+#include "service/download/download_owners.h"
 #include "service/records/login_records.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/session/shared_instance.h"
@@ -65,6 +66,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application&,
   createTabrObj();
   window_->addSubview(logObj_->view());
   window_->bringSubviewToFront(logObj_->view());
+  // Download records are the signed-in agent's, whoever reads them.
+  installDownloadOwner();
   DownloadViewController::sharedInstance();
   sdk_services::startAnalytics();
 

@@ -1,5 +1,5 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
-// foreground (abandoning unfinished downloads).
+// foreground (unfinished downloads resumed).
 #include "kit/requests.h"
 #include "kit/screen_request.h"
 #include "manage/knowledge_download_view_controller.h"
@@ -8,7 +8,6 @@
 #include "platform/net/network_end.h"
 #include "platform/ui/alert_window.h"
 #include "service/data/resouce.h"
-#include "service/download/net_work_queue.h"
 #include "service/records/login_records.h"
 #include "service/request/service_codes.h"
 #include "service/request/sign_in_session.h"
@@ -62,9 +61,9 @@ void AppDelegate::applicationWillTerminate(platform::ui::Application& app) {
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::ui::Application&) {
-  if (!Resouce::deleteAllResouce()) platform::log("foreground", "download records not deleted");
-  NetWorkQueue::sharedInstance().cancelAllRequests();
-  auto manager = KnowledgeDownloadViewController::sharedInstance();
-  manager->requestArr().clear();
-  manager->leftTableV()->reloadData();
+  // Unfinished downloads are kept with their partial files: those still
+  // under way go on, and those whose transfer ended meanwhile (shown as
+  // stopped) start again where their files end.
+  if (Resouce::owner().empty() || DownloadListsScreen::downloadingRecords().empty()) return;
+  KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
 }

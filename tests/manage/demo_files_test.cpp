@@ -197,6 +197,7 @@ TEST_F(AgentSimDemoFiles, TheProblemNoticeShowsItsPageInThePreview) {
       std::dynamic_pointer_cast<DocumentPreviewController>(previewStack->topViewController());
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->pageCount(), 1);
+  ASSERT_TRUE(waitFor([&] { return !preview->isDrawing(); }));
   EXPECT_EQ(preview->renderedPageCount(), 1);
   expectPageWithText(preview->file(), "补充以下资料");
   EXPECT_TRUE(platform::render::writeScreenSnapshot(testing::TempDir() + "problem_notice.png"));

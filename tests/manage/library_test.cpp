@@ -16,6 +16,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
@@ -42,6 +43,15 @@ std::string readAll(const fs::path& path) {
 void writeAll(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The partial file a transfer cut mid-way leaves: the first bytes of the
+// whole and, beside them, the whole's length as the first answer gave it.
+void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
+  const auto partial = *attachmentPartialFilePath(record);
+  writeAll(partial, whole.substr(0, kept));
+  platform::ResumeRecord{static_cast<int64_t>(whole.size()), ""}.write(
+      platform::resumeRecordPath(partial));
 }
 
 // One signed-in session (agent01) for the whole learning library.
@@ -375,12 +385,16 @@ TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtensio
   EXPECT_TRUE(std::filesystem::exists(*attachmentFilePath(*stored("3001"))));
   EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
 
-  // The same link again adds nothing and still shows the manager.
+  // The same link again adds nothing and still shows the manager, at the
+  // list where the file is.
   stack()->popViewControllerAnimated(false);
   ASSERT_TRUE(tapLink(*detail, "《康乐人生》投保指南 guide.pdf"));
   driver.settle();
   EXPECT_EQ(topOfStack(), manager);
   EXPECT_EQ(attachmentCalls().size(), 1u);
+  EXPECT_FALSE(manager->rightTableV()->isHidden()) << "not the downloaded list";
+  EXPECT_TRUE(manager->leftTableV()->isHidden());
+  EXPECT_TRUE(driver.findByText("guide.pdf"));
   stack()->popViewControllerAnimated(false);
   for (const char* link : {"产品讲解录音 tone.wav", "季度经营报告 report.final.pdf"}) {
     ASSERT_TRUE(tapLink(*detail, link));
@@ -501,18 +515,14 @@ TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
 }
 
 TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
-  // Left downloading by an earlier run, half of it on disk.
-  Resouce record;
-  record.resouceID = "3004";
-  record.resouceName = "lesson.mp3";
-  record.resouceType = "01";
-  record.resouceStatus = "0";
-  record.resouceDown = "0";
-  record.isFirst = "0";
-  ASSERT_TRUE(Resouce::addResouce(record));
-  const auto partial = *attachmentPartialFilePath(record);
-  std::filesystem::create_directories(partial.parent_path());
-  std::ofstream(partial, std::ios::binary) << std::string(1000, 'x');
+  // Left downloading by an earlier run, a part of it on disk.
+  auto record = download("3004", "lesson.mp3");
+  ASSERT_TRUE(record);
+  const std::string whole = readAll(*attachmentFilePath(*record));
+  ASSERT_GT(whole.size(), 1000u);
+  leaveDownloading(*record);
+  keepPartial(*record, whole, 1000);
+  sim().clearRequests();
 
   auto manager = openScreen<DownloadViewController>("DownloadViewController");
   ASSERT_TRUE(manager);
@@ -533,6 +543,7 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   const auto calls = attachmentCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].value("range", ""), "bytes=1000-");
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == whole);
 }
 
 // A run ended by a kill mid-way leaves the record downloading and part of
@@ -547,7 +558,7 @@ TEST_F(LearningLibrary, ADownloadCutByAKillGoesOnAtTheNextStart) {
   ASSERT_GT(whole.size(), 1000u);
   leaveDownloading(*record);
   const size_t half = whole.size() / 2;
-  writeAll(*attachmentPartialFilePath(*record), whole.substr(0, half));
+  keepPartial(*record, whole, half);
   sim().clearRequests();
 
   auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
@@ -736,6 +747,80 @@ TEST_F(LearningLibrary, ADownloadedFileGoneFromTheDiskIsOfferedAgain) {
   EXPECT_EQ(readAll(file), whole);
   EXPECT_EQ(attachmentCalls().size(), 1u);
   manager->leaveStack();
+}
+
+// A download belongs to the agent who asked for it: still under way at his
+// sign-out it stops, the next agent sees nothing of it in either manager,
+// and it goes on at his own next sign-in.
+TEST_F(LearningLibrary, ADownloadUnderWayAtSignOutIsHisAloneAndGoesOnAtHisNextSignIn) {
+  registerManageScreens();  // the start-up registration, which the test's fresh world dropped
+  // Held by a stalled answer until the sign-out.
+  sim().setFault(
+      {{"serviceCode", "getAttachment"}, {"fault", "stall"}, {"seconds", 20}, {"times", 1}});
+  auto first = KnowledgeDownloadViewController::sharedInstance();
+  auto second = DownloadViewController::sharedInstance();
+  Resouce asked;
+  asked.resouceID = "1001";
+  asked.resouceName = "产品说明书.pdf";
+  asked.resouceType = "01";
+  first->getResouce(asked);
+  ASSERT_TRUE(waitFor([&] { return attachmentCalls().size() == 1; }));
+  ASSERT_TRUE(first->isRunning("1001"));
+  const auto transfer = first->driverOf("1001")->downloadRequest();
+  const std::string agent01 = session().userId().value_or("");
+
+  session().setAlreadyLanded(false);  // agent01 signs out
+  driver.settle();
+  EXPECT_TRUE(transfer->isCancelled());
+  EXPECT_FALSE(first->isRunning("1001"));
+
+  session().setUserId("4300000000123");  // agent02 signs in
+  session().setAlreadyLanded(true);
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  driver.settle();
+  EXPECT_TRUE(Resouce::findAllResouce()->empty());
+  for (const auto& manager : {std::static_pointer_cast<DownloadListsScreen>(first),
+                              std::static_pointer_cast<DownloadListsScreen>(second)}) {
+    EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(manager->rightTableV()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(manager->requestArr().empty());
+  }
+  EXPECT_EQ(attachmentCalls().size(), 1u) << "nothing of agent01's asked for agent02";
+
+  session().setAlreadyLanded(false);  // agent01 again
+  session().setUserId(agent01);
+  session().setAlreadyLanded(true);
+  platform::NotificationCenter::defaultCenter().post("Login_Success");
+  ASSERT_TRUE(downloaded("1001"));
+  driver.settle();
+  EXPECT_EQ(first->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(second->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(second->leftTableV()->numberOfRowsInSection(0), 0);
+  const auto file = attachmentFilePath(*stored("1001"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(std::to_string(fs::file_size(*file)) + ".000000", stored("1001")->resouceNumber);
+}
+
+// Both managers read the one store: once the first has resumed and finished
+// what was left downloading, the second lists it as downloaded, not as a
+// download at 100%.
+TEST_F(LearningLibrary, BothManagersShowWhatTheOtherFinished) {
+  auto record = download("1001", "产品说明书.pdf");
+  ASSERT_TRUE(record);
+  const std::string whole = readAll(*attachmentFilePath(*record));
+  leaveDownloading(*record);
+  keepPartial(*record, whole, whole.size() / 3);
+  auto second = std::make_shared<DownloadViewController>();
+  second->view();
+  driver.settle();
+  ASSERT_EQ(second->leftTableV()->numberOfRowsInSection(0), 1);
+
+  KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
+  ASSERT_TRUE(downloaded("1001"));
+  driver.settle();
+  EXPECT_EQ(second->leftTableV()->numberOfRowsInSection(0), 0);
+  EXPECT_EQ(second->rightTableV()->numberOfRowsInSection(0), 1);
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == whole);
 }
 
 }  // namespace

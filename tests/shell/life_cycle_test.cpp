@@ -1,5 +1,5 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
-// foreground (unfinished downloads abandoned).
+// foreground (unfinished downloads kept and resumed).
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/notification_center.h"
@@ -111,59 +111,46 @@ TEST_F(BecomingActive, LeavesABadgeOfZeroAlone) {
   EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
 }
 
-Resouce record(const std::string& id, const std::string& down) {
-  Resouce r;
-  r.resouceID = id;
-  r.resouceName = "file" + id + ".pdf";
-  r.resouceNumber = "";
-  r.resouceStatus = "0";
-  r.resouceDown = down;
-  r.isFirst = "0";
-  r.resouceType = "01";
-  return r;
-}
-
-TEST_F(ShellTest, EnteringTheForegroundAbandonsTheUnfinishedDownloads) {
+// Switching away and back (on the desktop: minimising and restoring the
+// window) loses no download: those under way go on, and one whose transfer
+// ended meanwhile keeps its partial file and starts again.
+TEST_F(ShellTest, EnteringTheForegroundKeepsAndResumesUnfinishedDownloads) {
   startServer();
-  launchAndSettle();
+  launchSignedIn("agent01", "123456");
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
   // The files' answers wait at the gate: the downloads are still running.
   auto files = platform::AnswerGate::forUrlContaining("/vek/servlet/getAttachment");
-  ASSERT_TRUE(Resouce::addResouce(record("1001", "0")));
-  ASSERT_TRUE(Resouce::addResouce(record("1002", "0")));
-  ASSERT_TRUE(Resouce::addResouce(record("1003", "1")));
-  auto& queue = NetWorkQueue::sharedInstance();
-  int reports = 0;
-  std::vector<std::shared_ptr<platform::HttpRequest>> running;
-  const auto documents = platform::AppPaths::shared().documentsDir();
   for (const char* id : {"1001", "1002"}) {
-    auto request = platform::HttpRequest::download(
-        sim->baseUrl() + "/vek/servlet/getAttachment?attachmentId=" + id,
-        documents / (std::string(id) + "_file"), documents / "temp" / (std::string(id) + "_file"),
-        platform::ByteCap::downloads());
-    request->onFinished = [&](platform::HttpRequest&) { ++reports; };
-    request->onFailed = [&](platform::HttpRequest&) { ++reports; };
-    queue.addRequest(request);
-    running.push_back(request);
+    Resouce asked;
+    asked.resouceID = id;
+    asked.resouceName = std::string("file") + id + ".pdf";
+    asked.resouceType = "01";
+    manager->getResouce(asked);
   }
-  auto manager = KnowledgeDownloadViewController::sharedInstance();
-  manager->requestArr().push_back(AttachmentDownloadView::create());
-  manager->leftTableV()->reloadData();
-  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 2);
+  ASSERT_TRUE(waitFor([&] { return files.holding() == 2; }));
+  // A third was left stopped, half-way.
+  Resouce stopped;
+  stopped.resouceID = "1003";
+  stopped.resouceName = "file1003.pdf";
+  stopped.resouceType = "01";
+  stopped.resouceStatus = stopped.resouceDown = stopped.isFirst = "0";
+  ASSERT_TRUE(Resouce::addResouce(stopped));
+  std::vector<std::shared_ptr<platform::HttpRequest>> running;
+  for (const char* id : {"1001", "1002"})
+    running.push_back(manager->driverOf(id)->downloadRequest());
 
   Application::shared().enterBackground();
   Application::shared().enterForeground();
 
-  auto left = Resouce::findAllResouce();
-  ASSERT_TRUE(left);
-  ASSERT_EQ(left->size(), 1u);
-  EXPECT_EQ(left->front()->resouceID, "1003");
-  EXPECT_TRUE(queue.requests().empty());
-  for (const auto& request : running) EXPECT_TRUE(request->isCancelled());
-  EXPECT_TRUE(manager->requestArr().empty());
-  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0) << "the list was not reloaded";
+  EXPECT_EQ(Resouce::findAllResouceByResouceDown("0")->size(), 3u) << "no record deleted";
+  for (const auto& request : running) EXPECT_FALSE(request->isCancelled());
+  ASSERT_TRUE(waitFor([&] { return files.holding() == 3; })) << "the stopped one goes on";
   files.open();
+  ASSERT_TRUE(waitFor([] {
+    return Resouce::findAllResouceByResouceDown("1").value_or(Resouce::List()).size() == 3;
+  }));
+  EXPECT_EQ(manager->leftTableV()->numberOfRowsInSection(0), 0);
   EXPECT_TRUE(waitFor([] { return platform::workInFlight() == 0; }));
-  EXPECT_EQ(reports, 0) << "a cancelled download reported";
 }
 
 }  // namespace

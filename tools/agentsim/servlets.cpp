@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "agents.h"
@@ -38,9 +39,31 @@ void sendPicture(httplib::Response& res, const std::string& pictureId, int size,
 constexpr const char* kAttachmentServlet = "getAttachment";
 constexpr const char* kBinary = "application/octet-stream";
 
-// The attachment's bytes under a fault of the servlet, or as they are.
-void sendAttachment(httplib::Response& res, std::string bytes, const std::optional<Fault>& fault,
-                    const std::atomic<bool>& stopping) {
+// Every attachment of the demo was last changed then.
+constexpr const char* kAttachmentsModified = "Tue, 01 Dec 2026 08:00:00 GMT";
+
+// A strong tag of the bytes (FNV-1a), so a changed file gets a new one.
+std::string entityTagOf(const std::string& bytes) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  char text[24];
+  std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The attachment's bytes under a fault of the servlet, or as they are. The
+// answer names its version (ETag, Last-Modified); a range asked "If-Range"
+// of another version gets the whole file.
+void sendAttachment(const httplib::Request& req, httplib::Response& res, std::string bytes,
+                    const std::optional<Fault>& fault, const std::atomic<bool>& stopping) {
+  const std::string tag = entityTagOf(bytes);
+  res.set_header("ETag", tag);
+  res.set_header("Last-Modified", kAttachmentsModified);
+  if (req.has_header("If-Range")) {
+    const std::string asked = req.get_header_value("If-Range");
+    if (asked != tag && asked != kAttachmentsModified)
+      const_cast<httplib::Request&>(req).ranges.clear();
+  }
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   const size_t size = shared->size();
   const FaultKind kind = fault ? fault->kind : FaultKind::kRefuse;
@@ -143,7 +166,7 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
         res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
         return;
       }
-      return sendAttachment(res, problemCaseDocument(*problemCase), fault, context.stopping);
+      return sendAttachment(req, res, problemCaseDocument(*problemCase), fault, context.stopping);
     }
     if (auto owner = attachmentOwner(context.db, req.get_param_value("attachmentId"));
         owner && provenAgent(context.db, req) != *owner) {
@@ -157,7 +180,7 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
       res.set_content("<html><body>no such attachment</body></html>", "text/html; charset=utf-8");
       return;
     }
-    sendAttachment(res, std::move(*bytes), fault, context.stopping);
+    sendAttachment(req, res, std::move(*bytes), fault, context.stopping);
   });
 }
 

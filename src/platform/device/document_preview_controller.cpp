@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/device/pdf_document.h"
+#include "platform/foundation/background.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -36,7 +37,8 @@ std::string extensionOf(const std::filesystem::path& file) {
 // again, so that only the pages near the view hold large pictures.
 class DocumentPreviewController::Pages : public ui::ScrollView, public ui::ScrollViewDelegate {
  public:
-  Pages(const ui::Rect& frame, const PdfDocument& pdf) : ScrollView(frame), pdf_(pdf) {
+  Pages(const ui::Rect& frame, std::shared_ptr<const PdfDocument> pdf)
+      : ScrollView(frame), pdf_(std::move(pdf)) {
     setBackgroundColor(ui::Color::rgb(0xcc, 0xcc, 0xcc));
     setAlwaysBounceVertical(true);
     setMinimumZoomScale(1);
@@ -44,6 +46,9 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
     sheet_ = std::make_shared<ui::View>(ui::Rect{0, 0, frame.width(), frame.height()});
     addSubview(sheet_);
   }
+
+  // A page in or near sight not drawn yet, or one being drawn.
+  bool drawing() const { return rendering_ || wantsMore_; }
 
   int rendered() const {
     return static_cast<int>(std::count_if(pages_.begin(), pages_.end(),
@@ -57,13 +62,14 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
     const ui::Rect b = bounds();
     const double width = b.width() - 2 * kPageGap;
     if (width <= 0) return ScrollView::layoutSubviews();
-    if (static_cast<int>(pages_.size()) != pdf_.pageCount() || laidOutWidth_ != width) {
+    if (static_cast<int>(pages_.size()) != pdf_->pageCount() || laidOutWidth_ != width) {
       for (auto& page : pages_) page->removeFromSuperview();
       pages_.clear();
       drawnAt_.clear();
       double y = kPageGap;
-      for (int i = 0; i < pdf_.pageCount(); ++i) {
-        const ui::Size size = pdf_.pageSize(i);
+      ++generation_;  // pictures drawn for the old pages are not these pages'
+      for (int i = 0; i < pdf_->pageCount(); ++i) {
+        const ui::Size size = pdf_->pageSize(i);
         const double height = size.width > 0 ? size.height * width / size.width : width;
         auto page = std::make_shared<ui::ImageView>(ui::Rect{kPageGap, y, width, height});
         page->setBackgroundColor(ui::Color::whiteColor());
@@ -86,6 +92,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
     const double sharpness = isZooming() ? screenScale : screenScale * std::min(zoom, kMaximumZoom);
     const ui::Rect near{b.x() / zoom, (b.y() - b.height()) / zoom, b.width() / zoom,
                         b.height() * 3 / zoom};
+    int wanted = -1;
     for (size_t i = 0; i < pages_.size(); ++i) {
       auto& page = pages_[i];
       if (!page->frame().intersects(near)) {
@@ -96,18 +103,45 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
         continue;
       }
       if (page->image() && drawnAt_[i] >= sharpness) continue;
-      page->setImage(pdf_.renderPage(static_cast<int>(i), width, sharpness));
-      drawnAt_[i] = sharpness;
+      if (wanted < 0) wanted = static_cast<int>(i);
     }
+    wantsMore_ = wanted >= 0;
+    if (wanted >= 0 && !rendering_) render(wanted, width, sharpness);
     ScrollView::layoutSubviews();
   }
 
  private:
-  const PdfDocument& pdf_;  // the preview owns the document and this view
+  // Draws one page on a background thread, one page at a time: the main
+  // thread only shows the picture once it is there, and asks for the next.
+  void render(int index, double width, double sharpness) {
+    rendering_ = true;
+    std::weak_ptr<Pages> weak = sharedAs<Pages>();
+    const uint64_t generation = generation_;
+    std::shared_ptr<const PdfDocument> pdf = pdf_;
+    runInBackground<ui::ImagePtr>(
+        std::function<ui::ImagePtr()>(
+            [pdf, index, width, sharpness] { return pdf->renderPage(index, width, sharpness); }),
+        std::function<void(ui::ImagePtr)>([weak, index, sharpness, generation](ui::ImagePtr image) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->rendering_ = false;
+          if (generation == self->generation_ && index < static_cast<int>(self->pages_.size())) {
+            self->pages_[index]->setImage(std::move(image));
+            self->drawnAt_[index] = sharpness;
+          }
+          self->setNeedsLayout();
+        }));
+  }
+
+  // Shared with the drawing under way, which may outlast the preview.
+  std::shared_ptr<const PdfDocument> pdf_;
   std::shared_ptr<ui::View> sheet_;
   std::vector<std::shared_ptr<ui::ImageView>> pages_;
   std::vector<double> drawnAt_;  // each page's pixels per point (0: not drawn)
   double laidOutWidth_ = -1;
+  bool rendering_ = false;
+  bool wantsMore_ = false;  // the last layout found a page to draw
+  uint64_t generation_ = 0;
 };
 
 bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
@@ -160,6 +194,10 @@ int DocumentPreviewController::renderedPageCount() const {
   return pages_ ? pages_->rendered() : 0;
 }
 
+bool DocumentPreviewController::isDrawing() const {
+  return pages_ && pages_->drawing();
+}
+
 std::shared_ptr<ui::ScrollView> DocumentPreviewController::pagesView() const {
   return pages_;
 }
@@ -171,7 +209,7 @@ void DocumentPreviewController::viewDidLoad() {
   const auto flexible = ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight;
   const std::string ext = extensionOf(file_);
   if (pdf_) {
-    pages_ = std::make_shared<Pages>(b, *pdf_);
+    pages_ = std::make_shared<Pages>(b, pdf_);
     pages_->setDelegate(pages_);  // it zooms its own sheet
     pages_->setAutoresizingMask(flexible);
     root->addSubview(pages_);

@@ -16,7 +16,8 @@ class PdfDocument;
 
 // The system's document preview: a stored document shown whole, titled
 // with its name. PDF pages are drawn with Poppler at the screen's width,
-// one under the other, as they come into sight, and zoom by a pinch (Ctrl+
+// one under the other, as they come into sight (each drawn on a background
+// thread, so that a heavy page never stalls the screen), and zoom by a pinch (Ctrl+
 // wheel on the desktop) up to kMaximumZoom times; pictures (PNG), text files
 // and web pages (HTML) are shown as they are; other kinds, and a PDF
 // without a page to draw, show that they cannot be previewed. "Done" dismisses a presented preview.
@@ -41,6 +42,8 @@ class DocumentPreviewController : public ui::ViewController {
   int pageCount() const;
   // How many PDF pages have been drawn so far.
   int renderedPageCount() const;
+  // Whether a page in or near sight is still to be drawn (in the background).
+  bool isDrawing() const;
   // The scroll view of the pages, for a PDF.
   std::shared_ptr<ui::ScrollView> pagesView() const;
 
@@ -49,7 +52,7 @@ class DocumentPreviewController : public ui::ViewController {
  private:
   class Pages;
   std::filesystem::path file_;
-  std::unique_ptr<PdfDocument> pdf_;
+  std::shared_ptr<PdfDocument> pdf_;
   std::shared_ptr<Pages> pages_;
 };
 

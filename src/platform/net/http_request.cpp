@@ -39,6 +39,10 @@ bool HttpRequest::isTooLarge() const {
   return error_ == HttpError::kConnection && errorMessage_.starts_with(kTooLargeMessage);
 }
 
+bool HttpRequest::isResumeRefused() const {
+  return error_ == HttpError::kConnection && errorMessage_.starts_with(kResumeRefusedMessage);
+}
+
 std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body, ByteCap cap,
                                                std::string contentType) {
   auto request = get(std::move(url), cap);

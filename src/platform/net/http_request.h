@@ -77,10 +77,15 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   static std::shared_ptr<HttpRequest> formPost(
       std::string url, const std::vector<std::pair<std::string, std::string>>& values, ByteCap cap);
   // A GET whose body goes to `temporaryFile` and, once complete, is moved to
-  // `destination` (replacing it). With allowResume, an existing temporary
-  // file is continued by asking only for the bytes beyond it (Range); an
-  // answer that ignores the range starts the file again. A file that grows
-  // past the cap is removed.
+  // `destination` (replacing it). With allowResume, the length and the
+  // validator (ETag, else Last-Modified) of a whole answer are recorded
+  // beside the temporary file ("resume/<name>"), and a later download
+  // continues that file by asking only for the bytes beyond it (Range, with
+  // If-Range); an answer that ignores the range, or answers for a changed
+  // file, starts the file again. A 206 that is not exactly the rest of the
+  // recorded whole, and a file whose length is not the one announced, fail
+  // (isResumeRefused) and drop the temporary file: the next attempt starts
+  // from the beginning. A file that grows past the cap is removed.
   static std::shared_ptr<HttpRequest> download(std::string url, std::filesystem::path destination,
                                                std::filesystem::path temporaryFile, ByteCap cap,
                                                bool allowResume = true);
@@ -135,6 +140,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& errorMessage() const { return errorMessage_; }
   // Whether the request failed because the answer grew past maxBytes.
   bool isTooLarge() const;
+  // Whether a download failed because the answer was not the file announced
+  // (see download); its temporary file is gone.
+  bool isResumeRefused() const;
   bool isFinished() const { return ended_ && error_ == HttpError::kNone; }
   bool hasEnded() const { return ended_; }
   bool isCancelled() const { return error_ == HttpError::kCancelled; }

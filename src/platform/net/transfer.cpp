@@ -13,6 +13,7 @@
 #include "platform/net/bandwidth_meter.h"
 #include "platform/net/curl_calls.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/resume_record.h"
 
 namespace platform {
 
@@ -97,10 +98,19 @@ std::optional<HttpResult> Transfer::prepare() {
     std::error_code ec;
     if (config_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
       const auto size = std::filesystem::file_size(temporary_, ec);
-      // A partial file already at the cap cannot be continued: start afresh.
-      if (!ec && size > 0 && size < cap) resumeOffset_ = static_cast<int64_t>(size);
+      // Only a partial file whose whole the first answer announced is
+      // continued, and only while it is shorter than that whole and the cap.
+      const auto record = ResumeRecord::read(resumeRecordPath(temporary_));
+      if (!ec && size > 0 && size < cap && record && static_cast<int64_t>(size) < record->total) {
+        resumeOffset_ = static_cast<int64_t>(size);
+        resumeRecord_ = *record;
+      }
     }
-    if (resumeOffset_ > 0) addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
+    if (resumeOffset_ > 0) {
+      addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
+      // The rest of the same file, or the whole of a changed one.
+      if (!resumeRecord_.validator.empty()) addHeader("If-Range: " + resumeRecord_.validator);
+    }
   }
   // An answer announcing more than the cap leaves (beyond a resumed part)
   // fails before its body is read.
@@ -165,6 +175,12 @@ bool Transfer::headerBlockEnded() {
       rangeRefused_ = true;
       return false;
     }
+    if (status == 206 &&
+        (resumeOffset_ == 0 || !continuesPartialFile(response_, resumeOffset_, resumeRecord_))) {
+      resumeMismatch_ = true;
+      return false;
+    }
+    noteAnnouncedTotal();
     if (!openFile()) return false;
   }
   if (config_->wantsHeaders || isDownload()) {
@@ -174,6 +190,29 @@ bool Transfer::headerBlockEnded() {
     });
   }
   return true;
+}
+
+void Transfer::noteAnnouncedTotal() {
+  const long status = response_.status;
+  if (status < 200 || status >= 300) return;  // an error page is not the file
+  if (status == 206) {
+    expectedTotal_ = resumeRecord_.total;
+    return;
+  }
+  // A whole answer: its length is the file's, and a later resume asks for
+  // the rest of this very answer.
+  const auto record = ResumeRecord::ofAnswer(response_);
+  expectedTotal_ = record ? record->total : -1;
+  if (!config_->allowResume) return;
+  std::error_code ec;
+  if (!record || !record->write(resumeRecordPath(temporary_)))
+    std::filesystem::remove(resumeRecordPath(temporary_), ec);
+}
+
+void Transfer::dropPartialFile() {
+  std::error_code ec;
+  std::filesystem::remove(temporary_, ec);
+  std::filesystem::remove(resumeRecordPath(temporary_), ec);
 }
 
 bool Transfer::openFile() {
@@ -280,8 +319,14 @@ HttpResult Transfer::complete(CURLcode code) {
   std::error_code ec;
   if (rangeRefused_) {
     // The partial file no longer fits what the server has: start afresh next time.
-    std::filesystem::remove(temporary_, ec);
+    dropPartialFile();
     return abandon(HttpError::kConnection, "the server refused the range of the partial file");
+  }
+  if (resumeMismatch_) {
+    // Another part, of another whole, or of a changed file: what is kept
+    // cannot be continued, and the next attempt starts from the beginning.
+    dropPartialFile();
+    return abandon(HttpError::kConnection, kResumeRefusedMessage);
   }
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
   if (sideFile && (fileFailed_ || code != CURLE_OK)) std::filesystem::remove(writing_, ec);
@@ -289,7 +334,7 @@ HttpResult Transfer::complete(CURLcode code) {
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     // A file past the cap is no start for another attempt (an error answer
     // beside a partial file leaves that file as it is).
-    if (isDownload() && !sideFile) std::filesystem::remove(temporary_, ec);
+    if (isDownload() && !sideFile) dropPartialFile();
     std::string().swap(response_.body);  // what came is no answer
     return abandon(HttpError::kConnection,
                    kTooLargeMessage + std::to_string(config_->maxBytes.bytes()) + " bytes");
@@ -302,6 +347,18 @@ HttpResult Transfer::complete(CURLcode code) {
   if (isDownload()) {
     if (!headersSeen_ && !openFile()) return abandon(HttpError::kFile, "could not write file");
     closeFile();
+    if (!sideFile && expectedTotal_ >= 0) {
+      // Only the whole announced is the file: more or less is another file.
+      const auto size = std::filesystem::file_size(writing_, ec);
+      if (ec || static_cast<int64_t>(size) != expectedTotal_) {
+        dropPartialFile();
+        return abandon(HttpError::kConnection,
+                       std::string(kResumeRefusedMessage) + ": " +
+                           std::to_string(ec ? -1 : static_cast<int64_t>(size)) +
+                           " bytes arrived of " + std::to_string(expectedTotal_) + " announced");
+      }
+    }
+    if (!sideFile) std::filesystem::remove(resumeRecordPath(temporary_), ec);
     if (destination_.has_parent_path())
       std::filesystem::create_directories(destination_.parent_path(), ec);
     std::filesystem::rename(writing_, destination_, ec);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "platform/net/transfer_config.h"
 
 namespace platform {
@@ -55,6 +56,11 @@ class Transfer {
   bool isDownload() const { return !destination_.empty(); }
   bool headerBlockEnded();
   bool openFile();
+  // Takes the whole the answer announces (a resume: the recorded one) and,
+  // for a whole answer, records it for a later resume.
+  void noteAnnouncedTotal();
+  // Removes the partial file and its record: the next attempt starts afresh.
+  void dropPartialFile();
   void closeFile();
   // Posts to the request on the main run loop (asynchronous requests only).
   void post(std::function<void(HttpRequest&)> event);
@@ -87,12 +93,15 @@ class Transfer {
   Clock::time_point lastProgressPost_;
 
   std::FILE* file_ = nullptr;
-  int64_t resumeOffset_ = 0;  // bytes asked to skip
-  int64_t appendedTo_ = 0;    // bytes kept because the server honoured the range
-  size_t written_ = 0;        // bytes this transfer wrote to the file
+  int64_t resumeOffset_ = 0;    // bytes asked to skip
+  ResumeRecord resumeRecord_;   // what the first answer announced, when resuming
+  int64_t expectedTotal_ = -1;  // the file's announced length; -1 when unknown
+  int64_t appendedTo_ = 0;      // bytes kept because the server honoured the range
+  size_t written_ = 0;          // bytes this transfer wrote to the file
   bool headersSeen_ = false;
   bool fileFailed_ = false;
   bool rangeRefused_ = false;
+  bool resumeMismatch_ = false;
   bool tooLarge_ = false;
 };
 

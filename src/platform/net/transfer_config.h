@@ -16,6 +16,9 @@ namespace platform {
 
 // The start of the failure message of an answer that grew past its cap.
 inline constexpr const char* kTooLargeMessage = "the answer is larger than ";
+// The start of the failure message of a download whose answer was not the
+// rest, or not the whole, of the file announced; its partial file is gone.
+inline constexpr const char* kResumeRefusedMessage = "the answer does not complete the file";
 
 struct TransferConfig {
   explicit TransferConfig(ByteCap cap) : maxBytes(cap) {}

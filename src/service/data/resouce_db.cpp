@@ -1,5 +1,7 @@
 #include "service/data/resouce_db.h"
 
+#include <sqlite3.h>
+
 #include <system_error>
 
 #include "platform/foundation/app_paths.h"
@@ -28,10 +30,30 @@ void copyFromResourcesWhenMissing(const std::filesystem::path& file) {
   }
 }
 
+// The table of earlier versions has no owner column: it gains one, every
+// row kept and naming no agent ("").
+bool ensureOwnerColumn(SqliteDatabase& db) {
+  auto columns = db.prepare("pragma table_info(Resouce)");
+  if (!columns) return false;
+  bool any = false;
+  while (columns->step() == SQLITE_ROW) {
+    any = true;
+    if (columns->columnText(1) == "resouceAgent") return true;
+  }
+  columns.reset();
+  if (!any) return false;  // no table at all
+  if (db.execute("alter table Resouce add column resouceAgent text not null default ''"))
+    return true;
+  platform::log("resouce database", "could not add the owner column: " + db.errorMessage());
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteDatabase> ResouceDB::dbOpen() {
   auto file = platform::AppPaths::shared().documentsDir() / kFileName;
   copyFromResourcesWhenMissing(file);
-  return SqliteDatabase::open(file, false);
+  auto db = SqliteDatabase::open(file, false);
+  if (db && !ensureOwnerColumn(*db)) return nullptr;
+  return db;
 }

@@ -96,6 +96,10 @@ SqliteDatabase::~SqliteDatabase() {
   sqlite3_close(db_);
 }
 
+int SqliteDatabase::changes() const {
+  return sqlite3_changes(db_);
+}
+
 bool SqliteDatabase::execute(std::string_view sql) {
   char* error = nullptr;
   int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);

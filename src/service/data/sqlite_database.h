@@ -51,6 +51,8 @@ class SqliteDatabase {
   // No statement (and the reason logged) when it cannot be prepared.
   std::unique_ptr<SqliteStatement> prepare(std::string_view sql);
   int errorCode() const;
+  // Rows the last statement inserted, updated or deleted.
+  int changes() const;
   std::string errorMessage() const;
 
  private:

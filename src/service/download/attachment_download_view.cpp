@@ -19,6 +19,16 @@ bool isSuccess(long status) {
   return status >= 200 && status < 300;
 }
 
+// Whether the arrived file has the size the record took from the server
+// (any size when none was announced).
+bool hasAnnouncedSize(const Resouce& record, const std::optional<std::filesystem::path>& arrival) {
+  const double announced = std::atof(record.resouceNumber.c_str());
+  if (record.isFirst != "1" || !(announced > 0)) return true;
+  std::error_code ec;
+  const auto size = arrival ? std::filesystem::file_size(*arrival, ec) : 0;
+  return !ec && static_cast<double>(size) == announced;
+}
+
 void removeFile(const std::optional<std::filesystem::path>& path) {
   std::error_code ec;
   if (path) std::filesystem::remove(*path, ec);
@@ -42,10 +52,17 @@ void AttachmentDownloadView::dropRequest() {
 
 bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resouce,
                                                   AttachmentRow indexPath) {
+  restarted_ = false;
+  return restart(std::move(resouce), indexPath);
+}
+
+bool AttachmentDownloadView::restart(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath) {
   dropRequest();
   ressouces_ = std::move(resouce);
   downloadIndex_ = indexPath;
   if (!ressouces_) return false;
+  // A record made here and not read back yet is the signed-in agent's.
+  if (ressouces_->resouceAgent.empty()) ressouces_->resouceAgent = Resouce::owner();
   const auto partial = attachmentPartialFilePath(*ressouces_);
   const auto arrival = attachmentArrivalFilePath(*ressouces_);
   if (!partial || !arrival || !attachmentFilePath(*ressouces_)) {
@@ -94,8 +111,11 @@ void AttachmentDownloadView::requestDidReceiveResponseHeaders(platform::HttpRequ
   // The size is taken once, from the first answer that carries the file (an
   // error page's length is not the file's). A resumed answer carries only
   // the rest of the file: the part already held counts too.
+  // A whole answer (the file started again, perhaps changed) announces the
+  // size anew.
   const auto& response = request.response();
-  if (!ressouces_ || ressouces_->isFirst != "0" || !isSuccess(response.status)) return;
+  if (!ressouces_ || !isSuccess(response.status)) return;
+  if (ressouces_->isFirst != "0" && response.status == 206) return;
   int64_t size = std::max<int64_t>(response.contentLength(), 0);
   if (size > 0 && response.status == 206) size += request.partialDownloadSize();
   ressouces_->resouceNumber = attachmentSizeRecordText(size);
@@ -116,9 +136,19 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
     reportStopped();
     return;
   }
+  if (!hasAnnouncedSize(*ressouces_, arrival)) {
+    // Not the file announced: it is dropped and the row waits for a retry.
+    removeFile(arrival);
+    platform::log("failed:", "attachment " + ressouces_->resouceID + " is not the size announced");
+    reportStopped();
+    return;
+  }
   const auto finished = attachmentFilePath(*ressouces_);
   std::error_code ec;
-  if (finished && arrival) std::filesystem::rename(*arrival, *finished, ec);
+  if (finished && arrival) {
+    std::filesystem::create_directories(finished->parent_path(), ec);
+    std::filesystem::rename(*arrival, *finished, ec);
+  }
   if (!finished || !arrival || ec) {
     removeFile(arrival);
     platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
@@ -131,6 +161,19 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
 void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
   running_ = false;
   platform::log("failed:", request.errorMessage());
+  // The server did not continue the file as announced: what was kept is
+  // gone, and the download starts once more from the beginning.
+  if (request.isResumeRefused() && !restarted_ && ressouces_) {
+    restarted_ = true;
+    auto self = shared_from_this();
+    // Unless the download was cancelled or started anew meanwhile.
+    platform::RunLoop::main().post([self, record = ressouces_, failed = &request] {
+      if (self->ressouces_ == record && self->downloadRequest_.get() == failed)
+        self->restart(record, self->downloadIndex_);
+    });
+    running_ = true;
+    return;
+  }
   // Another attempt would end the same way.
   if (request.error() == platform::HttpError::kFile || request.isTooLarge())
     reportFailure();

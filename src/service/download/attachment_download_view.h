@@ -36,8 +36,10 @@ class AttachmentDownloadViewDelegate {
 // delegate when the file is complete.
 //
 // The finished file and the partial file lie where attachment_files.h says.
-// Only an answer with a success status becomes the finished file; any other
-// answer is a failure and leaves no file behind. Every successful finish is
+// Only an answer with a success status, of the size the server announced,
+// becomes the finished file; any other answer is a failure and leaves no
+// file behind. A resume the server answers with anything but the rest of
+// the file announced starts once more from the beginning. Every successful finish is
 // reported, whether or not the row is on screen. A failure of the network
 // or the server is logged and reported as stopped: the record stays
 // unfinished and its partial file stays for a later resume. A download that can never complete (see
@@ -82,6 +84,7 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
 
  private:
   AttachmentDownloadView();
+  bool restart(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath);
   void dropRequest();
   void reportFailure();
   void reportStopped();
@@ -91,6 +94,7 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   std::shared_ptr<platform::HttpRequest> downloadRequest_;
   float progressValue_ = 0;
   bool running_ = false;
+  bool restarted_ = false;  // a refused resume started the file once more
   AttachmentRow downloadIndex_;
   std::weak_ptr<AttachmentDownloadViewDelegate> delegate_;
 };

@@ -20,9 +20,25 @@ std::string withoutControls(std::string name) {
   return name;
 }
 
+// An agent's files lie in a folder of his own, "agent-<id>" (no "_", so no
+// attachment's file takes its name); a record of an earlier version, which
+// names no agent, keeps the shared folder.
+std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
+                                            const Resouce& record, const std::string& agent) {
+  auto place = folder;
+  if (!agent.empty()) {
+    const auto own = platform::joinInside(folder, withoutControls("agent-" + agent));
+    if (!own || own->parent_path() != folder) return std::nullopt;
+    place = *own;
+  }
+  return platform::joinInside(place, withoutControls(record.resouceID + "_" + record.resouceName));
+}
+
+// A record not stored yet names no agent: it is the signed-in agent's.
 std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
                                             const Resouce& record) {
-  return platform::joinInside(folder, withoutControls(record.resouceID + "_" + record.resouceName));
+  return fileIn(folder, record,
+                record.resouceAgent.empty() ? Resouce::owner() : record.resouceAgent);
 }
 
 }  // namespace
@@ -38,6 +54,14 @@ std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& re
 std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record) {
   // "arrived" holds no "_", so no partial file "<id>_<name>" can take its name.
   return fileIn(platform::AppPaths::shared().documentsTempDir() / "arrived", record);
+}
+
+std::optional<std::filesystem::path> earlierAttachmentFilePath(const Resouce& record) {
+  return fileIn(platform::AppPaths::shared().documentsDir(), record, "");
+}
+
+std::optional<std::filesystem::path> earlierAttachmentPartialFilePath(const Resouce& record) {
+  return fileIn(platform::AppPaths::shared().documentsTempDir(), record, "");
 }
 
 std::string attachmentServletUrl(const std::string& userId, const std::string& attachmentId,

@@ -16,6 +16,12 @@ class Resouce;
 // download and its readers agree on the name. No value when the id and name
 // make no file name at all.
 
+// An agent's record keeps its files in folders of his own,
+// "Documents/agent-<agent id>/…" and "Documents/temp/agent-<agent id>/…"; a
+// record that names no agent (not stored yet) is taken as the signed-in
+// agent's. Only the earlier… paths below reach where earlier versions kept
+// the files, directly in those folders.
+
 // The finished file: "Documents/<id>_<name>".
 std::optional<std::filesystem::path> attachmentFilePath(const Resouce& record);
 // The partial file while downloading: "Documents/temp/<id>_<name>"; a later
@@ -24,6 +30,10 @@ std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& re
 // Where a complete answer waits until it is known to be the file (a success
 // status) and is moved to the finished file: "Documents/temp/arrived/<id>_<name>".
 std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record);
+
+// Where an earlier version kept a record's finished and partial files.
+std::optional<std::filesystem::path> earlierAttachmentFilePath(const Resouce& record);
+std::optional<std::filesystem::path> earlierAttachmentPartialFilePath(const Resouce& record);
 
 // The attachment servlet of the agent server:
 // "<base>/vek/servlet/getAttachment?userId=…&userToken=…&attachmentId=…

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "platform/foundation/civil_time.h"
@@ -84,6 +85,11 @@ std::atomic<uint64_t> gSignIns{0};
 std::mutex& signOutHandlerMutex() {
   static auto* mutex = new std::mutex;
   return *mutex;
+}
+
+std::map<std::string, std::function<void()>>& signOutListeners() {
+  static std::map<std::string, std::function<void()>> listeners;
+  return listeners;
 }
 
 std::function<void(uint64_t)>& signOutHandler() {
@@ -188,11 +194,14 @@ void SharedInstance::setAlreadyLanded(bool value) {
   }
   if (ended == 0) return;
   std::function<void(uint64_t)> handler;
+  std::map<std::string, std::function<void()>> listeners;
   {
     std::lock_guard lock(signOutHandlerMutex());
     handler = signOutHandler();
+    listeners = signOutListeners();
   }
   if (handler) handler(ended);
+  for (const auto& [name, listener] : listeners) listener();
 }
 uint64_t SharedInstance::currentSignIn() const {
   std::lock_guard lock(mutex_);
@@ -205,6 +214,13 @@ bool SharedInstance::signInHasEnded(uint64_t signIn) const {
 void SharedInstance::setSignOutHandler(std::function<void(uint64_t ended)> handler) {
   std::lock_guard lock(signOutHandlerMutex());
   signOutHandler() = std::move(handler);
+}
+void SharedInstance::setSignOutListener(const std::string& name, std::function<void()> listener) {
+  std::lock_guard lock(signOutHandlerMutex());
+  if (listener)
+    signOutListeners()[name] = std::move(listener);
+  else
+    signOutListeners().erase(name);
 }
 std::shared_ptr<ShowModule> SharedInstance::showModule() const {
   std::lock_guard lock(mutex_);

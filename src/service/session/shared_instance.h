@@ -64,6 +64,9 @@ class SharedInstance {
   // that signed out (the request layer drops that sign-in's requests). One
   // handler for the process.
   static void setSignOutHandler(std::function<void(uint64_t ended)> handler);
+  // Also run after every sign-out, after the handler, one per name (nullptr
+  // removes it): what else belongs to the sign-in (its downloads) stops.
+  static void setSignOutListener(const std::string& name, std::function<void()> listener);
   // No list object before the first sign-in: every gated item is shown.
   std::shared_ptr<ShowModule> showModule() const;
   void setShowModule(std::shared_ptr<ShowModule> value);

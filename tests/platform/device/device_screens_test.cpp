@@ -480,14 +480,33 @@ TEST_F(DeviceScreensTest, APdfZoomsByPinchAndByCtrlWheel) {
     const auto sheet = pages->subviews().front();
     return std::dynamic_pointer_cast<ui::ImageView>(sheet->subviews().front());
   };
-  ASSERT_TRUE(firstPage() && firstPage()->image());
+  ASSERT_TRUE(testsupport::waitFor([&] { return firstPage() && firstPage()->image(); }));
   const int pixels = firstPage()->image()->pixelWidth();
   zoomed(pages, "preview");
   // Zoomed, the page in sight is drawn again, as sharp as the zoom.
   driver.pinch(pages, 2);
   driver.settle();
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
   ASSERT_TRUE(firstPage()->image());
   EXPECT_NEAR(firstPage()->image()->pixelWidth(), 2 * pixels, 2);
+}
+
+// A page is drawn on a background thread: the layout that finds it in
+// sight draws nothing itself, and the picture arrives through the run loop.
+TEST_F(DeviceScreensTest, APreviewDrawsItsPagesOffTheMainThread) {
+  const auto docs = AppPaths::shared().documentsDir();
+  std::filesystem::create_directories(docs);
+  writePdf(docs / "pages.pdf", 3);
+  auto preview = DocumentPreviewController::present(docs / "pages.pdf", "", screen, false);
+  ASSERT_NE(preview, nullptr);
+  auto pages = preview->pagesView();
+  ASSERT_TRUE(pages);
+  ui::Application::shared().layoutIfNeeded();
+  pages->layoutIfNeeded();
+  EXPECT_EQ(preview->renderedPageCount(), 0) << "drawn on the main thread";
+  EXPECT_TRUE(preview->isDrawing());
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
+  EXPECT_GE(preview->renderedPageCount(), 1);
 }
 
 TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
@@ -499,13 +518,14 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   driver.settle();
   EXPECT_EQ(driver.topScreenTitle(), "条款 Terms");
   EXPECT_EQ(preview->pageCount(), 12);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
   const int first = preview->renderedPageCount();
   EXPECT_GE(first, 1);
   EXPECT_LT(first, 12) << "pages far out of sight wait";
   auto pages = preview->pagesView();
   pages->setContentOffset({0, pages->maximumContentOffset().y});
   driver.wait(0);
-  EXPECT_GT(preview->renderedPageCount(), first);
+  EXPECT_TRUE(testsupport::waitFor([&] { return preview->renderedPageCount() > first; }));
   ASSERT_TRUE(driver.tapText(DocumentPreviewController::kDoneTitle));
   driver.settle();
   EXPECT_EQ(screen->presentedViewController(), nullptr);

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -34,6 +35,13 @@ std::string readAll(const std::filesystem::path& path) {
 
 void writeAll(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A partial file as an earlier answer announcing a whole of `total` bytes left it.
+void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total) {
+  std::filesystem::create_directories(path.parent_path());
+  writeAll(path, bytes);
+  ResumeRecord{static_cast<int64_t>(total), ""}.write(resumeRecordPath(path));
 }
 
 class DownloadTest : public ::testing::Test {
@@ -102,8 +110,7 @@ TEST_F(DownloadTest, CompleteFileArrivesThroughTheTemporaryFile) {
 }
 
 TEST_F(DownloadTest, PartialFileIsResumedWithARange) {
-  std::filesystem::create_directories(dir_ / "temp");
-  writeAll(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000));
+  keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000), content_.size());
   std::vector<double> progress;
   auto request = download("/file", &progress);
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
@@ -118,8 +125,7 @@ TEST_F(DownloadTest, PartialFileIsResumedWithARange) {
 }
 
 TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
-  std::filesystem::create_directories(dir_ / "temp");
-  writeAll(dir_ / "temp" / "1_a.pdf", "stale bytes that are not the file");
+  keepPartial(dir_ / "temp" / "1_a.pdf", "stale bytes that are not the file", content_.size());
   auto request = download("/whole", nullptr);
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
   EXPECT_FALSE(lastRange_.empty());
@@ -128,8 +134,7 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
 }
 
 TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
-  std::filesystem::create_directories(dir_ / "temp");
-  writeAll(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000));
+  keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000), content_.size());
   auto request = download("/missing", nullptr);
   // The answer is reported as it came (the status is not judged here) ...
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
@@ -146,8 +151,9 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
 }
 
 TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
-  std::filesystem::create_directories(dir_ / "temp");
-  writeAll(dir_ / "temp" / "1_a.pdf", content_ + "more than the whole file");
+  // A record announcing more than the server has: the range lies past its end.
+  keepPartial(dir_ / "temp" / "1_a.pdf", content_ + "more than the whole file",
+              content_.size() + 100);
   auto request = download("/file", nullptr);
   EXPECT_EQ(request->error(), HttpError::kConnection);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));

@@ -1,12 +1,33 @@
 #include "service/data/resouce.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
 #include "platform/foundation/app_paths.h"
 
 namespace {
+
+// The agent signed in while a test runs; "" for nobody.
+std::string& signedIn() {
+  static std::string agent = "1024";
+  return agent;
+}
+
+const bool kOwnerInstalled = [] {
+  Resouce::setOwnerSource([] { return signedIn(); });
+  return true;
+}();
+
+// Each test starts with agent 1024 signed in.
+class SignedIn : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { signedIn() = "1024"; }
+};
+const bool kListening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SignedIn);
+  return true;
+}();
 
 Resouce record(std::string id, std::string name, std::string down = "0") {
   Resouce r;
@@ -96,4 +117,75 @@ TEST(ResouceRecords, CompletionStateSelectsAndUnfinishedOnesAreDropped) {
   EXPECT_EQ(ids(left), (std::vector<std::string>{"d1", "bare"}));
   EXPECT_EQ((*left)[1]->resouceName, "");
   EXPECT_EQ((*left)[1]->resouceType, "");
+}
+
+TEST(ResouceRecords, EachAgentReachesOnlyHisOwnRecords) {
+  ASSERT_TRUE(Resouce::addResouce(record("7", "his.pdf")));
+  signedIn() = "2048";
+  EXPECT_TRUE(ids(Resouce::findAllResouce()).empty());
+  EXPECT_TRUE(ids(Resouce::findAllResouceByResouceDown("0")).empty());
+  // The same attachment asked for by another agent is a record of his own.
+  ASSERT_TRUE(Resouce::addResouce(record("7", "hers.pdf")));
+  Resouce theirs = record("7", "changed.pdf", "1");
+  ASSERT_TRUE(Resouce::updateResouce(theirs));
+  ASSERT_TRUE(Resouce::deleteResouce(theirs));
+  ASSERT_TRUE(Resouce::deleteAllResouce());
+  EXPECT_TRUE(ids(Resouce::findAllResouce()).empty());
+
+  signedIn() = "";  // nobody: nothing read, nothing written
+  EXPECT_TRUE(ids(Resouce::findAllResouce()).empty());
+  EXPECT_FALSE(Resouce::addResouce(record("8", "nobody.pdf")));
+
+  signedIn() = "1024";
+  const auto his = Resouce::findAllResouce();
+  ASSERT_EQ(ids(his), std::vector<std::string>{"7"});
+  EXPECT_EQ((*his)[0]->resouceName, "his.pdf");
+  EXPECT_EQ((*his)[0]->resouceDown, "0");
+  EXPECT_EQ((*his)[0]->resouceAgent, "1024");
+}
+
+TEST(ResouceRecords, TheTableOfAnEarlierVersionKeepsEveryRowNamingNoAgent) {
+  const auto file = platform::AppPaths::shared().documentsDir() / "resouce.sqlite";
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "create table Resouce (resouceID text, resouceName text, resouceNumber "
+                         "text, resouceStatus text, resouceDown text, isFirst text, resouceType "
+                         "text);"
+                         "insert into Resouce values ('1','a.pdf','10.000000','0','1','1','01');"
+                         "insert into Resouce values ('2','b.pdf','','0','0','0','01');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  EXPECT_TRUE(ids(Resouce::findAllResouce()).empty());  // nobody's yet
+  const auto earlier = Resouce::findEarlierResouce();
+  ASSERT_EQ(ids(earlier), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ((*earlier)[0]->resouceNumber, "10.000000");
+  EXPECT_EQ((*earlier)[0]->resouceAgent, "");
+
+  ASSERT_TRUE(Resouce::adoptEarlierResouce(*(*earlier)[0], "1024"));
+  ASSERT_TRUE(Resouce::deleteEarlierResouce(*(*earlier)[1]));
+  EXPECT_EQ(ids(Resouce::findAllResouce()), std::vector<std::string>{"1"});
+  EXPECT_TRUE(ids(Resouce::findEarlierResouce()).empty());
+}
+
+TEST(ResouceRecords, ListenersHearEveryChangeAndOnlyChanges) {
+  int heard = 0;
+  const int key = 0;
+  Resouce::setChangeListener(&key, [&] { ++heard; });
+  ASSERT_TRUE(Resouce::addResouce(record("1", "a.pdf")));
+  Resouce done = record("1", "a.pdf", "1");
+  ASSERT_TRUE(Resouce::updateResouce(done));
+  EXPECT_EQ(heard, 2);
+  ASSERT_TRUE(Resouce::deleteResouce(record("none", "x.pdf")));  // no row: no change
+  ASSERT_TRUE(Resouce::deleteAllResouce());                      // nothing unfinished
+  EXPECT_EQ(heard, 2);
+  ASSERT_TRUE(Resouce::deleteResouce(done));
+  EXPECT_EQ(heard, 3);
+  Resouce::setChangeListener(&key, nullptr);
+  ASSERT_TRUE(Resouce::addResouce(record("2", "b.pdf")));
+  EXPECT_EQ(heard, 3);
 }

@@ -17,9 +17,11 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/local_server.h"
+#include "platform/net/resume_record.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_download_view.h"
 #include "service/download/attachment_files.h"
+#include "service/download/download_owners.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "support/log_sink_guard.h"
@@ -50,6 +52,13 @@ void writeAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A partial file as a transfer broken off leaves it: its bytes and the
+// whole the first answer announced.
+void keepPartial(const fs::path& path, const std::string& bytes, size_t total) {
+  writeAll(path, bytes);
+  platform::ResumeRecord{static_cast<int64_t>(total), ""}.write(platform::resumeRecordPath(path));
+}
+
 // The download manager's side: the delegate and the observer of the queue.
 struct Manager : AttachmentDownloadViewDelegate, AttachmentDownloadObserver {
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& r) override { done.push_back(r); }
@@ -77,6 +86,8 @@ class AttachmentDownloadTest : public ::testing::Test {
     platform::Settings::shared().set(platform::setting::kServerBaseUrl, server_.url(""));
     SharedInstance::resetForTesting();
     SharedInstance::sharedInstance().setUserId("1001");
+    SharedInstance::sharedInstance().setAlreadyLanded(true);
+    installDownloadOwner();
     NetWorkQueue::sharedInstance().addObserver(manager_);
   }
 
@@ -100,6 +111,16 @@ class AttachmentDownloadTest : public ::testing::Test {
       gate_.wait_for(lock, std::chrono::seconds(10), [this] { return tickets_ > 0; });
       if (tickets_ > 0) --tickets_;
       --active_;
+    }
+    if (!ranges_.back().empty() && otherPart_.count(id)) {
+      // The rest asked for, answered with another part of the file.
+      const std::string& content = files_[id];
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.status = 206;
+      res.set_header("Content-Range", "bytes 1-" + std::to_string(content.size() - 1) + "/" +
+                                          std::to_string(content.size()));
+      res.set_content(content.substr(1), "application/octet-stream");
+      return;
     }
     if (auto status = errors_.find(id); status != errors_.end()) {
       res.status = status->second;
@@ -168,7 +189,7 @@ class AttachmentDownloadTest : public ::testing::Test {
   std::mutex mutex_;
   std::condition_variable gate_;
   std::map<std::string, std::string> files_;
-  std::set<std::string> gated_, unsized_;
+  std::set<std::string> gated_, unsized_, otherPart_;
   std::map<std::string, int> errors_;
   std::vector<httplib::Params> queries_;
   std::vector<std::string> ranges_;
@@ -234,7 +255,8 @@ TEST_F(AttachmentDownloadTest, InterruptedDownloadIsResumedWithARange) {
   files_["9"] = bytesOf(300 * 1024, 9);
   auto record = stored("9", "lesson.mp3");
   // An earlier run got a third of the file and its size.
-  writeAll(*attachmentPartialFilePath(*record), files_["9"].substr(0, 100 * 1024));
+  keepPartial(*attachmentPartialFilePath(*record), files_["9"].substr(0, 100 * 1024),
+              files_["9"].size());
   record->resouceNumber = "307200.000000";
   record->isFirst = "1";
   auto view = start(record, 0);
@@ -251,12 +273,39 @@ TEST_F(AttachmentDownloadTest, InterruptedDownloadIsResumedWithARange) {
 TEST_F(AttachmentDownloadTest, SizeFromAResumedFirstAnswerCountsThePartHeld) {
   files_["9"] = bytesOf(300 * 1024, 9);
   auto record = stored("9", "lesson.mp3");
-  writeAll(*attachmentPartialFilePath(*record), files_["9"].substr(0, 100 * 1024));
+  keepPartial(*attachmentPartialFilePath(*record), files_["9"].substr(0, 100 * 1024),
+              files_["9"].size());
   auto view = start(record, 0);
   ASSERT_TRUE(runUntilEnded(view));
   EXPECT_EQ(ranges_[0], "bytes=102400-");
   EXPECT_EQ(record->resouceNumber, "307200.000000");
   EXPECT_EQ(readAll(*attachmentFilePath(*record)), files_["9"]);
+}
+
+TEST_F(AttachmentDownloadTest, AResumeAnsweredWithAnotherPartStartsOverAndEndsWhole) {
+  files_["9"] = bytesOf(300 * 1024, 9);
+  otherPart_.insert("9");
+  auto record = stored("9", "lesson.pdf");
+  record->resouceNumber = "307200.000000";
+  record->isFirst = "1";
+  keepPartial(*attachmentPartialFilePath(*record), files_["9"].substr(0, 100 * 1024),
+              files_["9"].size());
+  auto view = start(record, 0);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !manager_->done.empty(); }));
+  // The lying answer was dropped and the file fetched from its beginning.
+  EXPECT_EQ(ranges_, (std::vector<std::string>{"bytes=102400-", ""}));
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == files_["9"]);
+  EXPECT_TRUE(manager_->failed.empty());
+}
+
+TEST_F(AttachmentDownloadTest, APartialFileOfAnEarlierRunWithoutItsWholeStartsOver) {
+  files_["9"] = bytesOf(300 * 1024, 9);
+  auto record = stored("9", "lesson.pdf");
+  writeAll(*attachmentPartialFilePath(*record), "bytes of some other file");
+  auto view = start(record, 0);
+  ASSERT_TRUE(runUntilEnded(view));
+  EXPECT_EQ(ranges_, (std::vector<std::string>{""}));
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == files_["9"]);
 }
 
 TEST_F(AttachmentDownloadTest, ErrorPageIsAFailureAndNotSaved) {

@@ -12,6 +12,7 @@
 #include "service/download/attachment_download_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/document_previewer.h"
+#include "service/download/download_owners.h"
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "support/wait_for.h"
@@ -35,6 +36,8 @@ class DownloadsAgainstAgentSim : public platform::ui::UiTest {
     platform::Settings::shared().set(platform::setting::kServerBaseUrl, sim_->baseUrl());
     SharedInstance::resetForTesting();
     SharedInstance::sharedInstance().setUserId("1024");
+    SharedInstance::sharedInstance().setAlreadyLanded(true);
+    installDownloadOwner();
   }
   void TearDown() override {
     NetWorkQueue::sharedInstance().cancelAllRequests();

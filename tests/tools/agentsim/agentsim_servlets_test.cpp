@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "platform/ui/image.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
@@ -21,9 +22,11 @@ namespace {
 using platform::HttpRequest;
 using platform::RunLoop;
 
-std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {}) {
+std::shared_ptr<HttpRequest> fetch(const std::string& url, const std::string& range = {},
+                                   const std::string& ifRange = {}) {
   auto request = HttpRequest::get(url, platform::ByteCap::documents());
   if (!range.empty()) request->headers.emplace_back("Range", range);
+  if (!ifRange.empty()) request->headers.emplace_back("If-Range", ifRange);
   request->startAsynchronous();
   testsupport::waitFor([&] { return request->hasEnded(); });
   return request;
@@ -104,9 +107,30 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
   ASSERT_GT(bytes.size(), 1000u);
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
 
+  // The answer names its version; a range asked of that version is the
+  // part, of another the whole file.
+  const auto tag = whole->response().header("ETag");
+  const auto modified = whole->response().header("Last-Modified");
+  ASSERT_TRUE(tag && modified);
+  EXPECT_EQ(tag->front(), '"');
+  struct Case {
+    std::string ifRange;
+    long status;
+  };
+  for (const Case& c : {Case{*tag, 206}, Case{*modified, 206}, Case{"\"another\"", 200},
+                        Case{"Mon, 01 Jan 2024 00:00:00 GMT", 200}}) {
+    SCOPED_TRACE(c.ifRange);
+    auto part = fetch(url, "bytes=10-", c.ifRange);
+    ASSERT_TRUE(part->isFinished());
+    EXPECT_EQ(part->response().status, c.status);
+    EXPECT_TRUE(part->response().body == (c.status == 206 ? bytes.substr(10) : bytes));
+  }
+
   const auto dir = testenv::freshDir("attachments");
   std::filesystem::create_directories(dir / "temp");
   std::ofstream(dir / "temp" / "1001_a.pdf", std::ios::binary) << bytes.substr(0, 1000);
+  platform::ResumeRecord::ofAnswer(whole->response())
+      ->write(platform::resumeRecordPath(dir / "temp" / "1001_a.pdf"));
   platform::HttpQueue queue(5);
   auto download = HttpRequest::download(url, dir / "1001_a.pdf", dir / "temp" / "1001_a.pdf",
                                         platform::ByteCap::downloads());
