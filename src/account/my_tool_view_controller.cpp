@@ -7,6 +7,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
+#include "kit/keyboard_rule.h"
 #include "kit/screen_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
@@ -237,6 +238,7 @@ void MyToolViewController::buildButtons() {
   ceSuanBtn_->setTitleColor(platform::ui::Color::whiteColor());
   ceSuanBtn_->setBackgroundImage(stretch("log_out_btn.png", 10, 10));
   toolV_->addSubview(ceSuanBtn_);
+  kit::markFormEnd(ceSuanBtn_);
   cleanBtn_ = button(Rect(35 + 2 * third, 215, third, 34), "重置", "cleanBtn",
                      &MyToolViewController::onCleanBtn);
   cleanBtn_->setTitleColor(Color_Process::colorWithHexString("#666666"));

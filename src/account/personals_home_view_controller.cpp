@@ -355,31 +355,17 @@ bool PersonalSHomeViewController::textFieldShouldBeginEditing(platform::ui::Text
   if (!path) return true;
   const double keys = kit::keyboardHeight();
   if (keys <= 0) return true;
-  // The keys take the bottom of the table, which scrolls the field's row
-  // above them with its section's title (pinned over it) in sight. Where
-  // that leaves too little room under the user header (a 480-point
-  // screen), the table takes the header's place while the field is edited
-  // and the header steps aside: never does the table slide under it.
+  // The form's rule for the keys scrolls the field's row above them. Where
+  // the table leaves too little room there for the row under its section's
+  // title (pinned over it) on a 480-point screen, the table takes the user
+  // header's place while the field is edited and the header steps aside:
+  // never does the table slide under it.
   const double needed = kRowHeight + kRowHeight + kKeyboardGap;
   const double keysTop = screenHeight() - keys;
-  auto shownAt = [&](double top) {
-    const double onScreen = view()->convertRect(tableFrame(top), nullptr).minY();
-    return keysTop - onScreen;
-  };
-  const bool raise = shownAt(kHeaderTop) < needed;
+  const double shown = keysTop - view()->convertRect(tableFrame(kHeaderTop), nullptr).minY();
+  const bool raise = shown < needed;
   setHeaderStepsAside(raise);
-  const Rect frame = raise ? raisedTableFrame() : tableFrame(kHeaderTop);
-  tableV_->setFrame(frame);
-  const Rect table = tableV_->convertRect(tableV_->bounds(), nullptr);
-  const double covered = std::clamp(table.maxY() - keysTop, 0.0, frame.height());
-  tableV_->setContentInset({0, 0, covered, 0});
-  const Rect row = tableV_->rectForRowAtIndexPath(*path);
-  const double shown = frame.height() - covered;
-  double offset = tableV_->contentOffset().y;
-  if (row.maxY() + kKeyboardGap > offset + shown) offset = row.maxY() + kKeyboardGap - shown;
-  // The section's title is pinned at the top: the row stays below it.
-  if (row.y() - kRowHeight < offset) offset = std::max(0.0, row.y() - kRowHeight);
-  tableV_->setContentOffset({0, offset});
+  tableV_->setFrame(raise ? raisedTableFrame() : tableFrame(kHeaderTop));
   isAlreadyUp_ = true;
   return true;
 }
@@ -412,14 +398,9 @@ bool PersonalSHomeViewController::textFieldShouldReturn(platform::ui::TextField&
 
 void PersonalSHomeViewController::hideKeyboard() {
   if (!tableV_) return;
-  // The keys' room goes, the table goes back under the user header; the
-  // list keeps its place as far as its rows allow.
-  auto list = tableV_;
+  // The table goes back under the user header; the form's rule for the
+  // keys puts its rows back where they were.
   setHeaderStepsAside(false);
-  list->setFrame(tableFrame(kHeaderTop));
-  list->setContentInset({});
-  const double end = std::max(0.0, list->contentSize().height - list->bounds().height());
-  const double offset = std::min(list->contentOffset().y, end);
-  platform::ui::View::animate(0.3, [list, offset] { list->setContentOffset({0, offset}); });
+  tableV_->setFrame(tableFrame(kHeaderTop));
   isAlreadyUp_ = false;
 }

@@ -4,7 +4,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/keyboard_room.h"
+#include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -68,6 +68,7 @@ void Revision_AddCustomerController::viewDidLoad() {
   confirmBut_->addAction(platform::ui::kControlEventTouchUpInside,
                          weakAction(self, &Revision_AddCustomerController::completeNewInfo));
   view()->addSubview(confirmBut_);
+  kit::markFormEnd(confirmBut_);
 
   myTable_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, width, below - (h + 15)));
   myTable_->setShowsVerticalScrollIndicator(false);
@@ -177,21 +178,6 @@ bool Revision_AddCustomerController::textFieldShouldBeginEditing(platform::ui::T
   auto cell = std::dynamic_pointer_cast<CommonCell>(parent);
   if (!cell && parent) cell = std::dynamic_pointer_cast<CommonCell>(parent->superview());
   if (cell) currentCell_ = cell;
-  if (cell) {
-    if (auto path = myTable_->indexPathForCell(*cell)) {
-      const double fromTop = myTable_->rectForRowAtIndexPath(*path).y() + field.frame().height();
-      const double scroll = myTable_->contentOffset().y;
-      const double fromBottom = belowBarHeight() - fromTop + scroll;
-      const double up = kit::keyboardAllowance(kKeyboardClearance) - fromBottom;
-      if (up >= 0) {
-        auto root = view();
-        platform::ui::View::animate(0.5, [root, up] {
-          const Rect f = root->frame();
-          root->setFrame(Rect(f.x(), 64 - up, f.width(), f.height()));
-        });
-      }
-    }
-  }
   return true;
 }
 

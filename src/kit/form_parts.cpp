@@ -1,5 +1,6 @@
 #include "kit/form_parts.h"
 
+#include "kit/keyboard_rule.h"
 #include "kit/look.h"
 #include "kit/more_special_field.h"
 #include "platform/ui/image.h"
@@ -32,6 +33,7 @@ std::shared_ptr<platform::ui::Button> makePrimaryButton(const platform::ui::Rect
   button->setTitle(title);
   button->setTitleColor(platform::ui::Color::whiteColor());
   if (!outletName.empty()) button->setOutletName(outletName);
+  kit::markFormEnd(button);
   return button;
 }
 

@@ -1,6 +1,7 @@
 #include "kit/parent_class_view_controller.h"
 
 #include "kit/custom_tabbar.h"
+#include "kit/keyboard_rule.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -11,6 +12,7 @@ ParentClassViewController::~ParentClassViewController() {
 
 void ParentClassViewController::viewDidLoad() {
   platform::ui::ViewController::viewDidLoad();
+  kit::followKeyboard();
   if (platform::ui::Device::current().hasFlatBars())
     setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
 }

@@ -2,6 +2,7 @@
 
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -15,6 +16,7 @@ constexpr int kBarButtonType = 3;
 
 void UINavigationExtends::viewDidLoad() {
   platform::ui::ViewController::viewDidLoad();
+  kit::followKeyboard();
   const bool flatBars = platform::ui::Device::current().hasFlatBars();
   if (flatBars) setEdgesForExtendedLayout(platform::ui::kRectEdgeNone);
   const auto screen = platform::ui::Screen::main().bounds();

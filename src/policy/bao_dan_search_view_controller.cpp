@@ -1,6 +1,7 @@
 #include "policy/bao_dan_search_view_controller.h"
 
 #include "kit/alerts.h"
+#include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
@@ -42,7 +43,7 @@ void BaoDanSearchViewController::viewDidLoad() {
 void BaoDanSearchViewController::buildInterface() {
   using inquiry::addLabel;
   const double w = platform::ui::Screen::main().bounds().width();
-  auto& root = *view();
+  auto& root = inquiry::addFormScroll(*view(), 258);
   auto self = sharedAs<BaoDanSearchViewController>();
   inquiry::addImage(root, Rect(10, 10, w - 20, 120), 51);
   addLabel(root, Rect(20, 20, 80, 40), {"业务员代码", 1});
@@ -52,6 +53,7 @@ void BaoDanSearchViewController::buildInterface() {
   addLabel(root, Rect(20, 76, 80, 40), {"业务类型", 2});
   choice_.build(root, 100, 76);
   auto search = inquiry::addButton(root, Rect(20, 150, w - 40, 44), 31, "查询", "searchBtn");
+  kit::markFormEnd(search);
   addLabel(root, Rect(20, 200, 40, 24), {"提示:", 103, "", "", 12});
   addLabel(root, Rect(60, 200, w - 80, 24), {"查询结果为保单的应缴信息", 104, "", "", 12});
   addLabel(root, Rect(20, 224, w - 40, 24), {"本人业务为本人签单的保单", 13, "", "", 12});

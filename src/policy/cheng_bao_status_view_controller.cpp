@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -63,7 +64,7 @@ void ChengBaoStatusViewController::buildInterface() {
   using inquiry::addImage;
   using inquiry::addLabel;
   const double w = platform::ui::Screen::main().bounds().width();
-  auto& root = *view();
+  auto& root = inquiry::addFormScroll(*view(), 314);
   auto self = sharedAs<ChengBaoStatusViewController>();
   addImage(root, Rect(10, 10, w - 20, 200), 51);
   addLabel(root, Rect(20, 20, 80, 40), {"业务员代码", 1});
@@ -86,6 +87,7 @@ void ChengBaoStatusViewController::buildInterface() {
   inquiry::addRule(root, Rect(20, 180, w - 40, 0.5), 43);
   addLabel(root, Rect(20, 182, w - 40, 24), {"不选择日期即不限制", 14, "", "", 12});
   auto search = addButton(root, Rect(20, 230, w - 40, 44), 31, "查询", "searchBtn");
+  kit::markFormEnd(search);
   addLabel(root, Rect(20, 280, w - 40, 24), {"可查询本人业务及关联业务的承保进度", 15, "", "", 12});
 
   constexpr unsigned kTap = platform::ui::kControlEventTouchUpInside;

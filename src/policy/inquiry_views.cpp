@@ -65,6 +65,16 @@ std::shared_ptr<platform::ui::TextField> addField(platform::ui::View& parent, co
   return field;
 }
 
+platform::ui::ScrollView& addFormScroll(platform::ui::View& screen, double contentHeight) {
+  auto form = std::make_shared<platform::ui::ScrollView>(screen.bounds());
+  form->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth |
+                            platform::ui::kAutoresizingFlexibleHeight);
+  form->setContentSize({screen.bounds().width(), contentHeight});
+  form->setOutletName("formScroll");
+  screen.addSubview(form);
+  return *form;
+}
+
 void tintLabels(platform::ui::View& root, int64_t first, int64_t last, const char* colour) {
   for (int64_t tag = first; tag <= last; ++tag)
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(root.viewWithTag(tag)))

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 
@@ -40,6 +41,10 @@ std::shared_ptr<platform::ui::TextField> addField(platform::ui::View& parent,
                                                   const std::string& outlet,
                                                   const std::string& placeholder = {});
 
+// The inquiry form's parent: a scroll view over the whole screen holding
+// content that high. On a short screen the form's foot lies under the keys
+// while the code is typed, and the form scrolls.
+platform::ui::ScrollView& addFormScroll(platform::ui::View& screen, double contentHeight);
 // Gives every label tagged first..last among root's views the colour.
 void tintLabels(platform::ui::View& root, int64_t first, int64_t last, const char* colour);
 // Gives every label directly inside container the colour.

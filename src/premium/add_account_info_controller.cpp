@@ -2,7 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/keyboard_room.h"
+#include "kit/keyboard_rule.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -107,6 +107,7 @@ void addAccountInfoController::setCellViews() {
                         &addAccountInfoController::buttonAction,
                         platform::ui::kControlEventTouchUpInside);
   view()->addSubview(bottomBut_);
+  kit::markFormEnd(bottomBut_);
 }
 
 void addAccountInfoController::fillSomeInfo() {
@@ -176,33 +177,11 @@ bool addAccountInfoController::textFieldShouldBeginEditing(platform::ui::TextFie
     showArea();
     return false;
   }
-  if (caption == "银行账号" && row) upViewWithTarget(*row);
   return true;
-}
-
-void addAccountInfoController::upViewWithTarget(const addTextField& row) {
-  if (isAlreadyUp_) return;
-  const double H = platform::ui::Screen::main().bounds().height();
-  const double room = H - kit::keyboardAllowance(292) - row.frame().maxY();
-  if (room >= 0) return;
-  auto moved = view();
-  const Rect f = moved->frame();
-  platform::ui::View::animate(
-      0.5, [moved, f, room] { moved->setFrame(Rect(f.x(), room + 39, f.width(), f.height())); },
-      [weak = std::weak_ptr<addAccountInfoController>(sharedAs<addAccountInfoController>())](bool) {
-        if (auto self = weak.lock()) self->isAlreadyUp_ = true;
-      });
 }
 
 bool addAccountInfoController::textFieldShouldReturn(platform::ui::TextField& field) {
   field.resignFirstResponder();
-  const auto screen = platform::ui::Screen::main().bounds();
-  auto moved = view();
-  platform::ui::View::animate(
-      0.2, [moved, screen] { moved->setFrame(Rect(0, 64, screen.width(), screen.height() - 64)); },
-      [weak = std::weak_ptr<addAccountInfoController>(sharedAs<addAccountInfoController>())](bool) {
-        if (auto self = weak.lock()) self->isAlreadyUp_ = false;
-      });
   return true;
 }
 

@@ -97,7 +97,6 @@ class addAccountInfoController : public UINavigationExtends,
                                             const platform::ui::Rect& frame, int background);
   void fillSomeInfo();
   void pickRow(addTextField& row, const std::string& text, const std::string& code);
-  void upViewWithTarget(const addTextField& row);
 
   std::string accountName_;
   std::vector<std::shared_ptr<AccountTypeModel>> dataBank_TypeSArr_;
@@ -107,7 +106,6 @@ class addAccountInfoController : public UINavigationExtends,
   std::shared_ptr<BankModel> NBankInfo_;
   std::shared_ptr<BankModel> draft_;
   int currentType_ = 0;
-  bool isAlreadyUp_ = false;
   std::shared_ptr<addTextField> accountNameF_, accountTypeF_, accountBankF_, accountContentF_,
       accountAreaF_;
   std::shared_ptr<platform::ui::Button> bottomBut_;

@@ -6,6 +6,7 @@
 #include "kit/app_user_settings.h"
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
+#include "kit/keyboard_rule.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/font.h"
@@ -223,29 +224,13 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   buyBtn_->addTarget(self, &DepositPremiumDetailViewController::OnclickObj,
                      platform::ui::kControlEventTouchUpInside);
   view()->addSubview(buyBtn_);
+  kit::markFormEnd(buyBtn_);
   totalMoneyL_ = std::make_shared<platform::ui::Label>(Rect(10, H - 64 - 16, W - 20, 14));
   totalMoneyL_->setFont(platform::ui::Font::named("Helvetica-Bold", 18));
   view()->addSubview(totalMoneyL_);
 
   HttpRequest();
   AppUserSettings::REGISTERKEYBOARDEVENT();
-  std::weak_ptr<DepositPremiumDetailViewController> weak = self;
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, platform::ui::kKeyboardWillShowNotification,
-                     [weak](const platform::Notification& note) {
-                       auto me = weak.lock();
-                       if (!me) return;
-                       double height = 216;
-                       auto it = note.userInfo.find(platform::ui::kKeyboardFrameEndKey);
-                       if (it != note.userInfo.end())
-                         if (const auto* end = std::any_cast<Rect>(&it->second))
-                           height = end->height();
-                       me->keyboardWillShown(height);
-                     });
-  center.addObserver(this, platform::ui::kKeyboardWillHideNotification,
-                     [weak](const platform::Notification&) {
-                       if (auto me = weak.lock()) me->keyboardWillHidden();
-                     });
 }
 
 size_t DepositPremiumDetailViewController::parameterCount() const {
@@ -443,19 +428,6 @@ void DepositPremiumDetailViewController::textFieldReturn() {
     if (auto r = row(i))
       if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(r->publicView()))
         field->resignFirstResponder();
-}
-
-void DepositPremiumDetailViewController::keyboardWillShown(double keyboardHeight) {
-  const double W = platform::ui::Screen::main().bounds().width();
-  const double n = static_cast<double>(parameterCount());
-  const double base = relation() == kSelf ? 311 : 411;
-  scrObj_->setContentSize({W - 20, keyboardHeight + 50 * n + base + 97});
-}
-
-void DepositPremiumDetailViewController::keyboardWillHidden() {
-  const double W = platform::ui::Screen::main().bounds().width();
-  const double n = static_cast<double>(parameterCount());
-  scrObj_->setContentSize({W - 20, 50 * n + (relation() == kSelf ? 408 : 508)});
 }
 
 bool DepositPremiumDetailViewController::textFieldShouldBeginEditing(

@@ -37,11 +37,7 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   void OnclickObj() override;
   // Ends editing of the holder, insured and row fields.
   void textFieldReturn();
-  void returnKey() override {}
   void createlistView() override;
-  // The keyboard's showing and hiding, with the keyboard's height.
-  void keyboardWillShown(double keyboardHeight);
-  void keyboardWillHidden();
 
   // PublicBuildDelegate
   bool checkEdit(KXInscuranbuildView& row) override;

@@ -4,7 +4,7 @@
 
 #include "kit/app_user_settings.h"
 #include "kit/color_process.h"
-#include "kit/keyboard_room.h"
+#include "kit/keyboard_rule.h"
 #include "kit/public_draw_line_cell.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -77,6 +77,7 @@ void KXCalculationViewController::viewDidLoad() {
                      &KXCalculationViewController::OnclickObj,
                      platform::ui::kControlEventTouchUpInside);
   view()->addSubview(button_);
+  kit::markFormEnd(button_);
   view()->addSubview(scrObj_);
   HttpRequest();
   AppUserSettings::REGISTERKEYBOARDEVENT();
@@ -175,17 +176,6 @@ std::shared_ptr<CbsParamVO> KXCalculationViewController::paramOf(
 // ---- Typing
 
 bool KXCalculationViewController::textFieldShouldBeginEditing(platform::ui::TextField& field) {
-  const auto screen = platform::ui::Screen::main().bounds();
-  const double T = screen.height();
-  const double R = static_cast<double>(field.tag() - 1000);
-  const double bottom = R * kRowHeight + kRowTop + kPanelHeight;
-  const double keyboard = kit::keyboardAllowance(kKeyboardHeight);  // 0: no keys, no move
-  if (bottom > T - 64 - keyboard) {
-    auto root = view();
-    const double y = -(R * kRowHeight + kRowTop - (T - 64 - keyboard));
-    platform::ui::View::animate(
-        0.3, [root, y, T] { root->setFrame(Rect(0, y, root->frame().width(), T - 64)); });
-  }
   AppUserSettings::SetCurrentActivityField(
       std::dynamic_pointer_cast<platform::ui::TextField>(field.sharedAs<platform::ui::View>()),
       static_cast<int32_t>(field.keyboardType()));
@@ -202,7 +192,6 @@ void KXCalculationViewController::storeText(platform::ui::TextField& field) {
 }
 
 bool KXCalculationViewController::textFieldShouldEndEditing(platform::ui::TextField& field) {
-  returnKey();
   storeText(field);
   return true;
 }
@@ -211,13 +200,6 @@ bool KXCalculationViewController::textFieldShouldReturn(platform::ui::TextField&
   storeText(field);
   field.resignFirstResponder();
   return true;
-}
-
-void KXCalculationViewController::returnKey() {
-  const double T = platform::ui::Screen::main().bounds().height();
-  auto root = view();
-  platform::ui::View::animate(0.3,
-                              [root, T] { root->setFrame(Rect(0, 64, root->frame().width(), T)); });
 }
 
 // ---- Label rows

@@ -29,7 +29,6 @@ class KXCalculationViewController : public UINavigationExtends,
  public:
   static constexpr double kRowHeight = 44;
   static constexpr double kRowTop = 6;
-  static constexpr double kKeyboardHeight = 216;
   static constexpr double kPanelHeight = 40;
 
   ~KXCalculationViewController() override;
@@ -52,7 +51,6 @@ class KXCalculationViewController : public UINavigationExtends,
   bool checkObj();
   // "5044"
   void submit();
-  virtual void returnKey();
 
   // PublicBuildDelegate
   bool checkEdit(KXInscuranbuildView& row) override;

@@ -304,10 +304,14 @@ TEST_F(ServiceTab, TheTableScrollsTheEditedFieldAboveTheKeysUnderTheHeader) {
     tab->view()->addSubview(header);
     for (const char* outlet : {"applicationField", "policyField"}) {
       SCOPED_TRACE(outlet);
+      // The second field may lie below what the table shows above the keys
+      // while the first is edited: a person scrolls to it.
+      if (!field(outlet)) {
+        tab->tableV()->setContentOffset(tab->tableV()->maximumContentOffset());
+        driver.settle();
+      }
       auto edited = field(outlet);
       ASSERT_TRUE(edited);
-      // The second field may lie under the keys while the first is edited,
-      // as a person reaches it by scrolling.
       ASSERT_TRUE(edited->becomeFirstResponder());
       driver.settle();
       const auto& keyboard = platform::ui::Keyboard::shared();

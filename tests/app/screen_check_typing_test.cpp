@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "kit/app_user_settings.h"
 #include "kit/screen_registry.h"
+#include "platform/render/screen_checker.h"
 #include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "screen_check_table.h"
@@ -105,240 +107,308 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
 }
 
-// The first field of the screen a person can type into (top to bottom),
-// null when it has none.
-platform::ui::ViewPtr firstTypingField(platform::ui::TestDriver& driver) {
+// Where the field lies out of sight in its list, the list shows it first,
+// as a person scrolls to it before tapping it.
+void scrollToReach(const platform::ui::ViewPtr& field) {
+  for (platform::ui::View* a = field->superviewPtr(); a; a = a->superviewPtr())
+    if (auto* list = dynamic_cast<platform::ui::ScrollView*>(a); list && list->isScrollEnabled()) {
+      list->scrollRectToVisible(field->convertRect(field->bounds(), list), false);
+      return;
+    }
+}
+
+// The top of the keys and of what stands on their top edge, on the screen
+// (its foot while no keys are up).
+double keysTop() {
+  auto& keyboard = platform::ui::Keyboard::shared();
+  if (!keyboard.isVisible()) return platform::ui::Keyboard::shared().hiddenFrame().minY();
+  double top = keyboard.shownFrame().minY();
+  auto keys = keyboard.view();
+  if (keys)
+    for (const auto& added : keys->subviews())
+      if (!added->isHidden())
+        top = std::min(top, platform::render::onScreen(*added, added->bounds()).minY());
+  if (auto window = keyboard.window())
+    for (const auto& added : window->subviews())
+      if (added != keys && !added->isHidden())
+        top = std::min(top, platform::render::onScreen(*added, added->bounds()).minY());
+  return top;
+}
+
+// Whether the view shows whole between the bar and the keys, and a finger
+// put on its middle lands on it.
+std::string inSight(const platform::ui::ViewPtr& view) {
+  if (!view || !view->isVisibleOnScreen()) return "not shown";
+  const auto at = platform::render::onScreen(*view, view->bounds());
+  const auto shown = platform::render::check::visiblePart(*view);
+  char where[96];
+  std::snprintf(where, sizeof where, " (%.0f..%.0f, keys at %.0f)", at.minY(), at.maxY(),
+                keysTop());
+  if (at.minY() < 64 - 0.5) return std::string("under the bar") + where;
+  if (at.maxY() > keysTop() + 0.5) return std::string("under the keys") + where;
+  if (shown.height() < at.height() - 0.5) return std::string("cut") + where;
+  auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+  if (!hit || !hit->isDescendantOf(view.get()))
+    return "covered by " +
+           (hit ? platform::render::check::viewNameOf(*hit) : std::string("nothing")) + where;
+  return "";
+}
+
+// A field by its outlet, or by its placeholder where it has none.
+platform::ui::ViewPtr fieldNamed(platform::ui::TestDriver& driver, const std::string& name) {
+  if (auto byOutlet = driver.findByOutlet(name)) return byOutlet;
+  return driver.findFirst([&](const platform::ui::View& v) {
+    auto* field = dynamic_cast<const platform::ui::TextField*>(&v);
+    return field && field->placeholder() == name;
+  });
+}
+
+// A section of the service tab's list whose top rows lie under its pinned
+// title ("" when none does).
+std::string rowsUnderATitle(platform::ui::TestDriver& driver) {
+  auto table = std::dynamic_pointer_cast<platform::ui::TableView>(driver.findByOutlet("tableV"));
+  if (!table) return "no list";
+  const double top = table->contentOffset().y + table->contentInset().top;
+  for (int s = 0; s < table->numberOfSections(); ++s) {
+    const auto section = table->rectForSection(s);
+    if (top > section.minY() + 0.5 && top < section.maxY() - 0.5)
+      return "section " + std::to_string(s) + " from " + std::to_string(top - section.minY());
+  }
+  return "";
+}
+
+struct FormRow {
+  const char* className;
+  const char* field;  // outlet or placeholder
+  const char* end;    // the control that ends the form
+  std::function<void()> before = {};
+  // In a list whose section titles stay pinned: once the keys go, the list
+  // shows no section's rows under its title (where it rested so, it shows
+  // that section from its title).
+  bool pinnedTitles = false;
+};
+
+// In each form, at 568 and 480 points, the field tapped and the control that
+// ends the form stand between the bar and the keys, where a finger reaches
+// them; when the keys go, the form is back where it was.
+TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
+  const std::vector<FormRow> rows = {
+      {"DepositPremiumDetailViewController", "touBaoNameTF", "buyBtn"},
+      {"DepositPremiumDetailViewController", "touBaoMobileTF", "buyBtn"},
+      {"DepositPremiumDetailViewController", "请输入保费", "buyBtn"},
+      {"addAccountInfoController", "accountCotent", "bottomBut"},
+      {"KXCalculationViewController", "18~65岁", "calculateButton"},
+      {"KXCalculationViewController", "请输入保费", "calculateButton"},
+      {"Revision_AddCustomerController", "realName", "confirmBut"},
+      {"Revision_AddCustomerController", "certiCode", "confirmBut"},
+      {"Revision_AddCustomerController", "email", "confirmBut"},
+      {"PersonalSHomeViewController", "applicationField", "applicationSearch",
+       [this] { tapAndSettle("承保进度"); }, true},
+      {"PersonalSHomeViewController", "policyField", "policySearch",
+       [this] {
+         tapAndSettle("承保进度");
+         tapAndSettle("缴费查询");
+       },
+       true},
+      {"MyToolViewController", "shengCunTF", "ceSuanBtn"},
+      {"MyToolViewController", "fenHongTF", "ceSuanBtn"},
+  };
+  for (const double height : {568.0, 480.0}) {
+    for (const FormRow& row : rows) {
+      SCOPED_TRACE(std::string(row.className) + " " + row.field + " at " +
+                   std::to_string(static_cast<int>(height)));
+      freshStack();
+      useScreenHeight(height);
+      ASSERT_TRUE(openAnswered(row.className, openerSetupOf(row.className)));
+      if (auto window = host->window()) window->endEditing(true);
+      driver.settle();
+      if (row.before) row.before();
+      auto field = fieldNamed(driver, row.field);
+      auto end = driver.findByOutlet(row.end);
+      ASSERT_TRUE(field && end);
+      scrollToReach(field);
+      driver.settle();
+      // Where everything stands at rest, to compare once the keys go.
+      std::vector<std::pair<platform::ui::ViewPtr, platform::ui::Rect>> rest;
+      for (const auto& view : {field, end})
+        rest.emplace_back(view, platform::render::onScreen(*view, view->bounds()));
+      EXPECT_TRUE(driver.tap(field)) << "the field is not reached at rest";
+      driver.settle();
+      ASSERT_TRUE(platform::ui::Keyboard::shared().isVisible());
+      EXPECT_EQ(inSight(field), "") << "the field";
+      EXPECT_EQ(inSight(end), "") << "the end";
+      if (auto window = host->window()) window->endEditing(true);
+      driver.settle();
+      if (row.pinnedTitles) {
+        EXPECT_EQ(rowsUnderATitle(driver), "") << "once the keys went";
+      } else {
+        for (const auto& [view, at] : rest)
+          EXPECT_EQ(platform::render::onScreen(*view, view->bounds()), at)
+              << platform::render::check::viewNameOf(*view) << " is not back in its place";
+      }
+      dismissAlerts();
+      settleRequests();
+      AppUserSettings::resetForTesting();
+    }
+  }
+}
+
+// The service tab with 承保进度 open: once a number has been typed under
+// 缴费查询 and the keys have gone, the open section shows its rows (the field
+// and 查询) under its title, where a tap meant for 查询 lands on it.
+TEST_F(Typing, TheServiceTabShowsTheOpenSectionsRowsOnceTheKeysGo) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(height)) + " pt");
+    freshStack();
+    useScreenHeight(height);
+    ASSERT_TRUE(
+        openAnswered("PersonalSHomeViewController", openerSetupOf("PersonalSHomeViewController")));
+    tapAndSettle("承保进度");
+    tapAndSettle("缴费查询");
+    scrollToReach(driver.findByOutlet("policyField"));
+    driver.settle();
+    typeInto("policyField", "8861002026");
+    if (auto window = host->window()) window->endEditing(true);
+    driver.settle();
+    ASSERT_FALSE(platform::ui::Keyboard::shared().isVisible());
+    auto table = std::dynamic_pointer_cast<platform::ui::ScrollView>(driver.findByOutlet("tableV"));
+    ASSERT_TRUE(table);
+    const auto offset = table->contentOffset();
+    EXPECT_EQ(table->clampedOffset(offset), offset) << "the list rests outside its bounds";
+    EXPECT_EQ(rowsUnderATitle(driver), "");
+    for (const char* outlet : {"applicationField", "applicationSearch"}) {
+      auto view = driver.findByOutlet(outlet);
+      ASSERT_TRUE(view) << outlet;
+      EXPECT_EQ(inSight(view), "") << outlet;
+    }
+    EXPECT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")))
+        << "查询 is not what a tap reaches";
+    driver.settle();
+    dismissAlerts();
+    settleRequests();
+  }
+}
+
+// The fields of the screen a person can type into, top to bottom as they
+// stand at rest.
+std::vector<platform::ui::ViewPtr> typingFields(platform::ui::TestDriver& driver) {
   std::vector<platform::ui::ViewPtr> inputs;
   for (auto& field : driver.findAllOf<platform::ui::TextField>())
     if (field->isEnabled()) inputs.push_back(field);
   for (auto& text : driver.findAllOf<platform::ui::TextView>())
     if (text->isEditable()) inputs.push_back(text);
-  platform::ui::ViewPtr first;
-  double firstTop = 0;
-  for (auto& input : inputs) {
-    if (!input->isVisibleOnScreen() || !platform::render::takesTouchesUpTheTree(*input)) continue;
-    const double top = platform::render::onScreen(*input, input->bounds()).minY();
-    if (!first || top < firstTop) first = input, firstTop = top;
-  }
-  return first;
+  std::erase_if(inputs, [](const platform::ui::ViewPtr& input) {
+    return !input->isVisibleOnScreen() || !platform::render::takesTouchesUpTheTree(*input);
+  });
+  auto top = [](const platform::ui::ViewPtr& input) {
+    return platform::render::onScreen(*input, input->bounds()).minY();
+  };
+  std::stable_sort(inputs.begin(), inputs.end(),
+                   [&](const auto& a, const auto& b) { return top(a) < top(b); });
+  return inputs;
 }
 
-// A finding as the sweep compares it: dates the demo data takes from the
-// day it runs on read "<date>", so the list holds on any day.
-std::string dayFree(const std::string& line) {
-  static const std::regex kDate(R"(\d{4}-\d{2}-\d{2})");
-  return std::regex_replace(line, kDate, "<date>");
-}
-
-// What the sweep below still finds, each line as the check words it, with
-// why it is still there. A line that no longer occurs fails the sweep too:
-// mended findings leave the list.
-const std::vector<std::string> kPendingWhileEdited = {
-    // The policy list's search field sits above the results: the rows under the
-    // keys are the list the person scrolls (by design).
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"承保日期\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"<date>\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"承保状态\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"已承保\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"自保件\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController selfpolL: the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController \"分配件\": the keyboard lies over it while searchTF is edited",
-    "BaoDanDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanDetailViewController assignL: the keyboard lies over it while searchTF is edited",
-    // The payment list's search field sits above the results: the rows under
-    // the keys are the list the person scrolls (by design); the first row runs
-    // under the keys' edge.
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): TextCovered "
-    "BaoDanJiaoFeiViewController \"应缴日期\": only 69 % of its glyphs show: something lies over "
-    "them",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): TextCovered "
-    "BaoDanJiaoFeiViewController \"2026-01-01\": only 71 % of its glyphs show: something lies over "
-    "them",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"应缴日期\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"2026-01-01\": the keyboard lies over it while searchTF is "
-    "edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"开户银行\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"中国工商银行\": the keyboard lies over it while searchTF is "
-    "edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"银行账号\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController numberL: the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController reminderL: the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"第2期\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"2024-01-01\": the keyboard lies over it while searchTF is "
-    "edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"3560.00\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"第1期\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"2023-01-01\": the keyboard lies over it while searchTF is "
-    "edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"期次\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"实缴日期\": the keyboard lies over it while searchTF is edited",
-    "BaoDanJiaoFeiViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanJiaoFeiViewController \"实缴金额\": the keyboard lies over it while searchTF is edited",
-    // The payment inquiry: its notes under the form lie under the keys (texts
-    // only; the form and "查询" stay above).
-    "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanSearchViewController \"提示:\": the keyboard lies over it while daiMaTF is edited",
-    "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanSearchViewController \"查询结果为保单的应缴信息\": the keyboard lies over it while "
-    "daiMaTF is edited",
-    "BaoDanSearchViewController (a field edited at 480 pt): UnderKeyboard "
-    "BaoDanSearchViewController \"本人业务为本人签单的保单\": the keyboard lies over it while "
-    "daiMaTF is edited",
-    // Not yet mended: the application inquiry's "查询" and its notes lie under
-    // the keys while the agent code is typed (the form is taller than the room
-    // the keys leave at 480 pt; it needs to scroll).
-    "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
-    "ChengBaoStatusViewController \"不选择日期即不限制\": the keyboard lies over it while daiMaTF "
-    "is edited",
-    "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
-    "ChengBaoStatusViewController searchBtn: the keyboard lies over it while daiMaTF is edited",
-    "ChengBaoStatusViewController (a field edited at 480 pt): UnderKeyboard "
-    "ChengBaoStatusViewController \"可查询本人业务及关联业务的承保进度\": the keyboard lies over "
-    "it while daiMaTF is edited",
-    // Not yet mended: the trial's buy bar stands at the screen's foot, under
-    // the keys (raising it means the form above it scrolls to the edited field).
-    "DepositPremiumDetailViewController (a field edited at 480 pt): UnderKeyboard "
-    "DepositPremiumDetailViewController buyBtn: the keyboard lies over it while touBaoNameTF is "
-    "edited",
-    // The return-visit results' search field sits above its notes and list: the
-    // texts under the keys are read once the keys go (by design).
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"温馨提示\": the keyboard lies over it while searchTF is edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"回访成功:\": the keyboard lies over it while searchTF is edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"客户已确认\": the keyboard lies over it while searchTF is "
-    "edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"回访不成功:\": the keyboard lies over it while searchTF is "
-    "edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"可预约回访\": the keyboard lies over it while searchTF is "
-    "edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"待回访:\": the keyboard lies over it while searchTF is edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"三个工作日内\": the keyboard lies over it while searchTF is "
-    "edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"预约回访:\": the keyboard lies over it while searchTF is edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"09:00-20:30\": the keyboard lies over it while searchTF is "
-    "edited",
-    "HuiFangResultViewController (a field edited at 480 pt): UnderKeyboard "
-    "HuiFangResultViewController \"以上结果以公司回访系统为准\": the keyboard lies over it while "
-    "searchTF is edited",
-    // Not yet mended: the calculator's rows below the age, "计算" under the keys,
-    // and the keys' hide button drawn over "请选择缴费方式".
-    "KXCalculationViewController (a field edited at 480 pt): PictureOverText (no screen) picture "
-    "KeyboardNomarl: it is drawn over the text \"请选择缴费方式\"",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController calculateButton: the keyboard lies over it while \"18~65岁\" is "
-    "edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"请选择保障期间\": the keyboard lies over it while \"18~65岁\" "
-    "is edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"缴费方式\": the keyboard lies over it while \"18~65岁\" is "
-    "edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"请选择缴费方式\": the keyboard lies over it while \"18~65岁\" "
-    "is edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"保费\": the keyboard lies over it while \"18~65岁\" is edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"请输入保费\": the keyboard lies over it while \"18~65岁\" is "
-    "edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"职业\": the keyboard lies over it while \"18~65岁\" is edited",
-    "KXCalculationViewController (a field edited at 480 pt): UnderKeyboard "
-    "KXCalculationViewController \"请选择职业\": the keyboard lies over it while \"18~65岁\" is "
-    "edited",
-    // Not yet mended: the new customer's "确 认" at the foot and the rows below
-    // the edited one lie under the keys (the table must end above a raised
-    // button and keep the rows the Tab key walks through).
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController confirmBut: the keyboard lies over it while realName is edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController \"生日(必填)\": the keyboard lies over it while realName is "
-    "edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController \"证件号码\": the keyboard lies over it while realName is "
-    "edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController certiCode: the keyboard lies over it while realName is edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController \"证件类型\": the keyboard lies over it while realName is "
-    "edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController \"邮箱\": the keyboard lies over it while realName is edited",
-    "Revision_AddCustomerController (a field edited at 480 pt): UnderKeyboard "
-    "Revision_AddCustomerController email: the keyboard lies over it while realName is edited",
+// Search fields whose result rows lie under the keys while a search is
+// typed: the rows are the list the person reads once the keys go. Findings
+// of texts in those rows (and only those) are theirs.
+struct SearchField {
+  const char* className;
+  const char* outlet;
+};
+const std::vector<SearchField> kSearchFields = {
+    {"BaoDanDetailViewController", "searchTF"},
+    {"BaoDanJiaoFeiViewController", "searchTF"},
+    {"HuiFangResultViewController", "searchTF"},
 };
 
-// Every registered screen with a field, on a 480-point screen while its
-// first field is edited, in the suite's one signed-in session.
-TEST_F(Typing, EveryScreenWithAFieldReadsAndWorksWhileItIsEditedAt480) {
-  constexpr const char* kEdited = "a field edited at 480 pt";
+bool isSearchField(const std::string& className, const platform::ui::View& field) {
+  return std::any_of(kSearchFields.begin(), kSearchFields.end(), [&](const SearchField& s) {
+    return className == s.className && field.outletName() == s.outlet;
+  });
+}
+
+// The names the check gives the texts below the field: the results of a
+// search field.
+std::vector<std::string> resultNames(platform::ui::TestDriver& driver,
+                                     const platform::ui::View& field) {
+  const double below = platform::render::onScreen(field, field.bounds()).maxY();
+  std::vector<std::string> names;
+  for (auto& view : driver.findAll([](const platform::ui::View& v) {
+         return !v.displayedText().empty() || !v.outletName().empty();
+       }))
+    if (platform::render::onScreen(*view, view->bounds()).minY() >= below)
+      names.push_back(platform::render::check::viewNameOf(*view));
+  return names;
+}
+
+// Every registered screen with a field, on the small screens while each of
+// its fields is edited in turn, in the suite's one signed-in session. Each
+// field is tapped as a person taps it, with the form at rest.
+TEST_F(Typing, EveryFieldOfEveryScreenReadsAndWorksWhileItIsEdited) {
   std::vector<std::string> findings;
-  int edited = 0;
-  for (const std::string& className : kit::registeredScreens()) {
-    freshStack();
-    sim().clearFaults();
-    const nlohmann::json setup = openerSetupOf(className);
-    useScreenHeight(480);
-    if (!openAnswered(className, setup)) continue;
-    auto field = firstTypingField(driver);
-    if (field && driver.tap(field)) {
-      driver.settle();
-      // A field that opens a picker instead of keys is the pop-ups' table's.
-      if (platform::ui::Keyboard::shared().isVisible()) {
-        ++edited;
-        for (auto& line : checkShown(className, kEdited)) findings.push_back(std::move(line));
+  int edited = 0, screens = 0;
+  for (const double height : {568.0, 480.0}) {
+    const std::string state =
+        "a field edited at " + std::to_string(static_cast<int>(height)) + " pt";
+    for (const std::string& className : kit::registeredScreens()) {
+      const nlohmann::json setup = openerSetupOf(className);
+      auto reopen = [&] {
+        freshStack();
+        sim().clearFaults();
+        useScreenHeight(height);
+        return openAnswered(className, setup) != nullptr;
+      };
+      if (!reopen()) continue;
+      const size_t count = typingFields(driver).size();
+      bool any = false;
+      for (size_t i = 0; i < count; ++i) {
+        const auto fields = typingFields(driver);
+        if (i >= fields.size()) break;
+        const auto& field = fields[i];
+        scrollToReach(field);
+        driver.settle();
+        // Only a field a finger reaches: one that shows and nothing lies on.
+        const auto at = platform::render::onScreen(*field, field->bounds());
+        auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+        if (!field->isVisibleOnScreen() || !hit || !hit->isDescendantOf(field.get())) continue;
+        driver.tap(field);
+        driver.settle();
+        const auto& keyboard = platform::ui::Keyboard::shared();
+        // A field that opens a picker instead of keys is the pop-ups' table's.
+        if (keyboard.isVisible() &&
+            dynamic_cast<platform::ui::View*>(keyboard.currentInput()) == field.get()) {
+          ++edited;
+          any = true;
+          auto lines = checkShown(className, state);
+          if (isSearchField(className, *field)) {
+            const auto results = resultNames(driver, *field);
+            std::erase_if(lines, [&](const std::string& line) {
+              return std::any_of(results.begin(), results.end(), [&](const std::string& name) {
+                return line.find(" " + name + ": ") != std::string::npos;
+              });
+            });
+          }
+          for (auto& line : lines) findings.push_back(std::move(line));
+          if (auto window = host->window()) window->endEditing(true);
+          driver.settle();
+        } else {
+          if (auto window = host->window()) window->endEditing(true);
+          dismissAlerts();
+          settleRequests();
+          if (!reopen()) break;
+        }
       }
+      screens += any ? 1 : 0;
+      if (auto window = host->window()) window->endEditing(true);
+      driver.settle();
+      dismissAlerts();
+      settleRequests();
+      AppUserSettings::resetForTesting();
     }
-    if (auto window = host->window()) window->endEditing(true);
-    driver.settle();
-    dismissAlerts();
-    settleRequests();
-    AppUserSettings::resetForTesting();
   }
-  EXPECT_GE(edited, 15) << "too few screens had a field edited";
-  for (auto& line : findings) line = dayFree(line);
-  std::vector<std::string> pending;
-  for (const auto& line : kPendingWhileEdited) pending.push_back(dayFree(line));
-  std::vector<std::string> unexpected;
-  for (const auto& line : findings)
-    if (std::find(pending.begin(), pending.end(), line) == pending.end())
-      unexpected.push_back(line);
-  std::vector<std::string> gone;
-  for (const auto& line : pending)
-    if (std::find(findings.begin(), findings.end(), line) == findings.end()) gone.push_back(line);
-  EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " new findings:\n" << joined(unexpected);
-  EXPECT_TRUE(gone.empty()) << gone.size()
-                            << " pending findings no longer occur (take them off the list):\n"
-                            << joined(gone);
+  EXPECT_GE(screens, 30) << "too few screens had a field edited";
+  EXPECT_GE(edited, 60) << "too few fields were edited";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
 }
 
 }  // namespace

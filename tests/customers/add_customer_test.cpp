@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
@@ -175,7 +176,12 @@ TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {
     return cell ? cell->rightField() : nullptr;
   };
   // Gender, certificate type and birthday are chosen, not typed: Tab passes
-  // them over.
+  // them over. Tab comes from real keys, where no keys come up on the screen
+  // (as in the desktop window).
+  struct RealKeys {
+    RealKeys() { platform::ui::Keyboard::shared().setHardwareKeyboard(true); }
+    ~RealKeys() { platform::ui::Keyboard::shared().setHardwareKeyboard(false); }
+  } realKeys;
   platform::render::HostInput desktop;
   for (int row : {0, 2, 3, 4, 6, 0}) {
     desktop.key(platform::render::HostKey::Tab);

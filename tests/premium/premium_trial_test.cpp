@@ -598,10 +598,17 @@ TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {
   auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
   ASSERT_TRUE(form->defineObj());
   const double n = 6;
-  const double K = platform::ui::Keyboard::shared().shownFrame().height();
+  // While a field is edited the form keeps its size: the list ends above the
+  // keys and shows the field there.
+  const double keysTop = platform::ui::Keyboard::shared().shownFrame().minY();
+  auto bottomOf = [](const platform::ui::View& v) {
+    return v.convertRect(v.bounds(), nullptr).maxY();
+  };
   ASSERT_TRUE(driver.tap(form->touBaoNameTF()));
   driver.settle();
-  EXPECT_EQ(form->scrObj()->contentSize().height, K + 50 * n + 411 + 97) << "a separate insured";
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 508) << "a separate insured";
+  EXPECT_LE(bottomOf(*form->touBaoNameTF()), keysTop);
+  EXPECT_LE(bottomOf(*form->scrObj()), keysTop);
   ASSERT_TRUE(driver.pressReturn());
   driver.settle();
   EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 508);
@@ -615,7 +622,8 @@ TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {
   EXPECT_TRUE(form->touBaoIV()->image()) << "the section picture";
   ASSERT_TRUE(driver.tap(form->touBaoMobileTF()));
   driver.settle();
-  EXPECT_EQ(form->scrObj()->contentSize().height, K + 50 * n + 311 + 97) << "holder is insured";
+  EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 408) << "holder is insured";
+  EXPECT_LE(bottomOf(*form->touBaoMobileTF()), keysTop);
   ASSERT_TRUE(driver.pressReturn());
   driver.settle();
   EXPECT_EQ(form->scrObj()->contentSize().height, 50 * n + 408);

@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
@@ -153,9 +154,13 @@ void Checker::checkPicture(const ViewPtr& picture, PictureRole role) {
   const bool marks = role == PictureRole::Control || role == PictureRole::Sign;
   const size_t order = shown_.orderOf(*picture);
   // Texts it mingles with where it lies.
+  // What a form stood on the keys' top edge covers as the keys do: what it
+  // lies over is the keyboard's check's.
+  const auto keys = ui::Keyboard::shared().window();
+  const bool onKeys = keys && picture->windowPtr() == keys.get();
   bool overText = false;
   for (const DrawnScreenText& text : drawnTexts_)
-    overText = overText || (mingles(*picture, order, visible, text) &&
+    overText = overText || (!onKeys && mingles(*picture, order, visible, text) &&
                             !text.ink.intersection(visible).isEmpty());
   if (!marks && !overText) return;
   const Rect region = onHalfPoints(visible.intersection(screenBounds_));

@@ -109,7 +109,9 @@ void Checker::checkBar(ui::NavigationBar& bar) {
 
 // While a field is edited, the keyboard must leave what the screen shows
 // in reach: a text or a control it lies over is one a person cannot see or
-// tap while typing, unless its list can scroll it out from under the keys.
+// tap while typing, unless its list can scroll the text out from under the
+// keys or the control is another field (which comes into sight when it is
+// edited).
 void Checker::checkKeyboard() {
   auto& keyboard = ui::Keyboard::shared();
   if (!keyboard.isVisible()) return;
@@ -152,7 +154,13 @@ void Checker::checkKeyboard() {
     if (!covered) continue;
     const Rect above{screenBounds_.x(), screenBounds_.y(), screenBounds_.width(),
                      keysTop - screenBounds_.y()};
-    if (canScrollIntoSight(*view, visible, above)) continue;
+    // Another field is brought into sight as it begins editing, by the
+    // form's own rule for the keys; a text is read where its list scrolls
+    // it out from under them. A control that is neither waits under the
+    // keys: a drag that could bring it out is not the application bringing
+    // it, and the person typing does not see it.
+    if (view.get() != edited && dynamic_cast<ui::TextInput*>(view.get())) continue;
+    if (text && !control && canScrollIntoSight(*view, visible, above)) continue;
     add(ScreenFault::UnderKeyboard, view,
         (view.get() == edited ? std::string("the keyboard lies over it while it is edited")
                               : "the keyboard lies over it while " + field + " is edited"));

@@ -80,7 +80,9 @@ TEST_F(ScreenCheckTest, RowsScrolledUnderABarAreOutOfSight) {
 }
 
 // While a field is edited, a button the keyboard lies over cannot be seen
-// or tapped; in a list that scrolls it out from under the keys it can.
+// or tapped, even in a form a drag could scroll it out of: only the
+// application's own moves count. Another field under the keys comes into
+// sight as it is edited, and a text in a list is read by scrolling it.
 TEST_F(ScreenCheckTest, ControlsAndTextsUnderTheKeyboard) {
   auto field = std::make_shared<TextField>(Rect{20, 100, 280, 40});
   field->setPlaceholder("用户名");
@@ -92,6 +94,11 @@ TEST_F(ScreenCheckTest, ControlsAndTextsUnderTheKeyboard) {
   login->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
   login->setOutletName("loginButton");
   page->view()->addSubview(login);
+  auto password = std::make_shared<TextField>(Rect{20, 380, 280, 40});
+  password->setPlaceholder("密码");
+  password->setPlaceholderColor(Color::withWhite(0.4));
+  page->view()->addSubview(password);
+  auto note = label("忘记密码请联系管理员", {20, 400, 280, 24});
   ASSERT_TRUE(check().empty()) << all(check());
   ASSERT_TRUE(field->becomeFirstResponder());
   driver.settle();
@@ -102,13 +109,28 @@ TEST_F(ScreenCheckTest, ControlsAndTextsUnderTheKeyboard) {
   EXPECT_EQ(findings[0].view, "loginButton");
   EXPECT_NE(findings[0].detail.find("用户名"), std::string::npos) << findings[0].detail;
 
+  // In a form that scrolls, the button is still under the keys until the
+  // form brings it out; the text is read by scrolling.
   auto form = std::make_shared<ScrollView>(Rect{0, 0, 320, 504});
   form->setContentSize({320, 760});
   page->view()->insertSubview(form, 0);
   form->addSubview(login);
+  form->addSubview(note);
+  findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].view, "loginButton");
+  form->setContentOffset({0, 200});
   findings = check();
   EXPECT_TRUE(findings.empty()) << all(findings);
-  field->resignFirstResponder();
+
+  // The field being typed into is never excused.
+  ASSERT_TRUE(password->becomeFirstResponder());
+  driver.settle();
+  findings = check();
+  ASSERT_EQ(findings.size(), 1u) << all(findings);
+  EXPECT_EQ(findings[0].fault, ScreenFault::UnderKeyboard);
+  EXPECT_NE(findings[0].detail.find("while it is edited"), std::string::npos) << findings[0].detail;
+  password->resignFirstResponder();
   driver.settle();
 }
 

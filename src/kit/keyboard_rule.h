@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+namespace platform::ui {
+class View;
+}
+
+// The rule every form follows while the keys are up, installed by the base
+// screens so that a screen gets it by being one:
+// - when a field begins editing and the keys would cover it, its nearest
+//   scroll view ends at the keys' top (what lies below in it is out of
+//   sight as a row scrolled away, not under the keys) and scrolls the field
+//   into sight, and, where both fit, the control that ends the form with
+//   it; such a control standing below the scroll view (a button at the
+//   screen's foot) stands on the keys' top edge meanwhile, the list ending
+//   above it;
+// - a form without a scroll view rises just enough inside its screen, which
+//   clips it at its top edge (what rises past goes out of sight, never under
+//   the bar), never taking the field past that edge; where the field and
+//   the control ending the form do not both fit, that control stands on the
+//   keys and the field above it;
+// - when the keys go, each scroll view gets its height back and returns to
+//   where it was before the keys came (within its bounds, and never with a
+//   section's rows under that section's own title); a risen form and a
+//   raised control go back to their places.
+// Nothing moves where the keys take no room (typing from a real keyboard).
+// A screen that makes room itself keeps it: the rule moves only what still
+// lies under the keys once the screen's own handlers have run.
+namespace kit {
+
+// Installs the rule (again, if the notification centre was cleared).
+void followKeyboard();
+// The control that ends a form (its "确认", "查询", "测算"): brought into
+// sight with the field being edited above it.
+void markFormEnd(const std::shared_ptr<platform::ui::View>& control);
+// Runs the rule for the field being edited now (the keyboard's notifications
+// do; a form that has just moved its fields may ask again).
+void keepEditedFieldInSight();
+
+}  // namespace kit
