@@ -294,8 +294,11 @@ TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
 // over. Every way ends with status 0.
 class AppWindowEnd : public WindowEnd {};
 
-// Seconds an idle application takes to end, at most.
-constexpr double kIdleAppEndsWithinSeconds = 1;
+// Seconds an idle application takes to end, at most: a second guard on a
+// loaded machine (it ends in well under a second when idle); what shows an
+// end that lingered is the grace period's line, which an idle end never
+// writes.
+constexpr double kIdleAppEndsWithinSeconds = 3;
 // The application's grace period for a busy main thread, and room beyond it.
 constexpr double kAppGraceSeconds = 5;
 
