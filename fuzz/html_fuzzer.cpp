@@ -21,12 +21,17 @@ class NoResources : public platform::ui::HtmlResources {
   platform::ui::ImagePtr image(const std::string&) override { return nullptr; }
 };
 
+// Each element costs the build its whole computed style (every property
+// read, its fonts made, each piece of its text measured): about 0.1 ms in
+// this build, where the fuzzer's own work per input is about 0.5 ms. Past a
+// few elements, more only repeat what the first ones reach, and a long
+// selector chain over many siblings is the selector fuzzer's.
 platform::ui::HtmlBounds smallBounds() {
   platform::ui::HtmlBounds bounds = platform::ui::HtmlDocument::pageBounds();
-  bounds.maxDepth = 16;
-  bounds.maxElements = 64;
-  bounds.maxTextPieces = 256;
-  bounds.style.maxSelectors = 64;
+  bounds.maxDepth = 8;
+  bounds.maxElements = 16;
+  bounds.maxTextPieces = 32;
+  bounds.style.maxSelectors = 16;
   return bounds;
 }
 

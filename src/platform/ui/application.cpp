@@ -325,7 +325,10 @@ struct BarsShown {
   // A field shown now and not before, in a bar that shows the same screen
   // as before (a screen that has just come shows its bar as it was made).
   std::shared_ptr<TextField> openedSince(const BarsShown& before) const {
-    for (const auto& [field, bar] : fields) {
+    for (const auto& shownField : fields) {
+      // Plain references: clang before 16 cannot capture a structured binding.
+      const auto& field = shownField.first;
+      const auto& bar = shownField.second;
       const auto sameField = [&](const auto& f) { return f.first == field; };
       if (std::any_of(before.fields.begin(), before.fields.end(), sameField)) continue;
       const auto sameScreen = [&](const auto& b) {
