@@ -67,9 +67,13 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
 
   size_t steps = 0;
   work.beginPass();
+  // A page's rules live through the pass, as its sheets do: a rule freed
+  // mid-pass would leave its address, and what was kept for it, to the next.
+  std::vector<css_selector::ptr> live;
   for (const auto& text : rules) {
     const auto rule = parsed(text);
     if (!rule) continue;
+    live.push_back(rule);
     steps += stepsOf(*rule);
     for (size_t i = 0; i < ourElements.size(); ++i) {
       for (const bool pseudo : {false, true}) {
@@ -162,6 +166,19 @@ TEST(SelectorWorkTest, AnswersAsLitehtmlForEveryPseudoClassAndCombinator) {
       "section :first-child ~ p:last-of-type",
       "body * > * ~ p",
       "* * * *",
+      // Classes, ids and places the page has or lacks, in any case.
+      ".A p",
+      "P.B",
+      ".a.b",
+      ".a.zz",
+      ".zz *",
+      ".zz ~ *",
+      "#nowhere",
+      "* > #nowhere p",
+      "*:nth-child(3)",
+      "*:nth-child(30)",
+      "*:nth-last-child(4) ~ *",
+      ":not(.zz) > p",
   };
   expectMatchingAsLitehtml(body, rules);
 }
@@ -334,6 +351,38 @@ TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rule that needs a class, an id or a place no element has costs about
+// one check at each element, whatever its steps; the same rules over a page
+// that has them are matched step by step.
+TEST(SelectorWorkTest, RulesNeedingWhatThePageLacksCostACheckPerElement) {
+  std::string sheet;
+  const int rules = 3000;
+  for (int i = 0; i < rules; ++i) {
+    const std::string n = std::to_string(100 + i);
+    const std::string shapes[] = {"*:nth-child(" + n + ")", ".c" + n + " *", ".c" + n + " ~ *",
+                                  "#i" + n + " > * + *"};
+    sheet += shapes[i % 4] + " { color: red }\n";
+  }
+  const std::string piece = "<div class=\"c101 c102 c103\" id=\"i103\"><p>a</p><p>b</p></div>";
+  size_t checks[2] = {0, 0};
+  size_t elements = 0;
+  for (const bool has : {false, true}) {
+    const std::string body =
+        has ? repeated(piece, 60) : repeated("<div><p>a</p><p>b</p></div>", 60);
+    SelectorWork work;
+    MatchingDocument document(pageWith(sheet, body), context(), &work);
+    checks[has] = work.passChecks();
+    elements = document.elements().size();
+    EXPECT_EQ(work.dropped(), 0u);
+  }
+  ASSERT_GT(elements, 180u);
+  // The master sheet's rules are matched as ever; the page's cost a check
+  // per element (litehtml asks each once), and one reading per step.
+  const size_t pageRules = static_cast<size_t>(rules) * elements;
+  EXPECT_LE(checks[false], pageRules + 20 * elements * 50);
+  EXPECT_GT(checks[true], checks[false]);
+}
 
 // Answers to a rule's left steps are kept a byte per element and step, up
 // to the work's bound: past it the rule is dropped, never matched wrong.

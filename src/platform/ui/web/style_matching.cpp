@@ -176,6 +176,8 @@ void SelectorWork::endPass() {
 }
 
 void SelectorWork::treeChanged() {
+  page_ = {};
+  possible_ = {};
   nodes_ = {};
   ids_ = {};
   memos_ = {};
@@ -364,8 +366,86 @@ int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyP
   return result;
 }
 
+namespace {
+
+// ASCII lower case, as litehtml compares classes and ids.
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+}  // namespace
+
+void SelectorWork::gatherPage(const element& el) {
+  page_.gathered = true;
+  const element* root = &el;
+  for (element::ptr up = el.parent(); up; up = up->parent()) root = up.get();
+  std::vector<const element*> open{root};
+  while (!open.empty()) {
+    const element* at = open.back();
+    open.pop_back();
+    check();
+    if (const char* id = at->get_attr("id")) page_.ids.insert(lowered(id));
+    if (const char* classes = at->get_attr("class")) {
+      const std::string_view all(classes);
+      for (size_t begin = 0; begin < all.size();) {
+        while (begin < all.size() && isSpace(all[begin])) ++begin;
+        size_t end = begin;
+        while (end < all.size() && !isSpace(all[end])) ++end;
+        if (end > begin) page_.classes.insert(lowered(all.substr(begin, end - begin)));
+        begin = end;
+      }
+    }
+    const size_t count = at->get_children_count();
+    page_.largestFamily = std::max(page_.largestFamily, count);
+    for (size_t i = 0; i < count; ++i)
+      if (const element::ptr child = at->get_child(static_cast<int>(i)))
+        open.push_back(child.get());
+  }
+}
+
+uint8_t SelectorWork::stepPossible(const css_element_selector& step) {
+  for (const auto& attr : step.m_attrs) {
+    if (attr.condition == litehtml::select_equal && attr.attribute == "class") {
+      for (const auto& name : attr.class_val)
+        if (!page_.classes.count(lowered(name))) return 0;
+    } else if (attr.condition == litehtml::select_equal && attr.attribute == "id") {
+      if (!page_.ids.count(lowered(attr.val))) return 0;
+    }
+  }
+  // Places are asked only with pseudo-classes: an exact place past every
+  // family (a ::before and an ::after may yet join one) holds nowhere.
+  Compound compound;
+  readPlaces(step, compound);
+  for (const Place& place : compound.places) {
+    if (place.never || (!place.only && place.num == 0 && place.off > 0 &&
+                        static_cast<size_t>(place.off) > page_.largestFamily + 2))
+      return kPossiblePlain;
+  }
+  return kPossiblePlain | kPossibleWithPseudo;
+}
+
+bool SelectorWork::possible(const element& el, const css_selector& selector, bool applyPseudo) {
+  auto [it, fresh] = possible_.try_emplace(&selector, kPossiblePlain | kPossibleWithPseudo);
+  if (fresh) {
+    if (!page_.gathered) gatherPage(el);
+    for (const css_selector* at = &selector; at && it->second; at = at->m_left.get()) {
+      check();
+      it->second &= stepPossible(at->m_right);
+    }
+  }
+  return (it->second & (applyPseudo ? kPossibleWithPseudo : kPossiblePlain)) != 0;
+}
+
 int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
   if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
+  if (!possible(el, selector, applyPseudo)) return litehtml::select_no_match;
   // The element's own step first: most rules end there (a rule of one step
   // always does, its places looked up).
   const int own = el.select(selector.m_right, applyPseudo);

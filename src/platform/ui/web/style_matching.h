@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,7 +35,12 @@ namespace platform::ui {
 //     that fits does; each is made from the answers of the step to its left
 //     at the element's parent or previous sibling;
 //   - a rule's last step is matched where litehtml asks, its left part
-//     looked up as above.
+//     looked up as above;
+//   - before any of that, a rule is read once per pass for what it needs of
+//     the page as a whole (a class or id in one of its steps, an exact place
+//     among siblings): a rule that needs what no element has (the page's
+//     classes, ids and largest family gathered once per pass) is answered
+//     at once, at every element, without matching a step.
 // Each check (an element tried against one step, a child numbered, an
 // answer made) counts; all the matching of one pass over the page (its
 // build, a layout that applies its media queries again) stops at
@@ -156,6 +162,15 @@ class SelectorWork {
   // The id of `element`, its parent's children numbered as they are now.
   uint32_t placed(const litehtml::element* element);
 
+  // Whether the rule can match anywhere in the page `el` belongs to (see
+  // above); the page is gathered on the first question of a pass.
+  // (Places are asked only with pseudo-classes.)
+  static constexpr uint8_t kPossiblePlain = 1, kPossibleWithPseudo = 2;
+  bool possible(const litehtml::element& el, const litehtml::css_selector& selector,
+                bool applyPseudo);
+  void gatherPage(const litehtml::element& el);
+  uint8_t stepPossible(const litehtml::css_element_selector& step);
+
   // The rule from `selector` leftwards at an element: litehtml's answer
   // (`own`, when not kNotYet: the element's answer to the rule's last step).
   static constexpr int kNotYet = -1;
@@ -174,6 +189,15 @@ class SelectorWork {
   bool abandoned_ = false;  // the page is no longer wanted
   bool memoFull_ = false;   // answers past maxMemoBytes were asked
   std::unordered_set<const litehtml::css_selector*> dropped_;
+
+  // What the page holds, lower-cased, and what each rule asked of it found.
+  struct Page {
+    bool gathered = false;
+    std::unordered_set<std::string> classes, ids;
+    size_t largestFamily = 0;  // the most children an element has
+  };
+  Page page_;
+  std::unordered_map<const litehtml::css_selector*, uint8_t> possible_;
 
   std::vector<Node> nodes_;
   std::unordered_map<const litehtml::element*, uint32_t> ids_;
