@@ -405,5 +405,35 @@ TEST(SelectorWorkTest, ARulePastTheKeptAnswersBoundIsDropped) {
   EXPECT_EQ(matched, 498u);
 }
 
+// Rules whose left steps read alike keep one set of answers for them: a
+// thousand such rules fit where two of their own would not, and answer as
+// litehtml does.
+TEST(SelectorWorkTest, RulesWithLeftStepsAlikeShareTheirKeptAnswers) {
+  std::string body = "<div>";
+  for (int i = 0; i < 500; ++i) body += "<p class=\"c" + std::to_string(i % 50) + "\"></p>";
+  body += "</div>";
+  std::string sheet;
+  for (int i = 0; i < 1000; ++i)
+    sheet += std::string(i % 2 ? "div p + p ~ p.c" : "div p ~ p + p.c") + std::to_string(i % 50) +
+             " { color: red }\n";
+  SelectorWork work;
+  work.maxMemoBytes = 16 << 10;
+  MatchingDocument ours(pageWith(sheet, body), context(), &work);
+  EXPECT_EQ(work.dropped(), 0u);
+  MatchingDocument theirs(pageWith(sheet, body), context(), nullptr);
+  const auto ourElements = ours.elements();
+  const auto theirElements = theirs.elements();
+  ASSERT_EQ(ourElements.size(), theirElements.size());
+  const auto red = [](const litehtml::element::ptr& element) {
+    return element->get_color(_t("color"), false, litehtml::web_color()).red;
+  };
+  size_t colored = 0;
+  for (size_t i = 0; i < ourElements.size(); ++i) {
+    EXPECT_EQ(red(ourElements[i]), red(theirElements[i])) << i;
+    colored += red(ourElements[i]) == 255;
+  }
+  EXPECT_EQ(colored, 498u);
+}
+
 }  // namespace
 }  // namespace platform::ui

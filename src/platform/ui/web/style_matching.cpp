@@ -181,6 +181,8 @@ void SelectorWork::treeChanged() {
   nodes_ = {};
   ids_ = {};
   memos_ = {};
+  memoOf_ = {};
+  chains_ = {};
   firstSiblings_ = {};
   memoBytes_ = 0;
   memoFull_ = false;
@@ -223,9 +225,9 @@ void SelectorWork::number(uint32_t parentId) {
   if (nodes_[parentId].childCount != kNone) {
     // Children came or went since they were numbered (litehtml adds and
     // removes ::before and ::after): the answers made from their places go.
-    memos_ = {};
+    for (auto& [key, kept] : memos_) kept = {};
     firstSiblings_ = {};
-    memoBytes_ = 0;
+    memoBytes_ = memos_.size() * kMemoEntryBytes;
   }
   nodes_[parentId].childCount = static_cast<uint32_t>(count);
   std::vector<uint32_t> children;
@@ -265,9 +267,17 @@ uint32_t SelectorWork::placed(const element* el) {
 }
 
 uint8_t* SelectorWork::memo(const css_selector& step, bool applyPseudo, uint32_t id) {
-  auto [it, fresh] = memos_.try_emplace(&step);
-  if (fresh) memoBytes_ += 64;  // the entry itself
-  std::vector<uint8_t>& answers = it->second.answers[applyPseudo ? 1 : 0];
+  auto [of, fresh] = memoOf_.try_emplace(&step, nullptr);
+  if (fresh) {
+    // A step not read with its rule (litehtml's own elements ask for it):
+    // its answers are its own.
+    std::string key(1, '\0');
+    const auto* address = reinterpret_cast<const char*>(&step);
+    key.append(reinterpret_cast<const char*>(&address), sizeof address);
+    of->second = &memoFor(std::move(key));
+  }
+  if (!of->second) return nullptr;
+  std::vector<uint8_t>& answers = of->second->answers[applyPseudo ? 1 : 0];
   if (id >= answers.size()) {
     // Grown as the elements are met, no further than they reach.
     const size_t size = std::max<size_t>(
@@ -431,6 +441,53 @@ uint8_t SelectorWork::stepPossible(const css_element_selector& step) {
   return kPossiblePlain | kPossibleWithPseudo;
 }
 
+SelectorWork::Memo& SelectorWork::memoFor(std::string key) {
+  auto [it, fresh] = memos_.try_emplace(std::move(key));
+  if (fresh) memoBytes_ += kMemoEntryBytes;
+  return it->second;
+}
+
+namespace {
+
+void appendWords(std::string& out, const css_element_selector& step) {
+  const auto field = [&out](const std::string& text) {
+    out += std::to_string(text.size());
+    out += ':';
+    out += text;
+  };
+  field(step.m_tag);
+  for (const auto& attr : step.m_attrs) {
+    out += static_cast<char>('A' + attr.condition);
+    field(attr.attribute);
+    field(attr.val);
+  }
+  out += ';';
+}
+
+}  // namespace
+
+void SelectorWork::shareMemos(const css_selector& rule) {
+  // Steps left of the last, leftmost first: each is known by its words, the
+  // chain to its left and the combinator its right neighbour joins it by
+  // (which decides whether its kept "nearest" answer is of ancestors or of
+  // siblings). Rules that share such a step share its answers.
+  std::vector<const css_selector*> chain;
+  for (const css_selector* at = &rule; at->m_left; at = at->m_left.get()) chain.push_back(at);
+  uint32_t leftId = kNone;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    check();
+    const css_selector& step = *(*it)->m_left;
+    std::string words = std::to_string(leftId) + '/' + std::to_string(step.m_combinator) + '/';
+    appendWords(words, step.m_right);
+    const auto [named, fresh] =
+        chains_.try_emplace(std::move(words), static_cast<uint32_t>(chains_.size()));
+    leftId = named->second;
+    if (memoOf_.count(&step)) continue;
+    memoOf_[&step] = &memoFor(std::string(1, '\1') + std::to_string(leftId) + '/' +
+                              std::to_string((*it)->m_combinator));
+  }
+}
+
 bool SelectorWork::possible(const element& el, const css_selector& selector, bool applyPseudo) {
   auto [it, fresh] = possible_.try_emplace(&selector, kPossiblePlain | kPossibleWithPseudo);
   if (fresh) {
@@ -439,6 +496,7 @@ bool SelectorWork::possible(const element& el, const css_selector& selector, boo
       check();
       it->second &= stepPossible(at->m_right);
     }
+    if (it->second) shareMemos(selector);
   }
   return (it->second & (applyPseudo ? kPossibleWithPseudo : kPossiblePlain)) != 0;
 }

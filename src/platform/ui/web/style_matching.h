@@ -29,7 +29,9 @@ namespace platform::ui {
 //     first asked, and a step's positional pseudo-classes are read once
 //     (litehtml reads them again at every element), so each costs a look;
 //   - each step left of a rule's last is matched at an element at most once
-//     per pass (a byte per element and step, kept while the pass runs):
+//     per pass (a byte per element and step, kept while the pass runs, one
+//     for the steps of all the rules that read alike up to there and join
+//     their right neighbour alike):
 //     whether the element fits the rule up to that step, whether its nearest
 //     ancestor that fits does, whether the first of its earlier siblings
 //     that fits does; each is made from the answers of the step to its left
@@ -204,7 +206,15 @@ class SelectorWork {
   struct Memo {
     std::vector<uint8_t> answers[2];  // by applyPseudo
   };
-  std::unordered_map<const litehtml::css_selector*, Memo> memos_;
+  static constexpr size_t kMemoEntryBytes = 64;
+  // Kept answers, by what they answer: a step left of a rule's last, as
+  // shareMemos names it, or (for a step met otherwise) its address.
+  std::unordered_map<std::string, Memo> memos_;
+  std::unordered_map<const litehtml::css_selector*, Memo*> memoOf_;
+  // A name for each chain of steps read so far (its words and its left's).
+  std::unordered_map<std::string, uint32_t> chains_;
+  Memo& memoFor(std::string key);
+  void shareMemos(const litehtml::css_selector& rule);
   size_t memoBytes_ = 0;
   std::map<std::tuple<uint32_t, const litehtml::css_selector*, bool>, uint32_t> firstSiblings_;
   std::unordered_map<const litehtml::css_element_selector*, Compound> compounds_;
