@@ -420,25 +420,27 @@ void SelectorWork::gatherPage(const element& el) {
   }
 }
 
-uint8_t SelectorWork::stepPossible(const css_element_selector& step) {
+bool SelectorWork::stepPossible(const css_element_selector& step) {
   for (const auto& attr : step.m_attrs) {
     if (attr.condition == litehtml::select_equal && attr.attribute == "class") {
       for (const auto& name : attr.class_val)
-        if (!page_.classes.count(lowered(name))) return 0;
+        if (!page_.classes.count(lowered(name))) return false;
     } else if (attr.condition == litehtml::select_equal && attr.attribute == "id") {
-      if (!page_.ids.count(lowered(attr.val))) return 0;
+      if (!page_.ids.count(lowered(attr.val))) return false;
     }
   }
-  // Places are asked only with pseudo-classes: an exact place past every
-  // family (a ::before and an ::after may yet join one) holds nowhere.
+  // An exact place past every family (a ::before and an ::after may yet
+  // join one) holds nowhere, now or when the pseudo-classes are asked
+  // again (places do not change with them): the rule is not kept among an
+  // element's candidates either.
   Compound compound;
   readPlaces(step, compound);
   for (const Place& place : compound.places) {
     if (place.never || (!place.only && place.num == 0 && place.off > 0 &&
                         static_cast<size_t>(place.off) > page_.largestFamily + 2))
-      return kPossiblePlain;
+      return false;
   }
-  return kPossiblePlain | kPossibleWithPseudo;
+  return true;
 }
 
 SelectorWork::Memo& SelectorWork::memoFor(std::string key) {
@@ -460,6 +462,8 @@ void appendWords(std::string& out, const css_element_selector& step) {
     out += static_cast<char>('A' + attr.condition);
     field(attr.attribute);
     field(attr.val);
+    for (const auto& name : attr.class_val) field(name);
+    out += ',';
   }
   out += ';';
 }
@@ -488,22 +492,22 @@ void SelectorWork::shareMemos(const css_selector& rule) {
   }
 }
 
-bool SelectorWork::possible(const element& el, const css_selector& selector, bool applyPseudo) {
-  auto [it, fresh] = possible_.try_emplace(&selector, kPossiblePlain | kPossibleWithPseudo);
+bool SelectorWork::possible(const element& el, const css_selector& selector) {
+  auto [it, fresh] = possible_.try_emplace(&selector, true);
   if (fresh) {
     if (!page_.gathered) gatherPage(el);
     for (const css_selector* at = &selector; at && it->second; at = at->m_left.get()) {
       check();
-      it->second &= stepPossible(at->m_right);
+      it->second = stepPossible(at->m_right);
     }
     if (it->second) shareMemos(selector);
   }
-  return (it->second & (applyPseudo ? kPossibleWithPseudo : kPossiblePlain)) != 0;
+  return it->second;
 }
 
 int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
   if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
-  if (!possible(el, selector, applyPseudo)) return litehtml::select_no_match;
+  if (!possible(el, selector)) return litehtml::select_no_match;
   // The element's own step first: most rules end there (a rule of one step
   // always does, its places looked up).
   const int own = el.select(selector.m_right, applyPseudo);

@@ -42,7 +42,9 @@ namespace platform::ui {
 //     the page as a whole (a class or id in one of its steps, an exact place
 //     among siblings): a rule that needs what no element has (the page's
 //     classes, ids and largest family gathered once per pass) is answered
-//     at once, at every element, without matching a step.
+//     at once, at every element, without matching a step (and, where
+//     litehtml would keep it as a candidate for when pseudo-classes are
+//     asked, answers no match already: places never hold later either).
 // Each check (an element tried against one step, a child numbered, an
 // answer made) counts; all the matching of one pass over the page (its
 // build, a layout that applies its media queries again) stops at
@@ -166,12 +168,9 @@ class SelectorWork {
 
   // Whether the rule can match anywhere in the page `el` belongs to (see
   // above); the page is gathered on the first question of a pass.
-  // (Places are asked only with pseudo-classes.)
-  static constexpr uint8_t kPossiblePlain = 1, kPossibleWithPseudo = 2;
-  bool possible(const litehtml::element& el, const litehtml::css_selector& selector,
-                bool applyPseudo);
+  bool possible(const litehtml::element& el, const litehtml::css_selector& selector);
   void gatherPage(const litehtml::element& el);
-  uint8_t stepPossible(const litehtml::css_element_selector& step);
+  bool stepPossible(const litehtml::css_element_selector& step);
 
   // The rule from `selector` leftwards at an element: litehtml's answer
   // (`own`, when not kNotYet: the element's answer to the rule's last step).
@@ -199,7 +198,7 @@ class SelectorWork {
     size_t largestFamily = 0;  // the most children an element has
   };
   Page page_;
-  std::unordered_map<const litehtml::css_selector*, uint8_t> possible_;
+  std::unordered_map<const litehtml::css_selector*, bool> possible_;
 
   std::vector<Node> nodes_;
   std::unordered_map<const litehtml::element*, uint32_t> ids_;
