@@ -359,6 +359,9 @@ TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
   MatchingDocument document(pageWith(page.sheet, page.body), context(), &work);
   EXPECT_TRUE(work.stopped());
   EXPECT_LE(work.passChecks(), size_t{2 * 4096});
+  // Its tree is cut to the root: litehtml's later walks over it (attributes,
+  // styles, boxes) meet one element.
+  EXPECT_EQ(document.elements().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),

@@ -118,11 +118,30 @@ class Bounded final : public Base {
   void parse_attributes() override {
     // The root's attributes are read between the style sheets' passes
     // (classes and ids among them): what was kept of the pass before goes.
-    if (!this->have_parent()) work_.treeChanged();
+    if (!this->have_parent()) {
+      work_.treeChanged();
+      if (dropIfAbandoned()) return;
+    }
     Base::parse_attributes();
+  }
+  // litehtml walks the whole tree from the root again and again once it is
+  // read (sheets, attributes, styles, boxes): a page no longer wanted is cut
+  // to its root at the first of them, so that every later walk is short.
+  void apply_stylesheet(const litehtml::css& sheet) override {
+    if (dropIfAbandoned()) return;
+    Base::apply_stylesheet(sheet);
+  }
+  void parse_styles(bool isReparse) override {
+    if (dropIfAbandoned()) return;
+    Base::parse_styles(isReparse);
   }
 
  private:
+  bool dropIfAbandoned() {
+    if (this->have_parent() || !work_.pageAbandoned()) return false;
+    if (this->get_children_count() > 0) this->clearRecursive();
+    return true;
+  }
   static bool hasPseudoClass(const css_element_selector& selector) {
     return std::any_of(selector.m_attrs.begin(), selector.m_attrs.end(), [](const auto& attr) {
       return attr.condition == litehtml::select_pseudo_class;
@@ -186,6 +205,11 @@ void SelectorWork::treeChanged() {
   firstSiblings_ = {};
   memoBytes_ = 0;
   memoFull_ = false;
+}
+
+bool SelectorWork::pageAbandoned() {
+  if (!abandoned_ && abandoned && abandoned()) abandoned_ = true;
+  return abandoned_;
 }
 
 bool SelectorWork::check() {

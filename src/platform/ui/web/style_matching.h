@@ -70,6 +70,9 @@ class SelectorWork {
   size_t dropped() const { return dropped_.size(); }
   // Whether the page was found abandoned.
   bool stopped() const { return abandoned_; }
+  // Asks now whether the page is still wanted; once not, its root element
+  // drops its tree at the next walk litehtml begins there.
+  bool pageAbandoned();
 
   // The element litehtml would make for `tag`, of the same class, matching
   // rules within this work; null for a tag whose class litehtml keeps to
