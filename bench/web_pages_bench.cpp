@@ -101,6 +101,51 @@ const std::string& bigPicture() {
   return png;
 }
 
+// Four thousand rules whose last step is the universal one
+// (`*:nth-child(N)`, `.cN *`, `.cN ~ *`), over a page whose divisions carry
+// some of those classes.
+std::string universalRulesPage() {
+  std::string page = "<html><head><style>";
+  for (int i = 0; i < 4000; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 3) {
+      case 0:
+        page += "*:nth-child(" + n + ")";
+        break;
+      case 1:
+        page += ".c" + n + " *";
+        break;
+      default:
+        page += ".c" + n + " ~ *";
+        break;
+    }
+    page += " { color: #336699 }\n";
+  }
+  page += "</style></head><body>";
+  for (int i = 0; i < 400; ++i)
+    page += "<div class=\"c" + std::to_string(i * 10) + "\"><p>text</p><span>more</span></div>";
+  return page + "<p>the end</p></body></html>";
+}
+
+// A thousand rules of every combinator over 8,000 paragraphs in twenty
+// divisions (within the bounds).
+std::string mixedCombinatorPage() {
+  std::string page = "<html><head><style>";
+  const char* shapes[] = {"div p + p ~ p.c", "div > p ~ p + p.c", "body div p ~ p.c",
+                          "div > p + p p.c"};
+  for (int i = 0; i < 1000; ++i)
+    page += shapes[i % 4] + std::to_string(i) + " { color: #336699 }\n";
+  page += "</style></head><body>";
+  for (int d = 0; d < 20; ++d) {
+    page += "<div>";
+    for (int i = 0; i < 400; ++i)
+      page += "<p class=\"c" + std::to_string((d * 400 + i) % 1000) + "\">paragraph " +
+              std::to_string(d * 400 + i) + "</p>";
+    page += "</div>";
+  }
+  return page + "<p>the end</p></body></html>";
+}
+
 struct Page {
   const char* name;
   std::function<std::string()> html;
@@ -154,6 +199,8 @@ const Page kPages[] = {
     {"20000-rows", [] { return testenv::rowsPage(20000, "td"); }, kCutNote},
     {"200-rows-of-colspan-1000", [] { return testenv::rowsPage(200, "td colspan=1000"); },
      kCutNote},
+    {"4000-universal-step-rules", universalRulesPage, "the end"},
+    {"mixed-combinators-8000-paragraphs", mixedCombinatorPage, "the end"},
     {"adjacent-siblings-735KB", testenv::adjacentSiblingPage, "the end"},
     {"plain-80KB", plainPage80KB, "the end"},
     {"adjacent-siblings-735KB-x200", testenv::adjacentSiblingPage, "the end", 200},

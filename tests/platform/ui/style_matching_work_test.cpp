@@ -67,13 +67,24 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
 
   size_t steps = 0;
   work.beginPass();
+  // A page's rules live through the pass, as its sheets do: a rule freed
+  // mid-pass would leave its address, and what was kept for it, to the next.
+  std::vector<css_selector::ptr> live;
   for (const auto& text : rules) {
     const auto rule = parsed(text);
     if (!rule) continue;
+    live.push_back(rule);
     steps += stepsOf(*rule);
     for (size_t i = 0; i < ourElements.size(); ++i) {
       for (const bool pseudo : {false, true}) {
-        EXPECT_EQ(ourElements[i]->select(*rule, pseudo), theirElements[i]->select(*rule, pseudo))
+        int theirs = theirElements[i]->select(*rule, pseudo);
+        // Where litehtml answers "perhaps, with pseudo-classes" and then no,
+        // no match at once is the same answer.
+        if (!pseudo && (theirs & litehtml::select_match_pseudo_class) &&
+            theirElements[i]->select(*rule, true) == litehtml::select_no_match &&
+            ourElements[i]->select(*rule, false) == litehtml::select_no_match)
+          theirs = litehtml::select_no_match;
+        EXPECT_EQ(ourElements[i]->select(*rule, pseudo), theirs)
             << text << " at element " << i << " <" << ourElements[i]->get_tagName()
             << ">, pseudo-classes " << pseudo << ", in " << body;
       }
@@ -162,6 +173,24 @@ TEST(SelectorWorkTest, AnswersAsLitehtmlForEveryPseudoClassAndCombinator) {
       "section :first-child ~ p:last-of-type",
       "body * > * ~ p",
       "* * * *",
+      // Classes, ids and places the page has or lacks, in any case.
+      ".A p",
+      ".b p",
+      ".c > *",
+      ".a > *",
+      ".b ~ *",
+      ".a ~ *",
+      "P.B",
+      ".a.b",
+      ".a.zz",
+      ".zz *",
+      ".zz ~ *",
+      "#nowhere",
+      "* > #nowhere p",
+      "*:nth-child(3)",
+      "*:nth-child(30)",
+      "*:nth-last-child(4) ~ *",
+      ":not(.zz) > p",
   };
   expectMatchingAsLitehtml(body, rules);
 }
@@ -330,10 +359,45 @@ TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
   MatchingDocument document(pageWith(page.sheet, page.body), context(), &work);
   EXPECT_TRUE(work.stopped());
   EXPECT_LE(work.passChecks(), size_t{2 * 4096});
+  // Its tree is cut to the root: litehtml's later walks over it (attributes,
+  // styles, boxes) meet one element.
+  EXPECT_EQ(document.elements().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rule that needs a class, an id or a place no element has costs about
+// one check at each element, whatever its steps; the same rules over a page
+// that has them are matched step by step.
+TEST(SelectorWorkTest, RulesNeedingWhatThePageLacksCostACheckPerElement) {
+  std::string sheet;
+  const int rules = 3000;
+  for (int i = 0; i < rules; ++i) {
+    const std::string n = std::to_string(100 + i);
+    const std::string shapes[] = {"*:nth-child(" + n + ")", ".c" + n + " *", ".c" + n + " ~ *",
+                                  "#i" + n + " > * + *"};
+    sheet += shapes[i % 4] + " { color: red }\n";
+  }
+  const std::string piece = "<div class=\"c101 c102 c103\" id=\"i103\"><p>a</p><p>b</p></div>";
+  size_t checks[2] = {0, 0};
+  size_t elements = 0;
+  for (const bool has : {false, true}) {
+    const std::string body =
+        has ? repeated(piece, 60) : repeated("<div><p>a</p><p>b</p></div>", 60);
+    SelectorWork work;
+    MatchingDocument document(pageWith(sheet, body), context(), &work);
+    checks[has] = work.passChecks();
+    elements = document.elements().size();
+    EXPECT_EQ(work.dropped(), 0u);
+  }
+  ASSERT_GT(elements, 180u);
+  // The master sheet's rules are matched as ever; the page's cost a check
+  // per element (litehtml asks each once), and one reading per step.
+  const size_t pageRules = static_cast<size_t>(rules) * elements;
+  EXPECT_LE(checks[false], pageRules + 20 * elements * 50);
+  EXPECT_GT(checks[true], checks[false]);
+}
 
 // Answers to a rule's left steps are kept a byte per element and step, up
 // to the work's bound: past it the rule is dropped, never matched wrong.
@@ -354,6 +418,36 @@ TEST(SelectorWorkTest, ARulePastTheKeptAnswersBoundIsDropped) {
   size_t matched = 0;
   for (const auto& element : elements) matched += element->select(*rule, true) != 0;
   EXPECT_EQ(matched, 498u);
+}
+
+// Rules whose left steps read alike keep one set of answers for them: a
+// thousand such rules fit where two of their own would not, and answer as
+// litehtml does.
+TEST(SelectorWorkTest, RulesWithLeftStepsAlikeShareTheirKeptAnswers) {
+  std::string body = "<div>";
+  for (int i = 0; i < 500; ++i) body += "<p class=\"c" + std::to_string(i % 50) + "\"></p>";
+  body += "</div>";
+  std::string sheet;
+  for (int i = 0; i < 1000; ++i)
+    sheet += std::string(i % 2 ? "div p + p ~ p.c" : "div p ~ p + p.c") + std::to_string(i % 50) +
+             " { color: red }\n";
+  SelectorWork work;
+  work.maxMemoBytes = 16 << 10;
+  MatchingDocument ours(pageWith(sheet, body), context(), &work);
+  EXPECT_EQ(work.dropped(), 0u);
+  MatchingDocument theirs(pageWith(sheet, body), context(), nullptr);
+  const auto ourElements = ours.elements();
+  const auto theirElements = theirs.elements();
+  ASSERT_EQ(ourElements.size(), theirElements.size());
+  const auto red = [](const litehtml::element::ptr& element) {
+    return element->get_color(_t("color"), false, litehtml::web_color()).red;
+  };
+  size_t colored = 0;
+  for (size_t i = 0; i < ourElements.size(); ++i) {
+    EXPECT_EQ(red(ourElements[i]), red(theirElements[i])) << i;
+    colored += red(ourElements[i]) == 255;
+  }
+  EXPECT_EQ(colored, 498u);
 }
 
 }  // namespace

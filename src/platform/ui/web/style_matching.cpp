@@ -118,11 +118,30 @@ class Bounded final : public Base {
   void parse_attributes() override {
     // The root's attributes are read between the style sheets' passes
     // (classes and ids among them): what was kept of the pass before goes.
-    if (!this->have_parent()) work_.treeChanged();
+    if (!this->have_parent()) {
+      work_.treeChanged();
+      if (dropIfAbandoned()) return;
+    }
     Base::parse_attributes();
+  }
+  // litehtml walks the whole tree from the root again and again once it is
+  // read (sheets, attributes, styles, boxes): a page no longer wanted is cut
+  // to its root at the first of them, so that every later walk is short.
+  void apply_stylesheet(const litehtml::css& sheet) override {
+    if (dropIfAbandoned()) return;
+    Base::apply_stylesheet(sheet);
+  }
+  void parse_styles(bool isReparse) override {
+    if (dropIfAbandoned()) return;
+    Base::parse_styles(isReparse);
   }
 
  private:
+  bool dropIfAbandoned() {
+    if (this->have_parent() || !work_.pageAbandoned()) return false;
+    if (this->get_children_count() > 0) this->clearRecursive();
+    return true;
+  }
   static bool hasPseudoClass(const css_element_selector& selector) {
     return std::any_of(selector.m_attrs.begin(), selector.m_attrs.end(), [](const auto& attr) {
       return attr.condition == litehtml::select_pseudo_class;
@@ -176,12 +195,21 @@ void SelectorWork::endPass() {
 }
 
 void SelectorWork::treeChanged() {
+  page_ = {};
+  possible_ = {};
   nodes_ = {};
   ids_ = {};
   memos_ = {};
+  memoOf_ = {};
+  chains_ = {};
   firstSiblings_ = {};
   memoBytes_ = 0;
   memoFull_ = false;
+}
+
+bool SelectorWork::pageAbandoned() {
+  if (!abandoned_ && abandoned && abandoned()) abandoned_ = true;
+  return abandoned_;
 }
 
 bool SelectorWork::check() {
@@ -221,9 +249,9 @@ void SelectorWork::number(uint32_t parentId) {
   if (nodes_[parentId].childCount != kNone) {
     // Children came or went since they were numbered (litehtml adds and
     // removes ::before and ::after): the answers made from their places go.
-    memos_ = {};
+    for (auto& [key, kept] : memos_) kept = {};
     firstSiblings_ = {};
-    memoBytes_ = 0;
+    memoBytes_ = memos_.size() * kMemoEntryBytes;
   }
   nodes_[parentId].childCount = static_cast<uint32_t>(count);
   std::vector<uint32_t> children;
@@ -263,9 +291,17 @@ uint32_t SelectorWork::placed(const element* el) {
 }
 
 uint8_t* SelectorWork::memo(const css_selector& step, bool applyPseudo, uint32_t id) {
-  auto [it, fresh] = memos_.try_emplace(&step);
-  if (fresh) memoBytes_ += 64;  // the entry itself
-  std::vector<uint8_t>& answers = it->second.answers[applyPseudo ? 1 : 0];
+  auto [of, fresh] = memoOf_.try_emplace(&step, nullptr);
+  if (fresh) {
+    // A step not read with its rule (litehtml's own elements ask for it):
+    // its answers are its own.
+    std::string key(1, '\0');
+    const auto* address = reinterpret_cast<const char*>(&step);
+    key.append(reinterpret_cast<const char*>(&address), sizeof address);
+    of->second = &memoFor(std::move(key));
+  }
+  if (!of->second) return nullptr;
+  std::vector<uint8_t>& answers = of->second->answers[applyPseudo ? 1 : 0];
   if (id >= answers.size()) {
     // Grown as the elements are met, no further than they reach.
     const size_t size = std::max<size_t>(
@@ -364,8 +400,138 @@ int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyP
   return result;
 }
 
+namespace {
+
+// ASCII lower case, as litehtml compares classes and ids.
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+}  // namespace
+
+void SelectorWork::gatherPage(const element& el) {
+  page_.gathered = true;
+  const element* root = &el;
+  for (element::ptr up = el.parent(); up; up = up->parent()) root = up.get();
+  std::vector<const element*> open{root};
+  while (!open.empty()) {
+    const element* at = open.back();
+    open.pop_back();
+    check();
+    if (const char* id = at->get_attr("id")) page_.ids.insert(lowered(id));
+    if (const char* classes = at->get_attr("class")) {
+      const std::string_view all(classes);
+      for (size_t begin = 0; begin < all.size();) {
+        while (begin < all.size() && isSpace(all[begin])) ++begin;
+        size_t end = begin;
+        while (end < all.size() && !isSpace(all[end])) ++end;
+        if (end > begin) page_.classes.insert(lowered(all.substr(begin, end - begin)));
+        begin = end;
+      }
+    }
+    const size_t count = at->get_children_count();
+    page_.largestFamily = std::max(page_.largestFamily, count);
+    for (size_t i = 0; i < count; ++i)
+      if (const element::ptr child = at->get_child(static_cast<int>(i)))
+        open.push_back(child.get());
+  }
+}
+
+bool SelectorWork::stepPossible(const css_element_selector& step) {
+  for (const auto& attr : step.m_attrs) {
+    if (attr.condition == litehtml::select_equal && attr.attribute == "class") {
+      for (const auto& name : attr.class_val)
+        if (!page_.classes.count(lowered(name))) return false;
+    } else if (attr.condition == litehtml::select_equal && attr.attribute == "id") {
+      if (!page_.ids.count(lowered(attr.val))) return false;
+    }
+  }
+  // An exact place past every family (a ::before and an ::after may yet
+  // join one) holds nowhere, now or when the pseudo-classes are asked
+  // again (places do not change with them): the rule is not kept among an
+  // element's candidates either.
+  Compound compound;
+  readPlaces(step, compound);
+  for (const Place& place : compound.places) {
+    if (place.never || (!place.only && place.num == 0 && place.off > 0 &&
+                        static_cast<size_t>(place.off) > page_.largestFamily + 2))
+      return false;
+  }
+  return true;
+}
+
+SelectorWork::Memo& SelectorWork::memoFor(std::string key) {
+  auto [it, fresh] = memos_.try_emplace(std::move(key));
+  if (fresh) memoBytes_ += kMemoEntryBytes;
+  return it->second;
+}
+
+namespace {
+
+void appendWords(std::string& out, const css_element_selector& step) {
+  const auto field = [&out](const std::string& text) {
+    out += std::to_string(text.size());
+    out += ':';
+    out += text;
+  };
+  field(step.m_tag);
+  for (const auto& attr : step.m_attrs) {
+    out += static_cast<char>('A' + attr.condition);
+    field(attr.attribute);
+    field(attr.val);
+    for (const auto& name : attr.class_val) field(name);
+    out += ',';
+  }
+  out += ';';
+}
+
+}  // namespace
+
+void SelectorWork::shareMemos(const css_selector& rule) {
+  // Steps left of the last, leftmost first: each is known by its words, the
+  // chain to its left and the combinator its right neighbour joins it by
+  // (which decides whether its kept "nearest" answer is of ancestors or of
+  // siblings). Rules that share such a step share its answers.
+  std::vector<const css_selector*> chain;
+  for (const css_selector* at = &rule; at->m_left; at = at->m_left.get()) chain.push_back(at);
+  uint32_t leftId = kNone;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    check();
+    const css_selector& step = *(*it)->m_left;
+    std::string words = std::to_string(leftId) + '/' + std::to_string(step.m_combinator) + '/';
+    appendWords(words, step.m_right);
+    const auto [named, fresh] =
+        chains_.try_emplace(std::move(words), static_cast<uint32_t>(chains_.size()));
+    leftId = named->second;
+    if (memoOf_.count(&step)) continue;
+    memoOf_[&step] = &memoFor(std::string(1, '\1') + std::to_string(leftId) + '/' +
+                              std::to_string((*it)->m_combinator));
+  }
+}
+
+bool SelectorWork::possible(const element& el, const css_selector& selector) {
+  auto [it, fresh] = possible_.try_emplace(&selector, true);
+  if (fresh) {
+    if (!page_.gathered) gatherPage(el);
+    for (const css_selector* at = &selector; at && it->second; at = at->m_left.get()) {
+      check();
+      it->second = stepPossible(at->m_right);
+    }
+    if (it->second) shareMemos(selector);
+  }
+  return it->second;
+}
+
 int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
   if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
+  if (!possible(el, selector)) return litehtml::select_no_match;
   // The element's own step first: most rules end there (a rule of one step
   // always does, its places looked up).
   const int own = el.select(selector.m_right, applyPseudo);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,13 +29,22 @@ namespace platform::ui {
 //     first asked, and a step's positional pseudo-classes are read once
 //     (litehtml reads them again at every element), so each costs a look;
 //   - each step left of a rule's last is matched at an element at most once
-//     per pass (a byte per element and step, kept while the pass runs):
+//     per pass (a byte per element and step, kept while the pass runs, one
+//     for the steps of all the rules that read alike up to there and join
+//     their right neighbour alike):
 //     whether the element fits the rule up to that step, whether its nearest
 //     ancestor that fits does, whether the first of its earlier siblings
 //     that fits does; each is made from the answers of the step to its left
 //     at the element's parent or previous sibling;
 //   - a rule's last step is matched where litehtml asks, its left part
-//     looked up as above.
+//     looked up as above;
+//   - before any of that, a rule is read once per pass for what it needs of
+//     the page as a whole (a class or id in one of its steps, an exact place
+//     among siblings): a rule that needs what no element has (the page's
+//     classes, ids and largest family gathered once per pass) is answered
+//     at once, at every element, without matching a step (and, where
+//     litehtml would keep it as a candidate for when pseudo-classes are
+//     asked, answers no match already: places never hold later either).
 // Each check (an element tried against one step, a child numbered, an
 // answer made) counts; all the matching of one pass over the page (its
 // build, a layout that applies its media queries again) stops at
@@ -60,6 +70,9 @@ class SelectorWork {
   size_t dropped() const { return dropped_.size(); }
   // Whether the page was found abandoned.
   bool stopped() const { return abandoned_; }
+  // Asks now whether the page is still wanted; once not, its root element
+  // drops its tree at the next walk litehtml begins there.
+  bool pageAbandoned();
 
   // The element litehtml would make for `tag`, of the same class, matching
   // rules within this work; null for a tag whose class litehtml keeps to
@@ -156,6 +169,12 @@ class SelectorWork {
   // The id of `element`, its parent's children numbered as they are now.
   uint32_t placed(const litehtml::element* element);
 
+  // Whether the rule can match anywhere in the page `el` belongs to (see
+  // above); the page is gathered on the first question of a pass.
+  bool possible(const litehtml::element& el, const litehtml::css_selector& selector);
+  void gatherPage(const litehtml::element& el);
+  bool stepPossible(const litehtml::css_element_selector& step);
+
   // The rule from `selector` leftwards at an element: litehtml's answer
   // (`own`, when not kNotYet: the element's answer to the rule's last step).
   static constexpr int kNotYet = -1;
@@ -175,12 +194,29 @@ class SelectorWork {
   bool memoFull_ = false;   // answers past maxMemoBytes were asked
   std::unordered_set<const litehtml::css_selector*> dropped_;
 
+  // What the page holds, lower-cased, and what each rule asked of it found.
+  struct Page {
+    bool gathered = false;
+    std::unordered_set<std::string> classes, ids;
+    size_t largestFamily = 0;  // the most children an element has
+  };
+  Page page_;
+  std::unordered_map<const litehtml::css_selector*, bool> possible_;
+
   std::vector<Node> nodes_;
   std::unordered_map<const litehtml::element*, uint32_t> ids_;
   struct Memo {
     std::vector<uint8_t> answers[2];  // by applyPseudo
   };
-  std::unordered_map<const litehtml::css_selector*, Memo> memos_;
+  static constexpr size_t kMemoEntryBytes = 64;
+  // Kept answers, by what they answer: a step left of a rule's last, as
+  // shareMemos names it, or (for a step met otherwise) its address.
+  std::unordered_map<std::string, Memo> memos_;
+  std::unordered_map<const litehtml::css_selector*, Memo*> memoOf_;
+  // A name for each chain of steps read so far (its words and its left's).
+  std::unordered_map<std::string, uint32_t> chains_;
+  Memo& memoFor(std::string key);
+  void shareMemos(const litehtml::css_selector& rule);
   size_t memoBytes_ = 0;
   std::map<std::tuple<uint32_t, const litehtml::css_selector*, bool>, uint32_t> firstSiblings_;
   std::unordered_map<const litehtml::css_element_selector*, Compound> compounds_;
