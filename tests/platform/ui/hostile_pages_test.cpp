@@ -436,7 +436,10 @@ TEST(DroppedPageBuildTest, StopsWhereItIs) {
 TEST(PageBuildQuitTest, QuittingWhileAPageIsReadEndsWithinASecond) {
   using Clock = std::chrono::steady_clock;
   const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 '" + std::string(AGENT_PAGE_QUIT_PROBE) + "' 1.0 2>&1";
+      // The caller's sanitizer options stay (a preloaded library needs its
+      // own); the probe ends without the leak check.
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+      std::string(AGENT_PAGE_QUIT_PROBE) + "' 1.0 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char line[256] = {};
