@@ -183,6 +183,20 @@ bool x11WindowGone() {
   return gGone;
 }
 
+void settleGoneX11Window(SDL_Window* window) {
+  if (!gGone) return;
+  const X11Window x11 = x11Of(window);
+  if (!x11.display || x11.window != gWindow.load()) return;
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = x11.display;
+  unmapped.xunmap.event = x11.window;
+  unmapped.xunmap.window = x11.window;
+  XLockDisplay(x11.display);
+  XPutBackEvent(x11.display, &unmapped);
+  XUnlockDisplay(x11.display);
+}
+
 WindowEndWatch::WindowEndWatch(SDL_Window* window, std::function<void()> ended,
                                std::function<void()> wake)
     : state_(std::make_shared<State>()) {
@@ -211,6 +225,7 @@ void guardX11Errors(SDL_Window*) {}
 bool x11WindowGone() {
   return false;
 }
+void settleGoneX11Window(SDL_Window*) {}
 
 WindowEndWatch::WindowEndWatch(SDL_Window*, std::function<void()> ended, std::function<void()> wake)
     : state_(std::make_shared<State>()) {

@@ -25,6 +25,13 @@ void prepareX11();
 void guardX11Errors(SDL_Window* window);
 // True once the window of guardX11Errors was destroyed from outside.
 bool x11WindowGone();
+// Before SDL destroys a window that is gone: SDL hides a window it destroys
+// and, on X11, waits for the server to tell that it is unmapped. Under a
+// window manager the events that follow the window's end (focus, the
+// manager's state) make SDL take the gone window for shown again, and that
+// news never comes: the wait would last until the process is ended. The
+// news is queued here, so that the wait ends at once.
+void settleGoneX11Window(SDL_Window* window);
 
 class WindowEndWatch {
  public:

@@ -146,7 +146,10 @@ class SdlWindow : public platform::render::DesktopWindow {
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+      platform::render::settleGoneX11Window(window_);
+      SDL_DestroyWindow(window_);
+    }
     for (SDL_Cursor*& cursor : cursors_) {
       if (cursor) SDL_FreeCursor(cursor);
       cursor = nullptr;
