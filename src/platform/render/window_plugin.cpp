@@ -59,8 +59,10 @@ class SdlWindow : public platform::render::DesktopWindow {
 
   void wake() override {
     // A window destroyed from outside takes no wake-up (SDL sends it to the
-    // window); the main thread sees the end without one.
-    if (platform::render::x11WindowGone()) return;
+    // window); the main thread sees the end without one. A connection that
+    // ended leaves SDL's wait reading the queue again and again: the event
+    // ends it.
+    if (platform::render::x11WindowGone() && !platform::render::x11ConnectionLost()) return;
     if (wakeEvent_ == static_cast<Uint32>(-1) || wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;

@@ -121,8 +121,9 @@ Window findProbeWindow(Display* display, Window parent = 0) {
 // Close: the close a window manager hands the client; ManagerClose: a
 // close asked of the manager (a pager, a task bar, `wmctrl -c`), which hands
 // it on; Destroy: the window destroyed by another client (`xdotool
-// windowclose`).
-enum class Act { CtrlQ, Close, ManagerClose, Destroy };
+// windowclose`); Kill: its client's connection ended by the server, as a
+// manager or `xkill` asks.
+enum class Act { CtrlQ, Close, ManagerClose, Destroy, Kill };
 
 void act(Display* display, Window window, Act what) {
   XEvent event{};
@@ -159,9 +160,13 @@ void act(Display* display, Window window, Act what) {
                  SubstructureRedirectMask | SubstructureNotifyMask, &event);
       break;
     case Act::Destroy:
+    case Act::Kill:
       // From a connection that closes at once, as a tool's does.
       if (Display* tool = XOpenDisplay(DisplayString(display))) {
-        XDestroyWindow(tool, window);
+        if (what == Act::Kill)
+          XKillClient(tool, window);
+        else
+          XDestroyWindow(tool, window);
         XSync(tool, False);
         XCloseDisplay(tool);
       }
@@ -481,8 +486,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"busyClose", "busy", Act::Close, "did not end within its grace period"},
                       Case{"busyDestroyed", "busy", Act::Destroy,
                            "did not end within its grace period"},
+                      Case{"busyKilled", "busy", Act::Kill, "did not end within its grace period"},
                       Case{"idleClose", "idle", Act::Close, "in a window"},
-                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"},
+                      Case{"idleKilled", "idle", Act::Kill, "in a window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
