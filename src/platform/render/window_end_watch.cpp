@@ -63,6 +63,7 @@ namespace {
 
 std::atomic<unsigned long> gWindow{0};  // the X window of guardX11Errors
 std::atomic<bool> gGone{false};
+std::atomic<bool> gLost{false};  // the connection of guardX11Errors ended
 
 int onXError(Display*, XErrorEvent* error) {
   // A request about the window that failed (BadWindow, BadDrawable, ...)
@@ -72,6 +73,20 @@ int onXError(Display*, XErrorEvent* error) {
       (error->error_code == BadWindow || error->error_code == BadDrawable))
     gGone = true;
   return 0;
+}
+
+// A connection ended (the desktop killed the client, the display went):
+// Xlib's handler, which ends the process at once, is left out; the exit
+// handler of the connection tells, and the application ends as when closed.
+int onXIOError(Display*) {
+  return 0;
+}
+
+// The exit handler of the window's connection: its window is gone with it.
+// Xlib calls on the connection return at once from now on.
+void onXConnectionLost(Display*, void* lost) {
+  if (lost) static_cast<std::atomic<bool>*>(lost)->store(true);
+  gGone = true;
 }
 
 struct X11Window {
@@ -110,6 +125,8 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
   // to every client that asks for them.
   Display* own = XOpenDisplay(XDisplayString(target.display));
   if (!own) return;
+  std::atomic<bool> ownLost{false};
+  XSetIOErrorExitHandler(own, onXConnectionLost, &ownLost);
   XSelectInput(own, target.window, KeyPressMask | StructureNotifyMask);
   Sought sought{target.window, XInternAtom(own, "WM_PROTOCOLS", False),
                 XInternAtom(own, "WM_DELETE_WINDOW", False)};
@@ -129,6 +146,7 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
       if (destroyed || (quitKey && state->mainThreadBusy())) state->end();
     }
     if (gGone) state->end();
+    if (ownLost) break;
     // The desktop's close goes to SDL's connection alone: while the main
     // thread reads nothing, the watch looks into what waits there.
     if (state->mainThreadBusy()) {
@@ -166,6 +184,7 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
 
 void prepareX11() {
   XInitThreads();
+  XSetIOErrorHandler(onXIOError);
   // Set before SDL's video starts: SDL's own handler hands every error on to
   // this one and brings it back when its video ends, so errors that come in
   // later (as a connection closes) find it too.
@@ -177,10 +196,30 @@ void guardX11Errors(SDL_Window* window) {
   if (!x11.display) return;
   gWindow = x11.window;
   gGone = false;
+  gLost = false;
+  XSetIOErrorExitHandler(x11.display, onXConnectionLost, &gLost);
 }
 
 bool x11WindowGone() {
   return gGone;
+}
+
+bool x11ConnectionLost() {
+  return gLost;
+}
+
+void settleGoneX11Window(SDL_Window* window) {
+  if (!gGone) return;
+  const X11Window x11 = x11Of(window);
+  if (!x11.display || x11.window != gWindow.load()) return;
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = x11.display;
+  unmapped.xunmap.event = x11.window;
+  unmapped.xunmap.window = x11.window;
+  XLockDisplay(x11.display);
+  XPutBackEvent(x11.display, &unmapped);
+  XUnlockDisplay(x11.display);
 }
 
 WindowEndWatch::WindowEndWatch(SDL_Window* window, std::function<void()> ended,
@@ -211,6 +250,10 @@ void guardX11Errors(SDL_Window*) {}
 bool x11WindowGone() {
   return false;
 }
+bool x11ConnectionLost() {
+  return false;
+}
+void settleGoneX11Window(SDL_Window*) {}
 
 WindowEndWatch::WindowEndWatch(SDL_Window*, std::function<void()> ended, std::function<void()> wake)
     : state_(std::make_shared<State>()) {

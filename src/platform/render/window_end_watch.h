@@ -12,7 +12,8 @@ namespace platform::render {
 // on the main thread (nothing of this on another display):
 // - X errors about the window are passed over and tell that it is gone: a
 //   window destroyed from outside ends the application as a close does,
-//   not by Xlib's default handler (which exits with status 1);
+//   not by Xlib's default handler (which exits with status 1); so does the
+//   end of the window's connection (the desktop killing the client);
 // - a thread of its own sees, while the main thread is busy and reads no
 //   events, Ctrl+Q pressed in the window, the window's close asked by the
 //   desktop, and the window destroyed from outside.
@@ -23,8 +24,19 @@ namespace platform::render {
 void prepareX11();
 // Marks the window whose errors tell that it is gone (on X11).
 void guardX11Errors(SDL_Window* window);
-// True once the window of guardX11Errors was destroyed from outside.
+// True once the window of guardX11Errors was destroyed from outside, or its
+// connection to the display ended.
 bool x11WindowGone();
+// True once that connection ended (the desktop killed the client, or the
+// display went): it takes no more requests.
+bool x11ConnectionLost();
+// Before SDL destroys a window that is gone: SDL hides a window it destroys
+// and, on X11, waits for the server to tell that it is unmapped. Under a
+// window manager the events that follow the window's end (focus, the
+// manager's state) make SDL take the gone window for shown again, and that
+// news never comes: the wait would last until the process is ended. The
+// news is queued here, so that the wait ends at once.
+void settleGoneX11Window(SDL_Window* window);
 
 class WindowEndWatch {
  public:

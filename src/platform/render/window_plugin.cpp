@@ -59,8 +59,10 @@ class SdlWindow : public platform::render::DesktopWindow {
 
   void wake() override {
     // A window destroyed from outside takes no wake-up (SDL sends it to the
-    // window); the main thread sees the end without one.
-    if (platform::render::x11WindowGone()) return;
+    // window); the main thread sees the end without one. A connection that
+    // ended leaves SDL's wait reading the queue again and again: the event
+    // ends it.
+    if (platform::render::x11WindowGone() && !platform::render::x11ConnectionLost()) return;
     if (wakeEvent_ == static_cast<Uint32>(-1) || wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
@@ -146,7 +148,10 @@ class SdlWindow : public platform::render::DesktopWindow {
     if (window_) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+      platform::render::settleGoneX11Window(window_);
+      SDL_DestroyWindow(window_);
+    }
     for (SDL_Cursor*& cursor : cursors_) {
       if (cursor) SDL_FreeCursor(cursor);
       cursor = nullptr;

@@ -99,23 +99,31 @@ std::string sanitizerOptionsWith(const std::string& more) {
   return "ASAN_OPTIONS=" + (caller && *caller ? std::string(caller) + ":" : std::string()) + more;
 }
 
-// The probe's top-level window on the display, 0 while there is none.
-Window findProbeWindow(Display* display) {
-  Window root = 0, parent = 0, *children = nullptr;
+// The probe's window at or below `parent` (a window manager puts it into a
+// frame of its own), 0 while there is none.
+Window findProbeWindow(Display* display, Window parent = 0) {
+  if (parent == 0) parent = DefaultRootWindow(display);
+  Window root = 0, up = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name && std::string(name) == kTitle)
       found = children[i];
     if (name) XFree(name);
   }
+  for (unsigned i = 0; i < count && !found; ++i) found = findProbeWindow(display, children[i]);
   if (children) XFree(children);
   return found;
 }
 
-enum class Act { CtrlQ, Close, Destroy };
+// Close: the close a window manager hands the client; ManagerClose: a
+// close asked of the manager (a pager, a task bar, `wmctrl -c`), which hands
+// it on; Destroy: the window destroyed by another client (`xdotool
+// windowclose`); Kill: its client's connection ended by the server, as a
+// manager or `xkill` asks.
+enum class Act { CtrlQ, Close, ManagerClose, Destroy, Kill };
 
 void act(Display* display, Window window, Act what) {
   XEvent event{};
@@ -141,8 +149,27 @@ void act(Display* display, Window window, Act what) {
       event.xclient.data.l[1] = CurrentTime;
       XSendEvent(display, window, False, NoEventMask, &event);
       break;
+    case Act::ManagerClose:
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = CurrentTime;
+      event.xclient.data.l[1] = 2;  // from a pager or a tool
+      XSendEvent(display, DefaultRootWindow(display), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      break;
     case Act::Destroy:
-      XDestroyWindow(display, window);
+    case Act::Kill:
+      // From a connection that closes at once, as a tool's does.
+      if (Display* tool = XOpenDisplay(DisplayString(display))) {
+        if (what == Act::Kill)
+          XKillClient(tool, window);
+        else
+          XDestroyWindow(tool, window);
+        XSync(tool, False);
+        XCloseDisplay(tool);
+      }
       break;
   }
   XSync(display, False);
@@ -202,41 +229,45 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     return testsupport::spawnWithOutput({self, "--gtest_filter=WindowEndProbe.Run"}, env, output);
   }
+
+  // Runs the probe on the suite's display and ends its window as `c` says.
+  static void endProbeWindow(const Case& c) {
+    const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
+    const pid_t probe = startProbe(c.mode, {}, output);
+    ASSERT_GT(probe, 0);
+    ASSERT_TRUE(waitInRealTime(
+        [&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
+        << fileText(output);
+    // Busy: longer than the watch waits before it looks for itself.
+    if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
+    Display* display = XOpenDisplay(display_.c_str());
+    ASSERT_TRUE(display);
+    const Window window = findProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    const auto start = Clock::now();
+    act(display, window, c.what);
+    int status = -1;
+    const bool ended = waitInRealTime([&] { return waitpid(probe, &status, WNOHANG) == probe; },
+                                      2 * kEndsWithinSeconds);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    XCloseDisplay(display);
+    if (!ended) {
+      kill(probe, SIGKILL);
+      waitpid(probe, nullptr, 0);
+    }
+    const std::string said = fileText(output);
+    ASSERT_TRUE(ended) << "the probe still ran\n" << said;
+    EXPECT_LT(seconds, kEndsWithinSeconds);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+  }
 };
 
 TEST_P(WindowEnd, TheEndReachesTheApplication) {
   if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
-  const Case c = GetParam();
-  const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
-  const pid_t probe = startProbe(c.mode, {}, output);
-  ASSERT_GT(probe, 0);
-  ASSERT_TRUE(
-      waitInRealTime([&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
-      << fileText(output);
-  // Busy: longer than the watch waits before it looks for itself.
-  if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
-  Display* display = XOpenDisplay(display_.c_str());
-  ASSERT_TRUE(display);
-  const Window window = findProbeWindow(display);
-  ASSERT_NE(window, 0u);
-  const auto start = Clock::now();
-  act(display, window, c.what);
-  int status = -1;
-  const bool ended = waitInRealTime([&] { return waitpid(probe, &status, WNOHANG) == probe; },
-                                    2 * kEndsWithinSeconds);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  XCloseDisplay(display);
-  if (!ended) {
-    kill(probe, SIGKILL);
-    waitpid(probe, nullptr, 0);
-  }
-  const std::string said = fileText(output);
-  ASSERT_TRUE(ended) << "the probe still ran\n" << said;
-  EXPECT_LT(seconds, kEndsWithinSeconds);
-  ASSERT_TRUE(WIFEXITED(status)) << said;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-  EXPECT_NE(said.find(c.said), std::string::npos) << said;
-  EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+  endProbeWindow(GetParam());
 }
 
 // The titles of the display's top-level windows in the older property
@@ -302,14 +333,16 @@ constexpr double kIdleAppEndsWithinSeconds = 3;
 // The application's grace period for a busy main thread, and room beyond it.
 constexpr double kAppGraceSeconds = 5;
 
-// The top-level window of the process, 0 while there is none.
-Window findWindowOfProcess(Display* display, pid_t pid) {
+// The window of the process at or below `parent` (a window manager puts
+// it into a frame of its own), 0 while there is none.
+Window findWindowOfProcess(Display* display, pid_t pid, Window parent = 0) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
   if (pidAtom == 0) return 0;
-  Window root = 0, parent = 0, *children = nullptr;
+  if (parent == 0) parent = DefaultRootWindow(display);
+  Window root = 0, up = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     Atom type = 0;
     int format = 0;
@@ -322,22 +355,24 @@ Window findWindowOfProcess(Display* display, pid_t pid) {
       found = children[i];
     if (value) XFree(value);
   }
+  for (unsigned i = 0; i < count && !found; ++i)
+    found = findWindowOfProcess(display, pid, children[i]);
   if (children) XFree(children);
   return found;
 }
 
-TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
-  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
-  const Case c = GetParam();
+// Runs agentapp on the suite's display and ends its window as `c` says.
+void endApplicationWindow(const std::string& displayName, const Case& c) {
   const bool busy = std::string(c.mode) == "busy";
   const auto dir = testenv::freshDir(std::string("app-window-end-") + c.name);
   const auto output = dir / "output.txt";
   // Busy, the script holds the main thread from its first line on; idle,
   // the application waits for events.
-  std::ofstream(dir / "script.txt") << (busy ? "busy 600\n" : "wait 600\n");
+  const std::string first = busy ? "busy 600" : "wait 600";
+  std::ofstream(dir / "script.txt") << first << "\n";
   auto env = testsupport::environmentWithout(
       {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "AGENT_LOG"});
-  env.push_back("DISPLAY=" + display_);
+  env.push_back("DISPLAY=" + displayName);
   env.push_back("AGENT_SECURE_STORE=file");
   // As for the probe: SDL's D-Bus connection lasts to the process's end.
   env.push_back(sanitizerOptionsWith("detect_leaks=0"));
@@ -347,13 +382,10 @@ TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
       env, output);
   ASSERT_GT(app, 0);
   // The script's line is logged as it begins.
-  ASSERT_TRUE(waitInRealTime(
-      [&] {
-        return fileText(output).find(busy ? ": busy 600" : ": wait 600") != std::string::npos;
-      },
-      60))
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(output).find(": " + first) != std::string::npos; }, 60))
       << fileText(output);
-  Display* display = XOpenDisplay(display_.c_str());
+  Display* display = XOpenDisplay(displayName.c_str());
   ASSERT_TRUE(display);
   Window window = 0;
   ASSERT_TRUE(
@@ -383,14 +415,96 @@ TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
   }
 }
 
+TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
+  if (xvfb_ <= 0) GTEST_SKIP() << "no Xvfb";
+  endApplicationWindow(display_, GetParam());
+}
+
+// The same on a desktop: a window manager (openbox, when installed) frames
+// the window, and closes it when asked.
+class ManagedAppWindowEnd : public WindowEnd {
+ public:
+  static void SetUpTestSuite() {
+    if (access(kWindowManager, X_OK) != 0) return;
+    WindowEnd::SetUpTestSuite();
+    if (xvfb_ <= 0) return;
+    manager_ = testsupport::spawnWithOutput({kWindowManager, "--sm-disable"},
+                                            {"PATH=/usr/bin:/bin", "DISPLAY=" + display_},
+                                            testenv::freshDir("window-manager") / "openbox.txt");
+    // Running once it names itself on the root window.
+    Display* display = XOpenDisplay(display_.c_str());
+    if (manager_ <= 0 || !display || !waitInRealTime([&] { return managerRunning(display); }, 20)) {
+      stopManager();
+    }
+    if (display) XCloseDisplay(display);
+  }
+  static void TearDownTestSuite() {
+    stopManager();
+    WindowEnd::TearDownTestSuite();
+  }
+
+ protected:
+  static constexpr const char* kWindowManager = "/usr/bin/openbox";
+  static inline pid_t manager_ = -1;
+
+  static bool managerRunning(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool set =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &value) == Success &&
+        value && items == 1;
+    if (value) XFree(value);
+    return set;
+  }
+  static void stopManager() {
+    if (manager_ <= 0) return;
+    kill(manager_, SIGTERM);
+    waitpid(manager_, nullptr, 0);
+    manager_ = -1;
+  }
+};
+
+TEST_P(ManagedAppWindowEnd, TheApplicationEndsAsQuicklyAsCtrlQ) {
+  if (manager_ <= 0) GTEST_SKIP() << "no Xvfb or no window manager";
+  endApplicationWindow(display_, GetParam());
+}
+
+// The probe's window in a window manager's frame: unwatched, its main thread
+// reads every event of the window's end (the manager's and the focus's after
+// the window's own) before it sees that the window is gone.
+class ManagedWindowEnd : public ManagedAppWindowEnd {};
+
+TEST_P(ManagedWindowEnd, TheEndReachesTheApplication) {
+  if (manager_ <= 0) GTEST_SKIP() << "no Xvfb or no window manager";
+  endProbeWindow(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OnX11, AppWindowEnd,
     ::testing::Values(Case{"busyCtrlQ", "busy", Act::CtrlQ, "did not end within its grace period"},
                       Case{"busyClose", "busy", Act::Close, "did not end within its grace period"},
                       Case{"busyDestroyed", "busy", Act::Destroy,
                            "did not end within its grace period"},
+                      Case{"busyKilled", "busy", Act::Kill, "did not end within its grace period"},
                       Case{"idleClose", "idle", Act::Close, "in a window"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"},
+                      Case{"idleKilled", "idle", Act::Kill, "in a window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, ManagedAppWindowEnd,
+    ::testing::Values(Case{"idleClose", "idle", Act::ManagerClose, "in a window"},
                       Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OnX11, ManagedWindowEnd,
+    ::testing::Values(Case{"idleDestroyed", "idle", Act::Destroy, "window closed"},
+                      Case{"unwatchedDestroyed", "unwatched", Act::Destroy, "window closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
