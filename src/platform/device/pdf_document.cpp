@@ -133,22 +133,37 @@ ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) cons
   });
 }
 
+namespace {
+
+// A web view holds all of a document's pages at once: their pictures stay
+// within this many pixels (128 MB), the pages past it left out.
+constexpr double kMaxWebDocumentPixels = 32.0 * 1024 * 1024;
+
+// A document's pages for a web view, on a background thread: opened and
+// drawn there.
+ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double width, double scale) {
+  ui::WebView::DocumentPages shown;
+  auto opened = PdfDocument::fromDataToShow(bytes);
+  shown.problem = opened.problem;
+  if (!opened.pdf) return shown;
+  double pixels = 0;
+  for (int i = 0; i < opened.pdf->pageCount(); ++i) {
+    const ui::Size size = opened.pdf->pageSize(i);
+    if (size.width <= 0 || size.height <= 0) continue;  // nothing to draw
+    pixels += width * scale * (size.height * width / size.width) * scale;
+    if (pixels > kMaxWebDocumentPixels && !shown.pages.empty()) {
+      shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
+      break;
+    }
+    shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
+  }
+  return shown;
+}
+
+}  // namespace
+
 void installPdfPagesInWebViews() {
-  // Called on a background thread: opens and draws there.
-  ui::WebView::setPageRenderer("application/pdf",
-                               [](const std::string& bytes, double width, double scale) {
-                                 ui::WebView::DocumentPages shown;
-                                 auto opened = PdfDocument::fromDataToShow(bytes);
-                                 shown.problem = opened.problem;
-                                 if (!opened.pdf) return shown;
-                                 for (int i = 0; i < opened.pdf->pageCount(); ++i) {
-                                   const ui::Size size = opened.pdf->pageSize(i);
-                                   if (size.width <= 0 || size.height <= 0)
-                                     continue;  // nothing to draw
-                                   shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
-                                 }
-                                 return shown;
-                               });
+  ui::WebView::setPageRenderer("application/pdf", webDocumentPages);
 }
 
 }  // namespace platform::device

@@ -10,6 +10,8 @@ inline constexpr const char* kDocumentTooLarge = "文件过大";
 inline constexpr const char* kDocumentDamaged = "文件已损坏";
 inline constexpr const char* kDocumentWithoutPages = "文件没有页面";
 inline constexpr const char* kPageTooLarge = "页面过大";
+// The last line of a document shown only in part (its first pages).
+inline constexpr const char* kDocumentShownInPart = "文档过长，仅显示前一部分";
 
 // What a viewer shows in place of a document it cannot read (a kind it
 // does not know), naming the file.

@@ -150,6 +150,26 @@ TEST_F(PdfViewersTest, AWebViewReadsOpensAndDrawsAPdfOffTheMainThread) {
   EXPECT_EQ(PdfDocument::mainThreadDraws(), draws) << "drawn on the main thread";
 }
 
+// A web view holds all of a document's pages at once: a long document
+// shows its first pages, within the bound of their pixels, and says the
+// rest was left out; the preview, drawing only what is near sight, has
+// every page.
+TEST_F(PdfViewersTest, AWebViewShowsALongDocumentsFirstPagesAndSaysSo) {
+  const auto file = docs / "long.pdf";
+  writeNoisePdf(file, 150, 2);
+  auto web = webViewShowing(file);
+  const std::string text = web->stringByEvaluatingJavaScript("document.body.innerText");
+  EXPECT_NE(text.find("文档过长，仅显示前一部分"), std::string::npos) << text;
+  const double pageHeight = (320 - 16) * 842 / 595.0 + 16;
+  const double shownPages = web->document()->size().height / pageHeight;
+  EXPECT_GT(shownPages, 10);
+  EXPECT_LT(shownPages, 150);
+
+  auto preview = DocumentPreviewController::present(file, "", screen, false);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+  EXPECT_EQ(preview->pageCount(), 150);
+}
+
 // A document that cannot be shown says so and why, never a white page, in
 // the preview and in a web view alike.
 TEST_F(PdfViewersTest, ADocumentThatCannotShowSaysWhy) {

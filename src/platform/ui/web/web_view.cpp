@@ -558,6 +558,8 @@ void WebView::showDocument(DocumentPages document) {
             std::to_string(std::lround(picture->size().width)) + "\" height=\"" +
             std::to_string(std::lround(picture->size().height)) + "\"></div>";
   }
+  if (!document.problem.empty())  // shown in part: says so last
+    html += "<p style=\"text-align:center;color:#555555\">" + escapeHtml(document.problem) + "</p>";
   show(html + "</body></html>", base);
 }
 

@@ -146,7 +146,8 @@ class WebView : public View {
   // Turns a document the view cannot read itself into pictures of its
   // pages, `width` points wide at `scale` pixels a point (none when the
   // bytes are not such a document, with why in `problem`, a reason of
-  // unreadable_document.h). Runs on a background thread, the document's
+  // unreadable_document.h; a document drawn only in part holds its first
+  // pages and, in `problem`, the line said after them). Runs on a background thread, the document's
   // file read there too (up to kMaxDocumentBytes): the main thread only
   // shows the pictures. The device library installs one for PDF
   // (platform::device::installPdfPagesInWebViews); such a document then
