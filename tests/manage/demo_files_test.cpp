@@ -196,6 +196,7 @@ TEST_F(AgentSimDemoFiles, TheProblemNoticeShowsItsPageInThePreview) {
   auto preview =
       std::dynamic_pointer_cast<DocumentPreviewController>(previewStack->topViewController());
   ASSERT_TRUE(preview);
+  ASSERT_TRUE(waitFor([&] { return !preview->isOpening(); }));
   EXPECT_EQ(preview->pageCount(), 1);
   ASSERT_TRUE(waitFor([&] { return !preview->isDrawing(); }));
   EXPECT_EQ(preview->renderedPageCount(), 1);

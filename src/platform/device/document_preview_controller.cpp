@@ -66,6 +66,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
       for (auto& page : pages_) page->removeFromSuperview();
       pages_.clear();
       drawnAt_.clear();
+      failed_.clear();
       double y = kPageGap;
       ++generation_;  // pictures drawn for the old pages are not these pages'
       for (int i = 0; i < pdf_->pageCount(); ++i) {
@@ -75,6 +76,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
         page->setBackgroundColor(ui::Color::whiteColor());
         pages_.push_back(page);
         drawnAt_.push_back(0);
+        failed_.push_back(false);
         sheet_->addSubview(page);
         y += height + kPageGap;
       }
@@ -102,7 +104,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
         }
         continue;
       }
-      if (page->image() && drawnAt_[i] >= sharpness) continue;
+      if ((page->image() && drawnAt_[i] >= sharpness) || failed_[i]) continue;
       if (wanted < 0) wanted = static_cast<int>(i);
     }
     wantsMore_ = wanted >= 0;
@@ -126,6 +128,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
           if (!self) return;
           self->rendering_ = false;
           if (generation == self->generation_ && index < static_cast<int>(self->pages_.size())) {
+            if (!image) self->sayPageCannotShow(index);
             self->pages_[index]->setImage(std::move(image));
             self->drawnAt_[index] = sharpness;
           }
@@ -133,11 +136,29 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
         }));
   }
 
+  // A page whose picture would pass the pixel bound says so where it lies,
+  // rather than staying white.
+  void sayPageCannotShow(int index) {
+    failed_[index] = true;
+    const ui::Size size = pdf_->pageSize(index);
+    if (size.width <= 0 || size.height <= 0) return;  // a page with nothing to draw
+    auto& page = pages_[index];
+    const ui::Rect b = page->bounds();
+    auto notice = std::make_shared<ui::Label>(
+        ui::Rect{10, std::min(150.0, b.height() / 3), b.width() - 20, 60});
+    notice->setNumberOfLines(0);
+    notice->setTextAlignment(ui::TextAlignment::Center);
+    notice->setTextColor(ui::Color::darkGrayColor());
+    notice->setText(ui::unreadableDocumentText("", ui::kPageTooLarge));
+    page->addSubview(notice);
+  }
+
   // Shared with the drawing under way, which may outlast the preview.
   std::shared_ptr<const PdfDocument> pdf_;
   std::shared_ptr<ui::View> sheet_;
   std::vector<std::shared_ptr<ui::ImageView>> pages_;
   std::vector<double> drawnAt_;  // each page's pixels per point (0: not drawn)
+  std::vector<bool> failed_;     // pages too large to draw
   double laidOutWidth_ = -1;
   bool rendering_ = false;
   bool wantsMore_ = false;  // the last layout found a page to draw
@@ -147,8 +168,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
 bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
   const std::string ext = extensionOf(file);
   if (ext == ".pdf") {
-    const auto pdf = PdfDocument::open(file);
-    return pdf && pdf->hasReadablePage();
+    return PdfDocument::openToShow(file).pdf != nullptr;
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
@@ -174,9 +194,8 @@ DocumentPreviewController::DocumentPreviewController(std::filesystem::path file,
     : file_(std::move(file)) {
   setTitle(title.empty() ? file_.filename().string() : std::move(title));
   setEdgesForExtendedLayout(ui::kRectEdgeNone);
-  if (extensionOf(file_) == ".pdf") pdf_ = PdfDocument::open(file_);
-  // Without a page to draw it is a document that cannot be read.
-  if (pdf_ && !pdf_->hasReadablePage()) pdf_.reset();
+  // A PDF is opened when the view loads, in the background.
+  opening_ = extensionOf(file_) == ".pdf";
 }
 
 DocumentPreviewController::~DocumentPreviewController() {
@@ -187,6 +206,7 @@ DocumentPreviewController::~DocumentPreviewController() {
 
 int DocumentPreviewController::pageCount() const {
   if (pdf_) return pdf_->pageCount();
+  if (extensionOf(file_) == ".pdf") return 0;
   return canPreview(file_) ? 1 : 0;
 }
 
@@ -208,11 +228,16 @@ void DocumentPreviewController::viewDidLoad() {
   const ui::Rect b = root->bounds();
   const auto flexible = ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight;
   const std::string ext = extensionOf(file_);
-  if (pdf_) {
-    pages_ = std::make_shared<Pages>(b, pdf_);
-    pages_->setDelegate(pages_);  // it zooms its own sheet
-    pages_->setAutoresizingMask(flexible);
-    root->addSubview(pages_);
+  if (ext == ".pdf") {
+    // Opened (parsed) on a background thread: the screen shows the pages,
+    // or why there are none, once it is.
+    std::weak_ptr<DocumentPreviewController> weak = sharedAs<DocumentPreviewController>();
+    runInBackground<PdfDocument::Opened>(
+        std::function<PdfDocument::Opened()>(
+            [file = file_] { return PdfDocument::openToShow(file); }),
+        std::function<void(PdfDocument::Opened)>([weak](PdfDocument::Opened opened) {
+          if (auto self = weak.lock()) self->opened(std::move(opened));
+        }));
     return;
   }
   if (canPreview(file_) && ext == ".png") {
@@ -243,11 +268,28 @@ void DocumentPreviewController::viewDidLoad() {
     web->loadURL("file://" + std::filesystem::absolute(file_).string());
     return;
   }
+  showCannotPreview("");
+}
+
+void DocumentPreviewController::opened(PdfDocument::Opened opened) {
+  opening_ = false;
+  pdf_ = std::move(opened.pdf);
+  if (!pdf_) return showCannotPreview(opened.problem);
+  auto root = view();
+  pages_ = std::make_shared<Pages>(root->bounds(), pdf_);
+  pages_->setDelegate(pages_);  // it zooms its own sheet
+  pages_->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
+  root->addSubview(pages_);
+}
+
+void DocumentPreviewController::showCannotPreview(const std::string& reason) {
+  auto root = view();
+  const ui::Rect b = root->bounds();
   auto notice = std::make_shared<ui::Label>(ui::Rect{20, 150, b.width() - 40, 60});
   notice->setNumberOfLines(0);
   notice->setTextAlignment(ui::TextAlignment::Center);
   notice->setTextColor(ui::Color::grayColor());
-  notice->setText(ui::unreadableDocumentText(file_.filename().string()));
+  notice->setText(ui::unreadableDocumentText(file_.filename().string(), reason));
   root->addSubview(notice);
 }
 

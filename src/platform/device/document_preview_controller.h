@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/device/pdf_document.h"
 #include "platform/ui/view_controller.h"
 
 namespace platform::ui {
@@ -12,15 +13,16 @@ class ScrollView;
 
 namespace platform::device {
 
-class PdfDocument;
-
 // The system's document preview: a stored document shown whole, titled
 // with its name. PDF pages are drawn with Poppler at the screen's width,
-// one under the other, as they come into sight (each drawn on a background
-// thread, so that a heavy page never stalls the screen), and zoom by a pinch (Ctrl+
-// wheel on the desktop) up to kMaximumZoom times; pictures (PNG), text files
-// and web pages (HTML) are shown as they are; other kinds, and a PDF
-// without a page to draw, show that they cannot be previewed. "Done" dismisses a presented preview.
+// one under the other, as they come into sight (the document opened and
+// each page drawn on a background thread, so that a heavy one never stalls
+// the screen), and zoom by a pinch (Ctrl+wheel on the desktop) up to
+// kMaximumZoom times; pictures (PNG), text files and web pages (HTML) are
+// shown as they are; other kinds show that they cannot be previewed, and a
+// PDF that cannot be shown says why (too large, damaged, without a page; a
+// page too large to draw says so in its place). "Done" dismisses a
+// presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";
@@ -38,21 +40,28 @@ class DocumentPreviewController : public ui::ViewController {
   ~DocumentPreviewController() override;
 
   const std::filesystem::path& file() const { return file_; }
-  // The pages of a PDF (1 for other documents it can show, 0 otherwise).
+  // The pages of a PDF (0 while it opens or when it cannot be shown; 1 for
+  // other documents it can show, 0 otherwise).
   int pageCount() const;
+  // Whether a PDF is still being opened (in the background).
+  bool isOpening() const { return opening_; }
   // How many PDF pages have been drawn so far.
   int renderedPageCount() const;
   // Whether a page in or near sight is still to be drawn (in the background).
   bool isDrawing() const;
-  // The scroll view of the pages, for a PDF.
+  // The scroll view of the pages, for a PDF once it has opened.
   std::shared_ptr<ui::ScrollView> pagesView() const;
 
   void viewDidLoad() override;
 
  private:
   class Pages;
+  void opened(PdfDocument::Opened opened);
+  void showCannotPreview(const std::string& reason);
+
   std::filesystem::path file_;
-  std::shared_ptr<PdfDocument> pdf_;
+  std::shared_ptr<const PdfDocument> pdf_;
+  bool opening_ = false;
   std::shared_ptr<Pages> pages_;
 };
 

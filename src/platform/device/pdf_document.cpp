@@ -1,9 +1,13 @@
 #include "platform/device/pdf_document.h"
 
+#include <atomic>
+#include <cmath>
+
 #include "platform/device/pdf_reader.h"
 #include "platform/foundation/plugin.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/graphics_context.h"
-#include "platform/ui/screen.h"
+#include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
 
 namespace platform::device {
@@ -13,6 +17,24 @@ namespace {
 // Poppler comes with the PDF plug-in, loaded when the first document opens.
 PdfReader* reader() {
   return pluginInterface<PdfReader>(kPdfPlugin, kPdfEntry);
+}
+
+std::atomic<int> mainThreadOpenCount{0};
+std::atomic<int> mainThreadDrawCount{0};
+
+void countIfMain(std::atomic<int>& count) {
+  if (RunLoop::main().isMainThread()) ++count;
+}
+
+// A page's picture stays within this many pixels a side and in all (a
+// larger one is not drawn: its page says it is too large).
+constexpr double kMaxPagePixelsSide = 16384;
+constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
+
+PdfDocument::Opened shownOrWhyNot(std::unique_ptr<PdfDocument> pdf) {
+  if (!pdf) return {nullptr, ui::kDocumentDamaged};
+  if (!pdf->hasReadablePage()) return {nullptr, ui::kDocumentWithoutPages};
+  return {std::move(pdf), ""};
 }
 
 }  // namespace
@@ -29,14 +51,36 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(file, ec);
   if (ec || !std::filesystem::is_regular_file(absolute, ec)) return nullptr;
+  countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
   return adopt(pdf ? pdf->openFile(absolute.string()) : nullptr);
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
   if (bytes.empty()) return nullptr;
+  countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
   return adopt(pdf ? pdf->openData(bytes) : nullptr);
+}
+
+PdfDocument::Opened PdfDocument::openToShow(const std::filesystem::path& file) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxShownBytes) return {nullptr, ui::kDocumentTooLarge};
+  return shownOrWhyNot(open(file));
+}
+
+PdfDocument::Opened PdfDocument::fromDataToShow(const std::string& bytes) {
+  if (bytes.size() > kMaxShownBytes) return {nullptr, ui::kDocumentTooLarge};
+  return shownOrWhyNot(fromData(bytes));
+}
+
+int PdfDocument::mainThreadOpens() {
+  return mainThreadOpenCount;
+}
+
+int PdfDocument::mainThreadDraws() {
+  return mainThreadDrawCount;
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::adopt(std::unique_ptr<PdfPages> pages) {
@@ -76,6 +120,11 @@ ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) cons
   double w = 0, h = 0;
   if (width <= 0 || !impl_->pages->pageSize(index, w, h) || w <= 0 || h <= 0) return nullptr;
   const double fit = width / w;
+  const double pixelsWide = width * scale, pixelsHigh = h * fit * scale;
+  if (!std::isfinite(pixelsHigh) || pixelsWide > kMaxPagePixelsSide ||
+      pixelsHigh > kMaxPagePixelsSide || pixelsWide * pixelsHigh > kMaxPagePixels)
+    return nullptr;
+  countIfMain(mainThreadDrawCount);
   const PdfPages& pages = *impl_->pages;
   return ui::Image::draw({width, h * fit}, scale, [&](ui::GraphicsContext& c) {
     c.fillRect({0, 0, width, h * fit}, ui::Color::whiteColor());
@@ -84,15 +133,37 @@ ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) cons
   });
 }
 
+namespace {
+
+// A web view holds all of a document's pages at once: their pictures stay
+// within this many pixels (128 MB), the pages past it left out.
+constexpr double kMaxWebDocumentPixels = 32.0 * 1024 * 1024;
+
+// A document's pages for a web view, on a background thread: opened and
+// drawn there.
+ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double width, double scale) {
+  ui::WebView::DocumentPages shown;
+  auto opened = PdfDocument::fromDataToShow(bytes);
+  shown.problem = opened.problem;
+  if (!opened.pdf) return shown;
+  double pixels = 0;
+  for (int i = 0; i < opened.pdf->pageCount(); ++i) {
+    const ui::Size size = opened.pdf->pageSize(i);
+    if (size.width <= 0 || size.height <= 0) continue;  // nothing to draw
+    pixels += width * scale * (size.height * width / size.width) * scale;
+    if (pixels > kMaxWebDocumentPixels && !shown.pages.empty()) {
+      shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
+      break;
+    }
+    shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
+  }
+  return shown;
+}
+
+}  // namespace
+
 void installPdfPagesInWebViews() {
-  ui::WebView::setPageRenderer("application/pdf", [](const std::string& bytes, double width) {
-    std::vector<ui::ImagePtr> pages;
-    auto pdf = PdfDocument::fromData(bytes);
-    if (!pdf) return pages;
-    for (int i = 0; i < pdf->pageCount(); ++i)
-      pages.push_back(pdf->renderPage(i, width, ui::Screen::main().scale()));
-    return pages;
-  });
+  ui::WebView::setPageRenderer("application/pdf", webDocumentPages);
 }
 
 }  // namespace platform::device

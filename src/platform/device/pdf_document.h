@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,23 @@ class PdfDocument {
   static std::unique_ptr<PdfDocument> open(const std::filesystem::path& file);
   // The same for the bytes of a PDF held in memory.
   static std::unique_ptr<PdfDocument> fromData(const std::string& bytes);
+
+  // A document opened to be shown, or why it cannot be (a reason of
+  // unreadable_document.h): too large to read, damaged, or without a page
+  // to draw. Any thread; the preview opens its document in the background.
+  struct Opened {
+    std::shared_ptr<const PdfDocument> pdf;
+    std::string problem;
+  };
+  static Opened openToShow(const std::filesystem::path& file);
+  static Opened fromDataToShow(const std::string& bytes);
+  // The most a document to be shown may weigh.
+  static constexpr uintmax_t kMaxShownBytes = uintmax_t{64} << 20;
+
+  // How many documents were opened, and pages drawn, on the main thread
+  // (work that stalls the screen: the viewers do neither there).
+  static int mainThreadOpens();
+  static int mainThreadDraws();
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -32,7 +50,8 @@ class PdfDocument {
   std::string pageText(int index) const;
   std::string title() const;
   // The page on white, `width` points wide (its height in proportion), at
-  // `scale` pixels per point; null for a page that does not exist.
+  // `scale` pixels per point; null for a page that does not exist or whose
+  // picture would pass the pixel bound.
   ui::ImagePtr renderPage(int index, double width, double scale) const;
 
  private:

@@ -5,10 +5,27 @@
 
 namespace platform::ui {
 
+// Why a document cannot be shown, in the words a viewer shows.
+inline constexpr const char* kDocumentTooLarge = "文件过大";
+inline constexpr const char* kDocumentDamaged = "文件已损坏";
+inline constexpr const char* kDocumentWithoutPages = "文件没有页面";
+inline constexpr const char* kPageTooLarge = "页面过大";
+// The last line of a document shown only in part (its first pages).
+inline constexpr const char* kDocumentShownInPart = "文档过长，仅显示前一部分";
+
 // What a viewer shows in place of a document it cannot read (a kind it
-// does not know, a PDF without a page it can draw), naming the file.
+// does not know), naming the file.
 inline std::string unreadableDocumentText(std::string_view fileName) {
   return "无法预览 " + std::string(fileName);
+}
+
+// The same for a document of a kind it reads that cannot be shown, saying
+// why (one of the reasons above); without a name, for a part of one.
+inline std::string unreadableDocumentText(std::string_view fileName, std::string_view reason) {
+  if (reason.empty()) return unreadableDocumentText(fileName);
+  std::string text = "无法预览：" + std::string(reason);
+  if (!fileName.empty()) text += " " + std::string(fileName);
+  return text;
 }
 
 }  // namespace platform::ui

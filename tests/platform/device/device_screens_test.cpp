@@ -473,6 +473,7 @@ TEST_F(DeviceScreensTest, APdfZoomsByPinchAndByCtrlWheel) {
 
   auto preview = DocumentPreviewController::present(docs / "guide.pdf", "", screen, false);
   ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
   driver.settle();
   auto pages = preview->pagesView();
   ASSERT_TRUE(pages);
@@ -499,6 +500,7 @@ TEST_F(DeviceScreensTest, APreviewDrawsItsPagesOffTheMainThread) {
   writePdf(docs / "pages.pdf", 3);
   auto preview = DocumentPreviewController::present(docs / "pages.pdf", "", screen, false);
   ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
   auto pages = preview->pagesView();
   ASSERT_TRUE(pages);
   ui::Application::shared().layoutIfNeeded();
@@ -517,6 +519,7 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   ASSERT_NE(preview, nullptr);
   driver.settle();
   EXPECT_EQ(driver.topScreenTitle(), "条款 Terms");
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
   EXPECT_EQ(preview->pageCount(), 12);
   ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
   const int first = preview->renderedPageCount();
@@ -555,13 +558,19 @@ TEST_F(DeviceScreensTest, APdfThatCannotBeReadSaysSo) {
   std::filesystem::create_directories(docs);
   std::ofstream(docs / "broken.pdf") << "%PDF-1.4 nothing else";
   writePagelessPdf(docs / "pageless.pdf");
-  for (const char* name : {"broken.pdf", "pageless.pdf"}) {
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {{"broken.pdf", "无法预览：文件已损坏 broken.pdf"},
+               {"pageless.pdf", "无法预览：文件没有页面 pageless.pdf"}};
+  for (const auto& [name, says] : cases) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(DocumentPreviewController::canPreview(docs / name));
     auto preview = DocumentPreviewController::present(docs / name, "", screen, false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
     driver.settle();
     EXPECT_EQ(preview->pageCount(), 0);
-    EXPECT_TRUE(driver.isShowingText(std::string("无法预览 ") + name)) << driver.dump();
+    EXPECT_TRUE(driver.isShowingText(says)) << driver.dump();
     screen->dismissViewController(false);
     driver.settle();
 
@@ -569,8 +578,7 @@ TEST_F(DeviceScreensTest, APdfThatCannotBeReadSaysSo) {
     screen->view()->addSubview(web);
     web->loadURL("file://" + (docs / name).string());
     ASSERT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
-    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"),
-              std::string("无法预览 ") + name);
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"), says);
     web->removeFromSuperview();
   }
   ui::WebView::setPageRenderer("application/pdf", nullptr);

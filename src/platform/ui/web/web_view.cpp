@@ -16,6 +16,7 @@
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/unreadable_document.h"
 
 namespace platform::ui {
@@ -183,6 +184,13 @@ std::string documentNameOf(const std::string& url) {
 std::map<std::string, WebView::PageRenderer>& pageRenderers() {
   static std::map<std::string, WebView::PageRenderer> renderers;
   return renderers;
+}
+
+// The renderer installed for a content type, if any.
+const WebView::PageRenderer* pageRendererFor(const std::string& type) {
+  auto& renderers = pageRenderers();
+  auto it = renderers.find(type);
+  return it != renderers.end() && it->second ? &it->second : nullptr;
 }
 
 // What a page scaled to fit zooms: the page's view, between the fitted
@@ -389,6 +397,8 @@ void WebView::startEntry(const Entry& entry) {
   } else if (scheme == "file") {
     later([url](WebView& self) {
       const std::string path = filePath(url);
+      if (auto renderer = pageRendererFor(contentTypeOfFile(path)))
+        return self.drawDocument(*renderer, "", path);
       bool tooLarge = false;
       auto body = readFile(path, maxPageBytes(), tooLarge);
       if (tooLarge)
@@ -489,31 +499,68 @@ void WebView::pageArrived(std::string body, const std::string& contentType) {
   }
   if (type == "text/plain")
     return show("<html><body><pre>" + escapeHtml(body) + "</pre></body></html>", base);
-  if (auto it = pageRenderers().find(type); it != pageRenderers().end() && it->second) {
-    // The document's pages as pictures of the page's own, one under another.
-    constexpr double kMargin = 8;
-    const double width = std::max(1.0, bounds().width() - 2 * kMargin);
-    auto pictures = it->second(body, width);
-    if (std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p != nullptr; }))
-      return show("<html><body><p style=\"text-align:center;color:gray;margin-top:150px\">" +
-                      escapeHtml(unreadableDocumentText(documentNameOf(base))) +
-                      "</p></body></html>",
-                  base);
-    std::string html = "<html><body style=\"margin:0;background-color:#cccccc\">";
-    int index = 0;
-    for (auto& picture : pictures) {
-      if (!picture) continue;
-      const std::string name = "about:page-" + std::to_string(++index);
-      images_[name] = picture;
-      html += "<div style=\"padding:" + std::to_string(static_cast<int>(kMargin)) +
-              "px\"><img style=\"display:block\" src=\"" + name + "\" width=\"" +
-              std::to_string(std::lround(picture->size().width)) + "\" height=\"" +
-              std::to_string(std::lround(picture->size().height)) + "\"></div>";
-    }
-    return show(html + "</body></html>", base);
-  }
+  if (auto renderer = pageRendererFor(type)) return drawDocument(*renderer, std::move(body), "");
   if (!pageStyle_.empty()) body = withStyleFirst(std::move(body), pageStyle_);
   show(std::move(body), base);
+}
+
+namespace {
+constexpr double kDocumentMargin = 8;
+}  // namespace
+
+void WebView::drawDocument(const PageRenderer& renderer, std::string body, std::string path) {
+  const double width = std::max(1.0, bounds().width() - 2 * kDocumentMargin);
+  const double scale = Screen::main().scale();
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  const uint64_t generation = generation_;
+  runInBackground<DocumentPages>(
+      std::function<DocumentPages()>(
+          [renderer, body = std::move(body), path = std::move(path), width, scale]() mutable {
+            if (!path.empty()) {
+              bool tooLarge = false;
+              auto read = readFile(path, kMaxDocumentBytes, tooLarge);
+              if (tooLarge) return DocumentPages{{}, kDocumentTooLarge};
+              if (!read) return DocumentPages{{}, kDocumentDamaged};
+              body = std::move(*read);
+            }
+            return renderer(body, width, scale);
+          }),
+      std::function<void(DocumentPages)>([weak, generation](DocumentPages document) {
+        auto self = weak.lock();
+        if (self && self->generation_ == generation && self->loading_)
+          self->showDocument(std::move(document));
+      }));
+}
+
+// The document's pages as pictures of the page's own, one under another.
+void WebView::showDocument(DocumentPages document) {
+  const std::string base = url();
+  auto& pictures = document.pages;
+  if (pictures.empty())
+    return show("<html><body><p style=\"text-align:center;color:gray;margin-top:150px\">" +
+                    escapeHtml(unreadableDocumentText(documentNameOf(base), document.problem)) +
+                    "</p></body></html>",
+                base);
+  std::string html = "<html><body style=\"margin:0;background-color:#cccccc\">";
+  int index = 0;
+  for (auto& picture : pictures) {
+    const std::string padding =
+        "<div style=\"padding:" + std::to_string(static_cast<int>(kDocumentMargin)) + "px\">";
+    if (!picture) {
+      // A page too large to draw says so in its place.
+      html += padding + "<p style=\"text-align:center;color:#555555\">" +
+              escapeHtml(unreadableDocumentText("", kPageTooLarge)) + "</p></div>";
+      continue;
+    }
+    const std::string name = "about:page-" + std::to_string(++index);
+    images_[name] = picture;
+    html += padding + "<img style=\"display:block\" src=\"" + name + "\" width=\"" +
+            std::to_string(std::lround(picture->size().width)) + "\" height=\"" +
+            std::to_string(std::lround(picture->size().height)) + "\"></div>";
+  }
+  if (!document.problem.empty())  // shown in part: says so last
+    html += "<p style=\"text-align:center;color:#555555\">" + escapeHtml(document.problem) + "</p>";
+  show(html + "</body></html>", base);
 }
 
 void WebView::show(std::string html, std::string baseUrl) {

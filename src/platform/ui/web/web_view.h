@@ -144,13 +144,23 @@ class WebView : public View {
   void followLink(const std::string& url);
 
   // Turns a document the view cannot read itself into pictures of its
-  // pages, `width` points wide (none when the bytes are not such a
-  // document). The device library installs one for PDF
+  // pages, `width` points wide at `scale` pixels a point (none when the
+  // bytes are not such a document, with why in `problem`, a reason of
+  // unreadable_document.h; a document drawn only in part holds its first
+  // pages and, in `problem`, the line said after them). Runs on a background thread, the document's
+  // file read there too (up to kMaxDocumentBytes): the main thread only
+  // shows the pictures. The device library installs one for PDF
   // (platform::device::installPdfPagesInWebViews); such a document then
   // shows as its pages one under the other, or, without a page to show, a
-  // line saying it cannot be previewed (unreadable_document.h).
-  using PageRenderer = std::function<std::vector<ImagePtr>(const std::string& bytes, double width)>;
+  // line saying it cannot be previewed and why.
+  struct DocumentPages {
+    std::vector<ImagePtr> pages;
+    std::string problem;
+  };
+  using PageRenderer =
+      std::function<DocumentPages(const std::string& bytes, double width, double scale)>;
   static void setPageRenderer(const std::string& contentType, PageRenderer renderer);
+  static constexpr size_t kMaxDocumentBytes = size_t{64} << 20;
 
   void layoutSubviews() override;
 
@@ -173,6 +183,10 @@ class WebView : public View {
   void startEntry(const Entry& entry);
   void fetch(const std::string& url, Kind kind, double timeout);
   void pageArrived(std::string body, const std::string& contentType);
+  // A document a page renderer draws, from its bytes or from its file
+  // (`path`), drawn in the background and then shown.
+  void drawDocument(const PageRenderer& renderer, std::string body, std::string path);
+  void showDocument(DocumentPages document);
   void resourceArrived(const std::string& url, Kind kind, std::shared_ptr<const std::string> body);
   void boundNextSheet();
   void sheetBounded(const std::string& url, std::string sheet);

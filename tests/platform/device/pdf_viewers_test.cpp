@@ -1,0 +1,200 @@
+#include <cairo-pdf.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/device/document_preview_controller.h"
+#include "platform/device/pdf_document.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/web/web_view.h"
+#include "support/wait_for.h"
+
+namespace platform::device {
+namespace {
+
+// A PDF of `pages` A4 pages, each a picture of noise of its own `side`
+// pixels square (which no compression shrinks: the file weighs about
+// pages × side² × 3 bytes), with a line of text over it.
+void writeNoisePdf(const std::filesystem::path& file, int pages, int side) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
+  cairo_t* cr = cairo_create(surface);
+  uint32_t seed = 12345;
+  for (int page = 1; page <= pages; ++page) {
+    cairo_surface_t* noise = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    unsigned char* pixels = cairo_image_surface_get_data(noise);
+    const int stride = cairo_image_surface_get_stride(noise);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        *reinterpret_cast<uint32_t*>(pixels + y * stride + x * 4) = seed >> 8;
+      }
+    cairo_surface_mark_dirty(noise);
+    cairo_save(cr);
+    cairo_scale(cr, 595.0 / side, 595.0 / side);
+    cairo_set_source_surface(cr, noise, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(noise);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_font_size(cr, 40);
+    cairo_move_to(cr, 40, 700);
+    cairo_show_text(cr, ("Sheet " + std::to_string(page)).c_str());
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// A PDF of one page far taller than wide: drawn the screen's width, its
+// picture would pass any sane pixel bound.
+void writeTallPagePdf(const std::filesystem::path& file) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 40, 14000);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 5, 5, 30, 13990);
+  cairo_fill(cr);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// A file that says it is a PDF and weighs more than a viewer reads (sparse:
+// it costs the disk nothing).
+void writeOversizedPdf(const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary) << "%PDF-1.4\n";
+  std::filesystem::resize_file(file, ui::WebView::kMaxDocumentBytes + 1024);
+}
+
+class PdfViewersTest : public ui::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = std::make_shared<ui::ViewController>();
+    showWindow(screen);
+    docs = AppPaths::shared().documentsDir();
+    std::filesystem::create_directories(docs);
+  }
+  void TearDown() override {
+    driver.settle();
+    ui::WebView::setPageRenderer("application/pdf", nullptr);
+    ui::UiTest::TearDown();
+  }
+  std::shared_ptr<ui::WebView> webViewShowing(const std::filesystem::path& file) {
+    installPdfPagesInWebViews();
+    auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+    web->setScalesPageToFit(true);
+    screen->view()->addSubview(web);
+    web->loadURL("file://" + file.string());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !web->isLoading(); }));
+    return web;
+  }
+  std::shared_ptr<ui::ViewController> screen;
+  std::filesystem::path docs;
+};
+
+// The preview opens a document and draws its pages on background threads,
+// however heavy: the main thread only shows what arrives.
+TEST_F(PdfViewersTest, ThePreviewOpensAndDrawsNothingOnTheMainThread) {
+  const struct {
+    const char* name;
+    int pages;
+    int side;
+  } documents[] = {{"many.pdf", 40, 40}, {"heavy.pdf", 3, 800}};  // the second some 6 MB
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.name);
+    writeNoisePdf(docs / d.name, d.pages, d.side);
+    const int opens = PdfDocument::mainThreadOpens(), draws = PdfDocument::mainThreadDraws();
+    auto preview = DocumentPreviewController::present(docs / d.name, "", screen, false);
+    ASSERT_NE(preview, nullptr);
+    // Until the main loop turns, the opening stays where it is: nothing
+    // to show yet, and nothing opened here.
+    EXPECT_TRUE(preview->isOpening());
+    EXPECT_EQ(preview->pagesView(), nullptr);
+    EXPECT_EQ(preview->pageCount(), 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+    EXPECT_EQ(preview->pageCount(), d.pages);
+    ASSERT_TRUE(preview->pagesView());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
+    EXPECT_GE(preview->renderedPageCount(), 1);
+    auto pages = preview->pagesView();
+    pages->setContentOffset({0, pages->maximumContentOffset().y});
+    driver.wait(0);
+    const auto lastPage =
+        std::dynamic_pointer_cast<ui::ImageView>(pages->subviews().front()->subviews().back());
+    ASSERT_TRUE(lastPage);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return !preview->isDrawing() && lastPage->image() != nullptr; }));
+    EXPECT_EQ(PdfDocument::mainThreadOpens(), opens) << "opened on the main thread";
+    EXPECT_EQ(PdfDocument::mainThreadDraws(), draws) << "drawn on the main thread";
+    screen->dismissViewController(false);
+    driver.settle();
+  }
+}
+
+// The library's viewer (a web view) reads, opens and draws a PDF in the
+// background too, one heavier than a web page may be.
+TEST_F(PdfViewersTest, AWebViewReadsOpensAndDrawsAPdfOffTheMainThread) {
+  const auto file = docs / "handbook.pdf";
+  writeNoisePdf(file, 2, 1300);  // some 10 MB
+  ASSERT_GT(std::filesystem::file_size(file), uintmax_t{8} << 20);
+  const int opens = PdfDocument::mainThreadOpens(), draws = PdfDocument::mainThreadDraws();
+  auto web = webViewShowing(file);
+  ASSERT_NE(web->document(), nullptr);
+  const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
+  EXPECT_NEAR(web->document()->size().height, 2 * (pageHeight + 16), 2);
+  EXPECT_EQ(PdfDocument::mainThreadOpens(), opens) << "opened on the main thread";
+  EXPECT_EQ(PdfDocument::mainThreadDraws(), draws) << "drawn on the main thread";
+}
+
+// A web view holds all of a document's pages at once: a long document
+// shows its first pages, within the bound of their pixels, and says the
+// rest was left out; the preview, drawing only what is near sight, has
+// every page.
+TEST_F(PdfViewersTest, AWebViewShowsALongDocumentsFirstPagesAndSaysSo) {
+  const auto file = docs / "long.pdf";
+  writeNoisePdf(file, 150, 2);
+  auto web = webViewShowing(file);
+  const std::string text = web->stringByEvaluatingJavaScript("document.body.innerText");
+  EXPECT_NE(text.find("文档过长，仅显示前一部分"), std::string::npos) << text;
+  const double pageHeight = (320 - 16) * 842 / 595.0 + 16;
+  const double shownPages = web->document()->size().height / pageHeight;
+  EXPECT_GT(shownPages, 10);
+  EXPECT_LT(shownPages, 150);
+
+  auto preview = DocumentPreviewController::present(file, "", screen, false);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+  EXPECT_EQ(preview->pageCount(), 150);
+}
+
+// A document that cannot be shown says so and why, never a white page, in
+// the preview and in a web view alike.
+TEST_F(PdfViewersTest, ADocumentThatCannotShowSaysWhy) {
+  writeOversizedPdf(docs / "huge.pdf");
+  writeTallPagePdf(docs / "scroll.pdf");
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {{"huge.pdf", "无法预览：文件过大 huge.pdf"}, {"scroll.pdf", "无法预览：页面过大"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto preview = DocumentPreviewController::present(docs / c.name, "", screen, false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
+    driver.settle();
+    EXPECT_TRUE(driver.isShowingText(c.says)) << driver.dump();
+    EXPECT_EQ(preview->renderedPageCount(), 0);
+    screen->dismissViewController(false);
+    driver.settle();
+
+    auto web = webViewShowing(docs / c.name);
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"), c.says);
+    web->removeFromSuperview();
+  }
+}
+
+}  // namespace
+}  // namespace platform::device
