@@ -31,31 +31,31 @@ bool overRowItself(ui::ViewPtr hit, const ui::ViewPtr& cell) {
   return false;
 }
 
+// A point in the window over the cell itself, not over a control in it.
+std::optional<ui::Point> overCell(const ui::TableViewCellPtr& cell) {
+  if (!cell) return std::nullopt;
+  const auto window = ui::Application::shared().keyWindow()->bounds();
+  const auto r = cell->convertRect(cell->bounds(), nullptr);
+  for (double y = 0.1; y < 1; y += 0.2)
+    for (double x = 0.1; x < 1; x += 0.2) {
+      const ui::Point at{r.minX() + r.width() * x, r.minY() + r.height() * y};
+      if (window.contains(at) && overRowItself(ui::Application::shared().hitTest(at), cell))
+        return at;
+    }
+  return std::nullopt;
+}
+
 class PointerOverRows : public apptest::RegisteredScreenTest {
  protected:
-  void TearDown() override {
-    dismissAlerts();
-    stack()->popToRootViewControllerAnimated(false);
-    driver.settle();
-    RegisteredScreenTest::TearDown();
-  }
-  // A point in the window over a row of the named table (the first table if
-  // unnamed) itself, not over a control in the row.
+  // A point over the first row in sight of the named table (the first table
+  // if unnamed).
   std::optional<ui::Point> firstRowOf(const std::string& table) {
     auto list = table.empty()
                     ? driver.find<ui::TableView>()
                     : std::dynamic_pointer_cast<ui::TableView>(driver.findByOutlet(table));
     if (!list) return std::nullopt;
-    const auto window = ui::Application::shared().keyWindow()->bounds();
-    for (const auto& cell : list->visibleCells()) {
-      const auto r = cell->convertRect(cell->bounds(), nullptr);
-      for (double y = 0.1; y < 1; y += 0.2)
-        for (double x = 0.1; x < 1; x += 0.2) {
-          const ui::Point at{r.minX() + r.width() * x, r.minY() + r.height() * y};
-          if (!window.contains(at)) continue;
-          if (overRowItself(ui::Application::shared().hitTest(at), cell)) return at;
-        }
-    }
+    for (const auto& cell : list->visibleCells())
+      if (auto at = overCell(cell)) return at;
     return std::nullopt;
   }
 };
@@ -94,6 +94,36 @@ TEST_F(PointerOverRows, AHandOverRowsThatOpenAnArrowOverRowsThatAreRead) {
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On the service tab, the first row of 承保进度 opens its query screen; the
+// second holds the number field and its button, and the row itself does
+// nothing.
+TEST_F(PointerOverRows, TheServiceTabsQueryRowIsAnArrowBesideItsField) {
+  auto tab = openAnswered("PersonalSHomeViewController", nlohmann::json::object());
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(driver.tapText("承保进度"));
+  settleRequests();
+  driver.settle();
+  auto table = driver.find<ui::TableView>();
+  ASSERT_TRUE(table);
+  std::optional<int> section;
+  for (const auto& cell : table->visibleCells())
+    if (auto path = table->indexPathForCell(*cell); path && path->row == 1) section = path->section;
+  ASSERT_TRUE(section) << "no open section";
+  platform::render::HostInput desktop;
+  const auto opens = overCell(table->cellForRowAtIndexPath({*section, 0}));
+  const auto query = overCell(table->cellForRowAtIndexPath({*section, 1}));
+  ASSERT_TRUE(opens && query);
+  EXPECT_EQ(desktop.pointerShapeAt(*opens), PointerShape::Hand);
+  EXPECT_EQ(desktop.pointerShapeAt(*query), PointerShape::Arrow);
+  ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath({*section, 1})));
+  driver.settle();
+  EXPECT_EQ(topOfStack(), tab) << "the query row opened a screen";
 }
 
 }  // namespace
