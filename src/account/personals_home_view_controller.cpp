@@ -253,11 +253,17 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
   return cell;
 }
 
-void PersonalSHomeViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
-                                                          const platform::ui::IndexPath& path) {
+std::optional<platform::ui::IndexPath> PersonalSHomeViewController::willSelectRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
   const Section* s = sectionNamed(titleOf(path.section));
-  if (!s || path.row < 0 || path.row > 1 || *s->screens[path.row] == '\0') return;
-  push(s->screens[path.row]);
+  if (!s || path.row < 0 || path.row > 1 || *s->screens[path.row] == '\0') return std::nullopt;
+  return path;
+}
+
+void PersonalSHomeViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                                          const platform::ui::IndexPath& path) {
+  if (!willSelectRowAtIndexPath(table, path)) return;
+  push(sectionNamed(titleOf(path.section))->screens[path.row]);
 }
 
 void PersonalSHomeViewController::push(const std::string& className, const nlohmann::json& setup) {

@@ -61,6 +61,10 @@ class PersonalSHomeViewController : public ParentClassViewController,
                                                  int section) override;
   platform::ui::ViewPtr viewForHeaderInSection(platform::ui::TableView& table,
                                                int section) override;
+  // A row without a screen (the query rows act through their own button)
+  // refuses the tap.
+  std::optional<platform::ui::IndexPath> willSelectRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
   void didSelectRowAtIndexPath(platform::ui::TableView& table,
                                const platform::ui::IndexPath& path) override;
 

@@ -122,6 +122,8 @@ void QuestionViewController::viewDidLoad() {
   tableV_->setOutletName("tableV");
   tableV_->setDelegate(self);
   tableV_->setDataSource(self);
+  // A question is handled by its cell's buttons; the row itself does nothing.
+  tableV_->setAllowsSelection(false);
   tableV_->setBackgroundView(nullptr);
   tableV_->setBackgroundColor(platform::ui::Color::clearColor());
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);

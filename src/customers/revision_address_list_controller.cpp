@@ -28,6 +28,8 @@ void Revision_AddressListController::viewDidLoad() {
   auto self = sharedAs<Revision_AddressListController>();
   myTable_->setDataSource(std::weak_ptr<platform::ui::TableViewDataSource>(self));
   myTable_->setDelegate(std::weak_ptr<platform::ui::TableViewDelegate>(self));
+  // A contact is imported by its own button; the row itself does nothing.
+  myTable_->setAllowsSelection(false);
   myTable_->setOutletName("myTable");
   view()->addSubview(myTable_);
 }

@@ -193,6 +193,13 @@ platform::ui::TableViewCellPtr Revision_DeCustomerT::cellForRowAtIndexPath(Table
   return cell;
 }
 
+std::optional<IndexPath> Revision_DeCustomerT::willSelectRowAtIndexPath(TableView& table,
+                                                                        const IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<Revision_DecustomerCell>(table.cellForRowAtIndexPath(path));
+  if (!cell || !cell->needShowBuys()) return std::nullopt;
+  return path;
+}
+
 void Revision_DeCustomerT::didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<Revision_DecustomerCell>(table.cellForRowAtIndexPath(path));
   if (!cell || !cell->needShowBuys()) return;

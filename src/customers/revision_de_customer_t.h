@@ -87,6 +87,9 @@ class Revision_DeCustomerT : public platform::ui::TableView,
                                                  int section) override;
   platform::ui::ViewPtr viewForHeaderInSection(platform::ui::TableView& table,
                                                int section) override;
+  // Only a row that shows purchases opens them; the others refuse the tap.
+  std::optional<platform::ui::IndexPath> willSelectRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
   void didSelectRowAtIndexPath(platform::ui::TableView& table,
                                const platform::ui::IndexPath& path) override;
 

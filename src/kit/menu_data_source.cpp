@@ -75,6 +75,13 @@ platform::ui::TableViewCellPtr MenuDataSource::cellForRowAtIndexPath(
   return cell;
 }
 
+std::optional<platform::ui::IndexPath> MenuDataSource::willSelectRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(rows_.size()) || !rows_[path.row].select)
+    return std::nullopt;
+  return path;
+}
+
 void MenuDataSource::didSelectRowAtIndexPath(platform::ui::TableView&,
                                              const platform::ui::IndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<int>(rows_.size())) return;

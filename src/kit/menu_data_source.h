@@ -66,6 +66,9 @@ class MenuDataSource : public platform::ui::TableViewDataSource,
                                                 const platform::ui::IndexPath& path) override;
   std::optional<double> heightForHeaderInSection(platform::ui::TableView& table,
                                                  int section) override;
+  // A row without an action refuses the tap.
+  std::optional<platform::ui::IndexPath> willSelectRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
   void didSelectRowAtIndexPath(platform::ui::TableView& table,
                                const platform::ui::IndexPath& path) override;
 

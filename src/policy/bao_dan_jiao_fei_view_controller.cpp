@@ -78,6 +78,8 @@ void BaoDanJiaoFeiViewController::viewDidLoad() {
   auto self = sharedAs<BaoDanJiaoFeiViewController>();
   tableV_->setDelegate(std::weak_ptr<platform::ui::TableViewDelegate>(self));
   tableV_->setDataSource(std::weak_ptr<platform::ui::TableViewDataSource>(self));
+  // The payments are read in place: a tap on a row does nothing.
+  tableV_->setAllowsSelection(false);
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableV_->setBackgroundColor(platform::ui::Color::clearColor());
   tableV_->setBackgroundView(nullptr);

@@ -44,6 +44,8 @@ void DetailInsuranceController::addChildObj() {
   basicInfo_->setOutletName("basicInfo");
   basicInfo_->setDelegate(sharedAs<DetailInsuranceController>());
   basicInfo_->setDataSource(sharedAs<DetailInsuranceController>());
+  // A detail page: its rows are read, not tapped.
+  basicInfo_->setAllowsSelection(false);
   basicInfo_->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   view()->addSubview(basicInfo_);
 }

@@ -37,6 +37,8 @@ void HuiFangResultViewController::viewDidLoad() {
   tableV_->setOutletName("tableV");
   tableV_->setDelegate(sharedAs<HuiFangResultViewController>());
   tableV_->setDataSource(sharedAs<HuiFangResultViewController>());
+  // The results are read in place: a tap on a row does nothing.
+  tableV_->setAllowsSelection(false);
   tableV_->setBackgroundColor(platform::ui::Color::clearColor());
   tableV_->setBackgroundView(nullptr);
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);

@@ -7,6 +7,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revision_purchased_s_controller.h"
 #include "customers/revison_detail_customer_controller.h"
+#include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -165,6 +166,22 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   detail->detailT()->scrollToRowAtIndexPath({0, 10}, platform::ui::TableViewScrollPosition::Middle,
                                             false);
   driver.settle();
+  // In the desktop window the pointer is a hand over the purchases row only:
+  // the detail rows above it are read, and a click on them does nothing.
+  {
+    platform::render::HostInput desktop;
+    auto middleOf = [&](int row) {
+      const auto cell = detail->detailT()->cellForRowAtIndexPath({0, row});
+      const auto r = cell->convertRect(cell->bounds(), nullptr);
+      return platform::ui::Point{r.midX(), r.midY()};
+    };
+    ASSERT_TRUE(detail->detailT()->cellForRowAtIndexPath({0, 9}));
+    EXPECT_EQ(desktop.pointerShapeAt(middleOf(9)), platform::render::PointerShape::Arrow);
+    EXPECT_EQ(desktop.pointerShapeAt(middleOf(10)), platform::render::PointerShape::Hand);
+    ASSERT_TRUE(driver.tap(detail->detailT()->cellForRowAtIndexPath({0, 9})));
+    driver.settle();
+    EXPECT_EQ(topOfStack(), detail);
+  }
   ASSERT_TRUE(driver.tap(detail->detailT()->cellForRowAtIndexPath({0, 10})));
   waitForAnswers();
   auto policies = std::dynamic_pointer_cast<Revision_PurchasedSController>(topOfStack());

@@ -51,6 +51,10 @@ TEST_F(ScreenParts, AMenuShowsItsRowsAndATapCallsTheRowsTarget) {
   ASSERT_TRUE(driver.tapText("账号信息"));
   ASSERT_TRUE(driver.tapText("第一"));
   EXPECT_EQ(screen->picked, (std::vector<std::string>{"second", "first"}));
+  // The row without an action refuses the tap (no highlight, and an arrow
+  // under the desktop pointer); the others take it.
+  EXPECT_FALSE(menu->willSelectRowAtIndexPath(*table, {0, 0}));
+  EXPECT_TRUE(menu->willSelectRowAtIndexPath(*table, {0, 1}));
   auto cell = table->cellForRowAtIndexPath({0, 1});
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->accessoryType(), platform::ui::TableViewCellAccessoryType::DisclosureIndicator);
