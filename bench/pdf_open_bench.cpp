@@ -26,6 +26,7 @@
 #include "platform/ui/web/web_view.h"
 #include "proof.h"
 #include "shown_stack.h"
+#include "support/noise_pdf.h"
 
 namespace {
 
@@ -33,41 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 40;
 
+// Pictures under thousands of strokes: about 5 MB, each page slow to draw.
 void writeHeavyPdf(const std::filesystem::path& file) {
-  constexpr int kSide = 170;
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
-  cairo_t* cr = cairo_create(surface);
-  uint32_t seed = 2024;
-  for (int page = 1; page <= kPages; ++page) {
-    cairo_surface_t* noise = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
-    unsigned char* pixels = cairo_image_surface_get_data(noise);
-    const int stride = cairo_image_surface_get_stride(noise);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        *reinterpret_cast<uint32_t*>(pixels + y * stride + x * 4) = seed >> 8;
-      }
-    cairo_surface_mark_dirty(noise);
-    cairo_save(cr);
-    cairo_scale(cr, 595.0 / kSide, 595.0 / kSide);
-    cairo_set_source_surface(cr, noise, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(noise);
-    // Strokes a page's drawing must follow one by one.
-    cairo_set_line_width(cr, 0.3);
-    for (int i = 0; i < 3500; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      const double x = seed % 595, y = (seed >> 10) % 842;
-      cairo_move_to(cr, x, y);
-      cairo_curve_to(cr, x + 30, y - 20, x - 25, y + 40, x + 10, y + 15);
-    }
-    cairo_set_source_rgba(cr, 0.1, 0.2, 0.6, 0.5);
-    cairo_stroke(cr);
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  testsupport::writeNoisePdf(file, kPages, 170, 3500);
 }
 
 // A task posted every few milliseconds: the longest any waited to run.

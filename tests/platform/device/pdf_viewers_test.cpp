@@ -12,43 +12,13 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
+#include "support/noise_pdf.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
 namespace {
 
-// A PDF of `pages` A4 pages, each a picture of noise of its own `side`
-// pixels square (which no compression shrinks: the file weighs about
-// pages × side² × 3 bytes), with a line of text over it.
-void writeNoisePdf(const std::filesystem::path& file, int pages, int side) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
-  cairo_t* cr = cairo_create(surface);
-  uint32_t seed = 12345;
-  for (int page = 1; page <= pages; ++page) {
-    cairo_surface_t* noise = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
-    unsigned char* pixels = cairo_image_surface_get_data(noise);
-    const int stride = cairo_image_surface_get_stride(noise);
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        *reinterpret_cast<uint32_t*>(pixels + y * stride + x * 4) = seed >> 8;
-      }
-    cairo_surface_mark_dirty(noise);
-    cairo_save(cr);
-    cairo_scale(cr, 595.0 / side, 595.0 / side);
-    cairo_set_source_surface(cr, noise, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(noise);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_font_size(cr, 40);
-    cairo_move_to(cr, 40, 700);
-    cairo_show_text(cr, ("Sheet " + std::to_string(page)).c_str());
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-}
+using testsupport::writeNoisePdf;
 
 // A PDF of one page far taller than wide: drawn the screen's width, its
 // picture would pass any sane pixel bound.
