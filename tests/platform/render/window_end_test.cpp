@@ -175,6 +175,29 @@ void act(Display* display, Window window, Act what) {
   XSync(display, False);
 }
 
+// How a process ended after its window was ended as asked (the display is
+// closed after): a process still running after `patience` seconds is killed.
+struct ProcessEnd {
+  bool ended;
+  double seconds;
+  int status;
+};
+
+ProcessEnd endAndWait(Display* display, Window window, Act what, pid_t pid, double patience) {
+  const auto start = Clock::now();
+  act(display, window, what);
+  int status = -1;
+  const bool ended =
+      waitInRealTime([&] { return waitpid(pid, &status, WNOHANG) == pid; }, patience);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  XCloseDisplay(display);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return {ended, seconds, status};
+}
+
 struct Case {
   const char* name;
   const char* mode;
@@ -244,17 +267,8 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(display);
     const Window window = findProbeWindow(display);
     ASSERT_NE(window, 0u);
-    const auto start = Clock::now();
-    act(display, window, c.what);
-    int status = -1;
-    const bool ended = waitInRealTime([&] { return waitpid(probe, &status, WNOHANG) == probe; },
-                                      2 * kEndsWithinSeconds);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    XCloseDisplay(display);
-    if (!ended) {
-      kill(probe, SIGKILL);
-      waitpid(probe, nullptr, 0);
-    }
+    const auto [ended, seconds, status] =
+        endAndWait(display, window, c.what, probe, 2 * kEndsWithinSeconds);
     const std::string said = fileText(output);
     ASSERT_TRUE(ended) << "the probe still ran\n" << said;
     EXPECT_LT(seconds, kEndsWithinSeconds);
@@ -392,18 +406,9 @@ void endApplicationWindow(const std::string& displayName, const Case& c) {
       waitInRealTime([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
   // Busy: longer than the watch waits before it looks for itself.
   if (busy) std::this_thread::sleep_for(std::chrono::seconds(1));
-  const auto start = Clock::now();
-  act(display, window, c.what);
-  int status = -1;
   const double bound = busy ? kAppGraceSeconds + 3 : kIdleAppEndsWithinSeconds;
-  const bool ended = waitInRealTime([&] { return waitpid(app, &status, WNOHANG) == app; },
-                                    bound + kEndsWithinSeconds);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  XCloseDisplay(display);
-  if (!ended) {
-    kill(app, SIGKILL);
-    waitpid(app, nullptr, 0);
-  }
+  const auto [ended, seconds, status] =
+      endAndWait(display, window, c.what, app, bound + kEndsWithinSeconds);
   const std::string said = fileText(output);
   ASSERT_TRUE(ended) << "the application still ran\n" << said;
   EXPECT_LT(seconds, bound) << said;
