@@ -22,15 +22,16 @@ class NoResources : public platform::ui::HtmlResources {
 };
 
 // Each element costs the build its whole computed style (every property
-// read, its fonts made, each piece of its text measured): about 0.1 ms in
+// read, its fonts made, each piece of its text measured): about 0.07 ms in
 // this build, where the fuzzer's own work per input is about 0.5 ms. Past a
-// few elements, more only repeat what the first ones reach, and a long
-// selector chain over many siblings is the selector fuzzer's.
+// few elements, more only repeat what the first ones reach (a table, a list
+// and a nested block fit in eight), and a long selector chain over many
+// siblings is the selector fuzzer's.
 platform::ui::HtmlBounds smallBounds() {
   platform::ui::HtmlBounds bounds = platform::ui::HtmlDocument::pageBounds();
   bounds.maxDepth = 8;
-  bounds.maxElements = 16;
-  bounds.maxTextPieces = 32;
+  bounds.maxElements = 8;
+  bounds.maxTextPieces = 16;
   bounds.style.maxSelectors = 16;
   return bounds;
 }

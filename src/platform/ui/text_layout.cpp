@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 namespace platform::ui {
 
@@ -87,13 +89,23 @@ struct Metrics {
   double descent;
 };
 
+// Metrics asked of Pango are kept by size and style: every label and every
+// font of a page asks for them, and Pango answers each from its fonts anew.
+// A page may ask for many sizes; past this many the kept ones are let go.
+constexpr size_t kMetricsKept = 256;
+
 Metrics fontMetrics(const Font& font) {
   std::lock_guard lock(textMutex());
+  static std::map<std::tuple<double, bool, bool>, Metrics> kept;
+  const auto key = std::make_tuple(font.pointSize(), font.isBold(), font.isItalic());
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
   FontDescription fd(font);
   PangoFontMetrics* m = pango_context_get_metrics(sharedContext(), fd.desc, nullptr);
   Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
               pango_font_metrics_get_descent(m) / double(PANGO_SCALE)};
   pango_font_metrics_unref(m);
+  if (kept.size() >= kMetricsKept) kept.clear();
+  kept.emplace(key, out);
   return out;
 }
 }  // namespace
