@@ -122,10 +122,12 @@ class WebViewTest : public UiTest {
   // Runs the loop until the load has ended (or a few seconds have passed).
   // A load that a tap started may already have ended while the tap was
   // driven, so this waits for every started load to end rather than for one
-  // more ending.
+  // more ending. The threads that read its page have ended too, so that
+  // none of them is still on its way out when a test closes the gate.
   bool waitForLoad() {
     return testsupport::waitFor([&] {
-      return log->started > 0 && log->finished + log->failed >= log->started && !web->isLoading();
+      return log->started > 0 && log->finished + log->failed >= log->started && !web->isLoading() &&
+             backgroundThreadsRunning() == 0;
     });
   }
 
@@ -591,6 +593,41 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   RunLoop::main().runFor(1);
   EXPECT_EQ(web->document()->textContent(), "next page") << "the page left behind never shows";
   EXPECT_EQ(log->log, "start fail(-999) start finish ");
+}
+
+// A page read again for a new width, for a view that then moves on to
+// another page or is closed before the reading begins: the reading is
+// dropped as it waits, never read nor shown.
+TEST_F(WebViewTest, APageReadAgainForAViewThatMovedOnIsDropped) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "moved on");
+    web->setFrame({0, 64, 320, 504});
+    web->loadHTMLString(largePage("Shown"));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    const auto before = HtmlDocument::workInProcess();
+    {
+      PageBuildGate gate;
+      web->setFrame({0, 64, 200, 504});
+      web->layoutIfNeeded();
+      ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+      if (closed) {
+        web->removeFromSuperview();
+        web.reset();
+      } else {
+        web->loadHTMLString("<p>next page</p>");
+        ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 2; }));
+      }
+    }
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(HtmlDocument::workInProcess().reads - before.reads, closed ? 0u : 1u)
+        << "only the next page is read";
+    if (!closed) {
+      EXPECT_EQ(web->document()->textContent(), "next page");
+      EXPECT_EQ(web->document()->viewport().width, 200);
+    }
+  }
 }
 
 // 50,000 nested elements (the builder and the layout recurse once per
