@@ -606,7 +606,6 @@ void WebView::readPage(PageSource source) {
 void WebView::pageRead(BuiltPage built, Size viewport, PageSource source) {
   building_ = false;
   readAbandon_.reset();
-  // The page shown until now goes once the new one has taken its place.
   auto before = std::exchange(page_, std::move(built.document));
   page_->setResources(*resources_);
   shown_ = std::move(source);
@@ -619,7 +618,11 @@ void WebView::pageRead(BuiltPage built, Size viewport, PageSource source) {
     for (const auto& url : built.imagesAsked) again |= resources_->image(url) != nullptr;
   }
   placePage({built.size, viewport});
-  before.reset();
+  // The page shown until now goes once the new one has taken its place, on
+  // a thread of its own: a large page takes a while to free.
+  if (before)
+    runInBackground(
+        [gone = std::shared_ptr<HtmlDocument>(std::move(before))]() mutable { gone.reset(); });
   if (again) readPage(shown_);
   finishIfDone();
 }
