@@ -74,7 +74,6 @@ class HtmlDocument {
   struct Work {
     uint64_t reads = 0;
     uint64_t layouts = 0;
-    bool operator==(const Work&) const = default;
   };
   static Work workOnThisThread();
   static Work workInProcess();
