@@ -6,12 +6,16 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/local_server.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/picture_contrast.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -118,10 +122,20 @@ class WebViewTest : public UiTest {
   // Runs the loop until the load has ended (or a few seconds have passed).
   // A load that a tap started may already have ended while the tap was
   // driven, so this waits for every started load to end rather than for one
-  // more ending.
+  // more ending. The threads that read its page have ended too, so that
+  // none of them is still on its way out when a test closes the gate.
   bool waitForLoad() {
     return testsupport::waitFor([&] {
-      return log->started > 0 && log->finished + log->failed >= log->started && !web->isLoading();
+      return log->started > 0 && log->finished + log->failed >= log->started && !web->isLoading() &&
+             backgroundThreadsRunning() == 0;
+    });
+  }
+
+  // Runs the loop until the page shown is laid out for that width.
+  bool waitForWidth(double width) {
+    return testsupport::waitFor([&] {
+      const HtmlDocument* page = web->document();
+      return page && page->viewport().width == width;
     });
   }
 
@@ -359,9 +373,10 @@ TEST_F(WebViewTest, OversizedPagesFailAndOversizedPicturesAreLeftOut) {
   settings.clearOverrides();
 }
 
-// A page of many rows, large enough to be read off the main thread.
+// A page of many rows under a link, large enough to take a while to read.
 std::string largePage(const std::string& title) {
-  std::string page = "<html><head><title>" + title + "</title></head><body>";
+  std::string page =
+      "<html><head><title>" + title + "</title></head><body><p><a href=\"#top\">到顶部 top</a></p>";
   for (int i = 0; i < 2500; ++i) page += "<p>row " + std::to_string(i) + " of a long page</p>";
   return page + "</body></html>";
 }
@@ -392,14 +407,30 @@ TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
   EXPECT_GT(web->document()->size().height, 4000);
 }
 
-// A page that takes long to lay out is laid out again off the main thread
-// (here for a new width): meanwhile the loop goes on and the view shows no
-// page; then the page is back, laid out for the new width.
-TEST_F(WebViewTest, ALongLayoutRunsOffTheMainLoop) {
+// Whether the page's text stands out 3:1 from its white in the top of the
+// view as drawn now (a blank view does not).
+bool showsText(WebView& web) {
+  auto picture = render::snapshot(web, 1);
+  return screentest::inkContrast(*picture, Color::whiteColor(), Rect{0, 0, 200, 100}) >= 3;
+}
+
+// While the page is read again for a new width (held at the gate), the
+// main loop goes on and the view keeps showing the page as it was: the same
+// document, drawn, its size, links and scroll position; then the page laid
+// out for the new width takes its place.
+TEST_F(WebViewTest, APageReadAgainShowsAsItWasUntilTheNewReadingIsBack) {
   web->loadHTMLString(largePage("Large"), "http://example.com/");
   ASSERT_TRUE(waitForLoad());
-  ASSERT_NE(web->document(), nullptr);
-  EXPECT_EQ(web->document()->size().width, 320);
+  const HtmlDocument* shown = web->document();
+  ASSERT_NE(shown, nullptr);
+  const Size size = shown->size();
+  EXPECT_EQ(size.width, 320);
+  const Point offset{0, 400};
+  web->scrollView()->setContentOffset(offset);
+  const auto links = driver.visibleLinks();
+  EXPECT_EQ(links, std::vector<std::string>{"到顶部 top"});
+  EXPECT_TRUE(showsText(*web));
+
   std::optional<PageBuildGate> gate(std::in_place);
   web->setFrame({0, 64, 200, 504});
   web->layoutIfNeeded();
@@ -408,14 +439,119 @@ TEST_F(WebViewTest, ALongLayoutRunsOffTheMainLoop) {
   auto timer = RunLoop::main().every(1, [&] { ++ticks; });
   RunLoop::main().runFor(5);
   timer.cancel();
-  EXPECT_EQ(ticks, 5) << "the main loop runs while the page is laid out";
-  EXPECT_EQ(web->document(), nullptr) << "the page is away";
+  EXPECT_EQ(ticks, 5) << "the main loop runs while the page is read again";
+  EXPECT_EQ(web->document(), shown) << "the page shown stays";
+  EXPECT_EQ(web->scrollView()->contentSize(), size);
+  EXPECT_EQ(web->scrollView()->contentOffset(), offset);
+  EXPECT_EQ(driver.visibleLinks(), links);
+  EXPECT_TRUE(showsText(*web)) << "the page is drawn, never blank";
+  EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), "Large");
 
   gate.reset();
-  ASSERT_TRUE(testsupport::waitFor([&] { return web->document() != nullptr; }));
-  EXPECT_EQ(web->document()->size().width, 200);
+  ASSERT_TRUE(waitForWidth(200));
   EXPECT_EQ(web->scrollView()->contentSize(), web->document()->size());
+  EXPECT_EQ(web->scrollView()->contentOffset(), offset) << "the reader stays where he was";
+  EXPECT_EQ(driver.visibleLinks(), links);
+  EXPECT_TRUE(showsText(*web));
   EXPECT_NE(web->document()->textContent().find("row 2499 of a long page"), std::string::npos);
+}
+
+// The main thread only draws: a page, the style sheet and picture that come
+// after it, new widths and scaling to fit are read and laid out on the
+// build threads, a small page's as a large one's; a page wider than the
+// view and scaled to fit is fitted again at each width.
+TEST_F(WebViewTest, NoPageIsReadOrLaidOutOnTheMainThread) {
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+  };
+  const Case cases[] = {
+      {"a small page with its sheet and picture", [&] { web->loadURL(site.url("/index.html")); }},
+      {"a large page", [&] { web->loadHTMLString(largePage("Large")); }},
+      {"a page wider than the view",
+       [&] { web->loadHTMLString(R"(<div style="width:640px">wide 宽</div>)"); }},
+  };
+  const auto before = HtmlDocument::workOnThisThread();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    web->setScalesPageToFit(false);
+    web->setFrame({0, 64, 320, 504});
+    c.load();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_NE(web->document(), nullptr);
+    web->setScalesPageToFit(true);
+    for (const double width : {200.0, 280.0}) {
+      web->setFrame({0, 64, width, 504});
+      web->layoutIfNeeded();
+      ASSERT_TRUE(waitForWidth(width));
+      const double pageWidth = web->document()->size().width;
+      EXPECT_EQ(web->scrollView()->zoomScale(), std::min(1.0, width / pageWidth));
+    }
+  }
+  EXPECT_GT(web->document()->size().width, 600) << "the wide page keeps its width";
+  const auto after = HtmlDocument::workOnThisThread();
+  EXPECT_EQ(after.reads, before.reads) << "pages read on the main thread";
+  EXPECT_EQ(after.layouts, before.layouts) << "pages laid out on the main thread";
+}
+
+// What comes while the page is read again (pictures, new widths) has it
+// read once more after that reading, with all that came, at the newest
+// width: a storm is not a queue of readings.
+TEST_F(WebViewTest, WhatComesWhileAPageIsReadAgainHasItReadOnceMore) {
+  const auto dir = testenv::freshDir("pictures");
+  constexpr int kPictures = 10;
+  std::string page = "<html><body><p>pictures</p>";
+  for (int i = 0; i < kPictures; ++i) {
+    std::ofstream(dir / ("p" + std::to_string(i) + ".png"), std::ios::binary) << logoPng();
+    page += "<img src=\"p" + std::to_string(i) + ".png\" style=\"display:block\">";
+  }
+  page += "</body></html>";
+  auto workSince = [](const HtmlDocument::Work& before) {
+    const auto now = HtmlDocument::workInProcess();
+    return std::pair{now.reads - before.reads, now.layouts - before.layouts};
+  };
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  const auto beforeLoad = HtmlDocument::workInProcess();
+  std::optional<PageBuildGate> gate(std::in_place);
+  web->loadHTMLString(page, "file://" + dir.string() + "/");
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
+  // The page's first reading goes through; the next waits at the gate, as
+  // the pictures come one after another.
+  gate->open();
+  while (gate->waiting() != 0) std::this_thread::yield();
+  gate.emplace();
+  ASSERT_TRUE(testsupport::waitFor([&] { return web->document() != nullptr; }));
+  // Every picture is decoded and has come: what is in flight is only the
+  // build threads, each waiting at the gate, and the one reading they hold.
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    const int threads = backgroundThreadsRunning();
+    return threads > 0 && gate->waiting() == threads && workInFlight() == threads + 1;
+  }));
+  EXPECT_TRUE(web->isLoading()) << "not finished before the pictures are laid out";
+  gate.reset();
+  ASSERT_TRUE(waitForLoad());
+  EXPECT_EQ(log->log, "start finish ");
+  EXPECT_GE(web->document()->size().height, kPictures * 20);
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  EXPECT_EQ(workSince(beforeLoad), (std::pair<uint64_t, uint64_t>{3, 3}))
+      << "the page, once with the first picture, once with the rest";
+
+  const auto beforeWidths = HtmlDocument::workInProcess();
+  gate.emplace();
+  for (const double width : {200.0, 240.0, 260.0, 300.0, 180.0}) {
+    web->setFrame({0, 64, width, 504});
+    web->layoutIfNeeded();
+    web->setScalesPageToFit(!web->scalesPageToFit());
+    RunLoop::main().runFor(0.1);
+  }
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
+  gate.reset();
+  ASSERT_TRUE(waitForWidth(180));
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  RunLoop::main().runFor(1);
+  EXPECT_EQ(workSince(beforeWidths), (std::pair<uint64_t, uint64_t>{2, 2}))
+      << "the first width, then the newest";
+  EXPECT_EQ(web->document()->size().width, 180);
 }
 
 // A view closed, or sent to another page, while its page is read drops
@@ -457,6 +593,41 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   RunLoop::main().runFor(1);
   EXPECT_EQ(web->document()->textContent(), "next page") << "the page left behind never shows";
   EXPECT_EQ(log->log, "start fail(-999) start finish ");
+}
+
+// A page read again for a new width, for a view that then moves on to
+// another page or is closed before the reading begins: the reading is
+// dropped as it waits, never read nor shown.
+TEST_F(WebViewTest, APageReadAgainForAViewThatMovedOnIsDropped) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "moved on");
+    web->setFrame({0, 64, 320, 504});
+    web->loadHTMLString(largePage("Shown"));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    const auto before = HtmlDocument::workInProcess();
+    {
+      PageBuildGate gate;
+      web->setFrame({0, 64, 200, 504});
+      web->layoutIfNeeded();
+      ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+      if (closed) {
+        web->removeFromSuperview();
+        web.reset();
+      } else {
+        web->loadHTMLString("<p>next page</p>");
+        ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 2; }));
+      }
+    }
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(HtmlDocument::workInProcess().reads - before.reads, closed ? 0u : 1u)
+        << "only the next page is read";
+    if (!closed) {
+      EXPECT_EQ(web->document()->textContent(), "next page");
+      EXPECT_EQ(web->document()->viewport().width, 200);
+    }
+  }
 }
 
 // 50,000 nested elements (the builder and the layout recurse once per

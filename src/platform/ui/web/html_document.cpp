@@ -3,6 +3,7 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -26,6 +27,11 @@ constexpr double kPointsPerCssPoint = 96.0 / 72.0;
 constexpr int kDefaultFontSize = 16;
 // Text widths a page keeps measured (it starts over past them).
 constexpr size_t kMaxWidthsKept = 8192;
+
+// The pages this thread, and the process, have read and laid out.
+thread_local HtmlDocument::Work tPageWork;
+std::atomic<uint64_t> gPagesRead{0};
+std::atomic<uint64_t> gPagesLaidOut{0};
 
 Color colorOf(const litehtml::web_color& c) {
   return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
@@ -466,7 +472,6 @@ struct HtmlDocument::Parsed {
   std::unique_ptr<HtmlPage> page;
   Size size;
   size_t cost = 0;
-  size_t rules = 0;
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -500,8 +505,9 @@ HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources&
   // without it a page stays empty.
   auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
   if (!engine || container_->abandoned()) return;
+  ++tPageWork.reads;
+  ++gPagesRead;
   parsed_->page = engine->read(page.html, *container_, defaultStyleSheet());
-  parsed_->rules = StyleBounds{}.maxSelectors - container_->style_.selectorsLeft();
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -514,21 +520,31 @@ Size HtmlDocument::layout(Size viewport) {
   if (!parsed_->page || container_->abandoned()) return {};
   int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
   int height = 0;
+  ++tPageWork.layouts;
+  ++gPagesLaidOut;
   parsed_->page->layout(width, width, height);
   parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
   return parsed_->size;
+}
+
+HtmlDocument::Work HtmlDocument::workOnThisThread() {
+  return tPageWork;
+}
+
+HtmlDocument::Work HtmlDocument::workInProcess() {
+  return {gPagesRead.load(), gPagesLaidOut.load()};
 }
 
 Size HtmlDocument::size() const {
   return parsed_->size;
 }
 
-size_t HtmlDocument::cost() const {
-  return parsed_->cost;
+Size HtmlDocument::viewport() const {
+  return container_->viewport_;
 }
 
-size_t HtmlDocument::styleRules() const {
-  return parsed_->rules;
+size_t HtmlDocument::cost() const {
+  return parsed_->cost;
 }
 
 size_t HtmlDocument::elementCount() const {

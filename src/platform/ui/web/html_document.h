@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,12 +68,21 @@ class HtmlDocument {
   // Lays the page out in a viewport of that size; the page's size (at least
   // as wide as the viewport when the content is narrower).
   Size layout(Size viewport);
+  // How many pages have been read (parsed and styled) and laid out: by the
+  // calling thread (the main thread must carry none of this work: it only
+  // draws), and by the whole process.
+  struct Work {
+    uint64_t reads = 0;
+    uint64_t layouts = 0;
+  };
+  static Work workOnThisThread();
+  static Work workInProcess();
   Size size() const;
+  // The viewport the page was laid out for last.
+  Size viewport() const;
   // What reading and laying the page out takes: its elements and pieces of
   // text as the bounds count them (BoundedHtml).
   size_t cost() const;
-  // The style rules (selectors) the page was read with, its sheets' too.
-  size_t styleRules() const;
   // The elements the page was built into, each piece of its text one.
   size_t elementCount() const;
   void draw(GraphicsContext& context, const Rect& clip);

@@ -169,66 +169,45 @@ void enqueueBuild(BuildJob job) {
   if (startThread) runInBackground(runBuilds);
 }
 
-// Makes the page (`read`: reads it, or takes one read before) and lays it
-// out, on a build thread; an abandoned page is not laid out.
-void prepareInBackground(std::function<std::unique_ptr<HtmlDocument>(HtmlResources&)> read,
-                         Size viewport, ArrivedResources arrived,
-                         std::function<void(BuiltPage)> done, BuildAbandon abandon) {
-  stopBuildsAtProcessEnd();
-  auto flight = std::make_shared<InFlight>();
-  BuildJob job;
-  job.abandon = abandon;
-  job.flight = flight;
-  job.run = [read = std::move(read), viewport, arrived = std::move(arrived), done = std::move(done),
-             abandon = std::move(abandon), flight]() mutable {
-    auto page = std::make_shared<BuiltPage>();
-    {
-      auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
-      page->readWith = resources;
-      page->document = read(*resources);
-      if (!buildAbandoned(abandon)) page->size = page->document->layout(viewport);
-      page->styleSheetsAsked = std::move(resources->styleSheetsAsked);
-      page->imagesAsked = std::move(resources->imagesAsked);
-    }
-    // What was read for no one goes here, on the build thread.
-    if (buildAbandoned(abandon)) page.reset();
-    read = nullptr;
-    RunLoop::main().post([done = std::move(done), page, flight] {
-      if (page) done(std::move(*page));
-      flight->release();
-    });
-  };
-  enqueueBuild(std::move(job));
-}
 }  // namespace
 
 bool buildAbandoned(const BuildAbandon& abandon) {
   return processEnding() || (abandon && *abandon);
 }
 
+// The page is read and laid out on a build thread; an abandoned page is not
+// laid out.
 void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
                            ArrivedResources arrived, std::function<void(BuiltPage)> done,
                            BuildAbandon abandon) {
-  prepareInBackground(
-      [bound = std::move(bound), baseUrl = std::move(baseUrl), viewport,
-       abandon](HtmlResources& resources) {
-        return std::make_unique<HtmlDocument>(bound(), baseUrl, resources, viewport,
-                                              [abandon] { return buildAbandoned(abandon); });
-      },
-      viewport, std::move(arrived), std::move(done), abandon);
-}
-
-void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
-                            ArrivedResources arrived, std::function<void(BuiltPage)> done) {
-  // Held where a copy of the work can reach it; taken back by the one that runs.
-  auto held = std::make_shared<std::unique_ptr<HtmlDocument>>(std::move(page));
-  prepareInBackground(
-      [held](HtmlResources& resources) {
-        auto page = std::move(*held);
-        page->setResources(resources);
-        return page;
-      },
-      viewport, std::move(arrived), std::move(done), nullptr);
+  stopBuildsAtProcessEnd();
+  auto flight = std::make_shared<InFlight>();
+  BuildJob job;
+  job.abandon = abandon;
+  job.flight = flight;
+  job.run = [bound = std::move(bound), baseUrl = std::move(baseUrl), viewport,
+             arrived = std::move(arrived), done = std::move(done), abandon = std::move(abandon),
+             flight]() mutable {
+    auto page = std::make_shared<BuiltPage>();
+    {
+      auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
+      page->readWith = resources;
+      page->document =
+          std::make_unique<HtmlDocument>(bound(), std::move(baseUrl), *resources, viewport,
+                                         [abandon] { return buildAbandoned(abandon); });
+      if (!buildAbandoned(abandon)) page->size = page->document->layout(viewport);
+      page->styleSheetsAsked = std::move(resources->styleSheetsAsked);
+      page->imagesAsked = std::move(resources->imagesAsked);
+    }
+    // What was read for no one goes here, on the build thread.
+    if (buildAbandoned(abandon)) page.reset();
+    bound = nullptr;
+    RunLoop::main().post([done = std::move(done), page, flight] {
+      if (page) done(std::move(*page));
+      flight->release();
+    });
+  };
+  enqueueBuild(std::move(job));
 }
 
 PageBuildGate::PageBuildGate() {

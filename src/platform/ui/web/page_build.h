@@ -11,7 +11,7 @@
 
 namespace platform::ui {
 
-// A page's document read or laid out on a background thread, with the
+// A page's document read and laid out on a background thread, with the
 // style sheets and pictures it asked for meanwhile (its owner fetches them
 // on the main thread).
 struct BuiltPage {
@@ -54,11 +54,6 @@ bool buildAbandoned(const BuildAbandon& abandon);
 void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
                            ArrivedResources arrived, std::function<void(BuiltPage)> done,
                            BuildAbandon abandon = {});
-
-// Lays a page out again on a background thread, as above (in the same
-// turns). The page is the background thread's until `done` gets it back.
-void layOutPageInBackground(std::unique_ptr<HtmlDocument> page, Size viewport,
-                            ArrivedResources arrived, std::function<void(BuiltPage)> done);
 
 // Holds the pages read and laid out in the background before they are, so
 // that a test can look at a web view meanwhile without racing the reading

@@ -94,15 +94,6 @@ bool isNetworkScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-// A page read off the main thread is laid out there again too (a picture
-// come, a new width) when it makes this many elements and pieces of text or
-// more; a smaller one takes a few milliseconds, on the main thread, and
-// keeps showing meanwhile.
-constexpr size_t kBackgroundLayoutCost = 2000;
-// And when its style rules times its elements and pieces of text pass
-// this: a layout applies the rules again.
-constexpr size_t kMaxRuleChecksAtOnce = 20000;
-
 // What a view keeps of its pages' pictures (decoded) and style sheets at
 // the most: past it a picture or sheet is left out of the page, as one too
 // large is, and what earlier pages kept goes when the next load begins.
@@ -568,10 +559,8 @@ void WebView::show(std::string html, std::string baseUrl) {
 }
 
 void WebView::show(std::shared_ptr<const std::string> html, std::string baseUrl) {
-  pageHtml_ = std::move(html);
-  pageBase_ = std::move(baseUrl);
   abandonRead();
-  readPage();
+  readPage({std::move(html), std::move(baseUrl), generation_});
 }
 
 void WebView::abandonRead() {
@@ -582,72 +571,59 @@ void WebView::abandonRead() {
 }
 
 void WebView::readPageAgain() {
-  if (!pageHtml_) return;
   if (building_) {
     readAgain_ = true;
     return;
   }
-  readPage();
+  if (shown_.html) readPage(shown_);
 }
 
-// Matching a page's style costs its elements times its rules (times their
-// steps, or its depth): a page laid out on the main thread has few of both.
-bool WebView::laysOutAtOnce(const HtmlDocument& page) {
-  const size_t cost = page.cost();
-  return cost < kBackgroundLayoutCost && page.styleRules() * cost <= kMaxRuleChecksAtOnce;
-}
-
-void WebView::readPage() {
+void WebView::readPage(PageSource source) {
   const uint64_t reading = ++pageReading_;
   const Size viewport = bounds().size;
+  readWidth_ = viewport.width;
   building_ = true;
   readAbandon_ = std::make_shared<std::atomic<bool>>(false);
   // Brought within its bounds where it is read: that too takes time with a
   // large page.
-  BoundPage page = [html = pageHtml_, abandon = readAbandon_] {
+  BoundPage page = [html = source.html, abandon = readAbandon_] {
     return HtmlDocument::bound(*html, [abandon] { return buildAbandoned(abandon); });
   };
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  std::string baseUrl = source.baseUrl;
   buildPageInBackground(
-      std::move(page), pageBase_, viewport, {styleSheets_, images_},
-      [weak, reading, viewport](BuiltPage built) {
+      std::move(page), std::move(baseUrl), viewport, {styleSheets_, images_},
+      [weak, reading, viewport, source = std::move(source)](BuiltPage built) mutable {
         // A view closed, or moved on to another page or reading, drops it
         // here on the main thread.
         auto self = weak.lock();
-        if (self && self->pageReading_ == reading) self->pageRead(std::move(built), viewport);
+        if (self && self->pageReading_ == reading)
+          self->pageRead(std::move(built), viewport, std::move(source));
       },
       readAbandon_);
 }
 
-void WebView::showPage(std::unique_ptr<HtmlDocument> page) {
-  page_ = std::move(page);
-  ++pageShown_;
-  // A page that takes long to read takes long to lay out too.
-  heavy_ = !laysOutAtOnce(*page_);
-}
-
-void WebView::pageRead(BuiltPage built, Size viewport) {
+void WebView::pageRead(BuiltPage built, Size viewport, PageSource source) {
   building_ = false;
   readAbandon_.reset();
-  showPage(std::move(built.document));
+  auto before = std::exchange(page_, std::move(built.document));
   page_->setResources(*resources_);
-  const LaidOut laidOut{built.size, viewport};
-  // What the page asked for while it was read is fetched now; a style sheet
-  // that came meanwhile has it read again.
-  bool missedStyleSheet = false;
-  for (const auto& url : built.styleSheetsAsked)
-    missedStyleSheet |= resources_->styleSheet(url).has_value();
-  // A picture that came meanwhile has it laid out again.
-  bool missedPicture = false;
-  for (const auto& url : built.imagesAsked) missedPicture |= resources_->image(url) != nullptr;
-  // Style sheets that came while it was read have it read again, once.
-  if (std::exchange(readAgain_, false)) missedStyleSheet = true;
-  if (missedStyleSheet) readPage();
-  if (page_ && !missedStyleSheet && !missedPicture && !layingOut_ &&
-      bounds().size == laidOut.viewport)
-    placePage(laidOut);
-  else
-    relayout();
+  shown_ = std::move(source);
+  // Read again, once, when something came meanwhile or the width changed.
+  bool again = std::exchange(readAgain_, false) || viewport.width != bounds().width();
+  // What the page of the load under way asked for while it was read is
+  // fetched now; what came meanwhile has it read again.
+  if (shown_.generation == generation_) {
+    for (const auto& url : built.styleSheetsAsked) again |= resources_->styleSheet(url).has_value();
+    for (const auto& url : built.imagesAsked) again |= resources_->image(url) != nullptr;
+  }
+  placePage({built.size, viewport});
+  // The page shown until now goes once the new one has taken its place, on
+  // a thread of its own: a large page takes a while to free.
+  if (before)
+    runInBackground(
+        [gone = std::shared_ptr<HtmlDocument>(std::move(before))]() mutable { gone.reset(); });
+  if (again) readPage(shown_);
   finishIfDone();
 }
 
@@ -662,7 +638,7 @@ void WebView::resourceArrived(const std::string& url, Kind kind,
   } else {
     return pictureArrived(url, std::move(body));
   }
-  relayout();
+  // A page read without what failed stays as it is.
   finishIfDone();
 }
 
@@ -700,7 +676,7 @@ void WebView::sheetBounded(const std::string& url, std::string sheet) {
   styleSheets_[url] = std::move(sheet);
   // Style sheets are read with the page: it is read again with those that
   // have come, off the main thread, one reading at a time.
-  if (page_ || building_ || layingOut_) readPageAgain();
+  readPageAgain();
   finishIfDone();
 }
 
@@ -734,14 +710,18 @@ void WebView::pictureArrived(const std::string& url, std::shared_ptr<const std::
                                     std::min(pixels, self->picturePixelsKept_);
                               if (self->generation_ != generation) return;
                               self->pending_.erase(url);
-                              if (!picture) self->failed_.insert(url);
-                              self->relayout();
+                              if (picture)
+                                self->readPageAgain();
+                              else
+                                self->failed_.insert(url);
                               self->finishIfDone();
                             });
 }
 
 void WebView::finishIfDone() {
-  if (!loading_ || !page_ || building_ || layingOut_ || !pending_.empty()) return;
+  // Done once the load's own page shows, laid out with all that came.
+  if (!loading_ || !page_ || shown_.generation != generation_ || building_ || !pending_.empty())
+    return;
   loading_ = false;
   requests_.clear();
   auto keep = sharedAs<WebView>();
@@ -778,51 +758,13 @@ void WebView::setPageRenderer(const std::string& contentType, PageRenderer rende
 
 void WebView::setScalesPageToFit(bool scales) {
   scalesPageToFit_ = scales;
-  relayout();
-}
-
-void WebView::relayout() {
-  if (layingOut_) {
-    // The page is being laid out off the main thread: once more after that.
-    layoutAgain_ = true;
-    return;
-  }
-  if (!page_) return;
-  const Size viewport = bounds().size;
-  laidOutWidth_ = viewport.width;
-  if (heavy_) return layOutInBackground(viewport);
-  placePage({page_->layout(viewport), viewport});
-}
-
-void WebView::layOutInBackground(Size viewport) {
-  layingOut_ = true;
-  const uint64_t shown = pageShown_;
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  // The page shows nothing meanwhile; its links stay where they were.
-  layOutPageInBackground(std::move(page_), viewport, {{}, images_},
-                         [weak, shown, viewport](BuiltPage laid) {
-                           auto self = weak.lock();
-                           if (!self) return;
-                           self->layingOut_ = false;
-                           // A page read since replaced this one: it goes.
-                           if (self->pageShown_ == shown) {
-                             self->page_ = std::move(laid.document);
-                             self->page_->setResources(*self->resources_);
-                             for (const auto& url : laid.imagesAsked)
-                               self->layoutAgain_ |= self->resources_->image(url) != nullptr;
-                             self->placePage({laid.size, viewport});
-                           }
-                           if (std::exchange(self->layoutAgain_, false) ||
-                               self->laidOutWidth_ != self->bounds().width())
-                             self->relayout();
-                           self->finishIfDone();
-                         });
+  // Only the page's scale changes: its layout stays.
+  if (page_) placePage({page_->size(), page_->viewport()});
 }
 
 void WebView::placePage(LaidOut laidOut) {
   const Size viewport = laidOut.viewport;
   const Size size = laidOut.size;
-  laidOutWidth_ = viewport.width;
   const double scale = scalesPageToFit_ && size.width > viewport.width && size.width > 0
                            ? viewport.width / size.width
                            : 1;
@@ -856,7 +798,9 @@ void WebView::placeLinks() {
 
 void WebView::layoutSubviews() {
   scroll_->setFrame(bounds());
-  if (page_ && laidOutWidth_ != bounds().width()) relayout();
+  // A new width has the page read again for it (the page shown stays
+  // meanwhile).
+  if ((page_ || building_) && readWidth_ != bounds().width()) readPageAgain();
 }
 
 // ---- Questions

@@ -86,16 +86,17 @@ class WebViewDelegate {
 // within its bounds (HtmlDocument::pageBounds); past them it shows its
 // beginning and a last line saying the rest was left out. Every page is
 // read and laid out on a background thread, whatever its size, while the
-// view goes on loading (the page before it, if any, still shown); a page
-// that takes long to lay out (many elements and pieces of text, or more
-// than a few style rules) is laid out there again when a picture comes or
-// the width changes (the page shows nothing meanwhile), a light one on the
-// main thread. A page the view no longer wants (the view gone, another load
-// begun) is dropped, and its reading told to stop; at most two pages are
-// read at once in the process, the newest first. Style sheets are brought within their bounds and
-// pictures decoded off the main thread too; sheets that come while the page is read have it read
-// once more when that reading is back. PNG pictures and plain text show as they are; other
-// documents show through a page renderer installed for their type (PDF, by the device library).
+// view goes on loading (the page before it, if any, still shown); and so
+// again when a style sheet or picture comes or the width changes: the page
+// shown stays as it was (drawn, sized, its links in place) until the new
+// reading replaces it, and what comes while one is under way has one more
+// reading after it. The main thread only draws. A page the view no longer
+// wants (the view gone, another load begun) is dropped, and its reading
+// told to stop; at most two pages are read at once in the process, the
+// newest first. Style sheets are brought within their bounds and pictures
+// decoded off the main thread too. PNG pictures and plain text show as they
+// are; other documents show through a page renderer installed for their
+// type (PDF, by the device library).
 class WebView : public View {
  public:
   static constexpr double kMaximumZoom = 4;
@@ -194,26 +195,24 @@ class WebView : public View {
   void pictureArrived(const std::string& url, std::shared_ptr<const std::string> body);
   void show(std::string html, std::string baseUrl);
   void show(std::shared_ptr<const std::string> html, std::string baseUrl);
-  // Reads pageHtml_ into page_ in the background (building_ until
-  // pageRead).
-  void readPage();
-  // Whether the page is light enough to be laid out again on the main
-  // thread (a few elements, little style).
-  static bool laysOutAtOnce(const HtmlDocument& page);
-  // Reads the page again (style sheets have come): in the background, once
-  // the reading under way (if any) is back.
+  // A page's text and where it came from.
+  struct PageSource {
+    std::shared_ptr<const std::string> html;
+    std::string baseUrl;
+    uint64_t generation = 0;  // of the load that showed it
+  };
+  // Reads a page into a document for the view's width, in the background
+  // (building_ until pageRead); the page shown stays until then.
+  void readPage(PageSource source);
+  // Reads the page again (a style sheet or picture has come, the width has
+  // changed): once the reading under way (if any) is back, else the page
+  // shown.
   void readPageAgain();
   // Drops the reading under way, which stops soon.
   void abandonRead();
-  // Shows a page read: the view's page from now on. A heavy page is laid
-  // out off the main thread.
-  void showPage(std::unique_ptr<HtmlDocument> page);
-  // A page read off the main thread, laid out there for that viewport.
-  void pageRead(BuiltPage built, Size viewport);
-  // Lays the page out for the view's size: at once, or off the main
-  // thread when it takes long (layingOut_ until it is back).
-  void relayout();
-  void layOutInBackground(Size viewport);
+  // A page read off the main thread, laid out there for that viewport: the
+  // view's page from now on.
+  void pageRead(BuiltPage built, Size viewport, PageSource source);
   struct LaidOut {
     Size size;      // the page's
     Size viewport;  // what it was laid out for
@@ -231,9 +230,7 @@ class WebView : public View {
   std::vector<std::shared_ptr<LinkView>> links_;
   std::shared_ptr<Resources> resources_;
   std::unique_ptr<HtmlDocument> page_;
-  std::shared_ptr<const std::string> pageHtml_;
   std::string pageStyle_;
-  std::string pageBase_;
   std::vector<Entry> history_;
   int current_ = -1;
   bool loading_ = false;
@@ -243,10 +240,8 @@ class WebView : public View {
   bool building_ = false;     // a page is being read in the background
   bool readAgain_ = false;    // and is to be read again when it is back
   BuildAbandon readAbandon_;  // set when that reading is no longer wanted
-  uint64_t pageShown_ = 0;    // of the page shown: a page read later replaces it
-  bool heavy_ = false;        // the page shown is laid out off the main thread
-  bool layingOut_ = false;    // it is being laid out there (page_ is away)
-  bool layoutAgain_ = false;  // and is to be laid out again when it is back
+  PageSource shown_;          // what page_ was read from
+  double readWidth_ = -1;     // the width the last reading began with
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
@@ -257,9 +252,8 @@ class WebView : public View {
   std::set<std::string> failed_;
   // Local files a network page named, and what was past what the view keeps.
   std::set<std::string> refused_;
-  size_t picturePixelsKept_ = 0;  // of the pictures fetched
-  size_t styleBytesKept_ = 0;     // of the style sheets
-  double laidOutWidth_ = -1;
+  size_t picturePixelsKept_ = 0;              // of the pictures fetched
+  size_t styleBytesKept_ = 0;                 // of the style sheets
   std::shared_ptr<ScrollViewDelegate> zoom_;  // what pinches scale: the page
 };
 
