@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -82,9 +83,15 @@ int onXIOError(Display*) {
   return 0;
 }
 
-// The exit handler of the window's connection: its window is gone with it.
-// Xlib calls on the connection return at once from now on.
-void onXConnectionLost(Display*, void* lost) {
+// The exit handler of a connection that ended: the window of SDL's
+// connection is gone with it. Xlib calls on the connection return at once
+// from now on, but Xlib hands the handler the connection locked for the
+// thread that met the end (XLockDisplay's lock, as for a handler that ends
+// the process): held, it would stop the other thread's next call on the
+// connection for good (the main thread's SDL_DestroyWindow, or the watch's
+// look into SDL's events). The lock is given back here.
+void onXConnectionLost(Display* display, void* lost) {
+  XUnlockDisplay(display);
   if (lost) static_cast<std::atomic<bool>*>(lost)->store(true);
   gGone = true;
 }
@@ -148,8 +155,9 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
     if (gGone) state->end();
     if (ownLost) break;
     // The desktop's close goes to SDL's connection alone: while the main
-    // thread reads nothing, the watch looks into what waits there.
-    if (state->mainThreadBusy()) {
+    // thread reads nothing, the watch looks into what waits there (once the
+    // window is gone, there is nothing more to look for).
+    if (state->mainThreadBusy() && !gGone) {
       XEvent unused;
       XLockDisplay(target.display);
       XCheckIfEvent(target.display, &unused, noteClose, reinterpret_cast<XPointer>(&sought));
@@ -184,6 +192,16 @@ void watch(const std::shared_ptr<WindowEndWatch::State>& state, X11Window target
 
 void prepareX11() {
   XInitThreads();
+  // A connection the server closed (the desktop killing the client) ends
+  // the process at its next write by SIGPIPE, with no word and no orderly
+  // end: XCB writes without asking to be spared it. Passed over, the write
+  // fails and the connection's end is told as when it is read. A handler
+  // the process has of its own is kept.
+  struct sigaction broken {};
+  if (sigaction(SIGPIPE, nullptr, &broken) == 0 && broken.sa_handler == SIG_DFL) {
+    broken.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &broken, nullptr);
+  }
   XSetIOErrorHandler(onXIOError);
   // Set before SDL's video starts: SDL's own handler hands every error on to
   // this one and brings it back when its video ends, so errors that come in

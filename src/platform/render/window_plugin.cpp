@@ -19,11 +19,17 @@ namespace {
 using platform::render::DesktopEvent;
 using platform::render::PointerShape;
 
-// SDL's default drops the click that brings the window to the front, when
-// another window was active; here it acts, as on other desktop programs.
-// Set before the video starts, so that every window is made with it.
+// Set before the video starts, so that every window is made with them.
 void setWindowHints() {
+  // SDL's default drops the click that brings the window to the front, when
+  // another window was active; here it acts, as on other desktop programs.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The frame drawn here goes to the window as it is (on X11 through shared
+  // memory), not through an OpenGL renderer of SDL's: on a desktop without
+  // a graphics card that renderer is Mesa's software rasteriser, whose
+  // threads and compiler cost seconds as the window opens and as it goes (a
+  // window ended from outside would keep its process that long).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 class SdlWindow : public platform::render::DesktopWindow {

@@ -209,6 +209,11 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
  public:
   static void SetUpTestSuite() {
     if (access(kXvfb, X_OK) != 0) return;
+    // The tests walk the display's windows while other clients' windows
+    // come and go (the manager's frames, a probe that ends): a request about
+    // a window gone meanwhile fails, and Xlib's default handler would end
+    // the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     for (int tries = 0; tries < 20 && xvfb_ < 0; ++tries) {
       const int number = 300 + (getpid() + tries * 7) % 600;
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
@@ -265,14 +270,21 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
     if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
     Display* display = XOpenDisplay(display_.c_str());
     ASSERT_TRUE(display);
-    const Window window = findProbeWindow(display);
-    ASSERT_NE(window, 0u);
+    // Under a window manager the window is found once the manager has put
+    // it into its frame, which may come after the probe is ready.
+    Window window = 0;
+    if (!waitInRealTime([&] { return (window = findProbeWindow(display)) != 0; }, 10)) {
+      XCloseDisplay(display);
+      kill(probe, SIGKILL);
+      waitpid(probe, nullptr, 0);
+      FAIL() << "the probe's window never showed\n" << fileText(output);
+    }
     const auto [ended, seconds, status] =
         endAndWait(display, window, c.what, probe, 2 * kEndsWithinSeconds);
     const std::string said = fileText(output);
     ASSERT_TRUE(ended) << "the probe still ran\n" << said;
     EXPECT_LT(seconds, kEndsWithinSeconds);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n" << said;
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
@@ -333,17 +345,16 @@ TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
 
 // The application itself in a window (the built agentapp, with no server to
 // reach): the end the window brings reaches it as it is installed there. A
-// window destroyed from outside ends an idle application as quickly as
-// Ctrl+Q; busy (its script holds the main thread), Ctrl+Q, the desktop's close
+// window destroyed or killed from outside ends an idle application as quickly
+// as Ctrl+Q; busy (its script holds the main thread), Ctrl+Q, the desktop's close
 // and the window destroyed from outside each end it when its grace period is
 // over. Every way ends with status 0.
 class AppWindowEnd : public WindowEnd {};
 
-// Seconds an idle application takes to end, at most: a second guard on a
-// loaded machine (it ends in well under a second when idle); what shows an
-// end that lingered is the grace period's line, which an idle end never
-// writes.
-constexpr double kIdleAppEndsWithinSeconds = 3;
+// Seconds an idle application takes to end, at most (it ends in about a
+// tenth of that, on a loaded machine too); what shows an end that lingered
+// is the grace period's line, which an idle end never writes.
+constexpr double kIdleAppEndsWithinSeconds = 1;
 // The application's grace period for a busy main thread, and room beyond it.
 constexpr double kAppGraceSeconds = 5;
 
@@ -402,8 +413,12 @@ void endApplicationWindow(const std::string& displayName, const Case& c) {
   Display* display = XOpenDisplay(displayName.c_str());
   ASSERT_TRUE(display);
   Window window = 0;
-  ASSERT_TRUE(
-      waitInRealTime([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10));
+  if (!waitInRealTime([&] { return (window = findWindowOfProcess(display, app)) != 0; }, 10)) {
+    XCloseDisplay(display);
+    kill(app, SIGKILL);
+    waitpid(app, nullptr, 0);
+    FAIL() << "the application's window never showed\n" << fileText(output);
+  }
   // Busy: longer than the watch waits before it looks for itself.
   if (busy) std::this_thread::sleep_for(std::chrono::seconds(1));
   const double bound = busy ? kAppGraceSeconds + 3 : kIdleAppEndsWithinSeconds;
@@ -412,7 +427,7 @@ void endApplicationWindow(const std::string& displayName, const Case& c) {
   const std::string said = fileText(output);
   ASSERT_TRUE(ended) << "the application still ran\n" << said;
   EXPECT_LT(seconds, bound) << said;
-  ASSERT_TRUE(WIFEXITED(status)) << said;
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n" << said;
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
   if (!busy) {
@@ -426,15 +441,12 @@ TEST_P(AppWindowEnd, TheApplicationEndsWithStatusZero) {
 }
 
 // The same on a desktop: a window manager (openbox, when installed) frames
-// the window, and closes it when asked.
+// the window, and closes it when asked. Every way ends an idle application
+// within a second.
 class ManagedAppWindowEnd : public WindowEnd {
  public:
   static void SetUpTestSuite() {
     if (access(kWindowManager, X_OK) != 0) return;
-    // Not yet steady: about one run in five, a window destroyed from outside
-    // under the manager still ends at the grace period, and a first probe
-    // window sometimes never shows. Run on request only.
-    if (!std::getenv(kRunVariable)) return;
     WindowEnd::SetUpTestSuite();
     if (xvfb_ <= 0) return;
     manager_ = testsupport::spawnWithOutput({kWindowManager, "--sm-disable"},
@@ -454,7 +466,6 @@ class ManagedAppWindowEnd : public WindowEnd {
 
  protected:
   static constexpr const char* kWindowManager = "/usr/bin/openbox";
-  static constexpr const char* kRunVariable = "AGENT_MANAGED_WINDOW_TESTS";
   static inline pid_t manager_ = -1;
 
   static bool managerRunning(Display* display) {
@@ -479,19 +490,18 @@ class ManagedAppWindowEnd : public WindowEnd {
 };
 
 TEST_P(ManagedAppWindowEnd, TheApplicationEndsAsQuicklyAsCtrlQ) {
-  if (manager_ <= 0)
-    GTEST_SKIP() << "no Xvfb or no window manager, or " << kRunVariable << " is not set";
+  if (manager_ <= 0) GTEST_SKIP() << "no Xvfb or no window manager";
   endApplicationWindow(display_, GetParam());
 }
 
 // The probe's window in a window manager's frame: unwatched, its main thread
 // reads every event of the window's end (the manager's and the focus's after
-// the window's own) before it sees that the window is gone.
+// the window's own) before it sees that the window is gone; busy, the watch
+// sees the close the manager hands on and the window's end.
 class ManagedWindowEnd : public ManagedAppWindowEnd {};
 
 TEST_P(ManagedWindowEnd, TheEndReachesTheApplication) {
-  if (manager_ <= 0)
-    GTEST_SKIP() << "no Xvfb or no window manager, or " << kRunVariable << " is not set";
+  if (manager_ <= 0) GTEST_SKIP() << "no Xvfb or no window manager";
   endProbeWindow(GetParam());
 }
 
@@ -503,20 +513,27 @@ INSTANTIATE_TEST_SUITE_P(
                            "did not end within its grace period"},
                       Case{"busyKilled", "busy", Act::Kill, "did not end within its grace period"},
                       Case{"idleClose", "idle", Act::Close, "in a window"},
-                      // Killed while idle, the application sometimes ends only
-                      // at its grace period (with status 0): not yet listed.
-                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"},
+                      Case{"idleKilled", "idle", Act::Kill, "in a window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OnX11, ManagedAppWindowEnd,
-    ::testing::Values(Case{"idleClose", "idle", Act::ManagerClose, "in a window"},
-                      Case{"idleDestroyed", "idle", Act::Destroy, "in a window"}),
+    ::testing::Values(
+        Case{"busyClose", "busy", Act::ManagerClose, "did not end within its grace period"},
+        Case{"busyDestroyed", "busy", Act::Destroy, "did not end within its grace period"},
+        Case{"busyKilled", "busy", Act::Kill, "did not end within its grace period"},
+        Case{"idleClose", "idle", Act::Close, "in a window"},
+        Case{"idleManagerClose", "idle", Act::ManagerClose, "in a window"},
+        Case{"idleDestroyed", "idle", Act::Destroy, "in a window"},
+        Case{"idleKilled", "idle", Act::Kill, "in a window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OnX11, ManagedWindowEnd,
-    ::testing::Values(Case{"idleDestroyed", "idle", Act::Destroy, "window closed"},
+    ::testing::Values(Case{"busyClose", "busy", Act::ManagerClose, "end asked"},
+                      Case{"busyDestroyed", "busy", Act::Destroy, "end asked"},
+                      Case{"idleDestroyed", "idle", Act::Destroy, "window closed"},
                       Case{"unwatchedDestroyed", "unwatched", Act::Destroy, "window closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
