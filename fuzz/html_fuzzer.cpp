@@ -22,17 +22,22 @@ class NoResources : public platform::ui::HtmlResources {
 };
 
 // Each element costs the build its whole computed style (every property
-// read, its fonts made, each piece of its text measured): about 0.07 ms in
-// this build, where the fuzzer's own work per input is about 0.5 ms. Past a
-// few elements, more only repeat what the first ones reach (a table, a list
-// and a nested block fit in eight), and a long selector chain over many
-// siblings is the selector fuzzer's.
+// read, its fonts made, each piece of its text measured) and a match
+// against every rule of the default sheet. Past a few elements and words,
+// more only repeat what the first ones reach (a table of one row and two
+// cells, a list or a nested block fit in eight elements, the document's own
+// three among them), and a long selector chain over many siblings is the
+// selector fuzzer's. A rule of more steps than the page has elements
+// matches nothing, whatever its steps: it is left out, as is a selector
+// longer than such steps need, rather than read at every input.
 platform::ui::HtmlBounds smallBounds() {
   platform::ui::HtmlBounds bounds = platform::ui::HtmlDocument::pageBounds();
   bounds.maxDepth = 8;
   bounds.maxElements = 8;
-  bounds.maxTextPieces = 16;
+  bounds.maxTextPieces = 8;
   bounds.style.maxSelectors = 16;
+  bounds.style.maxSelectorSteps = bounds.maxElements;
+  bounds.style.maxSelectorBytes = 256;
   return bounds;
 }
 

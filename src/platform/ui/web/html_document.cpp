@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <map>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
 #include "platform/ui/web/html_engine.h"
+#include "platform/ui/web/text_widths.h"
 
 namespace platform::ui {
 
@@ -25,8 +25,6 @@ namespace {
 // CSS pixels per point: a page's pixel is one point on the screen.
 constexpr double kPointsPerCssPoint = 96.0 / 72.0;
 constexpr int kDefaultFontSize = 16;
-// Text widths a page keeps measured (it starts over past them).
-constexpr size_t kMaxWidthsKept = 8192;
 
 // The pages this thread, and the process, have read and laid out.
 thread_local HtmlDocument::Work tPageWork;
@@ -199,9 +197,6 @@ class HtmlDocument::Container : public HtmlHost {
   std::function<bool()> abandoned_;
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
-  // Widths measured, by font and text: a page repeats its words and its
-  // CJK characters, each measured as a piece of its own.
-  std::map<std::pair<const FontEntry*, std::string>, int, std::less<>> widths_;
 
   std::string absolute(const char* src, const char* base) const {
     const std::string from = base && *base ? resolveUrl(baseUrl_, base) : baseUrl_;
@@ -243,13 +238,10 @@ class HtmlDocument::Container : public HtmlHost {
   int text_width(const char* text, litehtml::uint_ptr font) override {
     if (!text || !*text || !font || abandoned()) return 0;
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
-    auto key = std::make_pair(entry, std::string(text));
-    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
-    TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
-    const int width = static_cast<int>(std::lround(layout.size().width));
-    if (widths_.size() >= kMaxWidthsKept) widths_.clear();
-    widths_.emplace(std::move(key), width);
-    return width;
+    return TextWidths::width(entry->font, text, [&] {
+      TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
+      return static_cast<int>(std::lround(layout.size().width));
+    });
   }
 
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,

@@ -531,9 +531,14 @@ bool SelectorWork::possible(const element& el, const css_selector& selector) {
 
 int SelectorWork::select(element& el, const css_selector& selector, bool applyPseudo) {
   if (!check() && (abandoned_ || selector.m_left)) return litehtml::select_no_match;
+  // A rule whose last step names another tag (the commonest answer) ends
+  // here, before the element or the page is asked anything.
+  const std::string& tag = selector.m_right.m_tag;
+  if (!tag.empty() && tag != "*" && std::strcmp(tag.c_str(), el.get_tagName()) != 0)
+    return litehtml::select_no_match;
   // A rule of one bare step (a tag, or every element: most of the default
-  // sheet) is the element's own to answer, by its tag: nothing on the page
-  // makes it impossible, and the lookup would cost more than the answer.
+  // sheet) is the element's own to answer: nothing on the page makes it
+  // impossible, and the lookup would cost more than the answer.
   if (!selector.m_left && selector.m_right.m_attrs.empty())
     return el.select(selector.m_right, applyPseudo);
   if (!possible(el, selector)) return litehtml::select_no_match;
