@@ -64,7 +64,6 @@ namespace {
 
 std::atomic<unsigned long> gWindow{0};  // the X window of guardX11Errors
 std::atomic<bool> gGone{false};
-std::atomic<bool> gLost{false};  // the connection of guardX11Errors ended
 
 int onXError(Display*, XErrorEvent* error) {
   // A request about the window that failed (BadWindow, BadDrawable, ...)
@@ -214,16 +213,11 @@ void guardX11Errors(SDL_Window* window) {
   if (!x11.display) return;
   gWindow = x11.window;
   gGone = false;
-  gLost = false;
-  XSetIOErrorExitHandler(x11.display, onXConnectionLost, &gLost);
+  XSetIOErrorExitHandler(x11.display, onXConnectionLost, nullptr);
 }
 
 bool x11WindowGone() {
   return gGone;
-}
-
-bool x11ConnectionLost() {
-  return gLost;
 }
 
 void settleGoneX11Window(SDL_Window* window) {
@@ -266,9 +260,6 @@ WindowEndWatch::~WindowEndWatch() {
 void prepareX11() {}
 void guardX11Errors(SDL_Window*) {}
 bool x11WindowGone() {
-  return false;
-}
-bool x11ConnectionLost() {
   return false;
 }
 void settleGoneX11Window(SDL_Window*) {}

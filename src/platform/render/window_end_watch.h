@@ -27,9 +27,6 @@ void guardX11Errors(SDL_Window* window);
 // True once the window of guardX11Errors was destroyed from outside, or its
 // connection to the display ended.
 bool x11WindowGone();
-// True once that connection ended (the desktop killed the client, or the
-// display went): it takes no more requests.
-bool x11ConnectionLost();
 // Before SDL destroys a window that is gone: SDL hides a window it destroys
 // and, on X11, waits for the server to tell that it is unmapped. Under a
 // window manager the events that follow the window's end (focus, the

@@ -64,11 +64,12 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   void wake() override {
-    // A window destroyed from outside takes no wake-up (SDL sends it to the
-    // window); the main thread sees the end without one. A connection that
-    // ended leaves SDL's wait reading the queue again and again: the event
-    // ends it.
-    if (platform::render::x11WindowGone() && !platform::render::x11ConnectionLost()) return;
+    // A window gone from outside takes the wake-up too. Destroyed, SDL's
+    // wait sees the end itself; but a client the desktop killed learns it on
+    // the watch's connection first, and its own connection is found dead
+    // only later, as SDL reads it: its wait then reads the queue again and
+    // again, and only an event ends it. (SDL hands the wake-up on to the
+    // gone window: the BadWindow that comes back is passed over.)
     if (wakeEvent_ == static_cast<Uint32>(-1) || wakePending_.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeEvent_;
