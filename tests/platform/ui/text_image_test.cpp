@@ -107,6 +107,32 @@ TEST_F(TextImageTest, AWordCutAtALineEndGetsNoHyphen) {
   }
 }
 
+// An emoji in a text draws as the emoji, from a font that has it (the
+// fonts' fallback), not as a box of its code drawn in the text's colour.
+TEST_F(TextImageTest, AnEmojiDrawsInColourFromAFontThatHasIt) {
+  const Font f = Font::systemFont(20);
+  TextLayout layout("贺卡😀", f, 0, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  layout.draw(cr, {0, 0}, Color::blackColor());
+  cairo_surface_flush(surface);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int coloured = 0;  // pixels far from grey: the text itself is black
+  for (int y = 0; y < 40; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+    for (int x = 0; x < 120; ++x) {
+      const int r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++coloured;
+    }
+  }
+  EXPECT_GT(coloured, 20) << "the emoji drew without colour";
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 // A label that shrinks to fit sets a text too wide for it in a smaller font,
 // no smaller than its minimum, and truncates only what still does not fit;
 // one that does not shrink keeps its font.
