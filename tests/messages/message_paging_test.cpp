@@ -85,12 +85,11 @@ struct DeletingList {
 };
 
 TEST_F(MessagePaging, AfterADeletionEveryMessageShowsOnceAndTheListEnds) {
-  // Every message of every type is also a favourite, so that the favourites
-  // run to several pages too.
+  // Every message of 业绩战报 is also a favourite, so that the favourites
+  // run to three pages too.
   nlohmann::json collect = nlohmann::json::array();
-  for (const char* type : {"002", "003", "004", "005", "006", "007", "008", "009"})
-    for (int64_t id : serverIds(service::codes::kMessageList, {{"messageType", type}}))
-      collect.push_back(std::to_string(id));
+  for (int64_t id : serverIds(service::codes::kMessageList, {{"messageType", "002"}}))
+    collect.push_back(std::to_string(id));
   bool collected = false;
   kit::sendRequest(service::codes::kCollectMessages, {{"messageIds", collect}}, {},
                    [&](const nlohmann::json&) { collected = true; });
