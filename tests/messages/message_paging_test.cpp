@@ -135,10 +135,8 @@ TEST_F(MessagePaging, AfterADeletionEveryMessageShowsOnceAndTheListEnds) {
         const auto& table = screen->messObj()->tableClass()->tableObj();
         for (int p = 1; p < deletion.pagesShown; ++p) pullUp(table);
         const size_t shown = message_list::messageCount(*screen->messObj());
-        const size_t before = serverIds(list.pageCode, list.pageBody).size();
         ASSERT_TRUE(sim().clearRequests());  // from here on, the list's own pages
         ASSERT_EQ(shown, static_cast<size_t>(kPageSize * deletion.pagesShown));
-        ASSERT_GT(before, shown) << "the list goes on past what is shown";
         ASSERT_TRUE(tapBarItem());
         tick(*screen, static_cast<size_t>(deletion.page - 1) * kPageSize + deletion.inPage);
         ASSERT_TRUE(driver.tap(screen->bottomPanel()->viewWithTag(list.deleteTag)));
@@ -155,6 +153,7 @@ TEST_F(MessagePaging, AfterADeletionEveryMessageShowsOnceAndTheListEnds) {
           asked.push_back(service::integerValue(service::member(body, "pageNo")));
 
         const auto held = serverIds(list.pageCode, list.pageBody);
+        EXPECT_GE(held.size(), shown) << "the list went on past what was shown";
         EXPECT_EQ(shownIds(*screen), held);
         const auto emptyPages = std::count_if(asked.begin(), asked.end(), [&](int64_t page) {
           return (page - 1) * kPageSize >= static_cast<int64_t>(held.size());
