@@ -50,9 +50,9 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
                {agent->agentId, textOf((*coupon)[0])}) &&
            db.execute(
                "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
-               " send_time, end_time, activated) VALUES (?, ?, ?, ?, ?, ?, 0)",
+               " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
                {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
-                now + 90LL * 24 * 3600 * 1000});
+                now + 90LL * 24 * 3600 * 1000, textOf((*coupon)[0])});
   });
   if (!ok) return refused("赠送失败");
   return accepted(
