@@ -20,6 +20,10 @@
 
 #include "app/already_running.h"
 #include "platform/foundation/data_folder_lock.h"
+#include "platform/render/screen_check.h"
+#include "platform/ui/application.h"
+#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/window.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 
@@ -144,6 +148,20 @@ TEST_P(SecondCopy, SaysSoEndsAndTouchesNoFile) {
 INSTANTIATE_TEST_SUITE_P(HeadlessOrInAWindow, SecondCopy,
                          ::testing::Values(Case{"headless", false}, Case{"window", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window a refused copy shows with a display: the words in sight, whole,
+// and readable.
+class AlreadyRunningWindow : public platform::ui::UiTest {};
+
+TEST_F(AlreadyRunningWindow, SaysTheApplicationRunsReadably) {
+  auto window = makeAlreadyRunningWindow();
+  window->makeKeyAndVisible();
+  platform::ui::Application::shared().layoutIfNeeded();
+  EXPECT_TRUE(driver.isShowingText(kAlreadyRunningText)) << driver.dump();
+  for (const auto& finding : platform::render::checkScreen())
+    ADD_FAILURE() << finding.view << ": " << finding.detail;
+  window->setHidden(true);
+}
 
 // Two real copies: the second is refused while the first runs; the first
 // killed (no chance to let go of anything), the next one runs.
