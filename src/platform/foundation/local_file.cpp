@@ -31,6 +31,12 @@ LocalFile refuse(const std::filesystem::path& file, std::string why) {
   return result;
 }
 
+LocalFile refuseAsTooLarge(const std::filesystem::path& file, std::string why) {
+  LocalFile refused = refuse(file, std::move(why));
+  refused.tooLarge = true;
+  return refused;
+}
+
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -68,13 +74,15 @@ LocalFile readLocalFile(const std::filesystem::path& file, size_t maxBytes, Loca
   if (!S_ISREG(opened.st_mode)) return refuse(file, kindOf(opened.st_mode));
   const auto size = static_cast<uintmax_t>(opened.st_size);
   if (size > maxBytes && bound == LocalFileBound::kRefuseLarger)
-    return refuse(file, std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
+    return refuseAsTooLarge(file,
+                            std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
 
   LocalFile result;
   result.state = LocalFile::State::kRead;
-  // One byte past the bound tells a file that grew since it was measured.
-  const size_t want = bound == LocalFileBound::kReadHead ? maxBytes : maxBytes + 1;
-  result.bytes.resize(static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
+  result.bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
+  // One byte past the bound tells a file that grew since it was measured,
+  // or one that goes on past the head taken.
+  const size_t want = maxBytes + 1;
   size_t have = 0;
   char chunk[16 * 1024];
   while (have < want) {
@@ -83,13 +91,15 @@ LocalFile readLocalFile(const std::filesystem::path& file, size_t maxBytes, Loca
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return refuse(file, std::strerror(errno));
     if (n == 0) break;
-    if (have + static_cast<size_t>(n) > result.bytes.size())
-      result.bytes.resize(have + static_cast<size_t>(n));
-    std::memcpy(result.bytes.data() + have, chunk, static_cast<size_t>(n));
+    result.bytes.append(chunk, static_cast<size_t>(n));
     have += static_cast<size_t>(n);
   }
-  result.bytes.resize(have);
-  if (have > maxBytes) return refuse(file, "more than " + std::to_string(maxBytes) + " bytes");
+  if (have > maxBytes) {
+    if (bound == LocalFileBound::kRefuseLarger)
+      return refuseAsTooLarge(file, "more than " + std::to_string(maxBytes) + " bytes");
+    result.cut = true;
+    result.bytes.resize(maxBytes);
+  }
   return result;
 }
 

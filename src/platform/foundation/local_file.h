@@ -15,7 +15,9 @@ struct LocalFile {
   };
   State state = State::kMissing;
   std::string bytes;
-  std::string why;  // for kRefused: the reason, in a few words
+  std::string why;        // for kRefused: the reason, in a few words
+  bool tooLarge = false;  // refused for its size alone
+  bool cut = false;       // kReadHead: the file goes on past the bytes read
 
   bool read() const { return state == State::kRead; }
   bool refused() const { return state == State::kRefused; }

@@ -228,9 +228,14 @@ TEST(LocalFiles, TheReaderReadsRegularFilesThroughLinksAndSaysWhyItRefuses) {
   std::ofstream(folder / "nine") << "123456789";
   EXPECT_EQ(platform::readLocalFile(folder / "nine", 9).bytes, "123456789");
   EXPECT_TRUE(platform::readLocalFile(folder / "nine", 8).refused());
+  EXPECT_TRUE(platform::readLocalFile(folder / "nine", 8).tooLarge);
   auto head = platform::readLocalFile(folder / "nine", 4, platform::LocalFileBound::kReadHead);
   ASSERT_TRUE(head.read());
   EXPECT_EQ(head.bytes, "1234");
+  EXPECT_TRUE(head.cut);
+  auto whole = platform::readLocalFile(folder / "nine", 9, platform::LocalFileBound::kReadHead);
+  EXPECT_EQ(whole.bytes, "123456789");
+  EXPECT_FALSE(whole.cut);
 }
 
 // One process per data folder: the lock is held until its holder lets go,
