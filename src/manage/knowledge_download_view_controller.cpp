@@ -159,10 +159,15 @@ void KnowledgeDownloadViewController::open(const Resouce& record) {
     case Opener::Audio:
       stopAudio();
       audioPlayer_ = platform::device::makeMediaPlayer();
-      if (audioPlayer_->open(*file)) {
-        audioPlayer_->setVolume(kAudioVolume);
-        audioPlayer_->play();
+      // A sound the player cannot play is a file that cannot be opened, as
+      // for a video.
+      audioPlayer_->setFailureHandler([] { kit::showAlert(kFileErrorText); });
+      if (!audioPlayer_->open(*file)) {
+        kit::showAlert(kFileErrorText);
+        break;
       }
+      audioPlayer_->setVolume(kAudioVolume);
+      audioPlayer_->play();
       break;
     case Opener::Document: {
       stopAudio();

@@ -491,6 +491,37 @@ TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
   snapshot("library_manager_downloading.png");
 }
 
+// A sound the player cannot play says so, as a video does; one that plays
+// says nothing.
+TEST_F(LearningLibrary, ASoundThatCannotPlaySaysTheFileIsBad) {
+  const struct {
+    const char* id;
+    const char* name;
+  } sounds[] = {{"3003", "tone.wav"}, {"3004", "lesson.mp3"}};
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.name);
+    auto manager = openScreen<KnowledgeDownloadViewController>(
+        "KnowledgeDownloadViewController",
+        {{"fileId", sound.id}, {"fileName", sound.name}, {"fileType", "01"}});
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(downloaded(sound.id));
+    ASSERT_TRUE(driver.tapText("已下载"));
+    driver.settle();
+    const size_t made = RecordingMediaPlayer::made().size();
+    ASSERT_TRUE(driver.tapText(sound.name));
+    driver.settle();
+    ASSERT_EQ(RecordingMediaPlayer::made().size(), made + 1);
+    auto player = RecordingMediaPlayer::made().back();
+    EXPECT_TRUE(player->playing());
+    EXPECT_TRUE(alertMessages().empty());
+    player->fail();
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kFileErrorText});
+    dismissAlerts();
+  }
+}
+
 // An attachment whose name no file can take (a NUL byte, a name too long
 // for the file system) ends as failed at once: the alert says so, nothing
 // is asked of the server, and no record is left at 0 % under "正在下载".

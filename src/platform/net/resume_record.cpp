@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 
 namespace platform {
 
@@ -28,12 +29,9 @@ std::string validatorOf(const HttpResponse& answer) {
 }  // namespace
 
 std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > kRecordCap) return std::nullopt;
-  const auto bytes = readFile(file);
-  if (!bytes) return std::nullopt;
-  const std::string_view text(*bytes);
+  const auto record = readLocalFile(file, kRecordCap);
+  if (!record.read()) return std::nullopt;
+  const std::string_view text(record.bytes);
   const size_t newline = text.find('\n');
   if (newline == std::string_view::npos) return std::nullopt;
   const auto total = number(text.substr(0, newline));
