@@ -10,10 +10,11 @@ class Control;
 
 // The second download manager, made once at start-up: the same two lists,
 // with a pause and resume button on each downloading row. At start it
-// prepares an idle driver for every unfinished record; pausing stores
-// resouceStatus "1" and cancels the record's transfer, resuming stores "0"
-// and starts the driver again from the partial file. Rows open nothing and
-// cannot be deleted.
+// prepares an idle driver for every unfinished record. The button shows
+// and acts on the download's one state, wherever it was started: while it
+// is under way it pauses (resouceStatus "1" stored, the transfer
+// cancelled), otherwise it resumes (resouceStatus "0" stored, the partial
+// file continued). Rows open nothing and cannot be deleted.
 class DownloadViewController : public DownloadListsScreen {
  public:
   // Made, with its view, on the first call (main thread).

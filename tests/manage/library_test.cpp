@@ -514,7 +514,7 @@ TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
   EXPECT_EQ(attachmentCalls().size(), asked);
 }
 
-TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
+TEST_F(LearningLibrary, TheSecondManagerResumesFromThePartialFile) {
   // Left downloading by an earlier run, a part of it on disk.
   auto record = download("3004", "lesson.mp3");
   ASSERT_TRUE(record);
@@ -534,8 +534,7 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->tag(), 1);
 
-  ASSERT_TRUE(driver.tap(button));  // pause
-  EXPECT_EQ(stored("3004")->resouceStatus, "1");
+  // Nothing runs for it: the button offers to resume.
   EXPECT_TRUE(button->isSelected());
   ASSERT_TRUE(driver.tap(button));  // resume
   EXPECT_EQ(stored("3004")->resouceStatus, "0");
