@@ -267,6 +267,12 @@ void DownloadListsScreen::startDriver(const std::shared_ptr<Resouce>& record, in
   if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
 }
 
+void DownloadListsScreen::downloadingRowTapped(int row) {
+  const auto downloading = downloadingRecords();
+  if (row < 0 || static_cast<size_t>(row) >= downloading.size()) return;
+  if (!isRunning(downloading[row]->resouceID)) startDriver(downloading[row], row);
+}
+
 bool DownloadListsScreen::isRunning(const std::string& resouceID) {
   return DownloadTransfers::shared().isUnderWay(resouceID);
 }

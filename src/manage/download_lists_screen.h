@@ -122,6 +122,9 @@ class DownloadListsScreen : public UINavigationExtends,
   // Starts (again) the download of the record at that row of the
   // downloading list.
   void startDriver(const std::shared_ptr<Resouce>& record, int row);
+  // A tap on a row of the downloading list: a download not under way
+  // starts again, one under way goes on.
+  void downloadingRowTapped(int row);
   // Deletes the row of either list: its transfer is cancelled, its files
   // and its record removed.
   void deleteRow(platform::ui::TableView& table, int row);

@@ -68,3 +68,8 @@ void DownloadViewController::onButton(platform::ui::Control& button) {
     transfers.start(record);
   button.setSelected(!transfers.isUnderWay(record->resouceID));
 }
+
+void DownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                                     const platform::ui::IndexPath& path) {
+  if (&table == leftTableV_.get()) downloadingRowTapped(path.row);
+}

@@ -123,13 +123,14 @@ class TransferViews : public screentest::ScreenTest, public testing::WithParamIn
     driver.settle();
     auto first = KnowledgeDownloadViewController::sharedInstance();
     auto second = DownloadViewController::sharedInstance();
-    auto fresh = std::make_shared<KnowledgeDownloadViewController>();
+    // (The second manager's class: built, it starts nothing.)
+    auto fresh = std::make_shared<DownloadViewController>();
     fresh->view();
     driver.settle();
     Shown withoutButton = expected;
     withoutButton.resumeIcon.reset();
     EXPECT_EQ(shownBy(*first), withoutButton) << "the manager the link opened";
-    EXPECT_EQ(shownBy(*fresh), withoutButton) << "a manager opened now";
+    EXPECT_EQ(shownBy(*fresh), expected) << "a manager opened now";
     EXPECT_EQ(shownBy(*second), expected) << "the second manager";
     const bool downloaded = expected.list == "已下载";
     EXPECT_EQ(first->leftTableV()->isHidden(), downloaded) << "not at the tab that lists it";
@@ -154,7 +155,7 @@ struct OpenedWhileTold : TransferObserver {
   void transferChanged(const std::string& id, const TransferState& state) override {
     if (id != kId) return;
     phase = state.phase;
-    auto manager = std::make_shared<KnowledgeDownloadViewController>();
+    auto manager = std::make_shared<DownloadViewController>();
     manager->view();
     downloading = manager->leftTableV()->numberOfRowsInSection(0);
     downloaded = manager->rightTableV()->numberOfRowsInSection(0);
@@ -229,6 +230,42 @@ TEST_P(TransferViews, EveryViewShowsTheOneStateOfATransferAsItRunsPausesResumesA
   EXPECT_EQ(opened->downloaded, 1);
   EXPECT_EQ(attachmentCalls().size(), 2u);
   EXPECT_FALSE(DownloadListsScreen::driverOf(kId)) << "a finished transfer is let go";
+}
+
+// A transfer that ended without the file is stopped in every view, each
+// saying so; a tap on its row in either manager starts it again.
+TEST_P(TransferViews, AStoppedTransferSaysSoInEveryViewAndEitherManagerStartsItAgain) {
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "code"}, {"times", 2}}));
+  struct ClearFaults {
+    ~ClearFaults() { sim().clearFaults(); }
+  } clearFaults;
+  const Shown stopped{"正在下载", "", DownloadListsScreen::kStoppedText, 0, true};
+  auto stoppedAfter = [&](size_t calls) {
+    return waitFor(
+        [&] { return attachmentCalls().size() == calls && !DownloadListsScreen::isRunning(kId); });
+  };
+  auto message = openMessage();
+  ASSERT_TRUE(driver.tapText(kName));
+  ASSERT_TRUE(stoppedAfter(1));
+  expectEveryViewShows(stopped, "0");
+
+  auto second = DownloadViewController::sharedInstance();
+  second->pushOn(*stack());
+  driver.settle();
+  ASSERT_TRUE(driver.tapText(kName)) << "the row of the second manager";
+  ASSERT_TRUE(stoppedAfter(2));
+  expectEveryViewShows(stopped, "0");
+
+  second->leaveStack();
+  driver.settle();
+  ASSERT_EQ(topOfStack(), KnowledgeDownloadViewController::sharedInstance());
+  ASSERT_TRUE(driver.tapText(kName)) << "the row of the first manager";
+  ASSERT_TRUE(waitFor([&] {
+    auto record = stored();
+    return record && record->resouceDown == "1";
+  }));
+  expectEveryViewShows({"已下载", "", "", 0, std::nullopt}, "0");
+  EXPECT_EQ(attachmentCalls().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TransferViews, testing::Values(568.0, 480.0),
