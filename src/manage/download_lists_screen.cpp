@@ -241,6 +241,7 @@ int DownloadListsScreen::settleLeftDownloads() {
   for (const auto& record : downloadingRecords()) {
     if (!completeFileOf(*record)) continue;
     record->resouceDown = "1";
+    record->resouceStatus = "0";  // nothing left to pause
     if (Resouce::updateResouce(*record)) ++settled;
     removeFile(attachmentPartialFilePath(*record));
     removeFile(attachmentArrivalFilePath(*record));

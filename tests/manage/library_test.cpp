@@ -603,12 +603,14 @@ TEST_F(LearningLibrary, AWholeFileLeftDownloadingIsTakenAsDownloaded) {
                         Case{"arrived", attachmentArrivalFilePath(*record)},
                         Case{"partial", attachmentPartialFilePath(*record)}}) {
     SCOPED_TRACE(c.where);
+    record->resouceStatus = "1";  // paused, as it may have been
     leaveDownloading(*record);
     writeAll(*c.file, whole);
     sim().clearRequests();
     auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
     nextStart->view();
     EXPECT_EQ(stored("1003")->resouceDown, "1");
+    EXPECT_EQ(stored("1003")->resouceStatus, "0") << "a downloaded record is not paused";
     EXPECT_EQ(readAll(finished), whole);
     EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
     EXPECT_FALSE(fs::exists(*attachmentArrivalFilePath(*record)));
