@@ -92,10 +92,7 @@ platform::ui::TableViewCellPtr KnowledgeDownloadViewController::cellForRowAtInde
 void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
                                                               const platform::ui::IndexPath& path) {
   if (&table == leftTableV_.get()) {
-    // A stopped download starts again; a running one goes on.
-    const auto downloading = downloadingRecords();
-    if (path.row < 0 || static_cast<size_t>(path.row) >= downloading.size()) return;
-    if (!isRunning(downloading[path.row]->resouceID)) startDriver(downloading[path.row], path.row);
+    downloadingRowTapped(path.row);
     return;
   }
   const auto records = downloadedRecords();

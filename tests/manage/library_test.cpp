@@ -545,7 +545,7 @@ TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
   EXPECT_EQ(attachmentCalls().size(), asked);
 }
 
-TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
+TEST_F(LearningLibrary, TheSecondManagerResumesFromThePartialFile) {
   // Left downloading by an earlier run, a part of it on disk.
   auto record = download("3004", "lesson.mp3");
   ASSERT_TRUE(record);
@@ -565,8 +565,7 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->tag(), 1);
 
-  ASSERT_TRUE(driver.tap(button));  // pause
-  EXPECT_EQ(stored("3004")->resouceStatus, "1");
+  // Nothing runs for it: the button offers to resume.
   EXPECT_TRUE(button->isSelected());
   ASSERT_TRUE(driver.tap(button));  // resume
   EXPECT_EQ(stored("3004")->resouceStatus, "0");
@@ -635,12 +634,14 @@ TEST_F(LearningLibrary, AWholeFileLeftDownloadingIsTakenAsDownloaded) {
                         Case{"arrived", attachmentArrivalFilePath(*record)},
                         Case{"partial", attachmentPartialFilePath(*record)}}) {
     SCOPED_TRACE(c.where);
+    record->resouceStatus = "1";  // paused, as it may have been
     leaveDownloading(*record);
     writeAll(*c.file, whole);
     sim().clearRequests();
     auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
     nextStart->view();
     EXPECT_EQ(stored("1003")->resouceDown, "1");
+    EXPECT_EQ(stored("1003")->resouceStatus, "0") << "a downloaded record is not paused";
     EXPECT_EQ(readAll(finished), whole);
     EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
     EXPECT_FALSE(fs::exists(*attachmentArrivalFilePath(*record)));
