@@ -141,8 +141,8 @@ void DownloadListsScreen::leaveStack() {
 }
 
 void DownloadListsScreen::getResouce(const Resouce& given) {
-  shownFor_ = given.resouceID;
   addResouce(given);
+  shownFor_ = given.resouceID;  // (a stale transfer cancelled first tells of no record)
   showListOf(given.resouceID);
 }
 

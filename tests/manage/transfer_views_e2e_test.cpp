@@ -244,6 +244,8 @@ TEST_P(TransferViews, AStoppedTransferSaysSoInEveryViewAndEitherManagerStartsItA
     return waitFor(
         [&] { return attachmentCalls().size() == calls && !DownloadListsScreen::isRunning(kId); });
   };
+  // A driver left idle for the id by a record gone meanwhile.
+  DownloadTransfers::shared().prepare(kId);
   auto message = openMessage();
   ASSERT_TRUE(driver.tapText(kName));
   ASSERT_TRUE(stoppedAfter(1));
