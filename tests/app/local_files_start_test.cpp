@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/hostile_files.h"
 #include "support/test_env.h"
 
 namespace localfilesstarttest {
@@ -27,35 +28,6 @@ using testsupport::waitInRealTime;
 
 // Far past a start: only a start that never ends meets it.
 constexpr double kCeilingSeconds = 60;
-
-enum class Kind { kLinkToZero, kLinkToRandom, kFifo, kFolder, kOversized };
-
-struct Case {
-  const char* name;
-  Kind kind;
-};
-
-void plant(Kind kind, const fs::path& file) {
-  switch (kind) {
-    case Kind::kLinkToZero:
-      fs::create_symlink("/dev/zero", file);
-      break;
-    case Kind::kLinkToRandom:
-      fs::create_symlink("/dev/urandom", file);
-      break;
-    case Kind::kFifo:
-      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-      break;
-    case Kind::kFolder:
-      fs::create_directory(file);
-      break;
-    case Kind::kOversized:
-      // Sparse: the disk holds none of it.
-      std::ofstream(file, std::ios::binary) << "{";
-      fs::resize_file(file, uintmax_t{64} << 20);
-      break;
-  }
-}
 
 // What a file is, to tell that nothing changed it: type, size, time, and a
 // link's target. (Its rights may lose the group's and others', as every
@@ -69,7 +41,7 @@ std::string lookAt(const fs::path& file) {
   return look;
 }
 
-class HostileLocalFiles : public ::testing::TestWithParam<Case> {};
+class HostileLocalFiles : public ::testing::TestWithParam<testsupport::HostileFileCase> {};
 
 TEST_P(HostileLocalFiles, TheStartEndsWithTheDefaultsAndLeavesThem) {
   const fs::path dir = testenv::freshDir(std::string("hostile-start-") + GetParam().name);
@@ -78,7 +50,7 @@ TEST_P(HostileLocalFiles, TheStartEndsWithTheDefaultsAndLeavesThem) {
   const char* files[] = {"settings.json", "defaults.json", "secure-store.json"};
   std::vector<std::string> before;
   for (const char* name : files) {
-    plant(GetParam().kind, data / name);
+    testsupport::plantHostileFile(GetParam().kind, data / name);
     before.push_back(lookAt(data / name));
   }
   auto env = testsupport::environmentWithout(
@@ -114,11 +86,7 @@ TEST_P(HostileLocalFiles, TheStartEndsWithTheDefaultsAndLeavesThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HostileLocalFiles,
-                         ::testing::Values(Case{"linkToZero", Kind::kLinkToZero},
-                                           Case{"linkToRandom", Kind::kLinkToRandom},
-                                           Case{"fifo", Kind::kFifo}, Case{"folder", Kind::kFolder},
-                                           Case{"oversized", Kind::kOversized}),
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileLocalFiles, ::testing::ValuesIn(testsupport::kHostileFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
