@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/settings.h"
 
 namespace platform::device {
@@ -48,12 +48,11 @@ fs::path userDirsPictures() {
     config = home() / ".config";
   else
     return {};
-  std::ifstream in(config / "user-dirs.dirs");
-  if (!in) return {};
-  std::string text(static_cast<size_t>(kMaxUserDirsBytes), '\0');
-  in.read(text.data(), kMaxUserDirsBytes);
-  text.resize(static_cast<size_t>(in.gcount()));
-  std::istringstream lines(text);
+  // Its head, and only from a regular file (a FIFO would wait for good).
+  const auto file = readLocalFile(config / "user-dirs.dirs", static_cast<size_t>(kMaxUserDirsBytes),
+                                  LocalFileBound::kReadHead);
+  if (!file.read()) return {};
+  std::istringstream lines(file.bytes);
   std::string line;
   fs::path found;
   while (std::getline(lines, line)) {

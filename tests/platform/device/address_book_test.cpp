@@ -1,6 +1,7 @@
 #include "platform/device/address_book.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -155,6 +156,18 @@ TEST_F(AddressBookTest, ThePeopleComeFromTheContactsFileOnceAccessIsGranted) {
   EXPECT_TRUE(AddressBook::allPeople().empty());
   std::filesystem::remove(AddressBook::contactsFile());
   EXPECT_TRUE(AddressBook::allPeople().empty());
+
+  // Nothing that is not a regular file is read, nor waited on: a FIFO, a
+  // device without end. Each is left as it is.
+  const auto file = AddressBook::contactsFile();
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_TRUE(AddressBook::allPeople().empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink("/dev/urandom", file);
+  EXPECT_TRUE(AddressBook::allPeople().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  std::filesystem::remove(file);
 }
 
 TEST_F(AddressBookTest, ARefusedAccessReadsNothing) {

@@ -2,6 +2,7 @@
 #include "platform/device/photo_album.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +82,11 @@ TEST_F(PhotoAlbumTest, ThePicturesFolderIsTheDesktopsOwn) {
     if (c.userDirs) std::ofstream(config / "user-dirs.dirs") << c.userDirs;
     EXPECT_EQ(PhotoAlbum::picturesFolder(), c.folder) << c.what;
   }
+  // A FIFO in its place is not waited on: the default holds.
+  fs::remove(config / "user-dirs.dirs");
+  ASSERT_EQ(::mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(PhotoAlbum::picturesFolder(), base / "home" / "Pictures");
+  fs::remove(config / "user-dirs.dirs");
   ScopedEnv pictures("XDG_PICTURES_DIR", "$HOME/Fotos");
   EXPECT_EQ(PhotoAlbum::picturesFolder(), base / "home" / "Fotos") << "the environment first";
 }

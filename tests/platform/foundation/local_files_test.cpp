@@ -25,6 +25,7 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
+#include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
@@ -46,20 +47,9 @@ void endsWithinCeiling(const std::function<void()>& read, const std::string& wha
   std::_Exit(1);
 }
 
-enum class Kind { kLinkToZero, kLinkToRandom, kFifo, kFolder, kOversized };
-
-struct HostileCase {
-  const char* name;
-  Kind kind;
-};
-
-const HostileCase kHostile[] = {
-    {"link to /dev/zero", Kind::kLinkToZero},
-    {"link to /dev/urandom", Kind::kLinkToRandom},
-    {"FIFO", Kind::kFifo},
-    {"folder", Kind::kFolder},
-    {"oversized file", Kind::kOversized},
-};
+using testsupport::HostileFile;
+using testsupport::kHostileFiles;
+using testsupport::plantHostileFile;
 
 // What a file is: its type, target, mode, size, modification time and
 // bytes (a regular file's), to tell that nothing changed it.
@@ -87,32 +77,6 @@ Look lookAt(const fs::path& file) {
     look.head.assign(std::istreambuf_iterator<char>(in), {});
   }
   return look;
-}
-
-// Puts the hostile thing in the file's place.
-void plant(Kind kind, const fs::path& file) {
-  switch (kind) {
-    case Kind::kLinkToZero:
-      fs::create_symlink("/dev/zero", file);
-      break;
-    case Kind::kLinkToRandom:
-      fs::create_symlink("/dev/urandom", file);
-      break;
-    case Kind::kFifo:
-      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-      break;
-    case Kind::kFolder:
-      fs::create_directory(file);
-      break;
-    case Kind::kOversized: {
-      // Valid JSON all the way, and larger than a store may be.
-      std::string text = "{\"serverBaseUrl\": \"http://planted.invalid\", \"pad\": \"";
-      text.append(platform::kMaxStoreFileBytes, 'x');
-      text += "\"}";
-      std::ofstream(file, std::ios::binary) << text;
-      break;
-    }
-  }
 }
 
 // The readers of the data folder's files: each reads its file, uses its
@@ -161,12 +125,12 @@ TEST(LocalFiles, EveryReaderRefusesWhatIsNotARegularFileOfBoundedSizeAndLeavesIt
   const fs::path root = testenv::freshDir("hostile-local-files");
   fs::create_directories(root / "empty");
   for (const auto& reader : readers()) {
-    for (const auto& c : kHostile) {
+    for (const auto& c : kHostileFiles) {
       SCOPED_TRACE(std::string(reader.file) + " as " + c.name);
-      const fs::path folder = root / (std::string(reader.file) + "-" + std::to_string(int(c.kind)));
+      const fs::path folder = root / (std::string(reader.file) + "-" + c.name);
       fs::create_directories(folder);
       const fs::path file = folder / reader.file;
-      plant(c.kind, file);
+      plantHostileFile(c.kind, file);
       const Look before = lookAt(file);
       std::vector<std::string> lines;
       testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
@@ -205,17 +169,17 @@ TEST(LocalFiles, TheReaderReadsRegularFilesThroughLinksAndSaysWhyItRefuses) {
             platform::LocalFile::State::kMissing);
 
   const struct {
-    Kind kind;
+    HostileFile kind;
     const char* why;
-  } refused[] = {{Kind::kLinkToZero, "character device"},
-                 {Kind::kLinkToRandom, "character device"},
-                 {Kind::kFifo, "FIFO"},
-                 {Kind::kFolder, "folder"},
-                 {Kind::kOversized, "more than"}};
+  } refused[] = {{HostileFile::kLinkToZero, "character device"},
+                 {HostileFile::kLinkToRandom, "character device"},
+                 {HostileFile::kFifo, "FIFO"},
+                 {HostileFile::kFolder, "folder"},
+                 {HostileFile::kOversized, "more than"}};
   for (const auto& c : refused) {
     SCOPED_TRACE(int(c.kind));
     const fs::path file = folder / ("hostile-" + std::to_string(int(c.kind)));
-    plant(c.kind, file);
+    plantHostileFile(c.kind, file);
     platform::LocalFile read;
     endsWithinCeiling([&] { read = platform::readLocalFile(file, platform::kMaxStoreFileBytes); },
                       file.string());
