@@ -147,6 +147,9 @@ const HostileLength kLengths[] = {
      "<p style='font-size:100000pt'>a</p><p style='font-size:1000000%'>b</p>"
      "<p style='font-size:10000rem'>c</p><p style='font-size:1e30px'>d</p>"},
     {"AFontSizeInAListItem", "<ul><li style='font-size:100000px'>item <b>bold</b></li></ul>"},
+    {"AListItemsLengths",
+     "<ul><li style='margin:100000000px;padding:1e30px 100000em;border:1e9px solid'>item</li>"
+     "<li style='width:100000000px;height:1e30px;text-indent:1e9px'>two</li></ul>"},
     {"LineHeights",
      "<p style='line-height:100000px'>a</p><p style='line-height:100000'>b</p>"
      "<p style='line-height:-100000px'>c</p><p style='font:100000px/100000px serif'>d</p>"},
