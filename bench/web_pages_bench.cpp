@@ -201,9 +201,9 @@ const Page kPages[] = {
      kCutNote},
     {"4000-universal-step-rules", universalRulesPage, "the end"},
     {"mixed-combinators-8000-paragraphs", mixedCombinatorPage, "the end"},
-    {"adjacent-siblings-735KB", testenv::adjacentSiblingPage, "the end"},
+    {"adjacent-siblings-735KB", [] { return testenv::adjacentSiblingPage(); }, "the end"},
     {"plain-80KB", plainPage80KB, "the end"},
-    {"adjacent-siblings-735KB-x200", testenv::adjacentSiblingPage, "the end", 200},
+    {"adjacent-siblings-735KB-x200", [] { return testenv::adjacentSiblingPage(); }, "the end", 200},
     {"plain-80KB-x200", plainPage80KB, "the end", 200},
 };
 

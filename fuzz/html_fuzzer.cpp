@@ -1,14 +1,22 @@
 // The web view's document building on arbitrary pages: the markup is
-// brought within bounds, built, laid out at a phone's width, and its text
-// and links are read, as the web view does with a page from the network.
+// brought within bounds, built, laid out at a phone's width, drawn (its top
+// corner, small), and its text and links are read, as the web view does
+// with a page from the network. A line of the application's own text is
+// drawn after each page: a page that leaves the fonts or the drawing the
+// application shares broken stops the run.
 // The bounds are a page's own made small (what lies past them is left out
 // the same way whatever they are), so that each input is read quickly;
 // what a page's size costs is the unit tests' (hostile_pages_test.cpp).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/web/html_bounds.h"
 #include "platform/ui/web/html_document.h"
 
@@ -41,6 +49,21 @@ platform::ui::HtmlBounds smallBounds() {
   return bounds;
 }
 
+// The pixels a line of the application's own text inks, drawn at twice the
+// scale.
+int ownLineInk() {
+  using namespace platform::ui;
+  const auto picture = Image::draw({40, 24}, 2, [](GraphicsContext& context) {
+    TextLayout line("客户 Ag", Font::systemFont(17), 0, 1, LineBreakMode::Clip,
+                    TextAlignment::Left);
+    line.draw(context.cairo(), {0, 0}, Color::blackColor());
+  });
+  int ink = 0;
+  for (int y = 0; y < picture->pixelHeight(); ++y)
+    for (int x = 0; x < picture->pixelWidth(); ++x) ink += picture->pixelAt(x, y).alpha > 0.5;
+  return ink;
+}
+
 }  // namespace
 
 // The HTML plug-in and the fonts load once, before the first input (they
@@ -58,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::HtmlDocument document(platform::ui::boundHtml(page, bounds),
                                       "http://127.0.0.1/dir/page.html", resources);
   document.layout({320, 480});
+  // Its top corner, at a screen's scale.
+  platform::ui::Image::draw({32, 32}, 2, [&document](platform::ui::GraphicsContext& context) {
+    document.draw(context, {0, 0, 32, 32});
+  });
+  if (ownLineInk() < 20) {
+    std::fprintf(stderr, "html_fuzzer: the application's own text draws nothing after the page\n");
+    std::abort();
+  }
   (void)document.textContent();
   for (const auto& link : document.links()) (void)document.resolve(link.url);
   (void)document.title();

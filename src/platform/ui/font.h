@@ -9,6 +9,14 @@ namespace platform::ui {
 // measures the same on every machine whatever fonts it has besides.
 inline constexpr const char* kTextFamily = "WenQuanYi Micro Hei";
 
+// Text is set at kMaxFontPoints at the most (a larger size is set at it),
+// and drawn at kMaxDrawnFontPixels to the em at the most in the pixels of
+// what it is drawn into (larger, it is not drawn): FreeType cannot make a
+// font past 65,535 pixels to the em, and the face it once failed with stays
+// failed for every text of the process after it.
+inline constexpr double kMaxFontPoints = 4096;
+inline constexpr double kMaxDrawnFontPixels = 16384;
+
 // A font: a name as the caller gave it, a size in points and a weight.
 // Every name is drawn with kTextFamily; a name that says "Bold" is drawn bold.
 class Font {

@@ -49,10 +49,15 @@ PangoContext* sharedContext() {
   return context;
 }
 
+// The size text is set at: within what FreeType makes (font.h).
+double settablePoints(double points) {
+  return std::isfinite(points) ? std::clamp(points, 0.0, kMaxFontPoints) : 0.0;
+}
+
 struct FontDescription {
   explicit FontDescription(const Font& font) : desc(pango_font_description_new()) {
     pango_font_description_set_family(desc, kTextFamily);
-    pango_font_description_set_absolute_size(desc, std::max(font.pointSize(), 0.0) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, settablePoints(font.pointSize()) * PANGO_SCALE);
     pango_font_description_set_weight(desc,
                                       font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     if (font.isItalic()) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
@@ -269,6 +274,19 @@ Rect deviceInkOf(cairo_t* cr, PangoLayout* layout, Point origin) {
   return {left, top, right - left, bottom - top};
 }
 
+// Whether the layout's font, at the scale `cr` draws at, is within what
+// FreeType makes (font.h).
+bool drawable(cairo_t* cr, PangoLayout* layout) {
+  const PangoFontDescription* font = pango_layout_get_font_description(layout);
+  if (!font) return true;
+  double xx = 1, xy = 0, yx = 0, yy = 1;
+  cairo_user_to_device_distance(cr, &xx, &xy);
+  cairo_user_to_device_distance(cr, &yx, &yy);
+  const double scale = std::max(std::hypot(xx, xy), std::hypot(yx, yy));
+  const double pixels = pango_font_description_get_size(font) / double(PANGO_SCALE) * scale;
+  return std::isfinite(pixels) && pixels <= kMaxDrawnFontPixels;
+}
+
 }  // namespace
 
 TextDrawingWatcher::TextDrawingWatcher() : previous_(textWatcher) {
@@ -299,9 +317,11 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
     if (!ink.isEmpty())
       textWatcher->textDrawn({pango_layout_get_text(impl_->layout), ink, size, color});
   }
-  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-  cairo_move_to(cr, origin.x, origin.y);
-  pango_cairo_show_layout(cr, impl_->layout);
+  if (drawable(cr, impl_->layout)) {
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, impl_->layout);
+  }
   cairo_restore(cr);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/background.h"
@@ -157,6 +158,19 @@ const HostilePage kPages[] = {
     {"AChildStepThatCannotMatchOverDeepNesting",
      [] { return unmatchableRulePage(" > ", false); },
      {"deep text"}},
+    {"GeneralSiblingChainsOverTwoThousandSiblings",
+     [] {
+       return testenv::siblingChainPage(
+           testenv::siblingChainRule(" ~ p", 30) + testenv::siblingChainRule(" ~ *", 30), 2000);
+     },
+     {"sibling0", "sibling1999", "the end"}},
+    {"MixedSiblingChainsOverTwoThousandSiblings",
+     [] {
+       return testenv::siblingChainPage(
+           testenv::siblingChainRule(" + p ~ p", 15) + testenv::siblingChainRule(" ~ * + *", 15),
+           2000);
+     },
+     {"sibling0", "sibling1999", "the end"}},
     {"FortyLinkedMegabyteSheets", [] { return linkingPage(40, "large"); }, {"styled"}},
     {"ASheetOfFiveHundredHeavyRules", [] { return linkingPage(1, "heavy"); }, {"styled"}},
     {"APictureOf4096By4096",
@@ -328,14 +342,43 @@ INSTANTIATE_TEST_SUITE_P(Pages, PastTheBoundTest, ::testing::ValuesIn(kPastTheBo
 
 // ---- Pages dropped while they are read
 
-// Opened and closed two hundred times while the pages wait to be read
-// (held at the gate): the pages no one wants are dropped as they wait, so
-// the heap stays within 100 MB of what one open page takes, and the main
-// loop answers throughout. Once the gate opens, none of them is read.
+// A page dropped while it is read matches nothing from a few thousand
+// checks on (SelectorWork asks every 4,096).
+constexpr uint64_t kChecksAfterADrop = 2 * 4096;
+
+// A page of a thousand sibling rules over that many paragraphs, linking a
+// sheet that has not arrived: its reading stops at the PageReadGate once
+// its elements are made and the default rules matched at them, before its
+// own rules are.
+std::string pageLinkingASheet(int paragraphs) {
+  std::string page = testenv::adjacentSiblingPage(paragraphs);
+  page.insert(page.find("<style>"), R"(<link rel="stylesheet" href="/late.css">)");
+  return page;
+}
+
+// Runs what is due on the main run loop until `done` holds (a build thread's
+// progress, which needs no timer), for a minute at the most.
+bool runPendingUntil(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    if (RunLoop::main().runPending() == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// Opened and closed two hundred times, each page (sibling chains over two
+// hundred paragraphs) dropped while its build runs (held in its
+// reading at the gate, then let go): every build ends within a few
+// thousand checks of its drop, the heap stays within 100 MB of what one
+// open page takes, and the main loop answers throughout.
 TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) {
-  const std::string page = testenv::adjacentSiblingPage();
-  ASSERT_GT(page.size(), size_t{700} << 10);
-  ASSERT_LT(page.size(), size_t{800} << 10);
+  std::string page = testenv::siblingChainPage(testenv::siblingChainRule(" ~ p", 30) +
+                                                   testenv::siblingChainRule(" ~ *", 30) +
+                                                   testenv::siblingChainRule(" + p ~ p", 15),
+                                               200);
+  page.insert(page.find("<style>"), R"(<link rel="stylesheet" href="/late.css">)");
   size_t oneOpen = 0;
   {
     testsupport::HeapWatch heap(kHeapCeiling);
@@ -351,17 +394,22 @@ TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) 
   testsupport::HeapWatch heap(kHeapCeiling);
   testsupport::MainLoopWatch loop(60);
   {
-    PageBuildGate gate;
+    PageReadGate gate;
     for (int i = 0; i < 200; ++i) {
       auto view = std::make_shared<WebView>(Rect{0, 64, 320, 504});
       screen_->view()->addSubview(view);
       view->loadHTMLString(page);
-      while (RunLoop::main().runPending() > 0) {
-      }
+      ASSERT_TRUE(runPendingUntil([&] { return gate.waiting() == 1; })) << "cycle " << i;
+      const uint64_t atDrop = HtmlDocument::matchingChecksInProcess();
       EXPECT_TRUE(view->isLoading());
       view->removeFromSuperview();
+      view.reset();
+      gate.passWaiting();
+      ASSERT_TRUE(runPendingUntil([] { return backgroundThreadsRunning() == 0; }));
+      EXPECT_LE(HtmlDocument::matchingChecksInProcess() - atDrop, kChecksAfterADrop)
+          << "cycle " << i;
+      if (HasFailure()) break;
     }
-    EXPECT_LE(gate.waiting(), 2) << "two pages are read at once at the most";
     EXPECT_LT(heap.peakGrowth(), oneOpen + kMaxPageHeap);
   }
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
@@ -428,6 +476,40 @@ TEST(DroppedPageBuildTest, StopsWhereItIs) {
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }, 5));
   RunLoop::main().runPending();
   EXPECT_FALSE(built) << "a dropped page is not answered";
+}
+
+// A build dropped in the middle of its reading (its elements made and the
+// default rules matched at them) ends within a few thousand checks of the
+// drop, without its answer; read to its end, the same page costs millions.
+TEST(DroppedPageBuildTest, ABuildDroppedWhileItRunsEndsWithinAFewThousandChecks) {
+  const std::string page = pageLinkingASheet(2000);
+  // The page's bounding does not look at the drop: its reading has to.
+  const BoundPage bound = [&page] { return HtmlDocument::bound(page); };
+  const uint64_t start = HtmlDocument::matchingChecksInProcess();
+
+  std::atomic<bool> built{false};
+  auto abandon = std::make_shared<std::atomic<bool>>(false);
+  uint64_t atDrop = 0;
+  {
+    PageReadGate gate;
+    buildPageInBackground(
+        bound, "", {320, 480}, {}, [&](BuiltPage) { built = true; }, abandon);
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+    atDrop = HtmlDocument::matchingChecksInProcess();
+    *abandon = true;
+  }
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }, 30));
+  RunLoop::main().runPending();
+  EXPECT_FALSE(built) << "a dropped page is not answered";
+  EXPECT_GT(atDrop, start) << "the build was running: the default rules were matched";
+  const uint64_t afterDrop = HtmlDocument::matchingChecksInProcess() - atDrop;
+  EXPECT_LE(afterDrop, kChecksAfterADrop);
+
+  // The same build not dropped.
+  const uint64_t before = HtmlDocument::matchingChecksInProcess();
+  buildPageInBackground(bound, "", {320, 480}, {}, [&](BuiltPage) { built = true; });
+  ASSERT_TRUE(testsupport::waitFor([&] { return built.load(); }, 60));
+  EXPECT_GT(HtmlDocument::matchingChecksInProcess() - before, 100 * kChecksAfterADrop);
 }
 
 // A process ending while a long page is read (at a second into its three

@@ -193,6 +193,31 @@ TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
   EXPECT_EQ(StyleBudget().sheet(chain + "{b:c} d{e:f}"), "d{e:f}") << "forty steps";
 }
 
+// A length past its range (page_lengths.h) is written at its edge, in its
+// own unit and sign, in sheets and style attributes alike; what is within
+// it, and numbers that are no length, are left as written.
+TEST(StyleBoundsTest, LengthsPastTheirRangeAreWrittenAtItsEdge) {
+  const Case cases[] = {
+      {"p{font-size:100000px}", "p{font-size:16384px}"},
+      {"p{margin:-1e30px 5px 1E9PT 0}", "p{margin:-16384px 5px 12288PT 0}"},
+      {"p{width:100000%;height:1e999px}", "p{width:1000%;height:16384px}"},
+      {"p{font:bold 100000px/100000 serif}", "p{font:bold 16384px/16 serif}"},
+      {"p{line-height:1e6em;text-indent:1e6rem}", "p{line-height:16em;text-indent:16rem}"},
+      {"p{border:100000000px solid #123456}", "p{border:16384px solid #123456}"},
+      {"p{left:+1e9px;top:.5px;right:-.5e9px}", "p{left:16384px;top:.5px;right:-16384px}"},
+      // Within range, no length, in a name, a string or a url.
+      {"p{margin:10px -2.5em 50%}", "p{margin:10px -2.5em 50%}"},
+      {"p{z-index:100000000;opacity:0.5}", "p{z-index:100000000;opacity:0.5}"},
+      {"p{font-family:\"a 100000000px\" , h100000000}",
+       "p{font-family:\"a 100000000px\" , h100000000}"},
+      {"p{background:url(x100000000px.png) 1e9px 0}",
+       "p{background:url(x100000000px.png) 16384px 0}"},
+      {"p{width:1e9deg}", "p{width:1e9deg}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
+  EXPECT_EQ(StyleBudget().inlineStyle("font-size:1e6px;color:red"), "font-size:16384px;color:red");
+}
+
 TEST(StyleBoundsTest, APagesSheetsShareItsBounds) {
   StyleBounds bounds;
   bounds.maxSelectors = 3;

@@ -13,6 +13,7 @@
 
 #include "platform/ui/web/matching_document.h"
 #include "platform/ui/web/style_matching.h"
+#include "support/hostile_pages.h"
 
 namespace platform::ui {
 namespace {
@@ -311,8 +312,13 @@ std::vector<HostilePage> hostilePages() {
   return {
       {"NthChildSiblingRules", nthSiblings, paragraphs},
       {"NthOfTypeRulesAlone", nthAlone, paragraphs},
-      {"AdjacentSiblingChain", "x" + repeated(" + p", 30) + " { color: red }", paragraphs},
-      {"GeneralSiblingChain", "x" + repeated(" ~ p", 30) + " { color: red }", paragraphs},
+      {"AdjacentSiblingChain", testenv::siblingChainRule(" + p", 30), paragraphs},
+      {"GeneralSiblingChain", testenv::siblingChainRule(" ~ p", 30), paragraphs},
+      {"MixedSiblingChain", testenv::siblingChainRule(" ~ p + p", 15), paragraphs},
+      {"SiblingChainsOfEveryElement",
+       testenv::siblingChainRule(" ~ *", 30) + testenv::siblingChainRule(" + * ~ *", 15) +
+           testenv::siblingChainRule(" * ~ *", 15),
+       paragraphs},
       {"DescendantStepsOverDeepNesting", unmatchableRule(" "), nested("div", 120)},
       {"ChildStepOverDeepNesting", unmatchableRule(" > "), nested("div", 120)},
       {"SiblingStepOverDeepNesting", unmatchableRule(" ~ "), nested("div", 120)},

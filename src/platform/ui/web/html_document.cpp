@@ -16,6 +16,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
 #include "platform/ui/web/html_engine.h"
+#include "platform/ui/web/page_lengths.h"
 #include "platform/ui/web/text_widths.h"
 
 namespace platform::ui {
@@ -25,6 +26,10 @@ namespace {
 // CSS pixels per point: a page's pixel is one point on the screen.
 constexpr double kPointsPerCssPoint = 96.0 / 72.0;
 constexpr int kDefaultFontSize = 16;
+// How far past the area being drawn the page's shapes reach, so that their
+// edges and strokes fall outside it: nothing drawn reaches Cairo further
+// out (its coordinates overflow past a few million pixels).
+constexpr double kDrawMargin = 64;
 
 // The pages this thread, and the process, have read and laid out.
 thread_local HtmlDocument::Work tPageWork;
@@ -197,6 +202,12 @@ class HtmlDocument::Container : public HtmlHost {
   std::function<bool()> abandoned_;
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
+  Rect area_;  // being drawn
+
+  // The part of a shape that can show in the area being drawn.
+  Rect visible(const Rect& shape) const {
+    return shape.intersection(area_.insetBy(-kDrawMargin, -kDrawMargin));
+  }
 
   std::string absolute(const char* src, const char* base) const {
     const std::string from = base && *base ? resolveUrl(baseUrl_, base) : baseUrl_;
@@ -207,7 +218,7 @@ class HtmlDocument::Container : public HtmlHost {
   template <class F>
   void clipped(GraphicsContext& gc, F&& draw) {
     gc.save();
-    for (const auto& clip : clips_) gc.clip(rectOf(clip));
+    for (const auto& clip : clips_) gc.clip(visible(rectOf(clip)));
     draw();
     gc.restore();
   }
@@ -215,7 +226,7 @@ class HtmlDocument::Container : public HtmlHost {
   litehtml::uint_ptr create_font(const char*, int size, int weight, litehtml::font_style italic,
                                  unsigned int decoration, litehtml::font_metrics* fm) override {
     auto entry = std::make_unique<FontEntry>();
-    const double points = std::max(1, size);
+    const double points = pageFontSize(size);
     entry->font = (weight >= 600 ? Font::boldSystemFont(points) : Font::systemFont(points))
                       .withItalic(italic == litehtml::fontStyleItalic);
     entry->decoration = decoration;
@@ -247,6 +258,9 @@ class HtmlDocument::Container : public HtmlHost {
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
                  litehtml::web_color color, const litehtml::position& pos) override {
     if (!text || !font) return;
+    // Litehtml gives a piece of text the box of its line: text well outside
+    // the area is not drawn.
+    if (visible(rectOf(pos).insetBy(-kMaxPageFontSize, -kMaxPageFontSize)).isEmpty()) return;
     auto& gc = contextOf(hdc);
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
     const Color c = colorOf(color);
@@ -275,6 +289,7 @@ class HtmlDocument::Container : public HtmlHost {
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
     auto& gc = contextOf(hdc);
     const Rect box = rectOf(marker.pos);
+    if (visible(box).isEmpty()) return;
     const Color c = colorOf(marker.color);
     clipped(gc, [&] {
       if (!marker.image.empty()) {
@@ -325,10 +340,13 @@ class HtmlDocument::Container : public HtmlHost {
 
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
     auto& gc = contextOf(hdc);
-    const Rect clip = rectOf(bg.clip_box);
+    const Rect box = rectOf(bg.clip_box);
+    const Rect clip = visible(box);
+    if (clip.isEmpty()) return;
     clipped(gc, [&] {
+      // A box cut to the area is filled without its corners' rounding.
       if (bg.color.alpha > 0)
-        gc.fillRoundedRect(clip, bg.border_radius.top_left_x, colorOf(bg.color));
+        gc.fillRoundedRect(clip, clip == box ? bg.border_radius.top_left_x : 0, colorOf(bg.color));
       if (bg.image.empty()) return;
       auto picture = resources_->image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
       if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
@@ -353,32 +371,36 @@ class HtmlDocument::Container : public HtmlHost {
                     const litehtml::position& drawPos, bool) override {
     auto& gc = contextOf(hdc);
     const Rect b = rectOf(drawPos);
+    if (visible(b).isEmpty()) return;
     auto shows = [](const litehtml::border& side) {
       return side.width > 0 && side.style != litehtml::border_style_none &&
              side.style != litehtml::border_style_hidden;
     };
     clipped(gc, [&] {
       const double radius = borders.radius.top_left_x;
-      if (radius > 0 && shows(borders.top) && borders.top.width == borders.left.width &&
+      // A rounded box is stroked whole where it lies near the area; past
+      // that its sides are filled, each cut to what can show.
+      const bool near = visible(b) == b;
+      if (near && radius > 0 && shows(borders.top) && borders.top.width == borders.left.width &&
           borders.top.width == borders.right.width && borders.top.width == borders.bottom.width) {
         const double w = borders.top.width;
         gc.strokeRoundedRect(b.insetBy(w / 2, w / 2), radius, colorOf(borders.top.color), w);
         return;
       }
+      const auto fill = [&](const Rect& side, const litehtml::web_color& color) {
+        const Rect shown = visible(side);
+        if (!shown.isEmpty()) gc.fillRect(shown, colorOf(color));
+      };
       if (shows(borders.top))
-        gc.fillRect({b.x(), b.y(), b.width(), double(borders.top.width)},
-                    colorOf(borders.top.color));
+        fill({b.x(), b.y(), b.width(), double(borders.top.width)}, borders.top.color);
       if (shows(borders.bottom))
-        gc.fillRect(
-            {b.x(), b.maxY() - borders.bottom.width, b.width(), double(borders.bottom.width)},
-            colorOf(borders.bottom.color));
+        fill({b.x(), b.maxY() - borders.bottom.width, b.width(), double(borders.bottom.width)},
+             borders.bottom.color);
       if (shows(borders.left))
-        gc.fillRect({b.x(), b.y(), double(borders.left.width), b.height()},
-                    colorOf(borders.left.color));
+        fill({b.x(), b.y(), double(borders.left.width), b.height()}, borders.left.color);
       if (shows(borders.right))
-        gc.fillRect(
-            {b.maxX() - borders.right.width, b.y(), double(borders.right.width), b.height()},
-            colorOf(borders.right.color));
+        fill({b.maxX() - borders.right.width, b.y(), double(borders.right.width), b.height()},
+             borders.right.color);
     });
   }
 
@@ -527,6 +549,11 @@ HtmlDocument::Work HtmlDocument::workInProcess() {
   return {gPagesRead.load(), gPagesLaidOut.load()};
 }
 
+uint64_t HtmlDocument::matchingChecksInProcess() {
+  auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
+  return engine ? engine->matchingChecks() : 0;
+}
+
 Size HtmlDocument::size() const {
   return parsed_->size;
 }
@@ -543,10 +570,17 @@ size_t HtmlDocument::elementCount() const {
   return parsed_->page ? parsed_->page->elementCount() : 0;
 }
 
+double HtmlDocument::largestFontSize() const {
+  double largest = 0;
+  for (const auto& entry : container_->fonts_) largest = std::max(largest, entry->font.pointSize());
+  return largest;
+}
+
 void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
   if (!parsed_->page) return;
   const Rect c = clip.integral();
   container_->clips_.clear();
+  container_->area_ = c;
   parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
                       static_cast<int>(c.height()));

@@ -77,6 +77,9 @@ class HtmlDocument {
   };
   static Work workOnThisThread();
   static Work workInProcess();
+  // The checks the style rules of the pages read and laid out have cost in
+  // the process so far, added up every few thousand (SelectorWork).
+  static uint64_t matchingChecksInProcess();
   Size size() const;
   // The viewport the page was laid out for last.
   Size viewport() const;
@@ -85,6 +88,8 @@ class HtmlDocument {
   size_t cost() const;
   // The elements the page was built into, each piece of its text one.
   size_t elementCount() const;
+  // The largest size the page's text is set in, in points (0 before any).
+  double largestFontSize() const;
   void draw(GraphicsContext& context, const Rect& clip);
 
   // The page asks `resources` from now on (a page read on another thread

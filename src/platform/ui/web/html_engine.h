@@ -2,6 +2,7 @@
 
 #include <litehtml/litehtml.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ class HtmlEngine {
   // first call); null when nothing can be read.
   virtual std::unique_ptr<HtmlPage> read(const std::string& html, HtmlHost& host,
                                          const std::string& masterStyleSheet) = 0;
+  // The checks the pages' style rules have cost in the process so far
+  // (SelectorWork), added up every few thousand.
+  virtual uint64_t matchingChecks() const = 0;
 };
 
 inline constexpr const char* kHtmlPlugin = "agent_html";

@@ -4,6 +4,7 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/foundation/plugin.h"
 #include "platform/ui/web/html_engine.h"
@@ -54,6 +55,9 @@ litehtml::position placementOf(const ElementPtr& element) {
 
 using platform::ui::HtmlHost;
 
+// The checks every page's style rules have cost.
+std::atomic<uint64_t> gMatchingChecks{0};
+
 // litehtml's container, each call handed to the application's host. The
 // elements it makes match the page's style rules within the page's
 // SelectorWork.
@@ -61,6 +65,7 @@ class HostContainer : public litehtml::document_container {
  public:
   explicit HostContainer(HtmlHost& host) : host_(host) {
     work.abandoned = [&host] { return host.buildAbandoned(); };
+    work.tally = &gMatchingChecks;
   }
 
   platform::ui::SelectorWork work;
@@ -227,6 +232,7 @@ class LiteEngine : public platform::ui::HtmlEngine {
     if (!document) return nullptr;
     return std::make_unique<LitePage>(std::move(container), std::move(document));
   }
+  uint64_t matchingChecks() const override { return gMatchingChecks.load(); }
 
  private:
   std::unique_ptr<litehtml::context> context_;

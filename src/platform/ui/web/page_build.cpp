@@ -11,6 +11,43 @@ namespace platform::ui {
 
 namespace {
 
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool closed = false;
+  int waiting = 0;
+  uint64_t passed = 0;  // times those waiting were let go
+};
+
+void pass(Gate& gate) {
+  std::unique_lock lock(gate.mutex);
+  if (!gate.closed) return;
+  ++gate.waiting;
+  const uint64_t arrived = gate.passed;
+  gate.changed.wait(lock, [&] { return !gate.closed || gate.passed != arrived; });
+  --gate.waiting;
+}
+
+// Changes the gate under its lock, and wakes those waiting at it.
+template <class F>
+void change(Gate& gate, F&& changing) {
+  {
+    std::lock_guard lock(gate.mutex);
+    changing(gate);
+  }
+  gate.changed.notify_all();
+}
+
+int waitingAt(Gate& gate) {
+  std::lock_guard lock(gate.mutex);
+  return gate.waiting;
+}
+
+Gate& readGate() {
+  static Gate* gate = new Gate;  // lives as long as the process
+  return *gate;
+}
+
 // What a page read or laid out off the main thread is answered: the style
 // sheets and pictures that had arrived; what it asked for is noted.
 class ArrivedOnly : public HtmlResources {
@@ -20,12 +57,14 @@ class ArrivedOnly : public HtmlResources {
     auto it = arrived_.styleSheets.find(url);
     if (it != arrived_.styleSheets.end()) return it->second;
     styleSheetsAsked.push_back(url);
+    if (styleSheetsAsked.size() + imagesAsked.size() == 1) pass(readGate());
     return std::nullopt;
   }
   ImagePtr image(const std::string& url) override {
     auto it = arrived_.images.find(url);
     if (it != arrived_.images.end()) return it->second;
     imagesAsked.push_back(url);
+    if (styleSheetsAsked.size() + imagesAsked.size() == 1) pass(readGate());
     return nullptr;
   }
 
@@ -36,25 +75,13 @@ class ArrivedOnly : public HtmlResources {
   ArrivedResources arrived_;
 };
 
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool closed = false;
-  int waiting = 0;
-};
-
 Gate& buildGate() {
   static Gate* gate = new Gate;  // lives as long as the process
   return *gate;
 }
 
 void passBuildGate() {
-  auto& gate = buildGate();
-  std::unique_lock lock(gate.mutex);
-  if (!gate.closed) return;
-  ++gate.waiting;
-  gate.changed.wait(lock, [&] { return !gate.closed; });
-  --gate.waiting;
+  pass(buildGate());
 }
 
 // Set when the process ends: every page being read stops.
@@ -211,8 +238,7 @@ void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
 }
 
 PageBuildGate::PageBuildGate() {
-  std::lock_guard lock(buildGate().mutex);
-  buildGate().closed = true;
+  change(buildGate(), [](Gate& gate) { gate.closed = true; });
 }
 
 PageBuildGate::~PageBuildGate() {
@@ -220,17 +246,31 @@ PageBuildGate::~PageBuildGate() {
 }
 
 void PageBuildGate::open() {
-  auto& gate = buildGate();
-  {
-    std::lock_guard lock(gate.mutex);
-    gate.closed = false;
-  }
-  gate.changed.notify_all();
+  change(buildGate(), [](Gate& gate) { gate.closed = false; });
 }
 
 int PageBuildGate::waiting() const {
-  std::lock_guard lock(buildGate().mutex);
-  return buildGate().waiting;
+  return waitingAt(buildGate());
+}
+
+PageReadGate::PageReadGate() {
+  change(readGate(), [](Gate& gate) { gate.closed = true; });
+}
+
+PageReadGate::~PageReadGate() {
+  open();
+}
+
+void PageReadGate::open() {
+  change(readGate(), [](Gate& gate) { gate.closed = false; });
+}
+
+void PageReadGate::passWaiting() {
+  change(readGate(), [](Gate& gate) { ++gate.passed; });
+}
+
+int PageReadGate::waiting() const {
+  return waitingAt(readGate());
 }
 
 }  // namespace platform::ui

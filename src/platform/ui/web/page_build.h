@@ -72,4 +72,23 @@ class PageBuildGate {
   int waiting() const;
 };
 
+// Holds a page while it is read, at its first question for a style sheet
+// or picture that has not arrived (once its elements are made and the
+// default style rules matched at them), so that a test can drop a build
+// that is running. Closed while it lives or until open(); one at a time,
+// made and opened on the main thread.
+class PageReadGate {
+ public:
+  PageReadGate();
+  ~PageReadGate();
+  PageReadGate(const PageReadGate&) = delete;
+  PageReadGate& operator=(const PageReadGate&) = delete;
+
+  void open();
+  // Lets the pages held now go on, and holds the next ones.
+  void passWaiting();
+  // How many pages wait at the gate.
+  int waiting() const;
+};
+
 }  // namespace platform::ui

@@ -1,6 +1,10 @@
 #include "platform/ui/web/style_bounds.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/ui/web/page_lengths.h"
 
 namespace platform::ui {
 
@@ -73,6 +77,137 @@ size_t closingBracket(std::string_view text, size_t open) {
   return kNoMore;
 }
 
+// Whether the property (lower case) takes lengths, and whether a bare
+// number in it is a factor of the font's size.
+bool takesLengths(std::string_view property, bool& bareIsFactor) {
+  static constexpr std::string_view kWhole[] = {"font",
+                                                "font-size",
+                                                "line-height",
+                                                "letter-spacing",
+                                                "word-spacing",
+                                                "width",
+                                                "height",
+                                                "min-width",
+                                                "min-height",
+                                                "max-width",
+                                                "max-height",
+                                                "top",
+                                                "left",
+                                                "right",
+                                                "bottom",
+                                                "text-indent",
+                                                "background",
+                                                "background-position",
+                                                "background-size",
+                                                "vertical-align"};
+  static constexpr std::string_view kPrefixes[] = {"margin", "padding", "border", "outline"};
+  bareIsFactor = property == "line-height" || property == "font";
+  return std::find(std::begin(kWhole), std::end(kWhole), property) != std::end(kWhole) ||
+         std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
+                     [&](std::string_view prefix) { return property.starts_with(prefix); });
+}
+
+// The units a length is written in, as litehtml reads them; false for
+// what is no length's unit (deg, s ...).
+bool unitOf(std::string_view unit, bool bareIsFactor, litehtml::css_units& units) {
+  static constexpr std::pair<std::string_view, litehtml::css_units> kUnits[] = {
+      {"%", litehtml::css_units_percentage}, {"in", litehtml::css_units_in},
+      {"cm", litehtml::css_units_cm},        {"mm", litehtml::css_units_mm},
+      {"em", litehtml::css_units_em},        {"ex", litehtml::css_units_ex},
+      {"pt", litehtml::css_units_pt},        {"pc", litehtml::css_units_pc},
+      {"px", litehtml::css_units_px},        {"vw", litehtml::css_units_vw},
+      {"vh", litehtml::css_units_vh},        {"vmin", litehtml::css_units_vmin},
+      {"vmax", litehtml::css_units_vmax},    {"rem", litehtml::css_units_rem}};
+  if (unit.empty()) {
+    units = bareIsFactor ? litehtml::css_units_em : litehtml::css_units_px;
+    return true;
+  }
+  const std::string lower = lowerCase(unit);
+  for (const auto& [name, value] : kUnits) {
+    if (lower == name) {
+      units = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '#' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A declaration whose lengths past their range (page_lengths.h) are written
+// at its edge: litehtml reads a length into a float and then an int, and a
+// value past the int's range comes out as any number at all.
+std::string lengthsWithinRange(std::string_view declaration) {
+  const size_t colon = declaration.find(':');
+  bool bareIsFactor = false;
+  if (colon == kNoMore ||
+      !takesLengths(lowerCase(trimmed(declaration.substr(0, colon))), bareIsFactor))
+    return std::string(declaration);
+  std::string out(declaration.substr(0, colon + 1));
+  const std::string_view value = declaration.substr(colon + 1);
+  char quote = 0;
+  bool inUrl = false;
+  for (size_t i = 0; i < value.size();) {
+    const char c = value[i];
+    if (quote) {
+      quote = c == quote ? 0 : quote;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\'') quote = c;
+    if (c == '(' && i >= 3 && lowerCase(value.substr(i - 3, 3)) == "url") inUrl = true;
+    if (c == ')') inUrl = false;
+    // A number begins here: a digit, or a sign or point before one, not
+    // within a word (a name, a colour) or a url().
+    size_t at = i;
+    if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+    if (at < value.size() && value[at] == '.') ++at;
+    const bool number = !quote && !inUrl && at < value.size() && isDigit(value[at]) &&
+                        (i == 0 || !isWordChar(value[i - 1]));
+    if (!number) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const size_t begin = value[i] == '+' ? i + 1 : i;
+    double read = 0;
+    const auto [end, error] = std::from_chars(value.data() + begin, value.data() + value.size(),
+                                              read, std::chars_format::general);
+    const size_t numberEnd = static_cast<size_t>(end - value.data());
+    size_t unitEnd = numberEnd;
+    if (unitEnd < value.size() && value[unitEnd] == '%') {
+      ++unitEnd;
+    } else {
+      while (unitEnd < value.size() && ((value[unitEnd] >= 'a' && value[unitEnd] <= 'z') ||
+                                        (value[unitEnd] >= 'A' && value[unitEnd] <= 'Z')))
+        ++unitEnd;
+    }
+    const std::string_view unit = value.substr(numberEnd, unitEnd - numberEnd);
+    litehtml::css_units units{};
+    const bool past = error == std::errc::result_out_of_range ||
+                      (error == std::errc() && unitOf(unit, bareIsFactor, units) &&
+                       std::fabs(read) > largestPageLength(units));
+    if (past && unitOf(unit, bareIsFactor, units)) {
+      const double edge = largestPageLength(units);
+      const bool negative = value[i] == '-';
+      out += (negative ? "-" : "") + std::to_string(static_cast<long long>(edge));
+      out.append(unit);
+    } else {
+      out.append(value.substr(i, unitEnd - i));
+    }
+    i = std::max(unitEnd, i + 1);
+  }
+  return out;
+}
+
 // The declarations without those that make a table's box of an element.
 std::string withoutTableDisplay(std::string_view declarations) {
   std::string out;
@@ -83,7 +218,7 @@ std::string withoutTableDisplay(std::string_view declarations) {
     if (end == kNoMore) end = declarations.size();
     const std::string_view declaration = declarations.substr(start, end - start);
     if (!makesTable(declaration)) {
-      out.append(declaration);
+      out.append(lengthsWithinRange(declaration));
       if (end < declarations.size()) out += ';';
     }
     start = end + 1;

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/ui/web/page_lengths.h"
 
 namespace platform::ui {
 
@@ -134,6 +137,23 @@ class Bounded final : public Base {
   void parse_styles(bool isReparse) override {
     if (dropIfAbandoned()) return;
     Base::parse_styles(isReparse);
+    boundLengths();
+  }
+  // A page's font size and lengths stay within what litehtml, Pango and
+  // Cairo handle (page_lengths.h), a font size in em of a parent's that
+  // was brought within them too.
+  void init_font() override {
+    Base::init_font();
+    if constexpr (kTag) this->m_font_size = pageFontSize(this->m_font_size);
+  }
+  int get_font_size() const override { return pageFontSize(Base::get_font_size()); }
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    // A percent width is taken of the ancestors' own (their percents
+    // multiplied), whatever width they were given: the box is brought back
+    // within its range once laid out.
+    const int width = Base::render(x, y, std::clamp(maxWidth, 0, kMaxPageLength), secondPass);
+    this->m_pos.width = std::clamp(this->m_pos.width, 0, kMaxPageBoxWidth);
+    return std::clamp(width, 0, kMaxPageBoxWidth);
   }
 
  private:
@@ -141,6 +161,41 @@ class Bounded final : public Base {
     if (this->have_parent() || !work_.pageAbandoned()) return false;
     if (this->get_children_count() > 0) this->clearRecursive();
     return true;
+  }
+  static constexpr bool kTag = std::is_base_of_v<litehtml::html_tag, Base>;
+  void boundLengths() {
+    if constexpr (kTag) boundTagLengths();
+  }
+  void boundTagLengths() {
+    for (litehtml::css_margins* box : {&this->m_css_margins, &this->m_css_padding}) {
+      for (litehtml::css_length* side : {&box->left, &box->right, &box->top, &box->bottom})
+        boundPageLength(*side);
+    }
+    auto& borders = this->m_css_borders;
+    for (litehtml::css_border* side :
+         {&borders.left, &borders.right, &borders.top, &borders.bottom})
+      boundPageLength(side->width);
+    auto& radius = borders.radius;
+    for (litehtml::css_length* corner :
+         {&radius.top_left_x, &radius.top_left_y, &radius.top_right_x, &radius.top_right_y,
+          &radius.bottom_right_x, &radius.bottom_right_y, &radius.bottom_left_x,
+          &radius.bottom_left_y})
+      boundPageLength(*corner);
+    auto& offsets = this->m_css_offsets;
+    for (litehtml::css_length* length :
+         {&this->m_css_width, &this->m_css_height, &this->m_css_min_width, &this->m_css_min_height,
+          &this->m_css_max_width, &this->m_css_max_height, &this->m_css_text_indent,
+          &this->m_css_border_spacing_x, &this->m_css_border_spacing_y, &offsets.left, &offsets.top,
+          &offsets.right, &offsets.bottom, &this->m_bg.m_position.x, &this->m_bg.m_position.y,
+          &this->m_bg.m_position.width, &this->m_bg.m_position.height})
+      boundPageLength(*length);
+    for (litehtml::margins* box : {&this->m_margins, &this->m_padding, &this->m_borders}) {
+      for (int* side : {&box->left, &box->right, &box->top, &box->bottom})
+        *side = pageLength(*side);
+    }
+    this->m_line_height = std::clamp(this->m_line_height, 0, kMaxPageLength);
+    this->m_border_spacing_x = std::clamp(this->m_border_spacing_x, 0, kMaxPageLength);
+    this->m_border_spacing_y = std::clamp(this->m_border_spacing_y, 0, kMaxPageLength);
   }
   static bool hasPseudoClass(const css_element_selector& selector) {
     return std::any_of(selector.m_attrs.begin(), selector.m_attrs.end(), [](const auto& attr) {
@@ -184,14 +239,22 @@ element::ptr SelectorWork::makeElement(const char* tag,
 }
 
 void SelectorWork::beginPass() {
+  addToTally();
   passChecks_ = 0;
+  tallied_ = 0;
   over_ = false;
   abandoned_ = false;
   treeChanged();
 }
 
 void SelectorWork::endPass() {
+  addToTally();
   treeChanged();
+}
+
+void SelectorWork::addToTally() {
+  if (tally) tally->fetch_add(passChecks_ - tallied_, std::memory_order_relaxed);
+  tallied_ = passChecks_;
 }
 
 void SelectorWork::treeChanged() {
@@ -214,9 +277,12 @@ bool SelectorWork::pageAbandoned() {
 
 bool SelectorWork::check() {
   if (abandoned_) return false;
-  if (passChecks_ % kAbandonedEvery == 0 && abandoned && abandoned()) {
-    abandoned_ = true;
-    return false;
+  if (passChecks_ % kAbandonedEvery == 0) {
+    addToTally();
+    if (abandoned && abandoned()) {
+      abandoned_ = true;
+      return false;
+    }
   }
   if (++passChecks_ > maxChecksPerPass) over_ = true;
   return !over_;
@@ -317,6 +383,9 @@ uint8_t* SelectorWork::memo(const css_selector& step, bool applyPseudo, uint32_t
 }
 
 int SelectorWork::kept(uint32_t id, const css_selector& step, bool applyPseudo) {
+  // Every lookup counts, the answer kept or not: a walk that asks again and
+  // again what is kept costs what it walks.
+  if (!check()) return litehtml::select_no_match;
   if (const uint8_t* byte = memo(step, applyPseudo, id)) {
     if (*byte & kKnown) return *byte & kFlags;
   } else {

@@ -2,6 +2,7 @@
 
 #include <litehtml/litehtml.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,9 @@ class SelectorWork {
   size_t maxMemoBytes = 32 << 20;
   // Whether the page is still wanted; asked every few thousand checks.
   std::function<bool()> abandoned;
+  // Where the checks are added up across pages, when given: every few
+  // thousand checks, and at the end of each pass.
+  std::atomic<uint64_t>* tally = nullptr;
 
   // Begins a pass over the page (its build, or a layout), and ends it
   // (what was kept for the pass goes).
@@ -162,6 +166,8 @@ class SelectorWork {
 
   // Counts one check; false when the pass is past its bound or abandoned.
   bool check();
+  // Adds the checks not yet added to the tally.
+  void addToTally();
   uint32_t idOf(const litehtml::element* element);
   uint32_t newNode(const litehtml::element* element);
   // Numbers the children of `parent` (again, when they changed).
@@ -189,6 +195,7 @@ class SelectorWork {
   uint8_t* memo(const litehtml::css_selector& step, bool applyPseudo, uint32_t id);
 
   size_t passChecks_ = 0;
+  size_t tallied_ = 0;      // of passChecks_
   bool over_ = false;       // the pass's bound passed
   bool abandoned_ = false;  // the page is no longer wanted
   bool memoFull_ = false;   // answers past maxMemoBytes were asked

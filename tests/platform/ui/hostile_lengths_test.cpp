@@ -1,0 +1,243 @@
+// Lengths past what the libraries underneath handle, in pages and in the
+// application's own text: each stays within its range where it meets them,
+// and the application's own screens draw after any of them exactly as they
+// did before.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/web/page_lengths.h"
+#include "platform/ui/web/web_view.h"
+#include "support/wait_for.h"
+
+namespace platform::ui {
+namespace {
+
+// A line of the application's own, as its screens set one.
+std::shared_ptr<Label> ownLine() {
+  auto label = std::make_shared<Label>();
+  label->setFont(Font::boldSystemFont(17));
+  label->setText("客户管理 Agent 0123 保费测算");
+  label->sizeToFit();
+  return label;
+}
+
+// What the line draws and measures: its pictures at the scales screens
+// draw at.
+struct OwnLineDrawn {
+  Size measured;
+  std::vector<std::vector<uint8_t>> pictures;
+  bool operator==(const OwnLineDrawn&) const = default;
+};
+
+void PrintTo(const OwnLineDrawn& drawn, std::ostream* out) {
+  *out << drawn.measured.width << " x " << drawn.measured.height << " pt, pictures of";
+  for (const auto& picture : drawn.pictures) *out << " " << picture.size();
+  *out << " bytes";
+}
+
+OwnLineDrawn drawOwnLine() {
+  auto label = ownLine();
+  OwnLineDrawn drawn{label->bounds().size, {}};
+  for (const double scale : {1.0, 2.0, 3.0})
+    drawn.pictures.push_back(render::snapshot(*label, scale)->pngData());
+  return drawn;
+}
+
+// Ink (pixels darker than white) in a picture.
+int inkIn(const Image& picture) {
+  int ink = 0;
+  for (int y = 0; y < picture.pixelHeight(); ++y)
+    for (int x = 0; x < picture.pixelWidth(); ++x) ink += picture.pixelAt(x, y).red < 0.5;
+  return ink;
+}
+
+// The largest font a text was drawn at while it watches.
+class LargestDrawnText : public TextDrawingWatcher {
+ public:
+  void textDrawn(const DrawnText& text) override {
+    largest = std::max(largest, text.deviceFontSize);
+    texts += text.text;
+  }
+  double largest = 0;
+  std::string texts;
+};
+
+// ---- The application's own text
+
+struct HostileSize {
+  const char* name;
+  double points;
+};
+
+void PrintTo(const HostileSize& size, std::ostream* out) {
+  *out << size.name << " (" << size.points << " pt)";
+}
+
+const HostileSize kSizes[] = {
+    {"AHundredThousandPoints", 100000},
+    {"JustPastWhatFreeTypeMakes", 65536},
+    {"FortyThousandAtTwiceTheScale", 40000},
+    {"TwentyThousandAtThriceTheScale", 20000},
+    {"AMillionMillion", 1e12},
+    {"Infinite", std::numeric_limits<double>::infinity()},
+    {"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+    {"Negative", -100000},
+};
+
+class HostileTextSizeTest : public UiTest, public ::testing::WithParamInterface<HostileSize> {};
+
+// Text measured and drawn at the size, at every scale the screens draw at,
+// leaves the font machinery whole: the line draws and measures as before.
+TEST_P(HostileTextSizeTest, LeavesTheApplicationsOwnTextAsItWas) {
+  const OwnLineDrawn before = drawOwnLine();
+  ASSERT_GT(inkIn(*render::snapshot(*ownLine(), 1)), 50) << "the line draws";
+
+  const Font huge = Font::systemFont(GetParam().points);
+  const Size measured = measureText("大字 Large", huge);
+  EXPECT_TRUE(std::isfinite(measured.width) && std::isfinite(measured.height));
+  EXPECT_LE(measured.height, 2 * kMaxFontPoints);
+  EXPECT_TRUE(std::isfinite(huge.lineHeight()));
+  auto label = std::make_shared<Label>(Rect{0, 0, 320, 200});
+  label->setFont(huge);
+  label->setText("大字 Large");
+  for (const double scale : {1.0, 2.0, 3.0}) render::snapshot(*label, scale);
+
+  EXPECT_EQ(drawOwnLine(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HostileTextSizeTest, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Pages
+
+struct HostileLength {
+  const char* name;
+  std::string body;  // between a first and a last paragraph
+};
+
+void PrintTo(const HostileLength& length, std::ostream* out) {
+  *out << length.name;
+}
+
+std::string nestedIn(const std::string& start, const std::string& end, int count,
+                     const std::string& inside) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += start;
+  out += inside;
+  for (int i = 0; i < count; ++i) out += end;
+  return out;
+}
+
+const HostileLength kLengths[] = {
+    {"FontSizeInAStyleAttribute", "<p style='font-size:100000px'>huge</p>"},
+    {"FontSizeInASheet", "<style>p.h { font-size: 100000px }</style><p class='h'>huge</p>"},
+    {"FiveNestedFontSizesOfTenEm", nestedIn("<div style='font-size:10em'>", "</div>", 5, "huge")},
+    {"FontSizesInPointsPercentsAndRem",
+     "<p style='font-size:100000pt'>a</p><p style='font-size:1000000%'>b</p>"
+     "<p style='font-size:10000rem'>c</p><p style='font-size:1e30px'>d</p>"},
+    {"AFontSizeInAListItem", "<ul><li style='font-size:100000px'>item <b>bold</b></li></ul>"},
+    {"AListItemsLengths",
+     "<ul><li style='margin:100000000px;padding:1e30px 100000em;border:1e9px solid'>item</li>"
+     "<li style='width:100000000px;height:1e30px;text-indent:1e9px'>two</li></ul>"},
+    {"LineHeights",
+     "<p style='line-height:100000px'>a</p><p style='line-height:100000'>b</p>"
+     "<p style='line-height:-100000px'>c</p><p style='font:100000px/100000px serif'>d</p>"},
+    {"LetterAndWordSpacing",
+     "<p style='letter-spacing:100000px;word-spacing:100000px'>spaced words</p>"
+     "<p style='letter-spacing:-100000px;word-spacing:-1e30px'>squeezed words</p>"},
+    {"WidthsAndHeights",
+     "<div style='width:100000000px;height:100000000px'>a</div>"
+     "<div style='min-width:1e20px;max-height:-1e20px;min-height:100000000px'>b</div>"},
+    {"NestedPercentWidths", nestedIn("<div style='width:100000%'>", "</div>", 6, "wide")},
+    {"Margins",
+     "<div style='margin:100000000px'>a</div><div style='margin:-100000000px'>b</div>"
+     "<div style='margin-left:1e30em'>c</div>"},
+    {"Paddings", "<div style='padding:100000000px 1e30px'>a</div>"},
+    {"Borders",
+     "<div style='border:100000000px solid #336699'>a</div>"
+     "<div style='border:3px solid #336699;border-radius:100000000px'>b</div>"},
+    {"Positions",
+     "<div style='position:absolute;left:1000000000px;top:-1000000000px'>a</div>"
+     "<div style='position:relative;left:-1e30px;top:1e30px'>b</div>"
+     "<div style='position:fixed;right:100000000%;bottom:100000000%'>c</div>"},
+    {"TextIndentAndBackground",
+     "<p style='text-indent:100000000px'>a</p>"
+     "<p style='background:#336699 url(none.png) 1e30px -1e30px'>b</p>"},
+    {"NotNumbers",
+     "<p style='font-size:nanpx;width:-nanpx;margin:infpx;padding:-infpx'>a</p>"
+     "<p style='font-size:-5px;line-height:nan'>b</p>"},
+    {"AttributesOfPicturesAndTables",
+     "<img width=100000000 height=100000000>"
+     "<table border=100000000 cellpadding=100000000 cellspacing=100000000 width=100000000>"
+     "<tr><td width=100000000 height=100000000>cell</td></tr></table>"},
+};
+
+class HostileLengthTest : public UiTest, public ::testing::WithParamInterface<HostileLength> {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen_ = std::make_shared<ViewController>();
+    showWindow(screen_);
+    web_ = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+    screen_->view()->addSubview(web_);
+  }
+
+  std::shared_ptr<ViewController> screen_;
+  std::shared_ptr<WebView> web_;
+};
+
+// The page is read, laid out and drawn (its top, and where it ends) at the
+// screens' scales; its text is set within the page's font range, and the
+// application's own line draws and measures as it did before.
+TEST_P(HostileLengthTest, StaysWithinItsRangeAndTheApplicationDrawsAsBefore) {
+  const OwnLineDrawn before = drawOwnLine();
+  web_->loadHTMLString("<html><body><p>first</p>" + GetParam().body + "<p>last</p></body></html>");
+  ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
+  const HtmlDocument* page = web_->document();
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->textContent().find("last"), std::string::npos);
+  const Size size = page->size();
+  EXPECT_GT(size.height, 0);
+  // Each of the few elements within the page's lengths (a percent of one
+  // within them).
+  EXPECT_LE(size.height, 64.0 * kMaxPageLength) << size.width << " x " << size.height;
+  EXPECT_LE(size.width, 64.0 * kMaxPageLength) << size.width << " x " << size.height;
+
+  // Screenfuls from the top of the page to its end (every one, or twenty
+  // spread over it), at the scales screens draw at.
+  LargestDrawnText drawn;
+  const Size content = web_->scrollView()->contentSize();
+  const double screen = web_->bounds().height();
+  const double step = std::max(screen, (content.height - screen) / 19);
+  for (const double scale : {1.0, 3.0}) {
+    for (double top = 0;; top += step) {
+      web_->scrollView()->setContentOffset(
+          {0, std::min(top, std::max(0.0, content.height - screen))});
+      render::snapshot(*web_, scale);
+      if (top >= content.height - screen) break;
+    }
+  }
+  EXPECT_NE(drawn.texts.find("first"), std::string::npos) << "the page draws its text";
+  EXPECT_LE(drawn.largest, kMaxPageFontSize * 3 + 1);
+  EXPECT_GE(page->largestFontSize(), 16);
+  EXPECT_LE(page->largestFontSize(), kMaxPageFontSize) << "a page's text is set within its range";
+
+  EXPECT_EQ(drawOwnLine(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostileLengthTest, ::testing::ValuesIn(kLengths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform::ui
