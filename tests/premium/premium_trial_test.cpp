@@ -461,11 +461,15 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   dismissAlerts();
   ASSERT_TRUE(driver.tap(form->buyBtn()));
   driver.settle();
-  auto messages = alertMessages();
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费最低期交保费为10万元"),
-            messages.end());
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费必须为1000的整数倍"),
-            messages.end());
+  // Both of the tap's alerts, one at a time in the form's order.
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"输入保费最低期交保费为10万元",
+                                                       "输入保费必须为1000的整数倍"}));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "输入保费最低期交保费为10万元");
+  EXPECT_EQ(driver.alerts().size(), 1u);
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "输入保费必须为1000的整数倍");
   dismissAlerts();
   EXPECT_TRUE(receivedBodies("5044").empty());
 
