@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/alert_queue.h"
 #include "kit/app_host.h"
 #include "kit/tip_view.h"
 #include "platform/ui/alert_view.h"
@@ -14,7 +15,7 @@ namespace kit {
 namespace {
 
 // An alert that is its own delegate: it runs the action of the button
-// pressed. The alert window holds it while it is up.
+// pressed. The line holds it while it waits, the alert window while it is up.
 class ActionAlert : public platform::ui::AlertView, public platform::ui::AlertViewDelegate {
  public:
   ActionAlert(const std::string& message, std::string first, std::vector<std::string> others,
@@ -24,7 +25,7 @@ class ActionAlert : public platform::ui::AlertView, public platform::ui::AlertVi
 
   static std::shared_ptr<platform::ui::AlertView> show(std::shared_ptr<ActionAlert> alert) {
     alert->setDelegate(std::weak_ptr<platform::ui::AlertViewDelegate>(alert));
-    alert->AlertView::show();
+    queueAlert(alert);
     return alert;
   }
 
@@ -60,9 +61,9 @@ std::shared_ptr<platform::ui::AlertView> showConfirm(const std::string& message,
 }
 
 void showAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
+  queueAlert(std::make_shared<platform::ui::AlertView>(
+                 "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定"),
+             true);
 }
 
 void showAlertOr(const std::string& message, const std::string& fallback) {

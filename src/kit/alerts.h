@@ -6,7 +6,9 @@
 
 #include "platform/ui/alert_view.h"
 
-// The one-button alerts and the toast that screens show.
+// The one-button alerts and the toast that screens show. They go through the
+// application's one line (alert_queue.h): one at a time, in the order shown
+// here; an alert returned may still be waiting its turn.
 namespace kit {
 
 // An alert with an empty title, the message and "确定".

@@ -1,11 +1,11 @@
 #include "kit/calendar_date_picker_view_controller.h"
 
+#include "kit/alerts.h"
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/date_calculate.h"
 #include "kit/keyboard_room.h"
 #include "kit/weak_action.h"
-#include "platform/ui/alert_view.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -219,10 +219,7 @@ void CalendarDatePickerViewController::report(const std::string& text) {
 
 void CalendarDatePickerViewController::dismissButtonPressed() {
   if (!CalendarCounting::isValid(yearField_->text(), monthField_->text(), dayField_->text())) {
-    auto alert = std::make_shared<platform::ui::AlertView>(
-        "", kInvalidDateText, std::weak_ptr<platform::ui::AlertViewDelegate>{},
-        std::string("确定"));
-    alert->show();
+    kit::showAlert(kInvalidDateText);
     return;
   }
   report(CalendarCounting::resultText(yearField_->text(), monthField_->text(), dayField_->text()));

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <system_error>
 
+#include "kit/alerts.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/net/http_request.h"
-#include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/progress_overlay.h"
@@ -125,6 +125,14 @@ void MBDownFile::connectionDidFinishLoading(platform::HttpRequest& request) {
     connectionDidFailWithError(request);
     return;
   }
+  if (!stored) {
+    // Nothing came: the overlay goes without a word of completion, and the
+    // alert says so.
+    platform::log("no document in the answer", "HTTP status " + std::to_string(status));
+    if (HUDObj_) HUDObj_->hide(false);
+    kit::showAlert("没有请求到内容");
+    return;
+  }
   if (HUDObj_) {
     HUDObj_->setCustomView(
         std::make_shared<platform::ui::ImageView>(platform::ui::Image::named("37x-Checkmark.png")));
@@ -132,14 +140,7 @@ void MBDownFile::connectionDidFinishLoading(platform::HttpRequest& request) {
     HUDObj_->setLabelText("完成");
     HUDObj_->hide(true, 2.0);
   }
-  if (stored) {
-    presentPreview(*path);
-    return;
-  }
-  platform::log("no document in the answer", "HTTP status " + std::to_string(status));
-  auto alert = std::make_shared<platform::ui::AlertView>(
-      "", "没有请求到内容", std::weak_ptr<platform::ui::AlertViewDelegate>(), "确定");
-  alert->show();
+  presentPreview(*path);
 }
 
 void MBDownFile::connectionDidFailWithError(platform::HttpRequest& request) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/alert_queue.h"
 #include "kit/alerts.h"
 #include "kit/net_activity.h"
 #include "kit/request_overlays.h"
@@ -22,7 +23,7 @@ class KitRequestPresenter : public RequestPresenter,
     if (layerAlert_) return;  // one alert of the layer at a time
     layerAlert_ = std::make_shared<platform::ui::AlertView>(
         "", message, std::weak_ptr<platform::ui::AlertViewDelegate>(shared_from_this()), "确定");
-    layerAlert_->show();
+    queueAlert(layerAlert_);
   }
   void showAlert(const std::string& message) override { kit::showAlert(message); }
   void showOverlay(NetActivity& overlay) override {

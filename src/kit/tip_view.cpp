@@ -1,7 +1,6 @@
 #include "kit/tip_view.h"
 
-#include "platform/foundation/run_loop.h"
-#include "platform/foundation/weak_call.h"
+#include "kit/alert_queue.h"
 #include "platform/ui/font.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_layout.h"
@@ -41,15 +40,30 @@ void TipView::applyLook() {
   layer().setCornerRadius(5);
 }
 
-void TipView::hideAfter(double seconds) {
-  platform::RunLoop::main().postAfter(
-      seconds, platform::weakCall(sharedAs<TipView>(), &TipView::hiddenSelf));
+void TipView::showInLine(const std::string& text, double seconds, std::function<void()> show) {
+  std::weak_ptr<TipView> weak = sharedAs<TipView>();
+  kit::queueToast({.text = text,
+                   .seconds = seconds,
+                   .show =
+                       [weak, show = std::move(show)] {
+                         if (!weak.lock()) return false;
+                         show();
+                         return true;
+                       },
+                   .hide =
+                       [weak] {
+                         if (auto tip = weak.lock()) tip->hiddenSelf();
+                       }});
 }
 
 void TipView::showWithTitle(const std::string& text) {
-  if (tipContentLabel_) tipContentLabel_->setText(text);
-  setHidden(false);
-  hideAfter(kTitleShowSeconds);
+  std::weak_ptr<TipView> weak = sharedAs<TipView>();
+  showInLine(text, kTitleShowSeconds, [weak, text] {
+    auto tip = weak.lock();
+    if (!tip) return;
+    if (tip->tipContentLabel_) tip->tipContentLabel_->setText(text);
+    tip->setHidden(false);
+  });
 }
 
 void TipView::hiddenSelf() {
@@ -58,6 +72,15 @@ void TipView::hiddenSelf() {
 
 void TipView::showOnView(const platform::ui::ViewPtr& view, float distance, const std::string& text,
                          bool animation) {
+  std::weak_ptr<TipView> weak = sharedAs<TipView>();
+  std::weak_ptr<platform::ui::View> on = view;
+  showInLine(text, kPlacedShowSeconds, [weak, on, distance, text, animation] {
+    if (auto tip = weak.lock()) tip->placeOnView(on.lock(), distance, text, animation);
+  });
+}
+
+void TipView::placeOnView(const platform::ui::ViewPtr& view, float distance,
+                          const std::string& text, bool animation) {
   setHidden(false);
   const double screenWidth = platform::ui::Screen::main().bounds().width();
   const double w = platform::ui::measureText(text, Font::systemFont(13), screenWidth, 1,
@@ -80,5 +103,4 @@ void TipView::showOnView(const platform::ui::ViewPtr& view, float distance, cons
                   [&] { setCenter(target); });
   else
     setCenter(target);
-  hideAfter(kPlacedShowSeconds);
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "kit/alert_queue.h"
 #include "kit/net_activity.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
@@ -80,8 +81,7 @@ std::string VersionUpdateClass::lastResultText() {
 }
 
 void VersionUpdateClass::showAlert(const std::string& message) {
-  auto alert = std::make_shared<platform::ui::AlertView>("", message, weak_from_this(), "确定");
-  alert->show();
+  kit::queueAlert(std::make_shared<platform::ui::AlertView>("", message, weak_from_this(), "确定"));
 }
 
 void VersionUpdateClass::checkVersion() {

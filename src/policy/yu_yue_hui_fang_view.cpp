@@ -79,6 +79,7 @@ void YuYueHuiFangView::buildCard() {
   auto confirm =
       inquiry::addButton(*this, Rect(kWidth - 130, 166, 115, 36), 51, "确定预约", "yuYueBtn");
   confirm->setTitleColor(platform::ui::Color::whiteColor());
+  yuYueBtn_ = confirm;
   for (const auto& label : {numberL_, nameL_, dateL_})
     label->setTextColor(Color_Process::colorWithHexString("282f24"));
   auto self = sharedAs<YuYueHuiFangView>();
@@ -160,17 +161,33 @@ void YuYueHuiFangView::onBackBtn(platform::ui::Control&) {
 }
 
 void YuYueHuiFangView::onBtn(platform::ui::Control&) {
+  // One booking at a time: a tap while one is out (or once it is taken) books nothing.
+  if (booking_) return;
   if (!isWithinWorkingHours(dateL_->text())) return kit::showAlert(kOutsideHours);
   netWork();
 }
 
 void YuYueHuiFangView::netWork() {
   // A refusal shows the server's text (the kit's alert); a failure shows
-  // nothing of the pop-up's own, and it stays open either way.
+  // nothing of the pop-up's own, and it stays open either way. The button
+  // waits until the answer has come.
+  booking_ = true;
+  if (yuYueBtn_) yuYueBtn_->setEnabled(false);
+  auto taken = std::make_shared<bool>(false);
   requests_.send(service::codes::kBookReturnVisit,
                  {{"policyCode", number_}, {"customerName", name_}, {"answerTime", dateL_->text()}},
                  {.overlayText = inquiry::kLoadingText, .failureText = ""},
-                 [this](const nlohmann::json& result) { booked(result); });
+                 {.success =
+                      [this, taken](const nlohmann::json& result) {
+                        *taken = policy_binding::codeIs200(result);
+                        booked(result);
+                      },
+                  .ending =
+                      [this, taken] {
+                        if (*taken) return;  // the pop-up goes with the success alert
+                        booking_ = false;
+                        if (yuYueBtn_) yuYueBtn_->setEnabled(true);
+                      }});
 }
 
 void YuYueHuiFangView::booked(const nlohmann::json& result) {

@@ -6,6 +6,7 @@
 
 #include "kit/requests.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/label.h"
@@ -54,6 +55,8 @@ class YuYueHuiFangView : public platform::ui::View {
   const std::shared_ptr<platform::ui::Label>& dateL() const { return dateL_; }
   const std::shared_ptr<platform::ui::Control>& overlayView() const { return overlayView_; }
   const std::shared_ptr<platform::ui::DatePicker>& datePicker() const { return datePicker_; }
+  // "确定预约": it waits (disabled, taps ignored) while its booking is out.
+  const std::shared_ptr<platform::ui::Button>& yuYueBtn() const { return yuYueBtn_; }
 
  private:
   void buildCard();
@@ -70,5 +73,7 @@ class YuYueHuiFangView : public platform::ui::View {
   std::shared_ptr<platform::ui::Label> numberL_;
   std::shared_ptr<platform::ui::Label> nameL_;
   std::shared_ptr<platform::ui::DatePicker> datePicker_;
+  std::shared_ptr<platform::ui::Button> yuYueBtn_;
+  bool booking_ = false;           // a booking is out, or was taken
   kit::Requests requests_{*this};  // last: it goes first
 };

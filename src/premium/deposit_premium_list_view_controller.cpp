@@ -34,8 +34,9 @@ void loadList(kit::Requests& requests, const std::string& code, const std::strin
                      },
                  .refusal =
                      [answered, done](const nlohmann::json&) {
+                       // A refusal is an answer: an empty list.
                        *answered = true;
-                       done(nlohmann::json::array(), false);
+                       done(nlohmann::json::array(), true);
                      },
                  .ending =
                      [answered, done] {
@@ -85,8 +86,14 @@ void DepositPremiumListViewController::netWork() {
            [this](const nlohmann::json& list, bool) {
              resouceArr_ = list;
              tableView_->reloadData();
-             noDataView()->setHidden(!list.empty());
+             showEmptyState(list.empty());
            });
+}
+
+void DepositPremiumListViewController::showEmptyState(bool empty) {
+  noDataView()->setHidden(!empty);
+  // Over the list, which lies above it in the view.
+  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 void DepositPremiumListViewController::onListBtn() {
@@ -170,8 +177,14 @@ void DepositPremiumPolicyListViewController::netWork() {
              resouceArr_ = list;
              tableV_->reloadData();
              // After a failure only the alert: the empty state is for answers.
-             if (answered || !list.empty()) noDataView()->setHidden(!list.empty());
+             if (answered || !list.empty()) showEmptyState(list.empty());
            });
+}
+
+void DepositPremiumPolicyListViewController::showEmptyState(bool empty) {
+  noDataView()->setHidden(!empty);
+  // Over the list, which lies above it in the view.
+  if (empty) view()->bringSubviewToFront(noDataView());
 }
 
 int DepositPremiumPolicyListViewController::numberOfSectionsInTableView(platform::ui::TableView&) {

@@ -1,12 +1,13 @@
 // Becoming active (the silent re-sign-in, the badge) and the return to the
 // foreground (unfinished downloads resumed).
+#include "kit/alert_queue.h"
 #include "kit/requests.h"
 #include "kit/screen_request.h"
 #include "manage/knowledge_download_view_controller.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/network_end.h"
-#include "platform/ui/alert_window.h"
+#include "platform/ui/application.h"
 #include "service/data/resouce.h"
 #include "service/records/login_records.h"
 #include "service/request/service_codes.h"
@@ -53,10 +54,10 @@ void AppDelegate::signedInAgain(const nlohmann::json& result) {
   setAgentObj(record ? record->agentVO : nullptr);
 }
 
-void AppDelegate::applicationWillTerminate(platform::ui::Application& app) {
+void AppDelegate::applicationWillTerminate(platform::ui::Application&) {
   kit::endAllRequests();
   platform::stopNetwork();
-  if (app.hasAlertWindow()) app.alertWindow().dismissAll();
+  kit::endAlerts();
   platform::log("application", "ended");
 }
 

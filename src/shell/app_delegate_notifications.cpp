@@ -33,12 +33,13 @@ void AppDelegate::didReceiveRemoteNotification(platform::ui::Application& app,
   }
   const std::string text = remoteNotificationAlertText(payload, kNotificationFallbackText);
   if (state != platform::ui::ApplicationState::Active) return;
+  // The alert waits its turn behind any alert in front; it opens its own
+  // message, whatever arrives meanwhile.
   auto alert = kit::showConfirm(
       text,
-      platform::weakCall(shared_from_this(),
-                         [](AppDelegate& delegate) {
-                           delegate.showRemoteNotificationController(delegate.notifiInfo_);
-                         }),
+      platform::weakCall(
+          shared_from_this(),
+          [payload](AppDelegate& delegate) { delegate.showRemoteNotificationController(payload); }),
       {.confirmFirst = true});
   alert->setTag(kNotificationAlertTag);
 }

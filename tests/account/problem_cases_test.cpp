@@ -417,6 +417,8 @@ TEST_F(ProblemCases, TheServletKeepsADocumentToItsAgent) {
     file->isUrl(forged);
     ASSERT_TRUE(waitFor([&] { return !alertMessages().empty(); }));
     EXPECT_EQ(alertMessages(), std::vector<std::string>{"没有请求到内容"});
+    EXPECT_FALSE(driver.findByText("完成")) << "no check mark for what did not come";
+    EXPECT_FALSE(file->HUDObj() && file->HUDObj()->isShowing());
     dismissAlerts();
     EXPECT_FALSE(std::filesystem::exists(MBDownFile::dataFilePath() / name));
   }

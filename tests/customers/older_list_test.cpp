@@ -177,10 +177,12 @@ TEST_F(OlderListTest, WithoutTextsTheFormStillClosesAndRefusalsAndFailuresAlert)
   open("90002");
   EXPECT_EQ(topOfStack(), below);
   EXPECT_FALSE(stack()->presentedViewController());
-  EXPECT_EQ(host->toast()->tipContentLabel()->text(), "赠送成功");
-  // The coupon was given; its text was not sent: the person is told, and
-  // the text waits on the clipboard.
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法发送短信，短信内容已复制"});
+  // The coupon was given; its text was not sent: one alert says both, the
+  // success first, and no toast is dimmed behind it. The text waits on the
+  // clipboard.
+  EXPECT_TRUE(host->toast()->isHidden());
+  EXPECT_EQ(alertMessages(),
+            std::vector<std::string>{"赠送成功，此设备无法发送短信，短信内容已复制"});
   EXPECT_NE(platform::ui::Pasteboard::general().string().find("claim?id=90002"), std::string::npos)
       << platform::ui::Pasteboard::general().string();
   EXPECT_TRUE(platform::device::Outbox::shared().messages().empty());

@@ -78,17 +78,21 @@ TEST_F(TipViewTest, AnEmptyTextGivesASquareBox) {
   EXPECT_EQ(tip->bounds().size, (Size{30, 30}));
 }
 
-TEST_F(TipViewTest, TheSharedToastShowsForOneSecondFromItsFirstShowing) {
+TEST_F(TipViewTest, TheSharedToastShowsEachTextForOneSecondInTurn) {
   auto tip = TipView::make(Rect{60, 400, 200, 30});
   window_->addSubview(tip);
   EXPECT_EQ(tip->tipContentLabel()->frame(), (Rect{0, 0, 200, 30}));
   tip->showWithTitle("修改成功");
   EXPECT_TRUE(driver.isShowingText("修改成功"));
   driver.wait(0.5);
-  tip->showWithTitle("上传成功");  // the earlier hide still runs
-  EXPECT_TRUE(driver.isShowingText("上传成功"));
-  EXPECT_FALSE(driver.isShowingText("修改成功"));
+  tip->showWithTitle("上传成功");  // waits for the first to have its second
+  EXPECT_TRUE(driver.isShowingText("修改成功"));
+  EXPECT_FALSE(driver.isShowingText("上传成功"));
   driver.wait(0.5);
+  EXPECT_TRUE(driver.isShowingText("上传成功"));
+  driver.wait(0.99);
+  EXPECT_TRUE(driver.isShowingText("上传成功"));
+  driver.wait(0.01);
   EXPECT_TRUE(tip->isHidden());
   EXPECT_EQ(tip->frame(), (Rect{60, 400, 200, 30}));
 }

@@ -3,6 +3,7 @@
 // uses them (the service tab opens both screens by class name).
 #include "kit/list_test_support.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/answer_gate.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -163,6 +164,53 @@ TEST_F(ReturnVisitSearch, TheNotesUnderTheTableEndOnTheScreen) {
   driver.settle();
   EXPECT_EQ(screentest::cutTexts(*screen->view()), std::vector<std::string>{});
   EXPECT_EQ(screentest::overlappingTexts(*screen->view()), std::vector<std::string>{});
+}
+
+// "确定预约" waits while its booking is out, so a second tap books nothing;
+// the same booking made again once the pop-up is opened anew is refused by
+// the server in words, and the pop-up stays for another time.
+TEST_F(ReturnVisitSearch, AVisitIsBookedOnceForAMinute) {
+  search("王芳");
+  ASSERT_EQ(screen->resouceArr().size(), 3u);
+  const auto tomorrow = platform::civilTimeFromSeconds(platform::RunLoop::main().now() + 86400, "");
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d 11:15", tomorrow.year, tomorrow.month,
+                tomorrow.day);
+  auto open = [&] {
+    EXPECT_TRUE(driver.tap(cellAt(2)->yuYueL()));
+    driver.settle();
+    auto popup = driver.find<YuYueHuiFangView>();
+    if (popup) popup->dateL()->setText(when);
+    return popup;
+  };
+  auto popup = open();
+  ASSERT_TRUE(popup && popup->yuYueBtn());
+  {
+    auto gate = platform::AnswerGate::forServiceCode("5061");
+    ASSERT_TRUE(driver.tap(outlet("yuYueBtn")));
+    EXPECT_FALSE(popup->yuYueBtn()->isEnabled());
+    // A second press (the keyboard's, say) reaches the button while it waits.
+    popup->yuYueBtn()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+    gate.open();
+    answer();
+  }
+  EXPECT_EQ(receivedBodies("5061").size(), 1u);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"预约成功"});
+  dismissAlerts();
+  driver.settle();
+  EXPECT_FALSE(onWindow(popup));
+
+  popup = open();
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(driver.tap(outlet("yuYueBtn")));
+  answer();
+  EXPECT_EQ(receivedBodies("5061").size(), 2u);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该保单已预约此时间的回访,请勿重复预约"});
+  dismissAlerts();
+  EXPECT_TRUE(onWindow(popup));
+  EXPECT_TRUE(popup->yuYueBtn()->isEnabled()) << "another time can be chosen";
+  ASSERT_TRUE(driver.tap(outlet("backBtn")));
+  driver.settle();
 }
 
 TEST_F(ReturnVisitSearch, AnEmptyAnswerARefusalAndAFailureLeaveNoRowsUnderTheNoDataPicture) {

@@ -409,6 +409,30 @@ TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
   keepScreen("precollect-policies.png");
 }
 
+// A refused list says so with the empty-state picture over it, and no alert.
+TEST_F(PremiumTrial, ARefusedPreCollectionListShowsTheEmptyPictureOverIt) {
+  struct Case {
+    const char* code;
+    const char* screen;
+  };
+  for (const Case& c : {Case{"5080", "DepositPremiumListViewController"},
+                        Case{"5098", "DepositPremiumPolicyListViewController"}}) {
+    SCOPED_TRACE(c.screen);
+    ASSERT_TRUE(sim().setFault(
+        {{"serviceCode", c.code}, {"fault", "refuse"}, {"message", "系统维护中"}, {"times", 1}}));
+    openScreen(c.screen);
+    answers();
+    auto list = std::dynamic_pointer_cast<UINavigationExtends>(topOfStack());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(alertMessages().empty());
+    ASSERT_TRUE(list->noDataView()->image());
+    EXPECT_FALSE(list->noDataView()->isHidden());
+    EXPECT_EQ(list->view()->subviews().back(), list->noDataView()) << "over the list";
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPayment) {
   auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
   ASSERT_TRUE(form->defineObj());
@@ -461,11 +485,15 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   dismissAlerts();
   ASSERT_TRUE(driver.tap(form->buyBtn()));
   driver.settle();
-  auto messages = alertMessages();
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费最低期交保费为10万元"),
-            messages.end());
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "输入保费必须为1000的整数倍"),
-            messages.end());
+  // Both of the tap's alerts, one at a time in the form's order.
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"输入保费最低期交保费为10万元",
+                                                       "输入保费必须为1000的整数倍"}));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "输入保费最低期交保费为10万元");
+  EXPECT_EQ(driver.alerts().size(), 1u);
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "输入保费必须为1000的整数倍");
   dismissAlerts();
   EXPECT_TRUE(receivedBodies("5044").empty());
 

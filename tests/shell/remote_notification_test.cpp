@@ -1,8 +1,16 @@
 // Remote notifications: the stored device token, the alert text, and what
 // a payload does in each application state.
+#include <fstream>
+
+#include "kit/screen_registry.h"
 #include "kit/ui_navigation_extends.h"
 #include "messages/push_message_view_controller.h"
+#include "platform/device/address_book.h"
 #include "platform/ui/application.h"
+#include "products/coupon_cell.h"
+#include "products/coupon_view.h"
+#include "products/coupon_view_controller.h"
+#include "products/products_screens.h"
 #include "shell/home_view_controller.h"
 #include "shell/remote_notification_payload.h"
 #include "support/shell_fixture.h"
@@ -91,13 +99,16 @@ TEST_F(Notifications, WhileActiveAnAlertAsksFirst) {
   EXPECT_FALSE(messageOnTop());
 }
 
-TEST_F(Notifications, TwoAlertsInARowBothOpenTheSecondMessage) {
+TEST_F(Notifications, TwoAlertsInARowEachOpenTheirOwnMessageInTurn) {
   signIn();
   deliver({{"id", 1}, {"content", "第一条"}}, ApplicationState::Active);
   deliver({{"id", 2}, {"content", "第二条"}}, ApplicationState::Active);
-  ASSERT_EQ(driver.alerts().size(), 2u);
+  ASSERT_EQ(driver.alerts().size(), 1u) << "one at a time";
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"第一条", "第二条"}));
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   driver.settle();
+  ASSERT_TRUE(messageOnTop());
+  EXPECT_EQ(messageOnTop()->messageId(), 1);
   dismissAlerts();  // the second alert, and the layer's "no network"
   driver.settle();
   ASSERT_TRUE(messageOnTop());
@@ -178,6 +189,57 @@ TEST_F(ShellTest, TheOpenedMessageAsksTheServerForItsId) {
   EXPECT_EQ(bodies[0].value("messageId", ""), "30024");
   EXPECT_EQ(bodies[0].value("userId", ""), "1024");
   EXPECT_TRUE(waitFor([&] { return driver.findByTextContaining("金秋感恩季") != nullptr; }));
+}
+
+// The wallet's gift road ends in its alert; a push arriving then waits behind
+// it, and the message it opens is left with nothing over it.
+TEST_F(ShellTest, APushAlertWaitsForTheCouponAlertInFront) {
+  startServer();
+  platform::device::AddressBook::reset();
+  std::ofstream(platform::device::AddressBook::contactsFile())
+      << "BEGIN:VCARD\nN:王;芳\nTEL;TYPE=CELL:138-1234-5678\nEND:VCARD\n";
+  launchSignedIn("agent01", "123456");
+  registerProductsScreens();
+  std::string error;
+  ASSERT_TRUE(kit::openScreen("CouponViewController", nlohmann::json::object(), error)) << error;
+  settleRequests();
+  driver.settle();
+  auto wallet = std::dynamic_pointer_cast<CouponViewController>(topOfStack());
+  ASSERT_TRUE(wallet);
+  auto cell = driver.find<CouponCell>(
+      [](const CouponCell& c) { return c.couponNamelabel->text() == "畅行意外险体验卡"; });
+  ASSERT_TRUE(cell) << driver.dump();
+  ASSERT_TRUE(driver.tap(cell->bgButton));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(wallet->couponObj()->panel()->viewWithTag(1)));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("王芳")) << driver.dump();
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("138-1234-5678"));
+  settleRequests();
+  driver.settle();
+  const std::string given = "赠险成功，此设备无法发送短信，短信内容已复制";
+  ASSERT_EQ(alertMessages(), std::vector<std::string>{given});
+
+  Application::shared().setApplicationState(ApplicationState::Active);
+  app->didReceiveRemoteNotification(Application::shared(),
+                                    {{"id", 30024}, {"content", "新的活动通知"}});
+  driver.settle();
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), given) << "the push alert waits";
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{given, "新的活动通知"}));
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  driver.settle();
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "新的活动通知");
+  EXPECT_EQ(topOfStack(), wallet);
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  settleRequests();
+  driver.settle();
+  auto message = std::dynamic_pointer_cast<PushMessageViewController>(topOfStack());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->messageId(), 30024);
+  EXPECT_TRUE(alertMessages().empty()) << "nothing comes back over the message";
 }
 
 }  // namespace

@@ -167,6 +167,15 @@ TEST_F(AgentSimVisitHours, TheCurrentMinuteIsBookedWithinTheWorkingHoursAndRefus
   EXPECT_EQ(book(failed, serverNow() - 60), "预约时间已过,请重新选择");
 }
 
+TEST_F(AgentSimVisitHours, TheSameVisitAndMinuteIsBookedOnce) {
+  const json failed = call("5060", {{"inputStr", "李伟"}})["resultList"][0];
+  ASSERT_TRUE(failed.contains("policyCode"));
+  const std::time_t now = moveClockTo(10, 0);
+  EXPECT_EQ(book(failed, now), "预约成功");
+  EXPECT_EQ(book(failed, now), "该保单已预约此时间的回访,请勿重复预约");
+  EXPECT_EQ(book(failed, now + 60), "预约成功") << "another minute is another booking";
+}
+
 TEST_F(AgentSimDemoRoads, TheTargetsDividendsAreAmountsPaidOut) {
   size_t seen = 0;
   for (const DemoCaller& who : {kAgent01, kAgent02}) {

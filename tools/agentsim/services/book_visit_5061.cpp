@@ -10,6 +10,8 @@ namespace agentsim {
 
 namespace {
 
+constexpr const char* kDuplicateBooking = "该保单已预约此时间的回访,请勿重复预约";
+
 // "yyyy-MM-dd HH:mm" as a local time; no value for any other text.
 std::optional<std::tm> readAnswerTime(const std::string& text) {
   std::tm tm{};
@@ -43,6 +45,11 @@ nlohmann::json bookVisit(SimDatabase& db, const ServiceCall& call) {
   std::tm copy = *when;
   if (minuteGone(std::mktime(&copy), simEpochSeconds())) return refused("预约时间已过,请重新选择");
   if (!withinVisitHours(when->tm_hour, when->tm_min)) return refused("预约时间不在工作时间内");
+  // One booking per visit and minute: the same booking again is refused.
+  for (const auto& booked : visitBookingsOf(db, agent->agentId))
+    if (service::textValue(service::member(booked, "policyCode")) == policyCode &&
+        service::textValue(service::member(booked, "answerTime")) == answerTime)
+      return refused(kDuplicateBooking);
   if (!addVisitBooking(db, agent->agentId, policyCode, bodyText(call, "customerName"), answerTime))
     return refused("预约失败,请稍后重试");
   return {{"code", "200"}, {"message", "预约成功"}};
