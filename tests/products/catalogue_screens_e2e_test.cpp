@@ -327,7 +327,8 @@ TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
   EXPECT_EQ(account->serverCode(), "5053");
   ASSERT_EQ(receivedBodies("5053").size(), 1u);
   EXPECT_EQ(receivedBodies("5053")[0]["realName"], "黄文博");
-  EXPECT_EQ(receivedBodies("5053")[0]["telphone"], "15800670002");
+  // 黄文博 is also among the people the agent recommended: one mobile.
+  EXPECT_EQ(receivedBodies("5053")[0]["telphone"], "15800660007");
   EXPECT_EQ(receivedBodies("5053")[0]["customerId"], "670002");
   // The customer is one agentsim knows: the detail shows no refusal.
   EXPECT_TRUE(alertMessages().empty()) << alertMessages().front();

@@ -5,6 +5,7 @@
 // after today; states agree with their dates; each count and sum equals its
 // rows; one person has one mobile.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -480,6 +481,51 @@ TEST_P(DemoWorldWalk, EveryAnswerAgreesWithTheWorldAndItsClock) {
               << "confirmed under a failed visit: " << booking.dump();
       }
   }
+}
+
+// The control endpoint sets the clock to a time, where it stands, and
+// refuses a time it cannot stand at; the dates read from it follow.
+TEST(DemoWorldClock, TheClockIsSetToATimeAndStandsThere) {
+  auto sim = testenv::AgentSim::start({"--clock", "2027-03-01T08:00:00"});
+  ASSERT_TRUE(sim) << "agentsim did not start";
+  httplib::Client client("127.0.0.1", sim->port());
+  auto post = [&](const json& body) {
+    auto res = client.Post("/_sim/clock", body.dump(), "application/json");
+    return res ? std::pair{res->status, json::parse(res->body, nullptr, false)}
+               : std::pair{0, json()};
+  };
+  const double leapDay = static_cast<double>(localSeconds("2028-02-29T10:00:00"));
+  auto [status, answer] = post({{"at", leapDay}});
+  ASSERT_EQ(status, 200);
+  EXPECT_EQ(answer["now"], leapDay);
+  EXPECT_EQ(post({{"advance", 0}}).second["now"], leapDay) << "it stands";
+  for (const json& bad : {json{{"at", "2028-02-29"}}, json{{"at", -5}}, json{{"at", 1e12}},
+                          json{{"advance", -1}}, json::object()})
+    EXPECT_EQ(post(bad).first, 400) << bad.dump();
+  EXPECT_EQ(post({{"advance", 0}}).second["now"], leapDay) << "a refusal moves nothing";
+  // A payment's due date is read on the clock set.
+  auto session = authenticate(sim->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "W-clock"}});
+  ASSERT_TRUE(session);
+  ASSERT_EQ(signIn(sim->mainUrl(), *session, "agent01", "123456"), 200);
+  const json info =
+      exchange(sim->mainUrl(), "5002", {{"userId", "1024"}, {"password", "123456"}}, *session)
+          .answer.value_or(nullptr);
+  const json list = exchange(sim->mainUrl(), "5066",
+                             {{"userId", "1024"},
+                              {"password", "123456"},
+                              {"agentCode", info["agentVO"]["agentCode"]},
+                              {"isPerson", "1"},
+                              {"pageNO", "1"}},
+                             *session)
+                        .answer.value_or(nullptr);
+  ASSERT_FALSE(list["paymentList"].empty()) << list.dump();
+  size_t awaiting = 0;
+  for (const auto& row : list["paymentList"])
+    if (row["payState"] == "待缴费") {
+      ++awaiting;
+      EXPECT_GE(text(row["payDueDate"]), std::string("2028-02-29")) << row.dump();
+    }
+  EXPECT_GT(awaiting, 0u);
 }
 
 const WalkClock kClocks[] = {
