@@ -358,6 +358,10 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
       [body = response.body, charset = response.charset(), code = call->serviceCode,
        key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings(),
        shape = call->shaping.shape] {
+        // A long answer's reading takes seconds: it is said when it begins.
+        constexpr size_t kLongAnswerBytes = size_t{1} << 20;
+        if (body.size() >= kLongAnswerBytes)
+          platform::log("answer " + code, "reading " + std::to_string(body.size()) + " bytes");
         auto reading = readAnswer(body, charset, code, key, bounds);
         if (shape && reading.kind == AnswerReading::Kind::kDecoded &&
             service::integerValue(service::member(reading.answer, "code")) == 200)

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ui/web/laid_out_element.h"
+
 namespace platform::ui {
 
 namespace {
@@ -153,7 +155,7 @@ class Bounded final : public Base {
 
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
-  return std::make_shared<Bounded<Base>>(doc, work);
+  return std::make_shared<Bounded<LaidOut<Base>>>(doc, work);  // its layout counted too
 }
 
 }  // namespace
