@@ -25,8 +25,10 @@ std::vector<std::string> customerBookLetters();
 // one pass and one sort: for a long list it runs off the main thread.
 GroupedCustomers groupCustomers(CustomerRecords records);
 
-// The records of an answer's customer list.
+// The records of an answer's customer list; taken whole, each customer's
+// values go as soon as its record is made.
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
+CustomerRecords customerRecordsOf(nlohmann::json&& customers);
 
 // The records built (customerRecordsOf) and grouped (groupCustomers) on the
 // main thread so far: work that grows with the book, which a long list's
