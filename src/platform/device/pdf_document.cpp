@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device/pdf_reader.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/graphics_context.h"
@@ -171,8 +172,10 @@ ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double wid
       shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
       break;
     }
+    log("document", "drawing page " + std::to_string(i + 1));
     shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
   }
+  log("document", "drawn");
   return shown;
 }
 
