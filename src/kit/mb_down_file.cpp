@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "kit/alerts.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/log.h"
@@ -45,6 +46,7 @@ void MBDownFile::isUrl(const std::optional<std::string>& url) {
     showNoAttachment();
     return;
   }
+  digestRetried_ = false;
   loadUrl(*url);
 }
 
@@ -75,6 +77,7 @@ void MBDownFile::showNoAttachment() {
 }
 
 void MBDownFile::loadUrl(const std::string& url) {
+  url_ = url;
   auto request = platform::HttpRequest::get(url, platform::ByteCap::documents());
   request->timeout = kDownloadTimeout;
   // The callbacks keep this object until the download has ended.
@@ -144,6 +147,16 @@ void MBDownFile::connectionDidFinishLoading(platform::HttpRequest& request) {
 
 void MBDownFile::connectionDidFailWithError(platform::HttpRequest& request) {
   platform::log("document download failed", request.errorMessage());
+  if (request.isDigestMismatch()) {
+    if (!digestRetried_) {
+      digestRetried_ = true;
+      loadUrl(url_);
+      return;
+    }
+    if (HUDObj_) HUDObj_->hide(true);
+    kit::showAlert(kFileErrorText);
+    return;
+  }
   if (!HUDObj_) return;
   HUDObj_->setLabelText("下载失败");
   HUDObj_->show(true);

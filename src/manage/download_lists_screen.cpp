@@ -223,6 +223,8 @@ bool completeFileOf(const Resouce& record) {
   if (!expected) return false;
   for (const auto& whole : {attachmentArrivalFilePath(record), attachmentPartialFilePath(record)}) {
     if (sizeOfFile(whole) != expected) continue;
+    if (whole == attachmentPartialFilePath(record) && !attachmentPartialFileMayCount(record))
+      continue;
     std::error_code ec;
     std::filesystem::create_directories(finished->parent_path(), ec);
     std::filesystem::rename(*whole, *finished, ec);
@@ -337,6 +339,12 @@ void DownloadListsScreen::downloadStoppedByResouce(const std::shared_ptr<Resouce
   const auto [record, row] = downloadingRowOf(resouce);
   if (!record) return;
   if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
+}
+
+void DownloadListsScreen::downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) {
+  if (!downloadingRowOf(resouce).first) return;
+  downloadStoppedByResouce(resouce);
+  kit::showAlert(kFileErrorText);
 }
 
 void DownloadListsScreen::endDownload(const std::string& resouceID, int row) {

@@ -48,6 +48,7 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr double kRowHeight = 70;
   static constexpr const char* kDownloadFailedText = "下载失败";
   static constexpr const char* kStoppedText = "下载中断,点击重试";
+  static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
 
   ~DownloadListsScreen() override;
 
@@ -83,6 +84,8 @@ class DownloadListsScreen : public UINavigationExtends,
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  // Stays listed as stopped, with the alert "文件错误，请删除重新下载".
+  void downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void OnclickCustomerTag(int64_t tag) override;
 
   // Pushes this screen on the stack; a screen still on another stack

@@ -46,12 +46,16 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 }
 
 // The partial file a transfer cut mid-way leaves: the first bytes of the
-// whole and, beside them, the whole's length as the first answer gave it.
+// whole and, beside them, the record of the server's answer for the whole
+// (its length, version and digest).
 void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
   const auto partial = *attachmentPartialFilePath(record);
   writeAll(partial, whole.substr(0, kept));
-  platform::ResumeRecord{static_cast<int64_t>(whole.size()), ""}.write(
-      platform::resumeRecordPath(partial));
+  const auto answer =
+      platform::HttpRequest::get(attachmentDownloadUrl(record), platform::ByteCap::downloads())
+          ->startSynchronous();
+  ASSERT_TRUE(answer.ok() && answer.response.body == whole);
+  platform::ResumeRecord::ofAnswer(answer.response)->write(platform::resumeRecordPath(partial));
 }
 
 // One signed-in session (agent01) for the whole learning library.
