@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/already_running.h"
 #include "app/app_screens.h"
 #include "app/script_runner.h"
 #include "app/termination_signals.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/data_folder_lock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/owner_only.h"
 #include "platform/foundation/run_loop.h"
@@ -36,7 +38,26 @@ std::optional<std::string> readText(const std::filesystem::path& file) {
 }  // namespace
 
 int runApplication(const AppOptions& options, int argc, const char* const* argv) {
-  // Fonts first: their configuration is read beside everything below.
+  // Every file the application makes is its owner's alone.
+  platform::createOwnerOnly();
+  auto& paths = platform::AppPaths::shared();
+  paths.configure(argc, argv);
+  if (options.dataDir) paths.setDataDir(*options.dataDir);
+  // One copy per data folder: the lock is taken before any store or
+  // setting of the folder is read or written, and held for the process's
+  // life (the kernel lets go of it however the process ends). A copy that
+  // finds it held says so and ends, having touched nothing, before anything
+  // else of the start.
+  platform::createOwnerFolders(paths.dataDir());
+  platform::DataFolderLock::Outcome locked{};
+  std::string lockProblem;
+  auto lock = platform::DataFolderLock::take(paths.dataDir(), locked, lockProblem);
+  if (locked == platform::DataFolderLock::Outcome::kHeldElsewhere)
+    return reportAlreadyRunning(options, paths.dataDir());
+  if (!lock) platform::log("application", "the data folder is not locked: " + lockProblem);
+  // `lock` lives until the run's very end, after every store's last write.
+
+  // Fonts next: their configuration is read beside everything below.
   platform::ui::prepareText();
   std::shared_ptr<ScriptRunner> runner;
   if (options.script) {
@@ -54,11 +75,6 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     runner = std::make_shared<ScriptRunner>(std::move(*commands), options.snapshotDir);
   }
 
-  // Every file the application makes is its owner's alone.
-  platform::createOwnerOnly();
-  auto& paths = platform::AppPaths::shared();
-  paths.configure(argc, argv);
-  if (options.dataDir) paths.setDataDir(*options.dataDir);
   paths.ensureFolders();
   platform::Settings::shared().load(paths.dataDir());
   if (options.server)

@@ -1,5 +1,7 @@
 #include "kit/list_pages.h"
 
+#include <algorithm>
+
 namespace list_pages {
 
 namespace {
@@ -18,6 +20,16 @@ bool ended(EndRule rule, int64_t count, int64_t total, int64_t pageSize) {
       return true;
   }
   return true;
+}
+
+bool pageEnds(EndRule rule, int64_t count, int64_t pageRows, int64_t total, int64_t pageSize) {
+  if (pageRows == 0) return true;
+  return ended(rule, rule == EndRule::ShortPage ? pageRows : count, total, pageSize);
+}
+
+int64_t pageAfterRemoval(int64_t held, int64_t pageSize, int64_t current) {
+  if (pageSize <= 0) return current;
+  return std::min(current, std::max<int64_t>(held, 0) / pageSize);
 }
 
 }  // namespace list_pages

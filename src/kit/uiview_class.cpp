@@ -1,5 +1,7 @@
 #include "kit/uiview_class.h"
 
+#include <algorithm>
+
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -95,9 +97,18 @@ void UIViewClass::removeLoadMoreFooter() {
   table->removeloadMoreView();
 }
 
+int64_t UIViewClass::answeredPageRows() const {
+  if (pageRows_) return *pageRows_;
+  const size_t count = ObjectArray().size();
+  if (pageNo() > list_pages::Cursor::kFirstPage && count >= rowsAsked_)
+    return static_cast<int64_t>(count - rowsAsked_);  // the page was added
+  return static_cast<int64_t>(count);
+}
+
 void UIViewClass::endIf(list_pages::EndRule rule, int64_t total) {
   const auto count = static_cast<int64_t>(ObjectArray().size());
-  if (list_pages::ended(rule, count, total, pageSize())) removeLoadMoreFooter();
+  if (list_pages::pageEnds(rule, count, answeredPageRows(), total, pageSize()))
+    removeLoadMoreFooter();
 }
 
 void UIViewClass::isRemove(int64_t total) {
@@ -109,16 +120,7 @@ void UIViewClass::isRemoveloadMoreView(const nlohmann::json&, int64_t total) {
 }
 
 void UIViewClass::isRemoveloadMoreViewCancelDelegate() {
-  const size_t count = ObjectArray().size();
-  size_t page = count;
-  if (pageNo() > list_pages::Cursor::kFirstPage) {
-    if (count > rowsAsked_)
-      page = count - rowsAsked_;  // the page was added
-    else if (count == rowsAsked_)
-      page = 0;  // nothing came
-  }
-  if (list_pages::ended(list_pages::EndRule::ShortPage, static_cast<int64_t>(page)))
-    removeLoadMoreFooter();
+  endIf(list_pages::EndRule::ShortPage);
 }
 
 void UIViewClass::removeloadMoreViewcancelDelegate() {
@@ -135,9 +137,44 @@ void UIViewClass::isShowChanged() {
   if (oneRequest_) oneRequest_ = false;
 }
 
+// ---- Lists that delete
+
+int64_t UIViewClass::knownPageSize() const {
+  return pageSize() > 0 ? pageSize() : longestPage_;
+}
+
+void UIViewClass::recountShown() {
+  shown_.clear();
+  if (!rowId_) return;
+  for (const auto& row : ObjectArray()) shown_.add(rowId_(row));
+}
+
+size_t UIViewClass::appendPage(std::vector<std::any> rows) {
+  pageRows_ = static_cast<int64_t>(rows.size());
+  longestPage_ = std::max(longestPage_, *pageRows_);
+  auto& objects = ObjectArray();
+  if (rowId_ && shown_.size() != objects.size()) recountShown();
+  const size_t before = objects.size();
+  for (auto& row : rows)
+    if (!rowId_ || shown_.add(rowId_(row))) objects.push_back(std::move(row));
+  return objects.size() - before;
+}
+
+void UIViewClass::rowsRemoved() {
+  recountShown();
+  const auto held = static_cast<int64_t>(ObjectArray().size());
+  setPageNo(list_pages::pageAfterRemoval(held, knownPageSize(), pageNo()));
+  rowsAsked_ = ObjectArray().size();
+  if (held == 0 && hasLoadMoreFooter() && delegate()) {
+    setPageNo(pageNo() + 1);
+    HttpRequest();
+  }
+}
+
 void UIViewClass::HttpRequest() {
   auto keep = sharedAs<UIViewClass>();
   rowsAsked_ = ObjectArray().size();
+  pageRows_.reset();
   if (auto d = delegate()) d->HttpRequest(*this);
 }
 

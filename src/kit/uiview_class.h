@@ -1,9 +1,13 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/alert_object.h"
 #include "kit/kvo_view.h"
@@ -85,6 +89,13 @@ class tableSectionClassDelegate : public TableObjDelegate {
 // tableClass()->tableObj(): appendRows for a page added to the list (only
 // its rows are measured), reloadData when the rows were replaced;
 // after every answer or failure call setIsShow (any value).
+//
+// A list whose rows can be deleted gives each row's id (setRowId) and takes
+// its pages with appendPage; after taking deleted rows out of ObjectArray it
+// calls rowsRemoved. The server moves later rows up into the gap: the next
+// load-more asks again from the page the deletion touched, and the rows it
+// brings that the list already shows are left out, so that no row is
+// skipped or shown twice. A page with no rows ends every list.
 class UIViewClass : public KVOView,
                     public ReqeustTableDelegate,
                     public platform::ui::TableViewDataSource,
@@ -127,6 +138,19 @@ class UIViewClass : public KVOView,
   void removeloadMoreViewcancelDelegate();
   // Whether the load-more footer is still there.
   bool hasLoadMoreFooter() const;
+
+  // ---- Lists that delete
+  // The id of a row object of ObjectArray.
+  using RowId = std::function<std::string(const std::any&)>;
+  void setRowId(RowId rowId) { rowId_ = std::move(rowId); }
+  // An answered page's rows, in the server's order: appended, save those
+  // the list already shows (by id, when the list gives ids); the number
+  // appended. The footer rules then judge the page by its own rows.
+  size_t appendPage(std::vector<std::any> rows);
+  // The screen has taken rows out of ObjectArray that the server no longer
+  // holds: the next load-more asks for the page holding the first row not
+  // shown. A list emptied so, with more to come, asks for it at once.
+  void rowsRemoved();
 
   // Every assignment, whatever the value, is the screen's signal that an
   // answer (or a failure) has been handled: the table shows while there are
@@ -176,6 +200,14 @@ class UIViewClass : public KVOView,
   void removeLoadMoreFooter();
   // Takes the footer off when the list has ended by that rule.
   void endIf(list_pages::EndRule rule, int64_t total = 0);
+  // The rows of the page last answered: what appendPage took, else the
+  // rows added since it was asked for (the list's rows on a first page or
+  // a list that replaced its rows).
+  int64_t answeredPageRows() const;
+  // The server's page size: the list's, else the longest page it has sent.
+  int64_t knownPageSize() const;
+  // The ids of the rows held, when they may have changed behind appendPage.
+  void recountShown();
   // The swap on every isShow assignment.
   void isShowChanged();
   platform::ui::ViewPtr buildEmptyState(const AlertObject& description) const;
@@ -189,6 +221,11 @@ class UIViewClass : public KVOView,
   list_pages::Cursor pages_;
   // The rows held when the latest load-more asked for its page.
   size_t rowsAsked_ = 0;
+  // The rows of the page appendPage took last (none: the screen appends).
+  std::optional<int64_t> pageRows_;
+  int64_t longestPage_ = 0;
+  RowId rowId_;
+  list_pages::ShownRows shown_;
   platform::ui::ViewPtr addViewClass_;
   platform::ui::ViewPtr showView_;
 };

@@ -10,7 +10,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "service/download/attachment_download_texts.h"
 #include "service/download/attachment_files.h"
-#include "service/download/net_work_queue.h"
 
 using platform::ui::Rect;
 
@@ -39,7 +38,8 @@ void DownloadListsScreen::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   setTitle("下载管理");
   agent_ = Resouce::owner();
-  NetWorkQueue::sharedInstance().addObserver(sharedAs<DownloadListsScreen>());
+  installFailureNotice();
+  DownloadTransfers::shared().addObserver(sharedAs<DownloadListsScreen>());
   std::erase_if(liveManagers(), [](const auto& weak) { return weak.expired(); });
   liveManagers().push_back(sharedAs<DownloadListsScreen>());
   // Whatever changes the records (this manager, the other, a download's
@@ -62,7 +62,21 @@ void DownloadListsScreen::recordsChanged() {
   listsChanged();
 }
 
+void DownloadListsScreen::installFailureNotice() {
+  DownloadTransfers::shared().setFailureListener(
+      [](const Resouce&) { kit::showAlert(kDownloadFailedText); });
+  DownloadTransfers::shared().setCorruptListener(
+      [](const Resouce&) { kit::showAlert(kFileErrorText); });
+}
+
+void DownloadListsScreen::viewWillAppear(bool animated) {
+  UINavigationExtends::viewWillAppear(animated);
+  // Opened for an attachment: shown where the attachment is now.
+  if (!shownFor_.empty()) showListOf(shownFor_);
+}
+
 void DownloadListsScreen::signInChanged() {
+  DownloadTransfers::shared().followOwner();
   std::erase_if(liveManagers(), [](const auto& weak) { return weak.expired(); });
   for (const auto& weak : liveManagers())
     if (auto manager = weak.lock()) manager->followOwner();
@@ -72,10 +86,7 @@ void DownloadListsScreen::followOwner() {
   const std::string agent = Resouce::owner();
   if (agent == agent_) return;
   agent_ = agent;
-  // The transfers of the agent who left stop; his records wait for him.
-  for (const auto& driver : requestArr_) driver->cancel();
-  requestArr_.clear();
-  driverIds_.clear();
+  shownFor_.clear();
   recordsChanged();
 }
 
@@ -133,15 +144,17 @@ void DownloadListsScreen::leaveStack() {
 
 void DownloadListsScreen::getResouce(const Resouce& given) {
   addResouce(given);
+  shownFor_ = given.resouceID;  // (a stale transfer cancelled first tells of no record)
   showListOf(given.resouceID);
 }
 
 void DownloadListsScreen::showListOf(const std::string& resouceID) {
   if (!RmObj_) return;
-  const auto done = downloadedRecords();
-  const bool downloaded = std::any_of(done.begin(), done.end(),
-                                      [&](const auto& r) { return r->resouceID == resouceID; });
+  const bool downloaded =
+      DownloadTransfers::shared().stateOf(resouceID).phase == TransferPhase::kDone;
+  pickingTab_ = true;
   RmObj_->OnclickCustomer(RmObj_->viewWithTag(downloaded ? 2 : 1));
+  pickingTab_ = false;
 }
 
 void DownloadListsScreen::addResouce(const Resouce& given) {
@@ -161,13 +174,8 @@ void DownloadListsScreen::addResouce(const Resouce& given) {
       }
     return;
   }
-  // A driver still held for the id belongs to a record gone meanwhile.
-  if (auto stale = driverOf(given.resouceID)) {
-    stale->cancel();
-    requestArr_.erase(std::remove(requestArr_.begin(), requestArr_.end(), stale),
-                      requestArr_.end());
-    driverIds_.erase(stale.get());
-  }
+  // A transfer still held for the id belongs to a record gone meanwhile.
+  DownloadTransfers::shared().cancel(given.resouceID);
   auto record = std::make_shared<Resouce>(given);
   record->resouceAgent = Resouce::owner();
   record->resouceStatus = "0";
@@ -176,12 +184,9 @@ void DownloadListsScreen::addResouce(const Resouce& given) {
   if (!Resouce::addResouce(*record)) return;
   view();
   const int row = static_cast<int>(downloadingRecords().size()) - 1;
-  auto driver = AttachmentDownloadView::create();
-  driver->setDelegate(sharedAs<DownloadListsScreen>());
-  holdDriver(driver, record->resouceID);
   leftTableV_->insertRowsAtIndexPaths({{0, std::max(row, 0)}},
                                       platform::ui::TableViewRowAnimation::None);
-  driver->startDownloadResouce(record, {0, std::max(row, 0)});
+  DownloadTransfers::shared().start(record);
   listsChanged();
 }
 
@@ -240,6 +245,7 @@ int DownloadListsScreen::settleLeftDownloads() {
   for (const auto& record : downloadingRecords()) {
     if (!completeFileOf(*record)) continue;
     record->resouceDown = "1";
+    record->resouceStatus = "0";  // nothing left to pause
     if (Resouce::updateResouce(*record)) ++settled;
     removeFile(attachmentPartialFilePath(*record));
     removeFile(attachmentArrivalFilePath(*record));
@@ -262,23 +268,27 @@ void DownloadListsScreen::resumeLeftDownloads() {
 }
 
 void DownloadListsScreen::startDriver(const std::shared_ptr<Resouce>& record, int row) {
-  auto driver = driverOf(record->resouceID);
-  if (!driver) {
-    driver = AttachmentDownloadView::create();
-    driver->setDelegate(sharedAs<DownloadListsScreen>());
-    holdDriver(driver, record->resouceID);
-  }
-  if (record->resouceStatus != "0") {
-    record->resouceStatus = "0";
-    Resouce::updateResouce(*record);
-  }
-  driver->startDownloadResouce(record, {0, row});
+  DownloadTransfers::shared().start(record);
   if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
 }
 
-bool DownloadListsScreen::isRunning(const std::string& resouceID) const {
-  const auto driver = driverOf(resouceID);
-  return driver && driver->isRunning();
+void DownloadListsScreen::downloadingRowTapped(int row) {
+  const auto downloading = downloadingRecords();
+  if (row < 0 || static_cast<size_t>(row) >= downloading.size()) return;
+  if (!isRunning(downloading[row]->resouceID)) startDriver(downloading[row], row);
+}
+
+bool DownloadListsScreen::isRunning(const std::string& resouceID) {
+  return DownloadTransfers::shared().isUnderWay(resouceID);
+}
+
+std::vector<std::shared_ptr<AttachmentDownloadView>> DownloadListsScreen::requestArr() {
+  return DownloadTransfers::shared().drivers();
+}
+
+std::shared_ptr<AttachmentDownloadView> DownloadListsScreen::driverOf(
+    const std::string& resouceID) {
+  return DownloadTransfers::shared().driverOf(resouceID);
 }
 
 void DownloadListsScreen::deleteRow(platform::ui::TableView& table, int row) {
@@ -286,103 +296,39 @@ void DownloadListsScreen::deleteRow(platform::ui::TableView& table, int row) {
   const auto records = downloading ? downloadingRecords() : downloadedRecords();
   if (row < 0 || static_cast<size_t>(row) >= records.size()) return;
   const auto record = records[row];
-  if (auto driver = driverOf(record->resouceID)) driver->cancel();
+  DownloadTransfers::shared().cancel(record->resouceID);
   removeFile(attachmentFilePath(*record));
   removeFile(attachmentPartialFilePath(*record));
   removeFile(attachmentArrivalFilePath(*record));
   Resouce::deleteResouce(*record);
-  if (downloading)
-    endDownload(record->resouceID, row);
-  else
-    table.deleteRowsAtIndexPaths({{0, row}}, platform::ui::TableViewRowAnimation::None);
+  table.deleteRowsAtIndexPaths({{0, row}}, platform::ui::TableViewRowAnimation::None);
   listsChanged();
 }
 
-namespace {
-
-// The stored record of that download and its row in the downloading list;
-// no record when it is not listed there.
-std::pair<std::shared_ptr<Resouce>, int> downloadingRowOf(const std::shared_ptr<Resouce>& resouce) {
-  if (!resouce) return {nullptr, 0};
-  const auto downloading = DownloadListsScreen::downloadingRecords();
-  const auto found = std::find_if(downloading.begin(), downloading.end(), [&](const auto& r) {
-    return r->resouceID == resouce->resouceID &&
-           (resouce->resouceAgent.empty() || r->resouceAgent == resouce->resouceAgent);
-  });
-  if (found == downloading.end()) return {nullptr, 0};
-  return {*found, static_cast<int>(found - downloading.begin())};
-}
-
-}  // namespace
-
-void DownloadListsScreen::downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) {
-  const auto [record, row] = downloadingRowOf(resouce);
-  if (!record) return;
-  record->resouceDown = "1";
-  Resouce::updateResouce(*record);
-  endDownload(record->resouceID, row);
-  rightTableV_->reloadData();
-  listsChanged();
-}
-
-void DownloadListsScreen::downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) {
-  const auto [record, row] = downloadingRowOf(resouce);
-  if (!record) return;
-  // Nothing would ever complete it: no record is left waiting at 0 %.
-  Resouce::deleteResouce(*record);
-  endDownload(record->resouceID, row);
-  listsChanged();
-  kit::showAlert(kDownloadFailedText);
-}
-
-void DownloadListsScreen::downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) {
-  const auto [record, row] = downloadingRowOf(resouce);
-  if (!record) return;
-  if (auto cell = visibleDownloadingCell(row)) fillDownloadingRow(*cell, *record);
-}
-
-void DownloadListsScreen::downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) {
-  if (!downloadingRowOf(resouce).first) return;
-  downloadStoppedByResouce(resouce);
-  kit::showAlert(kFileErrorText);
-}
-
-void DownloadListsScreen::endDownload(const std::string& resouceID, int row) {
-  if (auto driver = driverOf(resouceID)) {
-    if (driver->downloadRequest())
-      NetWorkQueue::sharedInstance().removeRequest(driver->downloadRequest());
-    requestArr_.erase(std::remove(requestArr_.begin(), requestArr_.end(), driver),
-                      requestArr_.end());
-    driverIds_.erase(driver.get());
+void DownloadListsScreen::transferChanged(const std::string& resouceID,
+                                          const TransferState& state) {
+  // The lists read the records and states again at the next turn.
+  if (!reloadPosted_) {
+    reloadPosted_ = true;
+    std::weak_ptr<DownloadListsScreen> weak = sharedAs<DownloadListsScreen>();
+    platform::RunLoop::main().post([weak] {
+      if (auto later = weak.lock()) later->recordsChanged();
+    });
   }
-  leftTableV_->deleteRowsAtIndexPaths({{0, row}}, platform::ui::TableViewRowAnimation::None);
-  // The other drivers' rows follow the list.
-  const auto still = downloadingRecords();
-  for (size_t i = 0; i < still.size(); ++i)
-    if (auto driver = driverOf(still[i]->resouceID)) driver->updateIndex({0, static_cast<int>(i)});
+  if (resouceID != shownFor_) return;
+  if (state.phase == TransferPhase::kNone) {
+    shownFor_.clear();  // its record went
+    return;
+  }
+  // The attachment it was opened for is shown where it now is.
+  if (state.phase == TransferPhase::kDone) showListOf(resouceID);
 }
 
 void DownloadListsScreen::OnclickCustomerTag(int64_t tag) {
+  if (!pickingTab_) shownFor_.clear();  // the agent's own choice holds
   leftTableV_->setHidden(tag != 1);
   rightTableV_->setHidden(tag == 1);
   listsChanged();
-}
-
-void DownloadListsScreen::holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver,
-                                     const std::string& id) {
-  requestArr_.push_back(driver);
-  driverIds_[driver.get()] = id;
-}
-
-std::shared_ptr<AttachmentDownloadView> DownloadListsScreen::driverOf(
-    const std::string& resouceID) const {
-  for (const auto& driver : requestArr_) {
-    const auto held = driverIds_.find(driver.get());
-    if ((driver->ressouces() && driver->ressouces()->resouceID == resouceID) ||
-        (held != driverIds_.end() && held->second == resouceID))
-      return driver;
-  }
-  return nullptr;
 }
 
 int DownloadListsScreen::numberOfRowsInSection(platform::ui::TableView& table, int) {
@@ -406,29 +352,20 @@ void DownloadListsScreen::fillDownloadingRow(KnowledgeDownloadTableViewCell& cel
   cell.titleL()->setText(record.resouceName);
   const double size = std::atof(record.resouceNumber.c_str());
   cell.numberL()->setText(attachmentSizeText(size));
-  // Without a driver the partial file tells how far it got.
-  double share = 0;
-  if (size > 0) {
-    std::error_code ec;
-    if (auto partial = attachmentPartialFilePath(record)) {
-      const auto bytes = std::filesystem::file_size(*partial, ec);
-      if (!ec) share = static_cast<double>(bytes) / size;
-    }
-  }
-  cell.progressV()->setProgress(static_cast<float>(share));
-  cell.percentageL()->setText(attachmentPercentageText(share));
-  cell.speedL()->setText("0KB/s");
+  // As the one owner of the transfers has it: a download under way shows
+  // its last report, any other how far its partial file got.
+  const auto state = DownloadTransfers::shared().stateOf(record);
+  cell.progressV()->setProgress(attachmentBarProgress(state.progress).value_or(0));
+  cell.percentageL()->setText(attachmentPercentageText(state.progress));
   cell.showStopped("");
-  const auto driver = driverOf(record.resouceID);
-  if (driver && driver->isRunning()) {
-    const auto bar = attachmentBarProgress(driver->progressValue());
-    cell.progressV()->setProgress(bar.value_or(0));
-    cell.percentageL()->setText(attachmentPercentageText(driver->progressValue()));
+  if (state.underWay()) {
     cell.speedL()->setText(attachmentCurrentSpeedText());
-  } else if (record.resouceStatus != "1") {
-    // Nothing is under way for it: a tap starts it again.
-    cell.showStopped(kStoppedText);
+    return;
   }
+  cell.speedL()->setText("0KB/s");
+  // Nothing is under way for it and the agent did not pause it: a tap
+  // starts it again.
+  if (state.phase == TransferPhase::kStopped) cell.showStopped(kStoppedText);
 }
 
 void DownloadListsScreen::fillDownloadedRow(KnowledgeDownloadTableViewCell& cell,
@@ -448,20 +385,18 @@ std::shared_ptr<KnowledgeDownloadTableViewCell> DownloadListsScreen::visibleDown
       leftTableV_->cellForRowAtIndexPath({0, row}));
 }
 
-void DownloadListsScreen::attachmentDownloadSizeKnown(AttachmentDownloadView& download,
-                                                      AttachmentRow row,
-                                                      const std::string& numberText) {
-  if (!driverOf(download.ressouces() ? download.ressouces()->resouceID : "")) return;
-  if (auto cell = visibleDownloadingCell(row.row)) cell->numberL()->setText(numberText);
-}
-
-void DownloadListsScreen::attachmentDownloadProgress(AttachmentDownloadView& download,
-                                                     const AttachmentProgressTexts& texts) {
-  if (!driverOf(download.ressouces() ? download.ressouces()->resouceID : "")) return;
-  auto cell = visibleDownloadingCell(texts.row.row);
-  if (!cell) return;
-  cell->showStopped("");
-  if (texts.progress) cell->progressV()->setProgress(*texts.progress, true);
-  cell->percentageL()->setText(texts.percentage);
-  cell->speedL()->setText(texts.speed);
+void DownloadListsScreen::transferProgress(const std::string& resouceID,
+                                           const TransferState& state) {
+  const auto downloading = downloadingRecords();
+  for (size_t i = 0; i < downloading.size(); ++i) {
+    if (downloading[i]->resouceID != resouceID) continue;
+    auto cell = visibleDownloadingCell(static_cast<int>(i));
+    if (!cell) return;
+    cell->showStopped("");
+    if (auto bar = attachmentBarProgress(state.progress))
+      cell->progressV()->setProgress(*bar, true);
+    cell->percentageL()->setText(attachmentPercentageText(state.progress));
+    cell->speedL()->setText(attachmentCurrentSpeedText());
+    return;
+  }
 }

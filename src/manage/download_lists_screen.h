@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +9,7 @@
 #include "manage/knowledge_download_table_view_cell.h"
 #include "platform/ui/table_view.h"
 #include "service/data/resouce.h"
-#include "service/download/attachment_download_observer.h"
-#include "service/download/attachment_download_view.h"
+#include "service/download/download_transfers.h"
 
 namespace platform::ui {
 class NavigationController;
@@ -19,15 +17,18 @@ class NavigationController;
 
 // What both download managers share: the tabs "正在下载" and "已下载" over
 // two lists read from the download records for every question (resouceDown
-// "0" and "1", in table order), the drivers of the downloads started here
-// (requestArr, in start order), adding a download, and moving a finished
-// one to the downloaded list. A download that can never complete leaves
-// the downloading list and its record goes, with the alert "下载失败". As
-// an observer of the download queue it writes the running downloads' size,
-// percentage and speed into their rows while those are on screen.
+// "0" and "1", in table order), adding a download, and showing each row as
+// the one owner of every transfer's live state (DownloadTransfers) has it.
+// A manager keeps no transfer or driver of its own: what one starts,
+// pauses or finishes shows at once in every manager, and a download that
+// can never complete leaves the downloading list with the alert "下载失败",
+// and one whose file arrived twice unlike its digest stays listed, stopped,
+// with the alert "文件错误，请删除重新下载".
 //
-// Both managers read the one store of records and follow its changes: a
-// record any of them (or a driver) changes is shown anew in both.
+// Both managers read the one store of records and follow its changes and
+// the transfers' changes: a record or a transfer that changes is shown anew
+// in both, the running downloads' size, percentage and speed in their rows
+// while those are on screen.
 //
 // A download whose transfer ended without the file (the network, an error
 // answer, or a run of the application that ended meanwhile) stays listed
@@ -37,12 +38,15 @@ class NavigationController;
 // Records left downloading whose file is in fact whole (the application
 // ended between the file's completion and the record's) are taken as
 // downloaded by settleLeftDownloads.
+//
+// A manager opened for an attachment (getResouce) shows the tab that holds
+// it, whenever it comes on screen and when the download ends meanwhile,
+// until the agent picks a tab.
 class DownloadListsScreen : public UINavigationExtends,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate,
                             public CustomerDelegate,
-                            public AttachmentDownloadViewDelegate,
-                            public AttachmentDownloadObserver {
+                            public TransferObserver {
  public:
   static constexpr double kStripHeight = 47;
   static constexpr double kRowHeight = 70;
@@ -62,15 +66,16 @@ class DownloadListsScreen : public UINavigationExtends,
   // Answers how many records it marked.
   static int settleLeftDownloads();
   // Settles the records left downloading, then starts every remaining one
-  // that has no transfer under way here (a paused one excepted), each
+  // that has no transfer under way (a paused one excepted), each
   // continuing its partial file; the lists are reloaded.
   void resumeLeftDownloads();
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
-  // After a sign-in or a sign-out: every manager whose records belonged to
-  // another agent stops that agent's transfers and shows the records of
-  // the agent now signed in (none after a sign-out).
+  // After a sign-in or a sign-out: the transfers of the agent who left
+  // stop, and every manager whose records belonged to him shows the
+  // records of the agent now signed in (none after a sign-out).
   static void signInChanged();
   // The managers built so far.
   static std::vector<std::shared_ptr<DownloadListsScreen>> managers();
@@ -81,12 +86,13 @@ class DownloadListsScreen : public UINavigationExtends,
   void getResouce(const Resouce& record);
   // Shows the tab whose list holds the record.
   void showListOf(const std::string& resouceID);
-  void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
-  void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
-  void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
-  // Stays listed as stopped, with the alert "文件错误，请删除重新下载".
-  void downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  // The attachment this manager was last opened for ("" for none).
+  const std::string& shownFor() const { return shownFor_; }
+  void setShownFor(std::string resouceID) { shownFor_ = std::move(resouceID); }
   void OnclickCustomerTag(int64_t tag) override;
+  // Says "下载失败" for a download that can never complete, and "文件错误，请删除重新下载"
+  // for one whose file arrived twice unlike its digest (installed once).
+  static void installFailureNotice();
 
   // Pushes this screen on the stack; a screen still on another stack
   // leaves that one first (one stack at a time).
@@ -94,11 +100,13 @@ class DownloadListsScreen : public UINavigationExtends,
   // Takes this screen off the stack it is on, if any (not animated).
   void leaveStack();
 
-  std::vector<std::shared_ptr<AttachmentDownloadView>>& requestArr() { return requestArr_; }
-  // The driver holding the record, if any.
-  std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID) const;
-  // Whether the record's download is under way here.
-  bool isRunning(const std::string& resouceID) const;
+  // The drivers of the signed-in agent's downloads, in start order (held
+  // by DownloadTransfers, the same for every manager).
+  static std::vector<std::shared_ptr<AttachmentDownloadView>> requestArr();
+  // The driver of the record's download, if any.
+  static std::shared_ptr<AttachmentDownloadView> driverOf(const std::string& resouceID);
+  // Whether the record's download is under way (waiting or running).
+  static bool isRunning(const std::string& resouceID);
   const std::shared_ptr<CustomerView>& RmObj() const { return RmObj_; }
   const std::shared_ptr<platform::ui::TableView>& leftTableV() const { return leftTableV_; }
   const std::shared_ptr<platform::ui::TableView>& rightTableV() const { return rightTableV_; }
@@ -107,25 +115,20 @@ class DownloadListsScreen : public UINavigationExtends,
   std::optional<double> heightForRowAtIndexPath(platform::ui::TableView& table,
                                                 const platform::ui::IndexPath& path) override;
 
-  void attachmentDownloadSizeKnown(AttachmentDownloadView& download, AttachmentRow row,
-                                   const std::string& numberText) override;
-  void attachmentDownloadProgress(AttachmentDownloadView& download,
-                                  const AttachmentProgressTexts& texts) override;
+  void transferChanged(const std::string& resouceID, const TransferState& state) override;
+  void transferProgress(const std::string& resouceID, const TransferState& state) override;
 
  protected:
   // The two lists' frame.
   virtual platform::ui::Rect listFrame() = 0;
   // After a tab tap or a change of the lists.
   virtual void listsChanged() {}
-  // Keeps a driver for the record (in requestArr).
-  void holdDriver(const std::shared_ptr<AttachmentDownloadView>& driver, const std::string& id);
-  // The record's download has ended: its driver and transfer are let go and
-  // its row leaves the downloading list (the record already changed or
-  // gone), the other drivers told their rows.
-  void endDownload(const std::string& resouceID, int row);
   // Starts (again) the download of the record at that row of the
-  // downloading list with its driver, made when it has none.
+  // downloading list.
   void startDriver(const std::shared_ptr<Resouce>& record, int row);
+  // A tap on a row of the downloading list: a download not under way
+  // starts again, one under way goes on.
+  void downloadingRowTapped(int row);
   // Deletes the row of either list: its transfer is cancelled, its files
   // and its record removed.
   void deleteRow(platform::ui::TableView& table, int row);
@@ -144,9 +147,8 @@ class DownloadListsScreen : public UINavigationExtends,
   std::shared_ptr<CustomerView> RmObj_;
   std::shared_ptr<platform::ui::TableView> leftTableV_;
   std::shared_ptr<platform::ui::TableView> rightTableV_;
-  std::vector<std::shared_ptr<AttachmentDownloadView>> requestArr_;
-  // The record each driver was made for (an idle driver holds no record yet).
-  std::map<const AttachmentDownloadView*, std::string> driverIds_;
-  std::string agent_;  // whose records the drivers were made for
+  std::string agent_;        // whose records the lists show
+  std::string shownFor_;     // the attachment the manager was opened for
+  bool pickingTab_ = false;  // the manager, not the agent, picks the tab
   bool reloadPosted_ = false;
 };

@@ -1,9 +1,7 @@
 #include "manage/download_view_controller.h"
 
 #include "manage/download_table_view_cell.h"
-#include "platform/net/http_request.h"
 #include "platform/ui/button.h"
-#include "service/download/net_work_queue.h"
 
 std::shared_ptr<DownloadViewController> DownloadViewController::sharedInstance() {
   static const auto screen = [] {
@@ -17,16 +15,11 @@ std::shared_ptr<DownloadViewController> DownloadViewController::sharedInstance()
 void DownloadViewController::viewDidLoad() {
   DownloadListsScreen::viewDidLoad();
   view()->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto self = sharedAs<DownloadViewController>();
   // The first reading of the records at start-up: a download whose file
-  // is whole is downloaded.
+  // is whole is downloaded; the others get a driver, idle until resumed.
   settleLeftDownloads();
-  for (const auto& record : downloadingRecords()) {
-    auto driver = AttachmentDownloadView::create();
-    driver->setDelegate(self);
-    driver->updateIndex({0, static_cast<int>(requestArr_.size())});
-    holdDriver(driver, record->resouceID);  // idle until resumed
-  }
+  for (const auto& record : downloadingRecords())
+    DownloadTransfers::shared().prepare(record->resouceID);
   buildLists();
 }
 
@@ -53,7 +46,8 @@ platform::ui::TableViewCellPtr DownloadViewController::cellForRowAtIndexPath(
     fillDownloadingRow(*cell, record);
     cell->button()->setHidden(false);
     cell->button()->setTag(path.row + 1);
-    cell->button()->setSelected(record.resouceStatus == "1");
+    // Pause while it is under way, else resume.
+    cell->button()->setSelected(!isRunning(record.resouceID));
   } else {
     fillDownloadedRow(*cell, record);
     cell->button()->setHidden(true);
@@ -66,24 +60,16 @@ void DownloadViewController::onButton(platform::ui::Control& button) {
   const auto records = downloadingRecords();
   if (row < 0 || static_cast<size_t>(row) >= records.size()) return;
   auto record = records[row];
-  auto driver = driverOf(record->resouceID);
-  if (!button.isSelected()) {
-    record->resouceStatus = "1";
-    Resouce::updateResouce(*record);
-    if (auto transfer = driver ? driver->downloadRequest() : nullptr) {
-      transfer->clearCallbacksAndCancel();
-      NetWorkQueue::sharedInstance().removeRequest(transfer);
-    }
-    button.setSelected(true);
-    return;
-  }
-  record->resouceStatus = "0";
-  Resouce::updateResouce(*record);
-  if (!driver) {
-    driver = AttachmentDownloadView::create();
-    driver->setDelegate(sharedAs<DownloadViewController>());
-    holdDriver(driver, record->resouceID);
-  }
-  driver->startDownloadResouce(record, {0, row});
-  button.setSelected(false);
+  // What the button does follows the transfer, wherever it was started.
+  auto& transfers = DownloadTransfers::shared();
+  if (transfers.isUnderWay(record->resouceID))
+    transfers.pause(record->resouceID);
+  else
+    transfers.start(record);
+  button.setSelected(!transfers.isUnderWay(record->resouceID));
+}
+
+void DownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
+                                                     const platform::ui::IndexPath& path) {
+  if (&table == leftTableV_.get()) downloadingRowTapped(path.row);
 }

@@ -92,10 +92,7 @@ platform::ui::TableViewCellPtr KnowledgeDownloadViewController::cellForRowAtInde
 void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::TableView& table,
                                                               const platform::ui::IndexPath& path) {
   if (&table == leftTableV_.get()) {
-    // A stopped download starts again; a running one goes on.
-    const auto downloading = downloadingRecords();
-    if (path.row < 0 || static_cast<size_t>(path.row) >= downloading.size()) return;
-    if (!isRunning(downloading[path.row]->resouceID)) startDriver(downloading[path.row], path.row);
+    downloadingRowTapped(path.row);
     return;
   }
   const auto records = downloadedRecords();
@@ -159,10 +156,15 @@ void KnowledgeDownloadViewController::open(const Resouce& record) {
     case Opener::Audio:
       stopAudio();
       audioPlayer_ = platform::device::makeMediaPlayer();
-      if (audioPlayer_->open(*file)) {
-        audioPlayer_->setVolume(kAudioVolume);
-        audioPlayer_->play();
+      // A sound the player cannot play is a file that cannot be opened, as
+      // for a video.
+      audioPlayer_->setFailureHandler([] { kit::showAlert(kFileErrorText); });
+      if (!audioPlayer_->open(*file)) {
+        kit::showAlert(kFileErrorText);
+        break;
       }
+      audioPlayer_->setVolume(kAudioVolume);
+      audioPlayer_->play();
       break;
     case Opener::Document: {
       stopAudio();

@@ -40,8 +40,9 @@ void KnowledgeListViewController::viewDidLoad() {
 }
 
 void KnowledgeListViewController::onDownloadBtn(platform::ui::Control&) {
-  if (auto stack = navigationController())
-    KnowledgeDownloadViewController::sharedInstance()->pushOn(*stack);
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->setShownFor("");  // opened for no attachment in particular
+  if (auto stack = navigationController()) manager->pushOn(*stack);
 }
 
 std::shared_ptr<UIViewClass> KnowledgeListViewController::containerOfTab(int64_t tab) {

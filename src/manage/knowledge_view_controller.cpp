@@ -75,8 +75,9 @@ void KnowledgeViewController::viewDidLoad() {
 }
 
 void KnowledgeViewController::onDownloadBtn(platform::ui::Control&) {
-  if (auto stack = navigationController())
-    KnowledgeDownloadViewController::sharedInstance()->pushOn(*stack);
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->setShownFor("");  // opened for no attachment in particular
+  if (auto stack = navigationController()) manager->pushOn(*stack);
 }
 
 void KnowledgeViewController::fetchProductList(const std::string& typeId,

@@ -49,6 +49,8 @@ kit::ScreenPtr openDownloadManager(const nlohmann::json& setup) {
     record.resouceName = text("fileName");
     record.resouceType = text("fileType");
     manager->getResouce(record);
+  } else {
+    manager->setShownFor("");  // opened for no attachment in particular
   }
   manager->leaveStack();
   return manager;
@@ -66,6 +68,7 @@ namespace {
 // transfers, and his next sign-in shows and resumes them.
 void resumeDownloadsOnSignIn() {
   installDownloadOwner();
+  DownloadListsScreen::installFailureNotice();
   static const int owner = 0;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(&owner, "Login_Success");

@@ -57,6 +57,7 @@ void InformationListScreen::failed() {
 
 void InformationListScreen::takeAnswer(const nlohmann::json& result) {
   const auto& items = member(result, itemMember());
+  const int64_t pageRows = items.is_array() ? static_cast<int64_t>(items.size()) : 0;
   if (items.is_array())
     for (const auto& item : items) resouceArr_.push_back(item);
   tableV_->reloadData();
@@ -65,7 +66,9 @@ void InformationListScreen::takeAnswer(const nlohmann::json& result) {
     return;
   }
   const int64_t total = service::integerValue(member(result, "totalCount"));
-  if (static_cast<int64_t>(resouceArr_.size()) >= total) {
+  // The total reached, or a page with nothing on it, ends the list.
+  if (list_pages::pageEnds(list_pages::EndRule::PastTotal, static_cast<int64_t>(resouceArr_.size()),
+                           pageRows, total)) {
     refreshControl_->setBottomEnabled(false);
   } else {
     pages_.advance();

@@ -133,7 +133,8 @@ std::shared_ptr<MessageCountResponseVO> MessageListScreen::appendPage(
     const nlohmann::json& result) {
   auto answer = MessageCountResponseVO::initWithDictionary(result);
   auto& list = *messObj_;
-  if (answer && answer->messageList) message_list::appendMessages(list, *answer->messageList);
+  message_list::appendMessages(
+      list, answer && answer->messageList ? *answer->messageList : RecordList<MessageVO>{});
   list.isRemove(
       service::integerValue(nlohmann::json(answer ? answer->totalCount.value_or("") : "")));
   // Only the page's rows are measured: a page costs the same on a long list.

@@ -23,6 +23,12 @@ std::shared_ptr<UIViewClass> makeContainer(platform::ui::View& view,
   table->setBackgroundColor(platform::ui::Color::clearColor());
   table->setShowsVerticalScrollIndicator(false);
   container->addObjAlertobjView(AlertObject::showlabelContext(""));
+  // Messages are told apart by their id: a page asked again after a
+  // deletion adds only the messages not shown yet.
+  container->setRowId([](const std::any& row) {
+    const auto* message = std::any_cast<std::shared_ptr<MessageVO>>(&row);
+    return message && *message ? std::to_string((*message)->messageId) : std::string();
+  });
   container->setDelegate(std::move(screen));
   view.addSubview(container);
   return container;
@@ -39,9 +45,11 @@ size_t messageCount(const UIViewClass& container) {
   return container.ObjectArray().size();
 }
 
-void appendMessages(UIViewClass& container, const RecordList<MessageVO>& list) {
+size_t appendMessages(UIViewClass& container, const RecordList<MessageVO>& list) {
+  std::vector<std::any> page;
   for (const auto& message : list)
-    if (message) container.ObjectArray().emplace_back(message);
+    if (message) page.emplace_back(message);
+  return container.appendPage(std::move(page));
 }
 
 void replaceMessages(UIViewClass& container, const RecordList<MessageVO>& list) {
@@ -79,6 +87,7 @@ void removeSelected(UIViewClass& container) {
   const auto& table = container.tableClass()->tableObj();
   table->deleteRowsAtIndexPaths(rows, platform::ui::TableViewRowAnimation::Top);
   table->reloadData();
+  if (!rows.empty()) container.rowsRemoved();
 }
 
 void clearSelection(UIViewClass& container) {

@@ -24,14 +24,16 @@ std::shared_ptr<UIViewClass> makeContainer(platform::ui::View& view,
 // The record of a container entry (null for anything else).
 std::shared_ptr<MessageVO> messageAt(const UIViewClass& container, size_t index);
 size_t messageCount(const UIViewClass& container);
-void appendMessages(UIViewClass& container, const RecordList<MessageVO>& list);
+// A page's messages, save those the list already shows; how many were added.
+size_t appendMessages(UIViewClass& container, const RecordList<MessageVO>& list);
 void replaceMessages(UIViewClass& container, const RecordList<MessageVO>& list);
 size_t pictureCount(const MessageVO& message);
 
 // "%ld" of the id of every ticked record, in list order.
 std::vector<std::string> selectedMessageIds(const UIViewClass& container);
 // Takes the ticked records out of the list and their rows (2i and 2i + 1)
-// out of the table.
+// out of the table, after the server has removed them: the list's next
+// page is asked for from the page the removal touched.
 void removeSelected(UIViewClass& container);
 // Unticks every record.
 void clearSelection(UIViewClass& container);

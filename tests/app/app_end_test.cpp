@@ -33,6 +33,10 @@ struct Case {
   bool busy;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // The rows of a table of a store, -1 when the store is not whole or has no
 // such table. Opened as the application opens it on its next start.
 int64_t rowsOfWholeStore(const std::filesystem::path& file, const std::string& table) {

@@ -180,6 +180,10 @@ struct Case {
   const char* endsWith;  // the last line the probe wrote
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "{" << c.mode << ", signal " << c.signal << ", grace " << c.grace << " s}";
+}
+
 class Termination : public ::testing::TestWithParam<Case> {};
 
 // Idle, the quit runs between two tasks and the run loop ends; busy, the

@@ -34,6 +34,10 @@ struct PullCase {
   bool releases;
 };
 
+void PrintTo(const PullCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class PullRuleTest : public testing::TestWithParam<PullCase> {};
 
 TEST_P(PullRuleTest, FollowsThePullAndJudgesTheRelease) {
@@ -113,6 +117,11 @@ struct EndCase {
   int64_t pageSize;
   bool ended;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << "{count " << c.count << ", total " << c.total << ", page size " << c.pageSize
+      << (c.ended ? ", ends}" : ", goes on}");
+}
 
 class ListEndTest : public testing::TestWithParam<EndCase> {};
 

@@ -20,33 +20,78 @@ using managetest::lastMonth;
 using managetest::thisMonth;
 using managetest::thisYear;
 
-class AgentSimManage : public SimSuite {
- protected:
-  // The answer to a request of agent01 (or another signed-in agent).
-  static nlohmann::json ask(const std::string& code, nlohmann::json body,
-                            const std::string& userId = "1024",
-                            const std::string& password = "123456") {
+// The suite runs under each of these clocks, agentsim's standing at the
+// time from its start: a leap day, a new year's first minute, a year's last
+// minute. The figures are read against that clock, never the wall clock.
+struct LeapDay {
+  static constexpr const char* kAt = "2028-02-29T12:00:00";
+};
+struct NewYear {
+  static constexpr const char* kAt = "2027-01-01T00:00:30";
+};
+struct YearsEnd {
+  static constexpr const char* kAt = "2026-12-31T23:59:00";
+};
+
+std::time_t localSeconds(const char* text) {
+  std::tm parts{};
+  parts.tm_isdst = -1;
+  strptime(text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return std::mktime(&parts);
+}
+
+class ManageSim : public SimSuite {
+ public:
+  static nlohmann::json askAs(const std::string& code, nlohmann::json body,
+                              const std::string& userId, const std::string& password) {
     return call(code, std::move(body), userId, password);
   }
-  std::string page(const std::string& query) {
-    auto request = platform::HttpRequest::get(sim_->baseUrl() + query, platform::ByteCap::pages());
-    request->startAsynchronous();
-    testsupport::waitFor([&] { return request->hasEnded(); });
-    return request->response().body;
+  static testenv::AgentSim* sim() { return sim_; }
+  static const Session& session() { return session_; }
+};
+
+// The answer to a request of agent01 (or another signed-in agent).
+nlohmann::json ask(const std::string& code, nlohmann::json body, const std::string& userId = "1024",
+                   const std::string& password = "123456") {
+  return ManageSim::askAs(code, std::move(body), userId, password);
+}
+
+std::string page(const std::string& query) {
+  auto request =
+      platform::HttpRequest::get(ManageSim::sim()->baseUrl() + query, platform::ByteCap::pages());
+  request->startAsynchronous();
+  testsupport::waitFor([&] { return request->hasEnded(); });
+  return request->response().body;
+}
+
+template <typename Clock>
+class AgentSimManage : public ManageSim {
+ protected:
+  static void SetUpTestSuite() {
+    managetest::gPinnedNow = localSeconds(Clock::kAt);
+    startSim({"--clock", Clock::kAt});
+  }
+  static void TearDownTestSuite() {
+    SimSuite::TearDownTestSuite();
+    managetest::gPinnedNow = 0;
   }
 };
 
-TEST_F(AgentSimManage, Agent01SeesTheManageTiles) {
-  auto x = exchange(sim_->mainUrl(), "5001",
-                    {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", session_.key}},
-                    session_);
+using ManageClocks = ::testing::Types<LeapDay, NewYear, YearsEnd>;
+TYPED_TEST_SUITE(AgentSimManage, ManageClocks);
+
+TYPED_TEST(AgentSimManage, Agent01SeesTheManageTiles) {
+  auto x = exchange(
+      ManageSim::sim()->mainUrl(), "5001",
+      {{"userName", "agent01"}, {"password", "123456"}, {"deviceKey", ManageSim::session().key}},
+      ManageSim::session());
   ASSERT_TRUE(x.answer.has_value());
   const std::string modules = (*x.answer)["showModule"];
   EXPECT_TRUE(modules.starts_with("01_02_03_04_05_06_07_08_09_10_11_12_13")) << modules;
 }
 
-TEST_F(AgentSimManage, OwnCommissionHasTheFiguresAndTwelveMonths) {
-  const auto answer = ask("5095", {{"month", nullptr}});
+TYPED_TEST(AgentSimManage, OwnCommissionHasTheFiguresAndTwelveMonths) {
+  const nlohmann::json answer = ask("5095", {{"month", nullptr}});
   ASSERT_EQ(answer["code"], 200);
   EXPECT_DOUBLE_EQ(answer["salaryPayable"].get<double>(), 8650.5);
   EXPECT_DOUBLE_EQ(answer["salaryActual"].get<double>(), 7949.08);
@@ -60,15 +105,15 @@ TEST_F(AgentSimManage, OwnCommissionHasTheFiguresAndTwelveMonths) {
                     month["monthCommissionOnline"].get<double>(),
                 1e-9);
   // An agent without figures gets none.
-  const auto none = ask("5095", {{"month", nullptr}}, "5002", "222222");
+  const nlohmann::json none = ask("5095", {{"month", nullptr}}, "5002", "222222");
   ASSERT_EQ(none["code"], 200);
   EXPECT_FALSE(none.contains("abl"));
 }
 
-TEST_F(AgentSimManage, TeamCommissionOnlyForTheCallersTree) {
+TYPED_TEST(AgentSimManage, TeamCommissionOnlyForTheCallersTree) {
   // A member two levels down (陆家嘴营业组 under 浦东营销一部).
   for (const char* member : {"20201", "4300000000123", "20301"}) {
-    const auto answer = ask("5095", {{"auserId", member}, {"month", nullptr}});
+    const nlohmann::json answer = ask("5095", {{"auserId", member}, {"month", nullptr}});
     EXPECT_EQ(answer["code"], 200) << member;
     EXPECT_EQ(answer["abl"].size(), 12u);
   }
@@ -82,9 +127,9 @@ TEST_F(AgentSimManage, TeamCommissionOnlyForTheCallersTree) {
   EXPECT_EQ(ask("5095", {{"auserId", "20201"}}, "4300000000123", "654321")["code"], 200);
 }
 
-TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
+TYPED_TEST(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
   // This year: the months before the one under way, newest first.
-  const auto current = ask("5090", {{"year", std::to_string(thisYear())}});
+  const nlohmann::json current = ask("5090", {{"year", std::to_string(thisYear())}});
   ASSERT_EQ(current["code"], 200);
   const auto& list = current["commissionList"];
   ASSERT_EQ(list.size(), static_cast<size_t>(thisMonth() - 1));
@@ -96,7 +141,7 @@ TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
                             "planSal", "salaryAcc", "salaryDate", "salesTax", "tax", "year"})
       EXPECT_TRUE(payout[key].is_string()) << key;
   }
-  const auto last = ask("5090", {{"year", std::to_string(thisYear() - 1)}});
+  const nlohmann::json last = ask("5090", {{"year", std::to_string(thisYear() - 1)}});
   ASSERT_EQ(last["commissionList"].size(), 12u);
   const auto& june = last["commissionList"][6];
   EXPECT_EQ(june["moth"], "6");
@@ -110,7 +155,7 @@ TEST_F(AgentSimManage, PayoutsOfThisYearAndLastYearOnly) {
 // last month's card, its summary rows and its page; the trend's months are
 // the cards' payable; no card is paid on a day still to come, and the month
 // under way has none.
-TEST_F(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
+TYPED_TEST(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
   char today[16];
   const std::tm now = managetest::localNow();
   std::strftime(today, sizeof today, "%Y-%m-%d", &now);
@@ -118,11 +163,11 @@ TEST_F(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
   for (const auto& [userId, password] : std::vector<std::pair<std::string, std::string>>{
            {"1024", "123456"}, {"4300000000123", "654321"}}) {
     SCOPED_TRACE(userId);
-    const auto own = ask("5095", {{"month", nullptr}}, userId, password);
+    const nlohmann::json own = ask("5095", {{"month", nullptr}}, userId, password);
     ASSERT_EQ(own["code"], 200);
     std::map<std::string, nlohmann::json> cards;  // by "yyyy-M"
     for (const int year : {thisYear() - 1, thisYear()}) {
-      const auto answer = ask("5090", {{"year", std::to_string(year)}}, userId, password);
+      const nlohmann::json answer = ask("5090", {{"year", std::to_string(year)}}, userId, password);
       for (const auto& card : answer["commissionList"]) {
         EXPECT_LE(card["salaryDate"].get<std::string>(), std::string(today)) << card.dump();
         EXPECT_FALSE(year == thisYear() && card["moth"] == std::to_string(thisMonth()))
@@ -159,8 +204,8 @@ TEST_F(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
     }
     if (userId != "1024") continue;
     // The month's summary rows (agent01's own only).
-    const auto rows = ask("5051", {{"month", paid.text()}, {"agentId", userId}}, userId,
-                          password)["rowGroup"][0]["rows"];
+    const nlohmann::json rows = ask("5051", {{"month", paid.text()}, {"agentId", userId}}, userId,
+                                    password)["rowGroup"][0]["rows"];
     std::map<std::string, nlohmann::json> byName;
     for (const auto& row : rows) byName[row["rowName"]] = row["rowValue"];
     EXPECT_EQ(byName["应发佣金"], card["planSal"]);
@@ -175,7 +220,7 @@ TEST_F(AgentSimManage, TheFiguresAgreeAcrossTheCommissionAnswers) {
   }
 }
 
-TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
+TYPED_TEST(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
   const std::string digest = service::md5Hex("123456", false);
   const std::string year = std::to_string(lastMonth().year);
   const std::string month = std::to_string(lastMonth().month);
@@ -211,8 +256,9 @@ TEST_F(AgentSimManage, DetailPageNeedsTheDigestOfThatAgentsPassword) {
       200);
 }
 
-TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {
-  const auto page1 = ask("5016", {{"pageNo", "1"}, {"month", nullptr}, {"agentName", nullptr}});
+TYPED_TEST(AgentSimManage, TheTeamTreeLevelByLevel) {
+  const nlohmann::json page1 =
+      ask("5016", {{"pageNo", "1"}, {"month", nullptr}, {"agentName", nullptr}});
   ASSERT_EQ(page1["code"], 200);
   EXPECT_EQ(page1["totalCount"], 23);
   ASSERT_EQ(page1["abl"].size(), 10u);
@@ -233,11 +279,12 @@ TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {
       ask("5063", {{"pageNo", "1"}, {"agentId", "4300000000123"}, {"teamTag", "101"}});
   ASSERT_EQ(pudong["code"], 200);
   EXPECT_EQ(pudong["abl"][0]["agentName"], "陆家嘴营业组");
-  const auto lujiazui = ask("5063", {{"pageNo", "1"},
-                                     {"agentId", pudong["abl"][0]["agentId"].dump()},
-                                     {"teamTag", pudong["abl"][0]["teamTag"].dump()}});
+  const nlohmann::json lujiazui = ask("5063", {{"pageNo", "1"},
+                                               {"agentId", pudong["abl"][0]["agentId"].dump()},
+                                               {"teamTag", pudong["abl"][0]["teamTag"].dump()}});
   EXPECT_EQ(lujiazui["totalCount"], 4);
-  const auto puxi = ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}});
+  const nlohmann::json puxi =
+      ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}});
   for (const auto& row : puxi["abl"]) EXPECT_EQ(row["leaf"], true);
 
   // Another agent's tree, a wrong tag, and agent04 without a team.
@@ -246,13 +293,13 @@ TEST_F(AgentSimManage, TheTeamTreeLevelByLevel) {
   EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}}, "4300000000123",
                 "654321")["code"],
             201);
-  const auto none = ask("5016", {{"pageNo", "1"}}, "5002", "222222");
+  const nlohmann::json none = ask("5016", {{"pageNo", "1"}}, "5002", "222222");
   EXPECT_EQ(none["totalCount"], 0);
   EXPECT_TRUE(none["abl"].empty());
 }
 
-TEST_F(AgentSimManage, AMembersPerformance) {
-  const auto answer = ask("5015", {{"auserId", "20301"}});
+TYPED_TEST(AgentSimManage, AMembersPerformance) {
+  const nlohmann::json answer = ask("5015", {{"auserId", "20301"}});
   ASSERT_EQ(answer["code"], 200);
   for (const char* key :
        {"monthPremOffline", "monthFYCOffline", "monthPremOnline", "monthFYCOnline", "headPicId"})
@@ -262,9 +309,9 @@ TEST_F(AgentSimManage, AMembersPerformance) {
   EXPECT_EQ(ask("5015", {{"auserId", "1024"}})["code"], 201);
 }
 
-TEST_F(AgentSimManage, AMonthsSummaryRowsOnlyForTheCallersOwnId) {
+TYPED_TEST(AgentSimManage, AMonthsSummaryRowsOnlyForTheCallersOwnId) {
   const std::string month = lastMonth().text();
-  const auto answer = ask("5051", {{"month", month}, {"agentId", "1024"}});
+  const nlohmann::json answer = ask("5051", {{"month", month}, {"agentId", "1024"}});
   ASSERT_EQ(answer["code"], 200);
   EXPECT_EQ(answer["agentVO"]["agentRealName"], "张三丰");
   ASSERT_EQ(answer["rowGroup"].size(), 1u);
@@ -288,16 +335,16 @@ TEST_F(AgentSimManage, AMonthsSummaryRowsOnlyForTheCallersOwnId) {
       std::string::npos);
 }
 
-TEST_F(AgentSimManage, ThirteenVideosInPagesOfTen) {
-  const auto first = ask("5048", {{"pageNo", "1"}});
+TYPED_TEST(AgentSimManage, ThirteenVideosInPagesOfTen) {
+  const nlohmann::json first = ask("5048", {{"pageNo", "1"}});
   ASSERT_EQ(first["code"], 200);
   EXPECT_EQ(first["totalCount"], 13);
   ASSERT_EQ(first["videoList"].size(), 10u);
   EXPECT_EQ(first["videoList"][0]["videoTitle"], "新人培训：寿险基础知识");
   const std::string url = first["videoList"][0]["videoUrl"];
-  EXPECT_EQ(url.rfind(sim_->baseUrl() + "/vek/servlet/videoPage?id=", 0), 0u) << url;
-  EXPECT_NE(page(url.substr(sim_->baseUrl().size())).find("下一节"), std::string::npos);
-  const auto second = ask("5048", {{"pageNo", "2"}});
+  EXPECT_EQ(url.rfind(ManageSim::sim()->baseUrl() + "/vek/servlet/videoPage?id=", 0), 0u) << url;
+  EXPECT_NE(page(url.substr(ManageSim::sim()->baseUrl().size())).find("下一节"), std::string::npos);
+  const nlohmann::json second = ask("5048", {{"pageNo", "2"}});
   ASSERT_EQ(second["videoList"].size(), 3u);
   EXPECT_EQ(second["videoList"][0]["videoUrl"].get<std::string>().rfind("file:", 0), 0u)
       << "one video names no web address";

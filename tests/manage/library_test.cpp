@@ -495,6 +495,37 @@ TEST_F(LearningLibrary, ADownloadWithoutLengthCannotBeOpened) {
   snapshot("library_manager_downloading.png");
 }
 
+// A sound the player cannot play says so, as a video does; one that plays
+// says nothing.
+TEST_F(LearningLibrary, ASoundThatCannotPlaySaysTheFileIsBad) {
+  const struct {
+    const char* id;
+    const char* name;
+  } sounds[] = {{"3003", "tone.wav"}, {"3004", "lesson.mp3"}};
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.name);
+    auto manager = openScreen<KnowledgeDownloadViewController>(
+        "KnowledgeDownloadViewController",
+        {{"fileId", sound.id}, {"fileName", sound.name}, {"fileType", "01"}});
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(downloaded(sound.id));
+    ASSERT_TRUE(driver.tapText("已下载"));
+    driver.settle();
+    const size_t made = RecordingMediaPlayer::made().size();
+    ASSERT_TRUE(driver.tapText(sound.name));
+    driver.settle();
+    ASSERT_EQ(RecordingMediaPlayer::made().size(), made + 1);
+    auto player = RecordingMediaPlayer::made().back();
+    EXPECT_TRUE(player->playing());
+    EXPECT_TRUE(alertMessages().empty());
+    player->fail();
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kFileErrorText});
+    dismissAlerts();
+  }
+}
+
 // An attachment whose name no file can take (a NUL byte, a name too long
 // for the file system) ends as failed at once: the alert says so, nothing
 // is asked of the server, and no record is left at 0 % under "正在下载".
@@ -518,7 +549,7 @@ TEST_F(LearningLibrary, ADownloadWhoseNameCannotBeSavedEndsAsFailed) {
   EXPECT_EQ(attachmentCalls().size(), asked);
 }
 
-TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
+TEST_F(LearningLibrary, TheSecondManagerResumesFromThePartialFile) {
   // Left downloading by an earlier run, a part of it on disk.
   auto record = download("3004", "lesson.mp3");
   ASSERT_TRUE(record);
@@ -538,8 +569,7 @@ TEST_F(LearningLibrary, TheSecondManagerPausesAndResumesFromThePartialFile) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->tag(), 1);
 
-  ASSERT_TRUE(driver.tap(button));  // pause
-  EXPECT_EQ(stored("3004")->resouceStatus, "1");
+  // Nothing runs for it: the button offers to resume.
   EXPECT_TRUE(button->isSelected());
   ASSERT_TRUE(driver.tap(button));  // resume
   EXPECT_EQ(stored("3004")->resouceStatus, "0");
@@ -608,12 +638,14 @@ TEST_F(LearningLibrary, AWholeFileLeftDownloadingIsTakenAsDownloaded) {
                         Case{"arrived", attachmentArrivalFilePath(*record)},
                         Case{"partial", attachmentPartialFilePath(*record)}}) {
     SCOPED_TRACE(c.where);
+    record->resouceStatus = "1";  // paused, as it may have been
     leaveDownloading(*record);
     writeAll(*c.file, whole);
     sim().clearRequests();
     auto nextStart = std::make_shared<KnowledgeDownloadViewController>();
     nextStart->view();
     EXPECT_EQ(stored("1003")->resouceDown, "1");
+    EXPECT_EQ(stored("1003")->resouceStatus, "0") << "a downloaded record is not paused";
     EXPECT_EQ(readAll(finished), whole);
     EXPECT_FALSE(fs::exists(*attachmentPartialFilePath(*record)));
     EXPECT_FALSE(fs::exists(*attachmentArrivalFilePath(*record)));

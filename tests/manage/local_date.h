@@ -5,10 +5,14 @@
 
 namespace managetest {
 
+// The time agentsim's clock stands at in a suite that set it (0: none, the
+// wall clock's time).
+inline std::time_t gPinnedNow = 0;
+
 // The calendar year and month of the local time now, as agentsim counts
 // its payouts.
 inline std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = gPinnedNow != 0 ? gPinnedNow : std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
   return parts;

@@ -125,5 +125,61 @@ TEST_F(MessageStoreSim, CollectListDeleteAndUncollect) {
   EXPECT_EQ(call("5038", {{"messageIds", nlohmann::json::array()}})["code"], 201);
 }
 
+// Deleting changes the agent's messages: a suite (and a world) of its own.
+using MessagePagesSim = MessageStoreSim;
+
+// Each paged message list, walked to its first empty page before and after
+// its first message is deleted: every page reports as its total the rows all
+// its pages hold, and the later rows move up a place (the eleventh moves
+// into page 1, and page 2 starts with what was the twelfth).
+TEST_F(MessagePagesSim, EveryPageReportsTheRowsTheListHoldsAndADeletionMovesTheRestUp) {
+  struct Walk {
+    std::vector<int64_t> ids;
+    std::set<int64_t> totals;
+  };
+  auto walk = [](const char* code, const nlohmann::json& body) {
+    Walk w;
+    for (int page = 1; page <= 10; ++page) {
+      nlohmann::json ask = body;
+      ask["pageNo"] = std::to_string(page);
+      const auto answer = call(code, ask);
+      EXPECT_EQ(answer["code"], 200);
+      w.totals.insert(integerValue(answer["totalCount"]));
+      if (answer["messageList"].empty()) break;
+      for (const auto& m : answer["messageList"]) w.ids.push_back(m["messageId"]);
+    }
+    return w;
+  };
+  nlohmann::json collect = nlohmann::json::array();
+  for (int64_t id : walk("5036", {{"messageType", "002"}}).ids)
+    collect.push_back(std::to_string(id));
+  ASSERT_EQ(call("5039", {{"messageIds", collect}})["code"], 200);
+
+  struct Case {
+    const char* code;
+    nlohmann::json body;
+    const char* removal;  // the code that takes a message out of the list
+  };
+  const Case cases[] = {{"5037", nlohmann::json::object(), "5040"},
+                        {"5036", {{"messageType", "002"}}, "5038"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const auto before = walk(c.code, c.body);
+    ASSERT_GE(before.ids.size(), 21u);
+    EXPECT_EQ(before.totals, std::set<int64_t>{static_cast<int64_t>(before.ids.size())});
+    ASSERT_EQ(call(c.removal, {{"messageIds", {std::to_string(before.ids[0])}}})["code"], 200);
+    const auto after = walk(c.code, c.body);
+    EXPECT_EQ(after.totals, std::set<int64_t>{static_cast<int64_t>(after.ids.size())});
+    EXPECT_EQ(after.ids, std::vector<int64_t>(before.ids.begin() + 1, before.ids.end()));
+    const auto page2 = call(c.code, [&] {
+      nlohmann::json ask = c.body;
+      ask["pageNo"] = "2";
+      return ask;
+    }());
+    ASSERT_FALSE(page2["messageList"].empty());
+    EXPECT_EQ(page2["messageList"][0]["messageId"], before.ids[11]);
+  }
+}
+
 }  // namespace
 }  // namespace simtest

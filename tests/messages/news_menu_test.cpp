@@ -158,6 +158,33 @@ TEST_F(News, HealthNewsPagesToTwentyFiveAndAFailedPageIsAskedAgain) {
   keepScreen("news-list.png");
 }
 
+// A server whose total overstates its rows: the first page with nothing on
+// it ends the list, and a pull past it asks for nothing.
+TEST_F(News, AnEmptyPageEndsTheListWhateverTheTotalSays) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= 12; ++i)
+    rows.push_back(
+        {{"informationId", std::to_string(900 + i)}, {"title", "第" + std::to_string(i) + "条"}});
+  struct Forget {
+    ~Forget() { sim().clearLists(); }
+  } forget;
+  ASSERT_TRUE(sim().setList({{"serviceCode", "5087"},
+                             {"pageSize", 10},
+                             {"totalCount", 30},
+                             {"listKey", "informationNewVO"},
+                             {"rows", rows}}));
+  auto news = openNews(52);
+  ASSERT_TRUE(news);
+  for (int pulls = 0; news->refreshControl()->bottomEnabled() && pulls < 5; ++pulls)
+    pullUp(news->tableV());
+  EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 12);
+  EXPECT_FALSE(news->refreshControl()->bottomEnabled());
+  pullUp(news->tableV());
+  std::vector<std::string> pages;
+  for (const auto& body : receivedBodies("5087")) pages.push_back(body.value("pageNo", ""));
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
+}
+
 TEST_F(News, AnEmptyCategoryShowsTheNoDataPicture) {
   auto empty = openNews(55);
   ASSERT_TRUE(empty);

@@ -2,6 +2,8 @@
 // the premium, through the built executable.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
@@ -198,7 +200,16 @@ TEST_F(AgentSimPremium, PreCollectionProductsAndTheAgentsApplications) {
   for (const auto& p : policies["policyList"]) states.push_back(p["stateDesc"]);
   EXPECT_EQ(states, (std::vector<std::string>{"待缴费", "已预交", "转账失败", "已转批次"}));
   EXPECT_EQ(policies["policyList"][0]["prem"], "12000.00");
-  EXPECT_EQ(policies["policyList"][0]["time"], "2015-03-12 10:20");
+  // Dated from the server's clock, newest first, none ahead of it.
+  std::string before = "9999";
+  for (const auto& p : policies["policyList"]) {
+    const std::string time = p["time"];
+    EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2})"))) << time;
+    EXPECT_LT(time, before);
+    before = time;
+  }
+  EXPECT_TRUE(policies["policyList"][0]["time"].get<std::string>().ends_with(" 10:20"));
+  EXPECT_NE(policies["policyList"][0]["sendCode"], policies["policyList"][1]["sendCode"]);
   const json none = call("5098", json::object(), "4300000000123", "654321");
   EXPECT_EQ(none["code"], 200);
   EXPECT_TRUE(none["policyList"].empty()) << "agent02 has none";

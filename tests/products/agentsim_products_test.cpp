@@ -78,8 +78,12 @@ TEST_F(ProductsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
       {{{"couponId", "126"}, {"name", "王芳"}, {"telephone", "13812345678"}}, "none left"},
       {{{"couponId", "311"}, {"name", "王芳"}, {"telephone", "13812345678"}}, "agent03's"},
       {{{"couponId", "123"}, {"name", ""}, {"telephone", "13812345678"}}, "no name"},
+      {{{"couponId", "123"}, {"name", "😀"}, {"telephone", "abc-12"}}, "no mobile"},
+      {{{"couponId", "123"}, {"name", "王芳"}, {"telephone", "010-62345678"}}, "a landline"},
   };
+  const auto untouched = coupon(ask("5017", {}), "000123");
   for (const auto& r : refusals) EXPECT_EQ(ask("5018", r.body)["code"], 201) << r.why;
+  EXPECT_EQ(coupon(ask("5017", {}), "000123"), untouched) << "a refused gift spends nothing";
 }
 
 TEST_F(ProductsSimTest, HandOutsPageByTabAndCategory) {

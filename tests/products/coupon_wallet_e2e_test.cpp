@@ -253,6 +253,30 @@ TEST_F(CouponWallet, AnEmailAddressOfAContactGivesNothing) {
   EXPECT_FALSE(wallet->presentedViewController());
 }
 
+// A contact's number that is no mobile gives nothing: the person is told,
+// and no coupon is spent on it.
+TEST_F(CouponWallet, ANumberThatIsNoMobileGivesNothing) {
+  platform::device::AddressBook::reset();
+  std::ofstream(platform::device::AddressBook::contactsFile())
+      << "BEGIN:VCARD\nN:;😀\nTEL;TYPE=CELL:abc-12\nTEL;TYPE=HOME:010-62345678\nEND:VCARD\n";
+  const auto [left, sent] = giftCounts("畅行意外险体验卡");
+  sim().clearRequests();
+  tapCoupon("畅行意外险体验卡");
+  for (const char* number : {"abc-12", "010-62345678"}) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(driver.tap(panelButton(1)));
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("😀")) << driver.dump();
+    driver.settle();
+    ASSERT_TRUE(driver.tapText(number)) << driver.dump();
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"手机号码格式不正确"});
+    dismissAlerts();
+  }
+  EXPECT_TRUE(receivedBodies("5018").empty());
+  EXPECT_EQ(giftCounts("畅行意外险体验卡"), std::make_pair(left, sent));
+}
+
 TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
   ASSERT_TRUE(driver.tap(wallet->buyObj()));
   waitForAnswers();

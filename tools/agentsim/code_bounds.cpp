@@ -59,13 +59,7 @@ std::string codeRefusal(SimDatabase& db, const CodeAsker& asker, int64_t policyI
       untypedCodes(db, "agent_id = ? AND certi_code = ?", {agent, certiCode}, since) >=
           kCodesPerWindow ||
       untypedCodes(db, "agent_id = ? AND mobile = ?", {agent, mobile}, since) >= kCodesPerWindow;
-  if (spent) return kTooManyCodes;
-  if (!asker.confirmed &&
-      (untypedCodes(db, "stranger = 1 AND certi_code = ?", {certiCode}, since) >=
-           kStrangerCodesPerWindow ||
-       untypedCodes(db, "stranger = 1 AND mobile = ?", {mobile}, since) >= kStrangerCodesPerWindow))
-    return kTooManyCodes;
-  return "";
+  return spent ? kTooManyCodes : "";
 }
 
 bool recordSentCode(SimDatabase& db, const CodeAsker& asker, int64_t policyId,

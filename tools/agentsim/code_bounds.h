@@ -9,18 +9,15 @@
 // bank bounds them. In any hour, counting only codes that were never typed
 // in (a code typed in right reached someone who wanted it):
 // - at most five for one application;
-// - each agent his own five for one holder and five for one mobile: what
-//   one agent spends takes nothing from another;
-// - for agents the holder has not confirmed, ten together for one holder and
-//   ten for one mobile: a ceiling two strangers' worth high, so that no one
-//   stranger reaches it, and that never touches an agent she has confirmed;
+// - each requesting agent his own five for one holder and five for one
+//   mobile: what one agent spends takes nothing from another, stranger to
+//   the holder or not, so that no flood of others locks an agent out;
 // - at most five wrong codes for one application, whichever code they were
 //   meant for; past that the application is locked until the hour has gone.
 namespace agentsim {
 
 inline constexpr double kCodeWindowSeconds = 3600;
 inline constexpr int64_t kCodesPerWindow = 5;
-inline constexpr int64_t kStrangerCodesPerWindow = 2 * kCodesPerWindow;
 inline constexpr int64_t kWrongCodesPerWindow = 5;
 inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
 inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";

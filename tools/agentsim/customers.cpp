@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "demo_world.h"
 #include "payment_data.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
@@ -79,19 +80,10 @@ const char* const kClassify[] = {"Y", "N", "B"};
 
 int64_t gNextCustomerId = 880001;
 
-std::string ageOn2026(const std::string& birthday) {
-  return std::to_string(2026 - std::stoi(birthday.substr(0, 4)));
-}
-
-std::string identityNumber(const std::string& birthday, int seq, bool male) {
-  char digits[32];
-  int order = (seq % 50) * 2 + 1;  // odd for men
-  if (!male) order += 1;
-  std::snprintf(digits, sizeof digits, "110105%s%03d", birthday.c_str(), order % 1000);
-  std::string first17;
-  for (const char* p = digits; *p; ++p)
-    if (*p != '-') first17 += *p;
-  return first17 + identityCheckDigit(first17);
+// A customer's ID number: the region of the city of her address, her birth
+// date, a sequence number odd for men and even for women.
+std::string identityNumber(int city, const std::string& birthday, int seq, bool male) {
+  return residentIdNumber(demoCity(city), birthday, (seq % 50) * 2 + 1, male);
 }
 
 template <size_t N>
@@ -108,7 +100,7 @@ bool insertCustomers(SimDatabase& db, int64_t agentId, CustomerKind kind,
     // Most documents are identity cards (type "1"); every seventh a passport.
     const bool passport = i % 7 == 6;
     const std::string certiCode = passport ? "E" + std::to_string(10000000 + id % 10000000)
-                                           : identityNumber(birthday, i, male);
+                                           : identityNumber(i % 6, birthday, i, male);
     // One customer's type comes as a number, as some older records do.
     const SqlValue certiType = (kind == CustomerKind::kOld && i == 2)
                                    ? SqlValue(int64_t{1})
@@ -120,15 +112,18 @@ bool insertCustomers(SimDatabase& db, int64_t agentId, CustomerKind kind,
         target ? SqlValue(std::string(i == 1 ? "0.5" : kFees[(i + 2) % 5])) : SqlValue(nullptr);
     const SqlValue classify = target ? SqlValue(std::string(kClassify[i % 3])) : SqlValue(nullptr);
     const std::string email = "customer" + std::to_string(id) + "@example.cn";
-    if (!db.execute("INSERT INTO customers (customer_id, agent_id, kind, real_name, gender, "
-                    "birthday, age, certi_type, certi_code, user_name, contect_tel, email, "
-                    "address, job, company_name, dividend_fee, survival_fee, transsurv_fee, "
-                    "classify) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                    {id, agentId, std::string(kindName(kind)), std::string(c.name),
-                     std::string(c.gender), birthday, ageOn2026(birthday), certiType, certiCode,
-                     std::string(mobile), "010-6" + std::to_string(5500000 + id % 100000), email,
-                     std::string(kStreets[i % 6]), std::string(kJobs[i % 8]),
-                     std::string(kCompanies[i % 6]), dividend, fee, fee, classify}))
+    // The home phone is in the city of the address.
+    const std::string homePhone =
+        std::string(demoCity(i % 6).areaCode) + "-6" + std::to_string(5500000 + id % 100000);
+    if (!db.execute(
+            "INSERT INTO customers (customer_id, agent_id, kind, real_name, gender, "
+            "birthday, age, certi_type, certi_code, user_name, contect_tel, email, "
+            "address, job, company_name, dividend_fee, survival_fee, transsurv_fee, "
+            "classify) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {id, agentId, std::string(kindName(kind)), std::string(c.name), std::string(c.gender),
+             birthday, SqlValue(nullptr), certiType, certiCode, std::string(mobile), homePhone,
+             email, std::string(kStreets[i % 6]), std::string(kJobs[i % 8]),
+             std::string(kCompanies[i % 6]), dividend, fee, fee, classify}))
       return false;
     ++i;
   }
@@ -143,6 +138,12 @@ nlohmann::json customerOf(const SqlRow& row) {
   nlohmann::json customer = nlohmann::json::object();
   for (size_t i = 0; i < keys.size() && i < row.size(); ++i) {
     if (!isNull(row[i])) customer[keys[i]] = jsonOf(row[i]);
+  }
+  // The age counted today from the birthday.
+  customer.erase("age");
+  if (auto birthday = customer.find("birthday"); birthday != customer.end()) {
+    const int age = ageToday(service::textValue(*birthday));
+    if (age >= 0) customer["age"] = std::to_string(age);
   }
   return customer;
 }

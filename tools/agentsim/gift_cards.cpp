@@ -1,18 +1,19 @@
 #include "gift_cards.h"
 
 #include <algorithm>
-#include <chrono>
+#include <map>
+#include <vector>
 
+#include "demo_world.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
 namespace {
 
 constexpr int64_t kDay = 24LL * 3600 * 1000;
-// 2015-03-01 09:00 UTC, in milliseconds: the demo hand-outs start here.
-constexpr int64_t kFirstHandOut = 1425200400000;
 
 struct DemoCoupon {
   int64_t agentId;
@@ -24,17 +25,18 @@ struct DemoCoupon {
 };
 
 // agent01 holds every kind; agent03 vouchers and cards only. One kind of
-// agent01 has none left.
+// agent01 has none left. Each kind's hand-outs are as many as it has given
+// (kHandOuts): the wallet counts them.
 const DemoCoupon kCoupons[] = {
     {1024, "000123", "01", "畅行意外险体验卡", 12, 3},
     {1024, "000124", "01", "住院医疗体验卡", 8, 2},
     {1024, "000125", "01", "女性关爱保障卡", 5, 0},
-    {1024, "000126", "01", "少儿安康体验卡", 0, 6},
-    {1024, "000127", "01", "综合意外险体验卡", 20, 11},
-    {1024, "000201", "02", "体检套餐8折卡", 6, 1},
-    {1024, "000202", "02", "齿科护理9折卡", 3, 0},
+    {1024, "000126", "01", "少儿安康体验卡", 0, 1},
+    {1024, "000127", "01", "综合意外险体验卡", 20, 2},
+    {1024, "000201", "02", "体检套餐8折卡", 6, 4},
+    {1024, "000202", "02", "齿科护理9折卡", 3, 3},
     {1024, "000301", "03", "50元保费抵用券", 10, 4},
-    {1024, "000302", "03", "100元保费抵用券", 2, 1},
+    {1024, "000302", "03", "100元保费抵用券", 2, 3},
     {3001, "000311", "03", "30元保费抵用券", 4, 0},
     {3001, "000211", "02", "体检套餐8折卡", 2, 1},
 };
@@ -43,47 +45,88 @@ struct DemoOrder {
   double amount;
   int64_t count;
   bool paid;
-  const char* submitTime;
+  int daysBack;  // before the day the demo world was made
+  const char* at;
 };
 
 // agent01's orders of gift cards, oldest first.
 const DemoOrder kOrders[] = {
-    {30, 10, true, "2015-01-05 09:12:44"},      {150, 50, true, "2015-01-18 14:30:02"},
-    {280, 100, true, "2015-01-27 16:05:51"},    {30, 10, false, "2015-02-02 10:41:19"},
-    {1234.5, 400, true, "2015-02-09 11:20:00"}, {150, 50, true, "2015-02-14 08:55:37"},
-    {30, 10, true, "2015-02-21 17:18:26"},      {280, 100, false, "2015-02-28 09:03:15"},
-    {150, 50, true, "2015-03-03 13:47:58"},     {30, 10, true, "2015-03-07 15:22:40"},
-    {280, 100, true, "2015-03-10 18:09:03"},    {30, 10, false, "2015-03-12 10:20:31"},
+    {30, 10, true, 96, "09:12:44"},      {150, 50, true, 88, "14:30:02"},
+    {280, 100, true, 79, "16:05:51"},    {30, 10, false, 71, "10:41:19"},
+    {1234.5, 400, true, 64, "11:20:00"}, {150, 50, true, 59, "08:55:37"},
+    {30, 10, true, 52, "17:18:26"},      {280, 100, false, 45, "09:03:15"},
+    {150, 50, true, 38, "13:47:58"},     {30, 10, true, 30, "15:22:40"},
+    {280, 100, true, 21, "18:09:03"},    {30, 10, false, 12, "10:20:31"},
 };
 
-const char* const kRecipients[][2] = {
-    {"王芳", "13812345678"}, {"李娜", "13911112222"}, {"刘洋", "13700001111"},
-    {"陈静", "15012348765"}, {"杨磊", "18688889999"}, {"赵敏", "13566667777"},
-    {"孙强", "13233334444"}, {"周婷", "15899990000"},
-};
+std::string submitTimeOf(const DemoOrder& order) {
+  return simDayText(order.daysBack) + " " + order.at;
+}
 
-bool seedHandOuts(SimDatabase& db) {
-  // 14 taken up by their recipients, 8 not yet; categories in turn.
-  const char* const categories[] = {"01", "02", "03"};
-  for (int i = 0; i < 22; ++i) {
-    const bool activated = i < 14;
-    const auto& who = kRecipients[i % 8];
-    const int64_t sent = kFirstHandOut + i * 2 * kDay;
-    // Every third hand-out has no end date.
-    const SqlValue end = i % 3 == 2 ? SqlValue(nullptr) : SqlValue(sent + 90 * kDay);
-    const SqlValue activation = activated ? SqlValue(sent + kDay) : SqlValue(nullptr);
-    if (!db.execute("INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
-                    " send_time, end_time, activation_name, activation_time, activation_number,"
-                    " activated) VALUES (1024, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                    {categories[i % 3], who[0], who[1], sent, end,
-                     activated ? SqlValue(std::string(who[0])) : SqlValue(nullptr), activation,
-                     int64_t{activated ? 1 : 0}, int64_t{activated ? 1 : 0}}))
-      return false;
-  }
-  return true;
+const char* const kRecipients[] = {"王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "孙强", "周婷"};
+
+bool insertHandOut(SimDatabase& db, int64_t agentId, const DemoCoupon& kind, int i,
+                   bool activated) {
+  const DemoPerson& who = castMember(kRecipients[i % 8]);
+  // Sent within the last ten weeks, three days apart; taken up the day
+  // after; a hand-out not yet taken up still runs.
+  const int daysBack = 2 + (21 - i) * 3;
+  const int64_t sent = simDayMillis(daysBack, 9 + i % 9, (i * 13) % 60);
+  // Every third hand-out has no end date.
+  const SqlValue end = i % 3 == 2 ? SqlValue(nullptr) : SqlValue(sent + 90 * kDay);
+  const SqlValue activation = activated ? SqlValue(sent + kDay) : SqlValue(nullptr);
+  return db.execute(
+      "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
+      " send_time, end_time, activation_name, activation_time, activation_number,"
+      " activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {agentId, std::string(kind.couponType), std::string(who.name), std::string(who.mobile), sent,
+       end, activated ? SqlValue(std::string(who.name)) : SqlValue(nullptr), activation,
+       int64_t{activated ? 1 : 0}, int64_t{activated ? 1 : 0}, std::string(kind.agentCouponId)});
 }
 
 }  // namespace
+
+bool seedHandOutKinds(SimDatabase& db) {
+  // Each hand-out names the kind it was given from; the demo ones are made
+  // again from the kinds, dated from the server's clock, and the orders too.
+  if (!db.execute("ALTER TABLE coupon_hand_outs ADD COLUMN agent_coupon_id TEXT NOT NULL"
+                  " DEFAULT ''") ||
+      !db.execute("DELETE FROM coupon_hand_outs WHERE agent_coupon_id = ''"))
+    return false;
+  // agent01's: 14 taken up by their recipients, 8 not yet; categories in
+  // turn, each category's kinds in order.
+  const char* const categories[] = {"01", "02", "03"};
+  std::map<std::string, std::vector<const DemoCoupon*>> given;
+  for (const auto& kind : kCoupons)
+    if (kind.agentId == 1024)
+      for (int64_t n = 0; n < kind.sentCount; ++n) given[kind.couponType].push_back(&kind);
+  std::map<std::string, size_t> next;
+  for (int i = 0; i < 22; ++i) {
+    const std::string category = categories[i % 3];
+    auto& kinds = given[category];
+    if (next[category] >= kinds.size()) return false;
+    if (!insertHandOut(db, 1024, *kinds[next[category]++], i, i < 14)) return false;
+  }
+  for (const auto& kind : kCoupons)
+    if (kind.agentId != 1024)
+      for (int64_t n = 0; n < kind.sentCount; ++n)
+        if (!insertHandOut(db, kind.agentId, kind, static_cast<int>(n), true)) return false;
+  int64_t orderId = 12001;
+  for (const auto& o : kOrders)
+    if (!db.execute("UPDATE gift_orders SET submit_time = ? WHERE order_id = ?",
+                    {submitTimeOf(o), orderId++}))
+      return false;
+  return true;
+}
+
+int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId) {
+  auto row = db.queryRow(
+      "SELECT COUNT(*) FROM coupon_hand_outs WHERE agent_id = ? AND agent_coupon_id = ?",
+      {agentId, agentCouponId});
+  return row ? integerOf((*row)[0]) : 0;
+}
+
+namespace {}  // namespace
 
 bool seedGiftCards(SimDatabase& db) {
   if (!db.execute("CREATE TABLE agent_coupons (agent_id INTEGER NOT NULL,"
@@ -111,11 +154,11 @@ bool seedGiftCards(SimDatabase& db) {
     if (!db.execute(
             "INSERT INTO gift_orders VALUES (?, 1024, ?, ?, ?, ?, ?, ?)",
             {orderId, o.amount, o.count, kGiftCardConfigId,
-             "GC" + std::to_string(orderId) + "A0001", int64_t{o.paid ? 1 : 0}, o.submitTime}))
+             "GC" + std::to_string(orderId) + "A0001", int64_t{o.paid ? 1 : 0}, submitTimeOf(o)}))
       return false;
     ++orderId;
   }
-  return seedHandOuts(db);
+  return true;
 }
 
 int64_t requestedPage(const ServiceCall& call) {
@@ -129,9 +172,7 @@ double realOf(const SqlValue& value) {
 }
 
 int64_t nowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return simMillis();
 }
 
 std::optional<GiftOrder> findGiftOrder(SimDatabase& db, int64_t orderId, int64_t agentId) {

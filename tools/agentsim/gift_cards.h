@@ -19,6 +19,13 @@ inline constexpr int64_t kGiftCardConfigId = 10004;
 // page).
 bool seedGiftCards(SimDatabase& db);
 
+// Seed step: each hand-out names the coupon kind it was given from; the
+// demo hand-outs and orders are dated from the server's clock.
+bool seedHandOutKinds(SimDatabase& db);
+// How many hand-outs of the agent's kind there are: what the wallet shows
+// as given.
+int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId);
+
 // The page a paged request asks for: "pageNo" read as an integer, 1 when
 // missing or below 1.
 int64_t requestedPage(const ServiceCall& call);
@@ -26,7 +33,7 @@ int64_t requestedPage(const ServiceCall& call);
 // A numeric column's value as a double (0 for text or null).
 double realOf(const SqlValue& value);
 
-// Milliseconds since 1970 now.
+// Milliseconds since 1970 now, on the server's clock.
 int64_t nowMillis();
 
 // The answer of "5029" (activated) or "5028" (not activated).

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 #include "sim_constants.h"
 
 namespace agentsim {
@@ -17,10 +18,7 @@ const char* const kPayModes[] = {"年缴", "月缴", "趸缴"};
 const char* const kInquiryStates[] = {"已承保", "核保中", "待补充资料", "人工核保", "已撤件"};
 
 std::tm localDay(int daysBack) {
-  const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
+  return simDay(daysBack);
 }
 
 std::string format(const std::tm& tm, const char* pattern) {

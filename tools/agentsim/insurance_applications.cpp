@@ -1,5 +1,6 @@
 #include "insurance_applications.h"
 
+#include "demo_world.h"
 #include "inquiry_data.h"
 #include "service/codec/json_values.h"
 
@@ -9,23 +10,32 @@ namespace {
 
 const char* const kAmounts[] = {"200000", "500000", "100000", "300000", "150000", "50000"};
 const char* const kApplicationStates[] = {"", "建议书", "已录入", "待缴费", "已预交", "已承保"};
+constexpr int64_t kAwaitingPayment = 3;
+
+// How many days before today an application was made.
+int applicationDaysBack(int n) {
+  return 10 + n * 3;
+}
 
 nlohmann::json applicationRow(const char* name, std::string value) {
   return {{"rowName", name}, {"rowValue", std::move(value)}};
 }
 
-nlohmann::json person(const char* title, int n, int age) {
+// An applicant or insured person of the demo world as the detail shows
+// them: sex, age today and ID number all theirs.
+nlohmann::json person(const char* title, const DemoPerson& who) {
   return {{"groupTitle", title},
           {"rows",
-           {applicationRow("姓名", kDemoPeople[n % 14]), applicationRow("性别", n % 2 ? "M" : "F"),
-            applicationRow("年龄", std::to_string(age)), applicationRow("职业类别", "2"),
-            applicationRow("证件号码", "1101051985" + std::to_string(1000 + n * 7) + "0021")}}};
+           {applicationRow("姓名", who.name), applicationRow("性别", who.sexCode()),
+            applicationRow("年龄", std::to_string(ageToday(who.birthday))),
+            applicationRow("职业类别", "2"), applicationRow("证件号码", who.idNumber())}}};
 }
 
 nlohmann::json detailOf(int n, int64_t typeId, int64_t policyId) {
-  const int insured = (n * 5 + 3) % 14;
-  return nlohmann::json::array({person("投保人信息", n, 30 + n % 20),
-                                person("被保险人信息", insured, 5 + n % 40),
+  const DemoPerson& holder = castMember(kDemoPeople[n % 14]);
+  const DemoPerson& insured = castMember(kDemoPeople[(n * 5 + 3) % 14]);
+  return nlohmann::json::array({person("投保人信息", holder),
+                                person("被保险人信息", insured),
                                 {{"groupTitle", "投保险种"},
                                  {"rows",
                                   {applicationRow("险种名称", kDemoProducts[n % 6]),
@@ -37,9 +47,16 @@ nlohmann::json detailOf(int n, int64_t typeId, int64_t policyId) {
                                  {"rows",
                                   {applicationRow("投保单号", std::to_string(policyId)),
                                    applicationRow("投保状态", kApplicationStates[typeId]),
-                                   applicationRow("投保日期", dayDashed(10 + n * 3)),
+                                   applicationRow("投保日期", dayDashed(applicationDaysBack(n))),
                                    applicationRow("缴费方式", n % 2 ? "银行转账" : "现金"),
-                                   applicationRow("性别", n % 2 ? "M" : "F")}}}});
+                                   applicationRow("性别", holder.sexCode())}}}});
+}
+
+// The day payment is due: ahead for an application awaiting payment, else
+// thirty days after it was made.
+std::string dueTimeOf(int n, int64_t typeId, int position) {
+  if (typeId == kAwaitingPayment) return dayDashed(-(5 + position * 4));
+  return dayDashed(applicationDaysBack(n) - 30);
 }
 
 bool insertApplication(SimDatabase& db, int64_t agentId, int64_t typeId, int n, int position) {
@@ -49,12 +66,31 @@ bool insertApplication(SimDatabase& db, int64_t agentId, int64_t typeId, int n, 
                                   {"realName", kDemoPeople[n % 14]},
                                   {"productName", kDemoProducts[n % 6]},
                                   {"premSum", kDemoPrems[n % 6]},
-                                  {"dueTime", dayDashed(-30 + n)}};
+                                  {"dueTime", dueTimeOf(n, typeId, position)}};
   return db.execute(
       "INSERT INTO insurance_applications (policy_id, agent_id, type_id, position,"
       " members, detail) VALUES (?,?,?,?,?,?)",
       {policyId, agentId, typeId, int64_t{position}, service::compactJson(members),
        service::compactJson(detailOf(n, typeId, policyId))});
+}
+
+// Each person's age as of today, read from the birth date in the ID number.
+void agePeople(nlohmann::json& groups) {
+  if (!groups.is_array()) return;
+  for (auto& group : groups) {
+    auto rows = group.find("rows");
+    if (rows == group.end() || !rows->is_array()) continue;
+    std::string birthday;
+    for (const auto& row : *rows)
+      if (row.value("rowName", "") == "证件号码") {
+        const std::string id = row.value("rowValue", "");
+        if (id.size() == 18)
+          birthday = id.substr(6, 4) + "-" + id.substr(10, 2) + "-" + id.substr(12, 2);
+      }
+    if (birthday.empty()) continue;
+    for (auto& row : *rows)
+      if (row.value("rowName", "") == "年龄") row["rowValue"] = std::to_string(ageToday(birthday));
+  }
 }
 
 }  // namespace
@@ -76,7 +112,9 @@ std::optional<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentI
       " policy_id = ?",
       {agentId, policyId});
   if (!r) return std::nullopt;
-  return service::parseJson(textOf((*r)[0]));
+  auto detail = service::parseJson(textOf((*r)[0]));
+  if (detail) agePeople(*detail);
+  return detail;
 }
 
 bool seedInsuranceApplications(SimDatabase& db) {

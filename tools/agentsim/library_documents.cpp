@@ -9,6 +9,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/log.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -60,10 +61,18 @@ nlohmann::json childTypesOf(const std::string& category) {
 constexpr const char* kRowColumns =
     "d.docs_id, d.title, d.release_time, d.release_name, d.release_organ";
 
+// A demo document keeps its release day as days before today, read on the
+// server's clock; an older database's dates are shown as they are.
+std::string releaseDay(const SqlValue& value) {
+  const std::string text = textOf(value);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
+  return simDayText(static_cast<int>(integerOf(value)));
+}
+
 nlohmann::json rowOf(const SqlRow& r) {
   return {{"docsId", textOf(r[0])},
           {"title", textOf(r[1])},
-          {"releaseTime", textOf(r[2])},
+          {"releaseTime", releaseDay(r[2])},
           {"releaseName", textOf(r[3])},
           {"releaseOrgan", textOf(r[4])}};
 }
@@ -143,20 +152,19 @@ bool seedDocuments(SimDatabase& db) {
     for (int i = 1; i <= kDocumentsPerList; ++i, ++person) {
       char id[16];
       std::snprintf(id, sizeof id, "%s%02d", leaf.code, i);
-      char time[16];
-      std::snprintf(time, sizeof time, "2026-%02d-%02d", 12 - (i - 1) % 12, 28 - i);
+      // Newest first, eleven days apart.
+      const std::string time = std::to_string(2 + (i - 1) * 11);
       const std::string title = std::string(kLibraryProducts[(i - 1) % kLibraryProducts.size()]) +
                                 leaf.suffix +
                                 (i > static_cast<int>(kLibraryProducts.size()) ? "（修订版）" : "");
       // The second document of a list has no body.
       const SqlValue content = i == 2 ? SqlValue(nullptr) : SqlValue(contentOf(title, i));
-      if (!db.execute(
-              "INSERT INTO library_documents (docs_id, list_code, position, title,"
-              " release_time, release_name, release_organ, content)"
-              " VALUES (?,?,?,?,?,?,?,?)",
-              {std::string(id), std::string(leaf.code), int64_t{i}, title, std::string(time),
-               std::string(kLibraryPeople[person % kLibraryPeople.size()]),
-               std::string(kOrgans[person % kOrgans.size()]), content}))
+      if (!db.execute("INSERT INTO library_documents (docs_id, list_code, position, title,"
+                      " release_time, release_name, release_organ, content)"
+                      " VALUES (?,?,?,?,?,?,?,?)",
+                      {std::string(id), std::string(leaf.code), int64_t{i}, title, time,
+                       std::string(kLibraryPeople[person % kLibraryPeople.size()]),
+                       std::string(kOrgans[person % kOrgans.size()]), content}))
         return false;
       // The first document of a list carries every demo file, the third the guide.
       int position = 0;

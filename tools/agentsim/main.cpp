@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app_tokens.h"
+#include "sim_clock.h"
 #include "sim_database.h"
 #include "sim_options.h"
 #include "sim_server.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The demo world is dated from the server's clock: set it first.
+  if (options->clock) agentsim::setSimClock(*options->clock);
   std::error_code ec;
   std::filesystem::create_directories(options->dataDir, ec);
   auto db = agentsim::SimDatabase::open(agentsim::databaseFile(options->dataDir));

@@ -5,6 +5,7 @@
 
 #include "agents.h"
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -35,6 +36,8 @@ constexpr std::array<const char*, 7> kCountOrder = {"008", "003", "002", "009",
 const char* kMessageColumns =
     "message_id, type, category, content, push_time, picture_ids, attaches, favourite";
 
+std::string pushTimeText(const std::string& stored);
+
 nlohmann::json messageFromRow(const SqlRow& r) {
   const std::string category = textOf(r[2]);
   const std::string type = category.empty() ? textOf(r[1]) : category;
@@ -42,7 +45,7 @@ nlohmann::json messageFromRow(const SqlRow& r) {
                             {"messageType", type},
                             {"messageTypeName", messageTypeName(type)},
                             {"content", textOf(r[3])},
-                            {"pushTime", textOf(r[4])}};
+                            {"pushTime", pushTimeText(textOf(r[4]))}};
   message["pictureIds"] = service::parseJson(textOf(r[5])).value_or(nlohmann::json::array());
   if (auto attaches = service::parseJson(textOf(r[6])); attaches && !attaches->empty())
     message["attaches"] = *attaches;
@@ -91,15 +94,22 @@ struct DemoMessage {
   bool unread;
 };
 
+// A demo message keeps its place among the demo messages ("~N"); its push
+// time is read from it on the server's clock: newest first, from yesterday
+// evening, each an hour and a quarter before the one above, in office hours.
 std::string pushTimeOf(int index) {
-  // Newest first: each message an hour and a quarter before the one above.
   const int minutes = index * 75;
-  const int day = 28 - minutes / (24 * 60);
+  const int daysBack = 1 + minutes / (24 * 60);
   const int inDay = 18 * 60 - minutes % (24 * 60) % (9 * 60);
-  char text[32];
-  std::snprintf(text, sizeof text, "2026-11-%02d %02d:%02d", std::max(day, 1), inDay / 60,
-                inDay % 60);
-  return text;
+  return simDayText(daysBack) + (inDay / 60 < 10 ? " 0" : " ") + std::to_string(inDay / 60) +
+         (inDay % 60 < 10 ? ":0" : ":") + std::to_string(inDay % 60);
+}
+
+std::string pushTimeText(const std::string& stored) {
+  if (stored.size() < 2 || stored.size() > 6 || stored[0] != '~' ||
+      stored.find_first_not_of("0123456789", 1) != std::string::npos)
+    return stored;
+  return pushTimeOf(std::stoi(stored.substr(1)));
 }
 
 nlohmann::json attachment(const char* id, const char* name, const char* type) {
@@ -280,9 +290,9 @@ bool seedMessages(SimDatabase& db) {
     for (int p = 0; p < m.pictures; ++p) pictures.push_back(pictureId++);
     if (!db.execute("INSERT INTO messages (message_id, agent_id, type, category, content,"
                     " push_time, picture_ids, attaches, unread) VALUES (?,?,?,?,?,?,?,?,?)",
-                    {messageId++, m.agentId, m.type, m.category, m.content, pushTimeOf(index++),
-                     service::compactJson(pictures), service::compactJson(m.attaches),
-                     int64_t{m.unread ? 1 : 0}}))
+                    {messageId++, m.agentId, m.type, m.category, m.content,
+                     "~" + std::to_string(index++), service::compactJson(pictures),
+                     service::compactJson(m.attaches), int64_t{m.unread ? 1 : 0}}))
       return false;
   }
   return true;

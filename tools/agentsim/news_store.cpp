@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "sim_clock.h"
+
 namespace agentsim {
 
 namespace {
@@ -102,8 +104,8 @@ nlohmann::json newsOf(int categoryIndex, int n) {
   const int round = n / static_cast<int>(stories);
   const std::string title =
       std::string(story.title) + (round > 0 ? "(" + std::to_string(round + 1) + ")" : "");
-  char date[16];
-  std::snprintf(date, sizeof date, "2025-06-%02d", 28 - n % 27);
+  // Newest first, from yesterday back, a day apart.
+  const std::string date = simDayText(1 + n % 27);
   return {{"newsId", newsIdOf(categoryIndex, n)},
           {"newsType", category.type},
           {"title", title},

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "customers.h"
+#include "demo_world.h"
 #include "people.h"
 #include "service/codec/json_values.h"
 #include "sim_constants.h"
@@ -22,15 +23,6 @@ const char* const kPaymentPrems[] = {"3560.00", "980.00",  "12000.00",
 const char* const kBanks[] = {"中国工商银行", "中国建设银行", "中国农业银行", "招商银行",
                               "中国银行"};
 
-std::string yearsAgo(int years, int month, int day) {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900 - years, month, day);
-  return buf;
-}
-
 std::string digits(int n, size_t length) {
   std::string out;
   unsigned value = 6222020u + static_cast<unsigned>(n) * 7919u;
@@ -43,32 +35,36 @@ std::string digits(int n, size_t length) {
   return out;
 }
 
+// Where a policy stands in its year, kept with it and read against the
+// server's clock: its premium due some days ahead (待缴费), due some days
+// ago within the sixty days' grace (宽限期), or paid some days ago for the
+// year (已缴费).
+enum class Standing { kAwaiting, kGrace, kPaid };
+
+constexpr int kGraceDays = 60;
+
 bool insertPayment(SimDatabase& db, int n, int64_t writer, int64_t serving) {
   char code[32];
   std::snprintf(code, sizeof code, "8861%010d", 20260000 + n * 131);
-  const int month = 1 + n % 12;
-  const int day = 1 + (n * 7) % 28;
   const int periods = 3 + n % 6;  // 3 to 8 past payments
   const bool cash = n == 2;
   const bool shortAccount = n == 5;
-  nlohmann::json history = nlohmann::json::array();
-  for (int p = 0; p < periods; ++p) {
-    const std::string due = yearsAgo(periods - p, month, day);
-    history.push_back({{"payPeriod", "第" + std::to_string(p + 1) + "期"},
-                       {"payDueDate", due},
-                       {"payDate", due},
-                       {"payPrem", kPaymentPrems[n % 6]}});
-  }
+  const auto standing =
+      n % 4 == 0 ? Standing::kAwaiting : (n % 4 == 1 ? Standing::kGrace : Standing::kPaid);
+  // Days from the due date of the year under way to today.
+  const int days = standing == Standing::kAwaiting ? -(1 + (n * 3) % 25)
+                   : standing == Standing::kGrace  ? 1 + (n * 7) % (kGraceDays - 10)
+                                                   : 5 + (n * 23) % 300;
   nlohmann::json m = {{"policyCode", code},
                       {"holderName", kHolders[n % 16]},
                       {"insuredName", kHolders[(n * 3 + 5) % 16]},
                       {"productName", kPaymentProducts[n % 6]},
                       {"prem", kPaymentPrems[n % 6]},
                       {"payMode", cash ? "现金" : "银行转账"},
-                      {"payDueDate", yearsAgo(0, month, day)},
-                      {"payState", n % 4 == 0 ? "待缴费" : (n % 4 == 1 ? "宽限期" : "已缴费")},
                       {"bankName", cash ? "" : kBanks[n % 5]},
-                      {"list", history}};
+                      {"standing", static_cast<int>(standing)},
+                      {"dueDaysAgo", days},
+                      {"periods", periods}};
   if (shortAccount)
     m["bankAccount"] = "885";
   else if (!cash)
@@ -80,9 +76,38 @@ bool insertPayment(SimDatabase& db, int n, int64_t writer, int64_t serving) {
        service::compactJson(m)});
 }
 
+// The dated members of a policy as of today: the due date shown, its state
+// and the payments made, each period paid on its due date, oldest first.
+void datePayments(nlohmann::json& m) {
+  if (!m.contains("standing")) return;
+  const auto standing = static_cast<Standing>(service::integerValue(m["standing"]));
+  const int days = static_cast<int>(service::integerValue(m["dueDaysAgo"]));
+  const int periods = static_cast<int>(service::integerValue(m["periods"]));
+  const CivilDay due = civilDayFrom(daysSinceEpoch(simToday()) - days);
+  // The latest period paid: last year's for a premium still to pay.
+  const CivilDay lastPaid = standing == Standing::kPaid ? due : yearsLater(due, -1);
+  nlohmann::json history = nlohmann::json::array();
+  for (int p = 0; p < periods; ++p) {
+    const std::string day = dayText(yearsLater(lastPaid, p - periods + 1));
+    history.push_back({{"payPeriod", "第" + std::to_string(p + 1) + "期"},
+                       {"payDueDate", day},
+                       {"payDate", day},
+                       {"payPrem", m.value("prem", "")}});
+  }
+  m["payDueDate"] = dayText(standing == Standing::kPaid ? yearsLater(due, 1) : due);
+  m["payState"] = standing == Standing::kAwaiting ? "待缴费"
+                  : standing == Standing::kGrace  ? "宽限期"
+                                                  : "已缴费";
+  m["list"] = std::move(history);
+  m.erase("standing");
+  m.erase("dueDaysAgo");
+  m.erase("periods");
+}
+
 PaymentPolicy policyOf(const SqlRow& row) {
-  return {textOf(row[0]), integerOf(row[1]), integerOf(row[2]), textOf(row[3]),
-          service::parseJson(textOf(row[4])).value_or(nlohmann::json::object())};
+  auto members = service::parseJson(textOf(row[4])).value_or(nlohmann::json::object());
+  datePayments(members);
+  return {textOf(row[0]), integerOf(row[1]), integerOf(row[2]), textOf(row[3]), std::move(members)};
 }
 
 constexpr const char* kPaymentColumns =
@@ -113,15 +138,20 @@ std::optional<PaymentPolicy> paymentPolicyFor(SimDatabase& db, int64_t agentId,
 PaymentPolicy listedPolicy(const nlohmann::json& item, const std::string& holder) {
   auto text = [&](const char* name) { return service::textValue(service::member(item, name)); };
   const std::string code = text("policyCode");
-  // The first day of the policy, as its yearly due date.
+  // The policy's next anniversary from today is its yearly due date; an
+  // ended policy has none.
   std::string due;
-  if (auto millis = service::integerValue(service::member(item, "validateDate")); millis > 0) {
+  const auto millis = service::integerValue(service::member(item, "validateDate"));
+  const auto endMillis = service::integerValue(service::member(item, "endDate"));
+  const long today = daysSinceEpoch(simToday());
+  if (millis > 0 && (endMillis <= 0 || endMillis / 86400000 > today)) {
     const std::time_t t = static_cast<std::time_t>(millis / 1000);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    due = buf;
+    const CivilDay start = civilDayOf(tm);
+    CivilDay next = yearsLater(start, simToday().year - start.year);
+    if (daysSinceEpoch(next) < today) next = yearsLater(start, simToday().year - start.year + 1);
+    due = dayText(next);
   }
   const size_t n = code.empty() ? 0 : static_cast<unsigned char>(code.back());
   nlohmann::json m = {{"policyCode", code},

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "customers.h"
+#include "demo_world.h"
 #include "payment_data.h"
+#include "service/codec/json_values.h"
 
 namespace agentsim {
 
@@ -15,8 +17,14 @@ namespace {
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴",
                                  "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "高"};
-const char* const kGiven[] = {"建华", "秀梅", "志强", "丽娟", "海燕", "俊杰", "晓明", "春花",
-                              "国庆", "玉兰", "文博", "雅婷", "子涵", "浩宇", "欣怡", "思远"};
+// Given names and whether they are a man's.
+const struct {
+  const char* name;
+  bool male;
+} kGiven[] = {{"建华", true},  {"秀梅", false}, {"志强", true},  {"丽娟", false},
+              {"海燕", false}, {"俊杰", true},  {"晓明", true},  {"春花", false},
+              {"国庆", true},  {"玉兰", false}, {"文博", true},  {"雅婷", false},
+              {"子涵", false}, {"浩宇", true},  {"欣怡", false}, {"思远", true}};
 const char* const kHolderProducts[] = {"安康终身重大疾病保险", "鑫享年金保险(分红型)",
                                        "无忧意外伤害保险",     "少儿教育金保险",
                                        "百万医疗保险",         "定期寿险(2024版)"};
@@ -25,26 +33,28 @@ const char* kindName(PersonKind kind) {
   return kind == PersonKind::kOnline ? "online" : "recommended";
 }
 
+// Person n of the older list is the same person under either tab: one
+// name, sex, birth date and mobile.
 bool insertPeople(SimDatabase& db, int64_t agentId, PersonKind kind, int count, int64_t firstId,
                   int seed) {
   for (int i = 0; i < count; ++i) {
     const int n = i + seed;
-    const std::string name = std::string(kSurnames[n % 18]) + kGiven[(n * 7) % 16];
+    const auto& given = kGiven[(n * 7) % 16];
+    const std::string name = std::string(kSurnames[n % 18]) + given.name;
     char birthday[16];
     std::snprintf(birthday, sizeof birthday, "%d-%02d-%02d", 1960 + (n * 3) % 40, 1 + n % 12,
                   1 + (n * 5) % 28);
     char mobile[16];
-    std::snprintf(mobile, sizeof mobile, "158%08lld", static_cast<long long>(firstId + i));
+    std::snprintf(mobile, sizeof mobile, "1580%07d", 660001 + n);
     const bool online = kind == PersonKind::kOnline;
-    const SqlValue noBirthday = nullptr;
-    const SqlValue day = online && i == 4 ? noBirthday : SqlValue(std::string(birthday));
-    const SqlValue age =
-        online && i == 4 ? SqlValue(nullptr) : SqlValue(int64_t{2026 - (1960 + (n * 3) % 40)});
+    // One online customer has not told her birthday.
+    const SqlValue day = online && i == 4 ? SqlValue(nullptr) : SqlValue(std::string(birthday));
     const SqlValue prem = online && i == 2 ? SqlValue(nullptr) : SqlValue(1200.5 * (i + 1));
     if (!db.execute("INSERT INTO people (user_id, agent_id, kind, position, real_name, gender, "
                     "user_name, birthday, age, prem_sum) VALUES (?,?,?,?,?,?,?,?,?,?)",
                     {firstId + i, agentId, std::string(kindName(kind)), int64_t{i}, name,
-                     std::string(n % 2 ? "M" : "F"), std::string(mobile), day, age, prem}))
+                     std::string(given.male ? "M" : "F"), std::string(mobile), day,
+                     SqlValue(nullptr), prem}))
       return false;
   }
   return true;
@@ -81,10 +91,14 @@ nlohmann::json peoplePage(SimDatabase& db, int64_t agentId, PersonKind kind, int
     for (const auto& row : rows.value_or(std::vector<SqlRow>{})) {
       nlohmann::json person = nlohmann::json::object();
       for (size_t i = 0; i < 7 && i < row.size(); ++i) {
-        // A missing birthday is left out; a missing premium sum is null.
+        // A missing birthday is left out (and the age with it); a missing
+        // premium sum is null.
         if (isNull(row[i]) && std::string(keys[i]) != "premSum") continue;
         person[keys[i]] = jsonOf(row[i]);
       }
+      // The age counted today from the birthday.
+      if (person.contains("birthday"))
+        person["age"] = ageToday(service::textValue(person["birthday"]));
       list.push_back(person);
     }
   }

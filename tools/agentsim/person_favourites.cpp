@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "product_catalogue.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -33,11 +34,10 @@ int64_t recommendedCount(int64_t position) {
   return position % 4 == 1 ? 3 : 0;
 }
 
+// The day a favourite was kept: the first in a person's list the newest,
+// each nine days before the one above.
 std::string collectedDay(int64_t i) {
-  char day[16];
-  std::snprintf(day, sizeof day, "2026-%02lld-%02lld", static_cast<long long>(1 + i % 12),
-                static_cast<long long>(1 + (i * 3) % 28));
-  return day;
+  return simDayText(static_cast<int>(2 + i * 9));
 }
 
 bool keep(SimDatabase& db, int64_t userId, int64_t productId, int64_t position) {

@@ -2,13 +2,14 @@
 
 #include "demo_files.h"
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 #include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
 
-nlohmann::json caseRow(const char* name, const char* value) {
+nlohmann::json caseRow(const char* name, const std::string& value) {
   return {{"rowName", name}, {"rowValue", value}};
 }
 
@@ -53,7 +54,7 @@ std::vector<DemoCase> demoCases() {
        "待体检",
        nullptr,
        {caseRow("通知类型", "体检通知"), caseRow("体检项目", "血常规、心电图"),
-        caseRow("截止日期", "2026-12-31")}},
+        caseRow("截止日期", simDayText(-15))}},
       {"ZL2026120004",
        kAgent01,
        2,
@@ -87,7 +88,7 @@ std::vector<DemoCase> demoCases() {
        "郑华",
        "已回销",
        nullptr,
-       {caseRow("通知类型", "资料补充"), caseRow("回销日期", "2026-10-20")}},
+       {caseRow("通知类型", "资料补充"), caseRow("回销日期", simDayText(57))}},
       {"TJ2026090009",
        kAgent01,
        5,

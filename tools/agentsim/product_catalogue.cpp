@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -65,9 +66,11 @@ bool lifeProduct(int64_t id) {
   return id >= 1001 && id <= 1004;
 }
 
+// When a viewer looked at the product: within the last four weeks.
 std::string viewTime(int i) {
   char text[32];
-  std::snprintf(text, sizeof text, "2015-03-%02d %02d:%02d", 1 + i % 28, 8 + i % 12, (i * 7) % 60);
+  std::snprintf(text, sizeof text, "%s %02d:%02d", simDayText(1 + i % 28).c_str(), 8 + i % 12,
+                (i * 7) % 60);
   return text;
 }
 
@@ -192,8 +195,7 @@ std::optional<nlohmann::json> productJson(SimDatabase& db, int64_t productId) {
                         {"newPrem", real(r[3])},
                         {"picId", std::to_string(5000 + integerOf(r[0]) % 1000)},
                         {"largePicId", std::to_string(6000 + integerOf(r[0]) % 1000)},
-                        {"slogan", textOf(r[4])},
-                        {"collectedTime", "2015-03-01"}};
+                        {"slogan", textOf(r[4])}};
 }
 
 void addProductPages(httplib::Server& server, SimDatabase& db) {

@@ -2,6 +2,7 @@
 
 #include "inquiry_data.h"
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -34,17 +35,38 @@ const Visit kDemoAgent02Visits[] = {
     {"马超", "待回访", ""},
 };
 
+// A handled booking's feedback: the visit was made at the time booked and
+// failed again.
+constexpr const char* kFailedAgain = "已按预约时间致电客户,回访仍未成功,请与客户确认后再次预约";
+
 std::string policyCodeOf(int n) {
   char code[32];
   std::snprintf(code, sizeof code, "8862%010d", 20250000 + n * 173);
   return code;
 }
 
+// The day of a visit: one still to make lies ahead; one made lies behind,
+// a failed one before every booking made for it (the bookings go back sixty
+// days).
+std::string visitDateOf(int n, const Visit& visit) {
+  const std::string state = visit.state;
+  if (state == "待回访") return relativeDay(-(2 + n));
+  if (state == kVisitFailed) return relativeDay(62 + n * 4);
+  return relativeDay(3 + n * 4);
+}
+
+// The seeded visits and bookings keep their days relative to the clock.
+void dateMembers(nlohmann::json& members) {
+  for (const char* key : {"visitDate", "answerTime"})
+    if (auto it = members.find(key); it != members.end() && it->is_string())
+      *it = relativeDayText(it->get<std::string>());
+}
+
 bool insertVisit(SimDatabase& db, int64_t agentId, int n, const Visit& visit) {
   const nlohmann::json members = {{"policyCode", policyCodeOf(n)},
                                   {"holderName", visit.holder},
                                   {"productName", kDemoProducts[n % 6]},
-                                  {"visitDate", dayDashed(3 + n * 4)},
+                                  {"visitDate", visitDateOf(n, visit)},
                                   {"state", visit.state},
                                   {"reason", visit.reason}};
   return db.execute(
@@ -62,6 +84,7 @@ nlohmann::json membersOf(const std::optional<std::vector<SqlRow>>& rows) {
   nlohmann::json out = nlohmann::json::array();
   for (const auto& row : rows.value_or(std::vector<SqlRow>{}))
     out.push_back(service::parseJson(textOf(row[0])).value_or(nlohmann::json::object()));
+  for (auto& members : out) dateMembers(members);
   return out;
 }
 
@@ -84,7 +107,9 @@ std::optional<nlohmann::json> visitResultFor(SimDatabase& db, int64_t agentId,
   auto row = db.queryRow("SELECT members FROM return_visits WHERE agent_id = ? AND policy_code = ?",
                          {agentId, policyCode});
   if (!row) return std::nullopt;
-  return service::parseJson(textOf((*row)[0]));
+  auto members = service::parseJson(textOf((*row)[0]));
+  if (members) dateMembers(*members);
+  return members;
 }
 
 nlohmann::json visitBookingsOf(SimDatabase& db, int64_t agentId) {
@@ -124,7 +149,9 @@ bool seedReturnVisits(SimDatabase& db) {
 
   // agent01's 25 appointments, oldest first (the list shows the newest
   // first): the older ones handled; every fifth names a policy whose visit
-  // records have been archived, the newest of them fourth in the list.
+  // records have been archived, the newest of them fourth in the list. A
+  // booking is for a failed visit, so a handled one failed again: the
+  // visit it belongs to stays failed.
   static const char* const kFailedHolders[] = {"王芳", "李伟", "刘洋", "赵丽", "周婷"};
   static const int kFailedPositions[] = {2, 3, 5, 8, 10};
   static const char* const kHours[] = {"09:30", "10:00", "14:00", "15:30", "19:00"};
@@ -135,8 +162,9 @@ bool seedReturnVisits(SimDatabase& db) {
     const nlohmann::json row = {
         {"policyCode", archived ? policyCodeOf(900 + i) : policyCodeOf(kFailedPositions[which])},
         {"holderName", archived ? "郭晨" : kFailedHolders[which]},
-        {"answerTime", dayDashed(60 - i * 2) + " " + kHours[i % 5]},
-        {"feedback", handled ? "已按预约时间完成回访,客户确认投保信息无误" : "待回访专员联系客户"},
+        // Handled in the past; the others still to come.
+        {"answerTime", relativeDay(handled ? 60 - i * 2 : 14 - i, kHours[i % 5])},
+        {"feedback", handled ? kFailedAgain : "待回访专员联系客户"},
         {"isHandler", handled ? "Y" : "N"}};
     if (!insertBooking(db, kDemoAgent01, row)) return false;
   }
@@ -144,8 +172,8 @@ bool seedReturnVisits(SimDatabase& db) {
     if (!insertBooking(db, kDemoAgent02,
                        {{"policyCode", policyCodeOf(12)},
                         {"holderName", "徐娜"},
-                        {"answerTime", dayDashed(20 - i * 5) + " 10:30"},
-                        {"feedback", "待回访专员联系客户"},
+                        {"answerTime", relativeDay(i == 0 ? 20 : -5 * i, "10:30")},
+                        {"feedback", i == 0 ? kFailedAgain : "待回访专员联系客户"},
                         {"isHandler", i == 0 ? "Y" : "N"}}))
       return false;
   return true;

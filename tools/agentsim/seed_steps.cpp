@@ -69,6 +69,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"code_allowances", seedCodeAllowances},
       {"catalogue_cards", seedCatalogueCards},
       {"library_plain_names", seedLibraryPlainNames},
+      {"hand_out_kinds", seedHandOutKinds},
   };
   return steps;
 }

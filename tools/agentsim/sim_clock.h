@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace httplib {
 class Server;
@@ -9,14 +11,35 @@ class Server;
 namespace agentsim {
 
 // The server's own clock: the wall clock moved on by whatever the control
-// endpoint added, so that tests see tokens and codes age without waiting.
+// endpoint added, so that tests see tokens and codes age without waiting;
+// or, once set to a time, a clock that stands at that time and moves only
+// when moved on.
 double simTime();           // seconds since 1970, with fractions
 int64_t simEpochSeconds();  // whole seconds since 1970
+int64_t simMillis();        // whole milliseconds since 1970
 // Moves the clock on (never back) by seconds.
 void advanceSimClock(double seconds);
+// Sets the clock to seconds since 1970 (forward or back); from then on it
+// stands there until moved on or set again. False for a time out of range
+// (before 1971 or after 2200).
+bool setSimClock(double seconds);
 
-// POST /_sim/clock {"advance": SECONDS}: moves the clock on; the answer
-// tells the clock's time as {"ok": true, "now": SECONDS}.
+// The local calendar day that lies days before the clock's day (a negative
+// count lies ahead), at the given time of day.
+std::tm simDay(int daysBack, int hour = 0, int minute = 0, int second = 0);
+// That day in a strftime pattern ("%Y-%m-%d" unless given).
+std::string simDayText(int daysBack, const char* pattern = "%Y-%m-%d");
+// The day at that time of day, as milliseconds since 1970.
+int64_t simDayMillis(int daysBack, int hour, int minute, int second = 0);
+
+// A day kept relative to the clock: "~D" or "~D HH:MM" (D days before
+// today, negative ahead), which relativeDayText reads as "yyyy-MM-dd" or
+// "yyyy-MM-dd HH:MM" on the clock now; any other text it gives back as it is.
+std::string relativeDay(int daysBack, const std::string& timeOfDay = "");
+std::string relativeDayText(const std::string& kept);
+
+// POST /_sim/clock {"advance": SECONDS} moves the clock on; {"at": SECONDS}
+// sets it. The answer tells the clock's time as {"ok": true, "now": SECONDS}.
 void addClockControl(httplib::Server& server);
 
 }  // namespace agentsim

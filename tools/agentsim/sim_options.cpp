@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "platform/foundation/settings.h"
@@ -48,6 +49,27 @@ bool readCount(const std::string& text, int64_t least, int64_t& out, std::string
   return true;
 }
 
+// A time as seconds since 1970, or as local "yyyy-MM-ddTHH:mm[:ss]".
+bool readClock(const std::string& text, std::optional<double>& out, std::string& error) {
+  std::tm parts{};
+  parts.tm_isdst = -1;
+  const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M", &parts);
+  if (end && *end == ':') end = strptime(end, ":%S", &parts);
+  if (end && *end == '\0') {
+    out = static_cast<double>(std::mktime(&parts));
+    return true;
+  }
+  char* numberEnd = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text.c_str(), &numberEnd);
+  if (text.empty() || *numberEnd || errno != 0 || !(seconds >= 31536000 && seconds <= 7258118400)) {
+    error = "bad clock: " + text;
+    return false;
+  }
+  out = seconds;
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path databaseFile(const std::filesystem::path& dataDir) {
@@ -64,6 +86,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       if (!item.empty() && !addFault(options, item, error)) return std::nullopt;
     }
   }
+  if (const char* env = std::getenv("AGENTSIM_CLOCK"); env && *env)
+    if (!readClock(env, options.clock, error)) return std::nullopt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const std::string& name) -> std::optional<std::string> {
@@ -94,6 +118,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
     } else if (auto most = value("--max-connections")) {
       if (!readCount(*most, 1, options.maxConnections, error, kMostConnections))
         return std::nullopt;
+    } else if (auto clock = value("--clock")) {
+      if (!readClock(*clock, options.clock, error)) return std::nullopt;
     } else if (auto fault = value("--fault")) {
       if (!addFault(options, *fault, error)) return std::nullopt;
     } else {
@@ -111,6 +137,7 @@ std::string helpText() {
          "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V]\n"
          "                [--unused-token-seconds S] [--token-idle-seconds S]\n"
          "                [--request-deadline-seconds S] [--max-connections N]\n"
+         "                [--clock SECONDS|yyyy-MM-ddTHH:mm[:ss]]\n"
          "                [--fault CODE=KIND[:ARG]]...\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
@@ -131,6 +158,10 @@ std::string helpText() {
          "                    1024, at most 16384); when all are, a new one closes the\n"
          "                    slowest connection waiting on its client, the longest idle\n"
          "                    first.\n"
+         "  --clock T         the server's clock stands at T (seconds since 1970, or local\n"
+         "                    yyyy-MM-ddTHH:mm[:ss]) from the start, and the demo world is\n"
+         "                    dated from it; it moves only by /_sim/clock (also\n"
+         "                    AGENTSIM_CLOCK=T in the environment).\n"
          "  --fault CODE=KIND switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=CODE=KIND,CODE=KIND in the environment.\n"
          "\n"
@@ -149,7 +180,8 @@ std::string helpText() {
          "      userToken (else 403).\n"
          "  POST /lookup (form \"id\"): the store's version lookup.\n"
          "  POST /_sim/clock {\"advance\": S}: moves the server's clock on by S seconds\n"
-         "      (tokens and SMS codes age by it).\n"
+         "      (tokens and SMS codes age by it); {\"at\": S} sets it to S seconds since\n"
+         "      1970, where it then stands (the demo world keeps the dates it was made with).\n"
          "\n"
          "Faults, per service code (CODE \"*\" for every code):\n"
          "  refuse[:MESSAGE]   answer code 201 with the message\n"

@@ -27,6 +27,10 @@ struct SimOptions {
   // How many connections may be open at once: when all are, a new one
   // closes the slowest.
   int64_t maxConnections = 1024;
+  // When set, the server's clock stands at this time (seconds since 1970)
+  // from the start, before the demo world is made, and moves only when moved
+  // on (AGENTSIM_CLOCK or --clock).
+  std::optional<double> clock;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

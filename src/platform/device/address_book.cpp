@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 
 #include "platform/device/vcard.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 
@@ -45,15 +45,11 @@ void AddressBook::requestAccess(std::function<void(bool granted)> done) {
 
 std::vector<Person> AddressBook::allPeople() {
   if (authorizationStatus() != AddressBookAuthorization::Authorized) return {};
-  std::ifstream in(contactsFile(), std::ios::binary);
-  if (!in) return {};
-  // A book larger than any phone's is read up to its bound.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(contactsFile(), ec);
-  std::string text(ec ? 0 : std::min<size_t>(size, kMaxAddressBookBytes), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return parseVCards(text);
+  // A book larger than any phone's is read up to its bound; what is not a
+  // regular file (a FIFO, a device) is not read at all.
+  const auto book = readLocalFile(contactsFile(), kMaxAddressBookBytes, LocalFileBound::kReadHead);
+  if (!book.read()) return {};
+  return parseVCards(book.bytes);
 }
 
 void AddressBook::reset() {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/local_file.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -165,6 +164,28 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
   uint64_t generation_ = 0;
 };
 
+namespace {
+
+// A text file's first bytes up to the bound, ended at a whole character,
+// and a line saying the rest was left out when there is more.
+std::string shownText(const std::filesystem::path& file) {
+  auto read =
+      readLocalFile(file, DocumentPreviewController::kMaxTextBytes, LocalFileBound::kReadHead);
+  if (!read.cut) return std::move(read.bytes);
+  std::string& text = read.bytes;
+  // Back to the start of the last character, dropped when it is cut short.
+  size_t last = text.size();
+  while (last > 0 && (static_cast<unsigned char>(text[last - 1]) & 0xC0) == 0x80) --last;
+  if (last > 0) {
+    const auto lead = static_cast<unsigned char>(text[last - 1]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (text.size() - (last - 1) < length) text.resize(last - 1);
+  }
+  return text + "\n" + ui::kDocumentShownInPart;
+}
+
+}  // namespace
+
 bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
   const std::string ext = extensionOf(file);
   if (ext == ".pdf") {
@@ -249,13 +270,10 @@ void DocumentPreviewController::viewDidLoad() {
     return;
   }
   if (canPreview(file_) && ext == ".txt") {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     auto page = std::make_shared<ui::TextView>(b);
     page->setEditable(false);
     page->setFont(ui::Font::systemFont(15));
-    page->setText(text.str());
+    page->setText(shownText(file_));
     page->setAutoresizingMask(flexible);
     root->addSubview(page);
     return;

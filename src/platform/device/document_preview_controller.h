@@ -19,15 +19,17 @@ namespace platform::device {
 // each page drawn on a background thread, so that a heavy one never stalls
 // the screen), and zoom by a pinch (Ctrl+wheel on the desktop) up to
 // kMaximumZoom times; pictures (PNG), text files and web pages (HTML) are
-// shown as they are; other kinds show that they cannot be previewed, and a
-// PDF that cannot be shown says why (too large, damaged, without a page; a
-// page too large to draw says so in its place). "Done" dismisses a
-// presented preview.
+// shown as they are (a text file's first kMaxTextBytes, with a line saying
+// the rest was left out); other kinds show that they cannot be previewed,
+// and a PDF that cannot be shown says why (too large, damaged, locked by a
+// password, without a page; a page too large to draw says so in its
+// place). "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";
   static constexpr double kPageGap = 8;
   static constexpr double kMaximumZoom = 4;
+  static constexpr size_t kMaxTextBytes = 256 * 1024;
 
   static bool canPreview(const std::filesystem::path& file);
   // Presents a preview of the file over `from`, in a navigation stack of its

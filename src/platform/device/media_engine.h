@@ -15,9 +15,10 @@ struct MediaEvents {
   std::function<void(VideoFrame&& frame)> frame;
 };
 
-// One file being played by the media plug-in. Destroying it stops the
-// playback and releases the decoder (waiting for a state change under way);
-// no report arrives after that.
+// One file being played by the media plug-in. Destroying it at once mutes
+// its reports (none starts after that) and hands it to the plug-in's
+// teardown thread, which stops the playback and releases the decoder
+// (waiting for a state change under way): the caller never waits.
 class MediaPipeline {
  public:
   virtual ~MediaPipeline() = default;
@@ -45,6 +46,10 @@ class MediaEngine {
   // width x height pixels, as BGRA, into frame; false, with `why` told, when
   // the framework does not start or the file does not decode. Any thread;
   // it waits for the decoder (at most a few seconds).
+  // Pipelines given up and not yet torn down.
+  virtual int teardownsPending() = 0;
+  // While held (tests), given-up pipelines wait before their teardown.
+  virtual void holdTeardowns(bool held) = 0;
   virtual bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                           std::string& why) = 0;
 };

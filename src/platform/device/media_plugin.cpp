@@ -5,7 +5,11 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/device/media_engine.h"
 #include "platform/foundation/plugin.h"
@@ -16,19 +20,32 @@ using platform::device::MediaEvents;
 using platform::device::VideoFrame;
 
 // The reports of one pipeline, shared by its bus handler and its video sink
-// and dropped with the last of them.
-using EventsPtr = std::shared_ptr<const MediaEvents>;
+// and dropped with the last of them. Muted when the pipeline is given up:
+// nothing of it is reported while it is torn down.
+struct Reports {
+  explicit Reports(MediaEvents given) : events(std::move(given)) {}
+  const MediaEvents events;
+  std::atomic<bool> muted{false};
+};
+using EventsPtr = std::shared_ptr<Reports>;
 
 void forgetEvents(gpointer data) {
   delete static_cast<EventsPtr*>(data);
 }
 
-const MediaEvents& eventsOf(gpointer data) {
-  return **static_cast<EventsPtr*>(data);
+// The reports of a pipeline still wanted; null once it was given up.
+const MediaEvents* eventsOf(gpointer data) {
+  const Reports& reports = **static_cast<EventsPtr*>(data);
+  return reports.muted ? nullptr : &reports.events;
 }
 
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
-  const MediaEvents& events = eventsOf(data);
+  const MediaEvents* wanted = eventsOf(data);
+  if (!wanted) {
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+  }
+  const MediaEvents& events = *wanted;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
       if (events.ended) events.ended();
@@ -84,9 +101,13 @@ bool takeFrame(GstSample* sample, VideoFrame& frame) {
 
 // Hands the sample's picture to the player; takes the sample over.
 void deliverSample(GstSample* sample, gpointer data) {
-  const MediaEvents& events = eventsOf(data);
+  const MediaEvents* events = eventsOf(data);
+  if (!events) {
+    if (sample) gst_sample_unref(sample);
+    return;
+  }
   VideoFrame frame;
-  if (takeFrame(sample, frame) && events.frame) events.frame(std::move(frame));
+  if (takeFrame(sample, frame) && events->frame) events->frame(std::move(frame));
 }
 
 // The first picture, as soon as the pipeline has it: a film shows it however
@@ -121,15 +142,75 @@ GstElement* makeVideoSink(const EventsPtr& events) {
   return sink;
 }
 
-class GstPipeline : public platform::device::MediaPipeline {
+// Pipelines given up, torn down one after another on a thread of the
+// plug-in's own, started with the first: stopping one waits for a state
+// change under way (up to two seconds for a stream still being recognised,
+// a file that is no media at all), which its owner's thread, the main
+// thread, must not. The thread lives as long as the process; what it has
+// not torn down when the process ends goes with the process.
+class Teardowns {
  public:
-  explicit GstPipeline(GstElement* playbin) : playbin_(playbin) {}
-  ~GstPipeline() override {
+  void add(GstElement* playbin) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(playbin);
+    if (!started_) {
+      started_ = true;
+      std::thread([this] { run(); }).detach();
+    }
+    ready_.notify_one();
+  }
+  int pending() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(queue_.size()) + (busy_ ? 1 : 0);
+  }
+  void hold(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+    ready_.notify_one();
+  }
+
+ private:
+  static void tearDown(GstElement* playbin) {
     // Stopping while the stream is still being recognised can lock up the
     // playback elements: let a state change under way end first.
-    gst_element_get_state(playbin_, nullptr, nullptr, 2 * GST_SECOND);
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    gst_object_unref(playbin_);
+    gst_element_get_state(playbin, nullptr, nullptr, 2 * GST_SECOND);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+  }
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return !queue_.empty() && !held_; });
+      GstElement* playbin = queue_.front();
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      tearDown(playbin);
+      lock.lock();
+      busy_ = false;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<GstElement*> queue_;
+  bool busy_ = false;
+  bool held_ = false;
+  bool started_ = false;
+};
+
+Teardowns& teardowns() {
+  static auto* all = new Teardowns;  // lives as long as the process (and its thread)
+  return *all;
+}
+
+class GstPipeline : public platform::device::MediaPipeline {
+ public:
+  GstPipeline(GstElement* playbin, EventsPtr reports)
+      : playbin_(playbin), reports_(std::move(reports)) {}
+  ~GstPipeline() override {
+    reports_->muted = true;
+    teardowns().add(playbin_);
   }
   GstPipeline(const GstPipeline&) = delete;
   GstPipeline& operator=(const GstPipeline&) = delete;
@@ -146,6 +227,7 @@ class GstPipeline : public platform::device::MediaPipeline {
 
  private:
   GstElement* playbin_;
+  EventsPtr reports_;
 };
 
 class GstEngine : public platform::device::MediaEngine {
@@ -161,7 +243,7 @@ class GstEngine : public platform::device::MediaEngine {
       why = "GStreamer has no playbin";
       return nullptr;
     }
-    auto shared = std::make_shared<const MediaEvents>(std::move(events));
+    auto shared = std::make_shared<Reports>(std::move(events));
     gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
     g_object_set(playbin, "uri", uri, "volume", volume, nullptr);
     g_free(uri);
@@ -172,8 +254,11 @@ class GstEngine : public platform::device::MediaEngine {
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, onBusMessage, new EventsPtr(shared), forgetEvents);
     gst_object_unref(bus);
-    return std::make_unique<GstPipeline>(playbin);
+    return std::make_unique<GstPipeline>(playbin, std::move(shared));
   }
+
+  int teardownsPending() override { return teardowns().pending(); }
+  void holdTeardowns(bool held) override { teardowns().hold(held); }
 
   bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                   std::string& why) override {

@@ -31,8 +31,8 @@ void countIfMain(std::atomic<int>& count) {
 constexpr double kMaxPagePixelsSide = 16384;
 constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
 
-PdfDocument::Opened shownOrWhyNot(std::unique_ptr<PdfDocument> pdf) {
-  if (!pdf) return {nullptr, ui::kDocumentDamaged};
+PdfDocument::Opened shownOrWhyNot(std::unique_ptr<PdfDocument> pdf, bool locked) {
+  if (!pdf) return {nullptr, locked ? ui::kDocumentLocked : ui::kDocumentDamaged};
   if (!pdf->hasReadablePage()) return {nullptr, ui::kDocumentWithoutPages};
   return {std::move(pdf), ""};
 }
@@ -48,31 +48,47 @@ PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file) {
+  bool locked = false;
+  return open(file, locked);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file, bool& locked) {
+  locked = false;
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(file, ec);
   if (ec || !std::filesystem::is_regular_file(absolute, ec)) return nullptr;
   countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
-  return adopt(pdf ? pdf->openFile(absolute.string()) : nullptr);
+  return adopt(pdf ? pdf->openFile(absolute.string(), locked) : nullptr);
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
+  bool locked = false;
+  return fromData(bytes, locked);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes, bool& locked) {
+  locked = false;
   if (bytes.empty()) return nullptr;
   countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
-  return adopt(pdf ? pdf->openData(bytes) : nullptr);
+  return adopt(pdf ? pdf->openData(bytes, locked) : nullptr);
 }
 
 PdfDocument::Opened PdfDocument::openToShow(const std::filesystem::path& file) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size > kMaxShownBytes) return {nullptr, ui::kDocumentTooLarge};
-  return shownOrWhyNot(open(file));
+  bool locked = false;
+  auto pdf = open(file, locked);
+  return shownOrWhyNot(std::move(pdf), locked);
 }
 
 PdfDocument::Opened PdfDocument::fromDataToShow(const std::string& bytes) {
   if (bytes.size() > kMaxShownBytes) return {nullptr, ui::kDocumentTooLarge};
-  return shownOrWhyNot(fromData(bytes));
+  bool locked = false;
+  auto pdf = fromData(bytes, locked);
+  return shownOrWhyNot(std::move(pdf), locked);
 }
 
 int PdfDocument::mainThreadOpens() {

@@ -23,8 +23,9 @@ class PdfDocument {
   static std::unique_ptr<PdfDocument> fromData(const std::string& bytes);
 
   // A document opened to be shown, or why it cannot be (a reason of
-  // unreadable_document.h): too large to read, damaged, or without a page
-  // to draw. Any thread; the preview opens its document in the background.
+  // unreadable_document.h): too large to read, damaged, locked by a
+  // password, or without a page to draw. Any thread; the preview opens its document in the
+  // background.
   struct Opened {
     std::shared_ptr<const PdfDocument> pdf;
     std::string problem;
@@ -57,6 +58,10 @@ class PdfDocument {
  private:
   struct Impl;
   explicit PdfDocument(std::unique_ptr<Impl> impl);
+  // The same, telling whether a document that does not open is locked by a
+  // password.
+  static std::unique_ptr<PdfDocument> open(const std::filesystem::path& file, bool& locked);
+  static std::unique_ptr<PdfDocument> fromData(const std::string& bytes, bool& locked);
   // Takes a document the plug-in opened over.
   static std::unique_ptr<PdfDocument> adopt(std::unique_ptr<PdfPages> pages);
   std::unique_ptr<Impl> impl_;

@@ -55,7 +55,10 @@ class PopplerPages : public platform::device::PdfPages {
   PopplerDocument* document_;
 };
 
-std::unique_ptr<platform::device::PdfPages> adopt(PopplerDocument* document, GError* error) {
+std::unique_ptr<platform::device::PdfPages> adopt(PopplerDocument* document, GError* error,
+                                                  bool& locked) {
+  locked = !document && error && error->domain == POPPLER_ERROR &&
+           error->code == POPPLER_ERROR_ENCRYPTED;
   if (error) g_error_free(error);
   if (!document) return nullptr;
   return std::make_unique<PopplerPages>(document);
@@ -63,7 +66,9 @@ std::unique_ptr<platform::device::PdfPages> adopt(PopplerDocument* document, GEr
 
 class PopplerReader : public platform::device::PdfReader {
  public:
-  std::unique_ptr<platform::device::PdfPages> openFile(const std::string& path) override {
+  std::unique_ptr<platform::device::PdfPages> openFile(const std::string& path,
+                                                       bool& locked) override {
+    locked = false;
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
     if (!uri) {
@@ -72,15 +77,16 @@ class PopplerReader : public platform::device::PdfReader {
     }
     PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &error);
     g_free(uri);
-    return adopt(document, error);
+    return adopt(document, error, locked);
   }
 
-  std::unique_ptr<platform::device::PdfPages> openData(const std::string& bytes) override {
+  std::unique_ptr<platform::device::PdfPages> openData(const std::string& bytes,
+                                                       bool& locked) override {
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
     GError* error = nullptr;
     PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
     g_bytes_unref(data);  // the document keeps its own reference
-    return adopt(document, error);
+    return adopt(document, error, locked);
   }
 };
 

@@ -26,9 +26,10 @@ class PdfReader {
  public:
   virtual ~PdfReader() = default;
   // Null when the file (an absolute path) or the bytes are not a PDF that
-  // opens without a password.
-  virtual std::unique_ptr<PdfPages> openFile(const std::string& path) = 0;
-  virtual std::unique_ptr<PdfPages> openData(const std::string& bytes) = 0;
+  // opens without a password; `locked` then tells whether it is one locked
+  // by a password (encrypted), rather than no PDF or a damaged one.
+  virtual std::unique_ptr<PdfPages> openFile(const std::string& path, bool& locked) = 0;
+  virtual std::unique_ptr<PdfPages> openData(const std::string& bytes, bool& locked) = 0;
 };
 
 inline constexpr const char* kPdfPlugin = "agent_pdf";

@@ -7,6 +7,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "local_file.h"
 #include "log.h"
 #include "secret_service.h"
 
@@ -26,8 +27,12 @@ SecureStore::SecureStore(std::filesystem::path file, Backend backend)
     : file_(std::move(file)), items_(std::make_shared<Items>()) {
   if (backend == Backend::kKeyring) keyring_ = SecretService::connect(file_.string());
   removeInterruptedWrites(file_);  // they may hold secrets
-  if (auto text = readFile(file_)) {
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+  const auto read = readLocalFile(file_, kMaxStoreFileBytes);
+  // What is not a regular file of a store's size stays as it is: the items
+  // live in memory (and the keyring) only for this run.
+  keptInMemory_ = read.refused();
+  if (read.read()) {
+    auto json = nlohmann::json::parse(read.bytes, nullptr, false);
     if (json.is_object()) items_->values = std::move(json);
   }
 }
@@ -81,6 +86,7 @@ bool SecureStore::removeItem(const std::string& name) {
 }
 
 bool SecureStore::save() {
+  if (keptInMemory_) return false;
   return writeFileAtomically(
       file_, items_->values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 0600);
 }

@@ -36,10 +36,15 @@ class SecureStore {
   const std::filesystem::path& file() const { return file_; }
   // Where the items go: "Secret Service" or "file".
   bool usesKeyring() const { return keyring_ != nullptr; }
+  // The file was refused when the store was made (not a regular file, or
+  // too large): it is left as it is, and the items it would hold are kept
+  // in memory only.
+  bool keptInMemory() const { return keptInMemory_; }
 
  private:
   bool save();  // caller holds mutex_
   std::filesystem::path file_;
+  bool keptInMemory_ = false;
   mutable std::mutex mutex_;
   struct Items;
   std::shared_ptr<Items> items_;

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "atomic_file.h"
 #include "limit_settings.h"
+#include "local_file.h"
 #include "log.h"
 
 namespace platform {
@@ -164,8 +164,10 @@ std::string Settings::environmentName(const std::string& key) {
 
 void Settings::load(const std::filesystem::path& dataDir) {
   std::map<std::string, std::string> values;
-  if (auto text = readFile(dataDir / "settings.json")) {
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+  // Anything but a regular file of a store's size is refused (with a log
+  // line) and the defaults hold.
+  if (auto file = readLocalFile(dataDir / "settings.json", kMaxStoreFileBytes); file.read()) {
+    auto json = nlohmann::json::parse(file.bytes, nullptr, false);
     if (json.is_object()) {
       for (auto& [key, value] : json.items()) {
         if (value.is_string())

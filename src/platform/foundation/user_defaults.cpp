@@ -4,6 +4,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "local_file.h"
 #include "log.h"
 
 namespace platform {
@@ -22,8 +23,12 @@ std::unique_ptr<UserDefaults>& gStandardDefaults = *new std::unique_ptr<UserDefa
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
   removeInterruptedWrites(file_);
-  if (auto text = readFile(file_)) {
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+  const auto read = readLocalFile(file_, kMaxStoreFileBytes);
+  // What is not a regular file of a store's size stays as it is: the values
+  // live in memory only for this run.
+  keptInMemory_ = read.refused();
+  if (read.read()) {
+    auto json = nlohmann::json::parse(read.bytes, nullptr, false);
     if (json.is_object()) {
       values_ = std::move(json);
       saved_ = fileText(values_);
@@ -118,6 +123,7 @@ void UserDefaults::removeObject(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
+  if (keptInMemory_) return false;
   std::string now;
   {
     std::lock_guard lock(mutex_);

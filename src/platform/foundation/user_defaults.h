@@ -38,13 +38,17 @@ class UserDefaults {
 
   // Writes the file atomically when the values differ from those last read
   // or written (an unchanged store leaves the file alone); false when it
-  // could not be written.
+  // could not be written, or the file was refused when the store was made
+  // (not a regular file, or too large: it is left as it is, the values kept
+  // in memory only).
   bool synchronize();
+  bool keptInMemory() const { return keptInMemory_; }
 
   const std::filesystem::path& file() const { return file_; }
 
  private:
   std::filesystem::path file_;
+  bool keptInMemory_ = false;
   mutable std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
   std::mutex writeMutex_;

@@ -246,7 +246,9 @@ void NetworkThread::run() {
     startPending();
     if (!multi_) {
       std::unique_lock lock(mutex_);
+      asleepUntilWoken_.store(true, std::memory_order_release);
       idle_.wait(lock, [this] { return stop_ || !toStart_.empty() || !toCancel_.empty(); });
+      asleepUntilWoken_.store(false, std::memory_order_release);
       wakeUps_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
@@ -265,7 +267,9 @@ void NetworkThread::run() {
       curlCalls()->multi_timeout(multiOf(multi_), &curlWait);
       wait = curlWait < 0 || curlWait > kTransferWait ? kTransferWait : static_cast<int>(curlWait);
     }
+    asleepUntilWoken_.store(wait == kIdleWait, std::memory_order_release);
     curlCalls()->multi_poll(multiOf(multi_), nullptr, 0, wait, nullptr);
+    asleepUntilWoken_.store(false, std::memory_order_release);
     wakeUps_.fetch_add(1, std::memory_order_relaxed);
   }
 }

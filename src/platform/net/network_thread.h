@@ -69,6 +69,9 @@ class NetworkThread {
   // How often the thread has woken from its wait (for tests: an idle thread
   // does not wake until there is work).
   uint64_t wakeUps() const { return wakeUps_.load(std::memory_order_relaxed); }
+  // Whether the thread is in a wait with no end of its own: no transfer,
+  // nothing to start or cancel; only wake() ends it.
+  bool asleepUntilWoken() const { return asleepUntilWoken_.load(std::memory_order_acquire); }
 
  private:
   // The longest wait with transfers running, in milliseconds: their
@@ -115,6 +118,7 @@ class NetworkThread {
 
   BandwidthMeter meter_;
   std::atomic<uint64_t> wakeUps_{0};
+  std::atomic<bool> asleepUntilWoken_{false};
   std::thread thread_;
 };
 

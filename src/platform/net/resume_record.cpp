@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "platform/net/repr_digest.h"
 
 namespace platform {
@@ -63,12 +64,9 @@ std::string_view nextLine(std::string_view text, size_t& at) {
 }  // namespace
 
 std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > kRecordCap) return std::nullopt;
-  const auto bytes = readFile(file);
-  if (!bytes) return std::nullopt;
-  const std::string_view text(*bytes);
+  const auto record = readLocalFile(file, kRecordCap);
+  if (!record.read()) return std::nullopt;
+  const std::string_view text(record.bytes);
   if (text.find('\n') == std::string_view::npos) return std::nullopt;
   size_t at = 0;
   const auto total = number(nextLine(text, at));

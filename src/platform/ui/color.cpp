@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 namespace platform::ui {
 
@@ -14,6 +15,10 @@ std::string Color::hex() const {
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", byte(red), byte(green), byte(blue),
                 byte(alpha));
   return buf;
+}
+
+std::ostream& operator<<(std::ostream& out, const Color& color) {
+  return out << color.hex();
 }
 
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace platform::ui {
@@ -37,5 +38,7 @@ struct Color {
 
   bool operator==(const Color&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const Color& color);
 
 }  // namespace platform::ui

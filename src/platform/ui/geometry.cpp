@@ -1,6 +1,7 @@
 #include "platform/ui/geometry.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace platform::ui {
 
@@ -86,6 +87,20 @@ std::string toString(const Rect& r) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "(%g, %g, %g, %g)", r.x(), r.y(), r.width(), r.height());
   return buf;
+}
+
+std::ostream& operator<<(std::ostream& out, Point p) {
+  return out << toString(p);
+}
+std::ostream& operator<<(std::ostream& out, Size s) {
+  return out << toString(s);
+}
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << toString(r);
+}
+std::ostream& operator<<(std::ostream& out, const EdgeInsets& e) {
+  return out << "{top " << e.top << ", left " << e.left << ", bottom " << e.bottom << ", right "
+             << e.right << "}";
 }
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iosfwd>
 #include <string>
 
 namespace platform::ui {
@@ -102,5 +103,11 @@ struct Transform {
 std::string toString(Point p);
 std::string toString(Size s);
 std::string toString(const Rect& r);
+
+// Written as toString writes them (test failures and logs print them so).
+std::ostream& operator<<(std::ostream& out, Point p);
+std::ostream& operator<<(std::ostream& out, Size s);
+std::ostream& operator<<(std::ostream& out, const Rect& r);
+std::ostream& operator<<(std::ostream& out, const EdgeInsets& e);
 
 }  // namespace platform::ui

@@ -10,6 +10,9 @@
 #include <optional>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 
@@ -165,10 +168,11 @@ size_t Image::pngPixels(std::string_view bytes) {
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto image = fromPngData(bytes, scale);
+  // A regular file within the pictures' bound, nothing else.
+  const auto file = readLocalFile(
+      path, static_cast<size_t>(Settings::shared().number(setting::kMaxPictureBytes, 16 << 20)));
+  if (!file.read()) return nullptr;
+  auto image = fromPngData(file.bytes, scale);
   if (image) image->name_ = path.filename().string();
   return image;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/table_view_cell.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
@@ -17,6 +18,10 @@ const Color kSelectedBlue = Color::rgb(0, 122, 255);
 
 std::string toString(const IndexPath& path) {
   return "[" + std::to_string(path.section) + ", " + std::to_string(path.row) + "]";
+}
+
+std::ostream& operator<<(std::ostream& out, const IndexPath& path) {
+  return out << toString(path);
 }
 
 // The drawn accessories: a chevron, a tick, or the round detail button.

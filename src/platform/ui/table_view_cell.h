@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ struct IndexPath {
   auto operator<=>(const IndexPath&) const = default;
 };
 std::string toString(const IndexPath& path);
+std::ostream& operator<<(std::ostream& out, const IndexPath& path);
 
 enum class TableViewCellStyle {
   Default,   // a text (and an optional picture) at the left

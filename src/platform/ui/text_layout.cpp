@@ -139,6 +139,12 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   FontDescription fd(font);
   pango_layout_set_font_description(layout, fd.desc);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  // A line broken inside a word shows the word as written: no hyphen is
+  // added where it was cut (an e-mail address, a number, a link).
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
   pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                      : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                          : PANGO_ALIGN_LEFT);

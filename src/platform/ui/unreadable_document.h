@@ -8,6 +8,7 @@ namespace platform::ui {
 // Why a document cannot be shown, in the words a viewer shows.
 inline constexpr const char* kDocumentTooLarge = "文件过大";
 inline constexpr const char* kDocumentDamaged = "文件已损坏";
+inline constexpr const char* kDocumentLocked = "文件已加密";
 inline constexpr const char* kDocumentWithoutPages = "文件没有页面";
 inline constexpr const char* kPageTooLarge = "页面过大";
 // The last line of a document shown only in part (its first pages).

@@ -67,6 +67,13 @@ constexpr int kBusyWaitMilliseconds = 10000;
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
                                                               int flags) {
+  // Only a regular file is a database: a FIFO in its place would hold its
+  // first read for good, a device would answer without end. Refused, and
+  // left as it is.
+  if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    platform::log("sqlite open refused", file.string() + ": not a regular file");
+    return nullptr;
+  }
   if (flags & SQLITE_OPEN_READWRITE) keepToOwner(file, (flags & SQLITE_OPEN_CREATE) != 0);
   sqlite3* db = nullptr;
   // A connection serves one thread at a time: SQLite's own locking of

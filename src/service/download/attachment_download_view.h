@@ -29,7 +29,8 @@ class AttachmentDownloadViewDelegate {
   virtual void downloadStoppedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
   // The file arrived twice, from the beginning, unlike the digest the
   // server gives of it: nothing of it is kept and the record stays
-  // unfinished. The manager says "文件错误，请删除重新下载".
+  // unfinished. The owner of the transfers leaves it stopped and has
+  // "文件错误，请删除重新下载" said.
   virtual void downloadCorruptByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
 };
 

@@ -20,6 +20,8 @@
 #include "platform/render/host_navigation.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
 #include "support/wait_for.h"
 
@@ -548,6 +550,30 @@ TEST_F(DeviceScreensTest, APreviewShowsADocumentsPagesAsTheyComeIntoSight) {
   driver.settle();
   EXPECT_EQ(unsupported->pageCount(), 0);
   EXPECT_TRUE(driver.isShowingText("无法预览 slides.ppt"));
+  screen->dismissViewController(false);
+  driver.settle();
+
+  // A text longer than the preview reads: its beginning, ended at a whole
+  // character (three bytes each, the bound falling inside one), and a line
+  // saying the rest was left out.
+  std::string chars;
+  while (chars.size() <= DocumentPreviewController::kMaxTextBytes) chars += "说明";
+  std::ofstream(docs / "long.txt") << chars;
+  auto longText = DocumentPreviewController::present(docs / "long.txt", "", screen, false);
+  driver.settle();
+  auto text = std::dynamic_pointer_cast<ui::TextView>(driver.findFirst(
+      [](const ui::View& v) { return dynamic_cast<const ui::TextView*>(&v) != nullptr; }));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(longText->pageCount(), 1);
+  const std::string shown = text->text();
+  const std::string tail = std::string("\n") + ui::kDocumentShownInPart;
+  ASSERT_GT(shown.size(), tail.size());
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+  const std::string head = shown.substr(0, shown.size() - tail.size());
+  EXPECT_LE(head.size(), DocumentPreviewController::kMaxTextBytes);
+  EXPECT_GT(head.size(), DocumentPreviewController::kMaxTextBytes - 6);
+  EXPECT_EQ(head, chars.substr(0, head.size()));
+  EXPECT_EQ(head.size() % 3, 0u) << "a character cut short";
 }
 
 // A PDF that cannot be read says so, in the preview and in a web view, as

@@ -4,9 +4,11 @@
 #include <map>
 
 #include "platform/device/gst_media_player.h"
+#include "platform/device/media_engine.h"
 #include "platform/device/media_samples.h"
 #include "platform/device/movie_player_view_controller.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image_view.h"
@@ -119,6 +121,61 @@ TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
   }
   EXPECT_EQ(lines.size(), 2u);
   EXPECT_FALSE(GstMediaPlayer::create()->open(folder() / "missing.mp3"));
+}
+
+// Stopping a pipeline waits for a state change under way (up to two
+// seconds for a file that is no media at all): the player lets go of it at
+// once and the plug-in tears it down on a thread of its own. Its teardowns
+// are held at their gate here, so each pipeline given up is still waiting
+// when the player, on the main thread, has returned; nothing of it is
+// reported meanwhile.
+TEST_F(MediaPlayerTest, APipelineGivenUpIsTornDownOffTheMainThread) {
+  auto* engine = pluginInterface<MediaEngine>(kMediaPlugin, kMediaEntry);
+  ASSERT_TRUE(engine);
+  ASSERT_TRUE(testsupport::waitFor([&] { return engine->teardownsPending() == 0; }));
+  engine->holdTeardowns(true);
+  struct Held {
+    const char* name;
+    const char* how;
+  } cases[] = {{"notes.mp4", "stopped while recognised"},
+               {"notes.mp4", "failed"},
+               {"tone.wav", "stopped while playing"},
+               {"ball.mp4", "dropped while playing"}};
+  int given = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.how);
+    auto player = GstMediaPlayer::create();
+    int failures = 0;
+    int ends = 0;
+    player->setFailureHandler([&] { ++failures; });
+    player->setFinishHandler([&] { ++ends; });
+    ASSERT_TRUE(player->open(folder() / c.name));
+    player->play();
+    ASSERT_TRUE(player->hasPipeline());
+    const std::string how = c.how;
+    if (how == "failed") {
+      ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }));
+    } else if (how == "stopped while recognised") {
+      player->stop();
+    } else {
+      ASSERT_TRUE(testsupport::waitFor([&] { return player->position() > 0.1; }));
+      if (how == "stopped while playing") {
+        player->stop();
+      } else {
+        player.reset();
+      }
+    }
+    if (player) {
+      EXPECT_FALSE(player->hasPipeline());
+    }
+    EXPECT_EQ(engine->teardownsPending(), ++given) << "torn down on the player's thread";
+    const int failed = failures;
+    RunLoop::main().runFor(0.2);
+    EXPECT_EQ(failures, failed) << "a pipeline given up reported";
+    EXPECT_EQ(ends, 0);
+  }
+  engine->holdTeardowns(false);
+  EXPECT_TRUE(testsupport::waitFor([&] { return engine->teardownsPending() == 0; }));
 }
 
 TEST_F(MediaPlayerTest, TheMovieScreenShowsTheFramesAndClosesAtTheEnd) {

@@ -12,6 +12,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
+#include "support/locked_pdf.h"
 #include "support/noise_pdf.h"
 #include "support/wait_for.h"
 
@@ -141,14 +142,20 @@ TEST_F(PdfViewersTest, AWebViewShowsALongDocumentsFirstPagesAndSaysSo) {
 }
 
 // A document that cannot be shown says so and why, never a white page, in
-// the preview and in a web view alike.
+// the preview and in a web view alike: one locked by a password is said to
+// be locked, not damaged.
 TEST_F(PdfViewersTest, ADocumentThatCannotShowSaysWhy) {
   writeOversizedPdf(docs / "huge.pdf");
   writeTallPagePdf(docs / "scroll.pdf");
+  testsupport::writeLockedPdf(docs / "locked.pdf");
+  std::ofstream(docs / "damaged.pdf", std::ios::binary) << "%PDF-1.4\n1 0 obj\n<< /Ty";
   const struct {
     const char* name;
     const char* says;
-  } cases[] = {{"huge.pdf", "无法预览：文件过大 huge.pdf"}, {"scroll.pdf", "无法预览：页面过大"}};
+  } cases[] = {{"huge.pdf", "无法预览：文件过大 huge.pdf"},
+               {"scroll.pdf", "无法预览：页面过大"},
+               {"locked.pdf", "无法预览：文件已加密 locked.pdf"},
+               {"damaged.pdf", "无法预览：文件已损坏 damaged.pdf"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto preview = DocumentPreviewController::present(docs / c.name, "", screen, false);

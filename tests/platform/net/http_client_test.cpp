@@ -229,8 +229,9 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
   EXPECT_EQ(request->error(), HttpError::kConnection);
 }
 
-// With no transfer the network thread sleeps until a request comes, and
-// the request it wakes for is carried at once.
+// With no transfer the network thread sleeps in a wait that only a wake
+// ends (no timer of its own), and the request it wakes for is carried: were
+// the wake missing, the second request would never end.
 TEST_F(HttpClientTest, AnIdleNetworkThreadSleepsUntilARequestComes) {
   auto echo = [this] {
     auto request = HttpRequest::post(server_.url("/echo"), "idle", kCap);
@@ -241,16 +242,12 @@ TEST_F(HttpClientTest, AnIdleNetworkThreadSleepsUntilARequestComes) {
   };
   echo();
   const auto& thread = NetworkThread::shared();
-  // The pass that ended the transfer may still be under way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(testsupport::waitFor([&] { return thread.asleepUntilWoken(); }))
+      << "with nothing to carry the thread keeps a timer";
   const uint64_t before = thread.wakeUps();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_EQ(thread.wakeUps(), before) << "the idle thread woke without work";
-
-  const auto start = Clock::now();
   echo();
-  EXPECT_LT(secondsSince(start), 0.9) << "the request waited for the thread";
   EXPECT_GT(thread.wakeUps(), before);
+  EXPECT_TRUE(testsupport::waitFor([&] { return thread.asleepUntilWoken(); }));
 }
 
 TEST_F(HttpClientTest, SynchronousOnTheMainThreadCallsBackBeforeReturning) {

@@ -205,6 +205,10 @@ struct Case {
   const char* said;  // what the probe wrote last
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowEnd : public ::testing::TestWithParam<Case> {
  public:
   static void SetUpTestSuite() {

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_layout.h"
 #include "support/test_env.h"
 
 namespace platform::ui {
@@ -57,6 +59,78 @@ TEST_F(TextImageTest, MeasurementIsStableAndFollowsWidthLinesAndWeight) {
   EXPECT_GT(f.lineHeight(), 15);
   EXPECT_EQ(Font::named("Helvetica-Bold", 12).isBold(), true);
   EXPECT_EQ(Font::named("STHeitiSC-Light", 12).isBold(), false);
+}
+
+// A word cut at the end of a line shows as it is written: the line's ink
+// ends with its last character, and no hyphen is drawn after it (an e-mail
+// address or a number cut in two reads as one).
+TEST_F(TextImageTest, AWordCutAtALineEndGetsNoHyphen) {
+  const Font f = Font::systemFont(15);
+  for (const std::string text : {"zhangxiaoming.example.address@mail-of-the-company.example.cn",
+                                 "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"}) {
+    TextLayout layout(text, f, 90, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+    const std::vector<Rect> lines = layout.rangeRects(0, text.size());
+    ASSERT_GE(lines.size(), 3u) << text;
+    const int width = 160;
+    const int height = static_cast<int>(std::ceil(layout.size().height)) + 4;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    layout.draw(cr, {0, 0}, Color::blackColor());
+    cairo_surface_flush(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Rect& line = lines[i];
+      // The line's characters, and their width drawn on their own.
+      const size_t from = layout.caretIndexAtPoint({0, line.midY()});
+      const size_t to =
+          i + 1 < lines.size() ? layout.caretIndexAtPoint({0, lines[i + 1].midY()}) : text.size();
+      ASSERT_LT(from, to) << text;
+      const std::string characters = text.substr(from, to - from);
+      const double alone =
+          TextLayout(characters, f, 0, 0, LineBreakMode::WordWrap, TextAlignment::Left)
+              .size()
+              .width;
+      int inkEnd = -1;
+      for (int y = static_cast<int>(line.minY()) + 1; y < static_cast<int>(line.maxY()) - 1; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+          if ((row[x] & 0xff) < 160) inkEnd = std::max(inkEnd, x);  // a dark pixel
+        }
+      }
+      EXPECT_LE(inkEnd, alone + 1) << text << ": ink past \"" << characters << "\"";
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+}
+
+// An emoji in a text draws as the emoji, from a font that has it (the
+// fonts' fallback), not as a box of its code drawn in the text's colour.
+TEST_F(TextImageTest, AnEmojiDrawsInColourFromAFontThatHasIt) {
+  const Font f = Font::systemFont(20);
+  TextLayout layout("贺卡😀", f, 0, 0, LineBreakMode::WordWrap, TextAlignment::Left);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  layout.draw(cr, {0, 0}, Color::blackColor());
+  cairo_surface_flush(surface);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int coloured = 0;  // pixels far from grey: the text itself is black
+  for (int y = 0; y < 40; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+    for (int x = 0; x < 120; ++x) {
+      const int r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++coloured;
+    }
+  }
+  EXPECT_GT(coloured, 20) << "the emoji drew without colour";
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 }
 
 // A label that shrinks to fit sets a text too wide for it in a smaller font,

@@ -1,6 +1,7 @@
 #include "platform/ui/web/web_view.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -216,6 +217,19 @@ TEST_F(WebViewTest, FailuresAndOtherSchemes) {
   web->loadURL("file:///no/such/file.html");
   ASSERT_TRUE(waitForLoad());
   EXPECT_EQ(log->log, "start fail(-1100) ");
+
+  // What is not a regular file is not read: a FIFO nobody writes would hold
+  // the reading for good, a device would answer without end.
+  const auto odd = testenv::freshDir("odd-local-pages");
+  ASSERT_EQ(::mkfifo((odd / "fifo.html").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", odd / "zero.html");
+  for (const char* name : {"fifo.html", "zero.html"}) {
+    SCOPED_TRACE(name);
+    log->log.clear();
+    web->loadURL("file://" + (odd / name).string());
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(log->log, "start fail(-1100) ");
+  }
 
   Application::shared().setURLOpener([](const std::string&) { return true; });
   log->log.clear();

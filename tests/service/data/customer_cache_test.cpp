@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +223,26 @@ TEST(SqliteDatabaseTest, DatabasesAreTheOwnersAlone) {
   ASSERT_EQ(modeOf(old), 0644u);
   ASSERT_TRUE(SqliteDatabase::open(old, false));
   EXPECT_EQ(modeOf(old), 0600u);
+}
+
+// A database's name that leads to no regular file (a FIFO nobody writes,
+// a device, a folder) is refused at once and left as it is, whether it is
+// to be made or only opened.
+TEST(SqliteDatabaseTest, WhatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+  const auto dir = platform::AppPaths::shared().documentsDir() / "not-files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.sqlite").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.sqlite");
+  std::filesystem::create_directory(dir / "folder.sqlite");
+  for (const char* name : {"fifo.sqlite", "zero.sqlite", "folder.sqlite"}) {
+    SCOPED_TRACE(name);
+    const auto file = dir / name;
+    const auto kind = std::filesystem::symlink_status(file).type();
+    for (bool create : {false, true}) EXPECT_FALSE(SqliteDatabase::open(file, create));
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "fifo.sqlite-journal"));
 }
 
 // The process ends at any moment of a rewrite (killed outright, the hardest

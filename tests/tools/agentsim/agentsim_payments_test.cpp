@@ -288,10 +288,10 @@ TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplicat
   EXPECT_EQ(listed(kAgent01), before + 2);
 }
 
-// Codes never typed in are bounded per application, per agent and holder,
-// per agent and mobile (five in an hour), and for the agents a holder has
-// not confirmed, per holder and per mobile together (ten): then the server's
-// refusal, and one pending application however often the premium changes.
+// Codes never typed in are bounded per application, per requesting agent
+// and holder, and per requesting agent and mobile (five in an hour): then
+// the server's refusal, and one pending application however often the
+// premium changes. Several agents each spend only their own five.
 TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobile) {
   struct Flood {
     const char* what;
@@ -311,7 +311,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
          return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
        },
-       kWangMobile, 10},
+       kWangMobile, 15},
       {"one mobile, holders made up",
        [](int i) {
          return std::pair{kAgent02,
@@ -324,7 +324,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          return std::pair{agents[i % 3],
                           application("某人", madeUpIdentity(300 + i), "13700000008", "")};
        },
-       "13700000008", 10},
+       "13700000008", 15},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.what);
@@ -357,32 +357,43 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
   }
 }
 
-// Strangers who flood a holder spend their own codes and the strangers'
-// ceiling, never the codes of the agent she has confirmed: he still gets
-// his at once, and his own five are his alone.
-TEST_F(AgentSimPayments, AStrangersFloodLeavesTheConfirmedAgentHisCodes) {
-  const DemoCaller strangers[] = {kAgent02, kAgent03, kAgent04};
-  size_t refused = 0;
-  for (const auto& stranger : strangers)
-    for (int i = 0; i < 6; ++i) {
-      const json answer = call("5085", application("王芳", kWang, "13700000001", ""), stranger);
-      if (answer["code"] == 201) {
-        EXPECT_EQ(answer["message"], kTooManyCodes);
-        ++refused;
+// Each requesting agent has his own allowance for a holder and for a
+// mobile: strangers who flood a holder spend only their own five each, so
+// another stranger (every first sale) and the agent she has confirmed still
+// get theirs at once, and each allowance ends at five.
+TEST_F(AgentSimPayments, EachAgentSpendsOnlyHisOwnCodesForAHolderAndMobile) {
+  struct Flood {
+    const char* what;
+    std::function<json(int)> request;
+  };
+  const Flood floods[] = {
+      {"one holder", [](int) { return application("王芳", kWang, "13700000001", ""); }},
+      {"one mobile, holders made up",
+       [](int i) { return application("某人", madeUpIdentity(400 + i), "13700000007", ""); }},
+  };
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.what);
+    nextHour();
+    int asked = 0;
+    // Two strangers spend their allowances and more.
+    for (const auto& stranger : {kAgent03, kAgent04})
+      for (int i = 0; i < 7; ++i) {
+        const json answer = call("5085", flood.request(asked++), stranger);
+        if (i < 5) {
+          EXPECT_EQ(answer["code"], 200) << i << answer.dump();
+        } else {
+          EXPECT_EQ(answer["message"], kTooManyCodes) << i;
+        }
       }
+    // A third stranger and the confirmed agent each get their own five.
+    for (const auto& agent : {kAgent02, kAgent01}) {
+      for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(call("5085", flood.request(asked++), agent)["code"], 200)
+            << agent.userName << " " << i;
+      EXPECT_EQ(call("5085", flood.request(asked++), agent)["message"], kTooManyCodes)
+          << agent.userName << "'s own allowance ends at five";
     }
-  EXPECT_EQ(refused, 18u - 10u) << "ten codes for the strangers together";
-
-  const size_t before = codesSentTo(kWangMobile);
-  for (int i = 0; i < 5; ++i) {
-    const json own = call("5085", application("王芳", kWang, "13700000001", ""), kAgent01);
-    ASSERT_EQ(own["code"], 200) << i << own.dump();
-    EXPECT_EQ(latestSms(own["policyId"]).value("mobile", ""), kWangMobile);
   }
-  EXPECT_EQ(codesSentTo(kWangMobile), before + 5);
-  EXPECT_EQ(call("5085", application("王芳", kWang, "13700000001", ""), kAgent01)["message"],
-            kTooManyCodes)
-      << "his own allowance ends at five";
 }
 
 // A holder who types the code that reached her mobile on file confirms the

@@ -3,7 +3,11 @@
 namespace simtest {
 
 void SimSuite::SetUpTestSuite() {
-  sim_ = testenv::AgentSim::start().release();
+  startSim({});
+}
+
+void SimSuite::startSim(const std::vector<std::string>& args) {
+  sim_ = testenv::AgentSim::start(args).release();
   if (sim_) session_ = signedInSession(kAgent01);
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "sim_exchange.h"
 #include "tools/agentsim/agentsim_process.h"
@@ -33,6 +34,9 @@ class SimSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
+  // Starts the suite's agentsim with these arguments (e.g. {"--clock", T})
+  // and signs agent01 in: a suite's own SetUpTestSuite may call it instead.
+  static void startSim(const std::vector<std::string>& args);
   void SetUp() override;
 
   // The decoded answer to a request of the caller (null when none came).

@@ -1,9 +1,11 @@
+#include "gift_cards.h"
 #include "services/services.h"
 
 namespace agentsim {
 
 // "5017": the signed-in agent's coupon kinds, grouped by type ("01" gifted
-// insurance, "02" discount cards, "03" vouchers).
+// insurance, "02" discount cards, "03" vouchers); each kind's given count is
+// the count of its hand-outs.
 nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
@@ -17,10 +19,11 @@ nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
     const std::string type = textOf(r[0]);
     if (groups.empty() || groups.back()["couponType"] != type)
       groups.push_back({{"couponType", type}, {"couponGroup", nlohmann::json::array()}});
-    groups.back()["couponGroup"].push_back({{"agentCouponId", textOf(r[1])},
-                                            {"couponName", textOf(r[2])},
-                                            {"count", textOf(r[3])},
-                                            {"sentCount", textOf(r[4])}});
+    groups.back()["couponGroup"].push_back(
+        {{"agentCouponId", textOf(r[1])},
+         {"couponName", textOf(r[2])},
+         {"count", textOf(r[3])},
+         {"sentCount", std::to_string(handOutsGiven(db, agent->agentId, textOf(r[1])))}});
   }
   return accepted({{"couponGroups", groups}});
 }

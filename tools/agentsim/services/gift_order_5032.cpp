@@ -3,6 +3,7 @@
 #include "gift_cards.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -17,7 +18,7 @@ struct Option {
 const Option kOptions[] = {{"A010", 10, 30}, {"A050", 50, 150}, {"A100", 100, 280}};
 
 std::string nowText() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(simEpochSeconds());
   std::tm tm{};
   localtime_r(&now, &tm);
   char text[32];

@@ -1,5 +1,6 @@
 #include "coupons.h"
 #include "gift_cards.h"
+#include "platform/foundation/mobile_number.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -33,6 +34,7 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
   const std::string name = bodyText(call, "name");
   const std::string telephone = bodyText(call, "telephone");
   if (name.empty() || telephone.empty()) return refused("请填写受赠人姓名和手机号码");
+  if (!platform::mobileNumberOf(telephone)) return refused("手机号码格式不正确");
   auto coupon = db.queryRow(
       "SELECT agent_coupon_id, coupon_type, coupon_name, count FROM agent_coupons"
       " WHERE agent_id = ? AND CAST(agent_coupon_id AS INTEGER) = ?",
@@ -48,9 +50,9 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
                {agent->agentId, textOf((*coupon)[0])}) &&
            db.execute(
                "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
-               " send_time, end_time, activated) VALUES (?, ?, ?, ?, ?, ?, 0)",
+               " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
                {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
-                now + 90LL * 24 * 3600 * 1000});
+                now + 90LL * 24 * 3600 * 1000, textOf((*coupon)[0])});
   });
   if (!ok) return refused("赠送失败");
   return accepted(

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdio>
+
 #include "commission_figures.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
@@ -32,6 +35,14 @@ nlohmann::json monthCommission(SimDatabase& db, const ServiceCall& call) {
                                    {"个人所得税", "tax"},     {"营业税及附加", "salesTax"},
                                    {"实发佣金", "actualSal"}, {"发放日期", "salaryDate"},
                                    {"发薪账户", "salaryAcc"}};
+    // 营业税及附加: the sales tax and the city tax on it, to the fen.
+    const auto fen = [&](const char* key) {
+      return std::llround(std::stod(service::textValue((*payout)[key])) * 100);
+    };
+    char salesAndCity[32];
+    const long long both = fen("salesTax") + fen("cityTax");
+    std::snprintf(salesAndCity, sizeof salesAndCity, "%lld.%02lld", both / 100, both % 100);
+    (*payout)["salesTax"] = salesAndCity;
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [name, key] : rows)
       list.push_back({{"rowName", name}, {"rowValue", service::textValue((*payout)[key])}});

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
@@ -112,22 +112,13 @@ size_t maxPageBytes() {
 }
 
 // A local file, read up to `limit` bytes; `tooLarge` tells whether it has
-// more.
+// more. Only a regular file is read: a FIFO would hold the reading thread
+// for good, a device would answer without end.
 std::optional<std::string> readFile(const std::string& path, size_t limit, bool& tooLarge) {
-  tooLarge = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buffer[64 * 1024];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const size_t n = static_cast<size_t>(in.gcount());
-    if (out.size() + n > limit) {
-      tooLarge = true;
-      return std::nullopt;
-    }
-    out.append(buffer, n);
-  }
-  return out;
+  auto file = readLocalFile(path, limit);
+  tooLarge = file.tooLarge;
+  if (!file.read()) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 WebError tooLargeError(const std::string& url) {

@@ -1,0 +1,47 @@
+#include "app/already_running.h"
+
+#include <iostream>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/render/window_host.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/label.h"
+#include "platform/ui/window.h"
+
+std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow() {
+  namespace ui = platform::ui;
+  auto window = std::make_shared<ui::Window>();
+  window->setBackgroundColor(ui::Color::whiteColor());
+  const ui::Rect all = window->bounds();
+  auto label = std::make_shared<ui::Label>(ui::Rect{20, 0, all.size.width - 40, all.size.height});
+  label->setText(kAlreadyRunningText);
+  label->setFont(ui::Font::systemFont(17));
+  label->setTextColor(ui::Color::blackColor());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setNumberOfLines(0);
+  window->addSubview(label);
+  return window;
+}
+
+int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir) {
+  std::cerr << "agentapp: already running on the data folder " << dataDir.string()
+            << " (another copy holds it); this copy ends" << std::endl;
+  if (options.headless || !platform::render::WindowHost::displayAvailable())
+    return kAlreadyRunningStatus;
+  auto& loop = platform::RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  auto window = makeAlreadyRunningWindow();
+  window->makeKeyAndVisible();
+  platform::render::WindowHost host;
+  if (!host.open({.title = "苇澜人寿"})) return kAlreadyRunningStatus;
+  bool over = false;
+  loop.postAfter(kAlreadyRunningShownSeconds, [&over] { over = true; });
+  // Closed by the person, or the moment over.
+  while (!over && host.step(platform::render::WindowHost::kWaitForEvents)) {
+  }
+  host.close();
+  window->setHidden(true);
+  return kAlreadyRunningStatus;
+}

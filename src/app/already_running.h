@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app_options.h"
+
+namespace platform::ui {
+class Window;
+}
+
+// The end of a copy of the application started on a data folder another
+// copy holds: it says so and goes, having touched no file of the folder.
+inline constexpr const char* kAlreadyRunningText = "苇澜人寿已在运行，请使用已打开的窗口";
+// Its exit status.
+inline constexpr int kAlreadyRunningStatus = 3;
+// How long the window says it, in real seconds (the whole end stays
+// within two).
+inline constexpr double kAlreadyRunningShownSeconds = 1.0;
+
+// Says on standard error, and with a display in a window of its own for a
+// moment, that the application already runs on `dataDir`; the status to
+// end with.
+int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir);
+
+// The window that says it: the text in the middle of the screen.
+std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// One application per data folder: a lock on the file "agentapp.lock" in
+// the folder, held from take() until the object goes or the process ends
+// (the kernel lets go of it on a crash or a kill). The lock file is made
+// once (empty, 0600) and never written, truncated or removed, so taking
+// the lock, or failing to, changes no file of the folder.
+class DataFolderLock {
+ public:
+  enum class Outcome {
+    kHeld,           // this process holds the folder
+    kHeldElsewhere,  // another process does: this one must not go on
+    kFailed,         // the lock file cannot be made or locked (`why`)
+  };
+  static constexpr const char* kFileName = "agentapp.lock";
+
+  // Tries once, without waiting. The lock when it is held; otherwise null,
+  // with the outcome and, for kFailed, the reason.
+  static std::unique_ptr<DataFolderLock> take(const std::filesystem::path& folder, Outcome& outcome,
+                                              std::string& why);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+ private:
+  explicit DataFolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+// One application per data folder, through the built agentapp in processes
+// of its own: a copy started on a folder another process holds says so (on
+// standard error, and in its window when it has a display), ends with a
+// status that is not 0, and leaves every file of the folder as it was, its
+// bytes, modes and times; when the holder is killed, the kernel lets go of
+// the folder and the next copy runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/already_running.h"
+#include "platform/foundation/data_folder_lock.h"
+#include "platform/render/screen_check.h"
+#include "platform/ui/application.h"
+#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/window.h"
+#include "support/child_process.h"
+#include "support/test_env.h"
+
+namespace singlecopytest {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testsupport::fileText;
+using testsupport::waitInRealTime;
+
+// Nothing listens there: a copy that did run would get no answer, quickly.
+constexpr const char* kNoServer = "http://127.0.0.1:9";
+// A copy that ran past the lock ends by itself after this long.
+constexpr const char* kRunSeconds = "4";
+// Far past the two seconds a refused copy takes: only a copy that hangs
+// (or runs) meets it.
+constexpr double kCeilingSeconds = 30;
+
+// Every entry of a folder, its own included: type and mode, size,
+// modification time in nanoseconds, a link's target, a file's bytes.
+std::map<std::string, std::string> everything(const fs::path& folder) {
+  std::map<std::string, std::string> seen;
+  auto add = [&](const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                       std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    if (S_ISREG(st.st_mode)) what += " " + fileText(path);
+    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(path).string();
+    seen[fs::relative(path, folder.parent_path()).string()] = what;
+  };
+  add(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) add(entry.path());
+  return seen;
+}
+
+// A data folder as an earlier run leaves it, and with what a start tidies
+// (a world-readable file it would tighten, a temporary of an interrupted
+// write it would remove), every time set far in the past.
+void fillDataFolder(const fs::path& data) {
+  fs::create_directories(data / "Documents" / "temp");
+  std::ofstream(data / "defaults.json") << R"({"userName": "agent01", "autoland": true})";
+  std::ofstream(data / "secure-store.json") << R"({"UUID": "5B0E5C1A"})";
+  std::ofstream(data / "settings.json") << R"({"requestTimeout": "30"})";
+  std::ofstream(data / ".defaults.json.Xq3ZpA") << "{\"half\":";
+  std::ofstream(data / "Documents" / "mydataBase.sqlite3") << "not opened";
+  std::ofstream(data / "Documents" / "temp" / "3001_guide.pdf") << "%PDF-1.4 part";
+  fs::permissions(data / "Documents" / "mydataBase.sqlite3", fs::perms(0644));
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const auto& entry : fs::recursive_directory_iterator(data))
+    ::utimensat(AT_FDCWD, entry.path().c_str(), past, AT_SYMLINK_NOFOLLOW);
+  ::utimensat(AT_FDCWD, data.c_str(), past, AT_SYMLINK_NOFOLLOW);
+}
+
+std::vector<std::string> environment(bool window) {
+  auto env = testsupport::environmentWithout(
+      {"AGENT_LOG", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "AGENT_DATA_DIR"});
+  env.push_back("AGENT_SECURE_STORE=file");
+  // SDL's window without a screen: the window opens, draws and closes.
+  if (window) env.push_back("SDL_VIDEODRIVER=dummy");
+  return env;
+}
+
+pid_t startApp(const fs::path& data, const fs::path& output, bool window,
+               const char* runSeconds = kRunSeconds) {
+  std::vector<std::string> args = {AGENTAPP_EXECUTABLE, "--data-dir",   data.string(), "--server",
+                                   kNoServer,           "--quit-after", runSeconds};
+  if (!window) args.push_back("--headless");
+  return testsupport::spawnWithOutput(args, environment(window), output);
+}
+
+// The process's end within the ceiling: its wait status, or -1 (killed).
+int endOf(pid_t pid, double& seconds) {
+  const auto began = Clock::now();
+  int status = 0;
+  const bool ended =
+      waitInRealTime([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kCeilingSeconds);
+  seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  if (ended) return status;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+struct Case {
+  const char* name;
+  bool window;
+};
+
+class SecondCopy : public ::testing::TestWithParam<Case> {};
+
+// The folder is held (here by the test's own lock, as a running copy holds
+// it): the copy says so, ends with its status and changes nothing at all.
+TEST_P(SecondCopy, SaysSoEndsAndTouchesNoFile) {
+  const fs::path dir = testenv::freshDir(std::string("second-copy-") + GetParam().name);
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  platform::DataFolderLock::Outcome outcome{};
+  std::string why;
+  auto held = platform::DataFolderLock::take(data, outcome, why);
+  ASSERT_TRUE(held) << why;
+  fillDataFolder(data);
+  const auto before = everything(data);
+
+  const auto started = Clock::now();
+  const pid_t copy = startApp(data, dir / "output.txt", GetParam().window);
+  ASSERT_GT(copy, 0);
+  double seconds = 0;
+  const int status = endOf(copy, seconds);
+  seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const std::string output = fileText(dir / "output.txt");
+  ASSERT_NE(status, -1) << "still running after " << kCeilingSeconds << " s\n" << output;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
+  EXPECT_EQ(WEXITSTATUS(status), kAlreadyRunningStatus) << output;
+  EXPECT_NE(output.find("already running on the data folder"), std::string::npos) << output;
+  EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output;
+  EXPECT_EQ(everything(data), before) << "a file of the folder changed";
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadlessOrInAWindow, SecondCopy,
+                         ::testing::Values(Case{"headless", false}, Case{"window", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window a refused copy shows with a display: the words in sight, whole,
+// and readable.
+class AlreadyRunningWindow : public platform::ui::UiTest {};
+
+TEST_F(AlreadyRunningWindow, SaysTheApplicationRunsReadably) {
+  auto window = makeAlreadyRunningWindow();
+  window->makeKeyAndVisible();
+  platform::ui::Application::shared().layoutIfNeeded();
+  EXPECT_TRUE(driver.isShowingText(kAlreadyRunningText)) << driver.dump();
+  for (const auto& finding : platform::render::checkScreen())
+    ADD_FAILURE() << finding.view << ": " << finding.detail;
+  window->setHidden(true);
+}
+
+// Two real copies: the second is refused while the first runs; the first
+// killed (no chance to let go of anything), the next one runs.
+TEST(SingleCopy, TheFolderIsFreeAgainWhenItsHolderIsKilled) {
+  const fs::path dir = testenv::freshDir("single-copy-killed");
+  const fs::path data = dir / "data";
+  const pid_t first = startApp(data, dir / "first.txt", false, "600");
+  ASSERT_GT(first, 0);
+  const std::string running = "running headless";
+  ASSERT_TRUE(
+      waitInRealTime([&] { return fileText(dir / "first.txt").find(running) != std::string::npos; },
+                     kCeilingSeconds))
+      << fileText(dir / "first.txt");
+
+  const pid_t second = startApp(data, dir / "second.txt", false);
+  double seconds = 0;
+  const int status = endOf(second, seconds);
+  const std::string output = fileText(dir / "second.txt");
+  ASSERT_NE(status, -1) << output;
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), kAlreadyRunningStatus) << output;
+  EXPECT_EQ(output.find(running), std::string::npos) << output;
+
+  kill(first, SIGKILL);
+  int firstStatus = 0;
+  waitpid(first, &firstStatus, 0);
+  const pid_t third = startApp(data, dir / "third.txt", false);
+  const int thirdStatus = endOf(third, seconds);
+  const std::string thirdOutput = fileText(dir / "third.txt");
+  ASSERT_NE(thirdStatus, -1) << thirdOutput;
+  ASSERT_TRUE(WIFEXITED(thirdStatus)) << thirdOutput;
+  EXPECT_EQ(WEXITSTATUS(thirdStatus), 0) << thirdOutput;
+  EXPECT_NE(thirdOutput.find(running), std::string::npos) << thirdOutput;
+}
+
+}  // namespace
+}  // namespace singlecopytest

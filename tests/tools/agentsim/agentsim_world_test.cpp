@@ -1,0 +1,497 @@
+// agentsim's demo world read whole, by every reading service code for each
+// demo agent, under clocks in other months and years (a leap day, a year's
+// last minute, a clock moved on after the world was made): an ID number
+// agrees with the sex, birth date and age beside it; nothing past is dated
+// after today; states agree with their dates; each count and sum equals its
+// rows; one person has one mobile.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim_suite.h"
+
+namespace simtest {
+namespace {
+
+using nlohmann::json;
+
+struct WalkClock {
+  const char* name;
+  const char* start;   // local "yyyy-MM-ddTHH:mm:ss" the server's clock stands at
+  double movedOn = 0;  // seconds the clock is moved on after the world was made
+};
+
+std::ostream& operator<<(std::ostream& out, const WalkClock& clock) {
+  return out << clock.name;
+}
+
+time_t localSeconds(const char* text) {
+  std::tm parts{};
+  parts.tm_isdst = -1;
+  strptime(text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return std::mktime(&parts);
+}
+
+std::string localText(time_t t, const char* pattern) {
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, pattern, &parts);
+  return text;
+}
+
+constexpr long kNoDay = -10000000;
+
+// Days since 1970 of "yyyy-MM-dd" (kNoDay when it is not a real day).
+long dayNumber(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  if (text.size() < 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return kNoDay;
+  static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (m < 1 || m > 12 || d < 1 || d > lengths[m - 1] + (m == 2 && leap ? 1 : 0)) return kNoDay;
+  const int yy = y - (m <= 2 ? 1 : 0);
+  const long era = (yy >= 0 ? yy : yy - 399) / 400;
+  const long yoe = yy - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+// Whole years from a birth date to a day.
+int yearsBetween(const std::string& born, const std::string& today) {
+  int age = std::stoi(today.substr(0, 4)) - std::stoi(born.substr(0, 4));
+  if (today.substr(5, 5) < born.substr(5, 5)) --age;
+  return age;
+}
+
+std::string text(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+  if (value.is_number()) return std::to_string(value.get<double>());
+  return {};
+}
+
+int64_t fen(const json& value) {
+  const std::string t = text(value);
+  return t.empty() ? 0 : std::llround(std::stod(t) * 100);
+}
+
+// Keys whose dates may lie ahead: ends, dues and deadlines, and the
+// appointments and visits still to come (whose states the walk checks).
+const std::set<std::string> kDatesAhead = {"endDate",       "endTime",    "payDueDate", "dueTime",
+                                           "replyDeadline", "answerTime", "visitDate",  "截止日期",
+                                           "应缴日期",      "end_date"};
+
+// One answer the walk read, named by agent, code and body.
+struct Read {
+  std::string where;
+  json answer;
+};
+
+class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
+ protected:
+  void SetUp() override {
+    const WalkClock& clock = GetParam();
+    sim_ = testenv::AgentSim::start({"--clock", clock.start});
+    ASSERT_TRUE(sim_) << "agentsim did not start";
+    if (clock.movedOn > 0) ASSERT_TRUE(sim_->advanceClock(clock.movedOn));
+    const time_t now = localSeconds(clock.start) + static_cast<time_t>(clock.movedOn);
+    now_ = localText(now, "%Y-%m-%d %H:%M:%S");
+    today_ = now_.substr(0, 10);
+    nowMillis_ = static_cast<int64_t>(now) * 1000;
+  }
+
+  json ask(const DemoCaller& who, const std::string& code, json body) {
+    auto& session = sessions_[who.userId];
+    if (session.appToken.empty()) {
+      auto made = authenticate(sim_->mainUrl(), {{"factoryOwner", "apple"},
+                                                 {"deviceNo", std::string("W-") + who.userName}});
+      if (made && signIn(sim_->mainUrl(), *made, who.userName, who.password) == 200)
+        session = *made;
+    }
+    body["userId"] = who.userId;
+    body["password"] = who.password;
+    auto answer = exchange(sim_->mainUrl(), code, body, session).answer.value_or(nullptr);
+    reads_.push_back({std::string(who.userName) + " " + code + " " + body.dump(), answer});
+    return answer;
+  }
+
+  // Every page of a paged list: the rows, and each page's total checked
+  // against them.
+  json allPages(const DemoCaller& who, const std::string& code, json body, const char* pageKey,
+                const char* listKey) {
+    json rows = json::array();
+    int64_t total = -1;
+    for (int page = 1; page <= 40; ++page) {
+      body[pageKey] = std::to_string(page);
+      const json answer = ask(who, code, body);
+      if (!answer.is_object() || !answer.contains(listKey) || answer[listKey].empty()) break;
+      if (answer.contains("totalCount")) total = std::stoll(text(answer["totalCount"]));
+      for (const auto& row : answer[listKey]) rows.push_back(row);
+    }
+    if (total >= 0)
+      EXPECT_EQ(static_cast<int64_t>(rows.size()), total)
+          << who.userName << " " << code << ": the total is the rows'";
+    return rows;
+  }
+
+  // A policy's detail groups: "5049" for its source, else "5050".
+  void policyDetail(const DemoCaller& who, const json& policyCode) {
+    const json first = ask(who, "5049", {{"policyCode", policyCode}});
+    if (first.value("code", json(0)) == 200) return;
+    reads_.pop_back();
+    ask(who, "5050", {{"policyCode", policyCode}});
+  }
+
+  // The detail of each policy a policy list names.
+  void policyDetails(const DemoCaller& who, const json& answer) {
+    const json* list = nullptr;
+    if (answer.contains("policyListResponseVO"))
+      list = &answer["policyListResponseVO"]["policyList"];
+    else if (answer.contains("policyList"))
+      list = &answer["policyList"];
+    if (!list || !list->is_array()) return;
+    for (const auto& policy : *list) policyDetail(who, policy["policyCode"]);
+  }
+
+  void walkAgent(const DemoCaller& who);
+  void checkEveryRead();
+
+  std::unique_ptr<testenv::AgentSim> sim_;
+  std::map<std::string, Session> sessions_;
+  std::vector<Read> reads_;
+  // What the checks looked at: ID numbers, dates, people with a mobile.
+  size_t ids_ = 0, dates_ = 0, people_ = 0;
+  std::string now_;    // "yyyy-MM-dd HH:mm:ss"
+  std::string today_;  // "yyyy-MM-dd"
+  int64_t nowMillis_ = 0;
+};
+
+void DemoWorldWalk::walkAgent(const DemoCaller& who) {
+  const json info = ask(who, "5002", {});
+  const std::string agentCode = text(info["agentVO"]["agentCode"]);
+  for (const char* code : {"5065", "5091", "5017", "5034", "5019", "5042", "5080", "5098", "5074",
+                           "5075", "5089", "5016"})
+    ask(who, code, {});
+  for (const char* type : {"001", "006", "007", "008"}) ask(who, "5035", {{"messageTypeId", type}});
+  ask(who, "5095", {{"month", nullptr}});
+
+  // Policies and their payments, own and associated.
+  for (const char* own : {"1", "0"})
+    for (const auto& row : allPages(who, "5066", {{"agentCode", agentCode}, {"isPerson", own}},
+                                    "pageNO", "paymentList")) {
+      ask(who, "5064", {{"policyCode", row["policyCode"]}});
+      policyDetail(who, row["policyCode"]);
+    }
+  // Applications under underwriting with their problem items.
+  for (const char* own : {"1", "0"})
+    for (const auto& row : allPages(who, "5058",
+                                    {{"userAgentCode", agentCode},
+                                     {"isPersonal", own},
+                                     {"startDate", ""},
+                                     {"endDate", ""}},
+                                    "pageNo", "acceptProgressList")) {
+      ask(who, "5059", {{"sendCode", row["sendCode"]}});
+      const json items = ask(who, "5067", {{"sendCode", row["sendCode"]}});
+      if (items.is_object() && items.contains("problemList"))
+        for (const auto& item : items["problemList"])
+          ask(who, "5068", {{"sendCode", row["sendCode"]}, {"itemId", item["itemId"]}});
+    }
+  // Applications by processing status.
+  for (int type = 1; type <= 5; ++type) {
+    const json list = ask(who, "5082", {{"typeId", std::to_string(type)}});
+    for (const auto& key : {"list", "insuranceList", "policyList"})
+      if (list.is_object() && list.contains(key))
+        for (const auto& row : list[key]) ask(who, "5083", {{"policyId", row["policyId"]}});
+  }
+  // Return visits and the bookings for them.
+  for (const char* surname :
+       {"王", "李", "陈", "刘", "张", "杨", "赵", "黄", "周", "吴", "徐", "孙", "马", "胡", "郭"})
+    ask(who, "5060", {{"inputStr", surname}});
+  for (const auto& booking : allPages(who, "5062", {}, "pageNo", "appAnswerList"))
+    ask(who, "5060", {{"inputStr", booking["policyCode"]}});
+  // Customers and what they hold.
+  for (const char* kind : {"5074", "5089"}) {
+    const json list = ask(who, kind, {});
+    if (!list.is_object() || !list.contains("customerList")) continue;
+    for (const auto& c : list["customerList"]) {
+      ask(who, "5096",
+          {{"customerId", c["customerId"]}, {"isKaiMen", kind == std::string("5089") ? "1" : "0"}});
+      policyDetails(who, ask(who, "5097",
+                             {{"realName", c["realName"]},
+                              {"certiType", text(c.value("certiType", json("1")))},
+                              {"certiCode", c.value("certiCode", "")}}));
+    }
+  }
+  const json prospects = ask(who, "5075", {});
+  if (prospects.is_object() && prospects.contains("customerList"))
+    for (const auto& c : prospects["customerList"])
+      ask(who, "5076", {{"customerId", c["customerId"]}});
+  for (const char* code : {"5008", "5052"})
+    for (const auto& person : allPages(who, code, {}, "pageNo", "customerList")) {
+      policyDetails(who, ask(who, code == std::string("5008") ? "5004" : "5053",
+                             {{"customerId", person["userId"]}}));
+      allPages(who, "5025", {{"customerId", person["userId"]}}, "pageNo", "productList");
+    }
+  // Coupons and hand-outs, orders.
+  for (const char* code : {"5028", "5029"}) allPages(who, code, {{"type", ""}}, "pageNo", "list");
+  allPages(who, "5033", {{"couponConfigId", "10004"}}, "pageNo", "orderList");
+  // Problem cases of every status.
+  for (int status = 2; status <= 6; ++status)
+    ask(who, "5071", {{"problemStatus", std::to_string(status)}, {"noticeCode", ""}});
+  // Messages, the library and the news.
+  for (const char* type : {"002", "003", "004", "005", "006", "007", "008", "009"})
+    allPages(who, "5036", {{"messageType", type}}, "pageNo", "messageList");
+  allPages(who, "5037", {}, "pageNo", "messageList");
+  for (const char* docs : {"2101", "2102", "2103", "2201", "23", "24"})
+    for (const auto& doc : allPages(who, "5054", {{"docsType", docs}}, "pageNo", "docsList"))
+      ask(who, "5055", {{"docsId", doc["docsId"]}});
+  allPages(who, "5057", {}, "pageNo", "docsList");
+  for (const char* type : {"50", "52"}) ask(who, "5087", {{"type", type}, {"pageNo", "1"}});
+  // Commission: the payouts of this year and last, each month's rows.
+  const int year = std::stoi(today_.substr(0, 4));
+  for (int y : {year - 1, year}) {
+    ask(who, "5090", {{"year", std::to_string(y)}});
+    for (int month = 1; month <= 12; ++month) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%04d-%02d", y, month);
+      ask(who, "5051", {{"agentId", who.userId}, {"month", text}});
+    }
+  }
+  // Products and who viewed them.
+  for (const char* product : {"1001", "1201"}) {
+    ask(who, "5013", {{"productId", product}, {"pageNo", "1"}});
+    ask(who, "5027", {{"productId", product}});
+  }
+}
+
+// Calls check on every object inside value, with the key it was found under.
+void eachObject(const json& value, const std::string& key,
+                const std::function<void(const json&, const std::string&)>& check) {
+  if (value.is_object()) {
+    check(value, key);
+    for (auto it = value.begin(); it != value.end(); ++it) eachObject(it.value(), it.key(), check);
+  } else if (value.is_array()) {
+    for (const auto& item : value) eachObject(item, key, check);
+  }
+}
+
+// A group of name and value rows as one object of its names.
+json rowsAsObject(const json& rows) {
+  json out = json::object();
+  for (const auto& row : rows)
+    if (row.is_object() && row.contains("rowName"))
+      out[text(row["rowName"])] = row.value("rowValue", json(""));
+  return out;
+}
+
+const std::regex kDay(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2})?)?$)");
+
+void DemoWorldWalk::checkEveryRead() {
+  std::map<std::string, std::string> mobiles;  // person -> mobile
+  std::map<std::string, std::string> mobileSeen;
+  for (const auto& read : reads_) {
+    SCOPED_TRACE(read.where);
+    ASSERT_TRUE(read.answer.is_object()) << "no answer";
+    EXPECT_EQ(text(read.answer.value("code", json(""))), "200") << read.answer.dump();
+    eachObject(read.answer, "", [&](const json& raw, const std::string&) {
+      // A name and value row is read with its group.
+      if (raw.contains("rowName")) return;
+      const json object =
+          raw.contains("rows") && raw["rows"].is_array() ? rowsAsObject(raw["rows"]) : raw;
+      auto member = [&](std::initializer_list<const char*> keys) -> std::string {
+        for (const char* k : keys)
+          if (object.contains(k)) return text(object[k]);
+        return {};
+      };
+      // Dates: real days, and none that is past dated after today.
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string value = text(it.value());
+        if (it.value().is_string() && std::regex_match(value, kDay)) {
+          ++dates_;
+          EXPECT_NE(dayNumber(value), kNoDay) << it.key() << " " << value << " is no day";
+          if (!kDatesAhead.count(it.key()))
+            EXPECT_LE(value, now_.substr(0, value.size()))
+                << it.key() << " " << value << " lies after " << now_;
+        }
+        const bool millisKey = it.key().ends_with("Time") || it.key().ends_with("Date");
+        if (millisKey && !kDatesAhead.count(it.key()) && value.size() == 13 &&
+            value.find_first_not_of("0123456789") == std::string::npos)
+          EXPECT_LE(std::stoll(value), nowMillis_) << it.key() << " lies after " << now_;
+      }
+      // An ID number holds the birth date, sex and age beside it.
+      const std::string id = member({"certiCode", "证件号码"});
+      if (id.size() == 18 && id.find_first_not_of("0123456789") >= 17 &&
+          std::string("0123456789X").find(id[17]) != std::string::npos) {
+        ++ids_;
+        static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+        int sum = 0;
+        for (int i = 0; i < 17; ++i) sum += (id[i] - '0') * weights[i];
+        EXPECT_EQ(id[17], "10X98765432"[sum % 11]) << id << ": its check digit";
+        const std::string born = id.substr(6, 4) + "-" + id.substr(10, 2) + "-" + id.substr(12, 2);
+        EXPECT_NE(dayNumber(born), kNoDay) << id;
+        EXPECT_LE(born, today_) << id;
+        std::string birthday = member({"birthday", "出生日期"});
+        // A birth date in milliseconds is midnight UTC of the day.
+        if (object.contains("birthday") && object["birthday"].is_number_integer()) {
+          const time_t born = object["birthday"].get<int64_t>() / 1000;
+          std::tm parts{};
+          gmtime_r(&born, &parts);
+          char day[16];
+          std::strftime(day, sizeof day, "%Y-%m-%d", &parts);
+          birthday = day;
+        }
+        if (!birthday.empty()) EXPECT_EQ(birthday, born) << id;
+        const std::string sex = member({"gender", "sex", "性别"});
+        if (!sex.empty())
+          EXPECT_EQ(sex == "M" || sex == "男" || sex == "1", (id[16] - '0') % 2 == 1)
+              << id << " against " << sex;
+        const std::string age = member({"age", "年龄"});
+        if (!age.empty() && dayNumber(born) != kNoDay)
+          EXPECT_EQ(age, std::to_string(yearsBetween(born, today_))) << id;
+      } else if (object.contains("birthday") && object.contains("age")) {
+        EXPECT_EQ(text(object["age"]),
+                  std::to_string(yearsBetween(text(object["birthday"]), today_)))
+            << object.dump();
+      }
+      // One person, one mobile: a person named by ID number, else by name
+      // and birth date, else by name.
+      const std::string name = member({"realName", "sendToName", "name"});
+      std::string mobile = member({"mobile", "sendToPhone", "userName", "mobileTel"});
+      if (!name.empty() && mobile.size() == 11 && mobile[0] == '1' &&
+          mobile.find_first_not_of("0123456789") == std::string::npos) {
+        const std::string birthday = member({"birthday"});
+        const std::string person =
+            !id.empty() ? id : (!birthday.empty() ? name + " " + birthday : name);
+        ++people_;
+        auto [at, fresh] = mobiles.emplace(person, mobile);
+        if (fresh) mobileSeen[person] = read.where;
+        EXPECT_EQ(at->second, mobile) << person << " has another mobile in " << mobileSeen[person];
+      }
+      // States against their dates.
+      const std::string payState = member({"payState"});
+      const long due = dayNumber(member({"payDueDate"}));
+      const long today = dayNumber(today_);
+      if (due != kNoDay && payState == "待缴费") EXPECT_GE(due, today) << object.dump();
+      if (due != kNoDay && payState == "宽限期") {
+        EXPECT_LT(due, today) << object.dump();
+        EXPECT_GE(due + 60, today) << "grace of sixty days: " << object.dump();
+      }
+      if (due != kNoDay && payState == "已缴费") {
+        EXPECT_GT(due, today) << "the next due date lies ahead: " << object.dump();
+        if (object.contains("list")) {
+          bool paidThisYear = false;
+          for (const auto& paid : object["list"]) {
+            const long day = dayNumber(text(paid.value("payDueDate", json(""))));
+            const long payDay = dayNumber(text(paid.value("payDate", json(""))));
+            EXPECT_LE(payDay, today) << "a payment made ahead: " << paid.dump();
+            paidThisYear = paidThisYear || (day > due - 367 && day <= today);
+          }
+          EXPECT_TRUE(paidThisYear) << "paid, with no payment for the year: " << object.dump();
+        }
+      }
+      if (object.contains("isHandler") && object.contains("answerTime")) {
+        const std::string at = text(object["answerTime"]);
+        if (text(object["isHandler"]) == "Y")
+          EXPECT_LE(at, now_.substr(0, at.size())) << "handled ahead: " << object.dump();
+        else
+          EXPECT_GT(at, now_.substr(0, at.size())) << "still to come, yet past: " << object.dump();
+      }
+      if (object.contains("visitDate") && object.contains("state")) {
+        const std::string day = text(object["visitDate"]);
+        if (text(object["state"]) == "待回访")
+          EXPECT_GE(day, today_) << object.dump();
+        else
+          EXPECT_LE(day, today_) << object.dump();
+      }
+      if (object.contains("sendTime") && object.contains("endTime") &&
+          !object.contains("activationTime"))
+        EXPECT_GT(object["endTime"].get<int64_t>(), nowMillis_)
+            << "a hand-out not taken up has ended: " << object.dump();
+      if (object.contains("activationTime"))
+        EXPECT_GE(object["activationTime"].get<int64_t>(), object["sendTime"].get<int64_t>());
+      // Sums: what is paid is what is payable less the taxes.
+      if (object.contains("实发佣金"))
+        EXPECT_EQ(fen(object["实发佣金"]),
+                  fen(object["应发佣金"]) - fen(object["个人所得税"]) - fen(object["营业税及附加"]))
+            << object.dump();
+      if (object.contains("actualSal"))
+        EXPECT_EQ(fen(object["actualSal"]), fen(object["planSal"]) - fen(object["tax"]) -
+                                                fen(object["salesTax"]) - fen(object["cityTax"]))
+            << object.dump();
+    });
+  }
+}
+
+// The reads of one code and agent.
+std::vector<json> readsOf(const std::vector<Read>& reads, const std::string& prefix) {
+  std::vector<json> out;
+  for (const auto& read : reads)
+    if (read.where.starts_with(prefix)) out.push_back(read.answer);
+  return out;
+}
+
+TEST_P(DemoWorldWalk, EveryAnswerAgreesWithTheWorldAndItsClock) {
+  for (const auto& who : {kAgent01, kAgent02, kAgent03, kAgent04}) {
+    SCOPED_TRACE(who.userName);
+    walkAgent(who);
+  }
+  checkEveryRead();
+  // The walk read the world, not a wall of refusals.
+  EXPECT_GT(reads_.size(), 400u);
+  EXPECT_GT(ids_, 200u);
+  EXPECT_GT(dates_, 1000u);
+  EXPECT_GT(people_, 200u);
+
+  for (const auto& who : {kAgent01, kAgent02, kAgent03, kAgent04}) {
+    SCOPED_TRACE(who.userName);
+    const std::string agent = std::string(who.userName) + " ";
+    // The wallet's given counts are its hand-outs'.
+    std::map<std::string, int64_t> given, handedOut;
+    for (const auto& wallet : readsOf(reads_, agent + "5017 "))
+      for (const auto& group : wallet.value("couponGroups", json::array()))
+        for (const auto& kind : group["couponGroup"])
+          given[text(group["couponType"])] += std::stoll(text(kind["sentCount"]));
+    for (const char* code : {"5028 ", "5029 "})
+      for (const auto& page : readsOf(reads_, agent + code))
+        for (const auto& row : page.value("list", json::array()))
+          ++handedOut[text(row["category"])];
+    for (auto it = given.begin(); it != given.end();)
+      it = it->second == 0 ? given.erase(it) : std::next(it);
+    EXPECT_EQ(given, handedOut) << "已赠送 by type against the hand-out records";
+
+    // A booking handled as confirmed belongs to a visit that succeeded.
+    std::map<std::string, std::string> visitState;
+    for (const auto& results : readsOf(reads_, agent + "5060 "))
+      for (const auto& visit : results.value("resultList", json::array()))
+        visitState[text(visit["policyCode"])] = text(visit["state"]);
+    for (const auto& page : readsOf(reads_, agent + "5062 "))
+      for (const auto& booking : page.value("appAnswerList", json::array())) {
+        const auto state = visitState.find(text(booking["policyCode"]));
+        if (state != visitState.end() && state->second == "回访不成功")
+          EXPECT_EQ(text(booking["feedback"]).find("无误"), std::string::npos)
+              << "confirmed under a failed visit: " << booking.dump();
+      }
+  }
+}
+
+const WalkClock kClocks[] = {
+    {"LeapDay", "2028-02-29T10:15:00"},
+    {"YearsLastMinute", "2026-12-31T23:59:00"},
+    {"NewYearsMorning", "2027-01-01T00:00:30"},
+    {"MidYearTwoYearsBack", "2024-07-15T14:00:00"},
+    {"MovedOnFortyDays", "2027-05-20T09:30:00", 40 * 86400.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DemoWorldWalk, ::testing::ValuesIn(kClocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace simtest
