@@ -45,6 +45,7 @@ void MBDownFile::isUrl(const std::optional<std::string>& url) {
     showNoAttachment();
     return;
   }
+  digestRetried_ = false;
   loadUrl(*url);
 }
 
@@ -75,6 +76,7 @@ void MBDownFile::showNoAttachment() {
 }
 
 void MBDownFile::loadUrl(const std::string& url) {
+  url_ = url;
   auto request = platform::HttpRequest::get(url, platform::ByteCap::documents());
   request->timeout = kDownloadTimeout;
   // The callbacks keep this object until the download has ended.
@@ -145,6 +147,16 @@ void MBDownFile::connectionDidFinishLoading(platform::HttpRequest& request) {
 
 void MBDownFile::connectionDidFailWithError(platform::HttpRequest& request) {
   platform::log("document download failed", request.errorMessage());
+  if (request.isDigestMismatch()) {
+    if (!digestRetried_) {
+      digestRetried_ = true;
+      loadUrl(url_);
+      return;
+    }
+    if (HUDObj_) HUDObj_->hide(true);
+    kit::showAlert(kFileErrorText);
+    return;
+  }
   if (!HUDObj_) return;
   HUDObj_->setLabelText("下载失败");
   HUDObj_->show(true);

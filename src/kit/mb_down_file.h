@@ -24,11 +24,16 @@ class ViewController;
 // not read as UTF-8 text. Any other answer (an error page, a text, an empty
 // body) leaves no file and shows "没有请求到内容", so a later opening asks the
 // server again. The name is neutralised so that the file stays in "Files".
+// Where the server gives the document's digest, bytes unlike it are not
+// kept: the document is asked for once more, and when that too is unlike
+// it, the alert "文件错误，请删除重新下载" shows.
 //
 // The caller keeps no reference: the object lives until its download has
 // ended. Main thread only.
 class MBDownFile : public std::enable_shared_from_this<MBDownFile> {
  public:
+  static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
+
   static std::shared_ptr<MBDownFile> create();
 
   // The screen whose view carries the overlays and over which the preview
@@ -80,4 +85,6 @@ class MBDownFile : public std::enable_shared_from_this<MBDownFile> {
   std::string dataBuffer_;
   std::weak_ptr<platform::ui::ViewController> delegate_;
   std::string sourceName_;
+  std::string url_;             // the address downloaded
+  bool digestRetried_ = false;  // bytes unlike the digest were asked for once more
 };

@@ -65,6 +65,8 @@ void DownloadListsScreen::recordsChanged() {
 void DownloadListsScreen::installFailureNotice() {
   DownloadTransfers::shared().setFailureListener(
       [](const Resouce&) { kit::showAlert(kDownloadFailedText); });
+  DownloadTransfers::shared().setCorruptListener(
+      [](const Resouce&) { kit::showAlert(kFileErrorText); });
 }
 
 void DownloadListsScreen::viewWillAppear(bool animated) {
@@ -226,6 +228,8 @@ bool completeFileOf(const Resouce& record) {
   if (!expected) return false;
   for (const auto& whole : {attachmentArrivalFilePath(record), attachmentPartialFilePath(record)}) {
     if (sizeOfFile(whole) != expected) continue;
+    if (whole == attachmentPartialFilePath(record) && !attachmentPartialFileMayCount(record))
+      continue;
     std::error_code ec;
     std::filesystem::create_directories(finished->parent_path(), ec);
     std::filesystem::rename(*whole, *finished, ec);

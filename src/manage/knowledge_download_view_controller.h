@@ -24,7 +24,6 @@ class MediaPlayer;
 // picture follows the list on show.
 class KnowledgeDownloadViewController : public DownloadListsScreen {
  public:
-  static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
   static constexpr const char* kFileGoneText = "文件已不存在,是否重新下载?";
   static constexpr const char* kDownloadAgainTitle = "重新下载";
   static constexpr float kAudioVolume = 0.5f;

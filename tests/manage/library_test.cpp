@@ -46,12 +46,16 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 }
 
 // The partial file a transfer cut mid-way leaves: the first bytes of the
-// whole and, beside them, the whole's length as the first answer gave it.
+// whole and, beside them, the record of the server's answer for the whole
+// (its length, version and digest).
 void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
   const auto partial = *attachmentPartialFilePath(record);
   writeAll(partial, whole.substr(0, kept));
-  platform::ResumeRecord{static_cast<int64_t>(whole.size()), ""}.write(
-      platform::resumeRecordPath(partial));
+  const auto answer =
+      platform::HttpRequest::get(attachmentDownloadUrl(record), platform::ByteCap::downloads())
+          ->startSynchronous();
+  ASSERT_TRUE(answer.ok() && answer.response.body == whole);
+  platform::ResumeRecord::ofAnswer(answer.response)->write(platform::resumeRecordPath(partial));
 }
 
 // One signed-in session (agent01) for the whole learning library.
@@ -689,6 +693,62 @@ TEST_F(LearningLibrary, AStoppedDownloadSaysSoAndATapStartsItAgain) {
   ASSERT_TRUE(downloaded("1004"));
   EXPECT_EQ(attachmentCalls().size(), 3u);
   EXPECT_EQ(Resouce::findAllResouce()->size(), 1u);
+}
+
+// A file whose bytes are not those of the server's digest is never kept:
+// it is fetched once more from its beginning, and when that too is spoilt
+// the agent is told "文件错误，请删除重新下载" and the row waits, stopped,
+// with nothing of the file kept. A tap starts it afresh.
+TEST_F(LearningLibrary, AFileUnlikeItsDigestTwiceIsCalledWrongAndKeptNowhere) {
+  sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "altered"}, {"times", 3}});
+  auto manager = openScreen<KnowledgeDownloadViewController>(
+      "KnowledgeDownloadViewController",
+      {{"fileId", "1004"}, {"fileName", "晨会录音.wav"}, {"fileType", "04"}});
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(waitFor([&] { return !alertMessages().empty(); }));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{DownloadListsScreen::kFileErrorText});
+  const auto calls = attachmentCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].value("range", ""), "");
+  auto record = stored("1004");
+  EXPECT_EQ(record->resouceDown, "0");
+  for (const auto& file : {attachmentFilePath(*record), attachmentArrivalFilePath(*record),
+                           attachmentPartialFilePath(*record)})
+    EXPECT_FALSE(fs::exists(*file));
+  dismissAlerts();
+  driver.settle();
+  ASSERT_TRUE(driver.findByText(DownloadListsScreen::kStoppedText));
+
+  // Spoilt once more, then whole.
+  ASSERT_TRUE(driver.tapText("晨会录音.wav"));
+  ASSERT_TRUE(downloaded("1004"));
+  EXPECT_EQ(attachmentCalls().size(), 4u);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) ==
+              readAll(sim().dataDir() / "attachments" / "1004"));
+}
+
+// A partial file of the whole length whose first answer gave a digest is
+// not taken as downloaded unchecked: only a download proves it.
+TEST_F(LearningLibrary, AWholePartialFileWithADigestIsNotTakenUnchecked) {
+  auto record = download("1003", "保险条款.doc");
+  ASSERT_TRUE(record);
+  const std::string whole = readAll(*attachmentFilePath(*record));
+  leaveDownloading(*record);
+  keepPartial(*record, whole, whole.size() - 1);
+  const auto partial = *attachmentPartialFilePath(*record);
+  std::string spoilt = whole;
+  spoilt[spoilt.size() / 2] ^= 1;
+  writeAll(partial, spoilt);
+  EXPECT_EQ(DownloadListsScreen::settleLeftDownloads(), 0);
+  EXPECT_EQ(stored("1003")->resouceDown, "0");
+  EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+  // The next start downloads it whole.
+  sim().clearRequests();
+  KnowledgeDownloadViewController::sharedInstance()->resumeLeftDownloads();
+  ASSERT_TRUE(downloaded("1003"));
+  EXPECT_EQ(attachmentCalls().size(), 1u);
+  EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == whole);
 }
 
 // Each row can be swiped away, whatever its state: a download under way

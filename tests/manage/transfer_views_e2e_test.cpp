@@ -142,6 +142,18 @@ class TransferViews : public screentest::ScreenTest, public testing::WithParamIn
     EXPECT_EQ(record->resouceStatus, status);
   }
 
+  // A tap on the row of the first manager, on screen, downloads the file,
+  // shown downloaded in every view after that many attachment calls.
+  void tapFirstManagersRowUntilDownloaded(size_t calls) {
+    ASSERT_TRUE(driver.tapText(kName)) << "the row of the first manager";
+    ASSERT_TRUE(waitFor([&] {
+      auto record = stored();
+      return record && record->resouceDown == "1";
+    }));
+    expectEveryViewShows({"已下载", "", "", 0, std::nullopt}, "0");
+    EXPECT_EQ(attachmentCalls().size(), calls);
+  }
+
   // The transfer's report of how far it got, as the network would give it.
   static void reportProgress(float progress) {
     auto transfer = DownloadListsScreen::driverOf(kId);
@@ -261,13 +273,31 @@ TEST_P(TransferViews, AStoppedTransferSaysSoInEveryViewAndEitherManagerStartsItA
   second->leaveStack();
   driver.settle();
   ASSERT_EQ(topOfStack(), KnowledgeDownloadViewController::sharedInstance());
-  ASSERT_TRUE(driver.tapText(kName)) << "the row of the first manager";
-  ASSERT_TRUE(waitFor([&] {
-    auto record = stored();
-    return record && record->resouceDown == "1";
-  }));
-  expectEveryViewShows({"已下载", "", "", 0, std::nullopt}, "0");
-  EXPECT_EQ(attachmentCalls().size(), 3u);
+  tapFirstManagersRowUntilDownloaded(3);
+}
+
+// A file that arrives twice unlike its digest is stopped in every view, with
+// nothing of it kept, and the agent is told "文件错误，请删除重新下载" once,
+// whichever managers are open; a tap downloads it anew.
+TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongOnce) {
+  ASSERT_TRUE(
+      sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "altered"}, {"times", 2}}));
+  struct ClearFaults {
+    ~ClearFaults() { sim().clearFaults(); }
+  } clearFaults;
+  DownloadViewController::sharedInstance()->view();  // the second manager is open too
+  openMessage();
+  ASSERT_TRUE(driver.tapText(kName));
+  ASSERT_TRUE(waitFor([&] { return !alertMessages().empty(); }));
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{DownloadListsScreen::kFileErrorText});
+  EXPECT_EQ(attachmentCalls().size(), 2u);
+  EXPECT_EQ(DownloadTransfers::shared().stateOf(kId).phase, TransferPhase::kStopped);
+  dismissAlerts();
+  expectEveryViewShows({"正在下载", "", DownloadListsScreen::kStoppedText, 0, true}, "0");
+
+  tapFirstManagersRowUntilDownloaded(3);
+  EXPECT_TRUE(alertMessages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TransferViews, testing::Values(568.0, 480.0),

@@ -17,7 +17,7 @@ const std::pair<const char*, FaultKind> kNames[] = {
     {"drop", FaultKind::kDrop},       {"text", FaultKind::kText},
     {"slow", FaultKind::kSlow},       {"nolength", FaultKind::kNoLength},
     {"answer", FaultKind::kAnswer},   {"endless", FaultKind::kEndless},
-    {"trickle", FaultKind::kTrickle},
+    {"trickle", FaultKind::kTrickle}, {"altered", FaultKind::kAltered},
 };
 
 std::optional<FaultKind> kindNamed(std::string_view name) {

@@ -28,6 +28,7 @@ enum class FaultKind {
   kText,      // "text":     a plain-text answer (200) instead of the file
   kSlow,      // "slow":     the file in pieces spread over the seconds (60 unless given)
   kNoLength,  // "nolength": the file without Content-Length (chunked)
+  kAltered,   // "altered":  the file with one byte changed, under the whole file's headers
 };
 
 // The error page of the "html" fault.

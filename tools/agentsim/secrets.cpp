@@ -17,18 +17,22 @@ std::string randomText(size_t length, std::string_view alphabet) {
   return out;
 }
 
+std::string sha256Digest(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    return {};
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
 std::string passwordHash(std::string_view salt, std::string_view password) {
   std::string joined(salt);
   joined += password;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    return {};
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
+  for (unsigned char c : sha256Digest(joined)) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
   }
   return out;
 }

@@ -14,6 +14,8 @@
 #include "platform/foundation/log.h"
 #include "problem_cases.h"
 #include "request_log.h"
+#include "secrets.h"
+#include "service/codec/base64.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -52,13 +54,18 @@ std::string entityTagOf(const std::string& bytes) {
 }
 
 // The attachment's bytes under a fault of the servlet, or as they are. The
-// answer names its version (ETag, Last-Modified); a range asked "If-Range"
-// of another version gets the whole file.
+// answer names its version (ETag, Last-Modified) and gives the digest of the
+// whole file (Repr-Digest, SHA-256), a part's answer too; a range asked
+// "If-Range" of another version gets the whole file.
 void sendAttachment(const httplib::Request& req, httplib::Response& res, std::string bytes,
                     const std::optional<Fault>& fault, const std::atomic<bool>& stopping) {
   const std::string tag = entityTagOf(bytes);
   res.set_header("ETag", tag);
   res.set_header("Last-Modified", kAttachmentsModified);
+  res.set_header("Repr-Digest", "sha-256=:" + service::base64Encode(sha256Digest(bytes)) + ":");
+  const FaultKind kind = fault ? fault->kind : FaultKind::kRefuse;
+  // A byte spoilt on the way, which only the digest tells.
+  if (fault && kind == FaultKind::kAltered && !bytes.empty()) bytes[bytes.size() / 2] ^= 0x5a;
   if (req.has_header("If-Range")) {
     const std::string asked = req.get_header_value("If-Range");
     if (asked != tag && asked != kAttachmentsModified)
@@ -66,7 +73,6 @@ void sendAttachment(const httplib::Request& req, httplib::Response& res, std::st
   }
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   const size_t size = shared->size();
-  const FaultKind kind = fault ? fault->kind : FaultKind::kRefuse;
   if (fault && kind == FaultKind::kSlow) {
     // Twenty pieces with a pause after each; a Range asks for a part.
     const size_t piece = std::max<size_t>(1, size / 20);

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// A digest taken piece by piece, as the bytes arrive.
+class DigestStream {
+ public:
+  virtual ~DigestStream() = default;
+  virtual void update(std::string_view bytes) = 0;
+  // The digest of every byte given; empty when the library failed.
+  virtual std::string finish() = 0;
+};
 
 // The ciphers and digests of the crypto plug-in (OpenSSL's libcrypto, which
 // the first screen does not need: the first request is built on a background
@@ -19,6 +29,8 @@ class CryptoEngine {
                                                 const unsigned char* iv, bool encrypt) = 0;
   // The 16 bytes of the MD5 digest; empty when the library fails.
   virtual std::string md5(std::string_view bytes) = 0;
+  // A SHA-256 digest (32 bytes) to be fed; null when the library fails.
+  virtual std::unique_ptr<DigestStream> sha256() = 0;
 };
 
 inline constexpr const char* kCryptoPlugin = "agent_crypto";

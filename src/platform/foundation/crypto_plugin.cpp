@@ -1,11 +1,12 @@
-// The crypto plug-in: triple DES and MD5 from OpenSSL's libcrypto, by its
+// The crypto plug-in: triple DES, MD5 and SHA-256 from OpenSSL's libcrypto, by its
 // low-level functions. The EVP interface would fetch them from the default
 // provider, which sets up the provider's whole table of algorithms on first
-// use (about 0.3 MiB more of the library resident, for two algorithms);
+// use (about 0.3 MiB more of the library resident, for three algorithms);
 // OpenSSL 3 marks these functions deprecated, hence the macro.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/des.h>
 #include <openssl/md5.h>
+#include <openssl/sha.h>
 
 #include <climits>
 #include <cstring>
@@ -14,6 +15,24 @@
 #include "platform/foundation/plugin.h"
 
 namespace {
+
+class Sha256Stream : public platform::DigestStream {
+ public:
+  Sha256Stream() { ok_ = SHA256_Init(&context_) == 1; }
+  void update(std::string_view bytes) override {
+    if (ok_ && !bytes.empty()) ok_ = SHA256_Update(&context_, bytes.data(), bytes.size()) == 1;
+  }
+  std::string finish() override {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    if (!ok_ || SHA256_Final(digest, &context_) != 1) return {};
+    ok_ = false;  // fed no more
+    return std::string(reinterpret_cast<const char*>(digest), SHA256_DIGEST_LENGTH);
+  }
+
+ private:
+  SHA256_CTX context_;
+  bool ok_ = false;
+};
 
 class OpenSslCrypto : public platform::CryptoEngine {
  public:
@@ -54,6 +73,10 @@ class OpenSslCrypto : public platform::CryptoEngine {
     unsigned char digest[MD5_DIGEST_LENGTH];
     MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     return std::string(reinterpret_cast<const char*>(digest), MD5_DIGEST_LENGTH);
+  }
+
+  std::unique_ptr<platform::DigestStream> sha256() override {
+    return std::make_unique<Sha256Stream>();
   }
 };
 

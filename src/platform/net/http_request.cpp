@@ -43,6 +43,10 @@ bool HttpRequest::isResumeRefused() const {
   return error_ == HttpError::kConnection && errorMessage_.starts_with(kResumeRefusedMessage);
 }
 
+bool HttpRequest::isDigestMismatch() const {
+  return error_ == HttpError::kConnection && errorMessage_ == kDigestMismatchMessage;
+}
+
 std::shared_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body, ByteCap cap,
                                                std::string contentType) {
   auto request = get(std::move(url), cap);

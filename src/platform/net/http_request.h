@@ -51,6 +51,11 @@ struct HttpResult {
 // kTimedOut when the whole request takes longer than that, however steadily
 // data trickles.
 //
+// A success answer that gives the digest of its file (Repr-Digest, SHA-256)
+// is checked against it as it arrives, off the main thread: bytes that are
+// not those of the digest fail the request (isDigestMismatch) and nothing of
+// them is kept.
+//
 // Every request has its cap (`maxBytes`, given when it is made): an answer
 // body kept in memory, or a download's file counting a resumed part, that
 // would grow past it fails the request (kConnection) as soon as it does,
@@ -78,14 +83,19 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
       std::string url, const std::vector<std::pair<std::string, std::string>>& values, ByteCap cap);
   // A GET whose body goes to `temporaryFile` and, once complete, is moved to
   // `destination` (replacing it). With allowResume, the length and the
-  // validator (ETag, else Last-Modified) of a whole answer are recorded
-  // beside the temporary file ("resume/<name>"), and a later download
-  // continues that file by asking only for the bytes beyond it (Range, with
-  // If-Range); an answer that ignores the range, or answers for a changed
-  // file, starts the file again. A 206 that is not exactly the rest of the
-  // recorded whole, and a file whose length is not the one announced, fail
-  // (isResumeRefused) and drop the temporary file: the next attempt starts
-  // from the beginning. A file that grows past the cap is removed.
+  // validator (ETag, else Last-Modified) and digest of a whole answer are
+  // recorded beside the temporary file ("resume/<name>"), and a later
+  // download continues that file by asking only for the bytes beyond it
+  // (Range, with If-Range; a file whose first answer named no validator is
+  // started again); an answer that ignores the range, or answers for a
+  // changed file, starts the file again. A 206 that is not exactly the rest
+  // of the recorded whole, or does not carry the recorded validator, and a
+  // file whose length is not the one announced, fail (isResumeRefused) and
+  // drop the temporary file: the next attempt starts from the beginning.
+  // The whole file, the kept part with the rest, is checked against the
+  // digest the first answer gave (or the 206, when the first gave none); a
+  // mismatch fails (isDigestMismatch) and drops the temporary file. A file
+  // that grows past the cap is removed.
   static std::shared_ptr<HttpRequest> download(std::string url, std::filesystem::path destination,
                                                std::filesystem::path temporaryFile, ByteCap cap,
                                                bool allowResume = true);
@@ -143,6 +153,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Whether a download failed because the answer was not the file announced
   // (see download); its temporary file is gone.
   bool isResumeRefused() const;
+  // Whether the answer's bytes were not those of the digest the server gave
+  // (a download's temporary file is gone).
+  bool isDigestMismatch() const;
   bool isFinished() const { return ended_ && error_ == HttpError::kNone; }
   bool hasEnded() const { return ended_; }
   bool isCancelled() const { return error_ == HttpError::kCancelled; }

@@ -1,16 +1,18 @@
 #include "platform/net/resume_record.h"
 
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
+#include "platform/net/repr_digest.h"
 
 namespace platform {
 
 namespace {
 
-constexpr size_t kRecordCap = 4096;  // a total and one header value
+constexpr size_t kRecordCap = 4096;  // a total, one header value and a digest
 
 std::optional<int64_t> number(std::string_view text) {
   int64_t value = 0;
@@ -26,25 +28,61 @@ std::string validatorOf(const HttpResponse& answer) {
   return {};
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string hexOf(std::string_view bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += kHexDigits[c >> 4];
+    text += kHexDigits[c & 15];
+  }
+  return text;
+}
+
+std::optional<std::string> bytesOfHex(std::string_view text) {
+  if (text.size() % 2) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const char* high = std::strchr(kHexDigits, text[i]);
+    const char* low = std::strchr(kHexDigits, text[i + 1]);
+    if (!text[i] || !text[i + 1] || !high || !low) return std::nullopt;
+    bytes += static_cast<char>((high - kHexDigits) << 4 | (low - kHexDigits));
+  }
+  return bytes;
+}
+
+// The line that starts at `at`, without its newline; `at` moves past it.
+std::string_view nextLine(std::string_view text, size_t& at) {
+  if (at >= text.size()) return {};
+  const size_t newline = text.find('\n', at);
+  const size_t end = newline == std::string_view::npos ? text.size() : newline;
+  const std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
+
 }  // namespace
 
 std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file) {
   const auto record = readLocalFile(file, kRecordCap);
   if (!record.read()) return std::nullopt;
   const std::string_view text(record.bytes);
-  const size_t newline = text.find('\n');
-  if (newline == std::string_view::npos) return std::nullopt;
-  const auto total = number(text.substr(0, newline));
+  if (text.find('\n') == std::string_view::npos) return std::nullopt;
+  size_t at = 0;
+  const auto total = number(nextLine(text, at));
   if (!total || *total <= 0) return std::nullopt;
-  std::string_view validator = text.substr(newline + 1);
-  if (!validator.empty() && validator.back() == '\n') validator.remove_suffix(1);
-  return ResumeRecord{*total, std::string(validator)};
+  const std::string_view validator = nextLine(text, at);
+  // A record written before digests were kept has no third line.
+  const auto digest = bytesOfHex(nextLine(text, at));
+  if (!digest || (!digest->empty() && digest->size() != kSha256Bytes)) return std::nullopt;
+  return ResumeRecord{*total, std::string(validator), *digest};
 }
 
 bool ResumeRecord::write(const std::filesystem::path& file) const {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  return writeFileAtomically(file, std::to_string(total) + "\n" + validator + "\n");
+  return writeFileAtomically(
+      file, std::to_string(total) + "\n" + validator + "\n" + hexOf(digest) + "\n");
 }
 
 std::optional<ResumeRecord> ResumeRecord::ofAnswer(const HttpResponse& answer) {
@@ -53,7 +91,9 @@ std::optional<ResumeRecord> ResumeRecord::ofAnswer(const HttpResponse& answer) {
   std::string validator = validatorOf(answer);
   // A header value on one line only: the record keeps one per line.
   if (validator.find_first_of("\r\n") != std::string::npos) validator.clear();
-  return ResumeRecord{length, std::move(validator)};
+  // An unreadable digest is none to resume against; this answer's own
+  // check still refuses its file.
+  return ResumeRecord{length, std::move(validator), givenSha256(answer).value_or("")};
 }
 
 std::filesystem::path resumeRecordPath(const std::filesystem::path& partialFile) {
@@ -83,8 +123,10 @@ bool continuesPartialFile(const HttpResponse& answer, int64_t kept, const Resume
     return false;
   const int64_t length = answer.contentLength();
   if (length >= 0 && length != range->last - range->first + 1) return false;
-  const std::string given = validatorOf(answer);
-  return given.empty() || record.validator.empty() || given == record.validator;
+  // Only the validator of the file kept tells that the rest is of it.
+  if (record.validator.empty() || validatorOf(answer) != record.validator) return false;
+  const auto digest = givenSha256(answer);
+  return !digest || record.digest.empty() || *digest == record.digest;
 }
 
 }  // namespace platform

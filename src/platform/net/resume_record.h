@@ -1,9 +1,11 @@
 #pragma once
 
 // What a resumable download keeps beside its partial file: the total the
-// first answer announced and the validator it gave (its ETag, else its
-// Last-Modified), so that a resume asks for the same file (If-Range) and
-// takes only the rest of that file. Internal to platform_net.
+// first answer announced, the validator it gave (its ETag, else its
+// Last-Modified) and the digest of the whole file it gave (Repr-Digest), so
+// that a resume asks for the same file (If-Range), takes only the rest of
+// that file, and checks the whole against the digest. Internal to
+// platform_net.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,12 +20,13 @@ namespace platform {
 struct ResumeRecord {
   int64_t total = 0;      // bytes of the whole file
   std::string validator;  // sent as If-Range; "" when the answer gave none
+  std::string digest;     // the whole file's SHA-256 (32 bytes); "" when none was given
 
   // The record of a partial file; none when missing or unreadable.
   static std::optional<ResumeRecord> read(const std::filesystem::path& file);
   bool write(const std::filesystem::path& file) const;
-  // The record of a whole answer: its length and validator; none when it
-  // announced no length.
+  // The record of a whole answer: its length, validator and digest; none
+  // when it announced no length.
   static std::optional<ResumeRecord> ofAnswer(const HttpResponse& answer);
 };
 
@@ -40,8 +43,9 @@ std::optional<ContentRange> parseContentRange(std::string_view value);
 
 // Whether a 206 continues the partial file of `kept` bytes as recorded:
 // the range starts at the kept length and runs to the end of a file of the
-// recorded total, the length announced (if any) is that of the range, and
-// a validator given (if any) is the recorded one.
+// recorded total, the length announced (if any) is that of the range, the
+// answer carries the recorded validator (a record without one continues
+// nothing), and a digest given (if any) is the recorded one.
 bool continuesPartialFile(const HttpResponse& answer, int64_t kept, const ResumeRecord& record);
 
 }  // namespace platform

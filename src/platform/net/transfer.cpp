@@ -8,11 +8,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/foundation/crypto_engine.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/bandwidth_meter.h"
 #include "platform/net/curl_calls.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/repr_digest.h"
 #include "platform/net/resume_record.h"
 
 namespace platform {
@@ -98,10 +100,12 @@ std::optional<HttpResult> Transfer::prepare() {
     std::error_code ec;
     if (config_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
       const auto size = std::filesystem::file_size(temporary_, ec);
-      // Only a partial file whose whole the first answer announced is
-      // continued, and only while it is shorter than that whole and the cap.
+      // Only a partial file whose whole the first answer announced and
+      // named by a validator is continued, and only while it is shorter
+      // than that whole and the cap.
       const auto record = ResumeRecord::read(resumeRecordPath(temporary_));
-      if (!ec && size > 0 && size < cap && record && static_cast<int64_t>(size) < record->total) {
+      if (!ec && size > 0 && size < cap && record && !record->validator.empty() &&
+          static_cast<int64_t>(size) < record->total) {
         resumeOffset_ = static_cast<int64_t>(size);
         resumeRecord_ = *record;
       }
@@ -109,7 +113,7 @@ std::optional<HttpResult> Transfer::prepare() {
     if (resumeOffset_ > 0) {
       addHeader("Range: bytes=" + std::to_string(resumeOffset_) + "-");
       // The rest of the same file, or the whole of a changed one.
-      if (!resumeRecord_.validator.empty()) addHeader("If-Range: " + resumeRecord_.validator);
+      addHeader("If-Range: " + resumeRecord_.validator);
     }
   }
   // An answer announcing more than the cap leaves (beyond a resumed part)
@@ -183,6 +187,7 @@ bool Transfer::headerBlockEnded() {
     noteAnnouncedTotal();
     if (!openFile()) return false;
   }
+  startDigest();
   if (config_->wantsHeaders || isDownload()) {
     HttpResponse snapshot{status, response_.headers, {}};
     post([snapshot = std::move(snapshot), partial = appendedTo_](HttpRequest& r) mutable {
@@ -207,6 +212,45 @@ void Transfer::noteAnnouncedTotal() {
   std::error_code ec;
   if (!record || !record->write(resumeRecordPath(temporary_)))
     std::filesystem::remove(resumeRecordPath(temporary_), ec);
+}
+
+void Transfer::startDigest() {
+  const long status = response_.status;
+  // An error page is not the file, and a HEAD brings no bytes. A part
+  // tells nothing of the whole the digest is of, unless it completes a
+  // partial file.
+  if (status < 200 || status >= 300 || config_->method == "HEAD") return;
+  if (status == 206 && appendedTo_ == 0) return;
+  auto given = givenSha256(response_);
+  // The rest of a file is checked against the digest its first answer gave.
+  if (appendedTo_ > 0 && !resumeRecord_.digest.empty()) given = resumeRecord_.digest;
+  if (!given) return;
+  digestGiven_ = true;
+  expectedDigest_ = std::move(*given);
+  auto* engine = cryptoEngine();
+  digest_ = engine ? engine->sha256() : nullptr;
+  if (!digest_ || appendedTo_ == 0) return;
+  // The part kept from before comes first. Read here, on the network
+  // thread, a piece at a time; a stop of the thread leaves it unchecked.
+  std::FILE* kept = std::fopen(temporary_.c_str(), "rb");
+  int64_t left = appendedTo_;
+  std::string piece(size_t{1} << 20, '\0');
+  while (kept && left > 0 && !NetworkThread::shared().isStopped()) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(left, piece.size()));
+    if (std::fread(piece.data(), 1, want, kept) != want) break;
+    digest_->update(std::string_view(piece.data(), want));
+    left -= static_cast<int64_t>(want);
+  }
+  if (kept) std::fclose(kept);
+  if (left > 0) digest_.reset();  // unread: the file cannot be told right
+}
+
+bool Transfer::digestMatches() {
+  if (!digestGiven_) return true;
+  if (!digest_) return false;
+  const std::string sum = digest_->finish();
+  digest_.reset();
+  return !sum.empty() && sum == expectedDigest_;
 }
 
 void Transfer::dropPartialFile() {
@@ -258,6 +302,7 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
       return 0;
     }
     t->written_ += n;
+    if (t->digest_) t->digest_->update(std::string_view(data, n));
     return n;
   }
   if (t->response_.body.size() + n > cap) {
@@ -265,6 +310,7 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
     return 0;
   }
   t->response_.body.append(data, n);
+  if (t->digest_) t->digest_->update(std::string_view(data, n));
   if (t->config_->wantsData) {
     t->post([chunk = std::string(data, n)](HttpRequest& r) { r.deliverData(chunk); });
   }
@@ -358,11 +404,19 @@ HttpResult Transfer::complete(CURLcode code) {
                            " bytes arrived of " + std::to_string(expectedTotal_) + " announced");
       }
     }
+    if (!sideFile && !digestMatches()) {
+      // Bytes of another file, or altered: none of them is kept.
+      dropPartialFile();
+      return abandon(HttpError::kConnection, kDigestMismatchMessage);
+    }
     if (!sideFile) std::filesystem::remove(resumeRecordPath(temporary_), ec);
     if (destination_.has_parent_path())
       std::filesystem::create_directories(destination_.parent_path(), ec);
     std::filesystem::rename(writing_, destination_, ec);
     if (ec) return abandon(HttpError::kFile, "could not move the download: " + ec.message());
+  } else if (!digestMatches()) {
+    std::string().swap(response_.body);  // what came is no answer
+    return abandon(HttpError::kConnection, kDigestMismatchMessage);
   }
   return HttpResult{HttpError::kNone, {}, std::move(response_)};
 }

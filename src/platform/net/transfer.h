@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/crypto_engine.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/net/transfer_config.h"
@@ -59,6 +60,13 @@ class Transfer {
   // Takes the whole the answer announces (a resume: the recorded one) and,
   // for a whole answer, records it for a later resume.
   void noteAnnouncedTotal();
+  // For a success answer of which a digest was given (by it or, for the
+  // rest of a file, by the first answer), sets the digest going, fed
+  // first with the part kept from before.
+  void startDigest();
+  // Whether the bytes arrived are those of the digest given (true when
+  // none was given).
+  bool digestMatches();
   // Removes the partial file and its record: the next attempt starts afresh.
   void dropPartialFile();
   void closeFile();
@@ -93,11 +101,14 @@ class Transfer {
   Clock::time_point lastProgressPost_;
 
   std::FILE* file_ = nullptr;
-  int64_t resumeOffset_ = 0;    // bytes asked to skip
-  ResumeRecord resumeRecord_;   // what the first answer announced, when resuming
-  int64_t expectedTotal_ = -1;  // the file's announced length; -1 when unknown
-  int64_t appendedTo_ = 0;      // bytes kept because the server honoured the range
-  size_t written_ = 0;          // bytes this transfer wrote to the file
+  int64_t resumeOffset_ = 0;              // bytes asked to skip
+  ResumeRecord resumeRecord_;             // what the first answer announced, when resuming
+  int64_t expectedTotal_ = -1;            // the file's announced length; -1 when unknown
+  int64_t appendedTo_ = 0;                // bytes kept because the server honoured the range
+  size_t written_ = 0;                    // bytes this transfer wrote to the file
+  std::unique_ptr<DigestStream> digest_;  // the file's bytes so far, when checked
+  std::string expectedDigest_;            // "" when given unreadable
+  bool digestGiven_ = false;
   bool headersSeen_ = false;
   bool fileFailed_ = false;
   bool rangeRefused_ = false;

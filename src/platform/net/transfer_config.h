@@ -19,6 +19,9 @@ inline constexpr const char* kTooLargeMessage = "the answer is larger than ";
 // The start of the failure message of a download whose answer was not the
 // rest, or not the whole, of the file announced; its partial file is gone.
 inline constexpr const char* kResumeRefusedMessage = "the answer does not complete the file";
+// The failure message of an answer whose bytes are not those of the digest
+// the server gave; a download's partial file is gone.
+inline constexpr const char* kDigestMismatchMessage = "the file does not match its digest";
 
 struct TransferConfig {
   explicit TransferConfig(ByteCap cap) : maxBytes(cap) {}

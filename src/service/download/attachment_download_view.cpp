@@ -53,6 +53,7 @@ void AttachmentDownloadView::dropRequest() {
 bool AttachmentDownloadView::startDownloadResouce(std::shared_ptr<Resouce> resouce,
                                                   AttachmentRow indexPath) {
   restarted_ = false;
+  digestRetried_ = false;
   return restart(std::move(resouce), indexPath);
 }
 
@@ -165,13 +166,19 @@ void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
   // gone, and the download starts once more from the beginning.
   if (request.isResumeRefused() && !restarted_ && ressouces_) {
     restarted_ = true;
-    auto self = shared_from_this();
-    // Unless the download was cancelled or started anew meanwhile.
-    platform::RunLoop::main().post([self, record = ressouces_, failed = &request] {
-      if (self->ressouces_ == record && self->downloadRequest_.get() == failed)
-        self->restart(record, self->downloadIndex_);
-    });
-    running_ = true;
+    restartAfter(request);
+    return;
+  }
+  // The bytes were not those of the file's digest, and are gone: the file
+  // is fetched once more from the beginning, and is corrupt when that too
+  // fails to match.
+  if (request.isDigestMismatch() && ressouces_) {
+    if (!digestRetried_) {
+      digestRetried_ = true;
+      restartAfter(request);
+      return;
+    }
+    if (auto d = delegate()) d->downloadCorruptByResouce(ressouces_);
     return;
   }
   // Another attempt would end the same way.
@@ -179,6 +186,14 @@ void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
     reportFailure();
   else
     reportStopped();
+}
+
+void AttachmentDownloadView::restartAfter(platform::HttpRequest& failed) {
+  running_ = true;
+  platform::RunLoop::main().post([self = shared_from_this(), record = ressouces_, was = &failed] {
+    if (self->ressouces_ == record && self->downloadRequest_.get() == was)
+      self->restart(record, self->downloadIndex_);
+  });
 }
 
 void AttachmentDownloadView::reportStopped() {

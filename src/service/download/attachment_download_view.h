@@ -27,6 +27,11 @@ class AttachmentDownloadViewDelegate {
   // record stays unfinished with its partial file, and another start
   // continues it. The manager shows the row as stopped, to be tried again.
   virtual void downloadStoppedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
+  // The file arrived twice, from the beginning, unlike the digest the
+  // server gives of it: nothing of it is kept and the record stays
+  // unfinished. The owner of the transfers leaves it stopped and has
+  // "文件错误，请删除重新下载" said.
+  virtual void downloadCorruptByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
 };
 
 // Drives the download of one attachment for one row of the download
@@ -39,7 +44,11 @@ class AttachmentDownloadViewDelegate {
 // Only an answer with a success status, of the size the server announced,
 // becomes the finished file; any other answer is a failure and leaves no
 // file behind. A resume the server answers with anything but the rest of
-// the file announced starts once more from the beginning. Every successful finish is
+// the file announced starts once more from the beginning. Where the server
+// gives the file's digest, the file becomes the finished file only when its
+// bytes match it (checked off the main thread as they arrive); a mismatch
+// drops the file and downloads it once more from the beginning, and a
+// second mismatch is reported as corrupt. Every successful finish is
 // reported, whether or not the row is on screen. A failure of the network
 // or the server is logged and reported as stopped: the record stays
 // unfinished and its partial file stays for a later resume. A download that can never complete (see
@@ -86,6 +95,9 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   AttachmentDownloadView();
   bool restart(std::shared_ptr<Resouce> resouce, AttachmentRow indexPath);
   void dropRequest();
+  // Starts the record again from the beginning at the next turn of the run
+  // loop, unless the download was cancelled or started anew meanwhile.
+  void restartAfter(platform::HttpRequest& failed);
   void reportFailure();
   void reportStopped();
 
@@ -94,7 +106,8 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   std::shared_ptr<platform::HttpRequest> downloadRequest_;
   float progressValue_ = 0;
   bool running_ = false;
-  bool restarted_ = false;  // a refused resume started the file once more
+  bool restarted_ = false;      // a refused resume started the file once more
+  bool digestRetried_ = false;  // a file unlike its digest was fetched once more
   AttachmentRow downloadIndex_;
   std::weak_ptr<AttachmentDownloadViewDelegate> delegate_;
 };

@@ -3,6 +3,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "service/data/resouce.h"
 #include "service/request/server_address.h"
 #include "service/session/shared_instance.h"
@@ -77,6 +78,13 @@ std::string attachmentServletUrl(const std::string& userId, const std::string& a
   };
   values.insert(values.end(), extra.begin(), extra.end());
   return agentServerUrl("vek/servlet/getAttachment?") + platform::formUrlEncode(values);
+}
+
+bool attachmentPartialFileMayCount(const Resouce& record) {
+  const auto partial = attachmentPartialFilePath(record);
+  if (!partial) return false;
+  const auto kept = platform::ResumeRecord::read(platform::resumeRecordPath(*partial));
+  return !kept || kept->digest.empty();
 }
 
 std::string attachmentDownloadUrl(const Resouce& record) {

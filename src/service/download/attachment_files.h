@@ -31,6 +31,11 @@ std::optional<std::filesystem::path> attachmentPartialFilePath(const Resouce& re
 // status) and is moved to the finished file: "Documents/temp/arrived/<id>_<name>".
 std::optional<std::filesystem::path> attachmentArrivalFilePath(const Resouce& record);
 
+// Whether the partial file, once of the whole length, may count as the
+// finished file unchecked: only when its first answer gave no digest of the
+// file (a file with one is checked by downloading it again).
+bool attachmentPartialFileMayCount(const Resouce& record);
+
 // Where an earlier version kept a record's finished and partial files.
 std::optional<std::filesystem::path> earlierAttachmentFilePath(const Resouce& record);
 std::optional<std::filesystem::path> earlierAttachmentPartialFilePath(const Resouce& record);

@@ -223,14 +223,27 @@ void DownloadTransfers::downloadFailedByResouce(const std::shared_ptr<Resouce>& 
   if (failureListener_) failureListener_(*record);
 }
 
-void DownloadTransfers::downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) {
+bool DownloadTransfers::tellStopped(const std::shared_ptr<Resouce>& resouce) {
   followOwner();
-  if (!resouce) return;
+  if (!resouce) return false;
   auto* entry = entryOf(resouce->resouceID);
-  if (!entry || entry->driver->ressouces() != resouce) return;
+  if (!entry || entry->driver->ressouces() != resouce) return false;
   letGo(*entry);
   entry->answered = false;
   tellChanged(resouce->resouceID);
+  return true;
+}
+
+void DownloadTransfers::downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) {
+  tellStopped(resouce);
+}
+
+void DownloadTransfers::downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) {
+  // The record stays, stopped: the agent deletes it, or a tap downloads it
+  // anew from the beginning.
+  if (!tellStopped(resouce)) return;
+  const auto record = storedRecord(resouce->resouceID);
+  if (record && corruptListener_) corruptListener_(*record);
 }
 
 void DownloadTransfers::attachmentDownloadSizeKnown(AttachmentDownloadView&, AttachmentRow,

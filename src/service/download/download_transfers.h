@@ -57,7 +57,9 @@ class TransferObserver {
 // finds the download where it is. A finished download's record becomes
 // downloaded (resouceDown "1", resouceStatus "0"); one that can never
 // complete loses its record and the failure listener says so; one that
-// ended without the file stays, stopped, with its partial file.
+// ended without the file stays, stopped, with its partial file; one whose
+// file arrived twice unlike its digest stays, stopped, with nothing of the
+// file kept, and the corrupt listener says so.
 // Main thread only.
 class DownloadTransfers : public AttachmentDownloadViewDelegate,
                           public AttachmentDownloadObserver,
@@ -99,11 +101,17 @@ class DownloadTransfers : public AttachmentDownloadViewDelegate,
   void setFailureListener(std::function<void(const Resouce&)> listener) {
     failureListener_ = std::move(listener);
   }
+  // Told of a download whose file arrived twice unlike its digest, after
+  // its record was left stopped.
+  void setCorruptListener(std::function<void(const Resouce&)> listener) {
+    corruptListener_ = std::move(listener);
+  }
 
   // The drivers' reports.
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  void downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void attachmentDownloadSizeKnown(AttachmentDownloadView& download, AttachmentRow row,
                                    const std::string& numberText) override;
   void attachmentDownloadProgress(AttachmentDownloadView& download,
@@ -126,10 +134,15 @@ class DownloadTransfers : public AttachmentDownloadViewDelegate,
   bool takeEntry(const std::shared_ptr<Resouce>& resouce);
   // The driver's transfer leaves the queue's list; the entry stays.
   void letGo(Entry& entry);
+  // The transfer of the driver that reported on the record ended without
+  // the file: it is let go and its state told; false when no entry has
+  // that driver (cancelled, or made under another sign-in).
+  bool tellStopped(const std::shared_ptr<Resouce>& resouce);
   void tellChanged(const std::string& resouceID);
 
   std::string agent_;
   std::vector<std::pair<std::string, Entry>> entries_;  // in the order made
   std::vector<std::weak_ptr<TransferObserver>> observers_;
   std::function<void(const Resouce&)> failureListener_;
+  std::function<void(const Resouce&)> corruptListener_;
 };

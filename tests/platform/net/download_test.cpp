@@ -37,11 +37,15 @@ void writeAll(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A partial file as an earlier answer announcing a whole of `total` bytes left it.
+// The version the server names its file by.
+constexpr const char* kFileTag = "\"d1\"";
+
+// A partial file as an earlier answer announcing a whole of `total` bytes
+// (and naming its version) left it.
 void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total) {
   std::filesystem::create_directories(path.parent_path());
   writeAll(path, bytes);
-  ResumeRecord{static_cast<int64_t>(total), ""}.write(resumeRecordPath(path));
+  ResumeRecord{static_cast<int64_t>(total), kFileTag, {}}.write(resumeRecordPath(path));
 }
 
 class DownloadTest : public ::testing::Test {
@@ -50,11 +54,13 @@ class DownloadTest : public ::testing::Test {
     auto& r = server_.routes();
     r.Get("/file", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
+      res.set_header("ETag", kFileTag);
       res.set_content(content_, "application/octet-stream");
     });
     r.Get("/whole", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
       const_cast<httplib::Request&>(req).ranges.clear();  // a server that ignores ranges
+      res.set_header("ETag", kFileTag);
       res.set_content(content_, "application/octet-stream");
     });
     r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {

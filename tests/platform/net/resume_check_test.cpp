@@ -1,15 +1,21 @@
 // A resumed download takes only the rest of the file first announced: every
 // other answer of a server, lying or changed, ends in the right file or in
-// a failure that drops the partial file, never in a wrong file.
+// a failure that drops the partial file, never in a wrong file. Where the
+// server gives the file's digest, a file whose bytes are not those of the
+// digest is never kept, the rest of a resumed file included.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "local_server.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/repr_digest.h"
 #include "platform/net/resume_record.h"
+#include "support/sha256.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -33,6 +39,7 @@ std::string contentsOf(const std::filesystem::path& path) {
 }
 
 constexpr size_t kKept = 100000;
+constexpr size_t kFileSize = 300 * 1024;
 
 // How the server answers the resume of the first kKept bytes.
 enum class Answer {
@@ -44,6 +51,9 @@ enum class Answer {
   kChangedLying,   // the rest of a changed file, If-Range ignored
   kChangedHonest,  // the whole changed file, as If-Range asks
   kWhole,          // 200: the whole file, the range ignored
+  kNoValidator,    // the rest, with neither ETag nor Last-Modified
+  kOtherDigest,    // the rest, giving another file's digest
+  kFromStart,      // every header right, the body from byte 0
 };
 
 class ResumeCheckTest : public ::testing::Test {
@@ -53,11 +63,14 @@ class ResumeCheckTest : public ::testing::Test {
       range_ = req.get_header_value("Range");
       ifRange_ = req.get_header_value("If-Range");
       const_cast<httplib::Request&>(req).ranges.clear();
+      ++answers_;
       answer(range_.empty() ? Answer::kHonest : mode_, res);
     });
     server_.start();
     dir_ = testenv::freshDir("resume-check");
   }
+
+  void TearDown() override { openBodies(); }
 
   std::string range(size_t first, size_t total) {
     return "bytes " + std::to_string(first) + "-" + std::to_string(total - 1) + "/" +
@@ -66,10 +79,15 @@ class ResumeCheckTest : public ::testing::Test {
 
   void answer(Answer mode, httplib::Response& res) {
     const std::string& file = changed_ ? changed() : original_;
-    res.set_header("ETag", changed_ ? "\"v2\"" : "\"v1\"");
+    if (mode != Answer::kNoValidator) res.set_header("ETag", changed_ ? "\"v2\"" : "\"v1\"");
+    if (!digest_.empty())
+      res.set_header("Repr-Digest",
+                     digest_ == "file" ? reprDigestValue(testsupport::sha256(file)) : digest_);
+    if (mode == Answer::kOtherDigest)
+      res.set_header("Repr-Digest", reprDigestValue(testsupport::sha256(changed())));
     if (range_.empty() || mode == Answer::kWhole || mode == Answer::kChangedHonest) {
       res.status = 200;
-      res.set_content(file, "application/pdf");
+      send(file, res);
       return;
     }
     res.status = 206;
@@ -90,15 +108,48 @@ class ResumeCheckTest : public ::testing::Test {
       case Answer::kLongBody:
         body += patterned(4096, 7);
         break;
+      case Answer::kFromStart:
+        body = file.substr(0, file.size() - kKept);
+        break;
       default:
         break;
     }
     res.set_header("Content-Range", contentRange);
-    res.set_content(body, "application/pdf");
+    send(body, res);
   }
 
+  // The body, held back while the bodies are shut, and counted as it goes.
+  void send(const std::string& body, httplib::Response& res) {
+    if (!shut_) {
+      bodyBytesSent_ += body.size();
+      res.set_content(body, "application/pdf");
+      return;
+    }
+    auto bytes = std::make_shared<const std::string>(body);
+    res.set_content_provider(bytes->size(), "application/pdf",
+                             [this, bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                               {
+                                 std::unique_lock lock(mutex_);
+                                 opened_.wait(lock, [this] { return !shut_; });
+                               }
+                               if (!sink.write(bytes->data() + offset, length)) return false;
+                               bodyBytesSent_ += length;
+                               return true;
+                             });
+  }
+
+  void openBodies() {
+    {
+      std::lock_guard lock(mutex_);
+      shut_ = false;
+    }
+    opened_.notify_all();
+  }
+
+  // Another file of the same size: only its validator or its digest tells
+  // it from the original.
   const std::string& changed() {
-    static const std::string bytes = patterned(310 * 1024, 99);
+    static const std::string bytes = patterned(kFileSize, 99);
     return bytes;
   }
 
@@ -113,26 +164,41 @@ class ResumeCheckTest : public ::testing::Test {
     return request;
   }
 
-  // A first download broken off after kKept bytes, as a network loss leaves it.
-  void keepFirstPart() {
+  // A first download broken off after kKept bytes, as a network loss leaves
+  // it, with the record its answer left: the whole, the validator and, when
+  // given, the digest.
+  void keepFirstPart(std::string digest = {}) {
     mode_ = Answer::kHonest;
     auto first = download();
     ASSERT_TRUE(first->isFinished()) << first->errorMessage();
     std::filesystem::create_directories(dir_ / "temp");
     std::filesystem::rename(dir_ / "7_a.pdf", dir_ / "temp" / "7_a.pdf");
     std::filesystem::resize_file(dir_ / "temp" / "7_a.pdf", kKept);
-    // The record of the whole stays as the first answer left it.
-    ResumeRecord{static_cast<int64_t>(original_.size()), "\"v1\""}.write(
+    ResumeRecord{static_cast<int64_t>(original_.size()), "\"v1\"", std::move(digest)}.write(
         resumeRecordPath(dir_ / "temp" / "7_a.pdf"));
+  }
+
+  bool noFileLeft() {
+    return !std::filesystem::exists(dir_ / "7_a.pdf") &&
+           !std::filesystem::exists(dir_ / "temp" / "7_a.pdf") &&
+           !std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "7_a.pdf"));
   }
 
   nettest::LocalServer server_;
   HttpQueue queue_{5};
-  const std::string original_ = patterned(300 * 1024, 12345);
+  const std::string original_ = patterned(kFileSize, 12345);
   Answer mode_ = Answer::kHonest;
   bool changed_ = false;
+  // The Repr-Digest header given: none, "file" for the file's own, or as
+  // written.
+  std::string digest_;
   std::string range_;
   std::string ifRange_;
+  std::atomic<int> answers_{0};
+  std::atomic<size_t> bodyBytesSent_{0};
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  std::atomic<bool> shut_{false};  // changed under mutex_
   std::filesystem::path dir_;
 };
 
@@ -143,6 +209,7 @@ TEST_F(ResumeCheckTest, EveryAnswerToAResumeEndsInTheRightFileOrAFreshStart) {
     bool changed;
     bool refused;  // else finished with the server's current file
   };
+  // No digest is given: the range, the total and the validator alone decide.
   const Case cases[] = {
       {"honest rest", Answer::kHonest, false, false},
       {"wrong start", Answer::kWrongStart, false, true},
@@ -151,6 +218,7 @@ TEST_F(ResumeCheckTest, EveryAnswerToAResumeEndsInTheRightFileOrAFreshStart) {
       {"long body", Answer::kLongBody, false, true},
       {"changed file, If-Range ignored", Answer::kChangedLying, true, true},
       {"changed file, If-Range honoured", Answer::kChangedHonest, true, false},
+      {"changed file, no validator", Answer::kNoValidator, true, true},
       {"200 to a range", Answer::kWhole, false, false},
   };
   for (const auto& c : cases) {
@@ -181,15 +249,146 @@ TEST_F(ResumeCheckTest, EveryAnswerToAResumeEndsInTheRightFileOrAFreshStart) {
   }
 }
 
-TEST_F(ResumeCheckTest, TheFirstAnswerRecordsItsWholeAndValidator) {
+// A 206 that is not the rest of the file kept is refused on its headers:
+// not one byte of its body is waited for. The bodies are held back at the
+// server, so a client that read on would wait for them.
+TEST_F(ResumeCheckTest, AResumeIsRefusedOnItsHeadersBeforeAnyByteOfTheBody) {
+  struct Case {
+    const char* name;
+    Answer mode;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"wrong start", Answer::kWrongStart, false},
+      {"wrong total", Answer::kWrongTotal, false},
+      {"another validator", Answer::kChangedLying, true},
+      {"no validator", Answer::kNoValidator, false},
+      {"another digest", Answer::kOtherDigest, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    changed_ = false;
+    keepFirstPart(testsupport::sha256(original_));
+    changed_ = c.changed;
+    mode_ = c.mode;
+    shut_ = true;
+    bodyBytesSent_ = 0;
+    auto request = download();
+    EXPECT_TRUE(request->isResumeRefused()) << request->errorMessage();
+    EXPECT_EQ(bodyBytesSent_, 0u);
+    EXPECT_TRUE(noFileLeft());
+    openBodies();
+  }
+}
+
+// A partial file whose first answer named no validator cannot be told to
+// belong to what a server sends now: it is started again.
+TEST_F(ResumeCheckTest, APartialFileWithoutAValidatorStartsAgain) {
+  keepFirstPart();
+  ResumeRecord{static_cast<int64_t>(original_.size()), "", {}}.write(
+      resumeRecordPath(dir_ / "temp" / "7_a.pdf"));
+  auto request = download();
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(range_, "");
+  EXPECT_EQ(ifRange_, "");
+  EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+}
+
+TEST_F(ResumeCheckTest, AWholeAnswerIsKeptOnlyWhenItMatchesTheDigestItGives) {
+  const std::string right = reprDigestValue(testsupport::sha256(original_));
+  const std::string wrong = reprDigestValue(testsupport::sha256(changed()));
+  struct Case {
+    std::string digest;  // the Repr-Digest header
+    bool kept;
+  };
+  const Case cases[] = {
+      {right, true},
+      {wrong, false},
+      {"sha-512=:" + std::string(86, 'A') + "==:, " + right, true},
+      {"sha-512=:" + std::string(86, 'A') + "==:", true},        // none that can be checked
+      {right + ", " + wrong, false},                             // the last of a name holds
+      {"sha-256=:AAAA:", false},                                 // not a SHA-256 digest
+      {"sha-256=" + right.substr(9, right.size() - 10), false},  // not a byte sequence
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digest);
+    digest_ = c.digest;
+    auto file = download();
+    auto answer = HttpRequest::get(server_.url("/file"), ByteCap::downloads());
+    const HttpResult kept = answer->startSynchronous();
+    if (c.kept) {
+      ASSERT_TRUE(file->isFinished()) << file->errorMessage();
+      EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+      ASSERT_TRUE(kept.ok()) << kept.errorMessage;
+      EXPECT_TRUE(kept.response.body == original_);
+    } else {
+      EXPECT_TRUE(file->isDigestMismatch()) << file->errorMessage();
+      EXPECT_TRUE(noFileLeft());
+      EXPECT_FALSE(kept.ok());
+      EXPECT_TRUE(answer->isDigestMismatch());
+      EXPECT_TRUE(kept.response.body.empty());
+    }
+    std::filesystem::remove(dir_ / "7_a.pdf");
+  }
+}
+
+// The digest the first answer gave is kept with the partial file and checks
+// the whole, kept part and rest, whether the 206 gives it again or not: a
+// 206 whose every header is right but whose body starts at byte 0 is caught
+// only by it, and the next attempt starts from the beginning.
+TEST_F(ResumeCheckTest, TheFirstAnswersDigestChecksTheResumedFile) {
+  struct Case {
+    const char* name;
+    Answer mode;
+    std::string digest;  // the 206's Repr-Digest
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the rest, no digest", Answer::kHonest, "", true},
+      {"the rest, digest again", Answer::kHonest, "file", true},
+      {"body from 0, no digest", Answer::kFromStart, "", false},
+      {"body from 0, digest again", Answer::kFromStart, "file", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    digest_.clear();
+    keepFirstPart(testsupport::sha256(original_));
+    mode_ = c.mode;
+    digest_ = c.digest;
+    auto request = download();
+    EXPECT_EQ(range_, "bytes=" + std::to_string(kKept) + "-");
+    if (c.kept) {
+      ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+      EXPECT_EQ(request->response().status, 206);
+    } else {
+      EXPECT_TRUE(request->isDigestMismatch()) << request->errorMessage();
+      EXPECT_TRUE(noFileLeft());
+      auto again = download();
+      ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+      EXPECT_EQ(range_, "");
+    }
+    EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+    EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "7_a.pdf")));
+    std::filesystem::remove(dir_ / "7_a.pdf");
+  }
+}
+
+TEST_F(ResumeCheckTest, TheFirstAnswerRecordsItsWholeValidatorAndDigest) {
+  const std::string digest = testsupport::sha256("the file");
   struct Case {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string validator;
+    std::string digest;
   };
   const Case cases[] = {
-      {{{"ETag", "\"abc\""}, {"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"}}, "\"abc\""},
-      {{{"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"}}, "Tue, 15 Dec 2026 08:00:00 GMT"},
-      {{}, ""},
+      {{{"ETag", "\"abc\""},
+        {"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"},
+        {"Repr-Digest", reprDigestValue(digest)}},
+       "\"abc\"",
+       digest},
+      {{{"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"}}, "Tue, 15 Dec 2026 08:00:00 GMT", ""},
+      {{{"Repr-Digest", "sha-256=:AAAA:"}}, "", ""},
+      {{}, "", ""},
   };
   for (const auto& c : cases) {
     HttpResponse answer{200, c.headers, {}};
@@ -198,15 +397,27 @@ TEST_F(ResumeCheckTest, TheFirstAnswerRecordsItsWholeAndValidator) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->total, 5000);
     EXPECT_EQ(record->validator, c.validator);
+    EXPECT_EQ(record->digest, c.digest);
     const auto file = dir_ / "record";
     ASSERT_TRUE(record->write(file));
     const auto read = ResumeRecord::read(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->total, 5000);
     EXPECT_EQ(read->validator, c.validator);
+    EXPECT_EQ(read->digest, c.digest);
   }
   // No length announced: nothing to resume against.
   EXPECT_FALSE(ResumeRecord::ofAnswer(HttpResponse{200, {}, {}}));
+  // A record of two lines, as written before digests were kept, reads
+  // without one; a third line that is no digest makes no record.
+  const auto file = dir_ / "record";
+  std::ofstream(file, std::ios::binary) << "5000\n\"abc\"\n";
+  ASSERT_TRUE(ResumeRecord::read(file));
+  EXPECT_EQ(ResumeRecord::read(file)->digest, "");
+  for (const char* bad : {"5000\n\"abc\"\nabc\n", "5000\n\"abc\"\n00zz\n"}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    EXPECT_FALSE(ResumeRecord::read(file)) << bad;
+  }
 }
 
 TEST_F(ResumeCheckTest, APartialFileWithoutItsRecordStartsAgain) {
@@ -227,6 +438,32 @@ TEST(ContentRangeTest, ReadsOnlyWellFormedRanges) {
   for (const char* bad : {"bytes 100-199/*", "bytes */200", "items 1-2/3", "bytes 5-4/10",
                           "bytes 0-10/10", "bytes -1-2/3", "bytes 1-2/3x", ""})
     EXPECT_FALSE(parseContentRange(bad)) << bad;
+}
+
+TEST(ReprDigestTest, ReadsTheSha256MemberOfTheDictionary) {
+  const std::string digest(32, '\x7f');
+  const std::string value = reprDigestValue(digest);
+  EXPECT_EQ(value, "sha-256=:f39/f39/f39/f39/f39/f39/f39/f39/f39/f39/f38=:");
+  struct Case {
+    std::string header;
+    std::optional<std::string> sha256;
+  };
+  const Case cases[] = {
+      {value, digest},
+      {"  " + value + " ;p=1", digest},
+      {"unixsum=:AAA=:, " + value, digest},
+      {"SHA-256=" + value.substr(8), digest},
+      {"sha-512=:AAAA:", std::nullopt},
+      {"", std::nullopt},
+      {"sha-256=:AAAA:", ""},
+      {"sha-256=" + value.substr(9), ""},
+      {"sha-256=::", ""},
+      {value + ", sha-256=:@@@@:", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sha256OfReprDigest(c.header), c.sha256) << c.header;
+  HttpResponse split{200, {{"Repr-Digest", "sha-512=:AAAA:"}, {"repr-digest", value}}, {}};
+  EXPECT_EQ(givenSha256(split), digest);
+  EXPECT_EQ(givenSha256(HttpResponse{200, {{"Content-Digest", value}}, {}}), std::nullopt);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/local_server.h"
+#include "platform/net/repr_digest.h"
 #include "platform/net/resume_record.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_download_view.h"
@@ -25,6 +26,7 @@
 #include "service/download/net_work_queue.h"
 #include "service/session/shared_instance.h"
 #include "support/log_sink_guard.h"
+#include "support/sha256.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -52,17 +54,25 @@ void writeAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The version the server names every file by.
+constexpr const char* kFileTag = "\"v1\"";
+
 // A partial file as a transfer broken off leaves it: its bytes and the
-// whole the first answer announced.
-void keepPartial(const fs::path& path, const std::string& bytes, size_t total) {
+// whole, the version and the digest (if any) the first answer gave.
+void keepPartial(const fs::path& path, const std::string& bytes, size_t total,
+                 std::string digest = {}) {
   writeAll(path, bytes);
-  platform::ResumeRecord{static_cast<int64_t>(total), ""}.write(platform::resumeRecordPath(path));
+  platform::ResumeRecord{static_cast<int64_t>(total), kFileTag, std::move(digest)}.write(
+      platform::resumeRecordPath(path));
 }
 
 // The download manager's side: the delegate and the observer of the queue.
 struct Manager : AttachmentDownloadViewDelegate, AttachmentDownloadObserver {
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& r) override { done.push_back(r); }
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& r) override { failed.push_back(r); }
+  void downloadCorruptByResouce(const std::shared_ptr<Resouce>& r) override {
+    corrupt.push_back(r);
+  }
   void attachmentDownloadSizeKnown(AttachmentDownloadView&, AttachmentRow row,
                                    const std::string& text) override {
     sizes.emplace_back(row.row, text);
@@ -71,7 +81,7 @@ struct Manager : AttachmentDownloadViewDelegate, AttachmentDownloadObserver {
                                   const AttachmentProgressTexts& texts) override {
     progress.push_back(texts);
   }
-  std::vector<std::shared_ptr<Resouce>> done, failed;
+  std::vector<std::shared_ptr<Resouce>> done, failed, corrupt;
   std::vector<std::pair<int, std::string>> sizes;
   std::vector<AttachmentProgressTexts> progress;
 };
@@ -111,6 +121,28 @@ class AttachmentDownloadTest : public ::testing::Test {
       gate_.wait_for(lock, std::chrono::seconds(10), [this] { return tickets_ > 0; });
       if (tickets_ > 0) --tickets_;
       --active_;
+    }
+    res.set_header("ETag", kFileTag);
+    if (digested_.count(id))
+      res.set_header("Repr-Digest", platform::reprDigestValue(testsupport::sha256(files_[id])));
+    if (spoilt_[id] > 0) {
+      // Every header right, the bytes not: a whole file with a byte
+      // changed, or a part that starts at byte 0 instead of where asked.
+      --spoilt_[id];
+      std::string content = files_[id];
+      const_cast<httplib::Request&>(req).ranges.clear();
+      if (ranges_.back().empty()) {
+        content[content.size() / 2] ^= 1;
+      } else {
+        const size_t first = std::stoul(ranges_.back().substr(6));
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                            std::to_string(content.size() - 1) + "/" +
+                                            std::to_string(content.size()));
+        content.resize(content.size() - first);
+      }
+      res.set_content(content, "application/octet-stream");
+      return;
     }
     if (!ranges_.back().empty() && otherPart_.count(id)) {
       // The rest asked for, answered with another part of the file.
@@ -189,7 +221,8 @@ class AttachmentDownloadTest : public ::testing::Test {
   std::mutex mutex_;
   std::condition_variable gate_;
   std::map<std::string, std::string> files_;
-  std::set<std::string> gated_, unsized_, otherPart_;
+  std::set<std::string> gated_, unsized_, otherPart_, digested_;
+  std::map<std::string, int> spoilt_;  // answers whose bytes are not the file's
   std::map<std::string, int> errors_;
   std::vector<httplib::Params> queries_;
   std::vector<std::string> ranges_;
@@ -296,6 +329,60 @@ TEST_F(AttachmentDownloadTest, AResumeAnsweredWithAnotherPartStartsOverAndEndsWh
   EXPECT_EQ(ranges_, (std::vector<std::string>{"bytes=102400-", ""}));
   EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == files_["9"]);
   EXPECT_TRUE(manager_->failed.empty());
+}
+
+// A file whose bytes are not those of the digest the server gives is not
+// kept: it is fetched once more from its beginning, and when that too is
+// unlike the digest the manager is told it is corrupt. A resume whose every
+// header is right but whose body starts at byte 0 is caught by the digest
+// the first answer gave, kept with the partial file.
+TEST_F(AttachmentDownloadTest, AFileUnlikeItsDigestIsFetchedOnceMoreFromItsBeginning) {
+  struct Case {
+    const char* name;
+    bool resumed;  // a third of the file kept from an earlier run
+    int spoilt;    // answers whose bytes are not the file's
+  };
+  const Case cases[] = {
+      {"whole file spoilt once", false, 1},
+      {"resume from byte 0 once", true, 1},
+      {"whole file spoilt twice", false, 2},
+      {"resume from byte 0, then a spoilt whole", true, 2},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "D" + std::to_string(++n);
+    files_[id] = bytesOf(300 * 1024, n);
+    digested_.insert(id);
+    spoilt_[id] = c.spoilt;
+    ranges_.clear();
+    manager_->done.clear();
+    manager_->corrupt.clear();
+    auto record = stored(id, "lesson.pdf");
+    const auto partial = *attachmentPartialFilePath(*record);
+    if (c.resumed)
+      keepPartial(partial, files_[id].substr(0, 100 * 1024), files_[id].size(),
+                  testsupport::sha256(files_[id]));
+    auto view = start(record, 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !view->isRunning(); }));
+    // Exactly one more fetch, from the beginning.
+    EXPECT_EQ(ranges_, (std::vector<std::string>{c.resumed ? "bytes=102400-" : "", ""}));
+    EXPECT_TRUE(manager_->failed.empty());
+    if (c.spoilt == 1) {
+      EXPECT_EQ(manager_->done.size(), 1u);
+      EXPECT_TRUE(manager_->corrupt.empty());
+      EXPECT_TRUE(readAll(*attachmentFilePath(*record)) == files_[id]);
+    } else {
+      EXPECT_TRUE(manager_->done.empty());
+      ASSERT_EQ(manager_->corrupt.size(), 1u);
+      EXPECT_EQ(manager_->corrupt[0], record);
+      EXPECT_FALSE(fs::exists(*attachmentFilePath(*record)));
+      EXPECT_FALSE(fs::exists(*attachmentArrivalFilePath(*record)));
+      EXPECT_FALSE(fs::exists(partial));
+      EXPECT_FALSE(fs::exists(platform::resumeRecordPath(partial)));
+      EXPECT_EQ(reread(id)->resouceDown, "0");  // still to be downloaded
+    }
+  }
 }
 
 TEST_F(AttachmentDownloadTest, APartialFileOfAnEarlierRunWithoutItsWholeStartsOver) {

@@ -13,8 +13,10 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/local_server.h"
+#include "platform/net/repr_digest.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/download/document_previewer.h"
+#include "support/sha256.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -49,6 +51,14 @@ class MBDownFileTest : public platform::ui::UiTest {
     r.Get("/doc", [this](const httplib::Request&, httplib::Response& res) {
       ++hits_;
       res.set_content(document_, "application/pdf");
+    });
+    // The document with its digest; its bytes spoilt while spoilt_ counts.
+    r.Get("/digested", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits_;
+      res.set_header("Repr-Digest", platform::reprDigestValue(testsupport::sha256(document_)));
+      std::string bytes = document_;
+      if (spoilt_-- > 0) bytes[bytes.size() / 2] ^= 1;
+      res.set_content(bytes, "application/pdf");
     });
     r.Get("/text", [this](const httplib::Request&, httplib::Response& res) {
       ++hits_;
@@ -113,6 +123,7 @@ class MBDownFileTest : public platform::ui::UiTest {
   std::shared_ptr<platform::ui::ViewController> screen_;
   nettest::LocalServer server_;
   std::atomic<int> hits_{0};
+  std::atomic<int> spoilt_{0};
   const std::string document_ = documentBytes(64 * 1024);
   std::mutex mutex_;
   std::condition_variable gate_;
@@ -161,6 +172,33 @@ TEST_F(MBDownFileTest, AnswerThatIsNoDocumentLeavesNoFileAndIsAskedAgain) {
       EXPECT_FALSE(fs::exists(MBDownFile::dataFilePath() / "notice.pdf"));
       EXPECT_TRUE(previewer_->requests().empty());
     }
+  }
+}
+
+// Bytes unlike the document's digest are never stored: the document is
+// asked for once more, and twice unlike it the agent is told it is wrong.
+TEST_F(MBDownFileTest, ADocumentUnlikeItsDigestIsAskedForOnceMore) {
+  for (int spoilt : {1, 2}) {
+    SCOPED_TRACE(spoilt);
+    hits_ = 0;
+    spoilt_ = spoilt;
+    const size_t previews = previewer_->requests().size();
+    const std::string name = "digest-" + std::to_string(spoilt) + ".pdf";
+    auto file = open(name, server_.url("/digested"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return previewer_->requests().size() > previews || !driver.alerts().empty(); }));
+    if (spoilt == 1) {
+      EXPECT_EQ(previewer_->requests().size(), previews + 1);
+      EXPECT_EQ(readWhole(MBDownFile::dataFilePath() / name), document_);
+      EXPECT_TRUE(driver.alerts().empty());
+    } else {
+      ASSERT_FALSE(driver.alerts().empty());
+      EXPECT_EQ(driver.frontAlert()->message(), MBDownFile::kFileErrorText);
+      EXPECT_TRUE(driver.tapAlertButton("确定"));
+      EXPECT_FALSE(fs::exists(MBDownFile::dataFilePath() / name));
+      EXPECT_EQ(previewer_->requests().size(), previews);
+    }
+    EXPECT_EQ(hits_, 2);
   }
 }
 

@@ -10,8 +10,10 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/repr_digest.h"
 #include "platform/net/resume_record.h"
 #include "platform/ui/image.h"
+#include "support/sha256.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
@@ -106,6 +108,8 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
   const std::string bytes = whole->response().body;
   ASSERT_GT(bytes.size(), 1000u);
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  // It gives the digest of the file, which the client checked.
+  EXPECT_EQ(platform::givenSha256(whole->response()), testsupport::sha256(bytes));
 
   // The answer names its version; a range asked of that version is the
   // part, of another the whole file.
@@ -124,6 +128,8 @@ TEST_F(AgentSimServlets, AttachmentResumesWithARange) {
     ASSERT_TRUE(part->isFinished());
     EXPECT_EQ(part->response().status, c.status);
     EXPECT_TRUE(part->response().body == (c.status == 206 ? bytes.substr(10) : bytes));
+    // A part gives the digest of the whole file.
+    EXPECT_EQ(platform::givenSha256(part->response()), testsupport::sha256(bytes));
   }
 
   const auto dir = testenv::freshDir("attachments");
@@ -154,6 +160,8 @@ TEST_F(AgentSimServlets, AttachmentsAndDocumentsComeFromTheDataFolder) {
   ASSERT_TRUE(document->isFinished());
   EXPECT_EQ(document->response().body, readAll(folder / "2001"));
   EXPECT_EQ(document->response().body.substr(0, 5), "%PDF-");
+  EXPECT_EQ(platform::givenSha256(document->response()),
+            testsupport::sha256(document->response().body));
 
   // A file dropped into the folder is served, by parts too; a name that
   // would leave the folder stays in it.
@@ -213,6 +221,13 @@ TEST_F(AgentSimServlets, AttachmentFaults) {
   auto slowPart = fetch(url, "bytes=1000-");
   EXPECT_EQ(slowPart->response().status, 206);
   EXPECT_EQ(slowPart->response().body, bytes.substr(1000));
+
+  // One byte changed under the file's own version and digest: only the
+  // digest tells, and the client keeps nothing.
+  setFault({{"fault", "altered"}});
+  auto altered = fetch(url);
+  EXPECT_TRUE(altered->isDigestMismatch()) << altered->errorMessage();
+  EXPECT_EQ(altered->response().header("ETag"), fetch(url)->response().header("ETag"));
 
   setFault({{"fault", "drop"}});
   auto dropped = fetch(url);
