@@ -24,6 +24,12 @@ class View;
 //   where it was before the keys came (within its bounds, and never with a
 //   section's rows under that section's own title); a risen form and a
 //   raised control go back to their places.
+// - Return ends editing in every field, unless the field's delegate moved
+//   editing elsewhere (a form's road to its next field);
+// - a tap that begins on anything but a text input (a field, an editable
+//   text view) ends editing once the tapped view has had the tap (a
+//   button's action runs where the button stood), unless editing has moved
+//   on meanwhile; a drag (a list scrolled) keeps the keys.
 // Nothing moves where the keys take no room (typing from a real keyboard).
 // A screen that makes room itself keeps it: the rule moves only what still
 // lies under the keys once the screen's own handlers have run.

@@ -15,6 +15,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/render/host_navigation.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "probe_screens.h"
@@ -378,6 +379,73 @@ TEST_F(BenefitTool, ImportAnswersAndRefusals) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"未查询到该客户的账户信息"});
   dismissAlerts();
   EXPECT_EQ(tool->shengCunTF()->text(), "") << "the fields stay";
+}
+
+// Once 客户姓名 or 证件号码 is being edited, Return in it, a tap on a
+// caption or on a blank row puts the keys away, and 立即投保 is in sight
+// and takes its tap, at both heights.
+TEST_F(BenefitTool, ReturnOrATapOutsideTheFieldsPutsTheKeysAwayAndBuyIsInSight) {
+  enum class Step { Return, Caption, BlankRow };
+  const struct {
+    const char* name;
+    const char* field;
+    Step step;
+  } cases[] = {
+      {"Return in the name", "nameTF", Step::Return},
+      {"Return in the ID number", "idCardTF", Step::Return},
+      {"a tap on a caption", "nameTF", Step::Caption},
+      {"a tap on a blank row", "idCardTF", Step::BlankRow},
+  };
+  const auto& keyboard = platform::ui::Keyboard::shared();
+  for (const double height : {568.0, 480.0}) {
+    useScreenHeight(height);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << height << " pt, " << c.name);
+      stack()->popToRootViewControllerAnimated(false);
+      tool = openScreen<MyToolViewController>("MyToolViewController");
+      ASSERT_TRUE(tool);
+      answer();
+      auto field = std::dynamic_pointer_cast<platform::ui::TextField>(driver.findByOutlet(c.field));
+      ASSERT_TRUE(field);
+      // At 480 points the first amount field, edited as the tool opens,
+      // lifts the form's top out of sight: its editing ends first.
+      tool->fenHongTF()->resignFirstResponder();
+      driver.settle();
+      ASSERT_TRUE(driver.typeInto(field, "1"));
+      driver.settle();
+      ASSERT_TRUE(field->isFirstResponder());
+      ASSERT_TRUE(keyboard.isVisible());
+      switch (c.step) {
+        case Step::Return:
+          ASSERT_TRUE(driver.pressReturn());
+          break;
+        case Step::Caption:
+          ASSERT_TRUE(driver.tapText("证件号码"));
+          break;
+        case Step::BlankRow: {
+          // The 性别 row right of its marks holds nothing.
+          auto row = driver.findByOutlet("sexWomenBtn")->superview();
+          ASSERT_TRUE(driver.tapAt(row->convertPoint({row->bounds().width() - 20, 105}, nullptr)));
+          break;
+        }
+      }
+      driver.settle();
+      EXPECT_FALSE(keyboard.isVisible()) << "the keys stay up";
+      EXPECT_FALSE(field->isFirstResponder());
+      EXPECT_EQ(field->text(), "1");
+      auto buy = driver.findByOutlet("buyBtn");
+      ASSERT_TRUE(buy);
+      const auto at = buy->convertRect(buy->bounds(), nullptr);
+      EXPECT_LE(at.maxY(), height) << "立即投保 is out of sight";
+      if (!driver.tap(buy)) {
+        ADD_FAILURE() << "立即投保 is covered";
+        continue;
+      }
+      driver.settle();
+      EXPECT_TRUE(std::dynamic_pointer_cast<accounttest::ProbeScreen>(topOfStack()))
+          << "立即投保 did not open the form";
+    }
+  }
 }
 
 TEST_F(BenefitTool, BuyOpensThePreCollectionFormForTheProduct) {

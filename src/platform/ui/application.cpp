@@ -66,6 +66,9 @@ bool openWithDesktop(const std::string& url) {
 
 constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 20;
+// How far a finger may travel between down and up for the touch to be a tap
+// (beyond it, it was a drag).
+constexpr double kTapTravel = 10;
 
 }  // namespace
 
@@ -283,6 +286,10 @@ bool Application::touchDown(Point screenPoint, int finger) {
   auto session = std::make_unique<TouchSession>(window, hit, touch);
   TouchSession* raw = session.get();
   touches_[finger] = std::move(session);
+  NotificationCenter::defaultCenter().post(kApplicationTouchDidBeginNotification, hit.get(),
+                                           {{kTouchFingerKey, finger}});
+  // An observer may have ended the touch (a reset).
+  if (auto it = touches_.find(finger); it == touches_.end() || it->second.get() != raw) return true;
   raw->began();
   return true;
 }
@@ -352,7 +359,11 @@ void Application::touchUp(Point screenPoint, int finger) {
   if (!window) return session->cancelled(RunLoop::main().now());
   const double now = RunLoop::main().now();
   const BarsShown before = BarsShown::now(windows());
-  session->ended(window->transformToSuperview().inverted().apply(screenPoint), now);
+  const Point at = window->transformToSuperview().inverted().apply(screenPoint);
+  session->ended(at, now);
+  if (std::hypot(at.x - session->beganAt().x, at.y - session->beganAt().y) <= kTapTravel)
+    NotificationCenter::defaultCenter().post(kApplicationTapDidEndNotification,
+                                             session->hitView().get(), {{kTouchFingerKey, finger}});
   // A tap that opens a search field in a bar (a magnifier, a 搜索 button)
   // means to search: the field takes typing at once, as it would had it been
   // tapped itself.

@@ -44,6 +44,14 @@ inline constexpr const char* kApplicationDidEnterBackgroundNotification =
     "ApplicationDidEnterBackground";
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "ApplicationWillEnterForeground";
+// Posted as a finger goes down on a view, before the view or its gesture
+// recognizers see the touch, and as a tap ends (a finger lifted near where
+// it went down), after the view and its recognizers have had it (a
+// control's action has run); the object is the view the finger went down
+// on (View*) and the user info's kTouchFingerKey the finger (int).
+inline constexpr const char* kApplicationTouchDidBeginNotification = "ApplicationTouchDidBegin";
+inline constexpr const char* kApplicationTapDidEndNotification = "ApplicationTapDidEnd";
+inline constexpr const char* kTouchFingerKey = "finger";
 
 class Application;
 

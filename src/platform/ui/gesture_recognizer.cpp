@@ -132,7 +132,10 @@ void TapGestureRecognizer::reset() {
 
 TouchSession::TouchSession(std::shared_ptr<Window> window, std::shared_ptr<View> hitView,
                            Touch touch)
-    : window_(std::move(window)), hitView_(std::move(hitView)), touch_(std::move(touch)) {}
+    : window_(std::move(window)),
+      hitView_(std::move(hitView)),
+      touch_(std::move(touch)),
+      beganAt_(touch_.locationInWindow) {}
 
 TouchSession::~TouchSession() {
   for (auto& r : recognizers_)

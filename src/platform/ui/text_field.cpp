@@ -478,10 +478,12 @@ bool TextField::paste() {
 
 void TextField::pressReturn() {
   auto keep = sharedAs<TextField>();
-  if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return;
-  const bool endsOnExit = actionCount(kControlEventEditingDidEndOnExit) > 0;
-  sendActionsForControlEvents(kControlEventEditingDidEndOnExit);
-  if (endsOnExit) resignFirstResponder();
+  if (auto d = delegate(); !d || d->textFieldShouldReturn(*this)) {
+    const bool endsOnExit = actionCount(kControlEventEditingDidEndOnExit) > 0;
+    sendActionsForControlEvents(kControlEventEditingDidEndOnExit);
+    if (endsOnExit) resignFirstResponder();
+  }
+  NotificationCenter::defaultCenter().post(kTextFieldDidReturnNotification, this);
 }
 
 void TextField::clearTapped() {

@@ -23,6 +23,9 @@ inline constexpr const char* kTextFieldTextDidBeginEditingNotification =
     "TextFieldTextDidBeginEditing";
 inline constexpr const char* kTextFieldTextDidChangeNotification = "TextFieldTextDidChange";
 inline constexpr const char* kTextFieldTextDidEndEditingNotification = "TextFieldTextDidEndEditing";
+// Posted once Return has been answered (the delegate asked, the
+// editing-did-end-on-exit actions sent), whatever the delegate answered.
+inline constexpr const char* kTextFieldDidReturnNotification = "TextFieldDidReturn";
 
 // What a text field asks and tells; every operation is optional.
 class TextFieldDelegate {
@@ -53,10 +56,9 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // change with its line breaks taken out; a secure field never copies or
 // cuts; the return key asks should-return and sends
 // editing-did-end-on-exit (a field with actions for that event then ends
-// editing). Setting the text in code asks and sends nothing. Subclasses
-// place the text, placeholder, clear button and side views by overriding
-// the rectangle operations, and draw the placeholder themselves by
-// overriding drawPlaceholderInRect().
+// editing), then posts the did-return notification. Setting the text in code asks and sends
+// nothing. Subclasses place the text, placeholder, clear button and side views by overriding the
+// rectangle operations, and draw the placeholder themselves by overriding drawPlaceholderInRect().
 class TextField : public Control, public TextInput {
  public:
   TextField();

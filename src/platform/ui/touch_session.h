@@ -31,6 +31,8 @@ class TouchSession {
   void didRecognize(GestureRecognizer& recognizer);
 
   const Touch& touch() const { return touch_; }
+  // Where the finger went down, in the window.
+  Point beganAt() const { return beganAt_; }
   const std::shared_ptr<View>& hitView() const { return hitView_; }
 
  private:
@@ -42,6 +44,7 @@ class TouchSession {
   std::shared_ptr<Window> window_;
   std::shared_ptr<View> hitView_;
   Touch touch_;
+  Point beganAt_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::vector<GestureRecognizer*> recognized_;
   bool viewCancelled_ = false;
