@@ -341,7 +341,10 @@ class HtmlDocument::Container : public HtmlHost {
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
     auto& gc = contextOf(hdc);
     const Rect box = rectOf(bg.clip_box);
-    const Rect clip = visible(box);
+    // The root's background reaches past the page into the rest of the view
+    // (the page may be shorter than its view): a background is cut only
+    // where it lies further out than any box of a page can.
+    const Rect clip = box.intersection(area_.insetBy(-kMaxPageBoxWidth, -kMaxPageBoxWidth));
     if (clip.isEmpty()) return;
     clipped(gc, [&] {
       // A box cut to the area is filled without its corners' rounding.
