@@ -1,8 +1,5 @@
 #include "app/app_run.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,11 +26,6 @@
 #include "shell/app_delegate.h"
 
 namespace {
-
-// The end of the process is bounded by these: a second from the quit, with
-// room for what the run loop's end and the network's stop take.
-constexpr double kStoreWriteSeconds = 0.6;
-constexpr double kSettleSeconds = 0.05;
 
 std::optional<std::string> readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -155,18 +147,9 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     loop.run();
   }
   app.terminate();  // the window closed (the window host has told it), else nothing
-  // The application has written its stores. A store write still running in
-  // the background is waited for; the rest of the background work (a page
-  // laid out, a document drawn, an answer read) makes only what nobody will
-  // see, and is not: the threads that end meanwhile are joined, and when one
-  // is still at work the process ends here, without waiting for it and
-  // without taking down the static objects it may use.
-  if (!platform::endProcessWork(kStoreWriteSeconds, kSettleSeconds)) {
-    platform::log("application", "background work left running at the end");
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    _exit(status);
-  }
+  // A background thread still at work (the sign-in screen's authentication)
+  // must not outlive what the process's exit takes down; each is joined.
+  if (!platform::endProcessWork(10))
+    platform::log("application", "background work still running at the end");
   return status;
 }

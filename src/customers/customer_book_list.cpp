@@ -1,26 +1,16 @@
 #include "customers/customer_book_list.h"
 
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 #include "customers/sort_group.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/session/shared_instance.h"
 
 namespace {
-
-std::atomic<uint64_t> gBuiltOnMainThread{0};
-std::atomic<uint64_t> gGroupedOnMainThread{0};
-
-void countOnMainThread(std::atomic<uint64_t>& count, size_t records) {
-  if (platform::RunLoop::main().isMainThread()) count += records;
-}
 
 std::optional<std::string> customerText(const nlohmann::json& customer, const char* key) {
   const auto& value = service::member(customer, key);
@@ -36,18 +26,11 @@ std::vector<std::string> customerBookLetters() {
   return letters;
 }
 
-namespace {
-
-// Builds a record of each customer; with `consume`, each customer's values
-// go as soon as its record is made, so that the list's values and its
-// records are never held whole at once.
-template <class Customers>
-CustomerRecords buildRecords(Customers& customers, bool consume) {
+CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
-  countOnMainThread(gBuiltOnMainThread, customers.size());
-  for (auto& c : customers) {
+  for (const auto& c : customers) {
     auto record = Old_Prospective_CuModel::model();
     record->age = customerText(c, "age");
     record->birthday = customerText(c, "birthday");
@@ -67,31 +50,11 @@ CustomerRecords buildRecords(Customers& customers, bool consume) {
     record->phone = customerText(c, "userName");
     record->classify = customerText(c, "classify");
     records.push_back(std::move(record));
-    if constexpr (!std::is_const_v<Customers>) {
-      if (consume) c = nullptr;
-    }
   }
   return records;
 }
 
-}  // namespace
-
-CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
-  return buildRecords(customers, false);
-}
-
-CustomerRecords customerRecordsOf(nlohmann::json&& customers) {
-  auto records = buildRecords(customers, true);
-  customers = nullptr;
-  return records;
-}
-
-CustomerBookWork customerBookWorkOnMainThread() {
-  return {gBuiltOnMainThread.load(), gGroupedOnMainThread.load()};
-}
-
 GroupedCustomers groupCustomers(CustomerRecords records) {
-  countOnMainThread(gGroupedOnMainThread, records.size());
   auto letters = customerBookLetters();
   letters.emplace_back("#");
   Sort_Group<Old_Prospective_CuModel> group;
@@ -116,9 +79,8 @@ std::function<std::any(nlohmann::json&)> customerListShape(int64_t code, uint64_
       customers = std::move(answer["customerList"]);
       answer.erase("customerList");
     }
-    // The list's values go as its records are made, here, not on the main
-    // thread.
-    *grouped = groupCustomers(customerRecordsOf(std::move(customers)));
+    *grouped = groupCustomers(customerRecordsOf(customers));
+    customers = nullptr;  // the text of the list goes here, not on the main thread
     const int flag = code == 5074   ? DataBaseSharedInstance::kOldCustomers
                      : code == 5075 ? DataBaseSharedInstance::kProspectiveCustomers
                                     : 0;

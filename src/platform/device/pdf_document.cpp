@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/device/pdf_reader.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/graphics_context.h"
@@ -172,10 +171,8 @@ ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double wid
       shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
       break;
     }
-    log("document", "drawing page " + std::to_string(i + 1));
     shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
   }
-  log("document", "drawn");
   return shown;
 }
 

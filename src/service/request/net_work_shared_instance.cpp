@@ -25,9 +25,6 @@ constexpr const char* kNoNetwork = "无网络信号";
 constexpr const char* kNoAppToken = "程序认证失败,无法进行网络请求!";
 constexpr const char* kNeedSignIn = "需要登录";
 constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
-// An answer larger than the device takes (a whole book of hundreds of
-// thousands of customers): it came, and is refused for its size.
-constexpr const char* kAnswerTooLarge = "数据过多，无法显示";
 
 std::mutex gCreationMutex;
 // The layer in use: made on first use, never destroyed by a static
@@ -361,10 +358,6 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
       [body = response.body, charset = response.charset(), code = call->serviceCode,
        key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings(),
        shape = call->shaping.shape] {
-        // A long answer's reading takes seconds: it is said when it begins.
-        constexpr size_t kLongAnswerBytes = size_t{1} << 20;
-        if (body.size() >= kLongAnswerBytes)
-          platform::log("answer " + code, "reading " + std::to_string(body.size()) + " bytes");
         auto reading = readAnswer(body, charset, code, key, bounds);
         if (shape && reading.kind == AnswerReading::Kind::kDecoded &&
             service::integerValue(service::member(reading.answer, "code")) == 200)
@@ -453,8 +446,7 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
                 call->request ? call->request->errorMessage() : std::string("not sent"));
   hideCurrentOverlay();
   if (call->completion) call->completion();
-  const bool tooLarge = call->request && call->request->isTooLarge();
-  if (call->fail) call->fail(tooLarge ? kAnswerTooLarge : kNetworkTrouble, false);
+  if (call->fail) call->fail(kNetworkTrouble, false);
   forget(call);
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/foundation/plugin.h"
 #include "platform/ui/web/html_engine.h"
-#include "platform/ui/web/laid_out_element.h"
 #include "platform/ui/web/style_matching.h"
 
 namespace {
@@ -158,23 +157,14 @@ class LitePage : public HtmlPage {
   LitePage(const LitePage&) = delete;
   LitePage& operator=(const LitePage&) = delete;
 
-  platform::ui::LayoutReach layout(int width, int& pageWidth, int& pageHeight,
-                                   size_t maxSteps) override {
+  void layout(int width, int& pageWidth, int& pageHeight) override {
     // Media queries the width changes apply the rules again.
     container_->work.beginPass();
     document_->media_changed();
     container_->work.endPass();
-    static std::atomic<unsigned long long> passes{0};
-    platform::ui::LayoutWork work;
-    work.maxSteps = maxSteps;
-    work.pass = ++passes;
-    auto& current = platform::ui::layoutWorkOnThisThread();
-    current = &work;
     document_->render(width);
-    current = nullptr;
     pageWidth = document_->width();
     pageHeight = document_->height();
-    return {.whole = !work.over, .steps = work.steps, .reached = work.elementsReached};
   }
 
   void draw(litehtml::uint_ptr context, int x, int y, int width, int height) override {

@@ -23,8 +23,6 @@
 
 #include "platform/ui/web/page_lengths.h"
 
-#include "platform/ui/web/laid_out_element.h"
-
 namespace platform::ui {
 
 namespace {
@@ -210,7 +208,7 @@ class Bounded final : public Base {
 
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
-  return std::make_shared<Bounded<LaidOut<Base>>>(doc, work);  // its layout counted too
+  return std::make_shared<Bounded<Base>>(doc, work);
 }
 
 }  // namespace
