@@ -66,12 +66,16 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgstreamer-1.0.so\nleak:libcairo.so\n";
 }
 
+// The demo database is opened and seeded (its pictures drawn, its media
+// encoded) once, before the first input: that work is no input's, and under
+// load it alone ran past the per-input time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::setLogSink([](const std::string&) {});
+  server();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = [] {
-    platform::setLogSink([](const std::string&) {});
-    return true;
-  }();
-  (void)prepared;
   if (size < 2) return 0;
   if (data[0] % 2 == 0) {
     post(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));

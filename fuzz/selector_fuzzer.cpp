@@ -27,7 +27,7 @@ namespace {
 
 using litehtml::element;
 
-constexpr size_t kMaxElements = 160;
+constexpr size_t kMaxNodes = 160;
 constexpr size_t kMaxDepth = 24;
 constexpr size_t kMaxRepeat = 128;
 
@@ -50,19 +50,22 @@ element::ptr makeElement(const char* tag, const litehtml::document::ptr& doc,
 }
 
 // The page's tree from its shape, under `root`; its elements in document
-// order.
+// order. `nodes` counts what the tree holds, its pieces of text with its
+// elements: a sibling walk steps over both, so the work's bound counts both.
 std::vector<element::ptr> build(std::string_view shape, const element::ptr& root,
                                 const litehtml::document::ptr& doc,
-                                platform::ui::SelectorWork& work) {
+                                platform::ui::SelectorWork& work, size_t& nodes) {
   static const char* const kTags[] = {"div", "p", "span", "ul", "li", "a", "em", "section"};
   std::vector<element::ptr> open = {root};
   std::vector<element::ptr> all = {root};
+  nodes = 1;
   element::ptr last;  // the element closed last
-  size_t lastElements = 0;
-  std::vector<size_t> counts;  // the elements before each open one
+  size_t lastNodes = 0;
+  std::vector<size_t> counts;  // the nodes before each open one
   // A copy of `from` under `parent`.
   const auto copy = [&](const auto& self, const element::ptr& from,
                         const element::ptr& parent) -> void {
+    ++nodes;
     if (from->get_display() == litehtml::display_inline_text) {
       parent->appendChild(std::make_shared<litehtml::el_text>("x", doc));
       return;
@@ -78,29 +81,32 @@ std::vector<element::ptr> build(std::string_view shape, const element::ptr& root
     switch (move & 3) {
       case 0:
       case 1: {
-        if (open.size() >= kMaxDepth || all.size() >= kMaxElements) break;
+        if (open.size() >= kMaxDepth || nodes >= kMaxNodes) break;
         auto made = makeElement(kTags[(move >> 2) & 7], doc, work);
         if (move >> 5) made->set_attr("class", ("c" + std::to_string(move >> 5)).c_str());
         open.back()->appendChild(made);
-        counts.push_back(all.size());
+        counts.push_back(nodes);
         all.push_back(made);
+        ++nodes;
         open.push_back(made);
         break;
       }
       case 2:
         if (open.size() <= 1) break;
         last = open.back();
-        lastElements = all.size() - counts.back();
+        lastNodes = nodes - counts.back();
         open.pop_back();
         counts.pop_back();
         break;
       default: {
         if (!last) {
+          if (nodes >= kMaxNodes) break;
           open.back()->appendChild(std::make_shared<litehtml::el_text>("x", doc));
+          ++nodes;
           break;
         }
         const size_t times = std::min<size_t>(size_t{1} << (move >> 4), kMaxRepeat);
-        for (size_t i = 0; i < times && all.size() + lastElements <= kMaxElements; ++i)
+        for (size_t i = 0; i < times && nodes + lastNodes <= kMaxNodes; ++i)
           copy(copy, last, open.back());
         break;
       }
@@ -130,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto doc = std::make_shared<litehtml::document>(container, &context());
   platform::ui::SelectorWork work;
   const element::ptr root = makeElement("html", doc, work);
-  const std::vector<element::ptr> elements = build(shape, root, doc, work);
+  size_t nodes = 0;
+  const std::vector<element::ptr> elements = build(shape, root, doc, work, nodes);
   litehtml::css rules;
   rules.parse_stylesheet(sheet.c_str(), nullptr, doc, nullptr);
 
@@ -144,10 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // Within the linear bound (see style_matching_work_test.cpp).
-  if (work.passChecks() > 16 * elements.size() * steps &&
-      work.passChecks() < work.maxChecksPerPass) {
-    std::fprintf(stderr, "selector_fuzzer: %zu checks for %zu elements and %zu steps\n",
-                 work.passChecks(), elements.size(), steps);
+  if (work.passChecks() > 16 * nodes * steps && work.passChecks() < work.maxChecksPerPass) {
+    std::fprintf(stderr, "selector_fuzzer: %zu checks for %zu nodes and %zu steps\n",
+                 work.passChecks(), nodes, steps);
     std::abort();
   }
   root->clearRecursive();
