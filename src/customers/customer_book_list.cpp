@@ -1,16 +1,25 @@
 #include "customers/customer_book_list.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "customers/sort_group.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/session/shared_instance.h"
 
 namespace {
+
+std::atomic<uint64_t> gBuiltOnMainThread{0};
+std::atomic<uint64_t> gGroupedOnMainThread{0};
+
+void countOnMainThread(std::atomic<uint64_t>& count, size_t records) {
+  if (platform::RunLoop::main().isMainThread()) count += records;
+}
 
 std::optional<std::string> customerText(const nlohmann::json& customer, const char* key) {
   const auto& value = service::member(customer, key);
@@ -30,6 +39,7 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
+  countOnMainThread(gBuiltOnMainThread, customers.size());
   for (const auto& c : customers) {
     auto record = Old_Prospective_CuModel::model();
     record->age = customerText(c, "age");
@@ -54,7 +64,12 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   return records;
 }
 
+CustomerBookWork customerBookWorkOnMainThread() {
+  return {gBuiltOnMainThread.load(), gGroupedOnMainThread.load()};
+}
+
 GroupedCustomers groupCustomers(CustomerRecords records) {
+  countOnMainThread(gGroupedOnMainThread, records.size());
   auto letters = customerBookLetters();
   letters.emplace_back("#");
   Sort_Group<Old_Prospective_CuModel> group;

@@ -28,6 +28,15 @@ GroupedCustomers groupCustomers(CustomerRecords records);
 // The records of an answer's customer list.
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 
+// The records built (customerRecordsOf) and grouped (groupCustomers) on the
+// main thread so far: work that grows with the book, which a long list's
+// answer does on the thread that reads it.
+struct CustomerBookWork {
+  uint64_t built = 0;
+  uint64_t grouped = 0;
+};
+CustomerBookWork customerBookWorkOnMainThread();
+
 // Makes a list answer of the code (5074, 5075, 5089) ready on the thread
 // that reads it: "customerList" is taken out of the answer, turned into
 // records and grouped (a std::shared_ptr<GroupedCustomers>), and the old

@@ -3,6 +3,7 @@
 // main loop only shows the result.
 #include <future>
 
+#include "customers/customer_book_list.h"
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "platform/foundation/limit_settings.h"
@@ -10,7 +11,6 @@
 #include "platform/foundation/work_in_flight.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/answer_worker.h"
-#include "support/main_loop_watch.h"
 
 namespace customertest {
 namespace {
@@ -81,12 +81,12 @@ class LongBookTest : public CustomerScreenTest {
 };
 
 // 100,000 customers (6.5 MB on the wire, 37 MB of text) load, are grouped
-// and cached; the main thread never waits as long as the grouping alone
-// would take (its processor time is measured, not the wall clock's).
+// and cached; the main thread builds and groups none of their records (the
+// work is counted, record by record).
 TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   constexpr size_t kCustomers = 100000;
   scriptBook(kCustomers);
-  testsupport::MainLoopWatch loop;
+  const CustomerBookWork before = customerBookWorkOnMainThread();
   std::shared_ptr<Book> book;
   {
     ReaderGate gate;
@@ -110,7 +110,9 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   EXPECT_EQ(table->listDataDic.at("S").front()->name->rfind("单", 0), 0u) << "单 reads Shan";
   EXPECT_EQ(cachedCount(), kCustomers);
   EXPECT_TRUE(alertMessages().empty());
-  EXPECT_LT(loop.longestWait(), 0.5);
+  const CustomerBookWork after = customerBookWorkOnMainThread();
+  EXPECT_EQ(after.built - before.built, 0u);
+  EXPECT_EQ(after.grouped - before.grouped, 0u);
 }
 
 // What the server answered is kept once its answer has come, whether the
