@@ -25,6 +25,9 @@ constexpr const char* kNoNetwork = "无网络信号";
 constexpr const char* kNoAppToken = "程序认证失败,无法进行网络请求!";
 constexpr const char* kNeedSignIn = "需要登录";
 constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
+// An answer larger than the device takes (a whole book of hundreds of
+// thousands of customers): it came, and is refused for its size.
+constexpr const char* kAnswerTooLarge = "数据过多，无法显示";
 
 std::mutex gCreationMutex;
 // The layer in use: made on first use, never destroyed by a static
@@ -446,7 +449,8 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
                 call->request ? call->request->errorMessage() : std::string("not sent"));
   hideCurrentOverlay();
   if (call->completion) call->completion();
-  if (call->fail) call->fail(kNetworkTrouble, false);
+  const bool tooLarge = call->request && call->request->isTooLarge();
+  if (call->fail) call->fail(tooLarge ? kAnswerTooLarge : kNetworkTrouble, false);
   forget(call);
 }
 

@@ -50,10 +50,16 @@ TEST_F(HostileAnswers, EndlessAndTricklingAnswersFail) {
   struct Row {
     const char* name;
     nlohmann::json fault;
+    const char* message;
   };
   const Row rows[] = {
-      {"Endless", {{"serviceCode", "5065"}, {"fault", "endless"}, {"times", 1}}},
-      {"Trickle", {{"serviceCode", "5065"}, {"fault", "trickle"}, {"seconds", 0.05}, {"times", 1}}},
+      // An answer that never ends passes what the device takes.
+      {"Endless",
+       {{"serviceCode", "5065"}, {"fault", "endless"}, {"times", 1}},
+       "数据过多，无法显示"},
+      {"Trickle",
+       {{"serviceCode", "5065"}, {"fault", "trickle"}, {"seconds", 0.05}, {"times", 1}},
+       "网络异常请稍候重试"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -61,7 +67,7 @@ TEST_F(HostileAnswers, EndlessAndTricklingAnswersFail) {
     const auto started = std::chrono::steady_clock::now();
     const auto out = send();
     EXPECT_EQ(out.fail, 1);
-    EXPECT_EQ(out.text, "网络异常请稍候重试");
+    EXPECT_EQ(out.text, row.message);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
   }
   // The server and the layer go on.
@@ -81,6 +87,26 @@ TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
   EXPECT_EQ(out.success, 1);
   EXPECT_EQ(out.text, message);
   for (const auto& line : lines) EXPECT_EQ(line.find("pw9"), std::string::npos);
+}
+
+// An answer past what the device takes on the wire came whole: it is too
+// large to show, not a network failure.
+TEST_F(HostileAnswers, AnAnswerPastTheWireBoundIsTooLargeToShow) {
+  authenticate();
+  platform::Settings::shared().set(platform::setting::kMaxAnswerBytes, "65536");
+  // Letters no compression shrinks much: far past the bound on the wire.
+  std::string letters(1 << 20, 'a');
+  uint32_t seed = 12345;
+  for (char& c : letters) c = static_cast<char>('a' + (seed = seed * 1664525u + 1013904223u) % 26);
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5065"},
+                             {"fault", "answer"},
+                             {"answer", {{"code", 200}, {"list", letters}}},
+                             {"times", 1}}));
+  const auto out = send();
+  EXPECT_EQ(out.fail, 1);
+  EXPECT_EQ(out.text, "数据过多，无法显示");
+  // The layer goes on.
+  EXPECT_EQ(send().success, 1);
 }
 
 TEST_F(HostileAnswers, AnEmptyAddressIsAMissingParameter) {
