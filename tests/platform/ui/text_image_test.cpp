@@ -61,6 +61,39 @@ TEST_F(TextImageTest, MeasurementIsStableAndFollowsWidthLinesAndWeight) {
   EXPECT_EQ(Font::named("STHeitiSC-Light", 12).isBold(), false);
 }
 
+// A layout drawn in black on white at the top left of a picture of its own;
+// its pixels as Cairo keeps them (0xAARRGGBB).
+class DrawnText {
+ public:
+  DrawnText(const TextLayout& layout, int width, int height)
+      : width_(width),
+        height_(height),
+        surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    layout.draw(cr, {0, 0}, Color::blackColor());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+  }
+  ~DrawnText() { cairo_surface_destroy(surface_); }
+  DrawnText(const DrawnText&) = delete;
+  DrawnText& operator=(const DrawnText&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t pixel(int x, int y) const {
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+  }
+
+ private:
+  int width_;
+  int height_;
+  cairo_surface_t* surface_;
+};
+
 // A word cut at the end of a line shows as it is written: the line's ink
 // ends with its last character, and no hyphen is drawn after it (an e-mail
 // address or a number cut in two reads as one).
@@ -71,16 +104,7 @@ TEST_F(TextImageTest, AWordCutAtALineEndGetsNoHyphen) {
     TextLayout layout(text, f, 90, 0, LineBreakMode::WordWrap, TextAlignment::Left);
     const std::vector<Rect> lines = layout.rangeRects(0, text.size());
     ASSERT_GE(lines.size(), 3u) << text;
-    const int width = 160;
-    const int height = static_cast<int>(std::ceil(layout.size().height)) + 4;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    layout.draw(cr, {0, 0}, Color::blackColor());
-    cairo_surface_flush(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const DrawnText drawn(layout, 160, static_cast<int>(std::ceil(layout.size().height)) + 4);
     for (size_t i = 0; i < lines.size(); ++i) {
       const Rect& line = lines[i];
       // The line's characters, and their width drawn on their own.
@@ -95,15 +119,12 @@ TEST_F(TextImageTest, AWordCutAtALineEndGetsNoHyphen) {
               .width;
       int inkEnd = -1;
       for (int y = static_cast<int>(line.minY()) + 1; y < static_cast<int>(line.maxY()) - 1; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-        for (int x = 0; x < width; ++x) {
-          if ((row[x] & 0xff) < 160) inkEnd = std::max(inkEnd, x);  // a dark pixel
+        for (int x = 0; x < drawn.width(); ++x) {
+          if ((drawn.pixel(x, y) & 0xff) < 160) inkEnd = std::max(inkEnd, x);  // a dark pixel
         }
       }
       EXPECT_LE(inkEnd, alone + 1) << text << ": ink past \"" << characters << "\"";
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
   }
 }
 
@@ -112,25 +133,16 @@ TEST_F(TextImageTest, AWordCutAtALineEndGetsNoHyphen) {
 TEST_F(TextImageTest, AnEmojiDrawsInColourFromAFontThatHasIt) {
   const Font f = Font::systemFont(20);
   TextLayout layout("贺卡😀", f, 0, 0, LineBreakMode::WordWrap, TextAlignment::Left);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  layout.draw(cr, {0, 0}, Color::blackColor());
-  cairo_surface_flush(surface);
-  const unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const DrawnText drawn(layout, 120, 40);
   int coloured = 0;  // pixels far from grey: the text itself is black
-  for (int y = 0; y < 40; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
-    for (int x = 0; x < 120; ++x) {
-      const int r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const uint32_t p = drawn.pixel(x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
       if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++coloured;
     }
   }
   EXPECT_GT(coloured, 20) << "the emoji drew without colour";
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 // A label that shrinks to fit sets a text too wide for it in a smaller font,
