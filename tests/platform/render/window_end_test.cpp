@@ -355,10 +355,12 @@ TEST_F(WindowTitle, TheOlderPropertyReadsAsTheTitle) {
 // over. Every way ends with status 0.
 class AppWindowEnd : public WindowEnd {};
 
-// Seconds an idle application takes to end, at most (it ends in about a
-// tenth of that, on a loaded machine too); what shows an end that lingered
-// is the grace period's line, which an idle end never writes.
-constexpr double kIdleAppEndsWithinSeconds = 1;
+// Seconds an idle application takes to end, at most, with the exit of a
+// sanitized process on a loaded machine (it ends in 0.1-0.3 s on an idle
+// one); an application that is not woken by the window's end never ends.
+// What shows an end that lingered is the grace period's line, which an idle
+// end never writes.
+constexpr double kIdleAppEndsWithinSeconds = 3;
 // The application's grace period for a busy main thread, and room beyond it.
 constexpr double kAppGraceSeconds = 5;
 
@@ -410,9 +412,10 @@ void endApplicationWindow(const std::string& displayName, const Case& c) {
        "--script", (dir / "script.txt").string()},
       env, output);
   ASSERT_GT(app, 0);
-  // The script's line is logged as it begins.
+  // The script's line is logged as it begins (a sanitized start on a loaded
+  // machine can take a minute).
   ASSERT_TRUE(
-      waitInRealTime([&] { return fileText(output).find(": " + first) != std::string::npos; }, 60))
+      waitInRealTime([&] { return fileText(output).find(": " + first) != std::string::npos; }, 180))
       << fileText(output);
   Display* display = XOpenDisplay(displayName.c_str());
   ASSERT_TRUE(display);

@@ -512,29 +512,34 @@ TEST(DroppedPageBuildTest, ABuildDroppedWhileItRunsEndsWithinAFewThousandChecks)
   EXPECT_GT(HtmlDocument::matchingChecksInProcess() - before, 100 * kChecksAfterADrop);
 }
 
-// A process ending while a long page is read (at a second into its three
-// of reading) ends within a second: the reading stops where it is, and
-// nothing waits for it.
-TEST(PageBuildQuitTest, QuittingWhileAPageIsReadEndsWithinASecond) {
-  using Clock = std::chrono::steady_clock;
+// A process ending while a long page is laid out (seconds of measuring its
+// words) ends at once: the layout measures nothing more after the quit, and
+// its thread returns, so nothing is left waiting for it. Read to its end, the
+// page measures its 90,000 words three times over.
+TEST(PageBuildQuitTest, QuittingWhileAPageIsLaidOutMeasuresNothingMore) {
   const std::string command =
       // The caller's sanitizer options stay (a preloaded library needs its
       // own); the probe ends without the leak check.
       "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
-      std::string(AGENT_PAGE_QUIT_PROBE) + "' 1.0 2>&1";
+      std::string(AGENT_PAGE_QUIT_PROBE) + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
-  char line[256] = {};
-  const bool said = std::fgets(line, sizeof line, pipe) != nullptr;
-  const auto quitting = Clock::now();
-  std::string rest;
-  for (char buffer[256]; std::fgets(buffer, sizeof buffer, pipe);) rest += buffer;
+  std::string output;
+  for (char buffer[256]; std::fgets(buffer, sizeof buffer, pipe);) output += buffer;
   const int status = pclose(pipe);
-  const std::chrono::duration<double> ending = Clock::now() - quitting;
-  ASSERT_TRUE(said);
-  EXPECT_EQ(std::string(line), "quitting reading\n") << "the page was still being read";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
-  EXPECT_LT(ending.count(), 1.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  char state[16] = {}, ending[16] = {};
+  unsigned long long before = 0, after = 0;
+  ASSERT_EQ(std::sscanf(output.c_str(), "quitting %15s %llu\nended %15s %llu", state, &before,
+                        ending, &after),
+            4)
+      << output;
+  EXPECT_STREQ(state, "reading") << "the page was laid out before the quit";
+  EXPECT_GT(before, 0u) << "the layout was under way";
+  EXPECT_STREQ(ending, "joined") << "the layout went on after the quit";
+  // A measuring already begun at the stop may end (one a build thread); no
+  // other starts.
+  EXPECT_LE(after, 2u) << "pieces of text measured after the stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, ::testing::ValuesIn(kPages),

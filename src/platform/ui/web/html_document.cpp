@@ -35,6 +35,8 @@ constexpr double kDrawMargin = 64;
 thread_local HtmlDocument::Work tPageWork;
 std::atomic<uint64_t> gPagesRead{0};
 std::atomic<uint64_t> gPagesLaidOut{0};
+// Pieces of text the pages' layouts have measured in the process.
+std::atomic<uint64_t> gTextsMeasured{0};
 
 Color colorOf(const litehtml::web_color& c) {
   return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
@@ -248,6 +250,7 @@ class HtmlDocument::Container : public HtmlHost {
 
   int text_width(const char* text, litehtml::uint_ptr font) override {
     if (!text || !*text || !font || abandoned()) return 0;
+    gTextsMeasured.fetch_add(1, std::memory_order_relaxed);
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
     return TextWidths::width(entry->font, text, [&] {
       TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
@@ -550,6 +553,10 @@ HtmlDocument::Work HtmlDocument::workOnThisThread() {
 
 HtmlDocument::Work HtmlDocument::workInProcess() {
   return {gPagesRead.load(), gPagesLaidOut.load()};
+}
+
+uint64_t HtmlDocument::textsMeasuredInProcess() {
+  return gTextsMeasured.load();
 }
 
 uint64_t HtmlDocument::matchingChecksInProcess() {

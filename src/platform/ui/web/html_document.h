@@ -77,6 +77,9 @@ class HtmlDocument {
   };
   static Work workOnThisThread();
   static Work workInProcess();
+  // The pieces of text the pages' layouts have measured in the process (a
+  // page no longer wanted measures none).
+  static uint64_t textsMeasuredInProcess();
   // The checks the style rules of the pages read and laid out have cost in
   // the process so far, added up every few thousand (SelectorWork).
   static uint64_t matchingChecksInProcess();
