@@ -21,7 +21,15 @@ namespace platform::render {
 
 namespace {
 constexpr int kPointer = 0;
+
+// The height of a row of the scroll view: a table's row height, else a line
+// of about a row.
+double rowOf(const ui::ScrollView& scroll) {
+  if (auto* table = dynamic_cast<const ui::TableView*>(&scroll); table && table->rowHeight() > 0)
+    return table->rowHeight();
+  return HostInput::kWheelRow;
 }
+}  // namespace
 
 void HostInput::pointerDown(ui::Point at) {
   field_.reset();
@@ -106,8 +114,8 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    scroll->scrollByWheel(
-        {horizontal ? notchesX * kWheelStep : 0, vertical ? -notchesY * kWheelStep : 0});
+    const double step = kWheelRows * rowOf(*scroll);
+    scroll->scrollByWheel({horizontal ? notchesX * step : 0, vertical ? -notchesY * step : 0});
     return;
   }
 }

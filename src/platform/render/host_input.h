@@ -27,9 +27,12 @@ namespace platform::render {
 // feeds it; it needs no window itself.
 class HostInput {
  public:
-  // Points the wheel moves the content per notch: about a row. A picker's
-  // wheel turns a row per notch.
-  static constexpr double kWheelStep = 40;
+  // A wheel notch moves a list kWheelRows rows, as desktop lists do: rows of
+  // a table's row height, else of kWheelRow points (kWheelStep a notch). A
+  // picker's wheel turns one row per notch.
+  static constexpr int kWheelRows = 3;
+  static constexpr double kWheelRow = 40;
+  static constexpr double kWheelStep = kWheelRows * kWheelRow;
   // The zoom factor of one wheel notch with the zoom modifier held.
   static constexpr double kPinchStep = 1.1;
 

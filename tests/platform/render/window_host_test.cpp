@@ -16,6 +16,8 @@
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/picker_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::render {
@@ -441,14 +443,34 @@ class WindowHostPointerTest : public WindowHostTest {
   std::shared_ptr<ui::ScrollView> list;
 };
 
-TEST_F(WindowHostPointerTest, TheWheelScrollsARowANotchAndPullsPastTheEndAsADrag) {
+TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAsADrag) {
   turn(100, 100, -1);
-  EXPECT_EQ(list->contentOffset().y, HostInput::kWheelStep);
+  EXPECT_EQ(list->contentOffset().y, 3 * 40);
   turn(100, 100, -2);
-  EXPECT_EQ(list->contentOffset().y, 3 * HostInput::kWheelStep);
+  EXPECT_EQ(list->contentOffset().y, 9 * 40);
   EXPECT_TRUE(record->releasedAt.empty()) << "the notches are one drag";
   driver.wait(ui::ScrollView::kWheelRelease);
-  EXPECT_EQ(record->releasedAt, std::vector<double>{3 * HostInput::kWheelStep});
+  EXPECT_EQ(record->releasedAt, std::vector<double>{9 * 40});
+
+  // A table's rows are its own height: three of them a notch.
+  struct Rows : ui::TableViewDataSource {
+    int numberOfRowsInSection(ui::TableView&, int) override { return 50; }
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+      return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    }
+  };
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<ui::TableView>(ui::Rect{0, 320, 320, 200});
+  table->setRowHeight(60);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  turn(100, 400, -1);
+  turn(100, 400, 1);
+  turn(100, 400, -2);
+  EXPECT_EQ(table->contentOffset().y, 6 * 60);
+  EXPECT_EQ(list->contentOffset().y, 9 * 40) << "only the list under the pointer moves";
+  driver.wait(ui::ScrollView::kWheelRelease);
 
   // On past the end: pulled beyond it (as far as a drag that loads more),
   // then back.
