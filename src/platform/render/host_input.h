@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/host_keys.h"
@@ -23,8 +24,11 @@ namespace platform::render {
 // scrolls the scroll view under the pointer (and pinches it with the zoom
 // modifier held); typed text and editing keys go to the focused text
 // input through the keyboard; Escape, Alt+Left and the pointer's back button
-// go back, Return answers an alert (see host_navigation.h). The window host
-// feeds it; it needs no window itself.
+// go back, Return answers an alert (see host_navigation.h). With no text
+// input being edited, the arrows, Page Up, Page Down, Home and End scroll the
+// scroll view under the pointer (a row, a screenful less a row, to the top or
+// the end), stopping at its edges. The window host feeds it; it needs no
+// window itself.
 class HostInput {
  public:
   // A wheel notch moves a list kWheelRows rows, as desktop lists do: rows of
@@ -39,6 +43,9 @@ class HostInput {
   void pointerDown(ui::Point at);
   void pointerMoved(ui::Point at);
   void pointerUp(ui::Point at);
+  // Where the pointer is now, pressed or not (the window host tells every
+  // move): the scrolling keys scroll what lies under it.
+  void pointerAt(ui::Point at) { pointer_ = at; }
   bool isPointerDown() const { return down_; }
   // Typed text (and the editing keys) come from a real keyboard: the
   // on-screen one gives way (see Keyboard::setHardwareKeyboard).
@@ -61,9 +68,13 @@ class HostInput {
   bool pressField(ui::Point at);
   // The input pressed, while the pointer is down and it edits.
   ui::TextInput* pressedInput() const;
+  // A scrolling key with no input being edited: the scroll view under the
+  // pointer that moves the key's way scrolls. False when none did.
+  bool scrollUnderPointer(HostKey key);
   bool down_ = false;
   std::shared_ptr<ui::View> field_;  // pressed, while the pointer is down
   size_t anchor_ = 0;
+  std::optional<ui::Point> pointer_;  // none before the pointer is first seen
 };
 
 }  // namespace platform::render

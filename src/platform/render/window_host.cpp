@@ -154,6 +154,7 @@ bool WindowHost::step(double waitSeconds) {
   while (window_->nextEvent(event, waitMs)) {
     waitMs = -1;
     const ui::Point point = pointAt(event.x, event.y);
+    if (event.kind == Kind::PointerMoved) input_.pointerAt(point);
     switch (event.kind) {
       case Kind::Quit:
         quit();

@@ -207,6 +207,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::Home;
       case SDLK_END:
         return HostKey::End;
+      case SDLK_PAGEUP:
+        return HostKey::PageUp;
+      case SDLK_PAGEDOWN:
+        return HostKey::PageDown;
       case SDLK_a:
         return HostKey::A;
       case SDLK_c:
@@ -217,6 +221,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::V;
       case SDLK_q:
         return HostKey::Q;
+      case SDLK_y:
+        return HostKey::Y;
+      case SDLK_z:
+        return HostKey::Z;
       default:
         return std::nullopt;
     }

@@ -483,6 +483,43 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAs
   EXPECT_EQ(list->contentOffset().y, 700) << "settled back at the end";
 }
 
+// With no field being edited, the scrolling keys move the list under the
+// pointer: a row, a screenful less a row, to either end; never past them.
+TEST_F(WindowHostPointerTest, TheScrollingKeysMoveTheListUnderThePointer) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+  screen->view()->addSubview(field);
+  feed(motion(100, 450));
+  feed(keyDown(SDLK_DOWN));
+  EXPECT_EQ(list->contentOffset().y, 0) << "the pointer is over no list";
+
+  feed(motion(100, 150));
+  const struct {
+    SDL_Keycode key;
+    double offset;
+  } steps[] = {
+      {SDLK_DOWN, 40}, {SDLK_DOWN, 80},      {SDLK_PAGEDOWN, 80 + 260}, {SDLK_UP, 300},
+      {SDLK_END, 700}, {SDLK_PAGEDOWN, 700}, {SDLK_DOWN, 700},          {SDLK_PAGEUP, 440},
+      {SDLK_HOME, 0},  {SDLK_UP, 0},         {SDLK_PAGEUP, 0},          {SDLK_END, 700},
+  };
+  for (const auto& step : steps) {
+    push(keyDown(step.key));
+    host.step(0);  // no time passes: a pull past an edge would show
+    EXPECT_EQ(list->contentOffset().y, step.offset) << SDL_GetKeyName(step.key);
+  }
+  driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
+  EXPECT_EQ(list->contentOffset().y, 700) << "nothing to settle back from";
+  EXPECT_FALSE(record->releasedAt.empty()) << "the list hears its drags end, as for the wheel";
+
+  // A field being edited takes the keys for its caret.
+  push(mouse(SDL_MOUSEBUTTONDOWN, 60, 420));
+  feed(mouse(SDL_MOUSEBUTTONUP, 60, 420));
+  ASSERT_TRUE(field->isEditing());
+  feed(motion(100, 150));
+  feed(keyDown(SDLK_HOME));
+  feed(keyDown(SDLK_PAGEUP));
+  EXPECT_EQ(list->contentOffset().y, 700);
+}
+
 TEST_F(WindowHostPointerTest, APickersWheelTurnsARowANotch) {
   struct Wheel : ui::PickerViewDataSource, ui::PickerViewDelegate {
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
