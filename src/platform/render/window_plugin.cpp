@@ -63,6 +63,10 @@ class SdlWindow : public platform::render::DesktopWindow {
     return true;
   }
 
+  void setMinimumSize(int width, int height) override {
+    if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+  }
+
   void wake() override {
     // A window gone from outside takes the wake-up too. Destroyed, SDL's
     // wait sees the end itself; but a client the desktop killed learns it on

@@ -211,6 +211,66 @@ TEST_F(WindowHostTest, OpensToFitTheDisplayAndThePictureFollowsAResize) {
   EXPECT_TRUE(field->isEditing());
 }
 
+// The window as the desktop shows it: the picture lies in the middle of
+// whatever size the window is given (maximised, tall or wide), and the
+// window never gets smaller than the phone's screen at a pixel a point.
+TEST_F(WindowHostTest, ThePictureStaysInTheMiddleOfAnySizeAndTheWindowHasAMinimum) {
+  screen->view()->setBackgroundColor(ui::Color::whiteColor());
+  ASSERT_TRUE(host.open({"test"}));
+  SDL_Window* window = nullptr;  // the plug-in's, through the same SDL
+  for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  int leastWidth = 0, leastHeight = 0;
+  SDL_GetWindowMinimumSize(window, &leastWidth, &leastHeight);
+  EXPECT_EQ(leastWidth, 320);
+  EXPECT_EQ(leastHeight, 568);
+
+  // What the window shows: the box of its pixels that are not black.
+  struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+  };
+  auto picture = [&] {
+    Box box;
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return box;
+    for (int y = 0; y < shown->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(shown->pixels) +
+                                                        y * shown->pitch);
+      for (int x = 0; x < shown->w; ++x) {
+        if ((row[x] & 0xFFFFFF) == 0) continue;
+        if (box.top < 0) box.top = y;
+        box.bottom = y + 1;
+        if (box.left < 0 || x < box.left) box.left = x;
+        box.right = std::max(box.right, x + 1);
+      }
+    }
+    return box;
+  };
+  const struct {
+    const char* what;
+    int askedWidth, askedHeight;  // as the desktop asks
+    int width, height;            // as the window becomes
+  } sizes[] = {
+      {"maximised on a wide display", 1600, 900, 1600, 900},
+      {"tall and narrow", 400, 1400, 400, 1400},
+      {"dragged smaller than the least", 100, 100, 320, 568},
+  };
+  for (const auto& size : sizes) {
+    SDL_SetWindowSize(window, size.askedWidth, size.askedHeight);
+    EXPECT_TRUE(host.step(0));
+    EXPECT_EQ(host.windowWidth(), size.width) << size.what;
+    EXPECT_EQ(host.windowHeight(), size.height) << size.what;
+    const double zoom = std::min(size.width / 320.0, size.height / 568.0);
+    const int width = static_cast<int>(std::ceil(320 * zoom - 1e-6));
+    const int height = static_cast<int>(std::ceil(568 * zoom - 1e-6));
+    const Box box = picture();
+    EXPECT_NEAR(box.left, (size.width - width) / 2, 1) << size.what;
+    EXPECT_NEAR(box.right, (size.width + width) / 2, 1) << size.what;
+    EXPECT_NEAR(box.top, (size.height - height) / 2, 1) << size.what;
+    EXPECT_NEAR(box.bottom, (size.height + height) / 2, 1) << size.what;
+  }
+}
+
 // Text fields typed into from the desktop's keyboard.
 class WindowHostEditingTest : public WindowHostTest {
  protected:
