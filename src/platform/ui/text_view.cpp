@@ -46,25 +46,43 @@ namespace {
 // The lines of a text view's text as laid out, for the caret keys.
 class TextViewLines : public TextLines {
  public:
-  TextViewLines(const std::string& text, const TextLayout& layout) : text_(text), layout_(layout) {}
-  TextRange lineAt(size_t caret) const override {
-    const Rect at = layout_.caretRect(byteOffset(text_, caret));
-    const double middle = at.midY();
-    const size_t from = units(layout_.caretIndexAtPoint({-1e6, middle}));
-    const size_t to = units(layout_.caretIndexAtPoint({1e6, middle}));
-    return {from, to > from ? to - from : 0};
+  TextViewLines(const std::string& text, const TextLayout& layout)
+      : text_(text), layout_(layout), lines_(layout.lines()) {}
+  Line lineAt(CaretPlace place) const override {
+    if (lines_.empty()) return {};
+    const auto& line = lines_[indexOf(place)];
+    return {units(line.begin), units(line.end), line.wraps};
   }
-  std::optional<size_t> onNextLine(size_t caret, bool up) const override {
-    const Rect at = layout_.caretRect(byteOffset(text_, caret));
-    const double y = up ? at.minY() - 1 : at.maxY() + 1;
-    if (y < 0 || y >= layout_.size().height) return std::nullopt;
-    return units(layout_.caretIndexAtPoint({at.x(), y}));
+  std::optional<CaretPlace> onNextLine(CaretPlace place, bool up) const override {
+    if (lines_.empty()) return std::nullopt;
+    const size_t here = indexOf(place);
+    if (up ? here == 0 : here + 1 >= lines_.size()) return std::nullopt;
+    const auto& line = lines_[up ? here - 1 : here + 1];
+    const double x = layout_.caretRect(byteOffset(text_, place.caret), place.atLineEnd).x();
+    const double y = layout_.caretRect(line.begin).midY();
+    // Past the end of a line that wraps: at its end, not before its last
+    // character.
+    if (line.wraps && x >= layout_.caretRect(line.end, true).x())
+      return CaretPlace{units(line.end), true};
+    return CaretPlace{units(layout_.caretIndexAtPoint({x, y})), false};
   }
 
  private:
+  // The line a caret stands on: where a line wraps, the one it ends or the
+  // next, as the caret says.
+  size_t indexOf(CaretPlace place) const {
+    const size_t at = byteOffset(text_, place.caret);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const auto& line = lines_[i];
+      if (at < line.begin) continue;
+      if (at < line.end || (at == line.end && (!line.wraps || place.atLineEnd))) return i;
+    }
+    return lines_.size() - 1;
+  }
   size_t units(size_t bytes) const { return utf16Length(std::string_view(text_).substr(0, bytes)); }
   const std::string& text_;
   const TextLayout& layout_;
+  std::vector<TextLayout::Line> lines_;
 };
 
 }  // namespace
@@ -184,7 +202,8 @@ std::unique_ptr<TextLayout> TextView::layoutText() const {
 }
 
 Rect TextView::caretRect() const {
-  Rect at = layoutText()->caretRect(byteOffset(text_, editingText_.caret()));
+  Rect at =
+      layoutText()->caretRect(byteOffset(text_, editingText_.caret()), editingText_.atLineEnd());
   if (at.height() <= 0) at.size.height = font_.lineHeight();
   return {at.x() + containerInset_.left, at.y() + containerInset_.top, kTextCaretWidth,
           at.height()};
