@@ -297,6 +297,16 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
     case HostKey::V:
       if (modifiers.control) input->paste();
       break;
+    case HostKey::Z:
+      if (modifiers.control && modifiers.shift) {
+        input->redo();
+      } else if (modifiers.control) {
+        input->undo();
+      }
+      break;
+    case HostKey::Y:
+      if (modifiers.control) input->redo();
+      break;
     default:
       break;
   }

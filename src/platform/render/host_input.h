@@ -23,8 +23,8 @@ namespace platform::render {
 // and a drag selects the text from there, as on a desktop; the wheel
 // scrolls the scroll view under the pointer (and pinches it with the zoom
 // modifier held); typed text and editing keys go to the focused text
-// input through the keyboard; Escape, Alt+Left and the pointer's back button
-// go back, Return answers an alert (see host_navigation.h). With no text
+// input through the keyboard (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo); Escape, Alt+Left and
+// the pointer's back button go back, Return answers an alert (see host_navigation.h). With no text
 // input being edited, the arrows, Page Up, Page Down, Home and End scroll the
 // scroll view under the pointer (a row, a screenful less a row, to the top or
 // the end), stopping at its edges. The window host feeds it; it needs no

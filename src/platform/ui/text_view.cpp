@@ -106,6 +106,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  undo_.clear();
   editingText_.placeCaret(text_, utf16Length(text_));
   updateContentSize();
   setNeedsDisplay();
@@ -217,11 +218,13 @@ size_t TextView::caretIndexAtPoint(Point point) const {
 
 void TextView::setSelectedRange(TextRange range) {
   editingText_.select(text_, range.location, range.location + range.length);
+  undo_.endRun();
   setNeedsDisplay();
 }
 
 void TextView::selectBetween(size_t anchor, size_t caret) {
   editingText_.select(text_, anchor, caret);
+  undo_.endRun();
   caretMoved();
 }
 
@@ -266,6 +269,7 @@ bool TextView::becomeFirstResponder() {
     if (!ScrollView::becomeFirstResponder()) return false;
   }
   editing_ = true;
+  undo_.endRun();
   editingText_.placeCaret(text_, utf16Length(text_));
   setNeedsDisplay();
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
@@ -288,28 +292,38 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
-void TextView::replace(TextRange range, const std::string& replacement) {
-  if (!editing_) return;
+void TextView::replace(TextRange range, const std::string& replacement, TextUndo::Kind kind) {
+  const TextRange selectedBefore = selectedRange();
+  std::string removed = substringInRange(text_, range);
+  if (apply(range, replacement)) undo_.record(kind, range, removed, replacement, selectedBefore);
+}
+
+bool TextView::apply(TextRange range, const std::string& replacement) {
+  if (!editing_) return false;
   auto keep = sharedAs<TextView>();
-  if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return;
+  if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement))
+    return false;
   text_ = replacingRange(text_, range, replacement);
   editingText_.edited(text_, range, replacement);
   updateContentSize();
   caretMoved();
   if (auto d = textDelegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+  return true;
 }
 
 void TextView::insertText(const std::string& text) {
-  replace(editingText_.selectedRange(), text);
+  replace(editingText_.selectedRange(), text, TextUndo::Kind::Typing);
 }
 
 void TextView::deleteBackward() {
-  if (auto range = editingText_.deletion(text_, true)) replace(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, true)) replace(*range, "", kind);
 }
 
 void TextView::deleteForward() {
-  if (auto range = editingText_.deletion(text_, false)) replace(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, false)) replace(*range, "", kind);
 }
 
 bool TextView::moveCaret(CaretMove move, bool extend) {
@@ -317,6 +331,7 @@ bool TextView::moveCaret(CaretMove move, bool extend) {
   auto layout = layoutText();
   const TextViewLines lines(text_, *layout);
   editingText_.move(text_, move, extend, &lines);
+  undo_.endRun();
   caretMoved();
   return true;
 }
@@ -324,6 +339,7 @@ bool TextView::moveCaret(CaretMove move, bool extend) {
 bool TextView::selectAll() {
   if (!editing_) return false;
   editingText_.selectAll(text_);
+  undo_.endRun();
   setNeedsDisplay();
   return true;
 }
@@ -336,8 +352,34 @@ bool TextView::copy() {
 
 bool TextView::cut() {
   if (!copy()) return false;
-  replace(editingText_.selectedRange(), "");
+  replace(editingText_.selectedRange(), "", TextUndo::Kind::Other);
   return true;
+}
+
+bool TextView::paste() {
+  if (!editing_) return false;
+  const std::string text = Pasteboard::general().string();
+  if (text.empty()) return false;
+  replace(editingText_.selectedRange(), text, TextUndo::Kind::Other);
+  return true;
+}
+
+bool TextView::undo() {
+  TextRange selected;
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  if (!editing_ || !undo_.undo(change, selected)) return false;
+  editingText_.select(text_, selected.location, selected.location + selected.length);
+  caretMoved();
+  return true;
+}
+
+bool TextView::redo() {
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  return editing_ && undo_.redo(change);
 }
 
 void TextView::touchesBegan(const TouchList&, const Event&) {}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,8 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_undo.h"
+#include "platform/ui/text_view.h"
 
 namespace platform::render {
 namespace {
@@ -416,6 +419,126 @@ TEST_F(WindowHostEditingTest, CopyCutAndPasteGoThroughTheDesktopClipboard) {
   feed(keyDown(SDLK_v, KMOD_LCTRL));
   EXPECT_EQ(field->text(), "11010519850315232X") << "the field's rules refuse it whole";
   EXPECT_EQ(numbers->changes, (std::vector<std::string>{"11010519850315232X", "1101 0519"}));
+}
+
+// Ctrl+Z takes the person's changes back a step at a time (a typed word, a
+// run of deletions, a replaced selection), Ctrl+Shift+Z and Ctrl+Y do them
+// again, in a field and in a text view alike; every step is heard as a
+// change, so what the input shows is what its screen reads and sends.
+TEST_F(WindowHostEditingTest, CtrlZUndoesAndCtrlShiftZRedoesAStepAtATime) {
+  struct Heard : ui::TextViewDelegate {
+    void textViewDidChange(ui::TextView& view) override { texts.push_back(view.text()); }
+    std::vector<std::string> texts;
+  };
+  auto heard = std::make_shared<Heard>();
+  auto field = addField({20, 100, 280, 40});
+  field->addAction(ui::kControlEventEditingChanged,
+                   [&](ui::Control&) { heard->texts.push_back(field->text()); });
+  auto notes = std::make_shared<ui::TextView>(ui::Rect{20, 200, 280, 100});
+  notes->setDelegate(heard);
+  screen->view()->addSubview(notes);
+  const struct {
+    const char* what;
+    ui::Point at;
+    std::function<std::string()> text;
+    std::function<ui::TextRange()> selected;
+  } inputs[] = {
+      {"a field", {60, 120}, [&] { return field->text(); }, [&] { return field->selectedRange(); }},
+      {"a text view",
+       {60, 220},
+       [&] { return notes->text(); },
+       [&] { return notes->selectedRange(); }},
+  };
+  const Uint16 ctrl = KMOD_LCTRL, ctrlShift = KMOD_LCTRL | KMOD_LSHIFT;
+  for (const auto& input : inputs) {
+    click(input.at);
+    for (const char* typed : {"王", "小", "明", " ", "a", "b", "c"}) typeText(typed);
+    feed(keyDown(SDLK_BACKSPACE));
+    feed(keyDown(SDLK_BACKSPACE));
+    ASSERT_EQ(input.text(), "王小明 a") << input.what;
+    heard->texts.clear();
+    const struct {
+      SDL_Keycode key;
+      Uint16 modifiers;
+      const char* text;  // after the key
+    } steps[] = {
+        {SDLK_z, ctrl, "王小明 abc"},  // the two deletions, one step
+        {SDLK_z, ctrl, "王小明 "},     // the last word
+        {SDLK_z, ctrl, ""},            // the first word and its space
+        {SDLK_z, ctrl, ""},            // nothing before it
+        {SDLK_z, ctrlShift, "王小明 "},
+        {SDLK_y, ctrl, "王小明 abc"},
+        {SDLK_z, KMOD_NONE, "王小明 abc"},  // z alone is no undo
+    };
+    std::vector<std::string> expected;
+    std::string shown = input.text();
+    for (const auto& step : steps) {
+      feed(keyDown(step.key, step.modifiers));
+      EXPECT_EQ(input.text(), step.text) << input.what << ": " << SDL_GetKeyName(step.key);
+      if (shown != step.text) expected.push_back(shown = step.text);
+    }
+    EXPECT_EQ(heard->texts, expected) << input.what << ": every step is heard, and only they";
+
+    // A new change drops what was undone; a replaced selection comes back
+    // selected.
+    typeText("d");
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what;
+    feed(keyDown(SDLK_z, ctrlShift));
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what << ": nothing to redo";
+    feed(keyDown(SDLK_a, ctrl));
+    typeText("新");
+    EXPECT_EQ(input.text(), "新") << input.what;
+    feed(keyDown(SDLK_z, ctrl));
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what;
+    EXPECT_EQ(input.selected(), (ui::TextRange{0, 8})) << input.what;
+    // A caret move ends a typing run: the letters after it are a step.
+    feed(keyDown(SDLK_END));
+    typeText("e");
+    feed(keyDown(SDLK_LEFT));
+    typeText("f");
+    feed(keyDown(SDLK_z, ctrl));
+    EXPECT_EQ(input.text(), "王小明 abcde") << input.what;
+  }
+}
+
+// What undo keeps: nothing of a secret, nothing from before the text was
+// set in code, and at most its bound of steps; an undo the input's
+// delegate refuses changes nothing and stays to be done.
+TEST_F(WindowHostEditingTest, UndoKeepsNoSecretAndIsBounded) {
+  auto secret = addField({20, 100, 280, 40});
+  secret->setSecureTextEntry(true);
+  click({60, 120});
+  typeText("123456");
+  feed(keyDown(SDLK_z, KMOD_LCTRL));
+  EXPECT_EQ(secret->text(), "123456") << "a secure field keeps no history";
+
+  auto field = addField({20, 200, 280, 40});
+  click({60, 220});
+  typeText("ab");
+  field->setText("set in code");
+  feed(keyDown(SDLK_z, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "set in code");
+
+  struct Gate : ui::TextFieldDelegate {
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const std::string&) override {
+      return open;
+    }
+    bool open = true;
+  };
+  auto gate = std::make_shared<Gate>();
+  field->setDelegate(gate);
+  field->setText("");
+  // Each word is a step: one more than the bound.
+  for (size_t i = 0; i <= ui::TextUndo::kMaxSteps; ++i) typeText(i % 2 ? "b " : "a ");
+  const std::string typed = field->text();
+  gate->open = false;
+  EXPECT_FALSE(field->undo()) << "refused";
+  EXPECT_EQ(field->text(), typed);
+  gate->open = true;
+  size_t undone = 0;
+  while (field->undo()) ++undone;
+  EXPECT_EQ(undone, ui::TextUndo::kMaxSteps);
+  EXPECT_EQ(field->text(), "a ") << "the oldest step went first";
 }
 
 // A press and drag in a field selects its text, as on a desktop, whether
