@@ -48,6 +48,8 @@ class DesktopWindow {
   // A window of width x height pixels that the person may resize; false when
   // it could not be made.
   virtual bool open(const std::string& title, int width, int height) = 0;
+  // The least the person may make the window (width x height pixels).
+  virtual void setMinimumSize(int width, int height) = 0;
   // Shows width x height pixels (32-bit, native-endian ARGB rows of stride
   // bytes) in the middle of the window, over black.
   virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/host_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -21,9 +22,18 @@ namespace platform::render {
 
 namespace {
 constexpr int kPointer = 0;
+
+// The height of a row of the scroll view: a table's row height, else a line
+// of about a row.
+double rowOf(const ui::ScrollView& scroll) {
+  if (auto* table = dynamic_cast<const ui::TableView*>(&scroll); table && table->rowHeight() > 0)
+    return table->rowHeight();
+  return HostInput::kWheelRow;
 }
+}  // namespace
 
 void HostInput::pointerDown(ui::Point at) {
+  pointer_ = at;
   field_.reset();
   if (pressField(at)) {
     down_ = true;
@@ -38,6 +48,7 @@ ui::TextInput* HostInput::pressedInput() const {
 }
 
 void HostInput::pointerMoved(ui::Point at) {
+  pointer_ = at;
   if (!down_) return;
   if (field_) {
     if (auto* input = pressedInput())
@@ -49,6 +60,7 @@ void HostInput::pointerMoved(ui::Point at) {
 }
 
 void HostInput::pointerUp(ui::Point at) {
+  pointer_ = at;
   if (!down_) return;
   down_ = false;
   if (field_) {
@@ -82,6 +94,7 @@ bool HostInput::pressField(ui::Point at) {
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
+  pointer_ = at;
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   for (auto view = app.hitTest(at); view; view = view->superview()) {
@@ -106,10 +119,61 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    scroll->scrollByWheel(
-        {horizontal ? notchesX * kWheelStep : 0, vertical ? -notchesY * kWheelStep : 0});
+    const double step = kWheelRows * rowOf(*scroll);
+    scroll->scrollByWheel({horizontal ? notchesX * step : 0, vertical ? -notchesY * step : 0});
     return;
   }
+}
+
+bool HostInput::scrollUnderPointer(HostKey key) {
+  const bool across = key == HostKey::Left || key == HostKey::Right;
+  const bool along = key == HostKey::Up || key == HostKey::Down || key == HostKey::PageUp ||
+                     key == HostKey::PageDown || key == HostKey::Home || key == HostKey::End;
+  if (!pointer_ || (!across && !along)) return false;
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  for (auto view = app.hitTest(*pointer_); view; view = view->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    if (across ? !scroll->scrollsHorizontally() : !scroll->scrollsVertically()) continue;
+    const double row = rowOf(*scroll);
+    const double page = std::max(row, scroll->bounds().height() - row);
+    const ui::Point at = scroll->contentOffset();
+    const ui::Point low = scroll->minimumContentOffset();
+    const ui::Point high = scroll->maximumContentOffset();
+    ui::Point by{0, 0};
+    switch (key) {
+      case HostKey::Left:
+        by.x = -row;
+        break;
+      case HostKey::Right:
+        by.x = row;
+        break;
+      case HostKey::Up:
+        by.y = -row;
+        break;
+      case HostKey::Down:
+        by.y = row;
+        break;
+      case HostKey::PageUp:
+        by.y = -page;
+        break;
+      case HostKey::PageDown:
+        by.y = page;
+        break;
+      case HostKey::Home:
+        by.y = low.y - at.y;
+        break;
+      case HostKey::End:
+        by.y = std::max(low.y, high.y) - at.y;
+        break;
+      default:
+        break;
+    }
+    scroll->scrollByWheel(by, false);
+    return true;
+  }
+  return false;
 }
 
 namespace {
@@ -187,7 +251,10 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
   }
   auto responder = ui::Responder::currentFirstResponder();  // kept while it edits
   auto* input = dynamic_cast<ui::TextInput*>(responder.get());
-  if (!input) return;
+  if (!input) {
+    scrollUnderPointer(key);
+    return;
+  }
   keyboard.setHardwareKeyboard(true);
   const bool extend = modifiers.shift;
   switch (key) {
@@ -229,6 +296,16 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
       break;
     case HostKey::V:
       if (modifiers.control) input->paste();
+      break;
+    case HostKey::Z:
+      if (modifiers.control && modifiers.shift) {
+        input->redo();
+      } else if (modifiers.control) {
+        input->undo();
+      }
+      break;
+    case HostKey::Y:
+      if (modifiers.control) input->redo();
       break;
     default:
       break;

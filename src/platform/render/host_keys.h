@@ -15,11 +15,15 @@ enum class HostKey {
   Down,
   Home,
   End,
+  PageUp,
+  PageDown,
   A,
   C,
   X,
   V,
   Q,
+  Y,
+  Z,
 };
 
 // The modifier keys held with a key.

@@ -51,6 +51,12 @@ double WindowHost::fittingZoom(ui::Size screen, double preferred, int usableWidt
   return std::max(0.25, std::floor(zoom * 100) / 100);
 }
 
+void WindowHost::minimumSize(ui::Size screen, int openedWidth, int openedHeight, int& width,
+                             int& height) {
+  width = std::min(openedWidth, static_cast<int>(std::ceil(screen.width)));
+  height = std::min(openedHeight, static_cast<int>(std::ceil(screen.height)));
+}
+
 void WindowHost::resized(int width, int height) {
   if (width <= 0 || height <= 0) return;
   windowWidth_ = width;
@@ -85,6 +91,9 @@ bool WindowHost::open(const Options& options) {
   const int width = static_cast<int>(std::lround(screen.width * zoom));
   const int height = static_cast<int>(std::lround(screen.height * zoom));
   if (!window->open(options.title, width, height)) return false;
+  int leastWidth = 0, leastHeight = 0;
+  minimumSize(screen, width, height, leastWidth, leastHeight);
+  window->setMinimumSize(leastWidth, leastHeight);
   window_ = std::move(window);
   // A task posted from any thread ends the window's wait for events.
   RunLoop::main().setWakeHandler([window = window_.get()] { window->wake(); });
@@ -154,6 +163,7 @@ bool WindowHost::step(double waitSeconds) {
   while (window_->nextEvent(event, waitMs)) {
     waitMs = -1;
     const ui::Point point = pointAt(event.x, event.y);
+    if (event.kind == Kind::PointerMoved) input_.pointerAt(point);
     switch (event.kind) {
       case Kind::Quit:
         quit();

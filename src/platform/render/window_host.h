@@ -31,6 +31,12 @@ class WindowHost {
   // Room the desktop's title bar and frame take above a window's picture.
   static constexpr int kFrameAllowance = 40;
 
+  // The least a window may be made, in pixels: the screen at one pixel a
+  // point, where it can still be read and clicked, or the window's first
+  // size where that was less (a small display).
+  static void minimumSize(ui::Size screen, int openedWidth, int openedHeight, int& width,
+                          int& height);
+
   // The pixels per point at which a screen of `screen` points fits in a
   // display's usable area of usableWidth x usableHeight pixels (its frame
   // included): `preferred`, or less where that would not fit.
@@ -62,7 +68,9 @@ class WindowHost {
   PointerShape pointerShape() const { return pointer_; }
   // The window's size in pixels and the picture's pixels per point: the
   // picture fills the window as far as the screen's aspect lets it, in the
-  // middle, and follows when the window is resized.
+  // middle of it both ways (over black), and follows when the window is
+  // resized or maximised; the window is never made smaller than
+  // minimumSize().
   int windowWidth() const { return windowWidth_; }
   int windowHeight() const { return windowHeight_; }
   double zoom() const { return zoom_; }

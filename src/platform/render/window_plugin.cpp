@@ -63,6 +63,10 @@ class SdlWindow : public platform::render::DesktopWindow {
     return true;
   }
 
+  void setMinimumSize(int width, int height) override {
+    if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+  }
+
   void wake() override {
     // A window gone from outside takes the wake-up too. Destroyed, SDL's
     // wait sees the end itself; but a client the desktop killed learns it on
@@ -207,6 +211,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::Home;
       case SDLK_END:
         return HostKey::End;
+      case SDLK_PAGEUP:
+        return HostKey::PageUp;
+      case SDLK_PAGEDOWN:
+        return HostKey::PageDown;
       case SDLK_a:
         return HostKey::A;
       case SDLK_c:
@@ -217,6 +225,10 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::V;
       case SDLK_q:
         return HostKey::Q;
+      case SDLK_y:
+        return HostKey::Y;
+      case SDLK_z:
+        return HostKey::Z;
       default:
         return std::nullopt;
     }

@@ -241,7 +241,7 @@ void ScrollView::endDragging(Point velocity) {
   motionEasesOut_ = glides;
 }
 
-void ScrollView::scrollByWheel(Point delta) {
+void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges) {
   if (!scrollEnabled_ || (dragging_ && !wheeling_)) return;  // a finger holds it
   auto keep = sharedAs<ScrollView>();
   if (!wheeling_) {
@@ -251,9 +251,9 @@ void ScrollView::scrollByWheel(Point delta) {
   }
   const Point low = minimumContentOffset();
   const Point high = maximumContentOffset();
-  auto within = [this](double value, double min, double max, bool moves) {
+  auto within = [&](double value, double min, double max, bool moves) {
     max = std::max(min, max);
-    const double pull = bounces_ && moves ? kWheelPull : 0;
+    const double pull = bounces_ && moves && pullsPastEdges ? kWheelPull : 0;
     return std::clamp(value, min - pull, max + pull);
   };
   Point p = contentOffset();

@@ -155,8 +155,9 @@ class ScrollView : public View {
   // that began at the first notch and is released kWheelRelease after the
   // last, so the delegate hears the drag's beginning and end; past an edge
   // (with bounces) the content is pulled up to kWheelPull beyond it and
-  // settles back on release, as after a drag.
-  void scrollByWheel(Point delta);
+  // settles back on release, as after a drag. Without pullsPastEdges (the
+  // desktop's scrolling keys) the content stops at the edges.
+  void scrollByWheel(Point delta, bool pullsPastEdges = true);
   void pinch(double relativeScale);
   void endPinch();
 

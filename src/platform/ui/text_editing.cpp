@@ -15,6 +15,7 @@ void TextEditing::select(std::string_view text, size_t anchor, size_t caret) {
   const size_t length = utf16Length(text);
   anchor_ = std::min(anchor, length);
   caret_ = std::min(caret, length);
+  atLineEnd_ = false;
 }
 
 void TextEditing::selectAll(std::string_view text) {
@@ -45,6 +46,8 @@ void TextEditing::move(std::string_view text, CaretMove move, bool extend, const
   const auto boundaries = characterBoundaries(text);
   const size_t end = boundaries.back();
   size_t to = caret_;
+  bool atLineEnd = false;
+  const CaretPlace here{caret_, atLineEnd_};
   switch (move) {
     case CaretMove::Left:
       if (!extend && selected.length > 0) {
@@ -63,24 +66,29 @@ void TextEditing::move(std::string_view text, CaretMove move, bool extend, const
       }
       break;
     case CaretMove::LineStart:
-      to = lines ? lines->lineAt(caret_).location : 0;
+      to = lines ? lines->lineAt(here).start : 0;
       break;
     case CaretMove::LineEnd:
       if (lines) {
-        const TextRange line = lines->lineAt(caret_);
-        to = line.location + line.length;
+        const TextLines::Line line = lines->lineAt(here);
+        to = line.end;
+        atLineEnd = line.wraps;
       } else {
         to = end;
       }
       break;
     case CaretMove::Up:
-      to = lines ? lines->onNextLine(caret_, true).value_or(0) : 0;
+    case CaretMove::Down: {
+      const bool up = move == CaretMove::Up;
+      const CaretPlace place = (lines ? lines->onNextLine(here, up) : std::nullopt)
+                                   .value_or(CaretPlace{up ? 0 : end, false});
+      to = place.caret;
+      atLineEnd = place.atLineEnd;
       break;
-    case CaretMove::Down:
-      to = lines ? lines->onNextLine(caret_, false).value_or(end) : end;
-      break;
+    }
   }
   caret_ = std::min(to, end);
+  atLineEnd_ = atLineEnd && caret_ == to;
   if (!extend) anchor_ = caret_;
 }
 

@@ -16,16 +16,29 @@ inline const Color kTextCaretColor = Color::rgb(0, 122, 255);
 inline const Color kTextSelectionColor = Color::rgb(0, 122, 255).withAlpha(0.25);
 inline constexpr double kTextCaretWidth = 2;
 
-// The lines a text is laid out in, as the caret keys need them; a text
-// without them is one line.
+// Where a caret stands: its position, and where a line wraps there (the
+// text runs on to the next line without a break), whether it stands at the
+// end of the wrapped line rather than at the start of the next.
+struct CaretPlace {
+  size_t caret = 0;
+  bool atLineEnd = false;
+};
+
+// The lines a text is laid out in, as the caret keys need them, in UTF-16
+// units; a text without them is one line.
 class TextLines {
  public:
+  struct Line {
+    size_t start = 0;
+    size_t end = 0;      // its last caret position, before its line break
+    bool wraps = false;  // the text runs on to the next line from `end`
+  };
   virtual ~TextLines() = default;
-  // The line the caret stands on: from its first caret position to its last.
-  virtual TextRange lineAt(size_t caret) const = 0;
-  // The caret position on the line above (or below) nearest to the caret's
-  // place across; none on the first (or last) line.
-  virtual std::optional<size_t> onNextLine(size_t caret, bool up) const = 0;
+  // The line the caret stands on.
+  virtual Line lineAt(CaretPlace place) const = 0;
+  // The caret's place on the line above (or below) nearest to its place
+  // across; none on the first (or last) line.
+  virtual std::optional<CaretPlace> onNextLine(CaretPlace place, bool up) const = 0;
 };
 
 // The caret and the selection of a text being edited, in UTF-16 units, and
@@ -35,6 +48,9 @@ class TextLines {
 class TextEditing {
  public:
   size_t caret() const { return caret_; }
+  // Whether the caret stands at the end of a wrapped line (End took it
+  // there), not at the start of the line after.
+  bool atLineEnd() const { return atLineEnd_; }
   size_t anchor() const { return anchor_; }
   TextRange selectedRange() const;
   // Both ends held within the text.
@@ -50,15 +66,17 @@ class TextEditing {
   std::optional<TextRange> deletion(std::string_view text, bool backward) const;
   // Moves the caret as a caret key does; extend (Shift held) keeps the
   // anchor, so the selection grows or shrinks. Without a selection to
-  // collapse, Left and Right step over one character; a line's start and end,
-  // and the lines above and below, come from lines (none: one line, so Up
-  // goes to the text's start and Down to its end).
+  // collapse, Left and Right step over one character; a line's start and end
+  // (Home, End: of the line as shown, a wrapped one too), and the lines above
+  // and below, come from lines (none: one line, so Up goes to the text's
+  // start and Down to its end).
   void move(std::string_view text, CaretMove move, bool extend, const TextLines* lines = nullptr);
   std::string selectedText(std::string_view text) const;
 
  private:
   size_t caret_ = 0;
   size_t anchor_ = 0;
+  bool atLineEnd_ = false;
 };
 
 }  // namespace platform::ui

@@ -56,6 +56,8 @@ TextField::~TextField() {
 
 void TextField::setText(std::string text) {
   text_ = std::move(text);
+  // Set in code, the text is no longer what the person's changes made.
+  undo_.clear();
   editingText_.placeCaret(text_, utf16Length(text_));
   changed();
 }
@@ -101,6 +103,7 @@ void TextField::setBackground(ImagePtr image) {
 
 void TextField::setSecureTextEntry(bool secure) {
   secure_ = secure;
+  if (secure_) undo_.clear();
   setNeedsDisplay();
 }
 
@@ -271,11 +274,13 @@ TextRange TextField::selectedRange() const {
 
 void TextField::setSelectedRange(TextRange range) {
   editingText_.select(text_, range.location, range.location + range.length);
+  undo_.endRun();
   setNeedsDisplay();
 }
 
 void TextField::selectBetween(size_t anchor, size_t caret) {
   editingText_.select(text_, anchor, caret);
+  undo_.endRun();
   setNeedsDisplay();
 }
 
@@ -386,7 +391,11 @@ bool TextField::becomeFirstResponder() {
     if (!Control::becomeFirstResponder()) return false;
   }
   editing_ = true;
-  if (clearsOnBeginEditing_) text_.clear();
+  undo_.endRun();
+  if (clearsOnBeginEditing_ && !text_.empty()) {
+    text_.clear();
+    undo_.clear();
+  }
   editingText_.placeCaret(text_, utf16Length(text_));
   changed();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
@@ -411,7 +420,15 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
-bool TextField::edit(TextRange range, const std::string& replacement) {
+bool TextField::edit(TextRange range, const std::string& replacement, TextUndo::Kind kind) {
+  const TextRange selectedBefore = selectedRange();
+  std::string removed = substringInRange(text_, range);
+  if (!apply(range, replacement)) return false;
+  if (!secure_) undo_.record(kind, range, removed, replacement, selectedBefore);
+  return true;
+}
+
+bool TextField::apply(TextRange range, const std::string& replacement) {
   auto keep = sharedAs<TextField>();
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
     return false;
@@ -426,22 +443,25 @@ bool TextField::edit(TextRange range, const std::string& replacement) {
 void TextField::insertText(const std::string& text) {
   if (!editing_) return;
   if (text == "\n") return pressReturn();
-  edit(selectedRange(), text);
+  edit(selectedRange(), text, TextUndo::Kind::Typing);
 }
 
 void TextField::deleteBackward() {
   if (!editing_) return;
-  if (auto range = editingText_.deletion(text_, true)) edit(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, true)) edit(*range, "", kind);
 }
 
 void TextField::deleteForward() {
   if (!editing_) return;
-  if (auto range = editingText_.deletion(text_, false)) edit(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, false)) edit(*range, "", kind);
 }
 
 bool TextField::moveCaret(CaretMove move, bool extend) {
   if (!editing_) return false;
   editingText_.move(text_, move, extend);
+  undo_.endRun();
   setNeedsDisplay();
   return true;
 }
@@ -449,6 +469,7 @@ bool TextField::moveCaret(CaretMove move, bool extend) {
 bool TextField::selectAll() {
   if (!editing_) return false;
   editingText_.selectAll(text_);
+  undo_.endRun();
   setNeedsDisplay();
   return true;
 }
@@ -461,7 +482,7 @@ bool TextField::copy() {
 
 bool TextField::cut() {
   if (!copy()) return false;
-  edit(selectedRange(), "");
+  edit(selectedRange(), "", TextUndo::Kind::Other);
   return true;
 }
 
@@ -472,8 +493,25 @@ bool TextField::paste() {
   for (char c : Pasteboard::general().string())
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
   if (text.empty()) return false;
-  edit(selectedRange(), text);
+  edit(selectedRange(), text, TextUndo::Kind::Other);
   return true;
+}
+
+bool TextField::undo() {
+  TextRange selected;
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  if (!editing_ || !undo_.undo(change, selected)) return false;
+  setSelectedRange(selected);
+  return true;
+}
+
+bool TextField::redo() {
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  return editing_ && undo_.redo(change);
 }
 
 void TextField::pressReturn() {
@@ -490,6 +528,8 @@ void TextField::clearTapped() {
   auto keep = sharedAs<TextField>();
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   if (!editing_ && !becomeFirstResponder()) return;
+  if (!secure_ && !text_.empty())
+    undo_.record(TextUndo::Kind::Other, {0, utf16Length(text_)}, text_, "", selectedRange());
   text_.clear();
   editingText_.placeCaret(text_, 0);
   changed();

@@ -11,6 +11,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_range.h"
+#include "platform/ui/text_undo.h"
 
 namespace platform::ui {
 
@@ -130,6 +131,9 @@ class TextField : public Control, public TextInput {
   bool copy() override;
   bool cut() override;
   bool paste() override;
+  // A secure field keeps no history of its text.
+  bool undo() override;
+  bool redo() override;
 
   // ---- Caret and selection, in UTF-16 units; an empty range is the caret.
   TextRange selectedRange() const;
@@ -163,9 +167,12 @@ class TextField : public Control, public TextInput {
   std::string shownText() const;
   // Where the one line of text lies, centred (or placed) vertically in rect.
   Rect lineRect(const Rect& rect) const;
-  // Replaces range with replacement as a person's edit (asking the delegate);
-  // the caret goes after it. False when the delegate refused.
-  bool edit(TextRange range, const std::string& replacement);
+  // Replaces range with replacement as a person's edit (asking the delegate),
+  // kept for undo as a change of the kind; the caret goes after it. False
+  // when the delegate refused.
+  bool edit(TextRange range, const std::string& replacement, TextUndo::Kind kind);
+  // The same change, not kept for undo (undo and redo themselves).
+  bool apply(TextRange range, const std::string& replacement);
   // The shown text's width up to a caret position.
   double widthTo(size_t units) const;
   // Where the shown text starts in a line rect while editing.
@@ -192,6 +199,7 @@ class TextField : public Control, public TextInput {
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
   TextEditing editingText_;  // the caret and the selection
+  TextUndo undo_;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

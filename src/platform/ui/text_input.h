@@ -73,6 +73,11 @@ class TextInput {
   virtual bool cut() { return false; }
   // The pasteboard's text as one typed change; false when it has none.
   virtual bool paste();
+  // Takes the last change back (or does the last undone one again), as a
+  // change of its own that the delegate is asked about and observers hear
+  // of; false when there is none (or it was refused).
+  virtual bool undo() { return false; }
+  virtual bool redo() { return false; }
 
   // A pointer's press and drag, for inputs that keep a caret of their own
   // (false otherwise): the caret position nearest to a point in the input's

@@ -211,11 +211,37 @@ std::vector<Rect> TextLayout::rangeRects(size_t begin, size_t end) const {
   return out;
 }
 
-Rect TextLayout::caretRect(size_t index) const {
+std::vector<TextLayout::Line> TextLayout::lines() const {
   std::lock_guard lock(textMutex());
+  std::vector<Line> out;
+  for (GSList* at = pango_layout_get_lines_readonly(impl_->layout); at; at = at->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(at->data);
+    const auto begin = static_cast<size_t>(line->start_index);
+    out.push_back({begin, begin + static_cast<size_t>(line->length), false});
+    if (at->next)
+      out.back().wraps = !static_cast<const PangoLayoutLine*>(at->next->data)->is_paragraph_start;
+  }
+  return out;
+}
+
+Rect TextLayout::caretRect(size_t index, bool atLineEnd) const {
+  std::lock_guard lock(textMutex());
+  PangoLayout* layout = impl_->layout;
+  const char* text = pango_layout_get_text(layout);
+  const char* last = atLineEnd && index > 0 ? g_utf8_find_prev_char(text, text + index) : nullptr;
   PangoRectangle strong;
-  pango_layout_get_cursor_pos(impl_->layout, static_cast<int>(index), &strong, nullptr);
-  return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0,
+  if (!last) {
+    pango_layout_get_cursor_pos(layout, static_cast<int>(index), &strong, nullptr);
+    return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0,
+            strong.height / double(PANGO_SCALE)};
+  }
+  // After the line's last character: on its line, at its far edge.
+  const int before = static_cast<int>(last - text);
+  pango_layout_get_cursor_pos(layout, before, &strong, nullptr);
+  PangoRectangle box;
+  pango_layout_index_to_pos(layout, before, &box);
+  const int x = box.width >= 0 ? box.x + box.width : box.x;
+  return {x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0,
           strong.height / double(PANGO_SCALE)};
 }
 

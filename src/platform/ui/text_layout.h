@@ -73,9 +73,21 @@ class TextLayout {
   // Where the bytes [begin, end) of the text lie, relative to the layout
   // box: one rectangle for each (visible) line they run over, top first.
   std::vector<Rect> rangeRects(size_t begin, size_t end) const;
+  // A line as laid out: the bytes [begin, end) it shows (its line break
+  // left out), and whether it wraps: the text runs on to the next line with
+  // no break between, so that `end` is also where the next line begins.
+  struct Line {
+    size_t begin = 0;
+    size_t end = 0;
+    bool wraps = false;
+  };
+  // Every line, top first (the lines beyond the limit too).
+  std::vector<Line> lines() const;
   // Where a caret before the byte at index stands (its x, its line's top and
-  // height), relative to the layout box.
-  Rect caretRect(size_t index) const;
+  // height), relative to the layout box. Where a line wraps at index, the
+  // caret stands at the start of the next line, or with atLineEnd after the
+  // last character of the line it ends.
+  Rect caretRect(size_t index, bool atLineEnd = false) const;
   // The caret position (a byte index between characters) nearest to a point
   // relative to the layout box: on the line at its height (the first or the
   // last when above or below them), nearest to its x.

@@ -46,25 +46,43 @@ namespace {
 // The lines of a text view's text as laid out, for the caret keys.
 class TextViewLines : public TextLines {
  public:
-  TextViewLines(const std::string& text, const TextLayout& layout) : text_(text), layout_(layout) {}
-  TextRange lineAt(size_t caret) const override {
-    const Rect at = layout_.caretRect(byteOffset(text_, caret));
-    const double middle = at.midY();
-    const size_t from = units(layout_.caretIndexAtPoint({-1e6, middle}));
-    const size_t to = units(layout_.caretIndexAtPoint({1e6, middle}));
-    return {from, to > from ? to - from : 0};
+  TextViewLines(const std::string& text, const TextLayout& layout)
+      : text_(text), layout_(layout), lines_(layout.lines()) {}
+  Line lineAt(CaretPlace place) const override {
+    if (lines_.empty()) return {};
+    const auto& line = lines_[indexOf(place)];
+    return {units(line.begin), units(line.end), line.wraps};
   }
-  std::optional<size_t> onNextLine(size_t caret, bool up) const override {
-    const Rect at = layout_.caretRect(byteOffset(text_, caret));
-    const double y = up ? at.minY() - 1 : at.maxY() + 1;
-    if (y < 0 || y >= layout_.size().height) return std::nullopt;
-    return units(layout_.caretIndexAtPoint({at.x(), y}));
+  std::optional<CaretPlace> onNextLine(CaretPlace place, bool up) const override {
+    if (lines_.empty()) return std::nullopt;
+    const size_t here = indexOf(place);
+    if (up ? here == 0 : here + 1 >= lines_.size()) return std::nullopt;
+    const auto& line = lines_[up ? here - 1 : here + 1];
+    const double x = layout_.caretRect(byteOffset(text_, place.caret), place.atLineEnd).x();
+    const double y = layout_.caretRect(line.begin).midY();
+    // Past the end of a line that wraps: at its end, not before its last
+    // character.
+    if (line.wraps && x >= layout_.caretRect(line.end, true).x())
+      return CaretPlace{units(line.end), true};
+    return CaretPlace{units(layout_.caretIndexAtPoint({x, y})), false};
   }
 
  private:
+  // The line a caret stands on: where a line wraps, the one it ends or the
+  // next, as the caret says.
+  size_t indexOf(CaretPlace place) const {
+    const size_t at = byteOffset(text_, place.caret);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const auto& line = lines_[i];
+      if (at < line.begin) continue;
+      if (at < line.end || (at == line.end && (!line.wraps || place.atLineEnd))) return i;
+    }
+    return lines_.size() - 1;
+  }
   size_t units(size_t bytes) const { return utf16Length(std::string_view(text_).substr(0, bytes)); }
   const std::string& text_;
   const TextLayout& layout_;
+  std::vector<TextLayout::Line> lines_;
 };
 
 }  // namespace
@@ -88,6 +106,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  undo_.clear();
   editingText_.placeCaret(text_, utf16Length(text_));
   updateContentSize();
   setNeedsDisplay();
@@ -184,7 +203,8 @@ std::unique_ptr<TextLayout> TextView::layoutText() const {
 }
 
 Rect TextView::caretRect() const {
-  Rect at = layoutText()->caretRect(byteOffset(text_, editingText_.caret()));
+  Rect at =
+      layoutText()->caretRect(byteOffset(text_, editingText_.caret()), editingText_.atLineEnd());
   if (at.height() <= 0) at.size.height = font_.lineHeight();
   return {at.x() + containerInset_.left, at.y() + containerInset_.top, kTextCaretWidth,
           at.height()};
@@ -198,11 +218,13 @@ size_t TextView::caretIndexAtPoint(Point point) const {
 
 void TextView::setSelectedRange(TextRange range) {
   editingText_.select(text_, range.location, range.location + range.length);
+  undo_.endRun();
   setNeedsDisplay();
 }
 
 void TextView::selectBetween(size_t anchor, size_t caret) {
   editingText_.select(text_, anchor, caret);
+  undo_.endRun();
   caretMoved();
 }
 
@@ -247,6 +269,7 @@ bool TextView::becomeFirstResponder() {
     if (!ScrollView::becomeFirstResponder()) return false;
   }
   editing_ = true;
+  undo_.endRun();
   editingText_.placeCaret(text_, utf16Length(text_));
   setNeedsDisplay();
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
@@ -269,28 +292,38 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
-void TextView::replace(TextRange range, const std::string& replacement) {
-  if (!editing_) return;
+void TextView::replace(TextRange range, const std::string& replacement, TextUndo::Kind kind) {
+  const TextRange selectedBefore = selectedRange();
+  std::string removed = substringInRange(text_, range);
+  if (apply(range, replacement)) undo_.record(kind, range, removed, replacement, selectedBefore);
+}
+
+bool TextView::apply(TextRange range, const std::string& replacement) {
+  if (!editing_) return false;
   auto keep = sharedAs<TextView>();
-  if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return;
+  if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, replacement))
+    return false;
   text_ = replacingRange(text_, range, replacement);
   editingText_.edited(text_, range, replacement);
   updateContentSize();
   caretMoved();
   if (auto d = textDelegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+  return true;
 }
 
 void TextView::insertText(const std::string& text) {
-  replace(editingText_.selectedRange(), text);
+  replace(editingText_.selectedRange(), text, TextUndo::Kind::Typing);
 }
 
 void TextView::deleteBackward() {
-  if (auto range = editingText_.deletion(text_, true)) replace(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, true)) replace(*range, "", kind);
 }
 
 void TextView::deleteForward() {
-  if (auto range = editingText_.deletion(text_, false)) replace(*range, "");
+  const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
+  if (auto range = editingText_.deletion(text_, false)) replace(*range, "", kind);
 }
 
 bool TextView::moveCaret(CaretMove move, bool extend) {
@@ -298,6 +331,7 @@ bool TextView::moveCaret(CaretMove move, bool extend) {
   auto layout = layoutText();
   const TextViewLines lines(text_, *layout);
   editingText_.move(text_, move, extend, &lines);
+  undo_.endRun();
   caretMoved();
   return true;
 }
@@ -305,6 +339,7 @@ bool TextView::moveCaret(CaretMove move, bool extend) {
 bool TextView::selectAll() {
   if (!editing_) return false;
   editingText_.selectAll(text_);
+  undo_.endRun();
   setNeedsDisplay();
   return true;
 }
@@ -317,8 +352,34 @@ bool TextView::copy() {
 
 bool TextView::cut() {
   if (!copy()) return false;
-  replace(editingText_.selectedRange(), "");
+  replace(editingText_.selectedRange(), "", TextUndo::Kind::Other);
   return true;
+}
+
+bool TextView::paste() {
+  if (!editing_) return false;
+  const std::string text = Pasteboard::general().string();
+  if (text.empty()) return false;
+  replace(editingText_.selectedRange(), text, TextUndo::Kind::Other);
+  return true;
+}
+
+bool TextView::undo() {
+  TextRange selected;
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  if (!editing_ || !undo_.undo(change, selected)) return false;
+  editingText_.select(text_, selected.location, selected.location + selected.length);
+  caretMoved();
+  return true;
+}
+
+bool TextView::redo() {
+  const auto change = [this](TextRange range, const std::string& text) {
+    return apply(range, text);
+  };
+  return editing_ && undo_.redo(change);
 }
 
 void TextView::touchesBegan(const TouchList&, const Event&) {}

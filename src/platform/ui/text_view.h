@@ -11,6 +11,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_range.h"
+#include "platform/ui/text_undo.h"
 
 namespace platform::ui {
 
@@ -92,6 +93,9 @@ class TextView : public ScrollView, public TextInput {
   bool selectAll() override;
   bool copy() override;
   bool cut() override;
+  bool paste() override;
+  bool undo() override;
+  bool redo() override;
 
   // ---- Caret and selection, in UTF-16 units; an empty range is the caret.
   TextRange selectedRange() const { return editingText_.selectedRange(); }
@@ -116,7 +120,10 @@ class TextView : public ScrollView, public TextInput {
   std::string displayedText() const override { return text_; }
 
  private:
-  void replace(TextRange range, const std::string& replacement);
+  // A person's change, kept for undo as a change of the kind.
+  void replace(TextRange range, const std::string& replacement, TextUndo::Kind kind);
+  // The change itself (asking the delegate); false when it was refused.
+  bool apply(TextRange range, const std::string& replacement);
   std::unique_ptr<TextLayout> layoutText() const;
   double textWidth() const;
   void caretMoved();
@@ -140,6 +147,7 @@ class TextView : public ScrollView, public TextInput {
   std::vector<std::shared_ptr<View>> dataViews_;
   double placedWidth_ = -1;
   TextEditing editingText_;
+  TextUndo undo_;
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

@@ -205,6 +205,84 @@ TEST_F(HostInputTest, ATextViewEditsAsATextFieldDoes) {
   EXPECT_EQ(note->selectedRange(), (ui::TextRange{1, 6}));
 }
 
+// Home and End on a line the view wrapped go to the start and the end of
+// the line as shown: End stands after the line's last character, on that
+// line (the same position is also the next line's start), stays there when
+// pressed again, and Up and Down go on from where it stands.
+TEST_F(HostInputTest, HomeAndEndOnAWrappedLineGoToItsEndsAsShown) {
+  auto note = std::make_shared<ui::TextView>(ui::Rect{20, 100, 280, 200});
+  note->setFont(ui::Font::systemFont(17));
+  std::string text;
+  for (int i = 0; i < 4; ++i) text += "一二三四五六七八九十";
+  note->setText(text);
+  screen->view()->addSubview(note);
+  ui::Application::shared().layoutIfNeeded();
+  const double inset = note->textContainerInset().left;
+  ui::TextLayout layout(text, note->font(), 280 - 2 * inset, 0, ui::LineBreakMode::WordWrap,
+                        ui::TextAlignment::Left);
+  // Each character's box as drawn: the lines are where the boxes' tops change.
+  auto box = [&](size_t character) {
+    return layout.rangeRects(ui::byteOffset(text, character), ui::byteOffset(text, character + 1))
+        .front();
+  };
+  std::vector<size_t> starts{0};
+  for (size_t i = 1; i < 40; ++i)
+    if (box(i).y() > box(i - 1).y()) starts.push_back(i);
+  ASSERT_EQ(starts.size(), 3u) << "three lines, wrapped between characters";
+  const size_t second = starts[1], third = starts[2];
+
+  const double top = note->textContainerInset().top;
+  const ui::Point onFourth =
+      note->convertPoint({box(3).x() + 2 + inset, box(3).midY() + top}, nullptr);
+  input.pointerDown(onFourth);
+  input.pointerUp(onFourth);
+  ASSERT_TRUE(note->isEditing());
+  ASSERT_EQ(note->selectedRange(), (ui::TextRange{3, 0}));
+
+  // The line a caret is drawn on, by its middle.
+  auto lineOfCaret = [&] {
+    const double middle = note->caretRect().midY() - top;
+    for (size_t line = starts.size(); line-- > 0;)
+      if (middle >= box(starts[line]).y()) return line;
+    return size_t{0};
+  };
+  const struct {
+    HostKey key;
+    HostModifiers modifiers;
+    ui::TextRange selected;
+    size_t line;  // where the caret is drawn
+  } steps[] = {
+      {HostKey::End, {.shift = true}, {3, second - 3}, 0},
+      {HostKey::End, {}, {second, 0}, 0},
+      {HostKey::End, {}, {second, 0}, 0},
+      {HostKey::Home, {}, {0, 0}, 0},
+      {HostKey::End, {}, {second, 0}, 0},
+      {HostKey::Down, {}, {third, 0}, 1},
+      {HostKey::Home, {}, {second, 0}, 1},
+      {HostKey::End, {}, {third, 0}, 1},
+      {HostKey::Down, {}, {40, 0}, 2},
+      {HostKey::Home, {}, {third, 0}, 2},
+      {HostKey::Up, {}, {second, 0}, 1},
+      {HostKey::Left, {}, {second - 1, 0}, 0},
+      {HostKey::End, {}, {second, 0}, 0},
+      {HostKey::Right, {}, {second + 1, 0}, 1},
+  };
+  for (const auto& step : steps) {
+    input.key(step.key, step.modifiers);
+    EXPECT_EQ(note->selectedRange(), step.selected)
+        << int(step.key) << " to " << step.selected.location;
+    if (step.selected.length == 0)
+      EXPECT_EQ(lineOfCaret(), step.line) << int(step.key) << " to " << step.selected.location;
+  }
+  // Typed at the end of the first line, text goes in there.
+  input.key(HostKey::Up);
+  input.key(HostKey::End);
+  input.text("甲");
+  EXPECT_EQ(
+      ui::substringInRange(note->text(), {second - 1, 3}),
+      ui::substringInRange(text, {second - 1, 1}) + "甲" + ui::substringInRange(text, {second, 1}));
+}
+
 // Rows in two sections with an A–Z index; the rows of section 1 refuse to
 // be selected (a tap on them does nothing).
 class IndexedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {

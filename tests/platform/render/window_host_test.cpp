@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,11 @@
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/picker_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_undo.h"
+#include "platform/ui/text_view.h"
 
 namespace platform::render {
 namespace {
@@ -209,6 +214,66 @@ TEST_F(WindowHostTest, OpensToFitTheDisplayAndThePictureFollowsAResize) {
   EXPECT_TRUE(field->isEditing());
 }
 
+// The window as the desktop shows it: the picture lies in the middle of
+// whatever size the window is given (maximised, tall or wide), and the
+// window never gets smaller than the phone's screen at a pixel a point.
+TEST_F(WindowHostTest, ThePictureStaysInTheMiddleOfAnySizeAndTheWindowHasAMinimum) {
+  screen->view()->setBackgroundColor(ui::Color::whiteColor());
+  ASSERT_TRUE(host.open({"test"}));
+  SDL_Window* window = nullptr;  // the plug-in's, through the same SDL
+  for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  int leastWidth = 0, leastHeight = 0;
+  SDL_GetWindowMinimumSize(window, &leastWidth, &leastHeight);
+  EXPECT_EQ(leastWidth, 320);
+  EXPECT_EQ(leastHeight, 568);
+
+  // What the window shows: the box of its pixels that are not black.
+  struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+  };
+  auto picture = [&] {
+    Box box;
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return box;
+    for (int y = 0; y < shown->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(shown->pixels) +
+                                                        y * shown->pitch);
+      for (int x = 0; x < shown->w; ++x) {
+        if ((row[x] & 0xFFFFFF) == 0) continue;
+        if (box.top < 0) box.top = y;
+        box.bottom = y + 1;
+        if (box.left < 0 || x < box.left) box.left = x;
+        box.right = std::max(box.right, x + 1);
+      }
+    }
+    return box;
+  };
+  const struct {
+    const char* what;
+    int askedWidth, askedHeight;  // as the desktop asks
+    int width, height;            // as the window becomes
+  } sizes[] = {
+      {"maximised on a wide display", 1600, 900, 1600, 900},
+      {"tall and narrow", 400, 1400, 400, 1400},
+      {"dragged smaller than the least", 100, 100, 320, 568},
+  };
+  for (const auto& size : sizes) {
+    SDL_SetWindowSize(window, size.askedWidth, size.askedHeight);
+    EXPECT_TRUE(host.step(0));
+    EXPECT_EQ(host.windowWidth(), size.width) << size.what;
+    EXPECT_EQ(host.windowHeight(), size.height) << size.what;
+    const double zoom = std::min(size.width / 320.0, size.height / 568.0);
+    const int width = static_cast<int>(std::ceil(320 * zoom - 1e-6));
+    const int height = static_cast<int>(std::ceil(568 * zoom - 1e-6));
+    const Box box = picture();
+    EXPECT_NEAR(box.left, (size.width - width) / 2, 1) << size.what;
+    EXPECT_NEAR(box.right, (size.width + width) / 2, 1) << size.what;
+    EXPECT_NEAR(box.top, (size.height - height) / 2, 1) << size.what;
+    EXPECT_NEAR(box.bottom, (size.height + height) / 2, 1) << size.what;
+  }
+}
+
 // Text fields typed into from the desktop's keyboard.
 class WindowHostEditingTest : public WindowHostTest {
  protected:
@@ -356,6 +421,126 @@ TEST_F(WindowHostEditingTest, CopyCutAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_EQ(numbers->changes, (std::vector<std::string>{"11010519850315232X", "1101 0519"}));
 }
 
+// Ctrl+Z takes the person's changes back a step at a time (a typed word, a
+// run of deletions, a replaced selection), Ctrl+Shift+Z and Ctrl+Y do them
+// again, in a field and in a text view alike; every step is heard as a
+// change, so what the input shows is what its screen reads and sends.
+TEST_F(WindowHostEditingTest, CtrlZUndoesAndCtrlShiftZRedoesAStepAtATime) {
+  struct Heard : ui::TextViewDelegate {
+    void textViewDidChange(ui::TextView& view) override { texts.push_back(view.text()); }
+    std::vector<std::string> texts;
+  };
+  auto heard = std::make_shared<Heard>();
+  auto field = addField({20, 100, 280, 40});
+  field->addAction(ui::kControlEventEditingChanged,
+                   [&](ui::Control&) { heard->texts.push_back(field->text()); });
+  auto notes = std::make_shared<ui::TextView>(ui::Rect{20, 200, 280, 100});
+  notes->setDelegate(heard);
+  screen->view()->addSubview(notes);
+  const struct {
+    const char* what;
+    ui::Point at;
+    std::function<std::string()> text;
+    std::function<ui::TextRange()> selected;
+  } inputs[] = {
+      {"a field", {60, 120}, [&] { return field->text(); }, [&] { return field->selectedRange(); }},
+      {"a text view",
+       {60, 220},
+       [&] { return notes->text(); },
+       [&] { return notes->selectedRange(); }},
+  };
+  const Uint16 ctrl = KMOD_LCTRL, ctrlShift = KMOD_LCTRL | KMOD_LSHIFT;
+  for (const auto& input : inputs) {
+    click(input.at);
+    for (const char* typed : {"王", "小", "明", " ", "a", "b", "c"}) typeText(typed);
+    feed(keyDown(SDLK_BACKSPACE));
+    feed(keyDown(SDLK_BACKSPACE));
+    ASSERT_EQ(input.text(), "王小明 a") << input.what;
+    heard->texts.clear();
+    const struct {
+      SDL_Keycode key;
+      Uint16 modifiers;
+      const char* text;  // after the key
+    } steps[] = {
+        {SDLK_z, ctrl, "王小明 abc"},  // the two deletions, one step
+        {SDLK_z, ctrl, "王小明 "},     // the last word
+        {SDLK_z, ctrl, ""},            // the first word and its space
+        {SDLK_z, ctrl, ""},            // nothing before it
+        {SDLK_z, ctrlShift, "王小明 "},
+        {SDLK_y, ctrl, "王小明 abc"},
+        {SDLK_z, KMOD_NONE, "王小明 abc"},  // z alone is no undo
+    };
+    std::vector<std::string> expected;
+    std::string shown = input.text();
+    for (const auto& step : steps) {
+      feed(keyDown(step.key, step.modifiers));
+      EXPECT_EQ(input.text(), step.text) << input.what << ": " << SDL_GetKeyName(step.key);
+      if (shown != step.text) expected.push_back(shown = step.text);
+    }
+    EXPECT_EQ(heard->texts, expected) << input.what << ": every step is heard, and only they";
+
+    // A new change drops what was undone; a replaced selection comes back
+    // selected.
+    typeText("d");
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what;
+    feed(keyDown(SDLK_z, ctrlShift));
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what << ": nothing to redo";
+    feed(keyDown(SDLK_a, ctrl));
+    typeText("新");
+    EXPECT_EQ(input.text(), "新") << input.what;
+    feed(keyDown(SDLK_z, ctrl));
+    EXPECT_EQ(input.text(), "王小明 abcd") << input.what;
+    EXPECT_EQ(input.selected(), (ui::TextRange{0, 8})) << input.what;
+    // A caret move ends a typing run: the letters after it are a step.
+    feed(keyDown(SDLK_END));
+    typeText("e");
+    feed(keyDown(SDLK_LEFT));
+    typeText("f");
+    feed(keyDown(SDLK_z, ctrl));
+    EXPECT_EQ(input.text(), "王小明 abcde") << input.what;
+  }
+}
+
+// What undo keeps: nothing of a secret, nothing from before the text was
+// set in code, and at most its bound of steps; an undo the input's
+// delegate refuses changes nothing and stays to be done.
+TEST_F(WindowHostEditingTest, UndoKeepsNoSecretAndIsBounded) {
+  auto secret = addField({20, 100, 280, 40});
+  secret->setSecureTextEntry(true);
+  click({60, 120});
+  typeText("123456");
+  feed(keyDown(SDLK_z, KMOD_LCTRL));
+  EXPECT_EQ(secret->text(), "123456") << "a secure field keeps no history";
+
+  auto field = addField({20, 200, 280, 40});
+  click({60, 220});
+  typeText("ab");
+  field->setText("set in code");
+  feed(keyDown(SDLK_z, KMOD_LCTRL));
+  EXPECT_EQ(field->text(), "set in code");
+
+  struct Gate : ui::TextFieldDelegate {
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const std::string&) override {
+      return open;
+    }
+    bool open = true;
+  };
+  auto gate = std::make_shared<Gate>();
+  field->setDelegate(gate);
+  field->setText("");
+  // Each word is a step: one more than the bound.
+  for (size_t i = 0; i <= ui::TextUndo::kMaxSteps; ++i) typeText(i % 2 ? "b " : "a ");
+  const std::string typed = field->text();
+  gate->open = false;
+  EXPECT_FALSE(field->undo()) << "refused";
+  EXPECT_EQ(field->text(), typed);
+  gate->open = true;
+  size_t undone = 0;
+  while (field->undo()) ++undone;
+  EXPECT_EQ(undone, ui::TextUndo::kMaxSteps);
+  EXPECT_EQ(field->text(), "a ") << "the oldest step went first";
+}
+
 // A press and drag in a field selects its text, as on a desktop, whether
 // the field was being edited or not, and either way along the text; the
 // scroll view the field lies in stays where it is.
@@ -441,14 +626,34 @@ class WindowHostPointerTest : public WindowHostTest {
   std::shared_ptr<ui::ScrollView> list;
 };
 
-TEST_F(WindowHostPointerTest, TheWheelScrollsARowANotchAndPullsPastTheEndAsADrag) {
+TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAsADrag) {
   turn(100, 100, -1);
-  EXPECT_EQ(list->contentOffset().y, HostInput::kWheelStep);
+  EXPECT_EQ(list->contentOffset().y, 3 * 40);
   turn(100, 100, -2);
-  EXPECT_EQ(list->contentOffset().y, 3 * HostInput::kWheelStep);
+  EXPECT_EQ(list->contentOffset().y, 9 * 40);
   EXPECT_TRUE(record->releasedAt.empty()) << "the notches are one drag";
   driver.wait(ui::ScrollView::kWheelRelease);
-  EXPECT_EQ(record->releasedAt, std::vector<double>{3 * HostInput::kWheelStep});
+  EXPECT_EQ(record->releasedAt, std::vector<double>{9 * 40});
+
+  // A table's rows are its own height: three of them a notch.
+  struct Rows : ui::TableViewDataSource {
+    int numberOfRowsInSection(ui::TableView&, int) override { return 50; }
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+      return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    }
+  };
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<ui::TableView>(ui::Rect{0, 320, 320, 200});
+  table->setRowHeight(60);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  turn(100, 400, -1);
+  turn(100, 400, 1);
+  turn(100, 400, -2);
+  EXPECT_EQ(table->contentOffset().y, 6 * 60);
+  EXPECT_EQ(list->contentOffset().y, 9 * 40) << "only the list under the pointer moves";
+  driver.wait(ui::ScrollView::kWheelRelease);
 
   // On past the end: pulled beyond it (as far as a drag that loads more),
   // then back.
@@ -459,6 +664,43 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsARowANotchAndPullsPastTheEndAsADrag
   driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration + 0.1);
   EXPECT_EQ(record->releasedAt, std::vector<double>{700 + ui::ScrollView::kWheelPull});
   EXPECT_EQ(list->contentOffset().y, 700) << "settled back at the end";
+}
+
+// With no field being edited, the scrolling keys move the list under the
+// pointer: a row, a screenful less a row, to either end; never past them.
+TEST_F(WindowHostPointerTest, TheScrollingKeysMoveTheListUnderThePointer) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+  screen->view()->addSubview(field);
+  feed(motion(100, 450));
+  feed(keyDown(SDLK_DOWN));
+  EXPECT_EQ(list->contentOffset().y, 0) << "the pointer is over no list";
+
+  feed(motion(100, 150));
+  const struct {
+    SDL_Keycode key;
+    double offset;
+  } steps[] = {
+      {SDLK_DOWN, 40}, {SDLK_DOWN, 80},      {SDLK_PAGEDOWN, 80 + 260}, {SDLK_UP, 300},
+      {SDLK_END, 700}, {SDLK_PAGEDOWN, 700}, {SDLK_DOWN, 700},          {SDLK_PAGEUP, 440},
+      {SDLK_HOME, 0},  {SDLK_UP, 0},         {SDLK_PAGEUP, 0},          {SDLK_END, 700},
+  };
+  for (const auto& step : steps) {
+    push(keyDown(step.key));
+    host.step(0);  // no time passes: a pull past an edge would show
+    EXPECT_EQ(list->contentOffset().y, step.offset) << SDL_GetKeyName(step.key);
+  }
+  driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
+  EXPECT_EQ(list->contentOffset().y, 700) << "nothing to settle back from";
+  EXPECT_FALSE(record->releasedAt.empty()) << "the list hears its drags end, as for the wheel";
+
+  // A field being edited takes the keys for its caret.
+  push(mouse(SDL_MOUSEBUTTONDOWN, 60, 420));
+  feed(mouse(SDL_MOUSEBUTTONUP, 60, 420));
+  ASSERT_TRUE(field->isEditing());
+  feed(motion(100, 150));
+  feed(keyDown(SDLK_HOME));
+  feed(keyDown(SDLK_PAGEUP));
+  EXPECT_EQ(list->contentOffset().y, 700);
 }
 
 TEST_F(WindowHostPointerTest, APickersWheelTurnsARowANotch) {

@@ -7,9 +7,35 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_undo.h"
 
 namespace platform::ui {
 namespace {
+
+// The undo history keeps at most its bound of text: the oldest steps go
+// first, and a change larger than the bound alone (a huge paste, or a
+// typing run grown past it) empties it.
+TEST(TextUndoTest, TheHistoryKeepsItsBoundOfText) {
+  const size_t third = TextUndo::kMaxBytes / 3 + 1;
+  const std::string big(third, 'x');
+  TextUndo undo;
+  for (size_t i = 0; i < 3; ++i) undo.record(TextUndo::Kind::Other, {i * third, 0}, "", big, {});
+  EXPECT_EQ(undo.stepCount(), 2u);
+  EXPECT_LE(undo.byteCount(), TextUndo::kMaxBytes);
+  ASSERT_TRUE(undo.toUndo());
+  EXPECT_EQ(undo.toUndo()->location, 2 * third) << "the newest kept";
+
+  undo.record(TextUndo::Kind::Other, {0, 0}, "", std::string(TextUndo::kMaxBytes + 1, 'y'), {});
+  EXPECT_EQ(undo.stepCount(), 0u) << "a change past the bound empties it";
+  EXPECT_EQ(undo.byteCount(), 0u);
+
+  // Typed a word at a time, a run past the bound goes the same way.
+  for (size_t i = 0; i < 3; ++i) undo.record(TextUndo::Kind::Typing, {i * third, 0}, "", big, {});
+  EXPECT_EQ(undo.stepCount(), 0u);
+  EXPECT_EQ(undo.byteCount(), 0u);
+  undo.record(TextUndo::Kind::Typing, {0, 0}, "", "a", {});
+  EXPECT_EQ(undo.stepCount(), 1u) << "and takes changes again";
+}
 
 TEST(TextRangeTest, RangesCountUtf16UnitsOfUtf8Text) {
   struct Case {
