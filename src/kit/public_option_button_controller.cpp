@@ -42,6 +42,12 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
   auto badgeImage = Image::named("gengxin");
   if (badgeImage) badgeImage = badgeImage->stretchable(7, 7);
   const auto self = sharedAs<publicOptionButtonController>();
+  // The picture sits 10 points above the tile's middle and the title 30
+  // below; on close lines the title moves up 3 points, and the badge to the
+  // tile's top.
+  const bool closedUp = linePitch_ < kClosedUpBelow;
+  const double titleLift = closedUp ? 3 : 0;
+  const double badgeTop = closedUp ? 0 : 20;
   for (size_t i = 0; i < records.size(); ++i) {
     const int64_t t = static_cast<int64_t>(i) + 1;
     const double column = static_cast<double>(i % 3);
@@ -49,9 +55,10 @@ void publicOptionButtonController::initButArrayObj(const std::vector<OptionModul
     auto tile = makeOptionButton(records[i], t, 14,
                                  Rect(w * column, line * linePitch_, w + 1, linePitch_ + 1));
     tile->setImageEdgeInsets(EdgeInsets{-20, imageLeftInset(screenWidth), 0, 0});
-    tile->setTitleEdgeInsets(EdgeInsets{0, -60, -60, 0});
+    tile->setTitleEdgeInsets(EdgeInsets{0, -60, -60 + 2 * titleLift, 0});
 
-    auto badge = std::make_shared<ImageView>(Rect(w * column + 60, line * linePitch_ + 20, 34, 20));
+    auto badge =
+        std::make_shared<ImageView>(Rect(w * column + 60, line * linePitch_ + badgeTop, 34, 20));
     badge->setImage(badgeImage);
     badge->setTag(t + kBadgeTagOffset);
     addSubview(badge);

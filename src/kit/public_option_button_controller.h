@@ -13,7 +13,9 @@
 // and, where the lines must fit a height, `linePitch`, then build with
 // initButArrayObj. With W the screen's width, w = ceil(W / row) and p the
 // line pitch (125 unless set), tile t = i + 1 (column i mod 3, line i div 3)
-// lies at (w * column, p * line, w + 1, p + 1). The badge of option t is the grid's
+// lies at (w * column, p * line, w + 1, p + 1); on lines closer than
+// kClosedUpBelow its title closes up under its picture so that both stay
+// inside it. The badge of option t is the grid's
 // subview tagged t + 1000 (hidden, text "99+"), its label the badge's
 // subview tagged t + 2000; the owning screen shows, hides and fills them.
 // A tap tells the delegate the option's number (a tag above 1000 reduced by
@@ -25,8 +27,12 @@ class publicOptionButtonController : public platform::ui::View {
   static constexpr int64_t kBadgeTagOffset = 1000;
   static constexpr int64_t kBadgeLabelTagOffset = 2000;
   static constexpr double kLinePitch = 125;
-  // The least pitch at which a tile still holds its picture and title.
-  static constexpr double kLeastLinePitch = 96;
+  // The least pitch at which a tile still holds its picture and title (the
+  // title closed up under the picture).
+  static constexpr double kLeastLinePitch = 72;
+  // Below this pitch the title closes up under the picture (above it the
+  // two sit as on the usual tile).
+  static constexpr double kClosedUpBelow = 76;
 
   static std::shared_ptr<publicOptionButtonController> make(const platform::ui::Rect& frame) {
     return std::make_shared<publicOptionButtonController>(frame);

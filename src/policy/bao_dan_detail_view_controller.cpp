@@ -1,5 +1,9 @@
 #include "policy/bao_dan_detail_view_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "kit/color_process.h"
 #include "kit/weak_action.h"
 #include "platform/ui/navigation_controller.h"
@@ -34,7 +38,20 @@ constexpr PanelRow kRows[] = {
     {15, "管理机构", 115, "organName"},
 };
 constexpr double kRowHeight = 30;
+// The least row pitch that still holds a line of the panel's text.
+constexpr double kLeastRowHeight = 22;
 constexpr double kValueInset = 190;
+// Above the first row, under the last, and after every fifth row's rule.
+constexpr double kPanelMargin = 10;
+constexpr double kRuleGap = 5;
+
+// The row pitch at which every row fits a panel of the height, within the
+// least and the usual pitch (a panel too short for the least scrolls).
+double rowHeightToFit(double height) {
+  constexpr double rows = std::size(kRows);
+  const double fixed = 2 * kPanelMargin + std::floor(rows / 5) * kRuleGap;
+  return std::clamp(std::floor((height - fixed) / rows), kLeastRowHeight, kRowHeight);
+}
 
 }  // namespace
 
@@ -70,8 +87,6 @@ void BaoDanDetailViewController::viewDidLoad() {
         policy_binding::boundText(policy_binding::memberOf(*parameterDic_, "sendCode")));
   } else {
     searchV_->setHidden(true);
-    const auto screen = platform::ui::Screen::main().bounds();
-    resouceV_->setFrame(Rect(0, 0, screen.width(), screen.height()));
   }
   onResouce();
 }
@@ -89,36 +104,71 @@ void BaoDanDetailViewController::buildInterface() {
       platform::ui::kControlEventTouchUpInside,
       weakAction(sharedAs<BaoDanDetailViewController>(), &BaoDanDetailViewController::onSearchBtn));
 
-  // The panel is taller than a 568-point screen leaves it: it scrolls.
-  auto panel = std::make_shared<platform::ui::ScrollView>(Rect(
-      0, inquiry::SearchBar::kHeight, w, root.bounds().height() - inquiry::SearchBar::kHeight));
+  // Under the search bar, or without it the whole of the view (not the
+  // screen's height, whose last rows would lie below the screen's foot).
+  const double top = isSingle_ ? inquiry::SearchBar::kHeight : 0;
+  auto panel =
+      std::make_shared<platform::ui::ScrollView>(Rect(0, top, w, root.bounds().height() - top));
   panel->setShowsHorizontalScrollIndicator(false);
   panel->setAlwaysBounceVertical(true);
   // It follows the view's height, so its bottom stays on screen under the
-  // navigation bar and its last row can be scrolled to.
+  // navigation bar, and its rows are laid again to fit it.
   panel->setAutoresizingMask(platform::ui::kAutoresizingFlexibleHeight);
   resouceV_ = panel;
   resouceV_->setOutletName("resouceV");
   root.addSubview(resouceV_);
-  double y = 10;
   int rule = 1001;
   for (const auto& row : kRows) {
-    inquiry::addLabel(*resouceV_, Rect(15, y, 85, kRowHeight), {row.caption, row.tag});
+    auto caption =
+        inquiry::addLabel(*resouceV_, Rect(15, 0, 85, kRowHeight), {row.caption, row.tag});
     // Every value starts where the screen moves the first and the state to.
     auto value =
-        inquiry::addLabel(*resouceV_, Rect(w - kValueInset, y, kValueInset - 10, kRowHeight),
+        inquiry::addLabel(*resouceV_, Rect(w - kValueInset, 0, kValueInset - 10, kRowHeight),
                           {"", row.valueTag, row.member ? row.member : ""});
     if (row.valueTag == 111) selfpolL_ = value;
     if (row.valueTag == 112) assignL_ = value;
     if (row.valueTag == 113) problemL_ = value;
-    y += kRowHeight;
+    panelRows_.push_back({caption, value});
     if (row.tag % 5 == 0)
-      inquiry::addRule(*resouceV_, Rect(15, y + 2, w - 30, 0.5), rule++), y += 5;
+      panelRules_.push_back(inquiry::addRule(*resouceV_, Rect(15, 0, w - 30, 0.5), rule++));
   }
-  panel->setContentSize({w, y + 10});
+  layPanel();
   selfpolL_->setOutletName("selfpolL");
   assignL_->setOutletName("assignL");
   problemL_->setOutletName("problemL");
+}
+
+// The rows close up so that every one shows in the panel (on a 568- or
+// 480-point screen); a panel too short for the least pitch scrolls.
+void BaoDanDetailViewController::layPanel() {
+  const double height = resouceV_->bounds().height();
+  if (height == laidHeight_) return;
+  laidHeight_ = height;
+  const double rowHeight = rowHeightToFit(height);
+  double y = kPanelMargin;
+  size_t rule = 0;
+  for (size_t i = 0; i < panelRows_.size(); ++i) {
+    for (const auto& label : panelRows_[i]) {
+      Rect frame = label->frame();
+      frame.origin.y = y;
+      frame.size.height = rowHeight;
+      label->setFrame(frame);
+    }
+    y += rowHeight;
+    if ((i + 1) % 5 == 0 && rule < panelRules_.size()) {
+      Rect frame = panelRules_[rule++]->frame();
+      frame.origin.y = y + 2;
+      panelRules_[rule - 1]->setFrame(frame);
+      y += kRuleGap;
+    }
+  }
+  if (auto panel = std::dynamic_pointer_cast<platform::ui::ScrollView>(resouceV_))
+    panel->setContentSize({resouceV_->bounds().width(), y + kPanelMargin});
+}
+
+void BaoDanDetailViewController::viewDidLayoutSubviews() {
+  UINavigationExtends::viewDidLayoutSubviews();
+  if (resouceV_) layPanel();
 }
 
 void BaoDanDetailViewController::onResouce() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
@@ -22,6 +24,7 @@ class BaoDanDetailViewController : public UINavigationExtends,
   static constexpr const char* kHasProblems = "有   >>";
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
   // The answer shown; the problem screens opened from here share it.
   void setResouceDic(inquiry::SharedJson answer) { resouceDic_ = std::move(answer); }
@@ -51,6 +54,7 @@ class BaoDanDetailViewController : public UINavigationExtends,
 
  private:
   void buildInterface();
+  void layPanel();
 
   inquiry::SharedJson resouceDic_ = inquiry::share(nlohmann::json::object());
   inquiry::SharedJson parameterDic_ = inquiry::share(nlohmann::json::object());
@@ -63,5 +67,9 @@ class BaoDanDetailViewController : public UINavigationExtends,
   std::shared_ptr<platform::ui::Label> selfpolL_;
   std::shared_ptr<platform::ui::Label> assignL_;
   std::shared_ptr<platform::ui::Label> problemL_;
+  // The panel's rows (caption and value) and rules, laid to fit its height.
+  std::vector<std::array<std::shared_ptr<platform::ui::Label>, 2>> panelRows_;
+  std::vector<std::shared_ptr<platform::ui::View>> panelRules_;
+  double laidHeight_ = -1;
   kit::Requests requests_{*this};  // last: it goes first
 };

@@ -30,10 +30,8 @@ void HuiFangResultViewController::viewDidLoad() {
   searchTF_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
 
   const auto screen = platform::ui::Screen::main().bounds();
-  const double h = screen.height();
-  tableV_ = std::make_shared<platform::ui::TableView>(
-      Rect(0, 40, screen.width(), h == 568 ? h - 168 : h - 265),
-      platform::ui::TableViewStyle::Plain);
+  tableV_ = std::make_shared<platform::ui::TableView>(Rect(0, 40, screen.width(), listHeight()),
+                                                      platform::ui::TableViewStyle::Plain);
   tableV_->setOutletName("tableV");
   tableV_->setDelegate(sharedAs<HuiFangResultViewController>());
   tableV_->setDataSource(sharedAs<HuiFangResultViewController>());
@@ -51,7 +49,6 @@ void HuiFangResultViewController::buildInterface() {
   using inquiry::addLabel;
   const auto screen = platform::ui::Screen::main().bounds();
   const double w = screen.width();
-  const double h = screen.height();
   auto& root = *view();
   searchImageV_ = inquiry::addImage(root, Rect(10, 4, w - 90, 32), 0);
   searchImageV_->setOutletName("searchImageV");
@@ -67,7 +64,7 @@ void HuiFangResultViewController::buildInterface() {
   // The notes fill the room under the table at a 15-point pitch, so that
   // their last line ends on the screen.
   constexpr double kPitch = 15;
-  const double y = 40 + (h == 568 ? h - 168 : h - 265) + 1;
+  const double y = 40 + listHeight() + 1;
   addLabel(root, Rect(10, y, w - 20, kPitch), {"温馨提示", 31, "", "", 12});
   const double half = w / 2;
   static const char* const kCaptions[] = {"回访成功:", "回访不成功:", "待回访:", "预约回访:"};
@@ -80,6 +77,13 @@ void HuiFangResultViewController::buildInterface() {
   }
   addLabel(root, Rect(10, y + 3 * kPitch, w - 20, kPitch),
            {"以上结果以公司回访系统为准", 41, "", "", 11});
+}
+
+// The list reaches down to the notes at the foot of the screen at every
+// height (a list 265 points shorter than the screen would leave its third
+// row under the notes on a 480-point screen, with empty room below them).
+double HuiFangResultViewController::listHeight() {
+  return platform::ui::Screen::main().bounds().height() - 168;
 }
 
 void HuiFangResultViewController::onSearchBtn(platform::ui::Control&) {

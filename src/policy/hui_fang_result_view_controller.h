@@ -39,6 +39,7 @@ class HuiFangResultViewController : public UINavigationExtends,
   const nlohmann::json& resouceArr() const { return resouceArr_; }
 
  private:
+  static double listHeight();
   void buildInterface();
   void netWork();
   void answered(const nlohmann::json& result);

@@ -7,10 +7,14 @@
 
 #include "kit/load_new_app_tip_controller.h"
 #include "kit/version_update_class.h"
+#include "messages/virelan_pen_view_controller.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "screen_check_tally.h"
 #include "shell/home_view_controller.h"
 #include "support/shell_fixture.h"
+#include "whole_in_sight.h"
 
 namespace {
 
@@ -75,5 +79,36 @@ TEST_F(HomeScreenCheck, TheUpgradeTipIsTheFrontLayer) {
   dimming->setHidden(false);
   faint->removeFromSuperview();
 }
+
+// Each tab's root under its tab bar and the user header, at 568 and 480
+// points: the screen check finds nothing, and the message hub shows all its
+// tiles between the header and the tab bar without a drag.
+class TabRootsCheck : public HomeScreenCheck, public ::testing::WithParamInterface<double> {};
+
+TEST_P(TabRootsCheck, EachTabReadsAndWorksAndTheHubShowsEveryTile) {
+  const std::string height = std::to_string(static_cast<int>(GetParam()));
+  platform::Settings::shared().set(platform::setting::kScreenHeight, height);
+  startServer();
+  launchSignedIn();
+  settleRequests();
+  driver.settle();
+  ASSERT_EQ(platform::ui::Screen::main().bounds().height(), GetParam());
+  for (int tab = 1; tab <= 4; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab) + " at " + height);
+    ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(tab)));
+    settleRequests();
+    driver.settle();
+    const auto found = findings();
+    EXPECT_TRUE(found.empty()) << joined(found);
+  }
+  auto hub = std::dynamic_pointer_cast<VirelanPenViewController>(topOfStack());
+  ASSERT_TRUE(hub);
+  ASSERT_EQ(hub->moduleObj().size(), 9u);
+  const auto outOfSight = apptest::notWholeInSight(*hub->scrollView());
+  EXPECT_TRUE(outOfSight.empty()) << joined(outOfSight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TabRootsCheck, ::testing::Values(568.0, 480.0),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
 
 }  // namespace

@@ -112,33 +112,45 @@ TEST_F(OptionViewsTest, GridLaysTilesThreeToALineWithHiddenBadges) {
   EXPECT_EQ(grid->viewWithTag(1005)->frame(), (Rect{167, 145, 34, 20}));
 }
 
-// Lines closed up to fit a height keep each tile's title inside the tile,
-// and its badge on it; the pitch stays between the least and the usual.
+// Lines closed up to fit a height keep each tile's picture and title inside
+// the tile, and its badge on it; the pitch stays between the least and the
+// usual. The bands are the message hub's at 568 and 480 points.
 TEST_F(OptionViewsTest, GridLinesCloseUpToFitAHeightWithTheirTitlesInside) {
   struct Case {
     double height;
     int64_t lines;
     double pitch;
   };
-  const Case cases[] = {{310, 3, 103}, {1000, 3, 125}, {376, 3, 125}, {200, 3, 96}, {310, 0, 125}};
+  const Case cases[] = {{310, 3, 103}, {222, 3, 73}, {1000, 3, 125},
+                        {376, 3, 125}, {200, 3, 72}, {310, 0, 125}};
   for (const auto& c : cases)
     EXPECT_EQ(publicOptionButtonController::pitchToFit(c.height, c.lines), c.pitch)
         << c.height << " " << c.lines;
 
-  auto grid = publicOptionButtonController::make(Rect{0, 0, 320, 310});
-  grid->setRow(3);
-  grid->setLinePitch(publicOptionButtonController::pitchToFit(310, 3));
-  grid->initButArrayObj(options(9));
-  for (int64_t t = 1; t <= 9; ++t) {
-    const auto tile = button(*grid, t);
-    ASSERT_TRUE(tile) << t;
-    EXPECT_EQ(tile->frame().y(), ((t - 1) / 3) * 103.0) << t;
-    EXPECT_EQ(tile->frame().height(), 104) << t;
-    EXPECT_LE(tile->frame().maxY(), 310) << t;
-    tile->layoutIfNeeded();
-    EXPECT_TRUE(tile->bounds().contains(tile->titleLabel()->frame())) << t;
-    EXPECT_TRUE(tile->bounds().contains(tile->imageView()->frame())) << t;
-    EXPECT_TRUE(tile->frame().contains(grid->viewWithTag(t + 1000)->frame())) << t;
+  std::vector<OptionModuleClass> tiles;
+  for (const char* word : {"achievements", "notifications", "meetings", "birthday", "custmers",
+                           "baoquan", "xuqi", "others", "collections"})
+    tiles.push_back({word, std::string("weilanquan_") + word, ""});
+  for (const double band : {310.0, 222.0, 217.0}) {
+    SCOPED_TRACE(band);
+    const double pitch = publicOptionButtonController::pitchToFit(band, 3);
+    auto grid = publicOptionButtonController::make(Rect{0, 0, 320, band});
+    grid->setRow(3);
+    grid->setLinePitch(pitch);
+    grid->initButArrayObj(tiles);
+    for (int64_t t = 1; t <= 9; ++t) {
+      const auto tile = button(*grid, t);
+      ASSERT_TRUE(tile) << t;
+      EXPECT_EQ(tile->frame().y(), double((t - 1) / 3) * pitch) << t;
+      EXPECT_EQ(tile->frame().height(), pitch + 1) << t;
+      EXPECT_LE(tile->frame().maxY(), band) << t;
+      tile->layoutIfNeeded();
+      ASSERT_FALSE(tile->imageView()->frame().isEmpty()) << t;
+      EXPECT_TRUE(tile->bounds().contains(tile->titleLabel()->frame())) << t;
+      EXPECT_TRUE(tile->bounds().contains(tile->imageView()->frame())) << t;
+      EXPECT_LE(tile->imageView()->frame().maxY(), tile->titleLabel()->frame().minY()) << t;
+      EXPECT_TRUE(tile->frame().contains(grid->viewWithTag(t + 1000)->frame())) << t;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "manage/local_date.h"
 #include "manage/manage_screen_test.h"
 #include "manage/my_performance_controller.h"
+#include "manage/pinned_clock_suite.h"
 #include "manage/revision_commission_detail_controller.h"
 #include "manage/revision_commission_list_controller.h"
 #include "platform/device/share_service.h"
@@ -73,7 +74,7 @@ double narrowestCaptionRoom(platform::ui::View& page, int rows) {
   return narrowest;
 }
 
-class CommissionScreens : public managetest::ManageScreenTest {
+class CommissionScreens : public managetest::PinnedClockSuite {
  protected:
   std::shared_ptr<MyPerformanceController> openCommission() {
     auto screen = openScreen<MyPerformanceController>("MyPerformanceController");
@@ -112,7 +113,7 @@ class CommissionScreens : public managetest::ManageScreenTest {
   }
 };
 
-TEST_F(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
+TEST_P(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   auto screen = openCommission();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "我的佣金");
@@ -157,7 +158,7 @@ TEST_F(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   EXPECT_EQ(receivedBodies("5095").size(), 1u);
 }
 
-TEST_F(CommissionScreens, TheStripNeverEditsAndItsCloseButtonMovesTheContentUp) {
+TEST_P(CommissionScreens, TheStripNeverEditsAndItsCloseButtonMovesTheContentUp) {
   auto screen = openCommission();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->topCloseF()->text(), "  数据根据本月实时承保情况统计,不作为核算依据");
@@ -180,7 +181,7 @@ TEST_F(CommissionScreens, TheStripNeverEditsAndItsCloseButtonMovesTheContentUp) 
   EXPECT_EQ(screen->topView()->frame().y(), 0);
 }
 
-TEST_F(CommissionScreens, TeamModeAsksForTheMemberWithoutTheHistoryRow) {
+TEST_P(CommissionScreens, TeamModeAsksForTheMemberWithoutTheHistoryRow) {
   auto screen = pushTeamMode("20301");
   EXPECT_EQ(screen->title(), "队员佣金");
   EXPECT_FALSE(screen->historyRow());
@@ -196,7 +197,7 @@ TEST_F(CommissionScreens, TeamModeAsksForTheMemberWithoutTheHistoryRow) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
-TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
+TEST_P(CommissionScreens, RefusalsAndFailuresAlert) {
   const struct {
     nlohmann::json fault;
     std::string member;
@@ -229,10 +230,9 @@ TEST_F(CommissionScreens, RefusalsAndFailuresAlert) {
   dismissAlerts();
 }
 
-TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
+TEST_P(CommissionScreens, ThePayoutHistoryByYear) {
   // The screen starts at the application's year, and agentsim pays out up to
-  // its own month: both read today (not the virtual clock's first day).
-  testenv::clock().set(static_cast<double>(std::time(nullptr)));
+  // its own month: both stand at the suite's clock.
   auto list = openHistory();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title(), "佣金发放记录");
@@ -247,8 +247,12 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   const size_t paidThisYear = static_cast<size_t>(thisMonth() - 1);
   ASSERT_EQ(list->listDataArr().size(), paidThisYear);
   EXPECT_EQ(list->myList()->numberOfSections(), thisMonth() - 1);
+  // The month last paid heads its year's cards, with the payable that My
+  // Commission shows as last month's.
+  constexpr const char* kLastMonthsPayable = "8650.50";
   if (paidThisYear > 0) {
     EXPECT_EQ(cardMonths(*list).front(), std::to_string(thisMonth() - 1));
+    EXPECT_EQ(list->listDataArr().front().planSal.value_or("?"), kLastMonthsPayable);
   }
 
   // The drop-down: this year and the twenty before, newest first.
@@ -275,6 +279,9 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_TRUE(list->noDataView()->isHidden());
   EXPECT_TRUE(list->myList()->superview());
   EXPECT_EQ(list->listDataArr().size(), 12u);
+  if (paidThisYear == 0) {
+    EXPECT_EQ(list->listDataArr().front().planSal.value_or("?"), kLastMonthsPayable);
+  }
   auto card =
       std::dynamic_pointer_cast<CommissionListCell>(list->myList()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(card);
@@ -324,7 +331,9 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_EQ(driver.findByOutlet("shareButton")->frame(),
             Rect(10, platform::ui::Screen::main().bounds().height() - 114, 300, 40));
 
-  // The share hands title, text, link and thumbnail to the sharing service.
+  // The share hands title, text, link and thumbnail to the sharing service
+  // (which holds only this test's shares).
+  platform::device::ShareService::shared().reset();
   platform::Settings::shared().set(platform::setting::kWechatInstalled, "1");
   ASSERT_TRUE(driver.tap(driver.findByOutlet("shareButton")));
   driver.settle();
@@ -350,7 +359,7 @@ TEST_F(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_EQ(list->yearButton()->superview(), stack()->navigationBar());
 }
 
-TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
+TEST_P(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
   for (const auto& [fault, alert] :
        {std::pair{
             nlohmann::json{{"serviceCode", "5090"}, {"fault", "refuse"}, {"message", "系统维护中"}},
@@ -375,7 +384,7 @@ TEST_F(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
   }
 }
 
-TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
+TEST_P(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   auto page = platform::AnswerGate::forUrlContaining("/vek/servlet/commissionDetail");
   auto detail = std::make_shared<Revision_CommissionDetailController>();
   CommissionListModel payout;
@@ -397,5 +406,7 @@ TEST_F(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   settleRequests();
   EXPECT_FALSE(detail->commissDetaWeb()->isLoading()) << "the page that came late is not shown";
 }
+
+PINNED_CLOCK_SUITES(CommissionScreens);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "manage/local_date.h"
 #include "manage/manage_screen_test.h"
 #include "manage/my_performance_controller.h"
+#include "manage/pinned_clock_suite.h"
 #include "platform/foundation/civil_time.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -85,7 +86,7 @@ TEST(MonthYearWheel, YearsMonthsAndTheDelegate) {
   EXPECT_EQ(picker->civilDate().year, 2050);
 }
 
-class OlderCommission : public managetest::ManageScreenTest {
+class OlderCommission : public managetest::PinnedClockSuite {
  protected:
   std::shared_ptr<CommissionSummaryController> openSummary(const std::string& month) {
     auto summary = openScreen<CommissionSummaryController>("CommissionSummaryController",
@@ -103,7 +104,7 @@ class OlderCommission : public managetest::ManageScreenTest {
   }
 };
 
-TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
+TEST_P(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   std::vector<std::string> lines;
   testsupport::LogSinkGuard logSink([&lines](const std::string& line) { lines.push_back(line); });
   auto holder = openScreen<MyPerformanceController>("CommissionPollView");
@@ -117,7 +118,8 @@ TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   EXPECT_TRUE(driver.findByText("佣金年月"));
   EXPECT_TRUE(driver.findByText("提 交"));
   auto field = poll->dateField();
-  EXPECT_EQ(field->text(), DateCalculate::currentDateString().substr(0, 7));
+  // This month, on the suite's clock.
+  EXPECT_EQ(field->text(), (managetest::PaidMonth{thisYear(), managetest::thisMonth()}.text()));
 
   // Typing: a second "-" is refused with the alert and changes nothing.
   field->setText("");
@@ -209,7 +211,7 @@ TEST_F(OlderCommission, ThePopUpTheWheelTheSummaryAndTheDetail) {
   for (const auto& line : lines) EXPECT_EQ(line.find(digest), std::string::npos) << line;
 }
 
-TEST_F(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
+TEST_P(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
   auto summary = openSummary(std::to_string(thisYear() - 1) + "-03");
   ASSERT_TRUE(summary);
   const auto names = children<platform::ui::Label>(*summary->view(), 0);
@@ -237,7 +239,7 @@ TEST_F(OlderCommission, RowsStackFiveApartAndTheBandEndsAtTheLastName) {
 
 // A value of two lines is shown whole, in a row as high as it needs, and
 // the next row starts under it.
-TEST_F(OlderCommission, ATwoLineValueIsShownWhole) {
+TEST_P(OlderCommission, ATwoLineValueIsShownWhole) {
   const std::string longValue = "12345.67元（含奖金）";
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5051"},
                               {"fault", "answer"},
@@ -269,7 +271,7 @@ TEST_F(OlderCommission, ATwoLineValueIsShownWhole) {
       ADD_FAILURE() << platform::render::describe(finding);
 }
 
-TEST_F(OlderCommission, EmptyRefusedAndFailedSummaries) {
+TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
   const struct {
     nlohmann::json fault;
     const char* month;
@@ -307,7 +309,7 @@ TEST_F(OlderCommission, EmptyRefusedAndFailedSummaries) {
   sim().clearFaults();
 }
 
-TEST_F(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {
+TEST_P(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {
   auto holder = openScreen<MyPerformanceController>("MyPerformanceController");
   ASSERT_TRUE(holder);
   waitForAnswers();
@@ -333,7 +335,7 @@ namespace {
 
 // The keys raise the pop-up just until "提 交" stands clear of them and of
 // the hide button on their top edge; a pop-up already clear stays.
-TEST_F(OlderCommission, TheKeyboardRaisesThePopUpUntilItsButtonClearsTheKeys) {
+TEST_P(OlderCommission, TheKeyboardRaisesThePopUpUntilItsButtonClearsTheKeys) {
   auto& settings = platform::Settings::shared();
   const std::string height = settings.text(platform::setting::kScreenHeight);
   ASSERT_FALSE(height.empty());
@@ -380,5 +382,7 @@ TEST_F(OlderCommission, TheKeyboardRaisesThePopUpUntilItsButtonClearsTheKeys) {
   }
   settings.set(platform::setting::kScreenHeight, height);
 }
+
+PINNED_CLOCK_SUITES(OlderCommission);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "messages/my_information_view_controller.h"
 #include "messages/push_message_view_controller.h"
 #include "messages/virelan_pen_view_controller.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
@@ -59,12 +60,16 @@ TEST_F(ShellHandOver, TheHomeTileOpensTheNewsMenu) {
   EXPECT_DOUBLE_EQ(menu->cardPanel()->frame().y(), 271);
 }
 
-// At 568 points every tile of the hub shows whole, its title included,
-// between the user header and the tab bar, without scrolling.
-TEST_F(ShellHandOver, EveryHubTileShowsWholeAboveTheTabBar) {
+// At 568 and 480 points every tile of the hub shows whole, its title
+// included, between the user header and the tab bar, without scrolling.
+class HubOnScreen : public ShellHandOver, public ::testing::WithParamInterface<double> {};
+
+TEST_P(HubOnScreen, EveryTileShowsWholeAboveTheTabBar) {
+  platform::Settings::shared().set(platform::setting::kScreenHeight,
+                                   std::to_string(static_cast<int>(GetParam())));
   startServer();
   launchSignedIn("agent01", "123456");
-  ASSERT_EQ(platform::ui::Screen::main().bounds().height(), 568);
+  ASSERT_EQ(platform::ui::Screen::main().bounds().height(), GetParam());
   ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(4)));
   answer();
   auto hub = top<VirelanPenViewController>();
@@ -96,6 +101,9 @@ TEST_F(ShellHandOver, EveryHubTileShowsWholeAboveTheTabBar) {
   EXPECT_LE(hub->scrollView()->contentSize().height, hub->scrollView()->bounds().height())
       << "nothing to scroll to";
 }
+
+INSTANTIATE_TEST_SUITE_P(Heights, HubOnScreen, ::testing::Values(568.0, 480.0),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
 
 }  // namespace
 }  // namespace messagetest

@@ -57,7 +57,7 @@ class ReturnVisitSearch : public PolicyScreenTest {
 TEST_F(ReturnVisitSearch, AHoldersNameListsResultsAndAFailedVisitBooksAnAppointment) {
   EXPECT_EQ(screen->title(), "回访结果查询");
   const double h = platform::ui::Screen::main().bounds().height();
-  EXPECT_EQ(screen->tableV()->frame().height(), h == 568 ? h - 168 : h - 265);
+  EXPECT_EQ(screen->tableV()->frame().height(), h - 168);
 
   // Blanks only: the alert, nothing sent. The return key only hides the
   // keyboard.

@@ -67,7 +67,7 @@ void ScreenTest::SetUpTestSuite() {
   platform::SecureStore::resetStandard();
   SharedInstance::resetForTesting();
   NetWorkSharedInstance::resetForTesting();
-  sim_ = testenv::AgentSim::start();
+  sim_ = testenv::AgentSim::start(simArguments);
   ASSERT_TRUE(sim_) << "agentsim did not start";
   pointAtServer();
   auto host = std::make_shared<TestAppHost>();

@@ -81,6 +81,9 @@ class ScreenTest : public platform::ui::UiTest {
   // The agent the suite signs in as (before SetUpTestSuite runs).
   static inline std::string userName = "agent01";
   static inline std::string password = "123456";
+  // agentsim's arguments for the suite (before SetUpTestSuite runs), such as
+  // the clock it stands at ("--clock", "2028-02-29T12:00:00").
+  static inline std::vector<std::string> simArguments;
 
   static void SetUpTestSuite();
   static void TearDownTestSuite();

@@ -1,0 +1,83 @@
+// Screens laid out to show whole, at 568 and 480 points: a short answer, a
+// detail panel. Looked at by the screen check, and each shows every part of
+// what it was laid out to hold while it rests, without a drag: nothing cut
+// by its list's or panel's edge, nothing under the notes below it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
+#include "screen_check_table.h"
+#include "whole_in_sight.h"
+
+namespace {
+
+class SmallScreens : public apptest::ScreenCheckTable {
+ protected:
+  void tapAndSettle(std::string_view text) {
+    EXPECT_TRUE(driver.tapText(text)) << text;
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+};
+
+struct WholeRow {
+  const char* state;
+  const char* className;
+  const char* container;  // the outlet of the list or panel that shows whole
+  std::function<void(nlohmann::json& setup)> before = {};
+  std::function<void()> then = {};
+  int rows = 0;  // for a list: the rows it shows, every one whole
+};
+
+TEST_F(SmallScreens, ShowWholeWhatTheyAreLaidOutToHold) {
+  const std::vector<WholeRow> table = {
+      {"a holder's three return-visit results",
+       "HuiFangResultViewController",
+       "tableV",
+       {},
+       [this] {
+         ASSERT_TRUE(driver.typeInto(driver.find<platform::ui::TextField>(), "王芳"));
+         tapAndSettle("查询");
+       },
+       3},
+      {"the quick search's application detail", "BaoDanDetailViewController", "resouceV"},
+      {"the progress list's application detail", "BaoDanDetailViewController", "resouceV",
+       [](nlohmann::json& setup) { setup["isSingle"] = false; }},
+  };
+  std::vector<std::string> findings;
+  for (const double height : {568.0, 480.0}) {
+    for (const WholeRow& row : table) {
+      const std::string state =
+          std::string(row.state) + ", " + std::to_string(static_cast<int>(height)) + " pt";
+      SCOPED_TRACE(state);
+      freshStack();
+      useScreenHeight(height);
+      nlohmann::json setup = openerSetupOf(row.className);
+      if (row.before) row.before(setup);
+      ASSERT_TRUE(openAnswered(row.className, setup)) << row.className;
+      if (row.then) row.then();
+      for (auto& line : checkShown(row.className, state)) findings.push_back(std::move(line));
+      auto container = driver.findByOutlet(row.container);
+      ASSERT_TRUE(container) << row.container;
+      for (auto& line : apptest::notWholeInSight(*container))
+        findings.push_back(std::string(row.className) + " (" + state + "): " + line);
+      if (row.rows > 0) {
+        auto list = std::dynamic_pointer_cast<platform::ui::TableView>(container);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->numberOfRowsInSection(0), row.rows);
+        EXPECT_EQ(list->visibleCells().size(), static_cast<size_t>(row.rows))
+            << "a row lies out of sight";
+      }
+      dismissAlerts();
+      settleRequests();
+    }
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+}  // namespace
