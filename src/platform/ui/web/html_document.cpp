@@ -35,6 +35,8 @@ constexpr double kDrawMargin = 64;
 thread_local HtmlDocument::Work tPageWork;
 std::atomic<uint64_t> gPagesRead{0};
 std::atomic<uint64_t> gPagesLaidOut{0};
+std::atomic<uint64_t> gPagesDrawn{0};
+std::atomic<uint64_t> gBoxesWalked{0};
 
 Color colorOf(const litehtml::web_color& c) {
   return Color::rgb(c.red, c.green, c.blue, c.alpha / 255.0);
@@ -381,9 +383,11 @@ class HtmlDocument::Container : public HtmlHost {
     };
     clipped(gc, [&] {
       const double radius = borders.radius.top_left_x;
-      // A rounded box is stroked whole where it lies near the area; past
-      // that its sides are filled, each cut to what can show.
-      const bool near = visible(b) == b;
+      // A rounded box is stroked whole where it lies within a page's length
+      // of the area (its corners then drawn alike whichever part of the
+      // page is drawn, a screen or a tile of it); past that its sides are
+      // filled, each cut to what can show.
+      const bool near = b.intersection(area_.insetBy(-kMaxPageLength, -kMaxPageLength)) == b;
       if (near && radius > 0 && shows(borders.top) && borders.top.width == borders.left.width &&
           borders.top.width == borders.right.width && borders.top.width == borders.bottom.width) {
         const double w = borders.top.width;
@@ -489,6 +493,7 @@ struct HtmlDocument::Parsed {
   std::unique_ptr<HtmlPage> page;
   Size size;
   size_t cost = 0;
+  size_t boxes = 0;  // the elements a drawing walks, counted at layout
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -540,6 +545,7 @@ Size HtmlDocument::layout(Size viewport) {
   ++tPageWork.layouts;
   ++gPagesLaidOut;
   parsed_->page->layout(width, width, height);
+  parsed_->boxes = parsed_->page->elementCount();
   parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
   return parsed_->size;
 }
@@ -549,7 +555,7 @@ HtmlDocument::Work HtmlDocument::workOnThisThread() {
 }
 
 HtmlDocument::Work HtmlDocument::workInProcess() {
-  return {gPagesRead.load(), gPagesLaidOut.load()};
+  return {gPagesRead.load(), gPagesLaidOut.load(), gPagesDrawn.load(), gBoxesWalked.load()};
 }
 
 uint64_t HtmlDocument::matchingChecksInProcess() {
@@ -584,6 +590,10 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
   const Rect c = clip.integral();
   container_->clips_.clear();
   container_->area_ = c;
+  ++tPageWork.draws;
+  ++gPagesDrawn;
+  tPageWork.boxesWalked += parsed_->boxes;
+  gBoxesWalked += parsed_->boxes;
   parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
                       static_cast<int>(c.height()));

@@ -70,10 +70,14 @@ class HtmlDocument {
   Size layout(Size viewport);
   // How many pages have been read (parsed and styled) and laid out: by the
   // calling thread (the main thread must carry none of this work: it only
-  // draws), and by the whole process.
+  // draws), and by the whole process; and how many times pages were drawn,
+  // with the boxes those drawings walked (each walks every box of its page,
+  // whatever the area).
   struct Work {
     uint64_t reads = 0;
     uint64_t layouts = 0;
+    uint64_t draws = 0;
+    uint64_t boxesWalked = 0;
   };
   static Work workOnThisThread();
   static Work workInProcess();

@@ -1,0 +1,310 @@
+// A web page drawn from tiles: the very pixels it gave drawn whole, the
+// boxes walked per scroll frame, and the memory the tiles take.
+#include "platform/ui/web/page_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/background.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/web/page_lengths.h"
+#include "platform/ui/web/web_view.h"
+#include "support/hostile_pages.h"
+#include "support/long_page.h"
+#include "support/test_env.h"
+#include "support/wait_for.h"
+
+namespace platform::ui {
+namespace {
+
+std::string picturePng() {
+  auto image = Image::draw({20, 20}, 1, [](GraphicsContext& c) {
+    c.fillRect({0, 0, 20, 20}, Color::rgb(0, 160, 0));
+    c.fillEllipse({4, 4, 12, 12}, Color::rgb(200, 30, 30));
+  });
+  const auto bytes = image->pngData();
+  return {bytes.begin(), bytes.end()};
+}
+
+// The texts a drawing draws. While it watches, the page is drawn whole, as
+// it was before tiles: the drawing the tiles must give again.
+struct DrawnTexts : TextDrawingWatcher {
+  void textDrawn(const DrawnText& text) override { texts += text.text + " "; }
+  std::string texts;
+};
+
+// How two pictures of one size differ: in how many pixels, and by how many
+// steps of 255 in a colour channel at the most (-1 for pictures of two
+// sizes).
+struct Difference {
+  int pixels = 0;
+  int steps = 0;
+  bool operator==(const Difference&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Difference& d) {
+  return out << d.pixels << " pixels by up to " << d.steps << " steps";
+}
+
+Difference differenceOf(const Image& a, const Image& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return {-1, -1};
+  Difference d;
+  if (a.pngData() == b.pngData()) return d;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      const Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+      if (p == q) continue;
+      ++d.pixels;
+      for (const double step :
+           {p.red - q.red, p.green - q.green, p.blue - q.blue, p.alpha - q.alpha})
+        d.steps = std::max(d.steps, static_cast<int>(std::lround(std::abs(step) * 255)));
+    }
+  return d;
+}
+
+// Whether a frame drawn from tiles is the one drawn whole. Cairo's fixed
+// point rounds a curve's edge or a scaled picture a little differently at
+// another origin: a channel may be two steps of 255 off, in a pixel of a
+// thousand at the most, and nothing more.
+::testing::AssertionResult drawsAsWhole(const Image& tiled, const Image& whole) {
+  const Difference d = differenceOf(tiled, whole);
+  const int allowed = tiled.pixelWidth() * tiled.pixelHeight() / 1000;
+  if (d.pixels >= 0 && d.steps <= 2 && d.pixels <= allowed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the frames differ in " << d;
+}
+
+bool showsColor(const Image& image, const Color& color) {
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x)
+      if (image.pixelAt(x, y) == color) return true;
+  return false;
+}
+
+class PageTilesTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    screen = std::make_shared<ViewController>();
+    showWindow(screen);
+    web = addWebView({0, 64, 320, 504});
+  }
+
+  std::shared_ptr<WebView> addWebView(const Rect& frame) {
+    auto view = std::make_shared<WebView>(frame);
+    screen->view()->addSubview(view);
+    return view;
+  }
+
+  // Loads the page and waits until it shows, laid out with what it asked
+  // for, and no reading is left in the background.
+  static void load(WebView& view, const std::string& html, const std::string& base = {}) {
+    view.loadHTMLString(html, base);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return !view.isLoading() && backgroundThreadsRunning() == 0; }));
+    ASSERT_NE(view.document(), nullptr);
+  }
+
+  // A frame of the view at `scale`, drawn as the screen draws it.
+  static std::shared_ptr<Image> frame(WebView& view, double scale) {
+    return render::snapshot(view, scale);
+  }
+
+  // The same frame drawn without tiles.
+  static std::shared_ptr<Image> wholeFrame(WebView& view, double scale) {
+    DrawnTexts watching;
+    return render::snapshot(view, scale);
+  }
+
+  // The page's boxes walked on this thread.
+  static uint64_t boxesWalked() { return HtmlDocument::workOnThisThread().boxesWalked; }
+  static uint64_t pageDraws() { return HtmlDocument::workOnThisThread().draws; }
+
+  std::shared_ptr<ViewController> screen;
+  std::shared_ptr<WebView> web;
+};
+
+// Drawn from tiles, a page gives the pixels it gives drawn whole: at every
+// screen scale, scaled to fit and zoomed, scrolled to whole and to
+// fractional points, across the tiles' edges; its backgrounds, rounded
+// borders, text, lines, lists, tables and pictures alike. The page lies on
+// whole device pixels both ways.
+TEST_F(PageTilesTest, APageDrawnFromTilesGivesThePixelsItGaveDrawnWhole) {
+  const auto dir = testenv::freshDir("tiled-pictures");
+  std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
+  const std::string base = "file://" + dir.string() + "/";
+  const std::string article = testenv::longArticle(120, true);
+  const std::string wide = "<html><body><div style=\"width:900px\">" +
+                           testenv::longArticle(40, true) + "</div></body></html>";
+  struct Case {
+    const char* what;
+    const std::string* page;
+    bool fit;
+    double zoom;  // 0: as laid out
+    std::vector<double> scales;
+    std::vector<Point> offsets;
+  };
+  const Case cases[] = {
+      {"an article scrolled",
+       &article,
+       false,
+       0,
+       {1, 2, 3},
+       {{0, 0}, {0, 333}, {0, 1000.25}, {0, 4321.5}, {0, 9000.75}, {0, 64}}},
+      {"a wide page scaled to fit", &wide, true, 0, {2, 3}, {{0, 0}, {0, 777.3}, {0, 2500}}},
+      {"a wide page zoomed in",
+       &wide,
+       true,
+       1.37,
+       {2},
+       {{0, 0}, {211.5, 900.25}, {600, 2000}, {128, 128}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    web->setScalesPageToFit(c.fit);
+    load(*web, *c.page, base);
+    if (c.zoom > 0) web->scrollView()->setZoomScale(c.zoom);
+    for (const double scale : c.scales)
+      for (const Point offset : c.offsets) {
+        SCOPED_TRACE("scale " + std::to_string(scale) + " at " + std::to_string(offset.x) + ", " +
+                     std::to_string(offset.y));
+        web->scrollView()->setContentOffset(offset);
+        const auto tiled = frame(*web, scale);
+        const auto whole = wholeFrame(*web, scale);
+        EXPECT_TRUE(drawsAsWhole(*tiled, *whole));
+        EXPECT_EQ(differenceOf(*frame(*web, scale), *tiled), Difference{})
+            << "drawn again from its tiles";
+      }
+  }
+  EXPECT_GT(PageTiles::bytesInProcess(), 0u) << "the frames came from tiles";
+}
+
+// Scrolling within the tiles walks none of the page's boxes; a frame that
+// reaches past them walks the page once, for the tiles around it too; a
+// scroll back finds its tiles. A new layout (a new width), another scale
+// or background, and a picture come draw the page once more.
+TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
+  const auto dir = testenv::freshDir("tiled-walks");
+  load(*web, testenv::longArticle(450), "file://" + dir.string() + "/");
+  const uint64_t boxes = web->document()->elementCount();
+  ASSERT_GT(boxes, 10000u);
+
+  uint64_t walked = boxesWalked();
+  uint64_t draws = pageDraws();
+  auto walkedSince = [&] {
+    const uint64_t now = boxesWalked(), drawsNow = pageDraws();
+    const auto since = std::pair{drawsNow - draws, now - walked};
+    walked = now;
+    draws = drawsNow;
+    return since;
+  };
+  const std::pair<uint64_t, uint64_t> none{0, 0}, once{1, boxes};
+  frame(*web, 2);
+  EXPECT_EQ(walkedSince(), once) << "the first frame draws the tiles";
+  // A screen down, a few points a frame: all of it was drawn with the
+  // first.
+  for (double y = 4; y <= 504; y += 4) {
+    web->scrollView()->setContentOffset({0, y});
+    frame(*web, 2);
+    ASSERT_EQ(walkedSince(), none) << "at " << y;
+  }
+  // On through the page: at most one walk a frame, at most one a screen.
+  int walks = 0;
+  for (double y = 508; y <= 504 * 9; y += 12) {
+    web->scrollView()->setContentOffset({0, y});
+    frame(*web, 2);
+    const auto since = walkedSince();
+    ASSERT_TRUE(since == none || since == once) << "at " << y;
+    walks += since == once;
+  }
+  EXPECT_GE(walks, 1);
+  EXPECT_LE(walks, 8) << "a walk draws the next screen too";
+  // Back up over the last screens: their tiles are kept.
+  for (double y = 504 * 9; y >= 504 * 7; y -= 12) {
+    web->scrollView()->setContentOffset({0, y});
+    frame(*web, 2);
+    ASSERT_EQ(walkedSince(), none) << "back at " << y;
+  }
+
+  // What draws the page once more.
+  frame(*web, 3);
+  EXPECT_EQ(walkedSince(), once) << "another scale";
+  frame(*web, 3);
+  EXPECT_EQ(walkedSince(), none);
+  web->setBackgroundColor(Color::rgb(240, 240, 255));
+  EXPECT_TRUE(drawsAsWhole(*frame(*web, 3), *wholeFrame(*web, 3)));
+  walkedSince();
+  frame(*web, 3);
+  EXPECT_EQ(walkedSince(), none);
+
+  const HtmlDocument* before = web->document();
+  web->setFrame({0, 64, 300, 504});
+  web->layoutIfNeeded();
+  ASSERT_TRUE(testsupport::waitFor(
+      [&] { return web->document() != before && backgroundThreadsRunning() == 0; }));
+  walkedSince();
+  frame(*web, 3);
+  EXPECT_EQ(walkedSince().first, 1u) << "a new layout";
+  EXPECT_TRUE(drawsAsWhole(*frame(*web, 3), *wholeFrame(*web, 3)));
+
+  // A picture that comes after its page is drawn in it.
+  std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
+  load(*web, "<p>above</p><img src=\"picture.png\" width=\"60\" height=\"60\"><p>below</p>",
+       "file://" + dir.string() + "/");
+  web->scrollView()->setContentOffset({0, 0});
+  EXPECT_TRUE(drawsAsWhole(*frame(*web, 2), *wholeFrame(*web, 2)));
+  EXPECT_TRUE(showsColor(*frame(*web, 2), Color::rgb(200, 30, 30))) << "the picture shows";
+
+  // A watcher of the texts drawn sees the page's, tiles or not.
+  DrawnTexts watching;
+  frame(*web, 2);
+  EXPECT_NE(watching.texts.find("below"), std::string::npos) << watching.texts;
+}
+
+// No page makes the tiles take more than their bound, however large it is
+// or however many views show one: the least lately used make room, and a
+// frame whose own tiles would take more than half of it is drawn whole.
+TEST_F(PageTilesTest, TilesStayWithinTheirBoundWhateverThePages) {
+  std::string huge = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < 8; ++i)
+    huge += "<div style=\"width:" + std::to_string(kMaxPageLength) +
+            "px;height:" + std::to_string(kMaxPageLength) + "px;background-color:#" +
+            (i % 2 ? "336699" : "ffeecc") + "\">block " + std::to_string(i) + "</div>";
+  huge += "</body></html>";
+  std::vector<std::shared_ptr<WebView>> views{web, addWebView({0, 64, 320, 504}),
+                                              addWebView({0, 64, 320, 504})};
+  load(*views[0], huge);
+  load(*views[1], testenv::rowsPage(200, "td colspan=1000"));
+  load(*views[2], testenv::longArticle(300));
+  ASSERT_GE(views[0]->document()->size().height, 8.0 * kMaxPageLength);
+  const size_t bound = PageTiles::kMaxBytes;
+  for (int step = 0; step < 40; ++step) {
+    auto& view = *views[step % 3];
+    const Size size = view.document()->size();
+    view.scrollView()->setContentOffset(
+        {std::fmod(step * 7919.0, std::max(1.0, size.width - 320)),
+         std::fmod(step * 104729.0, std::max(1.0, size.height - 504))});
+    frame(view, 3);
+    ASSERT_LE(PageTiles::bytesInProcess(), bound) << "frame " << step;
+  }
+  EXPECT_GT(PageTiles::bytesInProcess(), bound / 2) << "the tiles were used to their bound";
+
+  // A view larger than half the bound's tiles at its scale is drawn whole.
+  auto large = addWebView({0, 0, 1100, 1100});
+  load(*large, testenv::longArticle(300));
+  const uint64_t walked = boxesWalked();
+  frame(*large, 2);
+  frame(*large, 2);
+  EXPECT_EQ(boxesWalked() - walked, 2 * large->document()->elementCount());
+  EXPECT_LE(PageTiles::bytesInProcess(), bound);
+}
+
+}  // namespace
+}  // namespace platform::ui
