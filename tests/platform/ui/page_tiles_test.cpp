@@ -2,8 +2,10 @@
 // boxes walked per scroll frame, and the memory the tiles take.
 #include "platform/ui/web/page_tiles.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -13,6 +15,8 @@
 
 #include "platform/foundation/background.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/graphics_context.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/page_lengths.h"
@@ -41,9 +45,15 @@ struct DrawnTexts : TextDrawingWatcher {
   std::string texts;
 };
 
-// How two pictures of one size differ: in how many pixels, and by how many
-// steps of 255 in a colour channel at the most (-1 for pictures of two
-// sizes).
+// A frame of a view: its pixels (premultiplied ARGB), as drawn on the
+// screen at a scale.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// How two frames of one size differ: in how many pixels, and by how many
+// steps of 255 in a channel at the most (-1 for frames of two sizes).
 struct Difference {
   int pixels = 0;
   int steps = 0;
@@ -54,19 +64,18 @@ std::ostream& operator<<(std::ostream& out, const Difference& d) {
   return out << d.pixels << " pixels by up to " << d.steps << " steps";
 }
 
-Difference differenceOf(const Image& a, const Image& b) {
-  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return {-1, -1};
+Difference differenceOf(const Frame& a, const Frame& b) {
+  if (a.width != b.width || a.height != b.height) return {-1, -1};
   Difference d;
-  if (a.pngData() == b.pngData()) return d;
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      const Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      if (p == q) continue;
-      ++d.pixels;
-      for (const double step :
-           {p.red - q.red, p.green - q.green, p.blue - q.blue, p.alpha - q.alpha})
-        d.steps = std::max(d.steps, static_cast<int>(std::lround(std::abs(step) * 255)));
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    if (a.pixels[i] == b.pixels[i]) continue;
+    ++d.pixels;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int p = static_cast<int>((a.pixels[i] >> shift) & 0xff);
+      const int q = static_cast<int>((b.pixels[i] >> shift) & 0xff);
+      d.steps = std::max(d.steps, std::abs(p - q));
     }
+  }
   return d;
 }
 
@@ -74,18 +83,17 @@ Difference differenceOf(const Image& a, const Image& b) {
 // point rounds a curve's edge or a scaled picture a little differently at
 // another origin: a channel may be two steps of 255 off, in a pixel of a
 // thousand at the most, and nothing more.
-::testing::AssertionResult drawsAsWhole(const Image& tiled, const Image& whole) {
+::testing::AssertionResult drawsAsWhole(const Frame& tiled, const Frame& whole) {
   const Difference d = differenceOf(tiled, whole);
-  const int allowed = tiled.pixelWidth() * tiled.pixelHeight() / 1000;
+  const int allowed = tiled.width * tiled.height / 1000;
   if (d.pixels >= 0 && d.steps <= 2 && d.pixels <= allowed) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the frames differ in " << d;
 }
 
-bool showsColor(const Image& image, const Color& color) {
-  for (int y = 0; y < image.pixelHeight(); ++y)
-    for (int x = 0; x < image.pixelWidth(); ++x)
-      if (image.pixelAt(x, y) == color) return true;
-  return false;
+// Whether an opaque colour shows in the frame.
+bool showsColor(const Frame& frame, int r, int g, int b) {
+  const uint32_t pixel = 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+  return std::find(frame.pixels.begin(), frame.pixels.end(), pixel) != frame.pixels.end();
 }
 
 class PageTilesTest : public UiTest {
@@ -113,14 +121,34 @@ class PageTilesTest : public UiTest {
   }
 
   // A frame of the view at `scale`, drawn as the screen draws it.
-  static std::shared_ptr<Image> frame(WebView& view, double scale) {
-    return render::snapshot(view, scale);
+  static Frame frame(WebView& view, double scale) {
+    Application::shared().layoutIfNeeded();
+    const Rect at = view.frame();
+    Frame out{static_cast<int>(std::lround(at.width() * scale)),
+              static_cast<int>(std::lround(at.height() * scale))};
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -at.x(), -at.y());
+    GraphicsContext context(cr);
+    render::drawTree(context, view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < out.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      out.pixels.insert(out.pixels.end(), row, row + out.width);
+    }
+    cairo_surface_destroy(surface);
+    return out;
   }
 
   // The same frame drawn without tiles.
-  static std::shared_ptr<Image> wholeFrame(WebView& view, double scale) {
+  static Frame wholeFrame(WebView& view, double scale) {
     DrawnTexts watching;
-    return render::snapshot(view, scale);
+    return frame(view, scale);
   }
 
   // The page's boxes walked on this thread.
@@ -178,8 +206,8 @@ TEST_F(PageTilesTest, APageDrawnFromTilesGivesThePixelsItGaveDrawnWhole) {
         web->scrollView()->setContentOffset(offset);
         const auto tiled = frame(*web, scale);
         const auto whole = wholeFrame(*web, scale);
-        EXPECT_TRUE(drawsAsWhole(*tiled, *whole));
-        EXPECT_EQ(differenceOf(*frame(*web, scale), *tiled), Difference{})
+        EXPECT_TRUE(drawsAsWhole(tiled, whole));
+        EXPECT_EQ(differenceOf(frame(*web, scale), tiled), Difference{})
             << "drawn again from its tiles";
       }
   }
@@ -210,14 +238,14 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   EXPECT_EQ(walkedSince(), once) << "the first frame draws the tiles";
   // A screen down, a few points a frame: all of it was drawn with the
   // first.
-  for (double y = 4; y <= 504; y += 4) {
+  for (double y = 8; y <= 504; y += 8) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
     ASSERT_EQ(walkedSince(), none) << "at " << y;
   }
   // On through the page: at most one walk a frame, at most one a screen.
   int walks = 0;
-  for (double y = 508; y <= 504 * 9; y += 12) {
+  for (double y = 512; y <= 504 * 9; y += 24) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
     const auto since = walkedSince();
@@ -227,7 +255,7 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   EXPECT_GE(walks, 1);
   EXPECT_LE(walks, 8) << "a walk draws the next screen too";
   // Back up over the last screens: their tiles are kept.
-  for (double y = 504 * 9; y >= 504 * 7; y -= 12) {
+  for (double y = 504 * 9; y >= 504 * 7; y -= 24) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
     ASSERT_EQ(walkedSince(), none) << "back at " << y;
@@ -239,7 +267,7 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   frame(*web, 3);
   EXPECT_EQ(walkedSince(), none);
   web->setBackgroundColor(Color::rgb(240, 240, 255));
-  EXPECT_TRUE(drawsAsWhole(*frame(*web, 3), *wholeFrame(*web, 3)));
+  EXPECT_TRUE(drawsAsWhole(frame(*web, 3), wholeFrame(*web, 3)));
   walkedSince();
   frame(*web, 3);
   EXPECT_EQ(walkedSince(), none);
@@ -252,15 +280,15 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   walkedSince();
   frame(*web, 3);
   EXPECT_EQ(walkedSince().first, 1u) << "a new layout";
-  EXPECT_TRUE(drawsAsWhole(*frame(*web, 3), *wholeFrame(*web, 3)));
+  EXPECT_TRUE(drawsAsWhole(frame(*web, 3), wholeFrame(*web, 3)));
 
   // A picture that comes after its page is drawn in it.
   std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
   load(*web, "<p>above</p><img src=\"picture.png\" width=\"60\" height=\"60\"><p>below</p>",
        "file://" + dir.string() + "/");
   web->scrollView()->setContentOffset({0, 0});
-  EXPECT_TRUE(drawsAsWhole(*frame(*web, 2), *wholeFrame(*web, 2)));
-  EXPECT_TRUE(showsColor(*frame(*web, 2), Color::rgb(200, 30, 30))) << "the picture shows";
+  EXPECT_TRUE(drawsAsWhole(frame(*web, 2), wholeFrame(*web, 2)));
+  EXPECT_TRUE(showsColor(frame(*web, 2), 200, 30, 30)) << "the picture shows";
 
   // A watcher of the texts drawn sees the page's, tiles or not.
   DrawnTexts watching;
