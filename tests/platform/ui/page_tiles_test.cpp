@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
@@ -234,32 +235,38 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
     return since;
   };
   const std::pair<uint64_t, uint64_t> none{0, 0}, once{1, boxes};
+  // The loop runs between frames, as it does between a display's: the
+  // tiles around what shows are drawn in the background meanwhile.
+  auto settle = [] {
+    ASSERT_TRUE(testsupport::waitFor(
+        [] { return backgroundThreadsRunning() == 0 && workInFlight() == 0; }));
+  };
   frame(*web, 2);
-  EXPECT_EQ(walkedSince(), once) << "the first frame draws the tiles";
-  // A screen down, a few points a frame: all of it was drawn with the
-  // first.
-  for (double y = 8; y <= 504; y += 8) {
+  EXPECT_EQ(walkedSince(), once) << "the first frame draws its tiles";
+  settle();
+  // Nine screens down, a brisk fling's points a frame, then two back up:
+  // no frame walks the page.
+  for (double y = 24; y <= 504 * 9; y += 24) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
     ASSERT_EQ(walkedSince(), none) << "at " << y;
+    settle();
   }
-  // On through the page: at most one walk a frame, at most one a screen.
-  int walks = 0;
-  for (double y = 512; y <= 504 * 9; y += 24) {
-    web->scrollView()->setContentOffset({0, y});
-    frame(*web, 2);
-    const auto since = walkedSince();
-    ASSERT_TRUE(since == none || since == once) << "at " << y;
-    walks += since == once;
-  }
-  EXPECT_GE(walks, 1);
-  EXPECT_LE(walks, 8) << "a walk draws the next screen too";
-  // Back up over the last screens: their tiles are kept.
   for (double y = 504 * 9; y >= 504 * 7; y -= 24) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
     ASSERT_EQ(walkedSince(), none) << "back at " << y;
+    settle();
   }
+  // Faster than the background draws (a screen a frame, the loop not run
+  // between frames): a frame that lacks tiles walks the page once, for
+  // what it lacks.
+  for (double y = 504 * 12; y <= 504 * 16; y += 504) {
+    web->scrollView()->setContentOffset({0, y});
+    frame(*web, 2);
+    ASSERT_EQ(walkedSince(), once) << "at " << y;
+  }
+  settle();
 
   // What draws the page once more.
   frame(*web, 3);

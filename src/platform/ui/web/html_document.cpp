@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
@@ -205,6 +206,12 @@ class HtmlDocument::Container : public HtmlHost {
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
   Rect area_;  // being drawn
+  // Held while the page is drawn or walked: a page is drawn on one thread
+  // at a time, and walked by none meanwhile.
+  std::mutex drawing_;
+  HtmlResources* drawWith_ = nullptr;  // the pictures of the drawing under way, if not resources_
+
+  HtmlResources& pictures() { return drawWith_ ? *drawWith_ : *resources_; }
 
   // The part of a shape that can show in the area being drawn.
   Rect visible(const Rect& shape) const {
@@ -295,7 +302,7 @@ class HtmlDocument::Container : public HtmlHost {
     const Color c = colorOf(marker.color);
     clipped(gc, [&] {
       if (!marker.image.empty()) {
-        if (auto picture = resources_->image(absolute(marker.image.c_str(), marker.baseurl)))
+        if (auto picture = pictures().image(absolute(marker.image.c_str(), marker.baseurl)))
           gc.drawImage(*picture, box);
         return;
       }
@@ -353,7 +360,7 @@ class HtmlDocument::Container : public HtmlHost {
       if (bg.color.alpha > 0)
         gc.fillRoundedRect(clip, clip == box ? bg.border_radius.top_left_x : 0, colorOf(bg.color));
       if (bg.image.empty()) return;
-      auto picture = resources_->image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
+      auto picture = pictures().image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
       if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
       gc.save();
       gc.clip(clip);
@@ -576,6 +583,7 @@ size_t HtmlDocument::cost() const {
 }
 
 size_t HtmlDocument::elementCount() const {
+  std::lock_guard lock(container_->drawing_);
   return parsed_->page ? parsed_->page->elementCount() : 0;
 }
 
@@ -586,7 +594,14 @@ double HtmlDocument::largestFontSize() const {
 }
 
 void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
+  drawWithPictures(context, clip, nullptr);
+}
+
+void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
+                                    HtmlResources* pictures) {
   if (!parsed_->page) return;
+  std::lock_guard lock(container_->drawing_);
+  container_->drawWith_ = pictures;
   const Rect c = clip.integral();
   container_->clips_.clear();
   container_->area_ = c;
@@ -597,6 +612,7 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
   parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
                       static_cast<int>(c.height()));
+  container_->drawWith_ = nullptr;
 }
 
 void HtmlDocument::setResources(HtmlResources& resources) {
@@ -616,12 +632,14 @@ std::string HtmlDocument::resolve(const std::string& reference) const {
 }
 
 std::string HtmlDocument::textContent() const {
+  std::lock_guard lock(container_->drawing_);
   return parsed_->page ? collapseSpaces(parsed_->page->bodyText()) : std::string();
 }
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> out;
   if (!parsed_->page) return out;
+  std::lock_guard lock(container_->drawing_);
   for (const auto& anchor : parsed_->page->anchors())
     out.push_back({resolve(anchor.href), collapseSpaces(anchor.text),
                    Rect(anchor.x, anchor.y, anchor.width, anchor.height)});

@@ -31,7 +31,8 @@ class HtmlResources {
 // for a width and drawn through the drawing context, one pixel of the page
 // to a point. Scripts do not run and form fields are not drawn. A page may
 // be read on any thread (its text is measured under the text lock); it is
-// laid out, drawn and asked on one thread at a time.
+// laid out and asked on one thread at a time, and may be drawn on another
+// meanwhile (drawWithPictures).
 class HtmlDocument {
  public:
   struct Link {
@@ -94,7 +95,12 @@ class HtmlDocument {
   size_t elementCount() const;
   // The largest size the page's text is set in, in points (0 before any).
   double largestFontSize() const;
+  // Draws what lies in clip. A page may be drawn on a thread of its own
+  // (one drawing at a time, the others wait), its pictures then taken from
+  // `pictures`, which answers there (the page's own resources answer on the
+  // main thread alone); its text, links and elements wait for the drawing.
   void draw(GraphicsContext& context, const Rect& clip);
+  void drawWithPictures(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
 
   // The page asks `resources` from now on (a page read on another thread
   // is handed over to its owner's).

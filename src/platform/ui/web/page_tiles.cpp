@@ -3,8 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <utility>
 
+#include "platform/foundation/background.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/web/html_document.h"
 
@@ -20,6 +23,23 @@ std::vector<PageTiles*>& allTiles() {
 }
 size_t gBytes = 0;
 uint64_t gFrame = 0;
+// The bytes of the tiles being drawn in the background.
+std::atomic<size_t> gPreparing{0};
+
+// A drawing in the background: what it holds counts until it is over, its
+// answer taken or dropped (the run loop may drop it unrun), on whichever
+// thread lets it go last.
+struct Preparing {
+  explicit Preparing(size_t bytes) : bytes(bytes) { gPreparing += bytes; }
+  ~Preparing() {
+    gPreparing -= bytes;
+    *over = true;
+  }
+  Preparing(const Preparing&) = delete;
+  Preparing& operator=(const Preparing&) = delete;
+  size_t bytes;
+  std::shared_ptr<std::atomic<bool>> over = std::make_shared<std::atomic<bool>>(false);
+};
 
 constexpr double kSide = PageTiles::kTileSize;
 
@@ -39,7 +59,7 @@ bool whole(double device) {
 
 }  // namespace
 
-PageTiles::PageTiles() {
+PageTiles::PageTiles() : alive_(std::make_shared<PageTiles*>(this)) {
   allTiles().push_back(this);
 }
 
@@ -62,6 +82,7 @@ void PageTiles::drop(std::map<Key, Tile>::iterator tile) {
 void PageTiles::clear() {
   while (!tiles_.empty()) drop(tiles_.begin());
   page_ = nullptr;
+  ++version_;
 }
 
 bool PageTiles::makeRoom(int64_t count) {
@@ -80,17 +101,19 @@ bool PageTiles::makeRoom(int64_t count) {
   return true;
 }
 
-bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds, HtmlDocument& page,
-                     const std::vector<Color>& backdrop) {
+bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds,
+                     const std::shared_ptr<HtmlDocument>& page, const std::vector<Color>& backdrop,
+                     const PicturesNow& pictures) {
   if (backdrop.empty() || backdrop.front().alpha < 1) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0) || !std::isfinite(m.xx) ||
       !std::isfinite(m.yy) || !whole(m.x0) || !whole(m.y0))
     return false;
-  if (&page != page_ || m.xx != scaleX_ || m.yy != scaleY_ || backdrop != backdrop_) {
+  if (!page) return false;
+  if (page.get() != page_ || m.xx != scaleX_ || m.yy != scaleY_ || backdrop != backdrop_) {
     clear();
-    page_ = &page;
+    page_ = page.get();
     scaleX_ = m.xx;
     scaleY_ = m.yy;
     backdrop_ = backdrop;
@@ -120,28 +143,15 @@ bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds, HtmlDocu
       missing.row1 = std::max(missing.row1, row + 1);
     }
   if (missing.column1 > missing.column0) {
-    // A screen's worth each way around what is missing, within the page.
-    const int64_t across = want.column1 - want.column0, down = want.row1 - want.row0;
-    Range around{
-        std::max(grid.column0, missing.column0 - across), std::max(grid.row0, missing.row0 - down),
-        std::min(grid.column1, missing.column1 + across), std::min(grid.row1, missing.row1 + down)};
-    trimHeld(around);
-    auto fresh = [&](const Range& range) {
-      int64_t count = 0;
-      for (int64_t row = range.row0; row < range.row1; ++row)
-        for (int64_t column = range.column0; column < range.column1; ++column)
-          count += tiles_.count({column, row}) == 0;
-      return count;
-    };
-    Range drawn = around;
-    if (static_cast<size_t>(around.count()) * kTileBytes > kMaxBytes / 2 ||
-        !makeRoom(fresh(around))) {
-      drawn = missing;
-      if (!makeRoom(fresh(missing))) return false;
-    }
-    render(drawn, page);
+    // What is missing is drawn now (the page walked once for all of it).
+    int64_t fresh = 0;
+    for (int64_t row = missing.row0; row < missing.row1; ++row)
+      for (int64_t column = missing.column0; column < missing.column1; ++column)
+        fresh += tiles_.count({column, row}) == 0;
+    if (!makeRoom(fresh)) return false;
+    Band band = drawBand(*page, nullptr, missing, scaleX_, scaleY_, backdrop_);
+    keep(band);
   }
-
   cairo_save(cr);
   cairo_identity_matrix(cr);
   for (int64_t row = want.row0; row < want.row1; ++row)
@@ -158,7 +168,43 @@ bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds, HtmlDocu
       cairo_fill(cr);
     }
   cairo_restore(cr);
+  prepareAround(want, grid, page, pictures);
   return true;
+}
+
+void PageTiles::prepareAround(const Range& want, const Range& grid,
+                              const std::shared_ptr<HtmlDocument>& page,
+                              const PicturesNow& pictures) {
+  if (preparing_ && !*preparing_) return;
+  // A screen each way, within the page, less what is held; half a screen
+  // where that is past what may be drawn at once.
+  Range around;
+  size_t bytes = 0;
+  for (const int64_t part : {1, 2}) {
+    const int64_t across = (want.column1 - want.column0 + part - 1) / part;
+    const int64_t down = (want.row1 - want.row0 + part - 1) / part;
+    around = {std::max(grid.column0, want.column0 - across), std::max(grid.row0, want.row0 - down),
+              std::min(grid.column1, want.column1 + across), std::min(grid.row1, want.row1 + down)};
+    trimHeld(around);
+    if (around.column1 <= around.column0 || around.row1 <= around.row0) return;
+    bytes = static_cast<size_t>(around.count()) * kTileBytes;
+    if (bytes <= kMaxPreparedBytes) break;
+  }
+  if (bytes > kMaxPreparedBytes - std::min(kMaxPreparedBytes, gPreparing.load())) return;
+  auto job = std::make_shared<Preparing>(bytes);
+  preparing_ = job->over;
+  std::weak_ptr<PageTiles*> alive = alive_;
+  const uint64_t version = version_;
+  runInBackground<std::shared_ptr<Band>>(
+      [job, page, pictures = pictures ? pictures() : nullptr, around, scaleX = scaleX_,
+       scaleY = scaleY_, backdrop = backdrop_] {
+        return std::make_shared<Band>(
+            drawBand(*page, pictures.get(), around, scaleX, scaleY, backdrop));
+      },
+      [job, alive, version](std::shared_ptr<Band> band) {
+        auto self = alive.lock();
+        if (self && (*self)->version_ == version) (*self)->keep(*band);
+      });
 }
 
 bool PageTiles::held(const Range& range) const {
@@ -183,30 +229,37 @@ void PageTiles::trimHeld(Range& range) const {
     --range.column1;
 }
 
-void PageTiles::render(const Range& range, HtmlDocument& page) {
+PageTiles::Band::~Band() {
+  for (auto& tile : tiles)
+    if (tile.second) cairo_surface_destroy(tile.second);
+}
+
+PageTiles::Band PageTiles::drawBand(HtmlDocument& page, HtmlResources* pictures, const Range& range,
+                                    double scaleX, double scaleY,
+                                    const std::vector<Color>& backdrop) {
+  Band out;
   const int width = static_cast<int>((range.column1 - range.column0) * kTileSize);
   const int height = static_cast<int>((range.row1 - range.row0) * kTileSize);
   cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(band);
-    return;
+    return out;
   }
   cairo_t* cr = cairo_create(band);
   GraphicsContext context(cr);
-  for (const Color& color : backdrop_)
+  for (const Color& color : backdrop)
     context.fillRect({0, 0, double(width), double(height)}, color);
   const double left = static_cast<double>(range.column0) * kSide;
   const double top = static_cast<double>(range.row0) * kSide;
   cairo_translate(cr, -left, -top);
-  cairo_scale(cr, scaleX_, scaleY_);
-  page.draw(context, {left / scaleX_, top / scaleY_, width / scaleX_, height / scaleY_});
+  cairo_scale(cr, scaleX, scaleY);
+  page.drawWithPictures(context, {left / scaleX, top / scaleY, width / scaleX, height / scaleY},
+                        pictures);
   cairo_destroy(cr);
   cairo_surface_flush(band);
 
   for (int64_t row = range.row0; row < range.row1; ++row)
     for (int64_t column = range.column0; column < range.column1; ++column) {
-      // The bound holds whatever the room made: a tile past it is not kept.
-      if (tiles_.count({column, row}) || gBytes + kTileBytes > kMaxBytes) continue;
       cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kTileSize, kTileSize);
       if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(tile);
@@ -218,10 +271,20 @@ void PageTiles::render(const Range& range, HtmlDocument& page) {
                                -static_cast<double>(row - range.row0) * kSide);
       cairo_paint(copy);
       cairo_destroy(copy);
-      tiles_[{column, row}] = {tile, gFrame};
-      gBytes += kTileBytes;
+      cairo_surface_flush(tile);
+      out.tiles.emplace_back(Key{column, row}, tile);
     }
   cairo_surface_destroy(band);
+  return out;
+}
+
+void PageTiles::keep(Band& band) {
+  for (auto& [key, surface] : band.tiles) {
+    // The bound holds whatever room is made: a tile past it is not kept.
+    if (!surface || tiles_.count(key) || !makeRoom(1)) continue;
+    tiles_[key] = {std::exchange(surface, nullptr), gFrame};
+    gBytes += kTileBytes;
+  }
 }
 
 }  // namespace platform::ui

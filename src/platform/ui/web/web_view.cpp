@@ -202,6 +202,22 @@ WebError errorOf(const HttpRequest& request, const std::string& url) {
 
 }  // namespace
 
+// The pictures a page drawn in the background takes: those kept when the
+// drawing began.
+class KeptPictures : public HtmlResources {
+ public:
+  explicit KeptPictures(std::map<std::string, ImagePtr> pictures)
+      : pictures_(std::move(pictures)) {}
+  std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+  ImagePtr image(const std::string& url) override {
+    auto it = pictures_.find(url);
+    return it != pictures_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::map<std::string, ImagePtr> pictures_;
+};
+
 // The page itself, as large as its layout. It lies on whole device pixels,
 // so that its text is as sharp at every scroll position, and is drawn from
 // tiles where it can: a frame scrolled within them walks none of its boxes.
@@ -227,8 +243,9 @@ class WebView::PageView : public View {
     if (shown.isEmpty()) return;
     if (!TextDrawingWatcher::watching() &&
         tiles.draw(
-            cr, area, bounds(), *owner_->page_,
-            {owner_->backgroundColor(), owner_->scroll_->backgroundColor(), backgroundColor()}))
+            cr, area, bounds(), owner_->page_,
+            {owner_->backgroundColor(), owner_->scroll_->backgroundColor(), backgroundColor()},
+            [owner = owner_] { return std::make_shared<KeptPictures>(owner->images_); }))
       return;
     owner_->page_->draw(context, shown);
   }
