@@ -25,6 +25,7 @@
 #include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
@@ -268,7 +269,11 @@ int main() {
   bench::require(page->textContent().find("the end") != std::string::npos, "web view",
                  "the page was cut");
   const double pageHeight = page->size().height;
+  // The page shows; the scrolling begins once what it set going is done.
   screen.drawFrame();
+  platform::RunLoop::main().runUntil(
+      [] { return platform::backgroundThreadsRunning() == 0 && platform::workInFlight() == 0; },
+      60);
 
   // Scrolled as a display asks for frames: each frame's drawing timed.
   Frames tiled;

@@ -176,30 +176,39 @@ void PageTiles::prepareAround(const Range& want, const Range& grid,
                               const std::shared_ptr<HtmlDocument>& page,
                               const PicturesNow& pictures) {
   if (preparing_ && !*preparing_) return;
-  // A screen each way, within the page, less what is held; half a screen
-  // where that is past what may be drawn at once.
-  Range around;
+  // Once a screen each way (within the page) is no longer all held, two
+  // each way less what is held are drawn: a walk of the page draws a
+  // screen or two of scrolling at a time. One, or half of one, where that
+  // is past what may be drawn at once.
+  const int64_t across = want.column1 - want.column0, down = want.row1 - want.row0;
+  auto around = [&](int64_t times, int64_t part) {
+    Range range{std::max(grid.column0, want.column0 - across * times / part),
+                std::max(grid.row0, want.row0 - down * times / part),
+                std::min(grid.column1, want.column1 + across * times / part),
+                std::min(grid.row1, want.row1 + down * times / part)};
+    trimHeld(range);
+    return range;
+  };
+  const Range near = around(1, 1);
+  if (near.column1 <= near.column0 || near.row1 <= near.row0) return;
+  Range range;
   size_t bytes = 0;
-  for (const int64_t part : {1, 2}) {
-    const int64_t across = (want.column1 - want.column0 + part - 1) / part;
-    const int64_t down = (want.row1 - want.row0 + part - 1) / part;
-    around = {std::max(grid.column0, want.column0 - across), std::max(grid.row0, want.row0 - down),
-              std::min(grid.column1, want.column1 + across), std::min(grid.row1, want.row1 + down)};
-    trimHeld(around);
-    if (around.column1 <= around.column0 || around.row1 <= around.row0) return;
-    bytes = static_cast<size_t>(around.count()) * kTileBytes;
+  for (const auto [times, part] : {std::pair<int64_t, int64_t>{2, 1}, {1, 1}, {1, 2}}) {
+    range = around(times, part);
+    bytes = static_cast<size_t>(range.count()) * kTileBytes;
     if (bytes <= kMaxPreparedBytes) break;
   }
+  if (range.column1 <= range.column0 || range.row1 <= range.row0) return;
   if (bytes > kMaxPreparedBytes - std::min(kMaxPreparedBytes, gPreparing.load())) return;
   auto job = std::make_shared<Preparing>(bytes);
   preparing_ = job->over;
   std::weak_ptr<PageTiles*> alive = alive_;
   const uint64_t version = version_;
   runInBackground<std::shared_ptr<Band>>(
-      [job, page, pictures = pictures ? pictures() : nullptr, around, scaleX = scaleX_,
+      [job, page, pictures = pictures ? pictures() : nullptr, range, scaleX = scaleX_,
        scaleY = scaleY_, backdrop = backdrop_] {
         return std::make_shared<Band>(
-            drawBand(*page, pictures.get(), around, scaleX, scaleY, backdrop));
+            drawBand(*page, pictures.get(), range, scaleX, scaleY, backdrop));
       },
       [job, alive, version](std::shared_ptr<Band> band) {
         auto self = alive.lock();

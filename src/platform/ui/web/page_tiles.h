@@ -24,8 +24,8 @@ class HtmlResources;
 // from the page's origin, each drawn once and then copied to the screen:
 // scrolling over them walks none of the page's boxes. The tiles a frame
 // lacks are drawn for it at once (the page walked once for all of them);
-// those a screen each way around what shows are drawn on a thread of their
-// own meanwhile, so that the frames to come find theirs. A tile is made
+// those up to two screens each way around what shows are drawn on a thread
+// of their own meanwhile, so that the frames to come find theirs. A tile is made
 // opaque over the colours behind the page, so a copy of it gives the pixels
 // the page drawn there gives. The tiles of every page of the process
 // together stay within kMaxBytes (those used least lately make room), and
@@ -36,7 +36,7 @@ class PageTiles {
   static constexpr int kTileSize = 256;
   static constexpr size_t kTileBytes = size_t{kTileSize} * kTileSize * 4;
   static constexpr size_t kMaxBytes = size_t{32} << 20;
-  static constexpr size_t kMaxPreparedBytes = size_t{12} << 20;
+  static constexpr size_t kMaxPreparedBytes = size_t{16} << 20;
   // What a page drawn in the background takes its pictures from, asked on
   // the main thread when the drawing begins (null: none).
   using PicturesNow = std::function<std::shared_ptr<HtmlResources>()>;
@@ -93,8 +93,8 @@ class PageTiles {
                        double scaleX, double scaleY, const std::vector<Color>& backdrop);
   // Keeps the band's tiles not held yet, as far as room is made.
   void keep(Band& band);
-  // Draws the tiles a screen each way around `want` in the background,
-  // unless that is under way.
+  // Draws the tiles around `want` in the background, unless that is under
+  // way.
   void prepareAround(const Range& want, const Range& grid,
                      const std::shared_ptr<HtmlDocument>& page, const PicturesNow& pictures);
   // Frees tiles, least lately used first in the whole process, until
