@@ -2,8 +2,8 @@
 # Every benchmark one after another, for one run's figures: start-up beside
 # the bare program (the first frame and after sign-in), the application idle
 # on its home tab, agentsim beside the bare server, the envelope codec, the
-# message list, the customer book, hostile web pages and a heavy PDF. Build folder $1
-# (default build/bench):
+# message list, the customer book, hostile web pages, a long web page
+# scrolled and a heavy PDF. Build folder $1 (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
 #   cmake --build build/bench && bench/run-all.sh
 set -euo pipefail
@@ -22,6 +22,8 @@ for bench in codec_bench messages_bench customers_bench; do
 done
 echo "== web_pages_bench"
 "$build/bench/web_pages_bench" 2>/dev/null
+echo "== web_scroll_bench"
+"$build/bench/web_scroll_bench" 2>/dev/null || true
 echo "== pdf_open_bench"
 "$build/bench/pdf_open_bench" 2>/dev/null
 echo "== end, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -323,6 +323,10 @@ TextDrawingWatcher::~TextDrawingWatcher() {
   textWatcher = previous_;
 }
 
+bool TextDrawingWatcher::watching() {
+  return textWatcher != nullptr;
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
   std::lock_guard lock(textMutex());
   const Size box = size();

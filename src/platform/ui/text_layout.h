@@ -53,6 +53,9 @@ class TextDrawingWatcher {
   TextDrawingWatcher(const TextDrawingWatcher&) = delete;
   TextDrawingWatcher& operator=(const TextDrawingWatcher&) = delete;
   virtual void textDrawn(const DrawnText& text) = 0;
+  // Whether one watches on this thread now (a drawing kept as pictures
+  // draws its texts again for it).
+  static bool watching();
 
  private:
   TextDrawingWatcher* previous_;

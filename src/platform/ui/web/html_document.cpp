@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
@@ -35,6 +36,8 @@ constexpr double kDrawMargin = 64;
 thread_local HtmlDocument::Work tPageWork;
 std::atomic<uint64_t> gPagesRead{0};
 std::atomic<uint64_t> gPagesLaidOut{0};
+std::atomic<uint64_t> gPagesDrawn{0};
+std::atomic<uint64_t> gBoxesWalked{0};
 // Pieces of text the pages' layouts have measured in the process.
 std::atomic<uint64_t> gTextsMeasured{0};
 
@@ -205,6 +208,12 @@ class HtmlDocument::Container : public HtmlHost {
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
   Rect area_;  // being drawn
+  // Held while the page is drawn or walked: a page is drawn on one thread
+  // at a time, and walked by none meanwhile.
+  std::mutex drawing_;
+  HtmlResources* drawWith_ = nullptr;  // the pictures of the drawing under way, if not resources_
+
+  HtmlResources& pictures() { return drawWith_ ? *drawWith_ : *resources_; }
 
   // The part of a shape that can show in the area being drawn.
   Rect visible(const Rect& shape) const {
@@ -296,7 +305,7 @@ class HtmlDocument::Container : public HtmlHost {
     const Color c = colorOf(marker.color);
     clipped(gc, [&] {
       if (!marker.image.empty()) {
-        if (auto picture = resources_->image(absolute(marker.image.c_str(), marker.baseurl)))
+        if (auto picture = pictures().image(absolute(marker.image.c_str(), marker.baseurl)))
           gc.drawImage(*picture, box);
         return;
       }
@@ -354,7 +363,7 @@ class HtmlDocument::Container : public HtmlHost {
       if (bg.color.alpha > 0)
         gc.fillRoundedRect(clip, clip == box ? bg.border_radius.top_left_x : 0, colorOf(bg.color));
       if (bg.image.empty()) return;
-      auto picture = resources_->image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
+      auto picture = pictures().image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
       if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
       gc.save();
       gc.clip(clip);
@@ -384,9 +393,11 @@ class HtmlDocument::Container : public HtmlHost {
     };
     clipped(gc, [&] {
       const double radius = borders.radius.top_left_x;
-      // A rounded box is stroked whole where it lies near the area; past
-      // that its sides are filled, each cut to what can show.
-      const bool near = visible(b) == b;
+      // A rounded box is stroked whole where it lies within a page's length
+      // of the area (its corners then drawn alike whichever part of the
+      // page is drawn, a screen or a tile of it); past that its sides are
+      // filled, each cut to what can show.
+      const bool near = b.intersection(area_.insetBy(-kMaxPageLength, -kMaxPageLength)) == b;
       if (near && radius > 0 && shows(borders.top) && borders.top.width == borders.left.width &&
           borders.top.width == borders.right.width && borders.top.width == borders.bottom.width) {
         const double w = borders.top.width;
@@ -492,6 +503,7 @@ struct HtmlDocument::Parsed {
   std::unique_ptr<HtmlPage> page;
   Size size;
   size_t cost = 0;
+  size_t boxes = 0;  // the elements a drawing walks, counted at layout
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -543,6 +555,7 @@ Size HtmlDocument::layout(Size viewport) {
   ++tPageWork.layouts;
   ++gPagesLaidOut;
   parsed_->page->layout(width, width, height);
+  parsed_->boxes = parsed_->page->elementCount();
   parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
   return parsed_->size;
 }
@@ -552,7 +565,7 @@ HtmlDocument::Work HtmlDocument::workOnThisThread() {
 }
 
 HtmlDocument::Work HtmlDocument::workInProcess() {
-  return {gPagesRead.load(), gPagesLaidOut.load()};
+  return {gPagesRead.load(), gPagesLaidOut.load(), gPagesDrawn.load(), gBoxesWalked.load()};
 }
 
 uint64_t HtmlDocument::textsMeasuredInProcess() {
@@ -577,6 +590,7 @@ size_t HtmlDocument::cost() const {
 }
 
 size_t HtmlDocument::elementCount() const {
+  std::lock_guard lock(container_->drawing_);
   return parsed_->page ? parsed_->page->elementCount() : 0;
 }
 
@@ -587,13 +601,25 @@ double HtmlDocument::largestFontSize() const {
 }
 
 void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
+  drawWithPictures(context, clip, nullptr);
+}
+
+void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
+                                    HtmlResources* pictures) {
   if (!parsed_->page) return;
+  std::lock_guard lock(container_->drawing_);
+  container_->drawWith_ = pictures;
   const Rect c = clip.integral();
   container_->clips_.clear();
   container_->area_ = c;
+  ++tPageWork.draws;
+  ++gPagesDrawn;
+  tPageWork.boxesWalked += parsed_->boxes;
+  gBoxesWalked += parsed_->boxes;
   parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
                       static_cast<int>(c.height()));
+  container_->drawWith_ = nullptr;
 }
 
 void HtmlDocument::setResources(HtmlResources& resources) {
@@ -613,12 +639,14 @@ std::string HtmlDocument::resolve(const std::string& reference) const {
 }
 
 std::string HtmlDocument::textContent() const {
+  std::lock_guard lock(container_->drawing_);
   return parsed_->page ? collapseSpaces(parsed_->page->bodyText()) : std::string();
 }
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> out;
   if (!parsed_->page) return out;
+  std::lock_guard lock(container_->drawing_);
   for (const auto& anchor : parsed_->page->anchors())
     out.push_back({resolve(anchor.href), collapseSpaces(anchor.text),
                    Rect(anchor.x, anchor.y, anchor.width, anchor.height)});

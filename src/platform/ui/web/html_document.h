@@ -31,7 +31,8 @@ class HtmlResources {
 // for a width and drawn through the drawing context, one pixel of the page
 // to a point. Scripts do not run and form fields are not drawn. A page may
 // be read on any thread (its text is measured under the text lock); it is
-// laid out, drawn and asked on one thread at a time.
+// laid out and asked on one thread at a time, and may be drawn on another
+// meanwhile (drawWithPictures).
 class HtmlDocument {
  public:
   struct Link {
@@ -70,10 +71,14 @@ class HtmlDocument {
   Size layout(Size viewport);
   // How many pages have been read (parsed and styled) and laid out: by the
   // calling thread (the main thread must carry none of this work: it only
-  // draws), and by the whole process.
+  // draws), and by the whole process; and how many times pages were drawn,
+  // with the boxes those drawings walked (each walks every box of its page,
+  // whatever the area).
   struct Work {
     uint64_t reads = 0;
     uint64_t layouts = 0;
+    uint64_t draws = 0;
+    uint64_t boxesWalked = 0;
   };
   static Work workOnThisThread();
   static Work workInProcess();
@@ -93,7 +98,12 @@ class HtmlDocument {
   size_t elementCount() const;
   // The largest size the page's text is set in, in points (0 before any).
   double largestFontSize() const;
+  // Draws what lies in clip. A page may be drawn on a thread of its own
+  // (one drawing at a time, the others wait), its pictures then taken from
+  // `pictures`, which answers there (the page's own resources answer on the
+  // main thread alone); its text, links and elements wait for the drawing.
   void draw(GraphicsContext& context, const Rect& clip);
+  void drawWithPictures(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
 
   // The page asks `resources` from now on (a page read on another thread
   // is handed over to its owner's).

@@ -17,7 +17,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/unreadable_document.h"
+#include "platform/ui/web/page_tiles.h"
 
 namespace platform::ui {
 
@@ -200,19 +202,55 @@ WebError errorOf(const HttpRequest& request, const std::string& url) {
 
 }  // namespace
 
-// The page itself, as large as its layout.
+// The pictures a page drawn in the background takes: those kept when the
+// drawing began.
+class KeptPictures : public HtmlResources {
+ public:
+  explicit KeptPictures(std::map<std::string, ImagePtr> pictures)
+      : pictures_(std::move(pictures)) {}
+  std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+  ImagePtr image(const std::string& url) override {
+    auto it = pictures_.find(url);
+    return it != pictures_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::map<std::string, ImagePtr> pictures_;
+};
+
+// The page itself, as large as its layout. It lies on whole device pixels,
+// so that its text is as sharp at every scroll position, and is drawn from
+// tiles where it can: a frame scrolled within them walks none of its boxes.
+// A watcher of the texts drawn sees the page drawn again.
 class WebView::PageView : public View {
  public:
   explicit PageView(WebView* owner) : owner_(owner) { setUserInteractionEnabled(true); }
   void draw(GraphicsContext& context, const Rect&) override {
     if (!owner_ || !owner_->page_) return;
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && std::isfinite(m.x0) && std::isfinite(m.y0)) {
+      m.x0 = std::round(m.x0);
+      m.y0 = std::round(m.y0);
+      cairo_set_matrix(cr, &m);
+    }
     // Only what shows is drawn: a long page is drawn a screen at a time.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(context.cairo(), &x1, &y1, &x2, &y2);
-    const Rect shown = bounds().intersection(Rect(x1, y1, x2 - x1, y2 - y1));
-    if (!shown.isEmpty()) owner_->page_->draw(context, shown);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect area(x1, y1, x2 - x1, y2 - y1);
+    const Rect shown = bounds().intersection(area);
+    if (shown.isEmpty()) return;
+    if (!TextDrawingWatcher::watching() &&
+        tiles.draw(
+            cr, area, bounds(), owner_->page_,
+            {owner_->backgroundColor(), owner_->scroll_->backgroundColor(), backgroundColor()},
+            [owner = owner_] { return std::make_shared<KeptPictures>(owner->images_); }))
+      return;
+    owner_->page_->draw(context, shown);
   }
   WebView* owner_;  // the web view owns this view; cleared when it goes
+  PageTiles tiles;  // of the page shown
 };
 
 // One link of the page: a tap follows it.
@@ -598,6 +636,7 @@ void WebView::pageRead(BuiltPage built, Size viewport, PageSource source) {
   building_ = false;
   readAbandon_.reset();
   auto before = std::exchange(page_, std::move(built.document));
+  pageView_->tiles.clear();
   page_->setResources(*resources_);
   shown_ = std::move(source);
   // Read again, once, when something came meanwhile or the width changed.
@@ -694,11 +733,14 @@ void WebView::pictureArrived(const std::string& url, std::shared_ptr<const std::
                               auto self = weak.lock();
                               if (!self) return;
                               // Kept for the pages to come even when this load has ended.
-                              if (picture)
+                              // The page shown draws it from now on: its tiles go.
+                              if (picture) {
                                 self->images_[url] = picture;
-                              else
+                                self->pageView_->tiles.clear();
+                              } else {
                                 self->picturePixelsKept_ -=
                                     std::min(pixels, self->picturePixelsKept_);
+                              }
                               if (self->generation_ != generation) return;
                               self->pending_.erase(url);
                               if (picture)

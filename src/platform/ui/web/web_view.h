@@ -229,7 +229,7 @@ class WebView : public View {
   std::shared_ptr<PageView> pageView_;
   std::vector<std::shared_ptr<LinkView>> links_;
   std::shared_ptr<Resources> resources_;
-  std::unique_ptr<HtmlDocument> page_;
+  std::shared_ptr<HtmlDocument> page_;  // drawn in the background too
   std::string pageStyle_;
   std::vector<Entry> history_;
   int current_ = -1;
