@@ -89,7 +89,13 @@ int ownLineInk() {
 // take seconds, which would count against that input's time).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   NoResources resources;
-  platform::ui::HtmlDocument("<p>fonts 字体</p>", "", resources).layout({320, 480});
+  platform::ui::HtmlDocument fonts("<p>fonts 字体</p>", "", resources);
+  fonts.layout({320, 480});
+  // Without the plug-in every page would stay empty and the run pass.
+  if (fonts.textContent().empty()) {
+    std::fprintf(stderr, "html_fuzzer: no page is read (is the HTML plug-in built?)\n");
+    std::abort();
+  }
   return 0;
 }
 
