@@ -7,10 +7,13 @@
 // The bounds are a page's own made small (what lies past them is left out
 // the same way whatever they are), so that each input is read quickly;
 // what a page's size costs is the unit tests' (hostile_pages_test.cpp).
+#include <cairo.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -42,7 +45,11 @@ platform::ui::HtmlBounds smallBounds() {
   platform::ui::HtmlBounds bounds = platform::ui::HtmlDocument::pageBounds();
   bounds.maxDepth = 8;
   bounds.maxElements = 8;
-  bounds.maxTextPieces = 8;
+  // The note a cut page ends with is kept back from the pieces of text:
+  // the page keeps eight of its own, as many as its elements.
+  platform::ui::HtmlBounds noteOnly;
+  const size_t notePieces = platform::ui::boundHtml(bounds.cutNote, noteOnly).textPieces;
+  bounds.maxTextPieces = 8 + notePieces;
   bounds.style.maxSelectors = 16;
   bounds.style.maxSelectorSteps = bounds.maxElements;
   bounds.style.maxSelectorBytes = 256;
@@ -50,7 +57,8 @@ platform::ui::HtmlBounds smallBounds() {
 }
 
 // The pixels a line of the application's own text inks, drawn at twice the
-// scale.
+// scale (read from the picture's own pixels: a call a pixel was most of the
+// check's time).
 int ownLineInk() {
   using namespace platform::ui;
   const auto picture = Image::draw({40, 24}, 2, [](GraphicsContext& context) {
@@ -58,9 +66,20 @@ int ownLineInk() {
                     TextAlignment::Left);
     line.draw(context.cairo(), {0, 0}, Color::blackColor());
   });
+  cairo_surface_t* surface = picture->surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   int ink = 0;
-  for (int y = 0; y < picture->pixelHeight(); ++y)
-    for (int x = 0; x < picture->pixelWidth(); ++x) ink += picture->pixelAt(x, y).alpha > 0.5;
+  for (int y = 0; y < picture->pixelHeight(); ++y) {
+    const unsigned char* row = data + y * stride;
+    // ARGB32 in the machine's order: the alpha is the word's top byte.
+    for (int x = 0; x < picture->pixelWidth(); ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * x, 4);
+      ink += (pixel >> 24) > 127;
+    }
+  }
   return ink;
 }
 
@@ -70,7 +89,13 @@ int ownLineInk() {
 // take seconds, which would count against that input's time).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   NoResources resources;
-  platform::ui::HtmlDocument("<p>fonts 字体</p>", "", resources).layout({320, 480});
+  platform::ui::HtmlDocument fonts("<p>fonts 字体</p>", "", resources);
+  fonts.layout({320, 480});
+  // Without the plug-in every page would stay empty and the run pass.
+  if (fonts.textContent().empty()) {
+    std::fprintf(stderr, "html_fuzzer: no page is read (is the HTML plug-in built?)\n");
+    std::abort();
+  }
   return 0;
 }
 

@@ -44,6 +44,11 @@ for target in answer request html selector vcard; do
     html) options+=(-max_len=4096) ;;
     vcard) options+=(-max_len=4096) ;;
   esac
+  # The newly covered functions are not printed (naming each starts a
+  # symbolizer beside the run, a sixth of a loaded machine's time, for lines
+  # the tail below drops) and the corpus folder, this run's own, is not
+  # read again each second.
+  options+=(-print_funcs=0 -reload=0)
   TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
   rc="${PIPESTATUS[0]}"
