@@ -66,12 +66,12 @@ bool lifeProduct(int64_t id) {
   return id >= 1001 && id <= 1004;
 }
 
-// When a viewer looked at the product: within the last four weeks.
+// When a viewer last looked at the product: within the last four weeks,
+// kept relative to the clock ("~D HH:MM").
 std::string viewTime(int i) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s %02d:%02d", simDayText(1 + i % 28).c_str(), 8 + i % 12,
-                (i * 7) % 60);
-  return text;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", 8 + i % 12, (i * 7) % 60);
+  return relativeDay(1 + i % 28, text);
 }
 
 nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
@@ -80,7 +80,7 @@ nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
     list.push_back({{"userId", integerOf(r[0])},
                     {"userName", textOf(r[1])},
                     {"realName", textOf(r[2])},
-                    {"viewTime", textOf(r[3])}});
+                    {"viewTime", relativeDayText(textOf(r[3]))}});
   return list;
 }
 
@@ -142,13 +142,14 @@ bool seedProductCatalogue(SimDatabase& db) {
   const char* description =
       "春季健康保障月：活动期间投保指定产品享受保费优惠，详情请访问 http://www.example.com/spring "
       "或致电 4008-123-456 咨询。";
-  return db.execute(
-             "INSERT INTO promotions VALUES (301, 9301, '春季健康保障月', '2015-04-30', ?, 1)",
-             {description}) &&
-         db.execute("INSERT INTO promotions VALUES (302, 9302, '新春送好礼', '2015-02-28', ?, 1)",
-                    {std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
-         db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', '2015-05-15', ?, 0)",
-                    {std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
+  // The promotions run on: each ends some days ahead of the clock ("~-D").
+  return db.execute("INSERT INTO promotions VALUES (301, 9301, '春季健康保障月', ?, ?, 1)",
+                    {relativeDay(-24), description}) &&
+         db.execute("INSERT INTO promotions VALUES (302, 9302, '新春送好礼', ?, ?, 1)",
+                    {relativeDay(-9), std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
+         db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', ?, ?, 0)",
+                    {relativeDay(-38),
+                     std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
                                  "或拨打 13912345678。")});
 }
 

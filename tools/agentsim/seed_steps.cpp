@@ -70,6 +70,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"catalogue_cards", seedCatalogueCards},
       {"library_plain_names", seedLibraryPlainNames},
       {"hand_out_kinds", seedHandOutKinds},
+      {"clock_dated_hand_outs", seedClockDatedHandOuts},
   };
   return steps;
 }

@@ -95,6 +95,30 @@ std::string relativeDayText(const std::string& kept) {
   return simDayText(daysBack) + (space == std::string::npos ? "" : kept.substr(space));
 }
 
+void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names) {
+  auto named = [&](const std::string& name) {
+    for (auto n : names)
+      if (n == name) return true;
+    return false;
+  };
+  if (value.is_array()) {
+    for (auto& item : value) readKeptDays(item, names);
+    return;
+  }
+  if (!value.is_object()) return;
+  const auto rowName = value.find("rowName");
+  const auto rowValue = value.find("rowValue");
+  if (rowName != value.end() && rowValue != value.end() && rowName->is_string() &&
+      rowValue->is_string() && named(rowName->get<std::string>()))
+    *rowValue = relativeDayText(rowValue->get<std::string>());
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it.value().is_string() && named(it.key()))
+      it.value() = relativeDayText(it.value().get<std::string>());
+    else if (it.value().is_structured())
+      readKeptDays(it.value(), names);
+  }
+}
+
 void addClockControl(httplib::Server& server) {
   server.Post("/_sim/clock", [](const httplib::Request& req, httplib::Response& res) {
     auto request = service::parseJson(req.body).value_or(nlohmann::json());

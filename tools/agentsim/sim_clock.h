@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace httplib {
 class Server;
@@ -37,6 +40,9 @@ int64_t simDayMillis(int daysBack, int hour, int minute, int second = 0);
 // "yyyy-MM-dd HH:MM" on the clock now; any other text it gives back as it is.
 std::string relativeDay(int daysBack, const std::string& timeOfDay = "");
 std::string relativeDayText(const std::string& kept);
+// The same in an answer made of seeded members: every member named so, and
+// every name and value row ({"rowName", "rowValue"}) named so, at any depth.
+void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
 
 // POST /_sim/clock {"advance": SECONDS} moves the clock on; {"at": SECONDS}
 // sets it. The answer tells the clock's time as {"ok": true, "now": SECONDS}.
