@@ -105,6 +105,11 @@ nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t ag
                                {productId, agentId, pageSize, (page - 1) * pageSize}));
 }
 
+std::string promotionEndDay(int64_t promotionId) {
+  // The promotions run on.
+  return relativeDay(promotionId == 301 ? -24 : promotionId == 302 ? -9 : -38);
+}
+
 bool seedProductCatalogue(SimDatabase& db) {
   if (!db.execute("CREATE TABLE products (product_id INTEGER PRIMARY KEY, type TEXT NOT NULL,"
                   " name TEXT NOT NULL, old_prem REAL NOT NULL, new_prem REAL NOT NULL,"
@@ -142,13 +147,13 @@ bool seedProductCatalogue(SimDatabase& db) {
   const char* description =
       "春季健康保障月：活动期间投保指定产品享受保费优惠，详情请访问 http://www.example.com/spring "
       "或致电 4008-123-456 咨询。";
-  // The promotions run on: each ends some days ahead of the clock ("~-D").
   return db.execute("INSERT INTO promotions VALUES (301, 9301, '春季健康保障月', ?, ?, 1)",
-                    {relativeDay(-24), description}) &&
-         db.execute("INSERT INTO promotions VALUES (302, 9302, '新春送好礼', ?, ?, 1)",
-                    {relativeDay(-9), std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
+                    {promotionEndDay(301), description}) &&
+         db.execute(
+             "INSERT INTO promotions VALUES (302, 9302, '新春送好礼', ?, ?, 1)",
+             {promotionEndDay(302), std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
          db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', ?, ?, 0)",
-                    {relativeDay(-38),
+                    {promotionEndDay(303),
                      std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
                                  "或拨打 13912345678。")});
 }

@@ -43,6 +43,11 @@ std::string relativeDayText(const std::string& kept);
 // The same in an answer made of seeded members: every member named so, and
 // every name and value row ({"rowName", "rowValue"}) named so, at any depth.
 void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
+// The other way, for a day an older agentsim wrote once: "yyyy-MM-dd" with
+// any time after it becomes "~D" with that time, D the days it lies before
+// today on the clock; any other text (a kept day too) is given back as it is.
+std::string keptDay(const std::string& text);
+void keepDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
 
 // POST /_sim/clock {"advance": SECONDS} moves the clock on; {"at": SECONDS}
 // sets it. The answer tells the clock's time as {"ok": true, "now": SECONDS}.
