@@ -421,8 +421,8 @@ void DemoWorldWalk::checkEveryRead() {
         EXPECT_EQ(at->second, mobile) << person << " has another mobile in " << mobileSeen[person];
       }
       // States against their dates.
-      const std::string payState = member({"payState"});
-      const long due = dayNumber(member({"payDueDate"}));
+      const std::string payState = member({"payState", "缴费状态"});
+      const long due = dayNumber(member({"payDueDate", "应缴日期"}));
       const long today = dayNumber(today_);
       if (due != kNoDay && payState == "待缴费") EXPECT_GE(due, today) << object.dump();
       if (due != kNoDay && payState == "宽限期") {
@@ -455,6 +455,12 @@ void DemoWorldWalk::checkEveryRead() {
           EXPECT_GE(day, today_) << object.dump();
         else
           EXPECT_LE(day, today_) << object.dump();
+      }
+      // A pre-collected application's number holds the day it was made.
+      if (member({"sendCode"}).starts_with("YS") && object.contains("time")) {
+        std::string day = text(object["time"]).substr(0, 10);
+        std::erase(day, '-');
+        EXPECT_EQ(member({"sendCode"}).substr(2, 8), day) << object.dump();
       }
       // An application awaiting payment is due ahead; one underwritten was
       // due before.
