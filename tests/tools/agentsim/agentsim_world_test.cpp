@@ -456,6 +456,19 @@ void DemoWorldWalk::checkEveryRead() {
         else
           EXPECT_LE(day, today_) << object.dump();
       }
+      // A policy has ended, or still runs, as its end says; its number holds
+      // the year it took effect.
+      if (object.contains("validateDate") && object.contains("endDate") &&
+          object.contains("stateDesc")) {
+        const int64_t end = std::stoll(text(object["endDate"]));
+        if (text(object["stateDesc"]) == "已终止")
+          EXPECT_LE(end, nowMillis_) << object.dump();
+        else
+          EXPECT_GT(end, nowMillis_) << object.dump();
+        const time_t since = std::stoll(text(object["validateDate"])) / 1000;
+        EXPECT_TRUE(member({"policyCode"}).starts_with("P" + localText(since, "%Y")))
+            << object.dump();
+      }
       // A pre-collected application's number holds the day it was made.
       if (member({"sendCode"}).starts_with("YS") && object.contains("time")) {
         std::string day = text(object["time"]).substr(0, 10);
