@@ -139,6 +139,30 @@ void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view>
   changeNamedTexts(value, names, relativeDayText);
 }
 
+std::string expandKeptDays(const std::string& text) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = text.find("{~", from);
+    const size_t close = open == std::string::npos ? open : text.find('}', open);
+    const size_t space = close == std::string::npos ? close : text.find(' ', open);
+    if (space == std::string::npos || space > close || close - open > 40) {
+      out += text.substr(from);
+      return out;
+    }
+    const std::string days = text.substr(open + 2, space - open - 2);
+    const bool number = !days.empty() && days.size() <= 6 && days != "-" &&
+                        days.find_first_not_of("-0123456789") == std::string::npos &&
+                        days.find('-', 1) == std::string::npos;
+    out += text.substr(from, open - from);
+    if (number)
+      out += simDayText(std::stoi(days), text.substr(space + 1, close - space - 1).c_str());
+    else
+      out += text.substr(open, close + 1 - open);
+    from = close + 1;
+  }
+}
+
 std::string keptDay(const std::string& text) {
   int y = 0, m = 0, d = 0;
   if (text.size() < 10 || text.size() > 19 || (text.size() > 10 && text[10] != ' ') ||

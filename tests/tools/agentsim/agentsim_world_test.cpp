@@ -469,6 +469,18 @@ void DemoWorldWalk::checkEveryRead() {
         EXPECT_TRUE(member({"policyCode"}).starts_with("P" + localText(since, "%Y")))
             << object.dump();
       }
+      // A policy number a message names holds a day gone by.
+      if (object.contains("content") && object["content"].is_string()) {
+        static const std::regex kNumberDay(R"(P(\d{4})(\d{2})(\d{2})\d{5})");
+        const std::string content = object["content"];
+        for (std::sregex_iterator it(content.begin(), content.end(), kNumberDay), end; it != end;
+             ++it) {
+          const std::string day = (*it)[1].str() + "-" + (*it)[2].str() + "-" + (*it)[3].str();
+          ++dates_;
+          EXPECT_NE(dayNumber(day), kNoDay) << content;
+          EXPECT_LE(day, today_) << content;
+        }
+      }
       // A pre-collected application's number holds the day it was made.
       if (member({"sendCode"}).starts_with("YS") && object.contains("time")) {
         std::string day = text(object["time"]).substr(0, 10);
