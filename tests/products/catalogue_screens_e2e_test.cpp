@@ -428,7 +428,9 @@ TEST_F(CatalogueScreens, PromotionsListAndRefreshShowsTheOverlayAgain) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->ObjectArray().size(), 3u);
   EXPECT_TRUE(driver.isShowingText("春季健康保障月"));
-  EXPECT_TRUE(driver.isShowingText("截止日期:2015-04-30"));
+  const auto first = std::any_cast<std::shared_ptr<PromotionsVO>>(list->ObjectArray()[0]);
+  ASSERT_TRUE(first->endDate);
+  EXPECT_TRUE(driver.isShowingText("截止日期:" + *first->endDate));
   const auto& table = list->tableClass()->tableObj();
   EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 110);
   EXPECT_EQ(table->rectForHeaderInSection(0).height(), 10);

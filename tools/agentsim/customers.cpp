@@ -10,6 +10,7 @@
 #include "payment_data.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -267,31 +268,36 @@ constexpr int64_t kPolicyHolder = 880001;
 struct HeldPolicy {
   int64_t id;
   const char* product;
-  const char* code;
+  int validSince;  // days before today it took effect
+  int lasts;       // days it runs
   const char* state;
   const char* stateDesc;
-  int64_t validate;
-  int64_t end;
   const char* source;
 };
 
+// Dated from the server's clock: a whole-life policy, an annuity still paid
+// for, and a one-year cover that has ended.
 const HeldPolicy kHeldPolicies[] = {
-    {70001, "安康终身重大疾病保险", "P2019110100012345", "1", "有效", 1572566400000LL,
-     4102416000000LL, "10000"},
-    {70002, "鑫享年金保险(分红型)", "P2021060800054321", "2", "缴费中", 1623110400000LL,
-     2570572800000LL, "10001"},
-    {70003, "无忧意外伤害保险", "P2016030500098765", "3", "已终止", 1457136000000LL,
-     1488672000000LL, "10000"},
+    {70001, "安康终身重大疾病保险", 2602, 365 * 80, "1", "有效", "10000"},
+    {70002, "鑫享年金保险(分红型)", 2017, 365 * 30, "2", "缴费中", "10001"},
+    {70003, "无忧意外伤害保险", 3938, 365, "3", "已终止", "10000"},
 };
+
+// A policy's number holds the day it took effect.
+std::string heldPolicyCode(const HeldPolicy& p) {
+  char serial[16];
+  std::snprintf(serial, sizeof serial, "%08lld", static_cast<long long>(p.id * 7 % 100000000));
+  return "P" + simDayText(p.validSince, "%Y%m%d") + serial;
+}
 
 nlohmann::json policyItem(const HeldPolicy& p) {
   return {{"policyId", p.id},
           {"productName", p.product},
-          {"policyCode", p.code},
+          {"policyCode", heldPolicyCode(p)},
           {"state", p.state},
           {"stateDesc", p.stateDesc},
-          {"validateDate", std::to_string(p.validate)},
-          {"endDate", std::to_string(p.end)},
+          {"validateDate", std::to_string(simDayMillis(p.validSince, 0, 0))},
+          {"endDate", std::to_string(simDayMillis(p.validSince - p.lasts, 0, 0))},
           {"sourceId", p.source}};
 }
 
@@ -316,7 +322,7 @@ std::optional<PaymentPolicy> purchasedPolicyFor(SimDatabase& db, int64_t agentId
                   {agentId, kPolicyHolder});
   if (!holder) return std::nullopt;
   for (const auto& p : kHeldPolicies)
-    if (policyCode == p.code) return listedPolicy(policyItem(p), textOf((*holder)[0]));
+    if (policyCode == heldPolicyCode(p)) return listedPolicy(policyItem(p), textOf((*holder)[0]));
   return std::nullopt;
 }
 

@@ -45,7 +45,7 @@ struct DemoOrder {
   double amount;
   int64_t count;
   bool paid;
-  int daysBack;  // before the day the demo world was made
+  int daysBack;  // before today on the server's clock
   const char* at;
 };
 
@@ -59,8 +59,9 @@ const DemoOrder kOrders[] = {
     {280, 100, true, 21, "18:09:03"},    {30, 10, false, 12, "10:20:31"},
 };
 
+// Kept relative to the clock ("~D HH:MM:SS"), read on the clock now.
 std::string submitTimeOf(const DemoOrder& order) {
-  return simDayText(order.daysBack) + " " + order.at;
+  return relativeDay(order.daysBack, order.at);
 }
 
 const char* const kRecipients[] = {"王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "孙强", "周婷"};
@@ -117,6 +118,20 @@ bool seedHandOutKinds(SimDatabase& db) {
                     {submitTimeOf(o), orderId++}))
       return false;
   return true;
+}
+
+bool seedClockDatedHandOuts(SimDatabase& db) {
+  // The demo hand-outs, dated from the clock when they were made, are kept
+  // from then on as milliseconds after midnight of the server's day
+  // ("relative"), so that their times follow the clock; a hand-out given
+  // later keeps the time it was given.
+  const int64_t midnight = simDayMillis(0, 0, 0);
+  return db.execute(
+             "ALTER TABLE coupon_hand_outs ADD COLUMN relative INTEGER NOT NULL DEFAULT 0") &&
+         db.execute(
+             "UPDATE coupon_hand_outs SET relative = 1, send_time = send_time - ?,"
+             " end_time = end_time - ?, activation_time = activation_time - ?",
+             {midnight, midnight, midnight});
 }
 
 int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId) {
@@ -197,13 +212,15 @@ nlohmann::json handOutsAnswer(SimDatabase& db, const ServiceCall& call, bool act
   if (!agent) return refused(kSignInAgain);
   constexpr int64_t kPageSize = 10;
   const std::string type = bodyText(call, "type");
+  // A seeded hand-out's times are read on the clock now.
+  const int64_t midnight = simDayMillis(0, 0, 0);
   auto rows = db.query(
-      "SELECT send_to_name, send_to_phone, send_time, end_time, category, activation_name,"
-      " activation_time, activation_number FROM coupon_hand_outs"
-      " WHERE agent_id = ? AND activated = ? AND (? = '' OR category = ?)"
-      " ORDER BY send_time DESC, hand_out_id DESC LIMIT ? OFFSET ?",
-      {agent->agentId, int64_t{activated ? 1 : 0}, type, type, kPageSize,
-       (requestedPage(call) - 1) * kPageSize});
+      "SELECT send_to_name, send_to_phone, send_time + relative * ?, end_time + relative * ?,"
+      " category, activation_name, activation_time + relative * ?, activation_number"
+      " FROM coupon_hand_outs WHERE agent_id = ? AND activated = ? AND (? = '' OR category = ?)"
+      " ORDER BY send_time + relative * ? DESC, hand_out_id DESC LIMIT ? OFFSET ?",
+      {midnight, midnight, midnight, agent->agentId, int64_t{activated ? 1 : 0}, type, type,
+       midnight, kPageSize, (requestedPage(call) - 1) * kPageSize});
   if (!rows) return refused("查询失败");
   nlohmann::json list = nlohmann::json::array();
   for (const auto& r : *rows) {

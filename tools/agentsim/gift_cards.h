@@ -22,6 +22,8 @@ bool seedGiftCards(SimDatabase& db);
 // Seed step: each hand-out names the coupon kind it was given from; the
 // demo hand-outs and orders are dated from the server's clock.
 bool seedHandOutKinds(SimDatabase& db);
+// Seed step: the demo hand-outs' times follow the server's clock.
+bool seedClockDatedHandOuts(SimDatabase& db);
 // How many hand-outs of the agent's kind there are: what the wallet shows
 // as given.
 int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId);

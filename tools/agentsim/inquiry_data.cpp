@@ -61,8 +61,8 @@ struct Seeder {
         {"productName", kInquiryProducts[n % 6]},
         {"prem", kInquiryPrems[n % 6]},
         {"payMode", kPayModes[n % 3]},
-        {"applyDate", dayDashed(daysBack)},
-        {"acceptDate", accepted ? dayDashed(std::max(0, daysBack - 5)) : ""},
+        {"applyDate", relativeDay(daysBack)},
+        {"acceptDate", accepted ? relativeDay(std::max(0, daysBack - 5)) : ""},
         {"acceptStatus", state},
         {"agentName", agentName},
         {"organName", n % 2 ? "北京分公司朝阳支公司" : "北京分公司海淀支公司"},
@@ -72,8 +72,7 @@ struct Seeder {
     };
     if (!db.execute("INSERT INTO applications (send_code, writer_id, serving_id, apply_day,"
                     " members) VALUES (?,?,?,?,?)",
-                    {sendCode, writer, serving, format(localDay(daysBack), "%Y%m%d"),
-                     service::compactJson(m)}))
+                    {sendCode, writer, serving, relativeDay(daysBack), service::compactJson(m)}))
       return false;
     if (!trouble) return true;
     static const char* const kTypes[] = {"体检通知", "补充告知", "财务核实", "契约调查"};
@@ -86,8 +85,8 @@ struct Seeder {
       std::snprintf(itemId, sizeof itemId, "WT%s%02d", sendCode.substr(8).c_str(), i + 1);
       nlohmann::json item = {{"itemId", itemId},
                              {"itemType", kTypes[(n + i) % 4]},
-                             {"issueDate", dayDashed(std::max(0, daysBack - 2))},
-                             {"replyDeadline", dayDashed(std::max(0, daysBack - 12))},
+                             {"issueDate", relativeDay(std::max(0, daysBack - 2))},
+                             {"replyDeadline", relativeDay(std::max(0, daysBack - 12))},
                              {"itemState", i == 0 ? "待处理" : "已回复"},
                              {"handlerName", i == 0 ? "核保员 钱进" : "核保员 孔敏"},
                              {"itemContent", kContents[(n + i) % 4]},
@@ -101,13 +100,17 @@ struct Seeder {
   }
 };
 
+// A seeded application keeps its days relative to the clock ("~D"): they
+// are read on the clock now.
 Application applicationOf(const SqlRow& row) {
   Application a;
   a.sendCode = textOf(row[0]);
   a.writerId = integerOf(row[1]);
   a.servingId = integerOf(row[2]);
-  a.applyDay = textOf(row[3]);
+  a.applyDay = relativeDayText(textOf(row[3]));
+  a.applyDay.erase(std::remove(a.applyDay.begin(), a.applyDay.end(), '-'), a.applyDay.end());
   a.members = service::parseJson(textOf(row[4])).value_or(nlohmann::json::object());
+  readKeptDays(a.members, {"applyDate", "acceptDate"});
   return a;
 }
 
@@ -142,10 +145,12 @@ std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool o
   std::vector<SqlValue> values = {agentId};
   if (!own) values.push_back(agentId);
   std::vector<Application> out;
-  for (const auto& row :
-       db.query(kApplicationColumns + where + " ORDER BY apply_day DESC, send_code", values)
-           .value_or(std::vector<SqlRow>{}))
+  for (const auto& row : db.query(kApplicationColumns + where + " ORDER BY send_code", values)
+                             .value_or(std::vector<SqlRow>{}))
     out.push_back(applicationOf(row));
+  std::stable_sort(out.begin(), out.end(), [](const Application& a, const Application& b) {
+    return a.applyDay > b.applyDay;
+  });
   return out;
 }
 
@@ -165,6 +170,7 @@ nlohmann::json problemItemsOf(SimDatabase& db, const std::string& sendCode) {
                                   {sendCode})
                              .value_or(std::vector<SqlRow>{}))
     items.push_back(service::parseJson(textOf(row[0])).value_or(nlohmann::json::object()));
+  readKeptDays(items, {"issueDate", "replyDeadline"});
   return items;
 }
 

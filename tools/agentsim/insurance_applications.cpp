@@ -3,6 +3,7 @@
 #include "demo_world.h"
 #include "inquiry_data.h"
 #include "service/codec/json_values.h"
+#include "sim_clock.h"
 
 namespace agentsim {
 
@@ -47,16 +48,16 @@ nlohmann::json detailOf(int n, int64_t typeId, int64_t policyId) {
                                  {"rows",
                                   {applicationRow("投保单号", std::to_string(policyId)),
                                    applicationRow("投保状态", kApplicationStates[typeId]),
-                                   applicationRow("投保日期", dayDashed(applicationDaysBack(n))),
+                                   applicationRow("投保日期", relativeDay(applicationDaysBack(n))),
                                    applicationRow("缴费方式", n % 2 ? "银行转账" : "现金"),
                                    applicationRow("性别", holder.sexCode())}}}});
 }
 
 // The day payment is due: ahead for an application awaiting payment, else
-// thirty days after it was made.
+// thirty days after it was made. Seeded days are kept relative to the clock.
 std::string dueTimeOf(int n, int64_t typeId, int position) {
-  if (typeId == kAwaitingPayment) return dayDashed(-(5 + position * 4));
-  return dayDashed(applicationDaysBack(n) - 30);
+  if (typeId == kAwaitingPayment) return relativeDay(-(5 + position * 4));
+  return relativeDay(applicationDaysBack(n) - 30);
 }
 
 bool insertApplication(SimDatabase& db, int64_t agentId, int64_t typeId, int n, int position) {
@@ -102,6 +103,7 @@ nlohmann::json insuranceApplicationsOf(SimDatabase& db, int64_t agentId, int64_t
                                 {agentId, typeId})
                            .value_or(std::vector<SqlRow>{}))
     out.push_back(service::parseJson(textOf(r[0])).value_or(nlohmann::json::object()));
+  readKeptDays(out, {"dueTime"});
   return out;
 }
 
@@ -113,7 +115,10 @@ std::optional<nlohmann::json> insuranceDetailFor(SimDatabase& db, int64_t agentI
       {agentId, policyId});
   if (!r) return std::nullopt;
   auto detail = service::parseJson(textOf((*r)[0]));
-  if (detail) agePeople(*detail);
+  if (detail) {
+    agePeople(*detail);
+    readKeptDays(*detail, {"投保日期"});
+  }
   return detail;
 }
 

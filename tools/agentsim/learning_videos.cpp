@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "sim_clock.h"
+
 namespace agentsim {
 
 namespace {
@@ -34,9 +36,6 @@ std::string ownBaseAddress() {
 }
 
 nlohmann::json learningVideos() {
-  // Midnight UTC of 2025-06-30, a week apart going back.
-  constexpr int64_t kNewest = 1751241600000;
-  constexpr int64_t kWeek = 7LL * 24 * 3600 * 1000;
   nlohmann::json videos = nlohmann::json::array();
   const std::string base = ownBaseAddress();
   for (int i = 0; i < 13; ++i) {
@@ -47,7 +46,9 @@ nlohmann::json learningVideos() {
     videos.push_back({{"videoId", std::to_string(id)},
                       {"videoTitle", kTitles[i]},
                       {"videoUrl", url},
-                      {"videoTime", std::to_string(kNewest - i * kWeek)}});
+                      // Put up at midnight, the newest two days ago, a week
+                      // apart going back, on the server's clock.
+                      {"videoTime", std::to_string(simDayMillis(2 + i * 7, 0, 0))}});
   }
   return videos;
 }

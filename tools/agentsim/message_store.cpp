@@ -44,7 +44,7 @@ nlohmann::json messageFromRow(const SqlRow& r) {
   nlohmann::json message = {{"messageId", integerOf(r[0])},
                             {"messageType", type},
                             {"messageTypeName", messageTypeName(type)},
-                            {"content", textOf(r[3])},
+                            {"content", expandKeptDays(textOf(r[3]))},
                             {"pushTime", pushTimeText(textOf(r[4]))}};
   message["pictureIds"] = service::parseJson(textOf(r[5])).value_or(nlohmann::json::array());
   if (auto attaches = service::parseJson(textOf(r[6])); attaches && !attaches->empty())
@@ -142,10 +142,11 @@ std::vector<DemoMessage> demoMessages() {
     demo.push_back({agent01, "002", "", text, i % 7 == 3 ? 6 : i % 5, i == 1 ? both : none, i < 5});
   }
   demo.push_back({agent01, "003", "",
-                  "\"金秋感恩季\"客户答谢会将于12月5日在浦东香格里拉举行,请各位伙伴提前邀约客户。",
+                  "\"金秋感恩季\"客户答谢会将于{~-9 %-m月%-d日}在浦东香格里拉举行,"
+                  "请各位伙伴提前邀约客户。",
                   2, pdf, true});
   demo.push_back(
-      {agent01, "003", "", "年终冲刺活动:12月内新单件数前十名可获赠海南五日游。", 0, none, true});
+      {agent01, "003", "", "冲刺活动:本月内新单件数前十名可获赠海南五日游。", 0, none, true});
   demo.push_back({agent01, "003", "", "新春开门红预热活动方案已发布,详见附件。", 1, pdf, false});
   demo.push_back({agent01, "004", "",
                   "本周五下午两点在公司三楼会议室召开月度经营分析会,请准时参加。", 0, wav, true});
@@ -153,10 +154,10 @@ std::vector<DemoMessage> demoMessages() {
   demo.push_back(
       {agent01, "005", "", "今天是您的生日,公司全体同仁祝您生日快乐,工作顺利!", 1, none, false});
   demo.push_back({agent01, "005", "", "您的客户刘美华明天过生日,别忘了送上祝福。", 0, none, false});
-  demo.push_back(
-      {agent01, "006", "00601", "客户周文斌将于11月30日过生日,建议电话问候。", 0, none, false});
-  demo.push_back(
-      {agent01, "006", "00602", "新增客户吴晓燕已完成投保,保单号P2026112800135。", 0, none, true});
+  demo.push_back({agent01, "006", "00601", "客户周文斌将于{~-3 %-m月%-d日}过生日,建议电话问候。", 0,
+                  none, false});
+  demo.push_back({agent01, "006", "00602", "新增客户吴晓燕已完成投保,保单号P{~3 %Y%m%d}00135。", 0,
+                  none, true});
   demo.push_back(
       {agent01, "006", "00602", "新增客户孙立新已录入客户档案,请及时回访。", 0, none, true});
   demo.push_back(
@@ -165,15 +166,16 @@ std::vector<DemoMessage> demoMessages() {
                   none, true});
   demo.push_back({agent01, "007", "00702", "客户陈志强的受益人变更已完成。", 0, none, false});
   demo.push_back({agent01, "008", "00801",
-                  "保单P2025060100821续期保费6,280.00元将于12月10日扣款,请提醒客户确认账户余额。",
+                  "保单P{~560 %Y%m%d}00821续期保费6,280.00元将于{~-6 %-m月%-d日}扣款,"
+                  "请提醒客户确认账户余额。",
                   0, none, true});
-  demo.push_back(
-      {agent01, "008", "00801", "保单P2024120300417续期保费3,150.00元扣款成功。", 0, none, false});
-  demo.push_back({agent01, "008", "00802", "保单P2023081500266已过宽限期未缴费,将于30日后失效。", 0,
-                  none, true});
+  demo.push_back({agent01, "008", "00801", "保单P{~740 %Y%m%d}00417续期保费3,150.00元扣款成功。", 0,
+                  none, false});
+  demo.push_back({agent01, "008", "00802",
+                  "保单P{~1220 %Y%m%d}00266已过宽限期未缴费,将于30日后失效。", 0, none, true});
   demo.push_back(
       {agent01, "009", "", "系统将于本周六凌晨两点至六点升级维护,期间暂停服务。", 0, none, true});
-  demo.push_back({agent01, "009", "", "展业资料库已更新2027版产品手册。", 0, pdf, false});
+  demo.push_back({agent01, "009", "", "展业资料库已更新{~0 %Y}版产品手册。", 0, pdf, false});
   demo.push_back(
       {agent03, "002", "", "静安营业部王小明今日签单1件,标准保费8,800元。", 0, none, true});
   demo.push_back({agent03, "003", "", "新人训练营将于下周一开班。", 0, none, true});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "demo_world.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 #include "sim_constants.h"
@@ -39,7 +40,7 @@ nlohmann::json generatedCustomer(int64_t rowNo) {
           {"certiType", "1"},
           {"certiCode", "110105" + year + month + day + madeUpDigits(n, 4)},
           {"birthday", year + "-" + month + "-" + day},
-          {"age", std::to_string(2026 - std::stoi(year))},
+          {"age", std::to_string(ageToday(year + "-" + month + "-" + day))},
           {"userName", "13" + madeUpDigits(n + 7, 9)},
           {"contectTel", "010-" + madeUpDigits(n + 13, 8)},
           {"email", "c" + std::to_string(rowNo) + "@mail.example.com"},

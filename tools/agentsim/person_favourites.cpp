@@ -34,15 +34,16 @@ int64_t recommendedCount(int64_t position) {
   return position % 4 == 1 ? 3 : 0;
 }
 
-// The day a favourite was kept: the first in a person's list the newest,
-// each nine days before the one above.
+// The day a favourite was kept, relative to the clock ("~D"): the first in
+// a person's list the newest, each nine days before the one above.
 std::string collectedDay(int64_t i) {
-  return simDayText(static_cast<int>(2 + i * 9));
+  return relativeDay(static_cast<int>(2 + i * 9));
 }
 
-bool keep(SimDatabase& db, int64_t userId, int64_t productId, int64_t position) {
+bool keep(SimDatabase& db, int64_t userId, int64_t productId, int64_t position,
+          const std::string& collected) {
   return db.execute("INSERT OR IGNORE INTO person_favourites VALUES (?, ?, ?, ?)",
-                    {userId, productId, position, collectedDay(position)});
+                    {userId, productId, position, collected});
 }
 
 }  // namespace
@@ -70,21 +71,24 @@ bool seedPersonFavourites(SimDatabase& db) {
     const int64_t userId = integerOf(person[0]);
     const int64_t position = integerOf(person[2]);
     if (textOf(person[1]) == "online") {
-      // An online customer keeps what the product pages list her as keeping.
+      // An online customer keeps what the product pages list her as keeping,
+      // since the day she looked at it last.
       auto kept = db.query(
-          "SELECT product_id FROM product_customers WHERE user_id = ? AND favourite = 1"
-          " ORDER BY product_id",
+          "SELECT product_id, view_time FROM product_customers WHERE user_id = ? AND"
+          " favourite = 1 ORDER BY product_id",
           {userId});
       if (!kept) return false;
       int64_t i = 0;
       for (const auto& k : *kept)
-        if (!keep(db, userId, integerOf(k[0]), i++)) return false;
+        if (!keep(db, userId, integerOf(k[0]), i++, textOf(k[1]).substr(0, textOf(k[1]).find(' '))))
+          return false;
       continue;
     }
     const int64_t count = recommendedCount(position);
     const size_t start = count >= 23 ? 0 : static_cast<size_t>(position) % catalogue.size();
     for (int64_t i = 0; i < count && i < static_cast<int64_t>(catalogue.size()); ++i)
-      if (!keep(db, userId, catalogue[(start + static_cast<size_t>(i)) % catalogue.size()], i))
+      if (!keep(db, userId, catalogue[(start + static_cast<size_t>(i)) % catalogue.size()], i,
+                collectedDay(i)))
         return false;
   }
   return true;
@@ -105,7 +109,7 @@ nlohmann::json favouritesPage(SimDatabase& db, int64_t userId, int64_t pageNo, i
   for (const auto& r : rows.value_or(std::vector<SqlRow>{})) {
     auto product = productJson(db, integerOf(r[0]));
     if (!product) continue;
-    (*product)["collectedTime"] = textOf(r[1]);
+    (*product)["collectedTime"] = relativeDayText(textOf(r[1]));
     list.push_back(std::move(*product));
   }
   return list;

@@ -54,7 +54,7 @@ std::vector<DemoCase> demoCases() {
        "待体检",
        nullptr,
        {caseRow("通知类型", "体检通知"), caseRow("体检项目", "血常规、心电图"),
-        caseRow("截止日期", simDayText(-15))}},
+        caseRow("截止日期", relativeDay(-15))}},
       {"ZL2026120004",
        kAgent01,
        2,
@@ -88,7 +88,7 @@ std::vector<DemoCase> demoCases() {
        "郑华",
        "已回销",
        nullptr,
-       {caseRow("通知类型", "资料补充"), caseRow("回销日期", simDayText(57))}},
+       {caseRow("通知类型", "资料补充"), caseRow("回销日期", relativeDay(57))}},
       {"TJ2026090009",
        kAgent01,
        5,
@@ -132,6 +132,12 @@ std::optional<ProblemCase> caseOf(const SqlRow& caseRow) {
                      static_cast<int>(integerOf(caseRow[2])), std::move(members)};
 }
 
+// A case as it is shown: its seeded days ("~D") read on the clock now.
+std::optional<ProblemCase> shownCase(std::optional<ProblemCase> kept) {
+  if (kept) readKeptDays(kept->members, {"截止日期", "回销日期"});
+  return kept;
+}
+
 constexpr const char* kProblemCaseColumns =
     "SELECT notice_code, agent_id, status, members FROM problem_cases";
 
@@ -149,19 +155,28 @@ std::vector<ProblemCase> problemCasesOf(SimDatabase& db, int64_t agentId, int st
                              {agentId, int64_t{status}, noticeCode});
   if (!rows) return cases;
   for (const auto& r : *rows)
-    if (auto c = caseOf(r)) cases.push_back(std::move(*c));
+    if (auto c = shownCase(caseOf(r))) cases.push_back(std::move(*c));
   return cases;
 }
 
-std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& noticeCode) {
+namespace {
+
+std::optional<ProblemCase> keptProblemCase(SimDatabase& db, const std::string& noticeCode) {
   auto caseRow =
       db.queryRow(std::string(kProblemCaseColumns) + " WHERE notice_code = ?", {noticeCode});
   return caseRow ? caseOf(*caseRow) : std::nullopt;
 }
 
+}  // namespace
+
+std::optional<ProblemCase> findProblemCase(SimDatabase& db, const std::string& noticeCode) {
+  return shownCase(keptProblemCase(db, noticeCode));
+}
+
 bool settleTransfer(SimDatabase& db, int64_t agentId, const std::string& noticeCode,
                     const std::string& policyState) {
-  auto found = findProblemCase(db, noticeCode);
+  // The case as kept, its days still relative to the clock.
+  auto found = keptProblemCase(db, noticeCode);
   if (!found || found->agentId != agentId || found->status != 2 ||
       found->members.value("problemType", "") != "1")
     return false;

@@ -66,12 +66,12 @@ bool lifeProduct(int64_t id) {
   return id >= 1001 && id <= 1004;
 }
 
-// When a viewer looked at the product: within the last four weeks.
+// When a viewer last looked at the product: within the last four weeks,
+// kept relative to the clock ("~D HH:MM").
 std::string viewTime(int i) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s %02d:%02d", simDayText(1 + i % 28).c_str(), 8 + i % 12,
-                (i * 7) % 60);
-  return text;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", 8 + i % 12, (i * 7) % 60);
+  return relativeDay(1 + i % 28, text);
 }
 
 nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
@@ -80,7 +80,7 @@ nlohmann::json customerRows(const std::optional<std::vector<SqlRow>>& rows) {
     list.push_back({{"userId", integerOf(r[0])},
                     {"userName", textOf(r[1])},
                     {"realName", textOf(r[2])},
-                    {"viewTime", textOf(r[3])}});
+                    {"viewTime", relativeDayText(textOf(r[3]))}});
   return list;
 }
 
@@ -103,6 +103,11 @@ nlohmann::json productViewersPage(SimDatabase& db, int64_t productId, int64_t ag
                                   int64_t pageSize) {
   return customerRows(db.query(std::string(kCustomerQuery) + " ORDER BY user_id LIMIT ? OFFSET ?",
                                {productId, agentId, pageSize, (page - 1) * pageSize}));
+}
+
+std::string promotionEndDay(int64_t promotionId) {
+  // The promotions run on.
+  return relativeDay(promotionId == 301 ? -24 : promotionId == 302 ? -9 : -38);
 }
 
 bool seedProductCatalogue(SimDatabase& db) {
@@ -142,13 +147,14 @@ bool seedProductCatalogue(SimDatabase& db) {
   const char* description =
       "春季健康保障月：活动期间投保指定产品享受保费优惠，详情请访问 http://www.example.com/spring "
       "或致电 4008-123-456 咨询。";
-  return db.execute(
-             "INSERT INTO promotions VALUES (301, 9301, '春季健康保障月', '2015-04-30', ?, 1)",
-             {description}) &&
-         db.execute("INSERT INTO promotions VALUES (302, 9302, '新春送好礼', '2015-02-28', ?, 1)",
-                    {std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
-         db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', '2015-05-15', ?, 0)",
-                    {std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
+  return db.execute("INSERT INTO promotions VALUES (301, 9301, '春季健康保障月', ?, ?, 1)",
+                    {promotionEndDay(301), description}) &&
+         db.execute(
+             "INSERT INTO promotions VALUES (302, 9302, '新春送好礼', ?, ?, 1)",
+             {promotionEndDay(302), std::string("新春期间赠送体验卡，请致电 010-88886666。")}) &&
+         db.execute("INSERT INTO promotions VALUES (303, 9303, '客户答谢会', ?, ?, 0)",
+                    {promotionEndDay(303),
+                     std::string("五月举办客户答谢会，报名请访问 http://www.example.com/thanks "
                                  "或拨打 13912345678。")});
 }
 

@@ -18,6 +18,9 @@ namespace agentsim {
 bool seedProductCatalogue(SimDatabase& db);
 // Seed step: every product under its own card, and the women's products.
 bool seedCatalogueCards(SimDatabase& db);
+// The day a demo promotion (301 to 303) ends, some days ahead of the clock,
+// kept relative to it ("~-D").
+std::string promotionEndDay(int64_t promotionId);
 
 // A product as "5012" lists it; no value for an unknown id.
 std::optional<nlohmann::json> productJson(SimDatabase& db, int64_t productId);

@@ -4,6 +4,7 @@
 #include "app_tokens.h"
 #include "attachments.h"
 #include "calculable_products.h"
+#include "clock_dated_days.h"
 #include "code_bounds.h"
 #include "coupons.h"
 #include "customers.h"
@@ -70,6 +71,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"catalogue_cards", seedCatalogueCards},
       {"library_plain_names", seedLibraryPlainNames},
       {"hand_out_kinds", seedHandOutKinds},
+      {"clock_dated_hand_outs", seedClockDatedHandOuts},
+      {"clock_dated_days", seedClockDatedDays},
   };
   return steps;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "service/codec/json_values.h"
 #include "sim_constants.h"
@@ -93,6 +94,92 @@ std::string relativeDayText(const std::string& kept) {
     return kept;
   const int daysBack = std::stoi(days);
   return simDayText(daysBack) + (space == std::string::npos ? "" : kept.substr(space));
+}
+
+namespace {
+
+// Every member named so, and every name and value row named so, at any
+// depth, made anew by change.
+void changeNamedTexts(nlohmann::json& value, std::initializer_list<std::string_view> names,
+                      std::string (*change)(const std::string&)) {
+  auto named = [&](const std::string& name) {
+    for (auto n : names)
+      if (n == name) return true;
+    return false;
+  };
+  if (value.is_array()) {
+    for (auto& item : value) changeNamedTexts(item, names, change);
+    return;
+  }
+  if (!value.is_object()) return;
+  const auto rowName = value.find("rowName");
+  const auto rowValue = value.find("rowValue");
+  if (rowName != value.end() && rowValue != value.end() && rowName->is_string() &&
+      rowValue->is_string() && named(rowName->get<std::string>()))
+    *rowValue = change(rowValue->get<std::string>());
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it.value().is_string() && named(it.key()))
+      it.value() = change(it.value().get<std::string>());
+    else if (it.value().is_structured())
+      changeNamedTexts(it.value(), names, change);
+  }
+}
+
+// Noon of a local day, in seconds since 1970.
+std::time_t noonOf(std::tm day) {
+  day.tm_hour = 12;
+  day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  return std::mktime(&day);
+}
+
+}  // namespace
+
+void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names) {
+  changeNamedTexts(value, names, relativeDayText);
+}
+
+std::string expandKeptDays(const std::string& text) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = text.find("{~", from);
+    const size_t close = open == std::string::npos ? open : text.find('}', open);
+    const size_t space = close == std::string::npos ? close : text.find(' ', open);
+    if (space == std::string::npos || space > close || close - open > 40) {
+      out += text.substr(from);
+      return out;
+    }
+    const std::string days = text.substr(open + 2, space - open - 2);
+    const bool number = !days.empty() && days.size() <= 6 && days != "-" &&
+                        days.find_first_not_of("-0123456789") == std::string::npos &&
+                        days.find('-', 1) == std::string::npos;
+    out += text.substr(from, open - from);
+    if (number)
+      out += simDayText(std::stoi(days), text.substr(space + 1, close - space - 1).c_str());
+    else
+      out += text.substr(open, close + 1 - open);
+    from = close + 1;
+  }
+}
+
+std::string keptDay(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  if (text.size() < 10 || text.size() > 19 || (text.size() > 10 && text[10] != ' ') ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || text[4] != '-' ||
+      text[7] != '-' || m < 1 || m > 12 || d < 1 || d > 31 || y < 1971 || y > 2199)
+    return text;
+  std::tm day{};
+  day.tm_year = y - 1900;
+  day.tm_mon = m - 1;
+  day.tm_mday = d;
+  const double seconds = std::difftime(noonOf(simDay(0)), noonOf(day));
+  const int daysBack = static_cast<int>(std::lround(seconds / 86400));
+  return relativeDay(daysBack, text.size() > 11 ? text.substr(11) : "");
+}
+
+void keepDays(nlohmann::json& value, std::initializer_list<std::string_view> names) {
+  changeNamedTexts(value, names, keptDay);
 }
 
 void addClockControl(httplib::Server& server) {

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace httplib {
 class Server;
@@ -37,6 +40,18 @@ int64_t simDayMillis(int daysBack, int hour, int minute, int second = 0);
 // "yyyy-MM-dd HH:MM" on the clock now; any other text it gives back as it is.
 std::string relativeDay(int daysBack, const std::string& timeOfDay = "");
 std::string relativeDayText(const std::string& kept);
+// The same in an answer made of seeded members: every member named so, and
+// every name and value row ({"rowName", "rowValue"}) named so, at any depth.
+void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
+// A seeded text with days in it: each "{~D PATTERN}" becomes the day D days
+// before today (negative ahead) in that strftime pattern ("{~-9 %-m月%-d日}"
+// nine days ahead as "3月19日"); the rest is given back as it is.
+std::string expandKeptDays(const std::string& text);
+// The other way, for a day an older agentsim wrote once: "yyyy-MM-dd" with
+// any time after it becomes "~D" with that time, D the days it lies before
+// today on the clock; any other text (a kept day too) is given back as it is.
+std::string keptDay(const std::string& text);
+void keepDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
 
 // POST /_sim/clock {"advance": SECONDS} moves the clock on; {"at": SECONDS}
 // sets it. The answer tells the clock's time as {"ok": true, "now": SECONDS}.

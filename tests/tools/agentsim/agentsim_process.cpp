@@ -210,4 +210,11 @@ bool AgentSim::advanceClock(double seconds) {
   return res && res->status == 200;
 }
 
+bool AgentSim::setClock(double seconds) {
+  httplib::Client client("127.0.0.1", port_);
+  client.set_tcp_nodelay(true);
+  auto res = client.Post("/_sim/clock", nlohmann::json{{"at", seconds}}.dump(), "application/json");
+  return res && res->status == 200;
+}
+
 }  // namespace testenv

@@ -58,6 +58,8 @@ class AgentSim {
   // Moves the server's clock on (POST /_sim/clock): tokens and codes age
   // without the test waiting.
   bool advanceClock(double seconds);
+  // Sets the server's clock to seconds since 1970, where it then stands.
+  bool setClock(double seconds);
 
   // What it has logged so far, when started with keepLog (at most 16 MB).
   std::string logText() const;

@@ -1,9 +1,13 @@
 // agentsim's demo world read whole, by every reading service code for each
 // demo agent, under clocks in other months and years (a leap day, a year's
-// last minute, a clock moved on after the world was made): an ID number
-// agrees with the sex, birth date and age beside it; nothing past is dated
-// after today; states agree with their dates; each count and sum equals its
-// rows; one person has one mobile.
+// last minute, a clock moved on by weeks). One world serves the suite: it is
+// made at the first clock and read there, then the clock is moved back and
+// forth and the world read again under each, so that a table dated once when
+// the world was made shows. Under every clock: an ID number agrees with the
+// sex, birth date and age beside it, and a home phone and an ID number with
+// the city of the address; nothing past is dated after today; states agree
+// with their dates; each count and sum equals its rows; one person has one
+// mobile; a favourite is dated alike wherever it is shown.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -93,15 +97,30 @@ const std::set<std::string> kDatesAhead = {"endDate",       "endTime",    "payDu
 // One answer the walk read, named by agent, code and body.
 struct Read {
   std::string where;
+  json body;
   json answer;
+};
+
+// The clocks the world is read under, in turn; the world is made at the
+// first. The later ones move the clock back by more than a year and forth
+// again, and on by weeks from where it was set.
+const WalkClock kClocks[] = {
+    {"LeapDay", "2028-02-29T10:15:00"},
+    {"YearsLastMinute", "2026-12-31T23:59:00"},
+    {"NewYearsMorning", "2027-01-01T00:00:30"},
+    {"MidYearTwoYearsBack", "2024-07-15T14:00:00"},
+    {"MovedOnFortyDays", "2027-05-20T09:30:00", 40 * 86400.0},
 };
 
 class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
  protected:
+  static void SetUpTestSuite() { sim_ = testenv::AgentSim::start({"--clock", kClocks[0].start}); }
+  static void TearDownTestSuite() { sim_.reset(); }
+
   void SetUp() override {
-    const WalkClock& clock = GetParam();
-    sim_ = testenv::AgentSim::start({"--clock", clock.start});
     ASSERT_TRUE(sim_) << "agentsim did not start";
+    const WalkClock& clock = GetParam();
+    ASSERT_TRUE(sim_->setClock(static_cast<double>(localSeconds(clock.start))));
     if (clock.movedOn > 0) ASSERT_TRUE(sim_->advanceClock(clock.movedOn));
     const time_t now = localSeconds(clock.start) + static_cast<time_t>(clock.movedOn);
     now_ = localText(now, "%Y-%m-%d %H:%M:%S");
@@ -120,7 +139,7 @@ class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
     body["userId"] = who.userId;
     body["password"] = who.password;
     auto answer = exchange(sim_->mainUrl(), code, body, session).answer.value_or(nullptr);
-    reads_.push_back({std::string(who.userName) + " " + code + " " + body.dump(), answer});
+    reads_.push_back({std::string(who.userName) + " " + code + " " + body.dump(), body, answer});
     return answer;
   }
 
@@ -165,7 +184,7 @@ class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
   void walkAgent(const DemoCaller& who);
   void checkEveryRead();
 
-  std::unique_ptr<testenv::AgentSim> sim_;
+  static inline std::unique_ptr<testenv::AgentSim> sim_;
   std::map<std::string, Session> sessions_;
   std::vector<Read> reads_;
   // What the checks looked at: ID numbers, dates, people with a mobile.
@@ -255,6 +274,7 @@ void DemoWorldWalk::walkAgent(const DemoCaller& who) {
     for (const auto& doc : allPages(who, "5054", {{"docsType", docs}}, "pageNo", "docsList"))
       ask(who, "5055", {{"docsId", doc["docsId"]}});
   allPages(who, "5057", {}, "pageNo", "docsList");
+  allPages(who, "5048", {}, "pageNo", "videoList");
   for (const char* type : {"50", "52"}) ask(who, "5087", {{"type", type}, {"pageNo", "1"}});
   // Commission: the payouts of this year and last, each month's rows.
   const int year = std::stoi(today_.substr(0, 4));
@@ -295,6 +315,17 @@ json rowsAsObject(const json& rows) {
 
 const std::regex kDay(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2})?)?$)");
 
+// The demo cities: an address in one has its area code and its ID numbers
+// their region.
+struct City {
+  const char* name;
+  const char* areaCode;
+  const char* region;  // the first four digits of an ID number
+};
+const City kCities[] = {{"北京", "010", "1101"},  {"上海", "021", "3101"},
+                        {"广州", "020", "4401"},  {"深圳", "0755", "4403"},
+                        {"杭州", "0571", "3301"}, {"成都", "028", "5101"}};
+
 void DemoWorldWalk::checkEveryRead() {
   std::map<std::string, std::string> mobiles;  // person -> mobile
   std::map<std::string, std::string> mobileSeen;
@@ -303,10 +334,13 @@ void DemoWorldWalk::checkEveryRead() {
     ASSERT_TRUE(read.answer.is_object()) << "no answer";
     EXPECT_EQ(text(read.answer.value("code", json(""))), "200") << read.answer.dump();
     eachObject(read.answer, "", [&](const json& raw, const std::string&) {
-      // A name and value row is read with its group.
+      // A name and value row is read with its group: a detail's "rows", a
+      // problem case's "infoRowVOs".
       if (raw.contains("rowName")) return;
-      const json object =
-          raw.contains("rows") && raw["rows"].is_array() ? rowsAsObject(raw["rows"]) : raw;
+      json object = raw;
+      for (const char* rowsKey : {"rows", "infoRowVOs"})
+        if (raw.contains(rowsKey) && raw[rowsKey].is_array())
+          object.update(rowsAsObject(raw[rowsKey]));
       auto member = [&](std::initializer_list<const char*> keys) -> std::string {
         for (const char* k : keys)
           if (object.contains(k)) return text(object[k]);
@@ -362,6 +396,16 @@ void DemoWorldWalk::checkEveryRead() {
                   std::to_string(yearsBetween(text(object["birthday"]), today_)))
             << object.dump();
       }
+      // A home phone and an ID number belong to the city of the address.
+      const std::string address = member({"address"});
+      for (const City& city : kCities) {
+        if (!address.starts_with(city.name)) continue;
+        const std::string phone = member({"contectTel"});
+        if (!phone.empty())
+          EXPECT_TRUE(phone.starts_with(std::string(city.areaCode) + "-"))
+              << phone << " in " << address;
+        if (id.size() == 18) EXPECT_TRUE(id.starts_with(city.region)) << id << " in " << address;
+      }
       // One person, one mobile: a person named by ID number, else by name
       // and birth date, else by name.
       const std::string name = member({"realName", "sendToName", "name"});
@@ -377,8 +421,8 @@ void DemoWorldWalk::checkEveryRead() {
         EXPECT_EQ(at->second, mobile) << person << " has another mobile in " << mobileSeen[person];
       }
       // States against their dates.
-      const std::string payState = member({"payState"});
-      const long due = dayNumber(member({"payDueDate"}));
+      const std::string payState = member({"payState", "缴费状态"});
+      const long due = dayNumber(member({"payDueDate", "应缴日期"}));
       const long today = dayNumber(today_);
       if (due != kNoDay && payState == "待缴费") EXPECT_GE(due, today) << object.dump();
       if (due != kNoDay && payState == "宽限期") {
@@ -412,6 +456,58 @@ void DemoWorldWalk::checkEveryRead() {
         else
           EXPECT_LE(day, today_) << object.dump();
       }
+      // A policy has ended, or still runs, as its end says; its number holds
+      // the year it took effect.
+      if (object.contains("validateDate") && object.contains("endDate") &&
+          object.contains("stateDesc")) {
+        const int64_t end = std::stoll(text(object["endDate"]));
+        if (text(object["stateDesc"]) == "已终止")
+          EXPECT_LE(end, nowMillis_) << object.dump();
+        else
+          EXPECT_GT(end, nowMillis_) << object.dump();
+        const time_t since = std::stoll(text(object["validateDate"])) / 1000;
+        EXPECT_TRUE(member({"policyCode"}).starts_with("P" + localText(since, "%Y")))
+            << object.dump();
+      }
+      // A policy number a message names holds a day gone by.
+      if (object.contains("content") && object["content"].is_string()) {
+        static const std::regex kNumberDay(R"(P(\d{4})(\d{2})(\d{2})\d{5})");
+        const std::string content = object["content"];
+        for (std::sregex_iterator it(content.begin(), content.end(), kNumberDay), end; it != end;
+             ++it) {
+          const std::string day = (*it)[1].str() + "-" + (*it)[2].str() + "-" + (*it)[3].str();
+          ++dates_;
+          EXPECT_NE(dayNumber(day), kNoDay) << content;
+          EXPECT_LE(day, today_) << content;
+        }
+      }
+      // A pre-collected application's number holds the day it was made.
+      if (member({"sendCode"}).starts_with("YS") && object.contains("time")) {
+        std::string day = text(object["time"]).substr(0, 10);
+        std::erase(day, '-');
+        EXPECT_EQ(member({"sendCode"}).substr(2, 8), day) << object.dump();
+      }
+      // An application awaiting payment is due ahead; one underwritten was
+      // due before.
+      if (object.contains("dueTime") && object.contains("state")) {
+        const std::string due = text(object["dueTime"]), state = text(object["state"]);
+        if (state == "待缴费") EXPECT_GE(due, today_) << object.dump();
+        if (state == "已承保") EXPECT_LE(due, today_) << object.dump();
+      }
+      // An application is accepted after it was made; a problem item's
+      // answer is due after it was raised.
+      if (object.contains("acceptStatus") && text(object["acceptStatus"]) == "已承保") {
+        EXPECT_NE(dayNumber(member({"acceptDate"})), kNoDay) << object.dump();
+        EXPECT_GE(member({"acceptDate"}), member({"applyDate"})) << object.dump();
+      }
+      if (object.contains("issueDate") && object.contains("replyDeadline"))
+        EXPECT_GE(text(object["replyDeadline"]), text(object["issueDate"])) << object.dump();
+      // A notice still awaiting its answer has its deadline ahead.
+      if (object.contains("截止日期") && member({"policyState"}).starts_with("待"))
+        EXPECT_GE(text(object["截止日期"]), today_) << object.dump();
+      // A promotion listed still runs.
+      if (object.contains("promotionsId") && object.contains("endDate"))
+        EXPECT_GE(text(object["endDate"]), today_) << object.dump();
       if (object.contains("sendTime") && object.contains("endTime") &&
           !object.contains("activationTime"))
         EXPECT_GT(object["endTime"].get<int64_t>(), nowMillis_)
@@ -467,6 +563,33 @@ TEST_P(DemoWorldWalk, EveryAnswerAgreesWithTheWorldAndItsClock) {
     for (auto it = given.begin(); it != given.end();)
       it = it->second == 0 ? given.erase(it) : std::next(it);
     EXPECT_EQ(given, handedOut) << "已赠送 by type against the hand-out records";
+
+    // A favourite is dated alike in the customer's favourites (收藏日期)
+    // and in the product's list of those who keep it; her last view of it
+    // is not before.
+    std::map<std::pair<std::string, std::string>, std::string> collected;
+    for (const auto& read : reads_)
+      if (read.where.starts_with(agent + "5025 "))
+        for (const auto& product : read.answer.value("productList", json::array()))
+          collected[{text(read.body["customerId"]), text(product["id"])}] =
+              text(product["collectedTime"]);
+    for (const auto& read : reads_) {
+      const bool keepers = read.where.starts_with(agent + "5027 ");
+      if (!keepers && !read.where.starts_with(agent + "5013 ")) continue;
+      for (const auto& record :
+           read.answer.value(keepers ? "recordVOs" : "userViewList", json::array())) {
+        const auto kept = collected.find({text(record["userId"]), text(read.body["productId"])});
+        if (kept == collected.end()) {
+          EXPECT_FALSE(keepers) << "kept, yet not among her favourites: " << record.dump();
+          continue;
+        }
+        const std::string viewed = text(record["viewTime"]);
+        if (keepers)
+          EXPECT_EQ(viewed.substr(0, 10), kept->second.substr(0, 10)) << record.dump();
+        else
+          EXPECT_GE(viewed, kept->second) << record.dump();
+      }
+    }
 
     // A booking handled as confirmed belongs to a visit that succeeded.
     std::map<std::string, std::string> visitState;
@@ -527,14 +650,6 @@ TEST(DemoWorldClock, TheClockIsSetToATimeAndStandsThere) {
     }
   EXPECT_GT(awaiting, 0u);
 }
-
-const WalkClock kClocks[] = {
-    {"LeapDay", "2028-02-29T10:15:00"},
-    {"YearsLastMinute", "2026-12-31T23:59:00"},
-    {"NewYearsMorning", "2027-01-01T00:00:30"},
-    {"MidYearTwoYearsBack", "2024-07-15T14:00:00"},
-    {"MovedOnFortyDays", "2027-05-20T09:30:00", 40 * 86400.0},
-};
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DemoWorldWalk, ::testing::ValuesIn(kClocks),
                          [](const auto& info) { return std::string(info.param.name); });

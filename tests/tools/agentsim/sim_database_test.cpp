@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "inquiry_data.h"
+#include "person_favourites.h"
+#include "problem_cases.h"
+#include "sim_clock.h"
 #include "support/test_env.h"
 
 // The seeds draw the demo attachments with Cairo and Pango, whose libraries
@@ -144,6 +148,58 @@ TEST_F(SimDatabaseReads, EachSetOfValuesHasItsOwnRows) {
       ASSERT_TRUE(row);
       EXPECT_EQ(textOf((*row)[0]), c.expected);
     }
+  }
+}
+
+// A database an older agentsim made kept the days of its demo rows as they
+// were the day it was made. Opened by this one, they lie as far before today
+// as they did then, and follow the clock when it is moved.
+TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
+  ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
+  const auto file = testenv::freshDir("sim_database_days") / "sim.db";
+  std::string sendCode;
+  {
+    auto older = SimDatabase::open(file);
+    ASSERT_TRUE(older);
+    // The days as an older agentsim wrote them out, without the last step.
+    ASSERT_TRUE(older->execute(
+        "UPDATE person_favourites SET collected_time = ? WHERE user_id = 660001 AND position = 0",
+        {simDayText(11)}));
+    auto row = older->queryRow("SELECT send_code, members FROM applications ORDER BY send_code");
+    ASSERT_TRUE(row);
+    sendCode = textOf((*row)[0]);
+    auto members = nlohmann::json::parse(textOf((*row)[1]));
+    members["applyDate"] = simDayText(30);
+    ASSERT_TRUE(
+        older->execute("UPDATE applications SET apply_day = ?, members = ? WHERE"
+                       " send_code = ?",
+                       {simDayText(30, "%Y%m%d"), members.dump(), sendCode}));
+    auto notice = findProblemCase(*older, "TJ2026120003");
+    ASSERT_TRUE(notice);
+    for (auto& infoRow : notice->members["infoRowVOs"])
+      if (infoRow["rowName"] == "截止日期") infoRow["rowValue"] = simDayText(-15);
+    ASSERT_TRUE(older->execute("UPDATE problem_cases SET members = ? WHERE notice_code = ?",
+                               {notice->members.dump(), std::string("TJ2026120003")}));
+    ASSERT_TRUE(older->execute("DELETE FROM seed_steps WHERE name = 'clock_dated_days'"));
+  }
+  auto db = SimDatabase::open(file);
+  ASSERT_TRUE(db);
+  for (const double movedOn : {0.0, 40 * 86400.0, -400 * 86400.0}) {
+    SCOPED_TRACE(movedOn);
+    ASSERT_TRUE(setSimClock(1804708800 + movedOn));
+    const auto favourites = favouritesPage(*db, 660001, 1, 10);
+    ASSERT_FALSE(favourites.empty());
+    EXPECT_EQ(favourites[0]["collectedTime"], simDayText(11));
+    const auto application = applicationFor(*db, 1024, sendCode);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->members["applyDate"], simDayText(30));
+    EXPECT_EQ(application->applyDay, simDayText(30, "%Y%m%d"));
+    const auto notice = findProblemCase(*db, "TJ2026120003");
+    ASSERT_TRUE(notice);
+    std::string deadline;
+    for (const auto& infoRow : notice->members["infoRowVOs"])
+      if (infoRow["rowName"] == "截止日期") deadline = infoRow["rowValue"];
+    EXPECT_EQ(deadline, simDayText(-15));
   }
 }
 
