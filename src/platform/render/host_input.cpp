@@ -52,8 +52,8 @@ void HostInput::pointerMoved(ui::Point at) {
   if (!down_) return;
   if (field_) {
     if (auto* input = pressedInput())
-      input->selectBetween(anchor_,
-                           input->caretIndexAtPoint(field_->convertPointFrom(at, nullptr)));
+      input->selectToPlace(anchor_,
+                           input->caretPlaceAtPoint(field_->convertPointFrom(at, nullptr)));
     return;
   }
   ui::Application::shared().touchMove(at, kPointer);
@@ -86,8 +86,9 @@ bool HostInput::pressField(ui::Point at) {
     RunLoop::main().runPending();
   }
   if (field->isFirstResponder()) {
-    anchor_ = input->caretIndexAtPoint(field->convertPointFrom(at, nullptr));
-    input->selectBetween(anchor_, anchor_);
+    const ui::CaretPlace place = input->caretPlaceAtPoint(field->convertPointFrom(at, nullptr));
+    anchor_ = place.caret;
+    input->selectToPlace(anchor_, place);
     field_ = field;
   }
   return true;
