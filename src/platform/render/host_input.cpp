@@ -134,6 +134,15 @@ bool HostInput::scrollUnderPointer(HostKey key) {
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   for (auto view = app.hitTest(*pointer_); view; view = view->superview()) {
+    // A picker under the pointer turns a row for Up and Down, as for the
+    // wheel; the other keys leave it and what lies behind it.
+    if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view)) {
+      const int component = picker->componentAtPoint(picker->convertPointFrom(*pointer_, nullptr));
+      const int selected = component >= 0 ? picker->selectedRowInComponent(component) : -1;
+      if (selected < 0 || (key != HostKey::Up && key != HostKey::Down)) return false;
+      picker->turnWheel(component, selected + (key == HostKey::Up ? -1 : 1));
+      return true;
+    }
     auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scroll || !scroll->isScrollEnabled()) continue;
     if (across ? !scroll->scrollsHorizontally() : !scroll->scrollsVertically()) continue;
