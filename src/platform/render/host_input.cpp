@@ -52,8 +52,8 @@ void HostInput::pointerMoved(ui::Point at) {
   if (!down_) return;
   if (field_) {
     if (auto* input = pressedInput())
-      input->selectBetween(anchor_,
-                           input->caretIndexAtPoint(field_->convertPointFrom(at, nullptr)));
+      input->selectToPlace(anchor_,
+                           input->caretPlaceAtPoint(field_->convertPointFrom(at, nullptr)));
     return;
   }
   ui::Application::shared().touchMove(at, kPointer);
@@ -86,8 +86,9 @@ bool HostInput::pressField(ui::Point at) {
     RunLoop::main().runPending();
   }
   if (field->isFirstResponder()) {
-    anchor_ = input->caretIndexAtPoint(field->convertPointFrom(at, nullptr));
-    input->selectBetween(anchor_, anchor_);
+    const ui::CaretPlace place = input->caretPlaceAtPoint(field->convertPointFrom(at, nullptr));
+    anchor_ = place.caret;
+    input->selectToPlace(anchor_, place);
     field_ = field;
   }
   return true;
@@ -133,6 +134,15 @@ bool HostInput::scrollUnderPointer(HostKey key) {
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   for (auto view = app.hitTest(*pointer_); view; view = view->superview()) {
+    // A picker under the pointer turns a row for Up and Down, as for the
+    // wheel; the other keys leave it and what lies behind it.
+    if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view)) {
+      const int component = picker->componentAtPoint(picker->convertPointFrom(*pointer_, nullptr));
+      const int selected = component >= 0 ? picker->selectedRowInComponent(component) : -1;
+      if (selected < 0 || (key != HostKey::Up && key != HostKey::Down)) return false;
+      picker->turnWheel(component, selected + (key == HostKey::Up ? -1 : 1));
+      return true;
+    }
     auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scroll || !scroll->isScrollEnabled()) continue;
     if (across ? !scroll->scrollsHorizontally() : !scroll->scrollsVertically()) continue;

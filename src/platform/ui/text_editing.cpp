@@ -11,11 +11,11 @@ TextRange TextEditing::selectedRange() const {
   return {from, std::max(caret_, anchor_) - from};
 }
 
-void TextEditing::select(std::string_view text, size_t anchor, size_t caret) {
+void TextEditing::select(std::string_view text, size_t anchor, size_t caret, bool atLineEnd) {
   const size_t length = utf16Length(text);
   anchor_ = std::min(anchor, length);
   caret_ = std::min(caret, length);
-  atLineEnd_ = false;
+  atLineEnd_ = atLineEnd && caret_ == caret;
 }
 
 void TextEditing::selectAll(std::string_view text) {

@@ -16,14 +16,6 @@ inline const Color kTextCaretColor = Color::rgb(0, 122, 255);
 inline const Color kTextSelectionColor = Color::rgb(0, 122, 255).withAlpha(0.25);
 inline constexpr double kTextCaretWidth = 2;
 
-// Where a caret stands: its position, and where a line wraps there (the
-// text runs on to the next line without a break), whether it stands at the
-// end of the wrapped line rather than at the start of the next.
-struct CaretPlace {
-  size_t caret = 0;
-  bool atLineEnd = false;
-};
-
 // The lines a text is laid out in, as the caret keys need them, in UTF-16
 // units; a text without them is one line.
 class TextLines {
@@ -53,8 +45,9 @@ class TextEditing {
   bool atLineEnd() const { return atLineEnd_; }
   size_t anchor() const { return anchor_; }
   TextRange selectedRange() const;
-  // Both ends held within the text.
-  void select(std::string_view text, size_t anchor, size_t caret);
+  // Both ends held within the text; atLineEnd: the caret stands at the end
+  // of the line that wraps there (see CaretPlace).
+  void select(std::string_view text, size_t anchor, size_t caret, bool atLineEnd = false);
   void placeCaret(std::string_view text, size_t at) { select(text, at, at); }
   void selectAll(std::string_view text);
   // After range of the text became replacement (text is the new text): the

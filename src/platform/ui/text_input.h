@@ -45,6 +45,14 @@ std::string returnKeyTitle(ReturnKeyType type);
 // below (Up, Down; in one line, its start and end).
 enum class CaretMove { Left, Right, LineStart, LineEnd, Up, Down };
 
+// Where a caret stands: its position, and where a line wraps there (the
+// text runs on to the next line without a break), whether it stands at the
+// end of the wrapped line rather than at the start of the next.
+struct CaretPlace {
+  size_t caret = 0;
+  bool atLineEnd = false;
+};
+
 // What the keyboard types into: a text field or a text view while it is
 // the first responder. Typed text goes in at the caret (the end of the
 // text unless the input keeps a caret of its own), through the delegate's
@@ -86,6 +94,12 @@ class TextInput {
   virtual bool placesCaretByPoint() const { return false; }
   virtual size_t caretIndexAtPoint(Point /*point*/) const { return 0; }
   virtual void selectBetween(size_t /*anchor*/, size_t /*caret*/) {}
+  // The same for inputs of several lines: past the end of a line that wraps
+  // is that line's end, not the start of the next.
+  virtual CaretPlace caretPlaceAtPoint(Point point) const { return {caretIndexAtPoint(point)}; }
+  virtual void selectToPlace(size_t anchor, CaretPlace caret) {
+    selectBetween(anchor, caret.caret);
+  }
 };
 
 }  // namespace platform::ui

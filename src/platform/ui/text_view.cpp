@@ -216,6 +216,33 @@ size_t TextView::caretIndexAtPoint(Point point) const {
   return utf16Length(std::string_view(text_).substr(0, bytes));
 }
 
+CaretPlace TextView::caretPlaceAtPoint(Point point) const {
+  const auto layout = layoutText();
+  const Point at{point.x - containerInset_.left, point.y - containerInset_.top};
+  const size_t bytes = layout->caretIndexAtPoint(at);
+  const auto units = [&](size_t b) { return utf16Length(std::string_view(text_).substr(0, b)); };
+  for (const auto& line : layout->lines()) {
+    if (bytes < line.begin || bytes >= line.end) continue;
+    // On the far half of a wrapped line's last character, or past it: the
+    // line's end, where the text layout gives the character's start.
+    size_t last = line.end;  // the line's last character, by its first byte
+    do --last;
+    while (last > line.begin && (static_cast<unsigned char>(text_[last]) & 0xC0) == 0x80);
+    if (!line.wraps || bytes != last) break;
+    const double from = layout->caretRect(bytes).x();
+    const double to = layout->caretRect(line.end, true).x();
+    if (at.x >= (from + to) / 2) return {units(line.end), true};
+    break;
+  }
+  return {units(bytes), false};
+}
+
+void TextView::selectToPlace(size_t anchor, CaretPlace caret) {
+  editingText_.select(text_, anchor, caret.caret, caret.atLineEnd);
+  undo_.endRun();
+  caretMoved();
+}
+
 void TextView::setSelectedRange(TextRange range) {
   editingText_.select(text_, range.location, range.location + range.length);
   undo_.endRun();
@@ -389,8 +416,8 @@ void TextView::touchesEnded(const TouchList& touches, const Event&) {
   // editing; while editing it puts the caret where it is.
   if (!editable_) return;
   if (editing_ && !touches.empty()) {
-    const size_t at = caretIndexAtPoint(touches.front().locationInView(this));
-    selectBetween(at, at);
+    const CaretPlace at = caretPlaceAtPoint(touches.front().locationInView(this));
+    selectToPlace(at.caret, at);
     return;
   }
   becomeFirstResponder();

@@ -103,6 +103,8 @@ class TextView : public ScrollView, public TextInput {
   bool placesCaretByPoint() const override { return editable_; }
   // The caret position nearest to a point in the view's bounds.
   size_t caretIndexAtPoint(Point point) const override;
+  CaretPlace caretPlaceAtPoint(Point point) const override;
+  void selectToPlace(size_t anchor, CaretPlace caret) override;
   void selectBetween(size_t anchor, size_t caret) override;
   // Where the caret is drawn, in the view's bounds.
   Rect caretRect() const;

@@ -274,9 +274,17 @@ TEST_F(HostInputTest, HomeAndEndOnAWrappedLineGoToItsEndsAsShown) {
     if (step.selected.length == 0)
       EXPECT_EQ(lineOfCaret(), step.line) << int(step.key) << " to " << step.selected.location;
   }
+  // A click past the end of a wrapped line, or on the far half of its last
+  // character, puts the caret at its end too.
+  const double lastRight = box(second - 1).maxX();
+  for (const double x : {lastRight - 3, lastRight + 6}) {
+    const ui::Point past = note->convertPoint({x + inset, box(0).midY() + top}, nullptr);
+    input.pointerDown(past);
+    input.pointerUp(past);
+    EXPECT_EQ(note->selectedRange(), (ui::TextRange{second, 0})) << x;
+    EXPECT_EQ(lineOfCaret(), 0u) << x;
+  }
   // Typed at the end of the first line, text goes in there.
-  input.key(HostKey::Up);
-  input.key(HostKey::End);
   input.text("甲");
   EXPECT_EQ(
       ui::substringInRange(note->text(), {second - 1, 3}),

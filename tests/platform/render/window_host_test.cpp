@@ -720,6 +720,12 @@ TEST_F(WindowHostPointerTest, APickersWheelTurnsARowANotch) {
   turn(160, 420, 5);
   EXPECT_EQ(months->told, (std::vector<int>{2, 1, 0})) << "held at the first row";
   EXPECT_EQ(list->contentOffset().y, 0) << "the list under it stays";
+  // The arrows turn it a row too; the other scrolling keys leave it.
+  months->told.clear();
+  for (SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_UP, SDLK_PAGEDOWN, SDLK_END})
+    feed(keyDown(key));
+  EXPECT_EQ(months->told, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(list->contentOffset().y, 0);
 }
 
 TEST_F(WindowHostPointerTest, ADragLetGoWhileMovingGlidesOnAndARestedOneStops) {
