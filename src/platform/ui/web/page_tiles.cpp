@@ -152,15 +152,13 @@ bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds,
     Band band = drawBand(*page, nullptr, missing, scaleX_, scaleY_, backdrop_);
     keep(band);
   }
+  // A tile with no room for its picture has the frame drawn as it was.
+  if (!held(want)) return false;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   for (int64_t row = want.row0; row < want.row1; ++row)
     for (int64_t column = want.column0; column < want.column1; ++column) {
       auto it = tiles_.find({column, row});
-      if (it == tiles_.end()) {  // no memory for its picture: drawn as it was
-        cairo_restore(cr);
-        return false;
-      }
       const double x = std::round(m.x0) + static_cast<double>(column) * kSide;
       const double y = std::round(m.y0) + static_cast<double>(row) * kSide;
       cairo_set_source_surface(cr, it->second.surface, x, y);
