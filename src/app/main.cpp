@@ -5,6 +5,7 @@
 #include "app/app_options.h"
 #include "app/app_run.h"
 #include "platform/foundation/heap_policy.h"
+#include "platform/render/session_bus.h"
 
 int main(int argc, char** argv) {
   // libcurl, in the HTTP plug-in, brings GnuTLS along (through librtmp and
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   // loads (its PKCS #11 modules, the trust store) for nothing. Set before any
   // thread starts; a value from the environment stays.
   setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
+  // The window's library never starts a session bus by forking this
+  // process (see session_bus.h).
+  platform::render::settleSessionBus();
   platform::keepFreedHeapMemory();
   std::string error;
   auto options = parseAppOptions(argc, argv, error);

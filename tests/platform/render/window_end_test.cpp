@@ -23,6 +23,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/render/session_bus.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/testing/ui_test.h"
 #include "support/child_process.h"
@@ -59,6 +60,8 @@ class WindowEndProbe : public platform::ui::UiTest {};
 TEST_F(WindowEndProbe, Run) {
   const char* mode = std::getenv(kProbeVariable);
   if (!mode) GTEST_SKIP() << "started by the tests below";
+  // As the application does first (see session_bus.h).
+  platform::render::settleSessionBus();
   const bool busy = std::string(mode) == "busy";
   auto& loop = platform::RunLoop::main();
   loop.reset(std::make_shared<platform::SystemClock>());

@@ -2,16 +2,23 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/render/session_bus.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/layer.h"
@@ -956,6 +963,61 @@ TEST_F(WindowHostTest, WithoutADisplayNothingOpens) {
   EXPECT_FALSE(WindowHost::displayAvailable());
   EXPECT_FALSE(host.open({}));
 }
+
+}  // namespace
+}  // namespace platform::render
+
+namespace platform::render {
+namespace {
+
+// The session bus the window's library is pointed at: the environment's,
+// else the runtime folder's, else none, never one it would start itself.
+struct BusCase {
+  const char* name;
+  const char* given;
+  bool runtimeBus;   // a bus socket in the runtime folder
+  bool runtimeDir;   // a runtime folder at all
+  const char* want;  // "" leaves the environment; "bus" the runtime folder's
+};
+
+void PrintTo(const BusCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SessionBusTest : public ::testing::TestWithParam<BusCase> {};
+
+TEST_P(SessionBusTest, TheWindowNeverStartsABusOfItsOwn) {
+  const BusCase c = GetParam();
+  char folder[] = "/tmp/agent-bus-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::filesystem::path dir = folder;
+  const std::string socketPath = (dir / "bus").string();
+  if (c.runtimeBus) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  } else {
+    std::ofstream(socketPath) << "not a socket";
+  }
+  const std::string runtime = dir.string();
+  const std::string got = sessionBusAddress(c.given, c.runtimeDir ? runtime.c_str() : nullptr);
+  const std::string want = std::string(c.want) == "bus" ? "unix:path=" + socketPath : c.want;
+  EXPECT_EQ(got, want);
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SessionBusTest,
+    ::testing::Values(BusCase{"given", "unix:path=/run/user/1/bus", true, true, ""},
+                      BusCase{"runtimeBus", nullptr, true, true, "bus"},
+                      BusCase{"emptyGivenRuntimeBus", "", true, true, "bus"},
+                      BusCase{"runtimeFileNotASocket", nullptr, false, true, "disabled:"},
+                      BusCase{"noRuntimeFolder", nullptr, false, false, "disabled:"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform::render
