@@ -23,6 +23,8 @@
 
 #include "platform/ui/web/page_lengths.h"
 
+#include "platform/ui/web/laid_out_element.h"
+
 namespace platform::ui {
 
 namespace {
@@ -208,7 +210,7 @@ class Bounded final : public Base {
 
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
-  return std::make_shared<Bounded<Base>>(doc, work);
+  return std::make_shared<Bounded<LaidOut<Base>>>(doc, work);  // its layout counted too
 }
 
 }  // namespace
