@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 #include <utility>
@@ -51,14 +52,17 @@ TEST(ProcessEnd, AStoreWriteIsWaitedForOtherWorkIsLetGoAndNoWriteBeginsAfter) {
   });
   ASSERT_TRUE(testsupport::waitFor([&] { return writeBegun.load(); }, 30));
   EXPECT_EQ(storeWritesInProgress(), 1);
-  // The write goes on once the end has begun: the end must wait for it.
+  // The write goes on a while after the end has begun: the end must wait
+  // for it (an end that does not has returned by then).
   std::thread opener([&] {
     while (!processEnding()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     writeGate.open();
   });
   const bool joined = endProcessWork(60, 0);
+  const bool writtenAtTheEnd = written;
   opener.join();
-  EXPECT_TRUE(written) << "the end did not wait for the store write";
+  EXPECT_TRUE(writtenAtTheEnd) << "the end did not wait for the store write";
   EXPECT_EQ(storeWritesInProgress(), 0);
   EXPECT_FALSE(joined) << "the held work was waited for";
   EXPECT_TRUE(processEnding());
