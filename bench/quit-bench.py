@@ -54,7 +54,7 @@ class LoggedApp:
             f.write(script)
         argv = [os.path.join(build, "src/app/agentapp"), "--headless", "--data-dir",
                 os.path.join(folder, "data"), "--server", server, "--script", script_file,
-                "--quit-after", "600"]
+                "--snapshot-dir", os.path.join(folder, "shots"), "--quit-after", "600"]
         self.lines = []
         self.changed = threading.Condition()
         self.proc = subprocess.Popen(argv, env=logged_env(), stdout=subprocess.DEVNULL,
