@@ -33,7 +33,9 @@ struct Case {
   bool busy;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 using apptest::rowsOfWholeStore;
 

@@ -129,7 +129,8 @@ TEST_F(QuitWithWorkInFlight, ADrawingThatCannotStopIsLetGo) {
   EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
   // Its stores are whole.
-  if (const auto cache = data / "Documents" / "mydataBase.sqlite3"; std::filesystem::exists(cache)) {
+  if (const auto cache = data / "Documents" / "mydataBase.sqlite3";
+      std::filesystem::exists(cache)) {
     EXPECT_GE(rowsOfWholeStore(cache, "oldCustomersForm"), 0);
   }
   for (const char* file : {"defaults.json", "secure-store.json"}) {

@@ -21,9 +21,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/ui/web/page_lengths.h"
-
 #include "platform/ui/web/laid_out_element.h"
+#include "platform/ui/web/page_lengths.h"
 
 namespace platform::ui {
 
