@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every benchmark one after another, for one run's figures: start-up beside
 # the bare program (the first frame and after sign-in), the application idle
-# on its home tab, agentsim beside the bare server, the envelope codec, the
-# message list, the customer book, hostile web pages, a long web page
+# on its home tab, quitting with work in flight, the customer book's peak and
+# a heavy page's layout, agentsim beside the bare server, the envelope codec,
+# the message list, the customer book, hostile web pages, a long web page
 # scrolled and a heavy PDF. Build folder $1 (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
 #   cmake --build build/bench && bench/run-all.sh
@@ -14,6 +15,8 @@ echo "== start-up"
 python3 bench/startup-bench.py "$build" 31
 echo "== idle"
 python3 bench/idle-bench.py "$build" 30
+echo "== quit, the book's peak, a page's layout"
+python3 bench/quit-bench.py "$build" 3
 echo "== agentsim"
 bench/agentsim-speed.sh "$build"
 for bench in codec_bench messages_bench customers_bench; do

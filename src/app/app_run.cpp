@@ -1,5 +1,8 @@
 #include "app/app_run.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +30,11 @@
 
 namespace {
 
+// The end of the process is bounded by these: a second from the quit, with
+// room for what the run loop's end and the network's stop take.
+constexpr double kStoreWriteSeconds = 0.6;
+constexpr double kSettleSeconds = 0.05;
+
 std::optional<std::string> readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -37,7 +45,18 @@ std::optional<std::string> readText(const std::filesystem::path& file) {
 
 }  // namespace
 
+int endProcess(int status) {
+  if (platform::backgroundThreadsRunning() == 0) return status;
+  // A thread let go at the end is still at work: the static objects it may
+  // use are not taken down under it.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 int runApplication(const AppOptions& options, int argc, const char* const* argv) {
+  platform::beginProcessWork();
   // Every file the application makes is its owner's alone.
   platform::createOwnerOnly();
   auto& paths = platform::AppPaths::shared();
@@ -147,9 +166,13 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
     loop.run();
   }
   app.terminate();  // the window closed (the window host has told it), else nothing
-  // A background thread still at work (the sign-in screen's authentication)
-  // must not outlive what the process's exit takes down; each is joined.
-  if (!platform::endProcessWork(10))
-    platform::log("application", "background work still running at the end");
+  // The application has written its stores. A store write still running in
+  // the background is waited for; the rest of the background work (a page
+  // laid out, a document drawn, an answer read) makes only what nobody will
+  // see, and is not: the threads that end meanwhile are joined, and when one
+  // is still at work it is let go: the process is to end without waiting
+  // for it (endProcess).
+  if (!platform::endProcessWork(kStoreWriteSeconds, kSettleSeconds))
+    platform::log("application", "background work left running at the end");
   return status;
 }

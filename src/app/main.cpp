@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
     std::cout << appHelpText();
     return 0;
   }
-  return runApplication(*options, argc, argv);
+  return endProcess(runApplication(*options, argc, argv));
 }

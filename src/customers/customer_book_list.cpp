@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "customers/sort_group.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "service/codec/json_values.h"
@@ -35,33 +36,95 @@ std::vector<std::string> customerBookLetters() {
   return letters;
 }
 
+namespace {
+
+std::atomic<uint64_t> gRead{0};
+
+// A customer's record.
+std::shared_ptr<Old_Prospective_CuModel> recordOf(const nlohmann::json& c) {
+  auto record = Old_Prospective_CuModel::model();
+  record->age = customerText(c, "age");
+  record->birthday = customerText(c, "birthday");
+  record->certiCode = customerText(c, "certiCode");
+  record->certiType = customerText(c, "certiType");
+  record->customerId = service::integerValue(service::member(c, "customerId"));
+  record->gender = customerText(c, "gender");
+  record->name = customerText(c, "realName");
+  record->contectTel = customerText(c, "contectTel");
+  record->email = customerText(c, "email");
+  record->address = customerText(c, "address");
+  record->job = customerText(c, "job");
+  record->company = customerText(c, "companyName");
+  record->dividendFee = customerText(c, "dividendFee");
+  record->survivalFee = customerText(c, "survivalFee");
+  record->transSurvFee = customerText(c, "transSurvFee");
+  record->phone = customerText(c, "userName");
+  record->classify = customerText(c, "classify");
+  return record;
+}
+
+// An answer's "customerList" read as the answer is parsed: each customer
+// becomes a record as soon as its values are parsed, and they go; the rest
+// of the answer never holds the list. The records are grouped and cached
+// once the answer is whole.
+class CustomerListReader : public AnswerListReader {
+ public:
+  CustomerListReader(int64_t code, uint64_t signIn, uint64_t clearings)
+      : code_(code), signIn_(signIn), clearings_(clearings) {}
+
+  std::string key() const override { return "customerList"; }
+
+  bool element(nlohmann::json& customer) override {
+    // Read for nobody once the application ends: the reading stops.
+    if (platform::processEnding()) {
+      if (!stopped_)
+        platform::log("customer list " + std::to_string(code_),
+                      "not read on: the application ends");
+      stopped_ = true;
+      return false;
+    }
+    countOnMainThread(gBuiltOnMainThread, 1);
+    records_.push_back(recordOf(customer));
+    ++gRead;
+    return true;
+  }
+
+  std::any finish(nlohmann::json&) override {
+    auto grouped = std::make_shared<GroupedCustomers>();
+    *grouped = groupCustomers(std::move(records_));
+    const int flag = code_ == 5074   ? DataBaseSharedInstance::kOldCustomers
+                     : code_ == 5075 ? DataBaseSharedInstance::kProspectiveCustomers
+                                     : 0;
+    if (flag && !grouped->list.empty()) {
+      if (SharedInstance::sharedInstance().signInHasEnded(signIn_))
+        platform::log("customer list " + std::to_string(code_), "not cached: its sign-in ended");
+      else
+        DataBaseSharedInstance::sharedInstance().replaceContent(grouped->list, flag, clearings_);
+    }
+    return grouped;
+  }
+
+ private:
+  int64_t code_;
+  uint64_t signIn_;
+  uint64_t clearings_;
+  CustomerRecords records_;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
 CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
   countOnMainThread(gBuiltOnMainThread, customers.size());
-  for (const auto& c : customers) {
-    auto record = Old_Prospective_CuModel::model();
-    record->age = customerText(c, "age");
-    record->birthday = customerText(c, "birthday");
-    record->certiCode = customerText(c, "certiCode");
-    record->certiType = customerText(c, "certiType");
-    record->customerId = service::integerValue(service::member(c, "customerId"));
-    record->gender = customerText(c, "gender");
-    record->name = customerText(c, "realName");
-    record->contectTel = customerText(c, "contectTel");
-    record->email = customerText(c, "email");
-    record->address = customerText(c, "address");
-    record->job = customerText(c, "job");
-    record->company = customerText(c, "companyName");
-    record->dividendFee = customerText(c, "dividendFee");
-    record->survivalFee = customerText(c, "survivalFee");
-    record->transSurvFee = customerText(c, "transSurvFee");
-    record->phone = customerText(c, "userName");
-    record->classify = customerText(c, "classify");
-    records.push_back(std::move(record));
-  }
+  for (const auto& c : customers) records.push_back(recordOf(c));
   return records;
+}
+
+uint64_t customerRecordsReadInProcess() {
+  return gRead.load();
 }
 
 CustomerBookWork customerBookWorkOnMainThread() {
@@ -85,26 +148,10 @@ GroupedCustomers groupCustomers(CustomerRecords records) {
   return out;
 }
 
-std::function<std::any(nlohmann::json&)> customerListShape(int64_t code, uint64_t signIn,
-                                                           uint64_t clearings) {
-  return [code, signIn, clearings](nlohmann::json& answer) -> std::any {
-    auto grouped = std::make_shared<GroupedCustomers>();
-    nlohmann::json customers;
-    if (answer.is_object() && answer.contains("customerList")) {
-      customers = std::move(answer["customerList"]);
-      answer.erase("customerList");
-    }
-    *grouped = groupCustomers(customerRecordsOf(customers));
-    customers = nullptr;  // the text of the list goes here, not on the main thread
-    const int flag = code == 5074   ? DataBaseSharedInstance::kOldCustomers
-                     : code == 5075 ? DataBaseSharedInstance::kProspectiveCustomers
-                                    : 0;
-    if (flag && !grouped->list.empty()) {
-      if (SharedInstance::sharedInstance().signInHasEnded(signIn))
-        platform::log("customer list " + std::to_string(code), "not cached: its sign-in ended");
-      else
-        DataBaseSharedInstance::sharedInstance().replaceContent(grouped->list, flag, clearings);
-    }
-    return grouped;
+std::function<std::unique_ptr<AnswerListReader>()> customerListReading(int64_t code,
+                                                                       uint64_t signIn,
+                                                                       uint64_t clearings) {
+  return [code, signIn, clearings]() -> std::unique_ptr<AnswerListReader> {
+    return std::make_unique<CustomerListReader>(code, signIn, clearings);
   };
 }

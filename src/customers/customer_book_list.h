@@ -3,11 +3,13 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "customers/revision_customer_table.h"
+#include "service/request/answer_reading.h"
 
 // A customer list of the book as its table shows it: the records in the
 // answer's order, their sections A-Z by pinyin, then "#" for every other
@@ -28,6 +30,10 @@ GroupedCustomers groupCustomers(CustomerRecords records);
 // The records of an answer's customer list.
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 
+// The customers read from list answers (customerListReading) in the
+// process so far, on whichever thread.
+uint64_t customerRecordsReadInProcess();
+
 // The records built (customerRecordsOf) and grouped (groupCustomers) on the
 // main thread so far: work that grows with the book, which a long list's
 // answer does on the thread that reads it.
@@ -37,11 +43,15 @@ struct CustomerBookWork {
 };
 CustomerBookWork customerBookWorkOnMainThread();
 
-// Makes a list answer of the code (5074, 5075, 5089) ready on the thread
-// that reads it: "customerList" is taken out of the answer, turned into
-// records and grouped (a std::shared_ptr<GroupedCustomers>), and the old
-// and prospective customers are cached, unless the cache has been cleared
-// since `clearings` (DataBaseSharedInstance::clearings()) or the sign-in
-// has ended: an agent's book is never written after his sign-out.
-std::function<std::any(nlohmann::json&)> customerListShape(int64_t code, uint64_t signIn,
-                                                           uint64_t clearings);
+// Reads a list answer of the code (5074, 5075, 5089) on the thread that
+// reads it, as it is parsed: each customer of "customerList" becomes a
+// record as soon as its values are parsed (they go then, so the list is
+// never held whole as parsed values), and none once the application ends
+// (the reading stops). The records are grouped (a
+// std::shared_ptr<GroupedCustomers>) and the old and prospective customers
+// cached, unless the cache has been cleared since `clearings`
+// (DataBaseSharedInstance::clearings()) or the sign-in has ended: an
+// agent's book is never written after his sign-out.
+std::function<std::unique_ptr<AnswerListReader>()> customerListReading(int64_t code,
+                                                                       uint64_t signIn,
+                                                                       uint64_t clearings);

@@ -250,8 +250,8 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
   requests_.send(
       std::to_string(code), nlohmann::json::object(),
       {.overlayText = "正在获取,请稍候",
-       .shape = customerListShape(code, SharedInstance::sharedInstance().currentSignIn(),
-                                  DataBaseSharedInstance::sharedInstance().clearings())},
+       .readList = customerListReading(code, SharedInstance::sharedInstance().currentSignIn(),
+                                       DataBaseSharedInstance::sharedInstance().clearings())},
       {.shaped =
            [this, code](const nlohmann::json&, std::any made) {
              auto grouped = std::any_cast<std::shared_ptr<GroupedCustomers>>(&made);

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "service/request/answer_reading.h"
+
 class NetActivity;
 
 // What a request from a screen asks of the road to the server, and what it
@@ -37,6 +39,10 @@ struct RequestOptions {
   // what it needs out of the answer; what it makes goes to
   // callbacks.shaped. It must touch nothing of the screen.
   std::function<std::any(nlohmann::json& answer)> shape{};
+  // Instead of shape, for an answer whose list is long: a reader made for
+  // each reading takes the list as the answer is parsed, and makes of the
+  // rest what callbacks.shaped gets (AnswerListReader). The same rules hold.
+  std::function<std::unique_ptr<AnswerListReader>()> readList{};
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;

@@ -165,8 +165,9 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
     });
   };
   AnswerShaping shaping;
-  if (options.shape) {
+  if (options.shape || options.readList) {
     shaping.shape = options.shape;
+    shaping.readList = options.readList;
     shaping.shaped = [weak, id, watch](const nlohmann::json& rest, std::any made) {
       onMain([weak, id, rest, made = std::move(made)]() mutable {
         if (auto self = weak.lock()) self->shapedAnswer(id, rest, made);

@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/termination_signals.h"
-#include "service/data/sqlite_database.h"
 #include "sign_in_scripts.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 #include "tools/agentsim/agentsim_process.h"
+#include "whole_store.h"
 
 namespace appendtest {
 namespace {
@@ -37,18 +37,7 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
-// The rows of a table of a store, -1 when the store is not whole or has no
-// such table. Opened as the application opens it on its next start.
-int64_t rowsOfWholeStore(const std::filesystem::path& file, const std::string& table) {
-  if (!std::filesystem::exists(file)) return -1;
-  auto db = SqliteDatabase::open(file, false);
-  if (!db) return -1;
-  auto check = db->prepare("PRAGMA integrity_check");
-  if (!check || check->step() != 100 /* SQLITE_ROW */ || check->columnText(0) != "ok") return -1;
-  auto count = db->prepare("SELECT COUNT(*) FROM " + table);
-  if (!count || count->step() != 100) return -1;
-  return count->columnInt64(0);
-}
+using apptest::rowsOfWholeStore;
 
 class SignalledApp : public ::testing::TestWithParam<Case> {
  public:

@@ -6,6 +6,7 @@
 #include "customers/customer_book_list.h"
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/work_in_flight.h"
@@ -58,6 +59,7 @@ class LongBookTest : public CustomerScreenTest {
     auto& settings = platform::Settings::shared();
     settings.set(platform::setting::kRequestTimeout, timeoutBefore_);
     settings.set(platform::setting::kRequestDeadline, deadlineBefore_);
+    platform::beginProcessWork();  // a test that ended the run half-way
     CustomerScreenTest::TearDown();
   }
   static void scriptBook(size_t customers) {
@@ -113,6 +115,37 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   const CustomerBookWork after = customerBookWorkOnMainThread();
   EXPECT_EQ(after.built - before.built, 0u);
   EXPECT_EQ(after.grouped - before.grouped, 0u);
+}
+
+// Quitting while the book's answer is read: the reading stops at its first
+// customer once the application's end has begun (the reader holds the
+// answer until then), and nothing is cached; a later run reads it whole.
+TEST_F(LongBookTest, QuittingWhileTheBookIsReadReadsNoMoreCustomers) {
+  constexpr size_t kCustomers = 500;
+  scriptBook(kCustomers);
+  waitForReader();  // nothing else is read meanwhile
+  DataBaseSharedInstance::sharedInstance().clearFormAllInfoWith(
+      DataBaseSharedInstance::kOldCustomers);
+  const uint64_t before = customerRecordsReadInProcess();
+  {
+    ReaderGate gate;
+    auto book = openScreen<Book>("Revision_MyCustomerController");
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
+    platform::beginProcessEnd();
+  }
+  waitForReader();
+  EXPECT_EQ(customerRecordsReadInProcess() - before, 0u);
+  EXPECT_EQ(cachedCount(), 0u);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  platform::beginProcessWork();
+  auto book = openScreen<Book>("Revision_MyCustomerController");
+  ASSERT_TRUE(book);
+  waitForReader();
+  EXPECT_EQ(customerRecordsReadInProcess() - before, kCustomers);
+  EXPECT_EQ(cachedCount(), kCustomers);
 }
 
 // What the server answered is kept once its answer has come, whether the

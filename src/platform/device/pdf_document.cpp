@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/device/pdf_reader.h"
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/graphics_context.h"
@@ -171,8 +173,13 @@ ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double wid
       shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
       break;
     }
+    // Drawn for nobody once the process ends: no page begins then (the one
+    // being drawn is let go with its thread).
+    if (processEnding()) return {};
+    log("document", "drawing page " + std::to_string(i + 1));
     shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
   }
+  log("document", "drawn");
   return shown;
 }
 

@@ -18,6 +18,8 @@ struct Worker {
 };
 
 std::atomic<int> gRunning{0};
+std::atomic<bool> gEnding{false};
+std::atomic<int> gStoreWrites{0};
 
 // Every background thread not yet joined. A thread marks itself finished as
 // its last step; finished ones are joined when the next one starts, so the
@@ -119,14 +121,51 @@ void atProcessEnd(std::function<void()> stop) {
   ends().push_back(std::move(stop));
 }
 
-bool endProcessWork(double seconds) {
+bool processEnding() {
+  return gEnding.load();
+}
+
+void beginProcessEnd() {
+  gEnding = true;
+}
+
+void beginProcessWork() {
+  gEnding = false;
+}
+
+// A write counts itself before it looks at the end, and the end is marked
+// before the writes are counted: either the write sees the end and backs
+// out, or the end sees the write and waits for it.
+StoreWrite::StoreWrite() {
+  ++gStoreWrites;
+  begun_ = !gEnding.load();
+  if (!begun_) --gStoreWrites;
+}
+
+StoreWrite::~StoreWrite() {
+  if (begun_) --gStoreWrites;
+}
+
+int storeWritesInProgress() {
+  return gStoreWrites.load();
+}
+
+bool endProcessWork(double storeSeconds, double otherSeconds) {
+  beginProcessEnd();
   std::vector<std::function<void()>> stops;
   {
     std::lock_guard lock(endsMutex());
     stops.swap(ends());
   }
   for (auto it = stops.rbegin(); it != stops.rend(); ++it) (*it)();
-  return joinBackgroundThreads(seconds);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(storeSeconds);
+  while (gStoreWrites.load() > 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return joinBackgroundThreads(otherSeconds);
+}
+
+bool endProcessWork(double seconds) {
+  return endProcessWork(seconds, seconds);
 }
 
 }  // namespace platform

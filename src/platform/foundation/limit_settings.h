@@ -17,6 +17,10 @@ inline constexpr const char* kMaxPictureBytes = "maxPictureBytes";
 // Elements of one web page that are built (a table counting the places of
 // its grid); the tags past them are left out, their text kept.
 inline constexpr const char* kMaxPageElements = "maxPageElements";
+// Steps of one web page's layout (each element laid out, each float a line
+// is placed beside); a page whose layout would take more is cut shorter
+// until it fits.
+inline constexpr const char* kMaxPageLayoutSteps = "maxPageLayoutSteps";
 // Bytes of a document fetched whole into memory to be shown, and of a file
 // downloaded to the device; a larger one fails the transfer.
 inline constexpr const char* kMaxDocumentBytes = "maxDocumentBytes";

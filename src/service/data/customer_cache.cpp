@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/sqlite_database.h"
@@ -123,6 +124,13 @@ bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuMo
                                             int flag, std::optional<uint64_t> unlessClearedSince) {
   auto table = tableFor(flag);
   if (!table) return false;
+  // Made on the thread that reads the list: the process's end waits for the
+  // write once it has begun, and none begins after the end has.
+  platform::StoreWrite write;
+  if (!write.begun()) {
+    platform::log("CustomersForm not written: the application ends");
+    return false;
+  }
   auto db = openDataBase();
   if (!db || !db->execute("begin immediate")) return false;
   if (unlessClearedSince && *unlessClearedSince != clearings_) {

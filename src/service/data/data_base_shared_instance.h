@@ -45,7 +45,8 @@ class DataBaseSharedInstance {
   // Replaces the whole list in one transaction: when any row fails, the
   // table keeps the list it held before. False on failure. With
   // unlessClearedSince (a value of clearings()), nothing is written when a
-  // table has been cleared since.
+  // table has been cleared since, nor once the process's end has begun (a
+  // write begun before it is waited for: platform::StoreWrite).
   bool replaceContent(const ModelList<Old_Prospective_CuModel>& list, int flag,
                       std::optional<uint64_t> unlessClearedSince = std::nullopt);
   // One new record per row, in table order; empty for an unreadable table.

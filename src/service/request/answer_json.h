@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,12 +23,25 @@ namespace answerjson {
 inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144: the least bound
 inline constexpr int kMaxDepth = platform::kMaxJsonDepth;
 
+// A list of an answer read as it is parsed (a customer book of 100,000
+// names), so that it is never held whole as parsed values: the array under
+// `key` in the top-level object is left out of the value, and each of its
+// elements is handed to `element` once parsed, then goes. Its values count
+// against the bounds as kept ones do. `element` returning false stops the
+// parse (no value). Under the key, a value that is no array is kept as any
+// other member.
+struct StreamedList {
+  std::string key;
+  std::function<bool(nlohmann::json& element)> element;
+};
+
 // Parses the text, stopping (no value) at the first value past maxValues
 // (*tooMany, when given, then says so) or at a level past maxDepth, and for
 // text that is not JSON. Memory stays within the text plus a bounded cost
-// per value; no recursion.
+// per value (for a streamed list, per value of one element); no recursion.
 std::optional<nlohmann::json> parseBounded(std::string_view text, size_t maxValues = kMaxValues,
-                                           int maxDepth = kMaxDepth, bool* tooMany = nullptr);
+                                           int maxDepth = kMaxDepth, bool* tooMany = nullptr,
+                                           const StreamedList* list = nullptr);
 
 // What the log shows of a value: its first values, masked as the log masks
 // (platform::redactJson), written compactly and cut to at most maxBytes

@@ -19,7 +19,7 @@ AnswerBounds AnswerBounds::fromSettings() {
 
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey,
-                         const AnswerBounds& bounds) {
+                         const AnswerBounds& bounds, AnswerListReader* list) {
   AnswerReading out;
   const size_t maxValues = bounds.valuesFor(body.size());
   auto text = platform::toUtf8(body, charset);
@@ -43,8 +43,15 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
         service::answerKeyText(service::member(out.header, "auth"), sessionKey),
         bounds.textBytesFor(body.size()), &tooLarge);
     envelope.reset();  // the enciphered result is no longer needed
-    if (decodedText)
-      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &tooLarge);
+    if (decodedText) {
+      answerjson::StreamedList streamed;
+      if (list) {
+        streamed.key = list->key();
+        streamed.element = [list](nlohmann::json& element) { return list->element(element); };
+      }
+      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &tooLarge,
+                                         list ? &streamed : nullptr);
+    }
   }
   if (tooLarge) {
     platform::log("answer " + serviceCode, "refused: larger than an answer may be");

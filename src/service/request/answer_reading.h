@@ -62,9 +62,26 @@ struct AnswerReading {
   std::any shaped;
 };
 
+// A long answer's list read as the answer is parsed (answerjson::
+// StreamedList): its elements are never held whole as parsed values. One is
+// made for each reading of an answer, on the thread that reads it.
+class AnswerListReader {
+ public:
+  virtual ~AnswerListReader() = default;
+  // The member of the answer that holds the list.
+  virtual std::string key() const = 0;
+  // Each element, once parsed; false stops the reading (the answer is then
+  // left unread: undecodable).
+  virtual bool element(nlohmann::json& value) = 0;
+  // On a decoded answer of code 200, the list left out of it: what the
+  // request's shaping hands over (AnswerReading::shaped).
+  virtual std::any finish(nlohmann::json& rest) = 0;
+};
+
+// With `list`, the list it names is read by it as the answer is parsed.
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey,
-                         const AnswerBounds& bounds = {});
+                         const AnswerBounds& bounds = {}, AnswerListReader* list = nullptr);
 
 // The server's answer to a request whose app token it no longer knows (it
 // ends a token that stayed idle too long): an envelope without "body"

@@ -360,11 +360,16 @@ void NetWorkSharedInstance::requestFinished(const std::shared_ptr<Call>& call,
   readAnswerOffMainThread(
       [body = response.body, charset = response.charset(), code = call->serviceCode,
        key = SharedInstance::sharedInstance().key(), bounds = AnswerBounds::fromSettings(),
-       shape = call->shaping.shape] {
-        auto reading = readAnswer(body, charset, code, key, bounds);
-        if (shape && reading.kind == AnswerReading::Kind::kDecoded &&
+       shape = call->shaping.shape, readList = call->shaping.readList] {
+        // A long answer's reading takes seconds: it is said when it begins.
+        constexpr size_t kLongAnswerBytes = size_t{1} << 20;
+        if (body.size() >= kLongAnswerBytes)
+          platform::log("answer " + code, "reading " + std::to_string(body.size()) + " bytes");
+        auto list = readList ? readList() : nullptr;
+        auto reading = readAnswer(body, charset, code, key, bounds, list.get());
+        if ((shape || list) && reading.kind == AnswerReading::Kind::kDecoded &&
             service::integerValue(service::member(reading.answer, "code")) == 200)
-          reading.shaped = shape(reading.answer);
+          reading.shaped = list ? list->finish(reading.answer) : shape(reading.answer);
         return reading;
       },
       [self = shared_from_this(), call](AnswerReading& reading) {

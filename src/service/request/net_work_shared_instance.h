@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "service/request/answer_reading.h"
+
 namespace platform {
 class HttpRequest;
 }
@@ -30,8 +32,12 @@ using CompletionBlock = std::function<void()>;
 // kept; it must hold nothing that lives on the main thread. shaped then
 // gets, on the main thread and only when the request is still wanted, the
 // rest of the answer and what shape made, instead of success.
+// readList, when given, takes shape's place: the reader it makes for each
+// reading reads the answer's list as the answer is parsed, and what it
+// makes of the rest goes to shaped.
 struct AnswerShaping {
   std::function<std::any(nlohmann::json& answer)> shape;
+  std::function<std::unique_ptr<AnswerListReader>()> readList;
   std::function<void(const nlohmann::json& rest, std::any made)> shaped;
 };
 // A request the layer has taken on, for cancel(); 0 when it went no further

@@ -183,4 +183,85 @@ TEST_F(AnswerReadingTest, TheLogShowsABoundedHeadOfALargeAnswerMasked) {
   EXPECT_EQ(lines[0].find("pw9"), std::string::npos);
 }
 
+// A list read as the answer is parsed: its elements are handed over one by
+// one, in order, and left out of the answer; its values count against the
+// bounds as kept ones do; a reader that stops leaves the answer unread.
+class ListReader : public AnswerListReader {
+ public:
+  explicit ListReader(size_t stopAfter = SIZE_MAX) : stopAfter_(stopAfter) {}
+  std::string key() const override { return "customerList"; }
+  bool element(nlohmann::json& value) override {
+    if (elements.size() == stopAfter_) return false;
+    elements.push_back(std::move(value));
+    return true;
+  }
+  std::any finish(nlohmann::json&) override { return {}; }
+  std::vector<nlohmann::json> elements;
+
+ private:
+  size_t stopAfter_;
+};
+
+TEST_F(AnswerReadingTest, AListReadAsTheAnswerIsParsedIsHandedOverElementByElement) {
+  const nlohmann::json list = {{{"realName", "王芳"}, {"tags", {1, {{"a", nullptr}}}}},
+                               "李伟",
+                               7,
+                               nlohmann::json::array({1, 2}),
+                               nlohmann::json::object()};
+  struct Row {
+    const char* name;
+    nlohmann::json answer;
+    std::vector<nlohmann::json> handed;
+    nlohmann::json rest;
+  };
+  const Row rows[] = {
+      {"TheList",
+       {{"code", 200}, {"customerList", list}, {"total", 5}},
+       {list.begin(), list.end()},
+       {{"code", 200}, {"total", 5}}},
+      {"AnEmptyList",
+       {{"code", 200}, {"customerList", nlohmann::json::array()}},
+       {},
+       {{"code", 200}}},
+      // Under the key, what is no array is kept; a list deeper down too.
+      {"NoArray",
+       {{"code", 200}, {"customerList", {{"a", 1}}}},
+       {},
+       {{"code", 200}, {"customerList", {{"a", 1}}}}},
+      {"Deeper",
+       {{"code", 200}, {"page", {{"customerList", {1, 2}}}}},
+       {},
+       {{"code", 200}, {"page", {{"customerList", {1, 2}}}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ListReader reader;
+    const auto reading =
+        readAnswer(answerBody(service::compactJson(row.answer)), "", "5074", "", {}, &reader);
+    ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    EXPECT_EQ(reading.answer, row.rest);
+    EXPECT_EQ(reader.elements, row.handed);
+  }
+}
+
+TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnswerUnread) {
+  nlohmann::json answer = {{"code", 200}, {"customerList", nlohmann::json::array()}};
+  for (int i = 0; i < 2000; ++i) answer["customerList"].push_back({{"id", i}, {"n", "x"}});
+  const std::string body = answerBody(service::compactJson(answer));
+  // 6,003 values: past a bound of 5,000, within one of 7,000.
+  AnswerBounds bounds;
+  bounds.valuesPerWireByte = 0;
+  for (const auto& [maxValues, kind] : {std::pair{size_t{5000}, AnswerReading::Kind::kTooLarge},
+                                        std::pair{size_t{7000}, AnswerReading::Kind::kDecoded}}) {
+    SCOPED_TRACE(maxValues);
+    bounds.maxValues = maxValues;
+    ListReader reader;
+    EXPECT_EQ(readAnswer(body, "", "5074", "", bounds, &reader).kind, kind);
+  }
+  ListReader stopping(10);
+  EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind,
+            AnswerReading::Kind::kUndecodable);
+  EXPECT_EQ(stopping.elements.size(), 10u);
+}
+
 }  // namespace

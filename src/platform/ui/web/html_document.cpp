@@ -504,6 +504,7 @@ struct HtmlDocument::Parsed {
   Size size;
   size_t cost = 0;
   size_t boxes = 0;  // the elements a drawing walks, counted at layout
+  LayoutReach reach;
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -518,6 +519,18 @@ BoundedHtml HtmlDocument::bound(std::string_view html, std::function<bool()> aba
   HtmlBounds bounds = pageBounds();
   bounds.abandoned = std::move(abandoned);
   return boundHtml(html, bounds);
+}
+
+BoundedHtml HtmlDocument::bound(std::string_view html, std::function<bool()> abandoned,
+                                size_t maxElements) {
+  HtmlBounds bounds = pageBounds();
+  bounds.maxElements = std::min(bounds.maxElements, maxElements);
+  bounds.abandoned = std::move(abandoned);
+  return boundHtml(html, bounds);
+}
+
+size_t HtmlDocument::maxLayoutSteps() {
+  return static_cast<size_t>(Settings::shared().number(setting::kMaxPageLayoutSteps, 1e9));
 }
 
 HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResources& resources,
@@ -554,7 +567,7 @@ Size HtmlDocument::layout(Size viewport) {
   int height = 0;
   ++tPageWork.layouts;
   ++gPagesLaidOut;
-  parsed_->page->layout(width, width, height);
+  parsed_->reach = parsed_->page->layout(width, width, height, maxLayoutSteps());
   parsed_->boxes = parsed_->page->elementCount();
   parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
   return parsed_->size;
@@ -575,6 +588,10 @@ uint64_t HtmlDocument::textsMeasuredInProcess() {
 uint64_t HtmlDocument::matchingChecksInProcess() {
   auto* engine = pluginInterface<HtmlEngine>(kHtmlPlugin, kHtmlEntry);
   return engine ? engine->matchingChecks() : 0;
+}
+
+LayoutReach HtmlDocument::layoutReach() const {
+  return parsed_->reach;
 }
 
 Size HtmlDocument::size() const {

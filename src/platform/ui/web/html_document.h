@@ -11,6 +11,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/web/html_bounds.h"
+#include "platform/ui/web/layout_work.h"
 
 namespace platform::ui {
 
@@ -47,7 +48,13 @@ class HtmlDocument {
   // The page brought within pageBounds() (what the constructor reads);
   // `abandoned` as HtmlBounds::abandoned.
   static BoundedHtml bound(std::string_view html, std::function<bool()> abandoned = {});
+  // The same within fewer elements (a page whose layout passed its bound,
+  // cut shorter).
+  static BoundedHtml bound(std::string_view html, std::function<bool()> abandoned,
+                           size_t maxElements);
   static constexpr const char* kCutPageNote = "页面过长，仅显示前一部分";
+  // The steps a page's layout may take (the setting maxPageLayoutSteps).
+  static size_t maxLayoutSteps();
 
   // baseUrl resolves the page's relative addresses (a <base> element in the
   // page overrides it). The page is read for a viewport of that size (what
@@ -67,8 +74,11 @@ class HtmlDocument {
   HtmlDocument& operator=(const HtmlDocument&) = delete;
 
   // Lays the page out in a viewport of that size; the page's size (at least
-  // as wide as the viewport when the content is narrower).
+  // as wide as the viewport when the content is narrower). The layout stops
+  // past maxLayoutSteps(): the page is then to be read again shorter.
   Size layout(Size viewport);
+  // How the last layout went.
+  LayoutReach layoutReach() const;
   // How many pages have been read (parsed and styled) and laid out: by the
   // calling thread (the main thread must carry none of this work: it only
   // draws), and by the whole process; and how many times pages were drawn,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/web/layout_work.h"
+
 namespace platform::ui {
 
 // The page's window on the platform, as litehtml asks it: fonts and text,
@@ -66,8 +68,10 @@ class HtmlPage {
   };
 
   virtual ~HtmlPage() = default;
-  // Lays the page out for that width (in CSS pixels) and gives its size.
-  virtual void layout(int width, int& pageWidth, int& pageHeight) = 0;
+  // Lays the page out for that width (in CSS pixels) and gives its size,
+  // within maxSteps of layout work (LayoutWork): past them the layout stops
+  // where it is, and says how far it came.
+  virtual LayoutReach layout(int width, int& pageWidth, int& pageHeight, size_t maxSteps) = 0;
   // Draws what lies in the area through the container's drawing context.
   virtual void draw(litehtml::uint_ptr context, int x, int y, int width, int height) = 0;
   // The text of the body, spaces as written.

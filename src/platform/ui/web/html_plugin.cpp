@@ -8,6 +8,7 @@
 
 #include "platform/foundation/plugin.h"
 #include "platform/ui/web/html_engine.h"
+#include "platform/ui/web/laid_out_element.h"
 #include "platform/ui/web/style_matching.h"
 
 namespace {
@@ -157,14 +158,27 @@ class LitePage : public HtmlPage {
   LitePage(const LitePage&) = delete;
   LitePage& operator=(const LitePage&) = delete;
 
-  void layout(int width, int& pageWidth, int& pageHeight) override {
+  platform::ui::LayoutReach layout(int width, int& pageWidth, int& pageHeight,
+                                   size_t maxSteps) override {
     // Media queries the width changes apply the rules again.
     container_->work.beginPass();
     document_->media_changed();
     container_->work.endPass();
+    static std::atomic<unsigned long long> passes{0};
+    platform::ui::LayoutWork work;
+    work.maxSteps = maxSteps;
+    work.pass = ++passes;
+    work.abandoned = container_->work.abandoned;
+    auto& current = platform::ui::layoutWorkOnThisThread();
+    current = &work;
     document_->render(width);
+    current = nullptr;
     pageWidth = document_->width();
     pageHeight = document_->height();
+    return {.whole = !work.over,
+            .steps = work.steps,
+            .reached = work.elementsReached,
+            .abandoned = work.stopped};
   }
 
   void draw(litehtml::uint_ptr context, int x, int y, int width, int height) override {

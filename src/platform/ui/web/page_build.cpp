@@ -1,11 +1,13 @@
 #include "platform/ui/web/page_build.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
 
 namespace platform::ui {
 
@@ -219,10 +221,30 @@ void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
     {
       auto resources = std::make_shared<ArrivedOnly>(std::move(arrived));
       page->readWith = resources;
-      page->document =
-          std::make_unique<HtmlDocument>(bound(), std::move(baseUrl), *resources, viewport,
-                                         [abandon] { return buildAbandoned(abandon); });
-      if (!buildAbandoned(abandon)) page->size = page->document->layout(viewport);
+      const auto abandoned = [abandon] { return buildAbandoned(abandon); };
+      BoundedHtml bounded = bound();
+      // A page whose layout passes its bound is read again from here, cut
+      // shorter.
+      const std::string source = bounded.html;
+      for (;;) {
+        const size_t elements = bounded.elements;
+        resources->styleSheetsAsked.clear();
+        resources->imagesAsked.clear();
+        page->document = std::make_unique<HtmlDocument>(std::move(bounded), baseUrl, *resources,
+                                                        viewport, abandoned);
+        if (buildAbandoned(abandon)) break;
+        log("web page", "laying out " + std::to_string(elements) + " elements");
+        page->size = page->document->layout(viewport);
+        const LayoutReach reach = page->document->layoutReach();
+        log("web page", "laid out in " + std::to_string(reach.steps) + " steps" +
+                            (reach.whole ? "" : ", past the bound"));
+        if (reach.whole || elements <= 1 || buildAbandoned(abandon)) break;
+        // The elements before where the layout stopped cost it its bound:
+        // half of them, at most half the page, fits.
+        const size_t shorter = std::max<size_t>(1, std::min(elements, reach.reached) / 2);
+        page->document.reset();
+        bounded = HtmlDocument::bound(source, abandoned, shorter);
+      }
       page->styleSheetsAsked = std::move(resources->styleSheetsAsked);
       page->imagesAsked = std::move(resources->imagesAsked);
     }

@@ -47,10 +47,11 @@ bool buildAbandoned(const BuildAbandon& abandon);
 
 // Reads a page into a document on a background thread and lays it out for
 // a viewport of that size, answering its style sheets and pictures from
-// `arrived`. `done` gets the page on the main run loop; the document then
-// asks its owner's resources (HtmlDocument::setResources). At most two
-// pages are read or laid out at once in the process; of those waiting, the
-// newest goes first.
+// `arrived`. A page whose layout passes HtmlDocument::maxLayoutSteps() is
+// read again, cut to half the elements its layout had reached (and ending
+// with the cut page's note), until its layout fits. `done` gets the page on the main run loop; the
+// document then asks its owner's resources (HtmlDocument::setResources). At most two pages are read
+// or laid out at once in the process; of those waiting, the newest goes first.
 void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
                            ArrivedResources arrived, std::function<void(BuiltPage)> done,
                            BuildAbandon abandon = {});

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/ui/web/laid_out_element.h"
 #include "platform/ui/web/page_lengths.h"
 
 namespace platform::ui {
@@ -208,7 +209,7 @@ class Bounded final : public Base {
 
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
-  return std::make_shared<Bounded<Base>>(doc, work);
+  return std::make_shared<Bounded<LaidOut<Base>>>(doc, work);  // its layout counted too
 }
 
 }  // namespace
