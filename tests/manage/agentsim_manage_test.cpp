@@ -22,7 +22,9 @@ using managetest::thisYear;
 
 // The suite runs under each of these clocks, agentsim's standing at the
 // time from its start: a leap day, a new year's first minute, a year's last
-// minute. The figures are read against that clock, never the wall clock.
+// minute (of a year gone by: a clock in this month would let a month written
+// into the code pass). The figures are read against that clock, never the
+// wall clock.
 struct LeapDay {
   static constexpr const char* kAt = "2028-02-29T12:00:00";
 };
@@ -30,7 +32,7 @@ struct NewYear {
   static constexpr const char* kAt = "2027-01-01T00:00:30";
 };
 struct YearsEnd {
-  static constexpr const char* kAt = "2026-12-31T23:59:00";
+  static constexpr const char* kAt = "2025-12-31T23:59:00";
 };
 
 std::time_t localSeconds(const char* text) {
