@@ -212,6 +212,7 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
        true},
       {"MyToolViewController", "shengCunTF", "ceSuanBtn"},
       {"MyToolViewController", "fenHongTF", "ceSuanBtn"},
+      {"ChengBaoStatusViewController", "daiMaTF", "searchBtn"},
   };
   for (const double height : {568.0, 480.0}) {
     for (const FormRow& row : rows) {
