@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
@@ -367,7 +368,14 @@ void MyToolViewController::netWork() {
 
 void MyToolViewController::ratesArrived(const nlohmann::json& answer) {
   rateDic_ = answer;
-  if (!fenHongTF_->text().empty() || !shengCunTF_->text().empty()) ceSuanAndSetValus();
+  const bool asked = std::exchange(projectionAsked_, false);
+  if (fenHongTF_->text().empty() && shengCunTF_->text().empty()) return;
+  ceSuanAndSetValus();
+  if (asked) showProjection();
+}
+
+void MyToolViewController::showProjection() {
+  scrollV_->scrollRectToVisible(webV_->convertRect(webV_->bounds(), scrollV_.get()), true);
 }
 
 void MyToolViewController::netWorkByModel(const Old_Prospective_CuModel& customer) {
@@ -443,10 +451,13 @@ void MyToolViewController::onCeSuanBtn(platform::ui::Control&) {
     return kit::showAlert("请输入分红金或者生存金金额");
   if (!fenHongBtn_->isSelected() && !shengCunBtn_->isSelected())
     return kit::showAlert("请选择分红金或者生存金");
-  if (rateDic_)
+  if (rateDic_) {
     ceSuanAndSetValus();
-  else
+    showProjection();
+  } else {
+    projectionAsked_ = true;
     netWork();
+  }
 }
 
 void MyToolViewController::onCleanBtn(platform::ui::Control&) {

@@ -101,10 +101,14 @@ class MyToolViewController : public UINavigationExtends,
                                                   const platform::ui::Font& font);
   float amount(const std::shared_ptr<platform::ui::TextField>& field) const;
   void ratesArrived(const nlohmann::json& answer);
+  // Brings the projection into sight (after "测算").
+  void showProjection();
   void amountsArrived(const nlohmann::json& answer);
   void resignAmounts();
 
   std::optional<nlohmann::json> rateDic_;
+  // "测算" asked for the rates: the projection comes into sight with them.
+  bool projectionAsked_ = false;
   std::shared_ptr<platform::ui::ScrollView> scrollV_;
   std::shared_ptr<platform::ui::View> toolV_, webV_, reminderV_;
   std::shared_ptr<platform::ui::Button> buyBtn_, inductionBtn_, ceSuanBtn_, cleanBtn_;

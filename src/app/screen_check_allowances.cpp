@@ -13,10 +13,7 @@ using platform::ui::Color;
 constexpr const char* kFirstAnswer = "first answer";
 constexpr const char* kEmptyAnswer = "empty answer";
 
-constexpr std::array<AllowedFinding, 4> kAllowances = {{
-    {"MyCustomController", "\"上拉刷新...\"", ScreenFault::TextCut,
-     "the pull-up footer lies below the last row and shows while the list is pulled up",
-     kFirstAnswer},
+constexpr std::array<AllowedFinding, 3> kAllowances = {{
     {"MessAgeViewController", "contentLabel", ScreenFault::TextCut,
      "the list shows a message in two lines at most; its detail shows all of it", kFirstAnswer},
     {"ProductListViewController", "sloganLabel", ScreenFault::TextCut,

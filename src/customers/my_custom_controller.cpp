@@ -169,7 +169,15 @@ void MyCustomController::viewDidLoad() {
 
 void MyCustomController::viewWillAppear(bool animated) {
   DragRefreshListController::viewWillAppear(animated);
-  if (searchField_ && !searchField_->text().empty()) searchField_->setHidden(false);
+  if (searchField_ && !searchField_->text().empty()) showField();
+}
+
+// The field takes the title's place in the bar while it shows: the title
+// is not drawn under (or, once the bar has shown another screen, over) it.
+void MyCustomController::showField() {
+  navigationItem()->setTitleView(std::make_shared<platform::ui::View>());
+  searchField_->setHidden(false);
+  if (auto bar = searchField_->superview()) bar->bringSubviewToFront(searchField_);
 }
 
 void MyCustomController::viewWillDisappear(bool animated) {
@@ -177,6 +185,7 @@ void MyCustomController::viewWillDisappear(bool animated) {
   if (!searchField_) return;
   searchField_->setHidden(true);
   searchField_->resignFirstResponder();
+  navigationItem()->setTitleView(nullptr);
   // Off the bar once the screen has left the stack.
   auto nav = navigationController();
   bool onStack = false;
@@ -276,8 +285,10 @@ int64_t MyCustomController::tableViewBottomLocation(const TableView& table) cons
   const double screenHeight = platform::ui::Screen::main().bounds().height();
   const auto fit =
       static_cast<int64_t>(std::floor((screenHeight - 64 - table.frame().y()) / kRowHeight));
+  // A list that fills the table no further than its last whole row keeps
+  // the footer below the visible part, never peeking under its last row.
   const auto n = static_cast<int64_t>(currentCount());
-  return n >= fit ? n : fit + 1;
+  return n > fit ? n : fit + 1;
 }
 
 void MyCustomController::refresh() {
@@ -337,10 +348,7 @@ bool MyCustomController::showsEmptyLabel() const {
 }
 
 void MyCustomController::showSearchField(platform::ui::Control&) {
-  if (searchField_->isHidden()) {
-    searchField_->setHidden(false);
-    return;
-  }
+  if (searchField_->isHidden()) return showField();
   searchField_->resignFirstResponder();
   findOutSpecifiedCustomer(*searchField_);
 }

@@ -101,6 +101,7 @@ class MyCustomController : public DragRefreshListController,
  private:
   void listArrived(bool customers, const nlohmann::json& result);
   void listRefused(bool customers, const nlohmann::json& message);
+  void showField();
   void showEmptyLabel();
   void removeEmptyLabels();
   // Asks for a page of one list, under an overlay with that text when given.

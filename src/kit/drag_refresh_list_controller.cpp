@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "kit/keyboard_rule.h"
 #include "kit/list_rows.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -21,6 +22,8 @@ using platform::ui::View;
 
 void DragRefreshListController::viewDidLoad() {
   ViewController::viewDidLoad();
+  // A list screen follows the keys' rule as every screen does (its search).
+  kit::followKeyboard();
   setupStrings();
   const Rect screen = platform::ui::Screen::main().bounds();
   noDataView_ = std::make_shared<ImageView>(Rect(0, 0, 100, 100));

@@ -9,6 +9,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -27,10 +29,12 @@ using platform::ui::View;
 // The room left between what must show and the keys.
 constexpr double kGap = 8;
 
-// A scroll view that ends at the keys, with where it was scrolled before.
+// A scroll view that ends at the keys, with where it was scrolled before
+// (kept: it stays where the person scrolled it, within its bounds).
 struct ScrollRoom {
   std::weak_ptr<ScrollView> scroll;
   Point offset;
+  bool kept = false;
 };
 // A view moved out of the keys' way, with its frame before and the one it
 // was given (a screen that has since placed it itself keeps its place).
@@ -331,6 +335,44 @@ bool hasLeft(const View* root) {
   return false;
 }
 
+// The navigation bar the view lies in (a search field opened in a bar).
+bool inABar(const View& view) {
+  for (const View* a = view.superviewPtr(); a; a = a->superviewPtr())
+    if (dynamic_cast<const platform::ui::NavigationBar*>(a)) return true;
+  return false;
+}
+
+// The lists of the view's tree, not those inside another list.
+void collectLists(View& view, std::vector<ScrollView*>& lists) {
+  for (const auto& sub : view.subviews()) {
+    auto* list = dynamic_cast<ScrollView*>(sub.get());
+    if (list && !dynamic_cast<platform::ui::TextView*>(list)) {
+      lists.push_back(list);
+      continue;
+    }
+    collectLists(*sub, lists);
+  }
+}
+
+// A field in a bar searches the screen under it: that screen's lists (a
+// hidden one too, which shows the results as they come) end at the keys,
+// so that every row of them can be scrolled into sight above the keys, and
+// stay where the person scrolls them once the keys go.
+void keepListsAboveKeys(View& stackView, double keys) {
+  auto* stack = dynamic_cast<platform::ui::NavigationController*>(stackView.viewControllerPtr());
+  auto screen = stack ? stack->topViewController() : nullptr;
+  if (!screen || !screen->isViewLoaded()) return;
+  std::vector<ScrollView*> lists;
+  collectLists(*screen->view(), lists);
+  for (ScrollView* list : lists) {
+    const double top = frameOnScreen(*list).minY();
+    const double height = restFrameOf(*list).height();
+    if (top + height <= keys) continue;
+    roomOf(*list).kept = true;
+    resizeFromRest(*list, keys - top);
+  }
+}
+
 void arrange() {
   auto& keyboard = Keyboard::shared();
   if (!keyboard.isVisible() || keyboard.coveredHeight() <= 0) return;
@@ -340,38 +382,13 @@ void arrange() {
   if (hasLeft(root)) return;
   const double keys = keysTop();
   const Rect at = frameOnScreen(*field);
+  if (root && inABar(*field)) return keepListsAboveKeys(*root, keys);
   auto end = endOf(*field, root, at);
   if (ScrollView* scroll = nearestScrollOf(*field, root)) {
     keepInScroll(*field, *scroll, end.get(), keys);
   } else if (root) {
     liftForm(*field, *root, end.get(), keys);
   }
-}
-
-// Whether the list's top lies inside a section's rows, under the title the
-// list pins there.
-bool underPinnedTitle(const platform::ui::TableView& table, double top) {
-  for (int s = 0; s < table.numberOfSections(); ++s) {
-    const Rect section = table.rectForSection(s);
-    const Rect title = table.rectForHeaderInSection(s);
-    if (top > section.minY() + 0.5 && top < section.maxY() - 0.5) return title.height() > 0.5;
-  }
-  return false;
-}
-
-// In a list whose section titles stay pinned at its top, an offset inside a
-// section's rows leaves those above the fold under the title: the list
-// shows that section from its title instead.
-Point clearOfPinnedTitle(const ScrollView& scroll, Point offset) {
-  const auto* table = dynamic_cast<const platform::ui::TableView*>(&scroll);
-  if (!table || table->style() != platform::ui::TableViewStyle::Plain) return offset;
-  const double inset = scroll.contentInset().top;
-  if (!underPinnedTitle(*table, offset.y + inset)) return offset;
-  for (int s = 0; s < table->numberOfSections(); ++s)
-    if (const Rect section = table->rectForSection(s);
-        offset.y + inset > section.minY() && offset.y + inset < section.maxY())
-      return scroll.clampedOffset({offset.x, section.minY() - inset});
-  return offset;
 }
 
 // Whether the view is one of a screen that has left: the keys going is no
@@ -406,20 +423,24 @@ void restore() {
     auto scroll = room.scroll.lock();
     return !scroll || ofADepartedScreen(*scroll);
   });
-  // The lists go back where they were, and come to rest within their
-  // bounds once every screen has put its own views back (a list's bounds
-  // decide where it may rest).
+  // The lists go back where the person had scrolled them, and come to rest
+  // within their bounds once every screen has put its own views back (a
+  // list's bounds decide where it may rest).
   std::vector<std::weak_ptr<ScrollView>> lists;
   for (const auto& room : state.scrolls)
     if (auto scroll = room.scroll.lock()) {
-      scroll->setContentOffset(room.offset);
+      if (!room.kept) scroll->setContentOffset(room.offset);
       lists.push_back(scroll);
     }
   platform::RunLoop::main().post([lists = std::move(lists)] {
-    for (const auto& weak : lists)
-      if (auto scroll = weak.lock())
-        scroll->setContentOffset(
-            clearOfPinnedTitle(*scroll, scroll->clampedOffset(scroll->contentOffset())));
+    for (const auto& weak : lists) {
+      auto scroll = weak.lock();
+      if (!scroll) continue;
+      // One within its bounds is left alone: a list the screen has set
+      // scrolling meanwhile goes on.
+      const Point at = scroll->contentOffset();
+      if (scroll->clampedOffset(at) != at) scroll->setContentOffset(scroll->clampedOffset(at));
+    }
   });
   state.scrolls.clear();
   state.moved.clear();

@@ -20,10 +20,13 @@ class View;
 //   the bar), never taking the field past that edge; where the field and
 //   the control ending the form do not both fit, that control stands on the
 //   keys and the field above it;
+// - a field in a navigation bar (a search opened there) searches the screen
+//   under the bar: that screen's lists end at the keys meanwhile, so that
+//   every row of them scrolls into sight above the keys, and keep where the
+//   person scrolled them once the keys go (within their bounds);
 // - when the keys go, each scroll view gets its height back and returns to
-//   where it was before the keys came (within its bounds, and never with a
-//   section's rows under that section's own title); a risen form and a
-//   raised control go back to their places.
+//   where the person had scrolled it before the keys came (within its
+//   bounds); a risen form and a raised control go back to their places.
 // - Return ends editing in every field, unless the field's delegate moved
 //   editing elsewhere (a form's road to its next field);
 // - a tap that begins on anything but a text input (a field, an editable

@@ -67,6 +67,8 @@ void MyTeamController::viewDidLoad() {
   searchField_->setDelegate(std::weak_ptr<platform::ui::TextFieldDelegate>(self));
   searchField_->setRestorationIdentifier("searchField");
   searchField_->setHidden(true);
+  // The magnifier only shows the field: typing begins with a tap on it.
+  searchField_->setEditsWhenOpened(false);
   if (auto stack = navigationController()) {
     auto bar = stack->navigationBar();
     const auto c = bar->center();

@@ -58,7 +58,10 @@ void ChengBaoStatusViewController::viewDidLoad() {
 }
 
 // The interface file's layout: a card with three rows (agent code,
-// business, dates) and the search button under it.
+// business, dates) and the search button under it. The card and the notes
+// scroll; the button stands over them, outside the list, so that while the
+// agent code is typed it stands on the keys where the list leaves too
+// little room for both (a 480-point screen), rather than being cut off.
 void ChengBaoStatusViewController::buildInterface() {
   using inquiry::addButton;
   using inquiry::addImage;
@@ -86,7 +89,7 @@ void ChengBaoStatusViewController::buildInterface() {
   auto end = addButton(root, Rect(120 + half, 132, half, 40), 0, {}, "endBtn");
   inquiry::addRule(root, Rect(20, 180, w - 40, 0.5), 43);
   addLabel(root, Rect(20, 182, w - 40, 24), {"不选择日期即不限制", 14, "", "", 12});
-  auto search = addButton(root, Rect(20, 230, w - 40, 44), 31, "查询", "searchBtn");
+  auto search = addButton(*view(), Rect(20, 230, w - 40, 44), 31, "查询", "searchBtn");
   kit::markFormEnd(search);
   addLabel(root, Rect(20, 280, w - 40, 24), {"可查询本人业务及关联业务的承保进度", 15, "", "", 12});
 

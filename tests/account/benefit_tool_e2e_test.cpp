@@ -180,6 +180,10 @@ TEST_F(BenefitTool, ProjectsTheMarkedAmountsByTheRates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // The form from its top, scrolled there as a person scrolls it once the
+    // last projection came into sight.
+    tool->scrollV()->setContentOffset({0, 0});
+    driver.settle();
     tap("cleanBtn");
     if (!c.rates.is_null()) {
       ASSERT_TRUE(sim().setFault(
@@ -444,6 +448,41 @@ TEST_F(BenefitTool, ReturnOrATapOutsideTheFieldsPutsTheKeysAwayAndBuyIsInSight) 
       driver.settle();
       EXPECT_TRUE(std::dynamic_pointer_cast<accounttest::ProbeScreen>(topOfStack()))
           << "立即投保 did not open the form";
+    }
+  }
+}
+
+// At 568 and 480 points, "测算" tapped while an amount is typed brings the
+// projection whole into sight: with the rates held, and with the rates it
+// has to ask for first.
+TEST_F(BenefitTool, TheProjectionComesIntoSightAfterTheCalculation) {
+  const auto& keyboard = platform::ui::Keyboard::shared();
+  for (const double height : {568.0, 480.0}) {
+    useScreenHeight(height);
+    for (const bool ratesHeld : {true, false}) {
+      SCOPED_TRACE(testing::Message() << height << " pt, rates held: " << ratesHeld);
+      stack()->popToRootViewControllerAnimated(false);
+      if (!ratesHeld)
+        ASSERT_TRUE(sim().setFault({{"serviceCode", "5084"}, {"fault", "refuse"}, {"times", 1}}));
+      tool = openScreen<MyToolViewController>("MyToolViewController");
+      ASSERT_TRUE(tool);
+      answer();
+      dismissAlerts();
+      ASSERT_EQ(tool->rateDic().has_value(), ratesHeld);
+      tap("fenHongBtn");
+      ASSERT_TRUE(driver.typeInto(tool->fenHongTF(), "1000"));
+      driver.settle();
+      ASSERT_TRUE(tool->fenHongTF()->isFirstResponder());
+      ASSERT_TRUE(keyboard.isVisible());
+      tap("ceSuanBtn");
+      answer();
+      ASSERT_TRUE(tool->rateDic());
+      EXPECT_FALSE(keyboard.isVisible());
+      EXPECT_NE(tool->valueText(10006), "0") << "no projection";
+      const auto list = tool->scrollV()->convertRect(tool->scrollV()->bounds(), nullptr);
+      const auto table = tool->webV()->convertRect(tool->webV()->bounds(), nullptr);
+      EXPECT_GE(table.minY(), list.minY() - 0.5) << "the projection's top is out of sight";
+      EXPECT_LE(table.maxY(), list.maxY() + 0.5) << "the projection lies below the fold";
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "account_fixture.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
@@ -340,6 +341,54 @@ TEST_F(ServiceTab, TheTableScrollsTheEditedFieldAboveTheKeysUnderTheHeader) {
     EXPECT_EQ(tab->tableV()->contentInset().bottom, 0);
     EXPECT_FALSE(header->isHidden());
     header->removeFromSuperview();
+  }
+}
+
+// With its sections open, the list stays where the agent scrolled it once
+// a quick-search field has been edited and the keys have gone, at 568 and
+// 480 points: at its end, inside a section's rows and at a section's title.
+TEST_F(ServiceTab, TheListStaysWhereTheAgentScrolledItOnceAFieldIsEdited) {
+  for (const double height : {568.0, 480.0}) {
+    useScreenHeight(height);
+    stack()->popToRootViewControllerAnimated(false);
+    tab = openScreen<PersonalSHomeViewController>("PersonalSHomeViewController");
+    ASSERT_TRUE(tab);
+    driver.settle();
+    // From the bottom up: each header tapped stays where it was.
+    tapHeader("回访管理");
+    tapHeader("缴费查询");
+    tapHeader("承保进度");
+    auto table = tab->tableV();
+    const double end = table->maximumContentOffset().y;
+    ASSERT_GT(end, 2 * PersonalSHomeViewController::kRowHeight) << "the list is too short";
+    const double sectionOne = table->rectForSection(1).minY();
+    int edited = 0;
+    for (const double scrolled : {end, PersonalSHomeViewController::kRowHeight + 20, sectionOne}) {
+      for (const char* outlet : {"applicationField", "policyField"}) {
+        SCOPED_TRACE(std::to_string(height) + " pt, scrolled to " + std::to_string(scrolled) +
+                     ", " + outlet);
+        table->setContentOffset({0, std::min(scrolled, end)});
+        driver.settle();
+        const auto before = table->contentOffset();
+        // Only a field a finger reaches where the list rests.
+        auto input = field(outlet);
+        if (!input || !input->isVisibleOnScreen()) continue;
+        const auto at = input->convertRect(input->bounds(), nullptr);
+        auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+        if (!hit || !hit->isDescendantOf(input.get())) continue;
+        ASSERT_TRUE(driver.tap(input));
+        driver.settle();
+        ASSERT_TRUE(platform::ui::Keyboard::shared().isVisible());
+        ASSERT_TRUE(driver.typeText("1"));
+        ASSERT_TRUE(driver.pressReturn());
+        driver.settle();
+        ASSERT_FALSE(platform::ui::Keyboard::shared().isVisible());
+        EXPECT_EQ(table->contentOffset(), before) << "the list moved from where it was scrolled";
+        input->setText("");
+        ++edited;
+      }
+    }
+    EXPECT_GE(edited, 3) << height << " pt: too few fields were reached";
   }
 }
 

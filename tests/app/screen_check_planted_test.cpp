@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "screen_check_table.h"
 
@@ -63,7 +64,7 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 12> plants = {{
+  const std::array<Plant, 13> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
@@ -143,6 +144,25 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
          field->setPlaceholder("新密码");
          field->setPlaceholderColor(Color::withWhite(0.3));
          root.addSubview(field);
+         field->becomeFirstResponder();
+       }},
+      {"a button its list cuts off at the keys while the list's last field is edited",
+       "UnderKeyboard",
+       [](View& root) {
+         // The list ends at the keys as the field begins editing; its
+         // button lies past the field further than the room left above them.
+         auto list = std::make_shared<platform::ui::ScrollView>(Rect{0, 240, 320, 200});
+         list->setContentSize({320, 400});
+         root.addSubview(list);
+         auto field = std::make_shared<platform::ui::TextField>(Rect{20, 10, 280, 30});
+         field->setPlaceholder("业务员代码");
+         field->setPlaceholderColor(Color::withWhite(0.3));
+         list->addSubview(field);
+         auto button = std::make_shared<platform::ui::Button>(Rect{20, 100, 280, 40});
+         button->setTitle("查 询");
+         button->setTitleColor(Color::whiteColor());
+         button->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
+         list->addSubview(button);
          field->becomeFirstResponder();
        }},
   }};

@@ -163,29 +163,11 @@ platform::ui::ViewPtr fieldNamed(platform::ui::TestDriver& driver, const std::st
   });
 }
 
-// A section of the service tab's list whose top rows lie under its pinned
-// title ("" when none does).
-std::string rowsUnderATitle(platform::ui::TestDriver& driver) {
-  auto table = std::dynamic_pointer_cast<platform::ui::TableView>(driver.findByOutlet("tableV"));
-  if (!table) return "no list";
-  const double top = table->contentOffset().y + table->contentInset().top;
-  for (int s = 0; s < table->numberOfSections(); ++s) {
-    const auto section = table->rectForSection(s);
-    if (top > section.minY() + 0.5 && top < section.maxY() - 0.5)
-      return "section " + std::to_string(s) + " from " + std::to_string(top - section.minY());
-  }
-  return "";
-}
-
 struct FormRow {
   const char* className;
   const char* field;  // outlet or placeholder
   const char* end;    // the control that ends the form
   std::function<void()> before = {};
-  // In a list whose section titles stay pinned: once the keys go, the list
-  // shows no section's rows under its title (where it rested so, it shows
-  // that section from its title).
-  bool pinnedTitles = false;
 };
 
 // In each form, at 568 and 480 points, the field tapped and the control that
@@ -203,15 +185,15 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
       {"Revision_AddCustomerController", "certiCode", "confirmBut"},
       {"Revision_AddCustomerController", "email", "confirmBut"},
       {"PersonalSHomeViewController", "applicationField", "applicationSearch",
-       [this] { tapAndSettle("承保进度"); }, true},
+       [this] { tapAndSettle("承保进度"); }},
       {"PersonalSHomeViewController", "policyField", "policySearch",
        [this] {
          tapAndSettle("承保进度");
          tapAndSettle("缴费查询");
-       },
-       true},
+       }},
       {"MyToolViewController", "shengCunTF", "ceSuanBtn"},
       {"MyToolViewController", "fenHongTF", "ceSuanBtn"},
+      {"ChengBaoStatusViewController", "daiMaTF", "searchBtn"},
   };
   for (const double height : {568.0, 480.0}) {
     for (const FormRow& row : rows) {
@@ -239,13 +221,10 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
       EXPECT_EQ(inSight(end), "") << "the end";
       if (auto window = host->window()) window->endEditing(true);
       driver.settle();
-      if (row.pinnedTitles) {
-        EXPECT_EQ(rowsUnderATitle(driver), "") << "once the keys went";
-      } else {
-        for (const auto& [view, at] : rest)
-          EXPECT_EQ(platform::render::onScreen(*view, view->bounds()), at)
-              << platform::render::check::viewNameOf(*view) << " is not back in its place";
-      }
+      // A list goes back where it was scrolled (the service tab's too).
+      for (const auto& [view, at] : rest)
+        EXPECT_EQ(platform::render::onScreen(*view, view->bounds()), at)
+            << platform::render::check::viewNameOf(*view) << " is not back in its place";
       dismissAlerts();
       settleRequests();
       AppUserSettings::resetForTesting();
@@ -254,8 +233,9 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
 }
 
 // The service tab with 承保进度 open: once a number has been typed under
-// 缴费查询 and the keys have gone, the open section shows its rows (the field
-// and 查询) under its title, where a tap meant for 查询 lands on it.
+// 缴费查询 and the keys have gone, the list rests where it was scrolled to
+// reach the field, within its bounds, and the open section's field and 查询
+// show where a tap meant for 查询 lands on it.
 TEST_F(Typing, TheServiceTabShowsTheOpenSectionsRowsOnceTheKeysGo) {
   for (const double height : {568.0, 480.0}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(height)) + " pt");
@@ -267,15 +247,16 @@ TEST_F(Typing, TheServiceTabShowsTheOpenSectionsRowsOnceTheKeysGo) {
     tapAndSettle("缴费查询");
     scrollToReach(driver.findByOutlet("policyField"));
     driver.settle();
+    auto table = std::dynamic_pointer_cast<platform::ui::ScrollView>(driver.findByOutlet("tableV"));
+    ASSERT_TRUE(table);
+    const auto scrolled = table->contentOffset();
     typeInto("policyField", "8861002026");
     if (auto window = host->window()) window->endEditing(true);
     driver.settle();
     ASSERT_FALSE(platform::ui::Keyboard::shared().isVisible());
-    auto table = std::dynamic_pointer_cast<platform::ui::ScrollView>(driver.findByOutlet("tableV"));
-    ASSERT_TRUE(table);
     const auto offset = table->contentOffset();
     EXPECT_EQ(table->clampedOffset(offset), offset) << "the list rests outside its bounds";
-    EXPECT_EQ(rowsUnderATitle(driver), "");
+    EXPECT_EQ(offset, scrolled) << "the list moved from where it was scrolled";
     for (const char* outlet : {"applicationField", "applicationSearch"}) {
       auto view = driver.findByOutlet(outlet);
       ASSERT_TRUE(view) << outlet;

@@ -10,8 +10,11 @@
 #include "platform/device/outbox.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
+#include "support/text_geometry.h"
 
 namespace customertest {
 namespace {
@@ -92,6 +95,75 @@ TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
   stack()->popViewControllerAnimated(false);
   driver.settle();
   EXPECT_FALSE(list->searchField()->superview());
+}
+
+// Whether a text of the bar is drawn where the field lies.
+bool barTextOverField(platform::ui::TextField& field) {
+  auto bar = field.superview();
+  if (!bar) return false;
+  const auto f = field.frame();
+  for (const auto& text : screentest::drawnTexts(*bar)) {
+    if (text.label->isDescendantOf(&field)) continue;
+    const auto& r = text.rect;
+    if (r.x() < f.maxX() && r.maxX() > f.x() && r.y() < f.maxY() && r.maxY() > f.y()) return true;
+  }
+  return false;
+}
+
+// At 568 and 480 points: the pull-up footer never peeks under the last row
+// at rest; while a name is typed into the bar's search field, the list ends
+// at the keys, so that its last row scrolls into sight above them; and back
+// from a customer, the field showing its text again has no title drawn
+// over it.
+TEST_F(OlderListTest, TheKeysTheFooterAndTheTitleLeaveEveryRowAndTheSearchTextInSight) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(height);
+    auto list = openList();
+    auto table = list->myTable();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 10);
+    auto footer = list->refreshFooterView();
+    ASSERT_TRUE(footer);
+    EXPECT_TRUE(footer->frame().intersection(table->bounds()).isEmpty())
+        << "the footer peeks under the last row";
+
+    ASSERT_TRUE(driver.tap(list->navigationItem()->rightBarButtonItem()->customView()));
+    driver.settle();
+    auto field = list->searchField();
+    ASSERT_FALSE(field->isHidden());
+    if (!field->isEditing()) ASSERT_TRUE(driver.tap(field));
+    driver.settle();
+    const auto& keyboard = platform::ui::Keyboard::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    EXPECT_FALSE(barTextOverField(*field)) << "the title lies under the search field";
+    table->setContentOffset(table->maximumContentOffset());
+    driver.settle();
+    auto last = table->cellForRowAtIndexPath({0, 9});
+    ASSERT_TRUE(last) << "the last row never shows";
+    const auto at = last->convertRect(last->bounds(), nullptr);
+    EXPECT_LE(at.maxY(), keyboard.frame().y() + 0.5) << "the last row stays under the keys";
+
+    // A name typed, a customer opened from the results, and back.
+    const std::string surname = list->dataRecommendArr()[0]->recommenderName->substr(0, 3);
+    ASSERT_TRUE(driver.typeText(surname));
+    ASSERT_TRUE(driver.pressReturn());
+    driver.settle();
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_EQ(table->contentOffset(), table->clampedOffset(table->contentOffset()))
+        << "the list rests outside its bounds once the keys went";
+    ASSERT_FALSE(list->searchTable()->isHidden());
+    ASSERT_TRUE(driver.tap(list->searchTable()->cellForRowAtIndexPath({0, 0})));
+    waitForAnswers();
+    ASSERT_TRUE(std::dynamic_pointer_cast<AccountDetailViewController>(topOfStack()));
+    stack()->popViewControllerAnimated(true);
+    driver.settle();
+    ASSERT_EQ(topOfStack(), list);
+    ASSERT_FALSE(field->isHidden());
+    EXPECT_EQ(field->text(), surname);
+    EXPECT_FALSE(barTextOverField(*field)) << "the title is drawn over the search text";
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(OlderListTest, DetailModeOpensTheAccountDetailAndPickerModeReturnsTheRecord) {

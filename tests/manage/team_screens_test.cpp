@@ -8,6 +8,7 @@
 #include "manage/my_team_controller.h"
 #include "manage/team_performance_controller.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_range.h"
@@ -303,6 +304,38 @@ TEST_F(TeamScreens, SearchOnALevelOfMembers) {
   level.reset();
   driver.settle();
   EXPECT_FALSE(field->superview()) << "a popped level takes its field off the bar";
+}
+
+// At 568 and 480 points: the magnifier's first tap shows the field and
+// raises no keys; typing begins with a tap on the field, and the
+// magnifier's next tap searches and puts the keys away.
+TEST_F(TeamScreens, TheMagnifierShowsTheFieldWithoutTakingTheKeys) {
+  for (const double height : {568.0, 480.0}) {
+    SCOPED_TRACE(height);
+    useScreenHeight(height);
+    auto level = openMembersLevel();
+    ASSERT_TRUE(level);
+    auto magnifier = level->navigationItem()->rightBarButtonItem()->customView();
+    auto field = level->searchField();
+    const auto& keyboard = platform::ui::Keyboard::shared();
+    ASSERT_TRUE(driver.tap(magnifier));
+    driver.settle();
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_FALSE(field->isEditing()) << "the field took focus at the first tap";
+    EXPECT_FALSE(keyboard.isVisible()) << "the keys came up at the first tap";
+    ASSERT_TRUE(driver.tap(field));
+    driver.settle();
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(keyboard.isVisible());
+    ASSERT_TRUE(driver.typeText("陈"));
+    ASSERT_TRUE(driver.tap(magnifier));
+    driver.settle();
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_EQ(names(level->searchedDataArr()), (std::vector<std::string>{"陈静", "陈晓东"}));
+    field->setText("");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(TeamScreens, AnotherAgentsTeamAndMemberAreRefused) {

@@ -21,7 +21,8 @@ enum class ScreenFault {
   SmallText,        // text drawn smaller than 9 points
   LineThroughText,  // a line (a divider, a border) running through a text
   PictureOverText,  // a picture drawn over a text
-  UnderKeyboard,    // while a field is edited, text or a control the keyboard lies over
+  UnderKeyboard,    // while a field is edited, text or a control the keyboard lies over, or
+                    // a control its list ends above the keys and cuts off
   EmptyLayer,       // a see-through layer over the whole screen (a dimming left behind) that
                     // holds nothing to read or use: the screen shows through and takes no touch
 };
@@ -103,7 +104,9 @@ struct ScreenAllowances {
 // dimming) with nothing in front of it to read or use, left over the
 // screen once its pop-up has gone;
 // while the keyboard shows, texts and controls it lies over that cannot be
-// scrolled out from under it; items of navigation bars that do not take
+// scrolled out from under it, and, while the last field of a list is
+// edited, a control that list, ending at the keys, cuts off where they
+// lie; items of navigation bars that do not take
 // touches over 44 x 44 points around their middle. Findings allowed are
 // left out. What the screen shows is not changed (a colour cleared or a
 // view hidden for one drawing is put back).

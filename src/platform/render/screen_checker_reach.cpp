@@ -11,6 +11,8 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
@@ -30,6 +32,59 @@ const View* controlAround(const View& view) {
   for (const View* v = view.superviewPtr(); v; v = v->superviewPtr())
     if (dynamic_cast<const ui::Control*>(v)) return v;
   return nullptr;
+}
+
+// Whether the view is a field a person can type into, shown.
+bool isShownInput(const View& view) {
+  if (view.isHidden() || view.alpha() < 0.01) return false;
+  if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->isEnabled();
+  auto* text = dynamic_cast<const ui::TextView*>(&view);
+  return text && text->isEditable();
+}
+
+// Whether another field lies in the list below the edited one: the form
+// goes on, and what lies between is passed on the way to that field, as the
+// rows of a list scrolled away.
+bool anotherFieldBelow(const View& list, const View& edited) {
+  const double below = onScreen(edited, edited.bounds()).maxY() - 0.5;
+  std::vector<const View*> open = {&list};
+  while (!open.empty()) {
+    const View* view = open.back();
+    open.pop_back();
+    if (view->isHidden() || view->alpha() < 0.01) continue;
+    if (view != &edited && view != &list && isShownInput(*view) &&
+        onScreen(*view, view->bounds()).minY() >= below)
+      return true;
+    for (const auto& sub : view->subviews()) open.push_back(sub.get());
+  }
+  return false;
+}
+
+// Whether the list around the control ends above the keys and cuts off a
+// part of it that would lie where the keys are, while the last field of
+// that list is edited: a list shortened to end at the keys hides what they
+// would have lain over as the keys themselves would, and what closes the
+// form (its "查询") is what the person typing reaches for next.
+bool cutOffAtTheKeys(const View& control, const View* edited, const std::vector<Rect>& keysAt,
+                     double keysTop) {
+  const ui::ScrollView* list = nullptr;
+  for (const View* a = control.superviewPtr(); a && !list; a = a->superviewPtr())
+    if (auto* scroll = dynamic_cast<const ui::ScrollView*>(a); scroll && scroll->clipsToBounds())
+      list = scroll;
+  if (!list) return false;
+  const Rect shown = visiblePart(*list);
+  if (shown.isEmpty() || shown.maxY() > keysTop + 0.5) return false;
+  const Rect whole = onScreen(control, control.bounds());
+  const double top = std::max(whole.minY(), shown.maxY());
+  if (whole.maxY() - top < 2) return false;
+  const Rect cut{whole.x(), top, whole.width(), whole.maxY() - top};
+  const bool underKeys = std::any_of(keysAt.begin(), keysAt.end(), [&](const Rect& keys) {
+    const Rect under = cut.intersection(keys);
+    return under.width() >= 2 && under.height() >= 2;
+  });
+  if (!underKeys) return false;
+  return !edited || edited == &control || !edited->isDescendantOf(list) ||
+         !anotherFieldBelow(*list, *edited);
 }
 
 }  // namespace
@@ -150,6 +205,16 @@ void Checker::checkKeyboard() {
     for (const Rect& r : keysAt) {
       const Rect under = visible.intersection(r);
       covered = covered || (under.width() >= 2 && under.height() >= 2);
+    }
+    // A control its list cuts off where the list ends at the keys is as
+    // hidden as one under them (another field comes into sight as it is
+    // edited).
+    if (!covered && control &&
+        (view.get() == edited || !dynamic_cast<ui::TextInput*>(view.get())) &&
+        cutOffAtTheKeys(*view, edited, keysAt, keysTop)) {
+      add(ScreenFault::UnderKeyboard, view,
+          "its list ends at the keys and cuts it off while " + field + " is edited");
+      continue;
     }
     if (!covered) continue;
     const Rect above{screenBounds_.x(), screenBounds_.y(), screenBounds_.width(),

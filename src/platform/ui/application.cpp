@@ -342,7 +342,8 @@ struct BarsShown {
         return b.first == bar && b.second == bar->topItem();
       };
       if (!std::any_of(before.bars.begin(), before.bars.end(), sameScreen)) continue;
-      if (field->isEnabled() && field->isUserInteractionEnabled()) return field;
+      if (field->isEnabled() && field->isUserInteractionEnabled() && field->editsWhenOpened())
+        return field;
     }
     return nullptr;
   }
@@ -366,7 +367,7 @@ void Application::touchUp(Point screenPoint, int finger) {
                                              session->hitView().get(), {{kTouchFingerKey, finger}});
   // A tap that opens a search field in a bar (a magnifier, a 搜索 button)
   // means to search: the field takes typing at once, as it would had it been
-  // tapped itself.
+  // tapped itself, unless it waits for a tap of its own.
   if (auto opened = BarsShown::now(windows()).openedSince(before)) opened->becomeFirstResponder();
   lastTapTime_ = now;
   lastTapPoint_ = screenPoint;

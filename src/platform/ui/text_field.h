@@ -87,6 +87,11 @@ class TextField : public Control, public TextInput {
   void setBackground(ImagePtr image);
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
+  // Whether the field, in a navigation bar, takes typing at once when a tap
+  // shows it there (a search opened by its magnifier); a search that waits
+  // for a tap on the field itself says no.
+  bool editsWhenOpened() const { return editsWhenOpened_; }
+  void setEditsWhenOpened(bool on) { editsWhenOpened_ = on; }
   KeyboardType keyboardType() const override { return keyboardType_; }
   void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
   ReturnKeyType returnKeyType() const override { return returnKeyType_; }
@@ -187,6 +192,7 @@ class TextField : public Control, public TextInput {
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   ImagePtr background_;
   bool secure_ = false;
+  bool editsWhenOpened_ = true;
   KeyboardType keyboardType_ = KeyboardType::Default;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
