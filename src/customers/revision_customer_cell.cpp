@@ -11,6 +11,9 @@ Revision_CustomerCell::Revision_CustomerCell(std::string reuseIdentifier)
   nameL_->setFont(platform::ui::Font::systemFont(15));
   nameL_->setOutletName("nameL");
   addSubview(nameL_);
+  // The bottom line runs to the right edge of the row, not on under the
+  // letter index beside a narrowed row.
+  setClipsToBounds(true);
 }
 
 void Revision_CustomerCell::fillInfoWith(const std::string& name) {

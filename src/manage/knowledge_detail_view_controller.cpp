@@ -171,6 +171,18 @@ void KnowledgeDetailViewController::addAttachmentObj() {
                     platform::ui::kControlEventTouchUpInside);
     links->addSubview(link);
   }
+  // At rest the panel ends between two links, never across one: a link cut
+  // at its bottom edge would show only the tips of its letters.
+  const double panelHeight = scrollPanelObj_->frame().height();
+  for (int i = 0; i < n; ++i) {
+    const double top = linksTop + kLinkPitch * i;
+    if (top < panelHeight && top + 30 > panelHeight) {
+      Rect frame = scrollPanelObj_->frame();
+      frame.size.height = top;
+      scrollPanelObj_->setFrame(frame);
+      break;
+    }
+  }
   scrollPanelObj_->setContentSize({width, n > 0 ? linksTop + n * kLinkPitch : 10});
   scrollPanelObj_->addSubview(links);
   view()->addSubview(scrollPanelObj_);

@@ -10,6 +10,7 @@
 
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/web/web_view.h"
 #include "screen_check_table.h"
 #include "whole_in_sight.h"
 
@@ -73,6 +74,46 @@ TEST_F(SmallScreens, ShowWholeWhatTheyAreLaidOutToHold) {
         EXPECT_EQ(list->visibleCells().size(), static_cast<size_t>(row.rows))
             << "a row lies out of sight";
       }
+      dismissAlerts();
+      settleRequests();
+    }
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+// Screens whose first answer shows a picture or a tinted panel under text
+// at 568 and 480 points: every text reads against what is really drawn
+// under it, and no text lies over a picture.
+TEST_F(SmallScreens, ReadOverWhatIsDrawnUnderThem) {
+  struct Row {
+    const char* state;
+    const char* className;
+    std::function<void()> then = {};
+  };
+  const std::vector<Row> table = {
+      {"a document with its attachment links", "KnowledgeDetailViewController",
+       [this] {
+         // Its body is read off the main loop; the links follow it.
+         EXPECT_TRUE(waitFor([&] {
+           auto page = driver.find<platform::ui::WebView>();
+           return page && page->document() && !page->isLoading();
+         }));
+         driver.settle();
+         EXPECT_TRUE(driver.findByText("产品讲解录音 tone.wav")) << "no attachment link";
+       }},
+      {"the customer book with its letter index", "Revision_MyCustomerController"},
+  };
+  std::vector<std::string> findings;
+  for (const double height : {568.0, 480.0}) {
+    for (const Row& row : table) {
+      const std::string state =
+          std::string(row.state) + ", " + std::to_string(static_cast<int>(height)) + " pt";
+      SCOPED_TRACE(state);
+      freshStack();
+      useScreenHeight(height);
+      ASSERT_TRUE(openAnswered(row.className, openerSetupOf(row.className))) << row.className;
+      if (row.then) row.then();
+      for (auto& line : checkShown(row.className, state)) findings.push_back(std::move(line));
       dismissAlerts();
       settleRequests();
     }
