@@ -1,5 +1,6 @@
 #include "premium/deposit_premium_detail_view_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/alerts.h"
@@ -132,7 +133,12 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   panel_->addSubview(proinfo_);
   view()->addSubview(panel_);
   const double P = kPanelHeight;
-  scrObj_ = std::make_shared<platform::ui::ScrollView>(Rect(0, P + 10, W, H - 64 - 70 - P - 10));
+  // The list ends where a row ends: on a short screen (480 points) that
+  // cannot show the first insured row whole, it ends with the holder's
+  // section, rather than cutting that row through its text above 保费测算.
+  double listHeight = H - 64 - 70 - P - 10;
+  if (listHeight < kHolderHeight + kPlanRowHeight) listHeight = std::min(listHeight, kHolderHeight);
+  scrObj_ = std::make_shared<platform::ui::ScrollView>(Rect(0, P + 10, W, listHeight));
   view()->addSubview(scrObj_);
 
   touBaoV_ = section(Rect(0, 0, W, kHolderHeight), "投保人信息");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/screen_checker.h"
+#include "platform/render/screen_layers.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/web/web_view.h"
@@ -117,6 +119,35 @@ TEST_F(SmallScreens, ReadOverWhatIsDrawnUnderThem) {
       dismissAlerts();
       settleRequests();
     }
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+// The pre-collection form at rest, at 568 and 480 points: its list ends
+// where a row ends, so that no row's text lies cut through above 保费测算;
+// the form's fields and its end show whole or not at all.
+TEST_F(SmallScreens, ThePreCollectionFormCutsNoRowThroughItsText) {
+  const char* kForm = "DepositPremiumDetailViewController";
+  std::vector<std::string> findings;
+  for (const double height : {568.0, 480.0}) {
+    const std::string state = "at rest, " + std::to_string(static_cast<int>(height)) + " pt";
+    SCOPED_TRACE(state);
+    freshStack();
+    useScreenHeight(height);
+    ASSERT_TRUE(openAnswered(kForm, openerSetupOf(kForm)));
+    for (auto& line : checkShown(kForm, state)) findings.push_back(std::move(line));
+    for (const char* outlet : {"touBaoNameTF", "touBaoMobileTF", "relationsBtn", "beiBaoNameTF",
+                               "beiBaoCertiCodeTF", "buyBtn"}) {
+      auto view = driver.findByOutlet(outlet);
+      ASSERT_TRUE(view) << outlet;
+      const auto at = platform::render::onScreen(*view, view->bounds());
+      const double shown = platform::render::check::visiblePart(*view).height();
+      // (The insured section begins on the holder's last line.)
+      EXPECT_TRUE(shown < 1.5 || shown > at.height() - 0.5)
+          << outlet << " shows " << shown << " of its " << at.height() << " points";
+    }
+    dismissAlerts();
+    settleRequests();
   }
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
 }
