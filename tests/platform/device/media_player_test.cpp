@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -26,7 +27,8 @@ constexpr int kMovieHeight = 64;
 class MediaPlayerTest : public ui::UiTest {
  public:
   static void SetUpTestSuite() {
-    folder() = std::filesystem::path(::testing::TempDir()) / "media_player_test";
+    folder() = std::filesystem::path(::testing::TempDir()) /
+               ("media_player_test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder());
     const std::map<std::string, MediaSample> samples = {
         {"tone.wav", MediaSample::Wav},     {"tone.mp3", MediaSample::Mp3},
@@ -42,6 +44,10 @@ class MediaPlayerTest : public ui::UiTest {
     // A Core Audio file's header: this machine's GStreamer reads no such file.
     std::ofstream(folder() / "beep.caf", std::ios::binary)
         << std::string("caff\0\1\0\0desc\0\0\0\0\0\0\0\x20", 20) << std::string(32, '\x11');
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder(), ec);
   }
   static std::filesystem::path& folder() {
     static std::filesystem::path path;

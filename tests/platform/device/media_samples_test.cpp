@@ -35,7 +35,8 @@ std::string standardErrorOf(const std::function<void()>& run, const std::filesys
 }
 
 TEST(MediaSamples, EachIsMadeSilentlyAndWhole) {
-  const auto folder = std::filesystem::path(::testing::TempDir()) / "media_samples_test";
+  const auto folder = std::filesystem::path(::testing::TempDir()) /
+                      ("media_samples_test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   struct Row {
     const char* name;
