@@ -56,9 +56,29 @@ platform::ui::HtmlBounds smallBounds() {
   return bounds;
 }
 
+// The inked pixels of a picture, read from its own pixels. The count is left
+// out of the coverage: its comparisons, one a pixel, would each call into
+// the fuzzer, for edges no page changes.
+__attribute__((no_sanitize("coverage"))) int inkedPixels(const platform::ui::Image& picture) {
+  cairo_surface_t* surface = picture.surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int ink = 0;
+  for (int y = 0; y < picture.pixelHeight(); ++y) {
+    const unsigned char* row = data + y * stride;
+    // ARGB32 in the machine's order: the alpha is the word's top byte.
+    for (int x = 0; x < picture.pixelWidth(); ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * x, 4);
+      ink += (pixel >> 24) > 127;
+    }
+  }
+  return ink;
+}
+
 // The pixels a line of the application's own text inks, drawn at twice the
-// scale (read from the picture's own pixels: a call a pixel was most of the
-// check's time).
+// scale.
 int ownLineInk() {
   using namespace platform::ui;
   const auto picture = Image::draw({40, 24}, 2, [](GraphicsContext& context) {
@@ -66,21 +86,7 @@ int ownLineInk() {
                     TextAlignment::Left);
     line.draw(context.cairo(), {0, 0}, Color::blackColor());
   });
-  cairo_surface_t* surface = picture->surface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  int ink = 0;
-  for (int y = 0; y < picture->pixelHeight(); ++y) {
-    const unsigned char* row = data + y * stride;
-    // ARGB32 in the machine's order: the alpha is the word's top byte.
-    for (int x = 0; x < picture->pixelWidth(); ++x) {
-      uint32_t pixel;
-      std::memcpy(&pixel, row + 4 * x, 4);
-      ink += (pixel >> 24) > 127;
-    }
-  }
-  return ink;
+  return inkedPixels(*picture);
 }
 
 }  // namespace

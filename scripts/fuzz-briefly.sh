@@ -25,14 +25,20 @@ if ! cmake --build "$build" --target answer_fuzzer request_fuzzer html_fuzzer se
   grep -E "error|FAILED" "$build/fuzz-build.log" | head -n 40
   exit 1
 fi
+# Each target runs as two workers at once, one a core of a two-core machine:
+# a page's reading alone (a document's skeleton and its first styles under
+# the sanitizers) holds one process near a thousand inputs a second. Each
+# worker starts from the seeds with its own random seed and folder; what
+# either finds fails the run, and the target's rate is the sum of theirs.
+workers=2
 status=0
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 for target in answer request html selector vcard; do
   options=(-timeout=5)
   # Matching a small page's rules is linear: a second is already a freeze.
   if [[ "$target" == selector ]]; then options=(-timeout=1 -max_len=256); fi
-  corpus="$(mktemp -d)"
-  work="$(mktemp -d)"
-  echo "fuzz-briefly: ${target} path for 5 seconds"
+  echo "fuzz-briefly: ${target} path for 5 seconds, ${workers} workers"
   # An input that takes longer than a few seconds is a fault of its own (a
   # small answer that inflates, a page that backtracks): -timeout reports it.
   # Each target's inputs are as long as its real ones need: an answer or a
@@ -46,13 +52,47 @@ for target in answer request html selector vcard; do
   esac
   # The newly covered functions are not printed (naming each starts a
   # symbolizer beside the run, a sixth of a loaded machine's time, for lines
-  # the tail below drops) and the corpus folder, this run's own, is not
-  # read again each second.
-  options+=(-print_funcs=0 -reload=0)
-  TMPDIR="$work" "$build/fuzz/${target}_fuzzer" -max_total_time=5 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/${target}-" "$corpus" "fuzz/seeds/${target}" 2>&1 | tail -n 12
-  rc="${PIPESTATUS[0]}"
-  rm -rf "$corpus" "$work"
-  if [[ "$rc" != 0 ]]; then status="$rc"; fi
+  # the tail below drops).
+  options+=(-print_funcs=0)
+  # Every page covers thousands of edges, and the rare-feature bookkeeping
+  # of libFuzzer's default schedule walks its list for each of them: a third
+  # of the html run's time. Five seconds from the seeds find as many new
+  # inputs with the plain schedule.
+  if [[ "$target" == html ]]; then options+=(-entropic=0); fi
+  # The seeds are read as inputs and the inputs found are kept in memory:
+  # no corpus folder is written (a file for every fifth input, early on) to
+  # be thrown away after the run. What fails is still written, under the
+  # artifact prefix.
+  seeds="$(find "fuzz/seeds/${target}" -type f | sort | paste -sd, -)"
+  work="$(mktemp -d)"
+  pids=()
+  for ((worker = 1; worker <= workers; worker++)); do
+    mkdir "$work/$worker"
+    TMPDIR="$work/$worker" "$build/fuzz/${target}_fuzzer" -max_total_time=5 "${options[@]}" -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$build/${target}-" -seed_inputs="$seeds" \
+      >"$work/$worker.log" 2>&1 &
+    pids+=("$!")
+  done
+  inputs=0
+  rate=0
+  for ((worker = 1; worker <= workers; worker++)); do
+    rc=0
+    wait "${pids[worker - 1]}" || rc=$?
+    echo "fuzz-briefly: ${target} worker ${worker}:"
+    # What failed is shown with its stack and the input it kept.
+    if [[ "$rc" != 0 ]]; then
+      tail -n 80 "$work/$worker.log"
+      status="$rc"
+    else
+      tail -n 12 "$work/$worker.log"
+    fi
+    ran="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$worker.log")"
+    per="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$worker.log")"
+    inputs=$((inputs + ${ran:-0}))
+    rate=$((rate + ${per:-0}))
+  done
+  pids=()
+  rm -rf "$work"
+  echo "fuzz-briefly: ${target}: ${inputs} inputs, ${rate} a second"
 done
 exit "$status"
