@@ -10,7 +10,8 @@
 // copies of "0-", and 200 sign-ins in parallel; meanwhile one signed-in
 // client asks for the user header's figures ("5091") every 200 ms and times
 // each answer. Each kind of request is first checked to bring its real
-// answer; the program ends with status 1 when any answer is not the real one.
+// answer; the program ends with status 1 when any answer is not the real one
+// or when a figures answer took a second or more (the goal).
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -126,6 +127,9 @@ int connectLoopback() {
   }
   return fd;
 }
+
+// The slowest figures answer under the load stays below this.
+constexpr double kGoalMs = 1000;
 
 int fail(const char* what) {
   std::fprintf(stderr, "agentsim_load: %s\n", what);
@@ -253,11 +257,15 @@ int main(int argc, char** argv) {
   if (!latencies.empty())
     std::printf(
         "normal requests: %zu, %d failed, median %.0f ms, slowest %.0f ms (goal: under "
-        "1000 ms)\n",
-        latencies.size(), normalFailures, latencies[latencies.size() / 2], latencies.back());
+        "%.0f ms)\n",
+        latencies.size(), normalFailures, latencies[latencies.size() / 2], latencies.back(),
+        kGoalMs);
   if (bombsAtDecompressor != bombs) return fail("a bomb was not refused by the decompressor");
   if (rangesWhole != 20) return fail("a Range answer was not the merged document");
   if (signIns != 200) return fail("a sign-in failed");
   if (normalFailures > 0) return fail("a normal request did not bring agent01's figures");
+  if (latencies.empty()) return fail("no normal request was answered");
+  if (latencies.back() >= kGoalMs)
+    return fail("the slowest normal request missed the goal under the load");
   return 0;
 }

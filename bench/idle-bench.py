@@ -53,7 +53,10 @@ def main():
     per30 = cpu * 30 / span
     print(f"idle on the home tab for {span:.1f} s: CPU {cpu:.3f} s ({per30:.3f} s per 30 s, "
           f"goal {GOAL_SECONDS_PER_30}), {(wakes1 - wakes0) / span:.1f} wake-ups a second")
-    print("goal met" if per30 < GOAL_SECONDS_PER_30 else "goal NOT met")
+    met = per30 < GOAL_SECONDS_PER_30
+    print("goal met" if met else "goal NOT met")
+    if not met:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
