@@ -405,6 +405,33 @@ TEST(SelectorWorkTest, RulesNeedingWhatThePageLacksCostACheckPerElement) {
   EXPECT_GT(checks[true], checks[false]);
 }
 
+// Every answer a walk asks counts a check, whether it was kept or not: a
+// walk up a hundred ancestors costs as many checks the second time, when
+// every answer on its way is kept, as the first. Were kept answers free, a
+// walk repeated at every element would cost nothing the bound could see.
+TEST(SelectorWorkTest, EveryAnswerAWalkAsksCountsAKeptOneToo) {
+  const std::string body =
+      "<section>" + repeated("<div>", 100) + "<p></p>" + repeated("</div>", 100) + "</section>";
+  SelectorWork work;
+  MatchingDocument document(pageWith("", body), context(), &work);
+  litehtml::element::ptr deepest;
+  for (const auto& element : document.elements())
+    if (std::string(element->get_tagName()) == "p") deepest = element;
+  ASSERT_NE(deepest, nullptr);
+  const auto section = parsed("section");
+  work.beginPass();
+  size_t before = work.passChecks();
+  const auto found = work.findAncestor(*deepest, *section, false, nullptr);
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->get_tagName(), "section");
+  const size_t first = work.passChecks() - before;
+  before = work.passChecks();
+  EXPECT_EQ(work.findAncestor(*deepest, *section, false, nullptr), found);
+  const size_t again = work.passChecks() - before;
+  EXPECT_GE(first, 100u);
+  EXPECT_GE(again, 100u) << "the answers kept the first time cost no check";
+}
+
 // Answers to a rule's left steps are kept a byte per element and step, up
 // to the work's bound: past it the rule is dropped, never matched wrong.
 TEST(SelectorWorkTest, ARulePastTheKeptAnswersBoundIsDropped) {
