@@ -270,9 +270,14 @@ class WindowEnd : public ::testing::TestWithParam<Case> {
     const auto output = testenv::freshDir(std::string("window-end-") + c.name) / "output.txt";
     const pid_t probe = startProbe(c.mode, {}, output);
     ASSERT_GT(probe, 0);
-    ASSERT_TRUE(waitInRealTime(
-        [&] { return fileText(output).find("probe ready") != std::string::npos; }, 30))
-        << fileText(output);
+    // A probe that never gets ready is ended here: its window would
+    // otherwise stand for the next case's.
+    if (!waitInRealTime([&] { return fileText(output).find("probe ready") != std::string::npos; },
+                        30)) {
+      kill(probe, SIGKILL);
+      waitpid(probe, nullptr, 0);
+      FAIL() << "the probe never got ready\n" << fileText(output);
+    }
     // Busy: longer than the watch waits before it looks for itself.
     if (std::string(c.mode) == "busy") std::this_thread::sleep_for(std::chrono::seconds(1));
     Display* display = XOpenDisplay(display_.c_str());
@@ -464,7 +469,12 @@ class ManagedAppWindowEnd : public WindowEnd {
                                             testenv::freshDir("window-manager") / "openbox.txt");
     // Running once it names itself on the root window.
     Display* display = XOpenDisplay(display_.c_str());
-    if (manager_ <= 0 || !display || !waitInRealTime([&] { return managerRunning(display); }, 20)) {
+    // Named on the root window early in its start, the manager can still
+    // lose a window mapped before that start ends (it never frames it, and
+    // SDL waits for the map for good): it is ready once it has framed a
+    // window of the suite's own.
+    if (manager_ <= 0 || !display ||
+        !waitInRealTime([&] { return managerRunning(display) && framesAWindow(display); }, 30)) {
       stopManager();
     }
     if (display) XCloseDisplay(display);
@@ -490,6 +500,25 @@ class ManagedAppWindowEnd : public WindowEnd {
         value && items == 1;
     if (value) XFree(value);
     return set;
+  }
+  // Maps a window and waits a little for the manager to put it into a frame.
+  static bool framesAWindow(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const Window window = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    const bool framed = waitInRealTime(
+        [&] {
+          Window top = 0, parent = 0, *children = nullptr;
+          unsigned count = 0;
+          if (!XQueryTree(display, window, &top, &parent, &children, &count)) return false;
+          if (children) XFree(children);
+          return parent != root;
+        },
+        2);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return framed;
   }
   static void stopManager() {
     if (manager_ <= 0) return;
