@@ -201,12 +201,6 @@ class PopUps : public apptest::ScreenCheckTable {
       form.scrObj()->setContentOffset({0, std::max(0.0, inScroll.maxY() - visible)});
     driver.settle();
   }
-  void tapAndSettle(std::string_view text) {
-    EXPECT_TRUE(driver.tapText(text)) << text;
-    driver.settle();
-    settleRequests();
-    driver.settle();
-  }
 };
 
 struct Row {

@@ -18,15 +18,7 @@
 
 namespace {
 
-class SmallScreens : public apptest::ScreenCheckTable {
- protected:
-  void tapAndSettle(std::string_view text) {
-    EXPECT_TRUE(driver.tapText(text)) << text;
-    driver.settle();
-    settleRequests();
-    driver.settle();
-  }
-};
+class SmallScreens : public apptest::ScreenCheckTable {};
 
 struct WholeRow {
   const char* state;

@@ -46,6 +46,14 @@ class ScreenCheckTable : public RegisteredScreenTest {
     return ScreenCheckTally::joined(lines);
   }
 
+  // Taps the text shown and lets the screen and its requests settle.
+  void tapAndSettle(std::string_view text) {
+    EXPECT_TRUE(driver.tapText(text)) << text;
+    driver.settle();
+    settleRequests();
+    driver.settle();
+  }
+
   // The application's, unless a test sets others.
   platform::render::ScreenAllowances& allowances = tally_.allowances;
 };

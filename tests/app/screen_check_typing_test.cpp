@@ -24,12 +24,6 @@ namespace {
 
 class Typing : public apptest::ScreenCheckTable {
  protected:
-  void tapAndSettle(std::string_view text) {
-    EXPECT_TRUE(driver.tapText(text)) << text;
-    driver.settle();
-    settleRequests();
-    driver.settle();
-  }
   // Types into the view of the outlet; the view is what the keys type into.
   void typeInto(const char* outlet, const char* text) {
     auto field = driver.findByOutlet(outlet);
