@@ -45,6 +45,11 @@ def step(cores):
         rates[target] = int(rate)
     if run.returncode != 0:
         sys.stdout.write(run.stdout[-4000:])
+    missing = [t for t in TARGETS if t not in rates]
+    if missing:
+        # Without clang the step skips the run and prints no rates at all.
+        print(f"fuzz-rate: the step printed no rate for {', '.join(missing)}; it said:\n"
+              + run.stdout[-600:], flush=True)
     return rates, run.returncode
 
 
