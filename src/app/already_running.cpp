@@ -9,6 +9,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/window.h"
 
 std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow(const char* text) {
@@ -32,12 +33,15 @@ namespace {
 // status.
 int showRefusal(const AppOptions& options, const char* text, int status) {
   if (options.headless || !platform::render::WindowHost::displayAvailable()) return status;
+  // The fonts' configuration is read on the font library's own thread while
+  // the window's library loads and reaches the display, not after it.
+  platform::ui::prepareText();
   auto& loop = platform::RunLoop::main();
   loop.reset(std::make_shared<platform::SystemClock>());
-  auto window = makeAlreadyRunningWindow(text);
-  window->makeKeyAndVisible();
   platform::render::WindowHost host;
   if (!host.open({.title = "苇澜人寿"})) return status;
+  auto window = makeAlreadyRunningWindow(text);
+  window->makeKeyAndVisible();
   bool over = false;
   loop.postAfter(kAlreadyRunningShownSeconds, [&over] { over = true; });
   // Closed by the person, or the moment over.
