@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/foundation/local_file.h"
@@ -32,6 +33,11 @@ struct HostileFileCase {
   const char* name;
   HostileFile kind;
 };
+
+// Parameterised suites name a case by its name.
+inline void PrintTo(const HostileFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 inline constexpr HostileFileCase kHostileFiles[] = {
     {"linkToZero", HostileFile::kLinkToZero},   {"linkToRandom", HostileFile::kLinkToRandom},
