@@ -3,20 +3,22 @@
 #include <iostream>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/window.h"
 
-std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow() {
+std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow(const char* text) {
   namespace ui = platform::ui;
   auto window = std::make_shared<ui::Window>();
   window->setBackgroundColor(ui::Color::whiteColor());
   const ui::Rect all = window->bounds();
   auto label = std::make_shared<ui::Label>(ui::Rect{20, 0, all.size.width - 40, all.size.height});
-  label->setText(kAlreadyRunningText);
+  label->setText(text);
   label->setFont(ui::Font::systemFont(17));
   label->setTextColor(ui::Color::blackColor());
   label->setTextAlignment(ui::TextAlignment::Center);
@@ -25,17 +27,21 @@ std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow() {
   return window;
 }
 
-int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir) {
-  std::cerr << "agentapp: already running on the data folder " << dataDir.string()
-            << " (another copy holds it); this copy ends" << std::endl;
-  if (options.headless || !platform::render::WindowHost::displayAvailable())
-    return kAlreadyRunningStatus;
+namespace {
+
+// With a display, says `text` in a window of its own for a moment; then the
+// status.
+int showRefusal(const AppOptions& options, const char* text, int status) {
+  if (options.headless || !platform::render::WindowHost::displayAvailable()) return status;
+  // The fonts' configuration is read on the font library's own thread while
+  // the window's library loads and reaches the display, not after it.
+  platform::ui::prepareText();
   auto& loop = platform::RunLoop::main();
   loop.reset(std::make_shared<platform::SystemClock>());
-  auto window = makeAlreadyRunningWindow();
-  window->makeKeyAndVisible();
   platform::render::WindowHost host;
-  if (!host.open({.title = "苇澜人寿"})) return kAlreadyRunningStatus;
+  if (!host.open({.title = "苇澜人寿"})) return status;
+  auto window = makeAlreadyRunningWindow(text);
+  window->makeKeyAndVisible();
   bool over = false;
   loop.postAfter(kAlreadyRunningShownSeconds, [&over] { over = true; });
   // Closed by the person, or the moment over.
@@ -43,5 +49,21 @@ int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path&
   }
   host.close();
   window->setHidden(true);
-  return kAlreadyRunningStatus;
+  return status;
+}
+
+}  // namespace
+
+int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir) {
+  std::cerr << "agentapp: already running on the data folder " << dataDir.string()
+            << " (another copy holds it); this copy ends" << std::endl;
+  return showRefusal(options, kAlreadyRunningText, kAlreadyRunningStatus);
+}
+
+int reportFolderNotLocked(const AppOptions& options, const std::filesystem::path& dataDir,
+                          const std::string& why) {
+  platform::log("application", "the data folder cannot be locked: " + why);
+  std::cerr << "agentapp: the data folder " << dataDir.string() << " cannot be locked (" << why
+            << "); this copy ends" << std::endl;
+  return showRefusal(options, kFolderNotLockedText, kFolderNotLockedStatus);
 }

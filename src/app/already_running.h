@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/app_options.h"
 
@@ -18,10 +19,20 @@ inline constexpr int kAlreadyRunningStatus = 3;
 // within two).
 inline constexpr double kAlreadyRunningShownSeconds = 1.0;
 
+// The end of a copy started on a data folder it cannot lock (its lock file
+// a link, a FIFO, a folder, or not to be made): another copy may hold the
+// folder all the same, so this one does not run on it.
+inline constexpr const char* kFolderNotLockedText = "数据文件夹无法锁定，苇澜人寿未启动";
+inline constexpr int kFolderNotLockedStatus = 4;
+
 // Says on standard error, and with a display in a window of its own for a
 // moment, that the application already runs on `dataDir`; the status to
 // end with.
 int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir);
+// The same for a folder that cannot be locked, and why.
+int reportFolderNotLocked(const AppOptions& options, const std::filesystem::path& dataDir,
+                          const std::string& why);
 
 // The window that says it: the text in the middle of the screen.
-std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow();
+std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow(
+    const char* text = kAlreadyRunningText);

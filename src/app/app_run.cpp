@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/already_running.h"
 #include "app/app_screens.h"
@@ -16,6 +14,7 @@
 #include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/data_folder_lock.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/owner_only.h"
 #include "platform/foundation/run_loop.h"
@@ -35,12 +34,13 @@ namespace {
 constexpr double kStoreWriteSeconds = 0.6;
 constexpr double kSettleSeconds = 0.05;
 
+// A script longer than this is no script.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
 std::optional<std::string> readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto read = platform::readLocalFile(file, kMaxScriptBytes);
+  if (!read.read()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 }  // namespace
@@ -73,7 +73,9 @@ int runApplication(const AppOptions& options, int argc, const char* const* argv)
   auto lock = platform::DataFolderLock::take(paths.dataDir(), locked, lockProblem);
   if (locked == platform::DataFolderLock::Outcome::kHeldElsewhere)
     return reportAlreadyRunning(options, paths.dataDir());
-  if (!lock) platform::log("application", "the data folder is not locked: " + lockProblem);
+  // A folder this copy cannot hold (its lock file a link, a FIFO, a folder)
+  // may be another copy's all the same: this one does not run on it.
+  if (!lock) return reportFolderNotLocked(options, paths.dataDir(), lockProblem);
   // `lock` lives until the run's very end, after every store's last write.
 
   // Fonts next: their configuration is read beside everything below.

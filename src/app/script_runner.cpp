@@ -10,6 +10,7 @@
 #include "kit/screen_registry.h"
 #include "platform/device/push_service.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/weak_call.h"
@@ -250,8 +251,7 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
   } else if (command.verb == "snapshot") {
     auto file = platform::joinInside(snapshotDir_, arg + ".png");
     if (!file) return "not a file name";
-    std::error_code ec;
-    std::filesystem::create_directories(snapshotDir_, ec);
+    platform::makeLocalFolders(snapshotDir_);
     if (!platform::render::writeScreenSnapshot(*file)) return "could not write " + file->string();
     snapshots_.push_back(*file);
     platform::log("snapshot", file->string());

@@ -1,11 +1,11 @@
 #include "kit/mb_down_file.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "kit/alerts.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/net/http_request.h"
@@ -30,8 +30,7 @@ std::shared_ptr<MBDownFile> MBDownFile::create() {
 std::filesystem::path MBDownFile::dataFilePath() {
   const auto folder =
       platform::AppPaths::shared().dataDir() / "Library" / "Documentation" / "Files";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  platform::makeLocalFolders(folder);
   return folder;
 }
 
@@ -51,8 +50,7 @@ void MBDownFile::isUrl(const std::optional<std::string>& url) {
 
 bool MBDownFile::fileExistsAtPath() {
   const auto path = documentPath();
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return false;
+  if (!path || !platform::localFileExists(*path)) return false;
   presentPreview(*path);
   return true;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "service/download/attachment_download_texts.h"
@@ -193,11 +195,8 @@ void DownloadListsScreen::addResouce(const Resouce& given) {
 namespace {
 
 std::optional<uintmax_t> sizeOfFile(const std::optional<std::filesystem::path>& path) {
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-  const auto size = std::filesystem::file_size(*path, ec);
-  if (ec) return std::nullopt;
-  return size;
+  if (!path) return std::nullopt;
+  return platform::localFileSize(*path, UINT64_MAX);
 }
 
 // The size the server announced for the record's file, when it did.
@@ -209,8 +208,7 @@ std::optional<uintmax_t> announcedSize(const Resouce& record) {
 }
 
 void removeFile(const std::optional<std::filesystem::path>& path) {
-  std::error_code ec;
-  if (path) std::filesystem::remove(*path, ec);
+  if (path) platform::removeLocalFile(*path);
 }
 
 // Whether the record's file is whole, moved to its finished place if need
@@ -230,10 +228,7 @@ bool completeFileOf(const Resouce& record) {
     if (sizeOfFile(whole) != expected) continue;
     if (whole == attachmentPartialFilePath(record) && !attachmentPartialFileMayCount(record))
       continue;
-    std::error_code ec;
-    std::filesystem::create_directories(finished->parent_path(), ec);
-    std::filesystem::rename(*whole, *finished, ec);
-    if (!ec) return true;
+    if (platform::moveLocalFile(*whole, *finished)) return true;
   }
   return false;
 }

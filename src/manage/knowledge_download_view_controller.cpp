@@ -8,6 +8,7 @@
 #include "manage/knowledge_web_view_controller.h"
 #include "platform/device/media_player.h"
 #include "platform/device/movie_player_view_controller.h"
+#include "platform/foundation/local_file.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/download/attachment_files.h"
@@ -104,8 +105,7 @@ void KnowledgeDownloadViewController::didSelectRowAtIndexPath(platform::ui::Tabl
     return;
   }
   const auto file = attachmentFilePath(record);
-  std::error_code ec;
-  if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+  if (!file || !platform::localFileExists(*file)) {
     // Removed from the disk behind the application's back: nothing to show.
     std::weak_ptr<KnowledgeDownloadViewController> weak =
         sharedAs<KnowledgeDownloadViewController>();

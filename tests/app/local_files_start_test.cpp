@@ -50,7 +50,8 @@ TEST_P(HostileLocalFiles, TheStartEndsWithTheDefaultsAndLeavesThem) {
   const char* files[] = {"settings.json", "defaults.json", "secure-store.json"};
   std::vector<std::string> before;
   for (const char* name : files) {
-    testsupport::plantHostileFile(GetParam().kind, data / name);
+    if (!testsupport::plantHostileFile(GetParam().kind, data / name))
+      GTEST_SKIP() << "no device node can be made here";
     before.push_back(lookAt(data / name));
   }
   auto env = testsupport::environmentWithout(

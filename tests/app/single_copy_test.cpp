@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/window.h"
+#include "sign_in_scripts.h"
 #include "support/child_process.h"
+#include "support/hostile_files.h"
 #include "support/test_env.h"
+#include "tools/agentsim/agentsim_process.h"
 
 namespace singlecopytest {
 namespace {
@@ -89,11 +93,12 @@ std::vector<std::string> environment(bool window) {
 }
 
 pid_t startApp(const fs::path& data, const fs::path& output, bool window,
-               const char* runSeconds = kRunSeconds) {
+               const char* runSeconds = kRunSeconds, std::vector<std::string> env = {}) {
   std::vector<std::string> args = {AGENTAPP_EXECUTABLE, "--data-dir",   data.string(), "--server",
                                    kNoServer,           "--quit-after", runSeconds};
   if (!window) args.push_back("--headless");
-  return testsupport::spawnWithOutput(args, environment(window), output);
+  if (env.empty()) env = environment(window);
+  return testsupport::spawnWithOutput(args, env, output);
 }
 
 // The process's end within the ceiling: its wait status, or -1 (killed).
@@ -195,6 +200,106 @@ TEST(SingleCopy, TheFolderIsFreeAgainWhenItsHolderIsKilled) {
   ASSERT_TRUE(WIFEXITED(thirdStatus)) << thirdOutput;
   EXPECT_EQ(WEXITSTATUS(thirdStatus), 0) << thirdOutput;
   EXPECT_NE(thirdOutput.find(running), std::string::npos) << thirdOutput;
+}
+
+// A lock file that is no regular file of its own (a link, a FIFO, a
+// folder, a device, a file grown past any lock): no copy can hold the
+// folder, so none runs on it; each says so and ends, and the entry stays.
+class UnlockableFolder : public ::testing::TestWithParam<testsupport::HostileFileCase> {};
+
+TEST_P(UnlockableFolder, NoCopyRunsOnIt) {
+  const fs::path dir = testenv::freshDir(std::string("unlockable-") + GetParam().name);
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const fs::path lockFile = data / platform::DataFolderLock::kFileName;
+  if (!testsupport::plantHostileFile(GetParam().kind, lockFile))
+    GTEST_SKIP() << "no device node can be made here";
+  struct stat planted {};
+  ASSERT_EQ(::lstat(lockFile.c_str(), &planted), 0);
+  // Two copies, the first one meant to run for long.
+  const pid_t first = startApp(data, dir / "first.txt", false, "600");
+  const pid_t second = startApp(data, dir / "second.txt", false, "600");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  for (const auto& [pid, output] :
+       {std::pair{first, dir / "first.txt"}, {second, dir / "second.txt"}}) {
+    double seconds = 0;
+    const int status = endOf(pid, seconds);
+    const std::string text = fileText(output);
+    ASSERT_NE(status, -1) << "still running after " << kCeilingSeconds << " s\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), kFolderNotLockedStatus) << text;
+    EXPECT_NE(text.find("cannot be locked"), std::string::npos) << text;
+    EXPECT_EQ(text.find("running headless"), std::string::npos) << text;
+  }
+  struct stat after {};
+  ASSERT_EQ(::lstat(lockFile.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, planted.st_mode) << "the entry was changed";
+  EXPECT_EQ(after.st_size, planted.st_size) << "the entry was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnlockableFolder, ::testing::ValuesIn(testsupport::kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program the application starts (the desktop's opener for a mail
+// address, and the mail program or browser it starts in turn, which may
+// stay long after) gets none of its descriptors: once the application has
+// ended, the next copy runs on the folder while that program still does.
+TEST(SingleCopy, AProgramTheApplicationStartedDoesNotHoldTheFolderAfterItEnds) {
+  std::unique_ptr<testenv::AgentSim> sim = testenv::AgentSim::start();
+  ASSERT_TRUE(sim) << "agentsim did not start";
+  const fs::path dir = testenv::freshDir("single-copy-started-program");
+  const fs::path data = dir / "data";
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  // The desktop's opener, found through PATH: it starts a program that
+  // outlives the application (as a browser does) and tells its number.
+  const fs::path started = dir / "started.txt";
+  {
+    std::ofstream opener(bin / "xdg-open");
+    opener << "#!/bin/sh\nsleep 120 &\necho $! > '" << (dir / "started.tmp").string() << "'\nmv '"
+           << (dir / "started.tmp").string() << "' '" << started.string() << "'\nexit 0\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms(0700));
+  std::ofstream(dir / "mail.html")
+      << "<html><body><p><a href=\"mailto:agent@example.com\">写信给客服</a></p></body></html>";
+  std::ofstream(dir / "script.txt")
+      << std::string(kSignInAgent01) + "open OnlinePaymentController " +
+             nlohmann::json{{"payUrlString", "file://" + (dir / "mail.html").string()}}.dump() +
+             "\nexpect 写信给客服\ntap 写信给客服\nwait 1\nquit\n";
+  auto env = environment(false);
+  for (auto& entry : env)
+    if (entry.rfind("PATH=", 0) == 0) entry = "PATH=" + bin.string() + ":" + entry.substr(5);
+  // A desktop to hand the address to (the run itself stays headless).
+  env.push_back("DISPLAY=:99");
+  env.push_back("AGENT_STORE_LOOKUP_URL=" + sim->baseUrl() + "/lookup");
+  const pid_t app = testsupport::spawnWithOutput(
+      {AGENTAPP_EXECUTABLE, "--headless", "--server", sim->baseUrl(), "--data-dir", data.string(),
+       "--script", (dir / "script.txt").string(), "--quit-after", "120"},
+      env, dir / "first.txt");
+  ASSERT_GT(app, 0);
+  double seconds = 0;
+  const int status = endOf(app, seconds);
+  const std::string first = fileText(dir / "first.txt");
+  ASSERT_NE(status, -1) << first;
+  ASSERT_TRUE(WIFEXITED(status)) << first;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << first;
+  ASSERT_TRUE(waitInRealTime([&] { return fs::exists(started); }, kCeilingSeconds))
+      << "the opener was not started\n"
+      << first;
+  const pid_t browser = std::stoi(fileText(started));
+  ASSERT_EQ(kill(browser, 0), 0) << "the started program is gone already";
+
+  const pid_t next = startApp(data, dir / "next.txt", false, "1");
+  const int nextStatus = endOf(next, seconds);
+  const std::string nextOutput = fileText(dir / "next.txt");
+  const bool browserStayed = kill(browser, 0) == 0;
+  kill(browser, SIGKILL);
+  ASSERT_TRUE(browserStayed) << "the started program ended before the next copy";
+  ASSERT_NE(nextStatus, -1) << nextOutput;
+  ASSERT_TRUE(WIFEXITED(nextStatus)) << nextOutput;
+  EXPECT_EQ(WEXITSTATUS(nextStatus), 0) << nextOutput;
+  EXPECT_NE(nextOutput.find("running headless"), std::string::npos) << nextOutput;
 }
 
 }  // namespace

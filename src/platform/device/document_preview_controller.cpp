@@ -191,8 +191,7 @@ bool DocumentPreviewController::canPreview(const std::filesystem::path& file) {
   if (ext == ".pdf") {
     return PdfDocument::openToShow(file).pdf != nullptr;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  if (!localFileExists(file)) return false;
   return ext == ".png" || ext == ".txt" || ext == ".html" || ext == ".htm";
 }
 

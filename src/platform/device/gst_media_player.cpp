@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/device/media_engine.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
@@ -70,12 +71,18 @@ bool GstMediaPlayer::open(const std::filesystem::path& file) {
   stop();
   finished_ = false;
   failed_ = false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  // Through the opener: a regular file of a download's size at most, no link.
+  LocalOpen opened =
+      openLocalFile(file, LocalAccess::kRead,
+                    static_cast<uint64_t>(Settings::shared().number(setting::kMaxDownloadBytes)));
+  if (!opened.opened()) {
     file_.clear();
+    fileFd_ = LocalFd();
     return false;
   }
+  std::error_code ec;
   file_ = std::filesystem::absolute(file, ec);
+  fileFd_ = std::move(opened.fd);
   return true;
 }
 
@@ -119,7 +126,7 @@ bool GstMediaPlayer::buildPipeline() {
   link->player = weak_from_this();
   link->generation = generation_ + 1;
   std::string why;
-  pipeline_ = engine->makePipeline(file_.string(), volume_,
+  pipeline_ = engine->makePipeline(fileFd_.nameForLibrary(), volume_,
                                    Settings::shared().text(setting::kMediaOutputs) == "real",
                                    eventsFor(link), why);
   if (!pipeline_) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/device/media_player.h"
+#include "platform/foundation/local_file.h"
 
 namespace platform::device {
 
@@ -50,6 +51,8 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
   void releasePipeline();
 
   std::filesystem::path file_;
+  // The file as the opener opened it: the pipelines read this very file.
+  LocalFd fileFd_;
   double volume_ = 1.0;
   bool playing_ = false;
   bool finished_ = false;

@@ -5,9 +5,12 @@
 
 #include "platform/device/pdf_reader.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
@@ -56,12 +59,15 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file
 
 std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file, bool& locked) {
   locked = false;
-  std::error_code ec;
-  const auto absolute = std::filesystem::absolute(file, ec);
-  if (ec || !std::filesystem::is_regular_file(absolute, ec)) return nullptr;
+  // Through the opener: a regular file of a download's size at most, no link.
+  const LocalOpen opened =
+      openLocalFile(file, LocalAccess::kRead,
+                    static_cast<uint64_t>(Settings::shared().number(setting::kMaxDownloadBytes)));
+  if (!opened.opened()) return nullptr;
   countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
-  return adopt(pdf ? pdf->openFile(absolute.string(), locked) : nullptr);
+  // Poppler reads the very file opened, whatever its name leads to now.
+  return adopt(pdf ? pdf->openFile(opened.fd.nameForLibrary(), locked) : nullptr);
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
@@ -78,9 +84,8 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes, boo
 }
 
 PdfDocument::Opened PdfDocument::openToShow(const std::filesystem::path& file) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(file, ec);
-  if (!ec && size > kMaxShownBytes) return {nullptr, ui::kDocumentTooLarge};
+  if (openLocalFile(file, LocalAccess::kRead, kMaxShownBytes).tooLarge)
+    return {nullptr, ui::kDocumentTooLarge};
   bool locked = false;
   auto pdf = open(file, locked);
   return shownOrWhyNot(std::move(pdf), locked);

@@ -100,13 +100,9 @@ std::vector<fs::path> PhotoAlbum::pictures() {
   std::vector<fs::path> out;
   for (const auto& folder : folders()) {
     std::vector<fs::path> inFolder;
-    std::error_code ec;
-    size_t entries = 0;
-    for (auto it = fs::directory_iterator(folder, ec);
-         !ec && it != fs::directory_iterator() && entries < kMaxEntries; it.increment(ec)) {
-      ++entries;
-      if (it->is_regular_file(ec) && isPictureName(it->path())) inFolder.push_back(it->path());
-    }
+    // Regular files only, as the opener lists them: a link is no picture.
+    for (const auto& name : localFolderFiles(folder, kMaxEntries))
+      if (isPictureName(name)) inFolder.push_back(folder / name);
     std::sort(inFolder.begin(), inFolder.end());
     for (auto& file : inFolder) {
       if (out.size() == kMaxPictures) return out;

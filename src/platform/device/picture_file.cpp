@@ -1,12 +1,15 @@
 #include "platform/device/picture_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 
 #include "platform/device/media_engine.h"
 #include "platform/device/movie_player_view_controller.h"
 #include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/graphics_context.h"
@@ -24,15 +27,20 @@ uint32_t bigEndian16(std::string_view bytes, size_t at) {
          static_cast<unsigned char>(bytes[at + 1]);
 }
 
-// Up to `most` bytes from the file's beginning; no value when it cannot be
-// read.
-std::optional<std::string> readHead(const std::filesystem::path& file, size_t most) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+// Up to `most` bytes from the opened file's beginning; no value when it
+// cannot be read.
+std::optional<std::string> readHead(const LocalOpen& file, size_t most) {
   std::string bytes(most, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(most));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  size_t have = 0;
+  while (have < most) {
+    const ssize_t n =
+        ::pread(file.fd.get(), bytes.data() + have, most - have, static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
   return bytes;
 }
 
@@ -53,8 +61,7 @@ ui::ImagePtr scaledDown(const ui::ImagePtr& image, int maxSide) {
   return ui::Image::draw(all.size, 1, [&](ui::GraphicsContext& c) { c.drawImage(*image, all); });
 }
 
-ui::ImagePtr readJpeg(const std::filesystem::path& file, std::string_view head, int maxSide,
-                      std::string& why) {
+ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide, std::string& why) {
   const auto size = jpegDimensions(head);
   if (!size || size->first == 0 || size->second == 0) {
     why = "no JPEG frame header";
@@ -71,8 +78,8 @@ ui::ImagePtr readJpeg(const std::filesystem::path& file, std::string_view head, 
   }
   const auto [width, height] = fitting(size->first, size->second, maxSide);
   VideoFrame frame;
-  if (!engine->decodeJpeg(std::filesystem::absolute(file).string(), width, height, frame, why))
-    return nullptr;
+  // The decoder reads the very file opened, whatever its name leads to now.
+  if (!engine->decodeJpeg(file.fd.nameForLibrary(), width, height, frame, why)) return nullptr;
   auto image = imageOfFrame(frame);
   if (!image) why = "the decoded picture is incomplete";
   return image;
@@ -117,25 +124,22 @@ std::optional<std::pair<uint32_t, uint32_t>> jpegDimensions(std::string_view byt
 }
 
 ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std::string& why) {
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(file, ec);
-  if (ec) {
-    why = "cannot be read";
-    return nullptr;
-  }
   const auto cap = static_cast<uint64_t>(Settings::shared().number(setting::kMaxPictureBytes));
-  if (bytes > cap) {
-    why = "larger than " + std::to_string(cap) + " bytes";
+  // Through the opener: a regular file within the pictures' bound, no link.
+  const LocalOpen opened = openLocalFile(file, LocalAccess::kRead, cap);
+  if (!opened.opened()) {
+    why = opened.tooLarge ? "larger than " + std::to_string(cap) + " bytes" : "cannot be read";
     return nullptr;
   }
-  auto head = readHead(file, std::min<uint64_t>(bytes, kJpegHeadBytes));
+  const uint64_t bytes = opened.size;
+  auto head = readHead(opened, std::min<uint64_t>(bytes, kJpegHeadBytes));
   const auto kind = head ? pictureKindOf(*head) : std::nullopt;
   if (!kind) {
     why = head ? "neither PNG nor JPEG" : "cannot be read";
     return nullptr;
   }
-  if (*kind == PictureKind::Jpeg) return readJpeg(file, *head, maxSide, why);
-  auto whole = bytes <= head->size() ? head : readHead(file, bytes);
+  if (*kind == PictureKind::Jpeg) return readJpeg(opened, *head, maxSide, why);
+  auto whole = bytes <= head->size() ? head : readHead(opened, bytes);
   auto image = whole ? ui::Image::fromPngData(*whole) : nullptr;
   if (!image) {
     why = "does not decode (or is wider or taller than the pictures shown)";

@@ -1,6 +1,8 @@
 #include "platform/device/recording_media_player.h"
 
-#include <system_error>
+#include "platform/foundation/limit_settings.h"
+#include "platform/foundation/local_file.h"
+#include "platform/foundation/settings.h"
 
 namespace platform::device {
 
@@ -27,8 +29,12 @@ bool RecordingMediaPlayer::open(const std::filesystem::path& file) {
   stop();
   finished_ = false;
   failed_ = false;
-  std::error_code ec;
-  file_ = std::filesystem::is_regular_file(file, ec) ? file : std::filesystem::path();
+  // As the real player takes it: through the opener.
+  const bool fit =
+      localFileSize(file,
+                    static_cast<uint64_t>(Settings::shared().number(setting::kMaxDownloadBytes)))
+          .has_value();
+  file_ = fit ? file : std::filesystem::path();
   return !file_.empty();
 }
 

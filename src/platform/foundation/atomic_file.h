@@ -12,7 +12,9 @@ namespace platform {
 // Writes the whole file through a temporary file in the same folder and a
 // rename, so a crash leaves either the old or the new contents. The file
 // gets the given mode (by default its owner's alone) before any byte is
-// written.
+// written. The folder is reached as the opener reaches it (local_file.h),
+// and only a regular file is replaced: a link, a FIFO, a device or a folder
+// in its place is refused (logged) and left.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          mode_t mode = 0600);
 
@@ -20,7 +22,10 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 // beside it (".NAME.XXXXXX"); the number removed.
 int removeInterruptedWrites(const std::filesystem::path& file);
 
-// The whole file, or no value when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& file);
+// The whole file, read through the opener, or no value when it is missing,
+// refused or larger than `maxBytes`.
+inline constexpr size_t kMaxWholeFileBytes = size_t{1} << 30;
+std::optional<std::string> readFile(const std::filesystem::path& file,
+                                    size_t maxBytes = kMaxWholeFileBytes);
 
 }  // namespace platform

@@ -8,15 +8,18 @@ namespace platform {
 
 // One application per data folder: a lock on the file "agentapp.lock" in
 // the folder, held from take() until the object goes or the process ends
-// (the kernel lets go of it on a crash or a kill). The lock file is made
-// once (empty, 0600) and never written, truncated or removed, so taking
-// the lock, or failing to, changes no file of the folder.
+// (the kernel lets go of it on a crash or a kill). The lock file is opened
+// through the opener (local_file.h): made once (empty, 0600), never written,
+// truncated or removed, never inherited by a program the application
+// starts; a link, FIFO, folder or device in its place is refused and left.
+// Taking the lock, or failing to, changes no file of the folder.
 class DataFolderLock {
  public:
   enum class Outcome {
     kHeld,           // this process holds the folder
     kHeldElsewhere,  // another process does: this one must not go on
-    kFailed,         // the lock file cannot be made or locked (`why`)
+    kFailed,         // the lock file cannot be made, opened or locked (`why`): the folder
+                     // is not this process's either
   };
   static constexpr const char* kFileName = "agentapp.lock";
 

@@ -1,85 +1,155 @@
 #include "platform/foundation/local_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/foundation/local_place.h"
 #include "platform/foundation/log.h"
 
 namespace platform {
 
 namespace {
 
-// The kind of a file that is not read, in a few words.
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+namespace fs = std::filesystem;
+
+// Never a controlling terminal, never a wait, never inherited, never a link.
+constexpr int kOpenerFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+int flagsFor(LocalAccess access) {
+  switch (access) {
+    case LocalAccess::kRead:
+      return O_RDONLY;
+    case LocalAccess::kReadWrite:
+      return O_RDWR | O_CREAT;
+    case LocalAccess::kWrite:
+      return O_WRONLY | O_CREAT;
+    case LocalAccess::kAppend:
+      return O_WRONLY | O_CREAT | O_APPEND;
+  }
+  return O_RDONLY;
 }
 
-LocalFile refuse(const std::filesystem::path& file, std::string why) {
-  log("local file", "refused " + file.string() + " (" + why + "): the default holds");
-  LocalFile result;
-  result.state = LocalFile::State::kRefused;
-  result.why = std::move(why);
-  return result;
+// Whether what an entry is and weighs lets it be opened so; the reason when not.
+std::optional<std::string> unfit(const struct stat& st, LocalAccess access, uint64_t maxBytes,
+                                 bool& tooLarge) {
+  if (!S_ISREG(st.st_mode)) return kindOfLocalEntry(st.st_mode);
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (access != LocalAccess::kWrite && size > maxBytes) {
+    tooLarge = true;
+    return std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+  }
+  return std::nullopt;
 }
 
-LocalFile refuseAsTooLarge(const std::filesystem::path& file, std::string why) {
-  LocalFile refused = refuse(file, std::move(why));
-  refused.tooLarge = true;
+LocalOpen refusedOpen(const fs::path& file, std::string why, bool tooLarge = false) {
+  logLocalRefusal(file, why);
+  LocalOpen refused;
+  refused.why = std::move(why);
+  refused.tooLarge = tooLarge;
   return refused;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+LocalOpen missingFile() {
+  LocalOpen missing;
+  missing.missing = true;
+  missing.why = "no such file";
+  return missing;
+}
 
- private:
-  int fd_;
-};
+LocalFile refusedRead(std::string why, bool tooLarge) {
+  LocalFile refused;
+  refused.state = LocalFile::State::kRefused;
+  refused.why = std::move(why);
+  refused.tooLarge = tooLarge;
+  return refused;
+}
 
 }  // namespace
 
-LocalFile readLocalFile(const std::filesystem::path& file, size_t maxBytes, LocalFileBound bound) {
-  // What the name leads to is judged before it is opened: opening a device
-  // may do something of its own.
+LocalFd::~LocalFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+LocalFd& LocalFd::operator=(LocalFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int LocalFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+std::string LocalFd::nameForLibrary() const {
+  return "/proc/self/fd/" + std::to_string(fd_);
+}
+
+LocalOpen openLocalFile(const fs::path& file, LocalAccess access, uint64_t maxBytes) {
+  const bool reads = access == LocalAccess::kRead;
+  const LocalPlace place = placeOfLocalFile(file, !reads);
+  if (!place.reached())
+    return place.missing && reads ? missingFile() : refusedOpen(file, place.why);
+  const int folder = place.folder.get();
+  const char* name = place.name.c_str();
+  bool tooLarge = false;
+  // What the name holds is judged before it is opened: opening a device may
+  // do something of its own.
   struct stat named {};
-  if (::stat(file.c_str(), &named) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return refuse(file, std::strerror(errno));
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (auto why = unfit(named, access, maxBytes, tooLarge))
+      return refusedOpen(file, *why, tooLarge);
+  } else if (errno != ENOENT) {
+    return refusedOpen(file, std::strerror(errno));
+  } else if (reads) {
+    return missingFile();
   }
-  if (!S_ISREG(named.st_mode)) return refuse(file, kindOf(named.st_mode));
-  // Not blocking: had the name been swapped for a FIFO meanwhile, its
-  // opening would wait for a writer.
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {};
-    return refuse(file, std::strerror(errno));
+  int fd = -1;
+  do {
+    fd = ::openat(folder, name, flagsFor(access) | kOpenerFlags, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT && reads) return missingFile();
+    return refusedOpen(file, error == ELOOP ? "a link" : std::strerror(error));
   }
-  struct stat opened {};
-  if (::fstat(fd.get(), &opened) != 0) return refuse(file, std::strerror(errno));
-  if (!S_ISREG(opened.st_mode)) return refuse(file, kindOf(opened.st_mode));
-  const auto size = static_cast<uintmax_t>(opened.st_size);
-  if (size > maxBytes && bound == LocalFileBound::kRefuseLarger)
-    return refuseAsTooLarge(file,
-                            std::to_string(size) + " bytes, more than " + std::to_string(maxBytes));
+  LocalFd opened(fd);
+  // And once more what was opened: the name may have been swapped meanwhile.
+  struct stat st {};
+  if (::fstat(opened.get(), &st) != 0) return refusedOpen(file, std::strerror(errno));
+  if (auto why = unfit(st, access, maxBytes, tooLarge)) return refusedOpen(file, *why, tooLarge);
+  // A regular file: reads and writes wait as they always do.
+  const int status = ::fcntl(opened.get(), F_GETFL);
+  if (status < 0 || ::fcntl(opened.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+    return refusedOpen(file, std::strerror(errno));
+  LocalOpen result;
+  result.size = static_cast<uint64_t>(st.st_size);
+  if (access == LocalAccess::kWrite && result.size > 0) {
+    if (::ftruncate(opened.get(), 0) != 0) return refusedOpen(file, std::strerror(errno));
+    result.size = 0;
+  }
+  result.fd = std::move(opened);
+  return result;
+}
+
+LocalFile readLocalFile(const fs::path& file, size_t maxBytes, LocalFileBound bound) {
+  const bool head = bound == LocalFileBound::kReadHead;
+  LocalOpen opened = openLocalFile(file, LocalAccess::kRead, head ? UINT64_MAX : maxBytes);
+  if (opened.missing) return {};
+  if (!opened.opened()) return refusedRead(opened.why, opened.tooLarge);
 
   LocalFile result;
   result.state = LocalFile::State::kRead;
-  result.bytes.reserve(static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
+  result.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(opened.size, maxBytes)));
   // One byte past the bound tells a file that grew since it was measured,
   // or one that goes on past the head taken.
   const size_t want = maxBytes + 1;
@@ -87,20 +157,130 @@ LocalFile readLocalFile(const std::filesystem::path& file, size_t maxBytes, Loca
   char chunk[16 * 1024];
   while (have < want) {
     const size_t room = std::min(sizeof chunk, want - have);
-    const ssize_t n = ::read(fd.get(), chunk, room);
+    const ssize_t n = ::read(opened.fd.get(), chunk, room);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return refuse(file, std::strerror(errno));
+    if (n < 0) {
+      const std::string why = std::strerror(errno);
+      logLocalRefusal(file, why);
+      return refusedRead(why, false);
+    }
     if (n == 0) break;
     result.bytes.append(chunk, static_cast<size_t>(n));
     have += static_cast<size_t>(n);
   }
   if (have > maxBytes) {
-    if (bound == LocalFileBound::kRefuseLarger)
-      return refuseAsTooLarge(file, "more than " + std::to_string(maxBytes) + " bytes");
+    if (!head) {
+      const std::string why = "more than " + std::to_string(maxBytes) + " bytes";
+      logLocalRefusal(file, why);
+      return refusedRead(why, true);
+    }
     result.cut = true;
     result.bytes.resize(maxBytes);
   }
   return result;
+}
+
+std::optional<uint64_t> localFileSize(const fs::path& file, uint64_t maxBytes) {
+  const LocalOpen opened = openLocalFile(file, LocalAccess::kRead, maxBytes);
+  if (!opened.opened()) return std::nullopt;
+  return opened.size;
+}
+
+bool localFileExists(const fs::path& file) {
+  return openLocalFile(file, LocalAccess::kRead, UINT64_MAX).opened();
+}
+
+std::vector<std::string> localFolderFiles(const fs::path& folder, size_t maxEntries) {
+  std::vector<std::string> names;
+  // The folder as it is reached on the way to a file in it.
+  const LocalPlace place = placeOfLocalFile(folder / "entry", false);
+  if (!place.reached()) return names;
+  const int listed = ::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0);
+  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!entries) {
+    if (listed >= 0) ::close(listed);
+    return names;
+  }
+  size_t seen = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (++seen > maxEntries) break;
+    struct stat st {};
+    if (::fstatat(::dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  return names;
+}
+
+bool removeLocalFile(const fs::path& file) {
+  const LocalPlace place = placeOfLocalFile(file, false);
+  if (!place.reached()) {
+    if (place.missing) return true;
+    logLocalRefusal(file, place.why);
+    return false;
+  }
+  struct stat st {};
+  if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) {
+    logLocalRefusal(file, kindOfLocalEntry(st.st_mode));
+    return false;
+  }
+  if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0 || errno == ENOENT) return true;
+  log("local file", "could not remove " + file.string() + ": " + std::strerror(errno));
+  return false;
+}
+
+bool moveLocalFile(const fs::path& from, const fs::path& to) {
+  const LocalPlace source = placeOfLocalFile(from, false);
+  if (!source.reached()) {
+    if (!source.missing) logLocalRefusal(from, source.why);
+    return false;
+  }
+  struct stat st {};
+  if (::fstatat(source.folder.get(), source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  if (!S_ISREG(st.st_mode)) {
+    logLocalRefusal(from, kindOfLocalEntry(st.st_mode));
+    return false;
+  }
+  const LocalPlace target = placeOfLocalFile(to, true);
+  if (!target.reached()) {
+    logLocalRefusal(to, target.why);
+    return false;
+  }
+  if (::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(st.st_mode)) {
+    logLocalRefusal(to, kindOfLocalEntry(st.st_mode));
+    return false;
+  }
+  if (::renameat(source.folder.get(), source.name.c_str(), target.folder.get(),
+                 target.name.c_str()) == 0)
+    return true;
+  log("local file",
+      "could not move " + from.string() + " to " + to.string() + ": " + std::strerror(errno));
+  return false;
+}
+
+bool makeLocalFolders(const fs::path& folder) {
+  const fs::path named = folder.has_filename() ? folder : folder.parent_path();
+  const LocalPlace place = placeOfLocalFile(named, true);
+  if (!place.reached()) {
+    logLocalRefusal(folder, place.why);
+    return false;
+  }
+  if (::mkdirat(place.folder.get(), place.name.c_str(), 0700) != 0 && errno != EEXIST) {
+    logLocalRefusal(folder, std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    logLocalRefusal(folder, "it is " + kindOfLocalEntry(st.st_mode));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/foundation/owner_only.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@ bool tightenEntry(const std::filesystem::path& path) {
   if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
     return false;
   if ((st.st_mode & kNotOwner) == 0) return false;
-  return ::chmod(path.c_str(), st.st_mode & 07777 & ~kNotOwner) == 0;
+  // Never through a link swapped in since.
+  return ::fchmodat(AT_FDCWD, path.c_str(), st.st_mode & 07777 & ~kNotOwner, AT_SYMLINK_NOFOLLOW) ==
+         0;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <system_error>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
@@ -79,8 +78,6 @@ std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file
 }
 
 bool ResumeRecord::write(const std::filesystem::path& file) const {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
   return writeFileAtomically(
       file, std::to_string(total) + "\n" + validator + "\n" + hexOf(digest) + "\n");
 }

@@ -1,14 +1,14 @@
 #include "platform/net/transfer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <system_error>
 
 #include "platform/foundation/crypto_engine.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/bandwidth_meter.h"
@@ -97,16 +97,15 @@ std::optional<HttpResult> Transfer::prepare() {
 
   const size_t cap = config_->maxBytes.bytes();
   if (isDownload()) {
-    std::error_code ec;
-    if (config_->allowResume && std::filesystem::is_regular_file(temporary_, ec)) {
-      const auto size = std::filesystem::file_size(temporary_, ec);
+    const auto size = config_->allowResume ? localFileSize(temporary_, cap) : std::nullopt;
+    if (size) {
       // Only a partial file whose whole the first answer announced and
       // named by a validator is continued, and only while it is shorter
       // than that whole and the cap.
       const auto record = ResumeRecord::read(resumeRecordPath(temporary_));
-      if (!ec && size > 0 && size < cap && record && !record->validator.empty() &&
-          static_cast<int64_t>(size) < record->total) {
-        resumeOffset_ = static_cast<int64_t>(size);
+      if (*size > 0 && *size < cap && record && !record->validator.empty() &&
+          static_cast<int64_t>(*size) < record->total) {
+        resumeOffset_ = static_cast<int64_t>(*size);
         resumeRecord_ = *record;
       }
     }
@@ -209,9 +208,8 @@ void Transfer::noteAnnouncedTotal() {
   const auto record = ResumeRecord::ofAnswer(response_);
   expectedTotal_ = record ? record->total : -1;
   if (!config_->allowResume) return;
-  std::error_code ec;
   if (!record || !record->write(resumeRecordPath(temporary_)))
-    std::filesystem::remove(resumeRecordPath(temporary_), ec);
+    removeLocalFile(resumeRecordPath(temporary_));
 }
 
 void Transfer::startDigest() {
@@ -232,16 +230,18 @@ void Transfer::startDigest() {
   if (!digest_ || appendedTo_ == 0) return;
   // The part kept from before comes first. Read here, on the network
   // thread, a piece at a time; a stop of the thread leaves it unchecked.
-  std::FILE* kept = std::fopen(temporary_.c_str(), "rb");
+  const LocalOpen kept =
+      openLocalFile(temporary_, LocalAccess::kRead, static_cast<uint64_t>(appendedTo_));
   int64_t left = appendedTo_;
   std::string piece(size_t{1} << 20, '\0');
-  while (kept && left > 0 && !NetworkThread::shared().isStopped()) {
+  while (kept.opened() && left > 0 && !NetworkThread::shared().isStopped()) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(left, piece.size()));
-    if (std::fread(piece.data(), 1, want, kept) != want) break;
-    digest_->update(std::string_view(piece.data(), want));
-    left -= static_cast<int64_t>(want);
+    const ssize_t n = ::read(kept.fd.get(), piece.data(), want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    digest_->update(std::string_view(piece.data(), static_cast<size_t>(n)));
+    left -= n;
   }
-  if (kept) std::fclose(kept);
   if (left > 0) digest_.reset();  // unread: the file cannot be told right
 }
 
@@ -254,9 +254,8 @@ bool Transfer::digestMatches() {
 }
 
 void Transfer::dropPartialFile() {
-  std::error_code ec;
-  std::filesystem::remove(temporary_, ec);
-  std::filesystem::remove(resumeRecordPath(temporary_), ec);
+  removeLocalFile(temporary_);
+  removeLocalFile(resumeRecordPath(temporary_));
 }
 
 bool Transfer::openFile() {
@@ -268,14 +267,12 @@ bool Transfer::openFile() {
   // for the next attempt.
   const bool keepPartial = resumeOffset_ > 0 && (status < 200 || status >= 300);
   writing_ = keepPartial ? std::filesystem::path(temporary_.string() + ".answer") : temporary_;
-  std::error_code ec;
-  if (temporary_.has_parent_path())
-    std::filesystem::create_directories(temporary_.parent_path(), ec);
-  // Downloads are the owner's alone.
-  const int fd = ::open(writing_.c_str(),
-                        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
-  file_ = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
-  if (fd >= 0 && !file_) ::close(fd);
+  // Through the opener (downloads are the owner's alone): a FIFO, a link or
+  // a folder in the file's place fails this download at once, and is left.
+  LocalOpen opened = openLocalFile(writing_, append ? LocalAccess::kAppend : LocalAccess::kWrite,
+                                   config_->maxBytes.bytes());
+  file_ = opened.opened() ? ::fdopen(opened.fd.get(), append ? "ab" : "wb") : nullptr;
+  if (file_) opened.fd.release();
   if (!file_) fileFailed_ = true;
   return file_ != nullptr;
 }
@@ -362,7 +359,6 @@ HttpResult Transfer::complete(CURLcode code) {
   long status = 0;
   curlCalls()->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (status) response_.status = status;
-  std::error_code ec;
   if (rangeRefused_) {
     // The partial file no longer fits what the server has: start afresh next time.
     dropPartialFile();
@@ -375,7 +371,7 @@ HttpResult Transfer::complete(CURLcode code) {
     return abandon(HttpError::kConnection, kResumeRefusedMessage);
   }
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
-  if (sideFile && (fileFailed_ || code != CURLE_OK)) std::filesystem::remove(writing_, ec);
+  if (sideFile && (fileFailed_ || code != CURLE_OK)) removeLocalFile(writing_);
   if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     // A file past the cap is no start for another attempt (an error answer
@@ -395,12 +391,12 @@ HttpResult Transfer::complete(CURLcode code) {
     closeFile();
     if (!sideFile && expectedTotal_ >= 0) {
       // Only the whole announced is the file: more or less is another file.
-      const auto size = std::filesystem::file_size(writing_, ec);
-      if (ec || static_cast<int64_t>(size) != expectedTotal_) {
+      const auto size = localFileSize(writing_, config_->maxBytes.bytes());
+      if (!size || static_cast<int64_t>(*size) != expectedTotal_) {
         dropPartialFile();
         return abandon(HttpError::kConnection,
                        std::string(kResumeRefusedMessage) + ": " +
-                           std::to_string(ec ? -1 : static_cast<int64_t>(size)) +
+                           std::to_string(size ? static_cast<int64_t>(*size) : -1) +
                            " bytes arrived of " + std::to_string(expectedTotal_) + " announced");
       }
     }
@@ -409,11 +405,9 @@ HttpResult Transfer::complete(CURLcode code) {
       dropPartialFile();
       return abandon(HttpError::kConnection, kDigestMismatchMessage);
     }
-    if (!sideFile) std::filesystem::remove(resumeRecordPath(temporary_), ec);
-    if (destination_.has_parent_path())
-      std::filesystem::create_directories(destination_.parent_path(), ec);
-    std::filesystem::rename(writing_, destination_, ec);
-    if (ec) return abandon(HttpError::kFile, "could not move the download: " + ec.message());
+    if (!sideFile) removeLocalFile(resumeRecordPath(temporary_));
+    if (!moveLocalFile(writing_, destination_))
+      return abandon(HttpError::kFile, "could not move the download to " + destination_.string());
   } else if (!digestMatches()) {
     std::string().swap(response_.body);  // what came is no answer
     return abandon(HttpError::kConnection, kDigestMismatchMessage);

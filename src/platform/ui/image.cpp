@@ -1,11 +1,12 @@
 #include "platform/ui/image.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -82,6 +83,18 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_status_t writeChunkToFile(void* closure, const unsigned char* data, unsigned int length) {
+  const int fd = *static_cast<const int*>(closure);
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
 // A picture wider or taller than this is refused like a broken one.
 constexpr uint32_t kMaxPictureSide = 4096;
 
@@ -101,6 +114,11 @@ std::optional<std::pair<uint32_t, uint32_t>> pngDimensions(std::string_view byte
 bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The most a picture's file may weigh.
+size_t maxPictureFileBytes() {
+  return static_cast<size_t>(Settings::shared().number(setting::kMaxPictureBytes, 16 << 20));
 }
 
 }  // namespace
@@ -169,8 +187,7 @@ size_t Image::pngPixels(std::string_view bytes) {
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale) {
   // A regular file within the pictures' bound, nothing else.
-  const auto file = readLocalFile(
-      path, static_cast<size_t>(Settings::shared().number(setting::kMaxPictureBytes, 16 << 20)));
+  const auto file = readLocalFile(path, maxPictureFileBytes());
   if (!file.read()) return nullptr;
   auto image = fromPngData(file.bytes, scale);
   if (image) image->name_ = path.filename().string();
@@ -202,12 +219,12 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   for (const auto& folder : {resources / "images", resources}) {
     for (const auto& [file, scale] : candidates) {
       auto path = joinInside(folder, file);
-      if (!path || !std::filesystem::is_regular_file(*path)) continue;
+      if (!path) continue;
       // Read now, decoded when first drawn: most pictures of a screen's
       // set-up wait for a later screen or state.
-      std::ifstream in(*path, std::ios::binary);
-      if (!in) continue;
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      auto read = readLocalFile(*path, maxPictureFileBytes());
+      if (!read.read()) continue;
+      std::string bytes = std::move(read.bytes);
       const auto dimensions = pngDimensions(bytes);
       if (!dimensions || dimensions->first == 0 || dimensions->second == 0 ||
           dimensions->first > kMaxPictureSide || dimensions->second > kMaxPictureSide)
@@ -289,9 +306,14 @@ std::vector<uint8_t> Image::pngData() const {
 }
 
 bool Image::writePng(const std::filesystem::path& path) const {
-  // Straight into the file, a chunk at a time: the whole PNG is never held.
   cairo_surface_t* image = surface();
-  return image && cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (!image) return false;
+  // Through the opener, straight into the file, a chunk at a time: the
+  // whole PNG is never held.
+  const LocalOpen file = openLocalFile(path, LocalAccess::kWrite, 0);
+  if (!file.opened()) return false;
+  int fd = file.fd.get();
+  return cairo_surface_write_to_png_stream(image, writeChunkToFile, &fd) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace platform::ui

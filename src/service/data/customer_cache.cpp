@@ -2,10 +2,10 @@
 #include <sqlite3.h>
 
 #include <string_view>
-#include <system_error>
 
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/sqlite_database.h"
@@ -46,10 +46,10 @@ DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
 
 std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
   auto documents = platform::AppPaths::shared().documentsDir();
-  std::error_code ec;
-  std::filesystem::create_directories(documents, ec);
   auto file = documents / "mydataBase.sqlite3";
-  bool existed = std::filesystem::exists(file, ec);
+  bool existed =
+      !platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes)
+           .missing;
   auto db = SqliteDatabase::open(file, true);
   if (!db) return nullptr;
   if (!existed) platform::log("create sqlitefile success");

@@ -2,10 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <system_error>
-
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "service/data/resource_files.h"
 #include "service/data/sqlite_database.h"
@@ -16,15 +15,17 @@ constexpr const char* kFileName = "resouce.sqlite";
 
 // Copies the shipped database under Documents when it is not there yet.
 void copyFromResourcesWhenMissing(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return;
+  // Something in its place that is no database is left (and refused when
+  // opened).
+  if (!platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes)
+           .missing)
+    return;
   auto shipped = bundledResource(kFileName);
   if (!shipped) {
     platform::log("resouce database missing from the resources");
     return;
   }
   auto bytes = platform::readFile(*shipped);
-  std::filesystem::create_directories(file.parent_path(), ec);
   if (!bytes || !platform::writeFileAtomically(file, *bytes)) {
     platform::log("copy resouce database failed", file.string());
   }

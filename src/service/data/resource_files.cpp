@@ -1,14 +1,12 @@
 #include "service/data/resource_files.h"
 
-#include <system_error>
-
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 
 namespace {
 
 std::optional<std::filesystem::path> existing(std::filesystem::path file) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) return file;
+  if (platform::localFileExists(file)) return file;
   return std::nullopt;
 }
 

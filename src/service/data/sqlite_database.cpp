@@ -1,10 +1,9 @@
 #include "service/data/sqlite_database.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 
 SqliteStatement::~SqliteStatement() {
@@ -47,38 +46,52 @@ int64_t SqliteStatement::columnInt64(int index) const {
 
 namespace {
 
-// Databases hold personal data: only their owner reads them. A new file is
-// made 0600 before SQLite opens it (its journals follow the file's mode); an
-// existing one loses the group's and others' rights.
-void keepToOwner(const std::filesystem::path& file, bool create) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-  if (fd < 0) return;
+constexpr int kBusyWaitMilliseconds = 10000;
+
+// What SQLite keeps beside a database while it writes: its name with these
+// endings.
+constexpr const char* kCompanionEndings[] = {"-journal", "-wal", "-shm"};
+
+// Whether SQLite may be handed the file: it goes through the opener first (a
+// regular file of a database's size, no link on its way under the data
+// folder, nothing that waits), made when asked; and what lies beside it
+// under a companion's name is a regular file too. Databases hold personal
+// data: a new file is made 0600 before SQLite opens it (its journals follow
+// the file's mode), an existing one loses the group's and others' rights.
+bool fitForSqlite(const std::filesystem::path& file, int flags) {
+  const bool create = (flags & SQLITE_OPEN_CREATE) != 0;
+  const platform::LocalOpen opened = platform::openLocalFile(
+      file, create ? platform::LocalAccess::kReadWrite : platform::LocalAccess::kRead,
+      platform::kMaxDatabaseBytes);
+  if (!opened.opened()) return false;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    ::fchmod(fd, st.st_mode & 0700);
-  ::close(fd);
+  if ((flags & SQLITE_OPEN_READWRITE) && ::fstat(opened.fd.get(), &st) == 0 &&
+      (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    ::fchmod(opened.fd.get(), st.st_mode & 0700);
+  for (const char* ending : kCompanionEndings) {
+    const auto companion = platform::openLocalFile(
+        file.string() + ending, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+    if (!companion.opened() && !companion.missing) return false;
+  }
+  return true;
 }
 
-}  // namespace
-
-namespace {
-constexpr int kBusyWaitMilliseconds = 10000;
 }  // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesystem::path& file,
                                                               int flags) {
   // Only a regular file is a database: a FIFO in its place would hold its
-  // first read for good, a device would answer without end. Refused, and
-  // left as it is.
-  if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    platform::log("sqlite open refused", file.string() + ": not a regular file");
+  // first read for good, a device would answer without end, a link would
+  // lead out of the folder. Refused (logged by the opener), and left as it is.
+  if (!fitForSqlite(file, flags)) {
+    platform::log("sqlite open refused", file.string());
     return nullptr;
   }
-  if (flags & SQLITE_OPEN_READWRITE) keepToOwner(file, (flags & SQLITE_OPEN_CREATE) != 0);
   sqlite3* db = nullptr;
   // A connection serves one thread at a time: SQLite's own locking of
-  // every call is left out.
-  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  // every call is left out. A link swapped in since is not followed either.
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
   if (rc != SQLITE_OK) {
     platform::log("sqlite open failed", file.string() + ": " + sqlite3_errstr(rc));
     sqlite3_close(db);

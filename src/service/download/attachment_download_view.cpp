@@ -1,10 +1,11 @@
 #include "service/download/attachment_download_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
@@ -24,14 +25,12 @@ bool isSuccess(long status) {
 bool hasAnnouncedSize(const Resouce& record, const std::optional<std::filesystem::path>& arrival) {
   const double announced = std::atof(record.resouceNumber.c_str());
   if (record.isFirst != "1" || !(announced > 0)) return true;
-  std::error_code ec;
-  const auto size = arrival ? std::filesystem::file_size(*arrival, ec) : 0;
-  return !ec && static_cast<double>(size) == announced;
+  const auto size = arrival ? platform::localFileSize(*arrival, UINT64_MAX) : std::nullopt;
+  return size && static_cast<double>(*size) == announced;
 }
 
 void removeFile(const std::optional<std::filesystem::path>& path) {
-  std::error_code ec;
-  if (path) std::filesystem::remove(*path, ec);
+  if (path) platform::removeLocalFile(*path);
 }
 
 }  // namespace
@@ -74,9 +73,6 @@ bool AttachmentDownloadView::restart(std::shared_ptr<Resouce> resouce, Attachmen
     });
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(partial->parent_path(), ec);
-
   auto request =
       platform::HttpRequest::download(attachmentDownloadUrl(*ressouces_), *arrival, *partial,
                                       platform::ByteCap::downloads(), /*allowResume=*/true);
@@ -145,12 +141,7 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
     return;
   }
   const auto finished = attachmentFilePath(*ressouces_);
-  std::error_code ec;
-  if (finished && arrival) {
-    std::filesystem::create_directories(finished->parent_path(), ec);
-    std::filesystem::rename(*arrival, *finished, ec);
-  }
-  if (!finished || !arrival || ec) {
+  if (!finished || !arrival || !platform::moveLocalFile(*arrival, *finished)) {
     removeFile(arrival);
     platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
     reportFailure();

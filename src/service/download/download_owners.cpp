@@ -1,7 +1,6 @@
 #include "service/download/download_owners.h"
 
-#include <system_error>
-
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/data/resouce.h"
@@ -15,18 +14,15 @@ constexpr const char* kLastAgentKey = "lastSignedInUserName";
 
 void moveFile(const std::optional<std::filesystem::path>& from,
               const std::optional<std::filesystem::path>& to) {
-  std::error_code ec;
-  if (!from || !to || !std::filesystem::exists(*from, ec)) return;
-  std::filesystem::create_directories(to->parent_path(), ec);
-  std::filesystem::rename(*from, *to, ec);
-  if (ec) std::filesystem::remove(*from, ec);  // never left where any agent reaches it
+  if (!from || !to) return;
+  // Never left where any agent reaches it.
+  if (!platform::moveLocalFile(*from, *to)) platform::removeLocalFile(*from);
 }
 
 void removeEarlierFiles(const Resouce& record) {
-  std::error_code ec;
   for (const auto& file :
        {earlierAttachmentFilePath(record), earlierAttachmentPartialFilePath(record)})
-    if (file) std::filesystem::remove(*file, ec);
+    if (file) platform::removeLocalFile(*file);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "service/download/download_transfers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
+#include "platform/foundation/local_file.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
@@ -17,11 +18,9 @@ float partialShare(const Resouce& record) {
   const double size = std::atof(record.resouceNumber.c_str());
   if (!(size > 0)) return 0;
   const auto partial = attachmentPartialFilePath(record);
-  std::error_code ec;
-  if (!partial) return 0;
-  const auto bytes = std::filesystem::file_size(*partial, ec);
-  if (ec) return 0;
-  return static_cast<float>(std::min(1.0, static_cast<double>(bytes) / size));
+  const auto bytes = partial ? platform::localFileSize(*partial, UINT64_MAX) : std::nullopt;
+  if (!bytes) return 0;
+  return static_cast<float>(std::min(1.0, static_cast<double>(*bytes) / size));
 }
 
 std::shared_ptr<Resouce> storedRecord(const std::string& resouceID) {

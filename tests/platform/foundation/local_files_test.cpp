@@ -130,7 +130,7 @@ TEST(LocalFiles, EveryReaderRefusesWhatIsNotARegularFileOfBoundedSizeAndLeavesIt
       const fs::path folder = root / (std::string(reader.file) + "-" + c.name);
       fs::create_directories(folder);
       const fs::path file = folder / reader.file;
-      plantHostileFile(c.kind, file);
+      if (!plantHostileFile(c.kind, file)) continue;  // no device node here
       const Look before = lookAt(file);
       std::vector<std::string> lines;
       testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
@@ -147,39 +147,44 @@ TEST(LocalFiles, EveryReaderRefusesWhatIsNotARegularFileOfBoundedSizeAndLeavesIt
       EXPECT_GE(refusals, 1) << "no log line says it was refused";
       EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
           << "something was written beside it";
+      if (c.kind == HostileFile::kLinkOutside) {
+        EXPECT_EQ(lookAt(testsupport::outsideTargetOf(file)).head, testsupport::hostileStoreText())
+            << "the file the link leads to was written";
+      }
     }
   }
 }
 
-// The one reader itself: a regular file through a link is read (a link may
-// be how a person keeps settings elsewhere); the others are refused with
-// why; a file's head may be asked for instead of its refusal.
-TEST(LocalFiles, TheReaderReadsRegularFilesThroughLinksAndSaysWhyItRefuses) {
+// The one reader itself: a regular file is read; a link, even to a regular
+// file, is not followed; the others are refused with why; a file's head may
+// be asked for instead of its refusal.
+TEST(LocalFiles, TheReaderReadsRegularFilesAndSaysWhyItRefusesTheRest) {
   const fs::path folder = testenv::freshDir("local-file-reader");
   std::ofstream(folder / "real.json") << "{\"a\":1}";
+  auto real = platform::readLocalFile(folder / "real.json", 64);
+  ASSERT_TRUE(real.read()) << real.why;
+  EXPECT_EQ(real.bytes, "{\"a\":1}");
   fs::create_symlink(folder / "real.json", folder / "linked.json");
   auto linked = platform::readLocalFile(folder / "linked.json", 64);
-  ASSERT_TRUE(linked.read()) << linked.why;
-  EXPECT_EQ(linked.bytes, "{\"a\":1}");
+  EXPECT_TRUE(linked.refused());
+  EXPECT_EQ(linked.why, "a link");
 
   EXPECT_EQ(platform::readLocalFile(folder / "absent.json", 64).state,
             platform::LocalFile::State::kMissing);
   fs::create_symlink(folder / "nowhere", folder / "dangling.json");
-  EXPECT_EQ(platform::readLocalFile(folder / "dangling.json", 64).state,
-            platform::LocalFile::State::kMissing);
+  EXPECT_TRUE(platform::readLocalFile(folder / "dangling.json", 64).refused());
 
   const struct {
     HostileFile kind;
     const char* why;
-  } refused[] = {{HostileFile::kLinkToZero, "character device"},
-                 {HostileFile::kLinkToRandom, "character device"},
-                 {HostileFile::kFifo, "FIFO"},
-                 {HostileFile::kFolder, "folder"},
+  } refused[] = {{HostileFile::kLinkToZero, "a link"},  {HostileFile::kLinkToRandom, "a link"},
+                 {HostileFile::kLinkOutside, "a link"}, {HostileFile::kFifo, "FIFO"},
+                 {HostileFile::kFolder, "folder"},      {HostileFile::kDevice, "character device"},
                  {HostileFile::kOversized, "more than"}};
   for (const auto& c : refused) {
     SCOPED_TRACE(int(c.kind));
     const fs::path file = folder / ("hostile-" + std::to_string(int(c.kind)));
-    plantHostileFile(c.kind, file);
+    if (!plantHostileFile(c.kind, file)) continue;  // no device node here
     platform::LocalFile read;
     endsWithinCeiling([&] { read = platform::readLocalFile(file, platform::kMaxStoreFileBytes); },
                       file.string());

@@ -1,5 +1,6 @@
 // File downloads: temporary file, resume with Range, progress, bandwidth.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
+#include "support/hostile_files.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -175,6 +178,70 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
   queue_.add(request);
   ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
   EXPECT_EQ(request->error(), HttpError::kFile);
+}
+
+// What is no regular file in a download's places (its partial file, the
+// partial's record, the finished file): a FIFO nobody reads, a link to a
+// file outside, a link to a device, a folder, a device node. The download
+// fails at once as a file error (or, for the record, starts afresh and
+// arrives), the entry and what a link leads to are left as they were, the
+// refusal is logged, and the network thread answers the next request.
+TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
+  using testsupport::HostileFile;
+  const struct {
+    const char* name;
+    std::filesystem::path place;  // under the case's folder
+    bool arrives;                 // the download still arrives, afresh
+  } places[] = {{"partial", "temp/1_a.pdf", false},
+                {"record", "temp/resume/1_a.pdf", true},
+                {"finished", "1_a.pdf", false}};
+  const HostileFile kinds[] = {HostileFile::kFifo, HostileFile::kLinkOutside,
+                               HostileFile::kLinkToZero, HostileFile::kFolder,
+                               HostileFile::kDevice};
+  const auto base = dir_;
+  int n = 0;
+  for (const auto& place : places) {
+    for (const HostileFile kind : kinds) {
+      SCOPED_TRACE(std::string(place.name) + " as " + std::to_string(int(kind)));
+      dir_ = base / ("case-" + std::to_string(++n));
+      const auto file = dir_ / place.place;
+      std::filesystem::create_directories(file.parent_path());
+      if (!testsupport::plantHostileFile(kind, file)) continue;  // no device node here
+      auto look = [](const std::filesystem::path& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return std::string("gone");
+        return std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+               std::to_string(st.st_mtim.tv_nsec) + (S_ISREG(st.st_mode) ? readAll(path) : "");
+      };
+      const std::string before = look(file);
+      const std::string outsideBefore = look(testsupport::outsideTargetOf(file));
+      std::vector<std::string> lines;
+      testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+      auto request = download("/file", nullptr);
+      sink.end();
+      if (place.arrives) {
+        EXPECT_TRUE(request->isFinished()) << request->errorMessage();
+        EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+      } else {
+        EXPECT_EQ(request->error(), HttpError::kFile) << request->errorMessage();
+      }
+      EXPECT_EQ(look(file), before) << "the entry was changed";
+      EXPECT_EQ(look(testsupport::outsideTargetOf(file)), outsideBefore)
+          << "what the link leads to was changed";
+      bool said = false;
+      for (const auto& line : lines)
+        said = said || (line.find("refused") != std::string::npos &&
+                        line.find(file.string()) != std::string::npos);
+      EXPECT_TRUE(said) << "no log line says it was refused";
+      // The network thread goes on: the next request is answered.
+      auto next = HttpRequest::get(server_.url("/file"), ByteCap::documents());
+      next->startAsynchronous();
+      ASSERT_TRUE(testsupport::waitFor([&] { return next->hasEnded(); }))
+          << "the next request was not answered";
+      EXPECT_EQ(next->response().body, content_);
+    }
+  }
+  dir_ = base;
 }
 
 TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
