@@ -594,6 +594,10 @@ LayoutReach HtmlDocument::layoutReach() const {
   return parsed_->reach;
 }
 
+size_t HtmlDocument::layoutSteps() const {
+  return parsed_->page ? parsed_->page->layoutSteps() : 0;
+}
+
 Size HtmlDocument::size() const {
   return parsed_->size;
 }

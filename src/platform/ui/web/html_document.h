@@ -79,6 +79,9 @@ class HtmlDocument {
   Size layout(Size viewport);
   // How the last layout went.
   LayoutReach layoutReach() const;
+  // The steps the layout under way has counted so far (0 when none runs):
+  // asked on the thread laying the page out, as its `abandoned` is.
+  size_t layoutSteps() const;
   // How many pages have been read (parsed and styled) and laid out: by the
   // calling thread (the main thread must carry none of this work: it only
   // draws), and by the whole process; and how many times pages were drawn,

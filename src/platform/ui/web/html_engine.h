@@ -72,6 +72,9 @@ class HtmlPage {
   // within maxSteps of layout work (LayoutWork): past them the layout stops
   // where it is, and says how far it came.
   virtual LayoutReach layout(int width, int& pageWidth, int& pageHeight, size_t maxSteps) = 0;
+  // The steps the layout under way has counted so far (0 when none runs).
+  // On the thread laying the page out.
+  virtual size_t layoutSteps() const = 0;
   // Draws what lies in the area through the container's drawing context.
   virtual void draw(litehtml::uint_ptr context, int x, int y, int width, int height) = 0;
   // The text of the body, spaces as written.

@@ -171,7 +171,9 @@ class LitePage : public HtmlPage {
     work.abandoned = container_->work.abandoned;
     auto& current = platform::ui::layoutWorkOnThisThread();
     current = &work;
+    running_ = &work;
     document_->render(width);
+    running_ = nullptr;
     current = nullptr;
     pageWidth = document_->width();
     pageHeight = document_->height();
@@ -180,6 +182,8 @@ class LitePage : public HtmlPage {
             .reached = work.elementsReached,
             .abandoned = work.stopped};
   }
+
+  size_t layoutSteps() const override { return running_ ? running_->steps : 0; }
 
   void draw(litehtml::uint_ptr context, int x, int y, int width, int height) override {
     litehtml::position area(x, y, width, height);
@@ -228,6 +232,7 @@ class LitePage : public HtmlPage {
  private:
   std::unique_ptr<HostContainer> container_;
   litehtml::document::ptr document_;
+  const platform::ui::LayoutWork* running_ = nullptr;  // the layout under way
 };
 
 class LiteEngine : public platform::ui::HtmlEngine {
