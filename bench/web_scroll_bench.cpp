@@ -1,14 +1,18 @@
-// Scrolling a long web page: the frames of a web view scrolled through an
-// article of more than 10,000 elements, beside a bare litehtml program that
-// draws the same page (the same default style sheet, fonts through Pango,
-// boxes through Cairo) into a picture of the same size a frame at a time.
-// Before a figure counts, a frame drawn from tiles must show what the page
-// drawn whole shows, and the bare program's frames must hold ink. The goal:
-// no scroll frame of the web view takes more than 8 ms. Frames come every
-// 16.7 ms, as a display asks for them; each scrolls 24 points (a brisk
-// fling), through twenty screens. Not a timed test: run it by hand on a
-// quiet machine, from a release build.
-//   web_scroll_bench
+// Scrolling and jumping through a long web page: the frames of a web view
+// scrolled through an article of more than 18,000 elements, and its jumps to
+// parts of the page not yet tiled (End, Home, a link to an anchor, a long
+// drag), beside a bare litehtml program that draws the same page (the same
+// default style sheet, fonts through Pango, boxes through Cairo) into a
+// picture of the same size: every scroll frame, and the regions each jump
+// lands on. Before a figure counts, a frame of the web view must show what
+// the page drawn whole shows, and the bare program's frames must hold ink.
+// The goal: no frame of the web view, jumps included, takes more than 8 ms,
+// in the median of the runs (each a web view of its own, the page read
+// afresh). Frames come every 16.7 ms, as a display asks for them; a scroll
+// frame moves 24 points (a brisk fling), through twenty screens; after each
+// jump the page scrolls on for half a second while its tiles are made. Not a
+// timed test: run it by hand on a quiet machine, from a release build.
+//   web_scroll_bench [RUNS]   (3 by default)
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 #include <pango/pangocairo.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,9 +48,21 @@ constexpr double kStep = 24;
 constexpr int kScreens = 20;
 constexpr double kGoalMs = 8;
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+// The article's sections: some 18,500 elements.
+constexpr int kSections = 460;
+constexpr size_t kMinElements = 18000;
+// Frames scrolled on after a jump (half a second).
+constexpr int kFramesAfterJump = 30;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The CPU time of this thread, in ms.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // The bare program: litehtml's container over Pango and Cairo, no more.
@@ -198,36 +215,45 @@ struct Frames {
   }
 };
 
-// Every frame the bare program draws: the page's visible part, walked whole.
-Frames bareFrames(const std::string& html, double pageHeight) {
-  BareContainer container;
-  litehtml::context context;
-  context.load_master_stylesheet(platform::ui::defaultStyleSheet());
-  auto document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
-  document->render(kWidth);
-  bench::require(elementsOf(document->root()) > 10000, "bare litehtml",
-                 "fewer than 10,000 elements");
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth * kScale, kHeight * kScale);
-  Frames frames;
-  const double end = std::min(kScreens * double(kHeight), pageHeight - kHeight);
-  for (double y = kStep; y <= end; y += kStep) {
+// The bare program: the page read and laid out once; each frame draws the
+// visible part at a scroll offset, the page walked whole.
+class BarePage {
+ public:
+  explicit BarePage(const std::string& html) {
+    context_.load_master_stylesheet(platform::ui::defaultStyleSheet());
+    document_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &context_);
+    document_->render(kWidth);
+    bench::require(elementsOf(document_->root()) > kMinElements, "bare litehtml",
+                   "fewer elements than the page has");
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth * kScale, kHeight * kScale);
+  }
+  ~BarePage() { cairo_surface_destroy(surface_); }
+  BarePage(const BarePage&) = delete;
+  BarePage& operator=(const BarePage&) = delete;
+
+  // Draws the frame at offset y: how long it took, in ms.
+  double frame(double y) {
     const auto start = Clock::now();
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = cairo_create(surface_);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, kScale, kScale);
     cairo_translate(cr, 0, -y);
     litehtml::position clip(0, static_cast<int>(y), kWidth, kHeight);
-    document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    frames.ms.push_back(msSince(start));
+    cairo_surface_flush(surface_);
+    const double ms = msSince(start);
+    bench::require(hasInk(surface_), "bare litehtml", "a blank frame at " + std::to_string(y));
+    return ms;
   }
-  bench::require(hasInk(surface), "bare litehtml", "its last frame is blank");
-  cairo_surface_destroy(surface);
-  return frames;
-}
+
+ private:
+  BareContainer container_;
+  litehtml::context context_;
+  litehtml::document::ptr document_;
+  cairo_surface_t* surface_ = nullptr;
+};
 
 // Draws the page whole (as it was drawn before tiles): a watcher of the
 // texts drawn has the web view draw it so.
@@ -236,27 +262,77 @@ struct Watching : platform::ui::TextDrawingWatcher {
   int texts = 0;
 };
 
+// Whether the frame drawn as the screen draws it (from tiles, or directly)
+// shows what the page drawn whole shows. A glyph cut by the edge of a tile
+// is drawn a few steps of 255 apart in a pixel or two of its edge: a pixel
+// in ten thousand may differ, by 16 steps at the most.
 bool sameFrame(platform::ui::WebView& web, int& texts) {
   auto tiled = platform::render::snapshot(web, kScale);
   Watching watching;
   auto whole = platform::render::snapshot(web, kScale);
   texts = watching.texts;
   int differing = 0;
+  double largest = 0;
   for (int y = 0; y < tiled->pixelHeight(); ++y)
     for (int x = 0; x < tiled->pixelWidth(); ++x) {
       const auto a = tiled->pixelAt(x, y), b = whole->pixelAt(x, y);
-      const double step = std::max(
-          {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
-      if (step * 255 > 2.5) ++differing;
+      const double step = 255 * std::max({std::abs(a.red - b.red), std::abs(a.green - b.green),
+                                          std::abs(a.blue - b.blue)});
+      if (step > 2.5) ++differing;
+      largest = std::max(largest, step);
     }
-  return differing == 0;
+  return differing <= tiled->pixelWidth() * tiled->pixelHeight() / 10000 && largest <= 16;
 }
 
-}  // namespace
+// The median of a few figures (the upper one of an even count).
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
-int main() {
-  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
-  const std::string html = testenv::longArticle(450);
+// One run's figures.
+struct Run {
+  size_t elements = 0;
+  double pageHeight = 0;
+  Frames scroll;  // steady scrolling, from tiles
+  uint64_t scrollWalks = 0;
+  Frames jumps;       // each jump's frame
+  Frames afterJumps;  // the frames scrolled on after the jumps
+  Frames bareScroll;  // the bare program, the same scroll frames
+  Frames bareJumps;   // the bare program, the regions the jumps land on
+  Frames cpu;         // every frame of the web view: the main thread's CPU time
+  double worst() const {
+    return std::max({scroll.percentile(1.0), jumps.percentile(1.0), afterJumps.percentile(1.0)});
+  }
+};
+
+// A frame of the web view drawn as the display asks for it: at its time,
+// the run loop turning until then.
+class Display {
+ public:
+  Display(bench::ShownStack& screen, platform::ui::WebView& web, Frames& cpu)
+      : screen_(screen), web_(web), cpu_(cpu) {}
+  double frameAt(double y) {
+    due_ += kFramePeriod;
+    platform::RunLoop::main().runUntil([&] { return Clock::now() >= due_; }, 1);
+    web_.scrollView()->setContentOffset({0, y});
+    const double cpu = threadCpuMs();
+    const auto start = Clock::now();
+    screen_.drawFrame();
+    const double ms = msSince(start);
+    cpu_.ms.push_back(threadCpuMs() - cpu);
+    return ms;
+  }
+
+ private:
+  bench::ShownStack& screen_;
+  platform::ui::WebView& web_;
+  Frames& cpu_;
+  Clock::time_point due_ = Clock::now();
+};
+
+Run measure(const std::string& html, BarePage& bare) {
+  Run run;
   bench::ShownStack screen;
   auto web = std::make_shared<platform::ui::WebView>(platform::ui::Rect{0, 64, kWidth, kHeight});
   screen.stack->topViewController()->view()->addSubview(web);
@@ -265,10 +341,12 @@ int main() {
       [&] { return !web->isLoading() && platform::backgroundThreadsRunning() == 0; }, 600);
   bench::require(loaded && web->document(), "web view", "the page did not load");
   const auto* page = web->document();
-  bench::require(page->elementCount() > 10000, "web view", "fewer than 10,000 elements");
+  run.elements = page->elementCount();
+  bench::require(run.elements > kMinElements, "web view", "fewer than 18,000 elements");
   bench::require(page->textContent().find("the end") != std::string::npos, "web view",
                  "the page was cut");
-  const double pageHeight = page->size().height;
+  run.pageHeight = page->size().height;
+  const double last = run.pageHeight - kHeight;
   // The page shows; the scrolling begins once what it set going is done.
   screen.drawFrame();
   platform::RunLoop::main().runUntil(
@@ -276,19 +354,13 @@ int main() {
       60);
 
   // Scrolled as a display asks for frames: each frame's drawing timed.
-  Frames tiled;
-  uint64_t walks = 0;
-  const double end = std::min(kScreens * double(kHeight), pageHeight - kHeight);
-  auto due = Clock::now();
+  Display display(screen, *web, run.cpu);
+  const double end = std::min(kScreens * double(kHeight), last);
   for (double y = kStep; y <= end; y += kStep) {
-    due += kFramePeriod;
-    platform::RunLoop::main().runUntil([&] { return Clock::now() >= due; }, 1);
-    web->scrollView()->setContentOffset({0, y});
     const auto draws = platform::ui::HtmlDocument::workOnThisThread().draws;
-    const auto start = Clock::now();
-    screen.drawFrame();
-    tiled.ms.push_back(msSince(start));
-    walks += platform::ui::HtmlDocument::workOnThisThread().draws - draws;
+    run.scroll.ms.push_back(display.frameAt(y));
+    run.scrollWalks += platform::ui::HtmlDocument::workOnThisThread().draws - draws;
+    run.bareScroll.ms.push_back(bare.frame(y));
   }
   for (const double y : {kStep * 3, end / 2, end}) {
     web->scrollView()->setContentOffset({0, y});
@@ -296,20 +368,78 @@ int main() {
     bench::require(sameFrame(*web, texts) && texts > 10, "web view",
                    "a frame from tiles is not the page drawn whole at " + std::to_string(y));
   }
-  const Frames bare = bareFrames(html, pageHeight);
 
-  std::printf("a page of %zu elements, %.0f points long, scrolled %d points a frame\n",
-              page->elementCount(), pageHeight, static_cast<int>(kStep));
-  tiled.print("web view, from tiles");
-  std::printf("%-44s %llu of %zu frames walked the page\n", "",
-              static_cast<unsigned long long>(walks), tiled.ms.size());
-  bare.print("bare litehtml, the page walked every frame");
-  const double worst = tiled.percentile(1.0);
+  // Jumps to parts of the page not tiled: End, Home, links to anchors down
+  // and up the page, and a long drag (two screens a frame, for four
+  // frames); after each the page scrolls on.
+  std::vector<double> targets = {last, 0, last * 0.37, last * 0.81, last * 0.55, last * 0.12};
+  const double dragFrom = last * 0.25;
+  for (int i = 1; i <= 4; ++i) targets.push_back(dragFrom + i * 2.0 * kHeight);
+  for (const double target : targets) {
+    const double y = std::round(std::clamp(target, 0.0, last));
+    run.jumps.ms.push_back(display.frameAt(y));
+    run.bareJumps.ms.push_back(bare.frame(y));
+    int texts = 0;
+    bench::require(sameFrame(*web, texts) && texts > 10, "web view",
+                   "a jump's frame is not the page drawn whole at " + std::to_string(y));
+    const double direction = y >= last ? -1 : 1;
+    for (int i = 1; i <= kFramesAfterJump; ++i)
+      run.afterJumps.ms.push_back(
+          display.frameAt(std::clamp(y + direction * i * kStep, 0.0, last)));
+  }
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = std::max(3, argc > 1 ? std::atoi(argv[1]) : 3);
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  const std::string html = testenv::longArticle(kSections);
+  BarePage bare(html);
+  std::vector<Run> all;
+  for (int i = 0; i < runs; ++i) {
+    all.push_back(measure(html, bare));
+    const Run& run = all.back();
+    std::printf("run %d: a page of %zu elements, %.0f points long\n", i + 1, run.elements,
+                run.pageHeight);
+    run.scroll.print("  web view, scrolled from tiles");
+    std::printf("  %-42s %llu of %zu frames walked the page\n", "",
+                static_cast<unsigned long long>(run.scrollWalks), run.scroll.ms.size());
+    run.bareScroll.print("  bare litehtml, the same scroll frames");
+    run.jumps.print("  web view, jumps");
+    run.bareJumps.print("  bare litehtml, the regions jumped to");
+    run.afterJumps.print("  web view, scrolled on after the jumps");
+    run.cpu.print("  web view, every frame: main thread's CPU");
+  }
+  auto figure = [&](const char* what, auto of) {
+    std::vector<double> values;
+    for (const Run& run : all) values.push_back(of(run));
+    std::printf("%-58s min %6.2f ms   median %6.2f ms\n", what,
+                *std::min_element(values.begin(), values.end()), median(values));
+    return median(values);
+  };
+  std::printf("over %d runs:\n", runs);
+  figure("  worst scroll frame, web view", [](const Run& r) { return r.scroll.percentile(1.0); });
+  figure("  worst scroll frame, bare litehtml",
+         [](const Run& r) { return r.bareScroll.percentile(1.0); });
+  figure("  median jump, web view", [](const Run& r) { return r.jumps.percentile(0.5); });
+  figure("  median jump, bare litehtml (same regions)",
+         [](const Run& r) { return r.bareJumps.percentile(0.5); });
+  figure("  worst jump, web view", [](const Run& r) { return r.jumps.percentile(1.0); });
+  figure("  worst jump, bare litehtml (same regions)",
+         [](const Run& r) { return r.bareJumps.percentile(1.0); });
+  figure("  worst frame after a jump, web view",
+         [](const Run& r) { return r.afterJumps.percentile(1.0); });
+  figure("  worst frame of all, web view: main thread's CPU",
+         [](const Run& r) { return r.cpu.percentile(1.0); });
+  const double worst =
+      figure("  worst frame of all, web view", [](const Run& r) { return r.worst(); });
   if (worst > kGoalMs) {
-    std::printf("goal missed: the worst scroll frame took %.2f ms (goal %.0f ms)\n", worst,
-                kGoalMs);
+    std::printf("goal missed: the worst frame took %.2f ms in the median run (goal %.0f ms)\n",
+                worst, kGoalMs);
     return 1;
   }
-  std::printf("goal met: every scroll frame within %.0f ms\n", kGoalMs);
+  std::printf("goal met: every frame within %.0f ms in the median run\n", kGoalMs);
   return 0;
 }

@@ -1,18 +1,24 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/device/document_preview_controller.h"
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
 #include "support/locked_pdf.h"
+#include "support/log_sink_guard.h"
 #include "support/noise_pdf.h"
 #include "support/wait_for.h"
 
@@ -171,6 +177,76 @@ TEST_F(PdfViewersTest, ADocumentThatCannotShowSaysWhy) {
     EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"), c.says);
     web->removeFromSuperview();
   }
+}
+
+// Holds a document being drawn as it begins a page, at the log line it
+// writes first, and notes the pages begun. Shared with the drawing's thread,
+// which it lets go when it goes.
+class PageGate {
+ public:
+  explicit PageGate(int heldAt)
+      : state_(std::make_shared<State>()), sink_([state = state_, heldAt](const std::string& line) {
+          const std::string drawing = "document ===== drawing page ";
+          if (line.rfind(drawing, 0) != 0) return;
+          const int page = std::stoi(line.substr(drawing.size()));
+          std::unique_lock lock(state->mutex);
+          state->begun.push_back(page);
+          if (page != heldAt) return;
+          state->held = true;
+          state->changed.wait(lock, [&] { return state->open; });
+        }) {}
+  ~PageGate() { open(); }
+  bool held() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->held;
+  }
+  // Lets the drawing go on; the pages begun until then.
+  size_t open() {
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->changed.notify_all();
+    return state_->begun.size();
+  }
+  size_t begun() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->begun.size();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, open = false;
+    std::vector<int> begun;
+  };
+  std::shared_ptr<State> state_;
+  testsupport::LogSinkGuard sink_;
+};
+
+// Quitting while a web view draws a long document's pages: the page being
+// drawn is let go with its thread (no library call cuts it short), and no
+// page begins after the quit. The drawing is held as it begins its third
+// page, two whole pages and their checks behind it; the application's end
+// begins there, and the pages begun from then on are counted.
+TEST_F(PdfViewersTest, AWebViewBeginsNoPageOfADocumentOnceTheApplicationEnds) {
+  constexpr int kPages = 12, kHeldAt = 3;
+  const auto file = docs / "pages.pdf";
+  writeNoisePdf(file, kPages, 40);
+  // The next case's run is wanted again, whatever this one's end.
+  struct RunAgain {
+    ~RunAgain() { beginProcessWork(); }
+  } runAgain;
+  PageGate gate(kHeldAt);
+  auto web = std::make_shared<ui::WebView>(screen->view()->bounds());
+  installPdfPagesInWebViews();
+  screen->view()->addSubview(web);
+  web->loadURL("file://" + file.string());
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate.held(); }));
+  beginProcessEnd();
+  const size_t begunBeforeTheEnd = gate.open();
+  ASSERT_TRUE(waitForBackgroundThreads(testsupport::kWaitSeconds));
+  EXPECT_EQ(begunBeforeTheEnd, size_t{kHeldAt});
+  EXPECT_EQ(gate.begun() - begunBeforeTheEnd, 0u) << "pages begun after the end began";
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 // with the note that the rest was left out.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/run_loop.h"
@@ -97,20 +102,77 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ParagraphsWithinThem", paragraphsPage(3000), false, "box2999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The floats page laid out within kSteps, on this thread; `abandoned` as
-// the document's.
-LayoutReach layOutFloats(std::function<bool()> abandoned = {}) {
+// The page laid out within kSteps, on this thread; `abandoned` as the
+// document's, which `made` (if any) is set to before its layout begins.
+LayoutReach layOut(const std::string& html, std::function<bool()> abandoned = {},
+                   std::atomic<HtmlDocument*>* made = nullptr) {
   struct NoResources : HtmlResources {
     std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
     ImagePtr image(const std::string&) override { return nullptr; }
   } resources;
   const std::string before = Settings::shared().text(setting::kMaxPageLayoutSteps);
   Settings::shared().set(setting::kMaxPageLayoutSteps, std::to_string(kSteps));
-  HtmlDocument page(HtmlDocument::bound(floatsPage(600)), "", resources, {320, 480},
-                    std::move(abandoned));
+  HtmlDocument page(HtmlDocument::bound(html), "", resources, {320, 480}, std::move(abandoned));
+  if (made) *made = &page;
   page.layout({320, 480});
+  if (made) *made = nullptr;
   Settings::shared().set(setting::kMaxPageLayoutSteps, before);
   return page.layoutReach();
+}
+
+LayoutReach layOutFloats(std::function<bool()> abandoned = {}) {
+  return layOut(floatsPage(600), std::move(abandoned));
+}
+
+// A page dropped while its layout runs. Its layout, on a thread of its own,
+// is held at a gate at the first question about its page once it has
+// counted a whole interval between its checks; the page is dropped there and
+// the gate opened. That question answers what it read before the hold: the
+// drop lands just after a check, the latest a layout may see it.
+struct DroppedMidWay {
+  bool held = false;  // the layout reached the gate
+  size_t atDrop = 0;  // the steps it had counted then
+  LayoutReach reach;  // how it ended
+};
+
+DroppedMidWay layOutDroppedMidWay(const std::string& html) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, open = false, ended = false;
+  std::atomic<bool> dropped{false};
+  std::atomic<HtmlDocument*> page{nullptr};
+  DroppedMidWay out;
+  auto abandoned = [&] {
+    const bool answer = dropped.load();
+    const HtmlDocument* laidOut = page.load();
+    if (!answer && laidOut && laidOut->layoutSteps() >= LayoutWork::kCheckSteps) {
+      std::unique_lock lock(mutex);
+      if (!held) {
+        held = true;
+        out.atDrop = laidOut->layoutSteps();
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+      }
+    }
+    return answer;
+  };
+  std::thread layout([&] {
+    const LayoutReach reach = layOut(html, abandoned, &page);
+    std::lock_guard lock(mutex);
+    out.reach = reach;
+    ended = true;
+    changed.notify_all();
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::minutes(5), [&] { return held || ended; });
+    out.held = held;
+    dropped = true;
+    open = true;
+  }
+  changed.notify_all();
+  layout.join();
+  return out;
 }
 
 // A layout past its bound stops where it is: it lays out no more than the
@@ -136,6 +198,30 @@ TEST(PageLayoutStopTest, ALayoutStopsAtItsFirstStepOnceThePageIsNoLongerWanted) 
   EXPECT_TRUE(reach.abandoned);
   EXPECT_FALSE(reach.whole);
   EXPECT_LE(reach.steps, LayoutWork::kCheckSteps);
+}
+
+// A page dropped mid-way through its layout, a whole interval between
+// checks after it began, stops within one more: what the layout counts after
+// the drop is under kCheckSteps, whatever the page. Laid out undisturbed,
+// each page counts many intervals past the drop (the floats past the bound).
+TEST(PageLayoutStopTest, ALayoutDroppedMidWayCountsUnderAnIntervalAfterTheDrop) {
+  const struct {
+    const char* name;
+    std::string html;
+  } pages[] = {{"floats", floatsPage(600)}, {"paragraphs", paragraphsPage(3000)}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.name);
+    const LayoutReach whole = layOut(p.html);
+    const DroppedMidWay dropped = layOutDroppedMidWay(p.html);
+    ASSERT_TRUE(dropped.held) << "nothing asked about the page past its first interval, in "
+                              << dropped.reach.steps << " steps";
+    EXPECT_GE(dropped.atDrop, LayoutWork::kCheckSteps);
+    EXPECT_GT(whole.steps, dropped.atDrop + 4 * LayoutWork::kCheckSteps);
+    EXPECT_TRUE(dropped.reach.abandoned);
+    EXPECT_FALSE(dropped.reach.whole);
+    EXPECT_LT(dropped.reach.steps - dropped.atDrop, LayoutWork::kCheckSteps)
+        << "counted after the drop, " << dropped.atDrop << " before it";
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +158,21 @@ class PageTilesTest : public UiTest {
   static uint64_t boxesWalked() { return HtmlDocument::workOnThisThread().boxesWalked; }
   static uint64_t pageDraws() { return HtmlDocument::workOnThisThread().draws; }
 
+  // The loop runs between frames, as it does between a display's: the
+  // tiles around what shows are made in the background meanwhile, until
+  // all are.
+  static void settle() {
+    ASSERT_TRUE(testsupport::waitFor(
+        [] { return backgroundThreadsRunning() == 0 && workInFlight() == 0; }));
+  }
+  // A frame drawn from tiles alone (the page not drawn for it).
+  static Frame tiledFrame(WebView& view, double scale) {
+    const uint64_t draws = pageDraws();
+    Frame out = frame(view, scale);
+    EXPECT_EQ(pageDraws(), draws) << "the frame did not come from tiles";
+    return out;
+  }
+
   std::shared_ptr<ViewController> screen;
   std::shared_ptr<WebView> web;
 };
@@ -164,7 +181,9 @@ class PageTilesTest : public UiTest {
 // screen scale, scaled to fit and zoomed, scrolled to whole and to
 // fractional points, across the tiles' edges; its backgrounds, rounded
 // borders, text, lines, lists, tables and pictures alike. The page lies on
-// whole device pixels both ways.
+// whole device pixels both ways. So does the frame drawn directly before
+// its tiles are made, which walks only the elements that reach it (drawn
+// whole, every element is walked).
 TEST_F(PageTilesTest, APageDrawnFromTilesGivesThePixelsItGaveDrawnWhole) {
   const auto dir = testenv::freshDir("tiled-pictures");
   std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
@@ -205,9 +224,12 @@ TEST_F(PageTilesTest, APageDrawnFromTilesGivesThePixelsItGaveDrawnWhole) {
         SCOPED_TRACE("scale " + std::to_string(scale) + " at " + std::to_string(offset.x) + ", " +
                      std::to_string(offset.y));
         web->scrollView()->setContentOffset(offset);
+        const auto direct = frame(*web, scale);
+        settle();
         const auto tiled = frame(*web, scale);
         const auto whole = wholeFrame(*web, scale);
         EXPECT_TRUE(drawsAsWhole(tiled, whole));
+        EXPECT_TRUE(drawsAsWhole(direct, whole)) << "drawn directly";
         EXPECT_EQ(differenceOf(frame(*web, scale), tiled), Difference{})
             << "drawn again from its tiles";
       }
@@ -216,9 +238,10 @@ TEST_F(PageTilesTest, APageDrawnFromTilesGivesThePixelsItGaveDrawnWhole) {
 }
 
 // Scrolling within the tiles walks none of the page's boxes; a frame that
-// reaches past them walks the page once, for the tiles around it too; a
-// scroll back finds its tiles. A new layout (a new width), another scale
-// or background, and a picture come draw the page once more.
+// reaches past them is drawn directly, walking the page once, while the
+// tiles around it are made; a scroll back finds its tiles. A new layout (a
+// new width), another scale or background, and a picture come draw the page
+// once more.
 TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   const auto dir = testenv::freshDir("tiled-walks");
   load(*web, testenv::longArticle(450), "file://" + dir.string() + "/");
@@ -235,14 +258,8 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
     return since;
   };
   const std::pair<uint64_t, uint64_t> none{0, 0}, once{1, boxes};
-  // The loop runs between frames, as it does between a display's: the
-  // tiles around what shows are drawn in the background meanwhile.
-  auto settle = [] {
-    ASSERT_TRUE(testsupport::waitFor(
-        [] { return backgroundThreadsRunning() == 0 && workInFlight() == 0; }));
-  };
   frame(*web, 2);
-  EXPECT_EQ(walkedSince(), once) << "the first frame draws its tiles";
+  EXPECT_EQ(walkedSince(), once) << "the first frame is drawn directly";
   settle();
   // Six screens down, a brisk fling's points a frame, then two back up:
   // no frame walks the page.
@@ -259,8 +276,8 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
     settle();
   }
   // Faster than the background draws (a screen a frame, the loop not run
-  // between frames): a frame that lacks tiles walks the page once, for
-  // what it lacks.
+  // between frames): a frame that lacks tiles is drawn directly, the page
+  // walked once.
   for (double y = 504 * 12; y <= 504 * 16; y += 504) {
     web->scrollView()->setContentOffset({0, y});
     frame(*web, 2);
@@ -271,11 +288,13 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   // What draws the page once more.
   frame(*web, 3);
   EXPECT_EQ(walkedSince(), once) << "another scale";
+  settle();
   frame(*web, 3);
   EXPECT_EQ(walkedSince(), none);
   web->setBackgroundColor(Color::rgb(240, 240, 255));
   EXPECT_TRUE(drawsAsWhole(frame(*web, 3), wholeFrame(*web, 3)));
   walkedSince();
+  settle();
   frame(*web, 3);
   EXPECT_EQ(walkedSince(), none);
 
@@ -287,13 +306,16 @@ TEST_F(PageTilesTest, AScrollFrameWithinTheTilesWalksNoBoxes) {
   walkedSince();
   frame(*web, 3);
   EXPECT_EQ(walkedSince().first, 1u) << "a new layout";
-  EXPECT_TRUE(drawsAsWhole(frame(*web, 3), wholeFrame(*web, 3)));
+  settle();
+  EXPECT_TRUE(drawsAsWhole(tiledFrame(*web, 3), wholeFrame(*web, 3)));
 
   // A picture that comes after its page is drawn in it.
   std::ofstream(dir / "picture.png", std::ios::binary) << picturePng();
   load(*web, "<p>above</p><img src=\"picture.png\" width=\"60\" height=\"60\"><p>below</p>",
        "file://" + dir.string() + "/");
   web->scrollView()->setContentOffset({0, 0});
+  frame(*web, 2);
+  settle();
   EXPECT_TRUE(drawsAsWhole(frame(*web, 2), wholeFrame(*web, 2)));
   EXPECT_TRUE(showsColor(frame(*web, 2), 200, 30, 30)) << "the picture shows";
 
@@ -328,6 +350,8 @@ TEST_F(PageTilesTest, TilesStayWithinTheirBoundWhateverThePages) {
          std::fmod(step * 104729.0, std::max(1.0, size.height - 504))});
     frame(view, 3);
     ASSERT_LE(PageTiles::bytesInProcess(), bound) << "frame " << step;
+    settle();
+    ASSERT_LE(PageTiles::bytesInProcess(), bound) << "after frame " << step;
   }
   EXPECT_GT(PageTiles::bytesInProcess(), bound / 2) << "the tiles were used to their bound";
 
@@ -339,6 +363,105 @@ TEST_F(PageTilesTest, TilesStayWithinTheirBoundWhateverThePages) {
   frame(*large, 2);
   EXPECT_EQ(boxesWalked() - walked, 2 * large->document()->elementCount());
   EXPECT_LE(PageTiles::bytesInProcess(), bound);
+}
+
+// A piece of tiles made ahead while the tiles change (another scale, a new
+// layout) is dropped, never shown. The first piece of a frame, drawn and
+// held at a gate, is let go once the tiles have changed and a frame of the
+// new ones has been drawn (directly, no other piece begun meanwhile); the
+// tiles made after it give the page drawn whole.
+TEST_F(PageTilesTest, APieceMadeAheadBeforeAChangeIsDroppedNeverShown) {
+  const std::string article = testenv::longArticle(60);
+  auto newLayout = [&] {
+    const HtmlDocument* before = web->document();
+    web->setFrame({0, 64, 300, 504});
+    web->layoutIfNeeded();
+    ASSERT_TRUE(testsupport::waitFor([&] { return web->document() != before; }));
+  };
+  const struct {
+    const char* what;
+    double scale;  // of the frames after the change
+    std::function<void()> change;
+  } cases[] = {{"another scale", 3, [] {}}, {"a new layout", 2, newLayout}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    web->setFrame({0, 64, 320, 504});
+    load(*web, article);
+    web->scrollView()->setContentOffset({0, 0});
+    {
+      PageTileGate gate;
+      frame(*web, 2);
+      ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+      c.change();
+      frame(*web, c.scale);
+      EXPECT_EQ(gate.reached(), 1) << "a piece begun while the first was in flight";
+    }
+    settle();
+    EXPECT_TRUE(drawsAsWhole(tiledFrame(*web, c.scale), wholeFrame(*web, c.scale)));
+  }
+}
+
+// No piece of tiles begins once the application's end has begun: the first
+// piece of a frame is held at a gate, the end begins, the piece is let go;
+// the pieces begun after it are counted. The next run makes its tiles
+// again.
+TEST_F(PageTilesTest, NoPieceOfTilesBeginsOnceTheApplicationEnds) {
+  load(*web, testenv::longArticle(60));
+  struct RunAgain {
+    ~RunAgain() { beginProcessWork(); }
+  } runAgain;
+  {
+    PageTileGate gate;
+    frame(*web, 2);
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
+    beginProcessEnd();
+    gate.open();
+    settle();
+    EXPECT_EQ(gate.reached(), 1) << "pieces begun after the end began";
+  }
+  beginProcessWork();
+  frame(*web, 2);
+  settle();
+  EXPECT_TRUE(drawsAsWhole(tiledFrame(*web, 2), wholeFrame(*web, 2)));
+}
+
+// A drawing made ahead stops where it is once it is to stop: the page
+// drawn whole (every element walked, its texts watched) is told to stop
+// once five of its texts are drawn, and draws none after; it says it was
+// cut short. Undisturbed, the same drawing draws many more.
+TEST(PageDrawAheadTest, ADrawingMadeAheadDrawsNothingOnceToStop) {
+  struct NoResources : HtmlResources {
+    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+    ImagePtr image(const std::string&) override { return nullptr; }
+  } resources;
+  HtmlDocument page(testenv::longArticle(60), "", resources, {320, 480});
+  const Size size = page.layout({320, 480});
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 480);
+  cairo_t* cr = cairo_create(surface);
+  GraphicsContext context(cr);
+  struct Counted : TextDrawingWatcher {
+    void textDrawn(const DrawnText&) override { ++texts; }
+    size_t texts = 0;
+  };
+  const Rect all{0, 0, size.width, size.height};
+  size_t whole = 0;
+  {
+    Counted counted;
+    EXPECT_TRUE(page.drawAhead(context, all, nullptr, [] { return false; }));
+    whole = counted.texts;
+  }
+  Counted counted;
+  size_t atStop = 0;
+  const bool drawn = page.drawAhead(context, all, nullptr, [&] {
+    if (atStop == 0 && counted.texts >= 5) atStop = counted.texts;
+    return atStop > 0;
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  EXPECT_FALSE(drawn);
+  EXPECT_GE(atStop, 5u);
+  EXPECT_GT(whole, atStop + 20);
+  EXPECT_EQ(counted.texts - atStop, 0u) << "texts drawn after the stop";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
@@ -30,7 +31,7 @@ constexpr int kDefaultFontSize = 16;
 // How far past the area being drawn the page's shapes reach, so that their
 // edges and strokes fall outside it: nothing drawn reaches Cairo further
 // out (its coordinates overflow past a few million pixels).
-constexpr double kDrawMargin = 64;
+constexpr double kDrawMargin = kPageDrawMargin;
 
 // The pages this thread, and the process, have read and laid out.
 thread_local HtmlDocument::Work tPageWork;
@@ -212,6 +213,35 @@ class HtmlDocument::Container : public HtmlHost {
   // at a time, and walked by none meanwhile.
   std::mutex drawing_;
   HtmlResources* drawWith_ = nullptr;  // the pictures of the drawing under way, if not resources_
+  // Those waiting for drawing_ other than drawings made ahead: a drawing
+  // made ahead gives way to them.
+  std::atomic<int> waiting_{0};
+  // The drawing under way is made ahead, and stops where it is once this
+  // says so (or another waits); whether it stopped.
+  const std::function<bool()>* aheadStops_ = nullptr;
+  bool stoppedAhead_ = false;
+
+  // Takes drawing_ before any drawing made ahead goes on.
+  class Precedence {
+   public:
+    explicit Precedence(Container& container) : container_(container) {
+      ++container_.waiting_;
+      container_.drawing_.lock();
+      --container_.waiting_;
+    }
+    ~Precedence() { container_.drawing_.unlock(); }
+    Precedence(const Precedence&) = delete;
+    Precedence& operator=(const Precedence&) = delete;
+
+   private:
+    Container& container_;
+  };
+
+  bool drawHalted() override {
+    if (!aheadStops_ || stoppedAhead_) return stoppedAhead_;
+    stoppedAhead_ = waiting_.load() > 0 || (*aheadStops_)();
+    return stoppedAhead_;
+  }
 
   HtmlResources& pictures() { return drawWith_ ? *drawWith_ : *resources_; }
 
@@ -269,12 +299,13 @@ class HtmlDocument::Container : public HtmlHost {
 
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
                  litehtml::web_color color, const litehtml::position& pos) override {
-    if (!text || !font) return;
+    if (!text || !font || drawHalted()) return;
     // Litehtml gives a piece of text the box of its line: text well outside
-    // the area is not drawn.
-    if (visible(rectOf(pos).insetBy(-kMaxPageFontSize, -kMaxPageFontSize)).isEmpty()) return;
-    auto& gc = contextOf(hdc);
+    // the area (twice its size away) is not drawn.
     const auto* entry = reinterpret_cast<const FontEntry*>(font);
+    const double reach = 2 * entry->font.pointSize();
+    if (visible(rectOf(pos).insetBy(-reach, -reach)).isEmpty()) return;
+    auto& gc = contextOf(hdc);
     const Color c = colorOf(color);
     clipped(gc, [&] {
       TextLayout layout(text, entry->font, 0, 1, LineBreakMode::Clip, TextAlignment::Left);
@@ -299,6 +330,7 @@ class HtmlDocument::Container : public HtmlHost {
   const char* get_default_font_name() const override { return "sans-serif"; }
 
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    if (drawHalted()) return;
     auto& gc = contextOf(hdc);
     const Rect box = rectOf(marker.pos);
     if (visible(box).isEmpty()) return;
@@ -351,6 +383,7 @@ class HtmlDocument::Container : public HtmlHost {
   }
 
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    if (drawHalted()) return;
     auto& gc = contextOf(hdc);
     const Rect box = rectOf(bg.clip_box);
     // The root's background reaches past the page into the rest of the view
@@ -384,6 +417,7 @@ class HtmlDocument::Container : public HtmlHost {
 
   void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                     const litehtml::position& drawPos, bool) override {
+    if (drawHalted()) return;
     auto& gc = contextOf(hdc);
     const Rect b = rectOf(drawPos);
     if (visible(b).isEmpty()) return;
@@ -594,6 +628,10 @@ LayoutReach HtmlDocument::layoutReach() const {
   return parsed_->reach;
 }
 
+size_t HtmlDocument::layoutSteps() const {
+  return parsed_->page ? parsed_->page->layoutSteps() : 0;
+}
+
 Size HtmlDocument::size() const {
   return parsed_->size;
 }
@@ -607,7 +645,7 @@ size_t HtmlDocument::cost() const {
 }
 
 size_t HtmlDocument::elementCount() const {
-  std::lock_guard lock(container_->drawing_);
+  Container::Precedence lock(*container_);
   return parsed_->page ? parsed_->page->elementCount() : 0;
 }
 
@@ -624,7 +662,23 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
 void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
                                     HtmlResources* pictures) {
   if (!parsed_->page) return;
+  Container::Precedence lock(*container_);
+  drawLocked(context, clip, pictures);
+}
+
+bool HtmlDocument::drawAhead(GraphicsContext& context, const Rect& clip, HtmlResources* pictures,
+                             const std::function<bool()>& stop) {
+  if (!parsed_->page) return false;
   std::lock_guard lock(container_->drawing_);
+  if (container_->waiting_.load() > 0 || stop()) return false;
+  container_->aheadStops_ = &stop;
+  container_->stoppedAhead_ = false;
+  drawLocked(context, clip, pictures);
+  container_->aheadStops_ = nullptr;
+  return !std::exchange(container_->stoppedAhead_, false);
+}
+
+void HtmlDocument::drawLocked(GraphicsContext& context, const Rect& clip, HtmlResources* pictures) {
   container_->drawWith_ = pictures;
   const Rect c = clip.integral();
   container_->clips_.clear();
@@ -633,9 +687,11 @@ void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
   ++gPagesDrawn;
   tPageWork.boxesWalked += parsed_->boxes;
   gBoxesWalked += parsed_->boxes;
+  // A watcher of the texts drawn sees every element walked, as the page
+  // was drawn before its elements kept where they lie.
   parsed_->page->draw(reinterpret_cast<litehtml::uint_ptr>(&context), static_cast<int>(c.x()),
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
-                      static_cast<int>(c.height()));
+                      static_cast<int>(c.height()), !TextDrawingWatcher::watching());
   container_->drawWith_ = nullptr;
 }
 
@@ -656,14 +712,14 @@ std::string HtmlDocument::resolve(const std::string& reference) const {
 }
 
 std::string HtmlDocument::textContent() const {
-  std::lock_guard lock(container_->drawing_);
+  Container::Precedence lock(*container_);
   return parsed_->page ? collapseSpaces(parsed_->page->bodyText()) : std::string();
 }
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> out;
   if (!parsed_->page) return out;
-  std::lock_guard lock(container_->drawing_);
+  Container::Precedence lock(*container_);
   for (const auto& anchor : parsed_->page->anchors())
     out.push_back({resolve(anchor.href), collapseSpaces(anchor.text),
                    Rect(anchor.x, anchor.y, anchor.width, anchor.height)});

@@ -79,11 +79,15 @@ class HtmlDocument {
   Size layout(Size viewport);
   // How the last layout went.
   LayoutReach layoutReach() const;
+  // The steps the layout under way has counted so far (0 when none runs):
+  // asked on the thread laying the page out, as its `abandoned` is.
+  size_t layoutSteps() const;
   // How many pages have been read (parsed and styled) and laid out: by the
   // calling thread (the main thread must carry none of this work: it only
   // draws), and by the whole process; and how many times pages were drawn,
-  // with the boxes those drawings walked (each walks every box of its page,
-  // whatever the area).
+  // with the boxes of those pages (what each drawing may walk: it walks
+  // those that reach the area it draws, every one while a TextDrawingWatcher
+  // watches).
   struct Work {
     uint64_t reads = 0;
     uint64_t layouts = 0;
@@ -114,6 +118,12 @@ class HtmlDocument {
   // main thread alone); its text, links and elements wait for the drawing.
   void draw(GraphicsContext& context, const Rect& clip);
   void drawWithPictures(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
+  // A drawing made ahead, off the main thread, that gives way: it stops
+  // where it is once another drawing or walk of the page waits for it, or
+  // once `stop` (asked as it goes) says so; whether it drew the clip whole.
+  // What it drew of a drawing stopped is to be dropped.
+  bool drawAhead(GraphicsContext& context, const Rect& clip, HtmlResources* pictures,
+                 const std::function<bool()>& stop);
 
   // The page asks `resources` from now on (a page read on another thread
   // is handed over to its owner's).
@@ -129,6 +139,8 @@ class HtmlDocument {
   std::string resolve(const std::string& reference) const;
 
  private:
+  void drawLocked(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
+
   class Container;
   std::unique_ptr<Container> container_;
   struct Parsed;

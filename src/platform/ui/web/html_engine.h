@@ -11,6 +11,10 @@
 
 namespace platform::ui {
 
+// How far past the area being drawn a page's shapes are drawn, so that
+// their edges and strokes fall outside it.
+inline constexpr int kPageDrawMargin = 64;
+
 // The page's window on the platform, as litehtml asks it: fonts and text,
 // drawing, pictures and style sheets, the viewport. The application's own
 // side of the HTML plug-in: it uses litehtml's types, none of its code.
@@ -54,6 +58,9 @@ class HtmlHost {
   // Whether the page is no longer wanted: its style rules stop matching,
   // so that its build ends soon.
   virtual bool buildAbandoned() const { return false; }
+  // Whether the drawing under way is to stop where it is (a drawing made
+  // ahead that gives way): what is left of it then draws nothing.
+  virtual bool drawHalted() { return false; }
 };
 
 // A page read by the HTML plug-in, laid out and drawn through the host it
@@ -72,8 +79,13 @@ class HtmlPage {
   // within maxSteps of layout work (LayoutWork): past them the layout stops
   // where it is, and says how far it came.
   virtual LayoutReach layout(int width, int& pageWidth, int& pageHeight, size_t maxSteps) = 0;
+  // The steps the layout under way has counted so far (0 when none runs).
+  // On the thread laying the page out.
+  virtual size_t layoutSteps() const = 0;
   // Draws what lies in the area through the container's drawing context.
-  virtual void draw(litehtml::uint_ptr context, int x, int y, int width, int height) = 0;
+  // With `cull`, the elements that lie away from the area are not walked
+  // (their InkSpan, set at layout); without, every element is.
+  virtual void draw(litehtml::uint_ptr context, int x, int y, int width, int height, bool cull) = 0;
   // The text of the body, spaces as written.
   virtual std::string bodyText() const = 0;
   // The links in document order.

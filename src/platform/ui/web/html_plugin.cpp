@@ -70,6 +70,7 @@ class HostContainer : public litehtml::document_container {
   }
 
   platform::ui::SelectorWork work;
+  HtmlHost& host() { return host_; }
 
   litehtml::uint_ptr create_font(const char* faceName, int size, int weight,
                                  litehtml::font_style italic, unsigned int decoration,
@@ -147,6 +148,50 @@ class HostContainer : public litehtml::document_container {
   HtmlHost& host_;
 };
 
+bool isTable(const ElementPtr& element) {
+  const auto display = element->get_display();
+  return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
+
+// Sets where each element and its children are drawn (InkSpan), `top` the
+// page's y of its parent's content box; the element's own. A drawing adds
+// up the offsets of the elements it walks down the page, as this does,
+// but for what is positioned (fixed to the view, or moved from where it
+// was laid out) and the cells of a table (placed in the table): those are
+// walked wherever the area lies, and so is every element holding them
+// (a table's own box holds its cells).
+platform::ui::InkSpan placeInk(const ElementPtr& element, int top, bool inTable) {
+  using platform::ui::InkSpan;
+  const litehtml::position& box = element->get_position();
+  const int y = top + box.y;
+  const int glyphs = 2 * std::max(0, element->get_font_size());
+  InkSpan own{y - element->padding_top() - element->border_top() - glyphs,
+              y + box.height + element->padding_bottom() + element->border_bottom() + glyphs};
+  bool everywhere = element->get_element_position() != litehtml::element_position_static;
+  const bool table = isTable(element);
+  std::vector<InkSpan> children;
+  children.reserve(element->get_children_count());
+  for (size_t i = 0; i < element->get_children_count(); ++i) {
+    const InkSpan child = placeInk(element->get_child(static_cast<int>(i)), y, inTable || table);
+    everywhere = everywhere || (child.top <= InkSpan::everywhere().top &&
+                                child.bottom >= InkSpan::everywhere().bottom);
+    if (!table) {
+      own.top = std::min(own.top, child.top);
+      own.bottom = std::max(own.bottom, child.bottom);
+    }
+    children.push_back(child);
+  }
+  if (everywhere) own = InkSpan::everywhere();
+  if (auto* holder = dynamic_cast<platform::ui::InkHolder*>(element.get())) {
+    // The root and the body paint the whole view; in a table, the offsets
+    // are the table's.
+    const bool whole = inTable || !element->parent() || element->is_body();
+    holder->setInk(whole ? InkSpan::everywhere() : own,
+                   inTable || table ? std::vector<InkSpan>{} : std::move(children));
+  }
+  return own;
+}
+
 class LitePage : public HtmlPage {
  public:
   LitePage(std::unique_ptr<HostContainer> container, litehtml::document::ptr document)
@@ -171,19 +216,32 @@ class LitePage : public HtmlPage {
     work.abandoned = container_->work.abandoned;
     auto& current = platform::ui::layoutWorkOnThisThread();
     current = &work;
+    running_ = &work;
     document_->render(width);
+    running_ = nullptr;
     current = nullptr;
     pageWidth = document_->width();
     pageHeight = document_->height();
+    if (!work.over) placeInk(document_->root(), 0, false);
     return {.whole = !work.over,
             .steps = work.steps,
             .reached = work.elementsReached,
             .abandoned = work.stopped};
   }
 
-  void draw(litehtml::uint_ptr context, int x, int y, int width, int height) override {
+  size_t layoutSteps() const override { return running_ ? running_->steps : 0; }
+
+  void draw(litehtml::uint_ptr context, int x, int y, int width, int height, bool cull) override {
     litehtml::position area(x, y, width, height);
+    platform::ui::DrawWork work;
+    work.areaTop = y - platform::ui::kPageDrawMargin;
+    work.areaBottom = y + height + platform::ui::kPageDrawMargin;
+    work.cull = cull;
+    work.halted = [&host = container_->host()] { return host.drawHalted(); };
+    auto& current = platform::ui::drawWorkOnThisThread();
+    current = &work;
     document_->draw(context, 0, 0, &area);
+    current = nullptr;
   }
 
   std::string bodyText() const override {
@@ -228,6 +286,7 @@ class LitePage : public HtmlPage {
  private:
   std::unique_ptr<HostContainer> container_;
   litehtml::document::ptr document_;
+  const platform::ui::LayoutWork* running_ = nullptr;  // the layout under way
 };
 
 class LiteEngine : public platform::ui::HtmlEngine {

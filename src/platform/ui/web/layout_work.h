@@ -23,8 +23,10 @@ struct LayoutWork {
   size_t elementsReached = 0;
   bool over = false;
   // Whether the page is no longer wanted (its view gone, the process's
-  // end): asked at the first step and every kCheckSteps after it; once it
-  // is, the layout stops as one past its bound does.
+  // end): asked at the first step, then at the first step that reaches
+  // kCheckSteps past the last question, so that what is counted between two
+  // questions stays under kCheckSteps. Once it is, the step asking is not
+  // taken (nor counted) and the layout stops as one past its bound does.
   std::function<bool()> abandoned;
   static constexpr size_t kCheckSteps = 4096;
   size_t nextCheck = 0;
@@ -36,8 +38,12 @@ struct LayoutWork {
     steps += n;
     over = steps > maxSteps;
     if (!over && steps >= nextCheck) {
+      if (abandoned && abandoned()) {
+        steps -= n;
+        over = stopped = true;
+        return false;
+      }
       nextCheck = steps + kCheckSteps;
-      if (abandoned && abandoned()) over = stopped = true;
     }
     return !over;
   }

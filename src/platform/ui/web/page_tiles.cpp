@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "platform/foundation/background.h"
@@ -26,20 +28,33 @@ uint64_t gFrame = 0;
 // The bytes of the tiles being drawn in the background.
 std::atomic<size_t> gPreparing{0};
 
-// A drawing in the background: what it holds counts until it is over, its
-// answer taken or dropped (the run loop may drop it unrun), on whichever
-// thread lets it go last.
-struct Preparing {
-  explicit Preparing(size_t bytes) : bytes(bytes) { gPreparing += bytes; }
-  ~Preparing() {
-    gPreparing -= bytes;
-    *over = true;
-  }
-  Preparing(const Preparing&) = delete;
-  Preparing& operator=(const Preparing&) = delete;
-  size_t bytes;
-  std::shared_ptr<std::atomic<bool>> over = std::make_shared<std::atomic<bool>>(false);
+// Holds the pieces made ahead before they are handed back (PageTileGate).
+struct AheadGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool closed = false;
+  int waiting = 0;
+  int reached = 0;  // since the gate was made
 };
+
+AheadGate& aheadGate() {
+  static auto* gate = new AheadGate;  // lives as long as the process
+  return *gate;
+}
+
+void passAheadGate() {
+  AheadGate& gate = aheadGate();
+  std::unique_lock lock(gate.mutex);
+  ++gate.reached;
+  if (!gate.closed) return;
+  ++gate.waiting;
+  gate.changed.notify_all();
+  gate.changed.wait(lock, [&] { return !gate.closed; });
+  --gate.waiting;
+}
+
+// The rows of tiles a piece made ahead holds at the most.
+constexpr int64_t kPieceRows = 2;
 
 constexpr double kSide = PageTiles::kTileSize;
 
@@ -58,6 +73,18 @@ bool whole(double device) {
 }
 
 }  // namespace
+
+// A piece made ahead: what it holds counts until it is over, its answer
+// taken or dropped (the run loop may drop it unrun), on whichever thread
+// lets it go last. Dropped when the tiles it was made for change.
+struct PageTiles::Ahead {
+  explicit Ahead(size_t bytes) : bytes(bytes) { gPreparing += bytes; }
+  ~Ahead() { gPreparing -= bytes; }
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+  size_t bytes;
+  std::atomic<bool> dropped{false};
+};
 
 PageTiles::PageTiles() : alive_(std::make_shared<PageTiles*>(this)) {
   allTiles().push_back(this);
@@ -82,7 +109,12 @@ void PageTiles::drop(std::map<Key, Tile>::iterator tile) {
 void PageTiles::clear() {
   while (!tiles_.empty()) drop(tiles_.begin());
   page_ = nullptr;
+  shown_.reset();
+  pictures_ = nullptr;
   ++version_;
+  // The piece under way stops where it is; the next is begun as it comes
+  // back, for the tiles the next frame asks.
+  if (ahead_) ahead_->dropped = true;
 }
 
 bool PageTiles::makeRoom(int64_t count) {
@@ -129,88 +161,113 @@ bool PageTiles::draw(cairo_t* cr, const Rect& area, const Rect& bounds,
   if (static_cast<size_t>(want.count()) * kTileBytes > kMaxBytes / 2) return false;
 
   const uint64_t frame = ++gFrame;
-  Range missing{want.column1, want.row1, want.column0, want.row0};
   for (int64_t row = want.row0; row < want.row1; ++row)
-    for (int64_t column = want.column0; column < want.column1; ++column) {
-      auto it = tiles_.find({column, row});
-      if (it != tiles_.end()) {
-        it->second.used = frame;
-        continue;
+    for (int64_t column = want.column0; column < want.column1; ++column)
+      if (auto it = tiles_.find({column, row}); it != tiles_.end()) it->second.used = frame;
+  shown_ = page;
+  pictures_ = pictures;
+  want_ = want;
+  grid_ = grid;
+  // A frame that lacks a tile is drawn directly while its tiles are made.
+  const bool fromTiles = held(want);
+  if (fromTiles) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    for (int64_t row = want.row0; row < want.row1; ++row)
+      for (int64_t column = want.column0; column < want.column1; ++column) {
+        auto it = tiles_.find({column, row});
+        const double x = std::round(m.x0) + static_cast<double>(column) * kSide;
+        const double y = std::round(m.y0) + static_cast<double>(row) * kSide;
+        cairo_set_source_surface(cr, it->second.surface, x, y);
+        cairo_rectangle(cr, x, y, kSide, kSide);
+        cairo_fill(cr);
       }
-      missing.column0 = std::min(missing.column0, column);
-      missing.row0 = std::min(missing.row0, row);
-      missing.column1 = std::max(missing.column1, column + 1);
-      missing.row1 = std::max(missing.row1, row + 1);
-    }
-  if (missing.column1 > missing.column0) {
-    // What is missing is drawn now (the page walked once for all of it).
-    int64_t fresh = 0;
-    for (int64_t row = missing.row0; row < missing.row1; ++row)
-      for (int64_t column = missing.column0; column < missing.column1; ++column)
-        fresh += tiles_.count({column, row}) == 0;
-    if (!makeRoom(fresh)) return false;
-    Band band = drawBand(*page, nullptr, missing, scaleX_, scaleY_, backdrop_);
-    keep(band);
+    cairo_restore(cr);
   }
-  // A tile with no room for its picture has the frame drawn as it was.
-  if (!held(want)) return false;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  for (int64_t row = want.row0; row < want.row1; ++row)
-    for (int64_t column = want.column0; column < want.column1; ++column) {
-      auto it = tiles_.find({column, row});
-      const double x = std::round(m.x0) + static_cast<double>(column) * kSide;
-      const double y = std::round(m.y0) + static_cast<double>(row) * kSide;
-      cairo_set_source_surface(cr, it->second.surface, x, y);
-      cairo_rectangle(cr, x, y, kSide, kSide);
-      cairo_fill(cr);
-    }
-  cairo_restore(cr);
-  prepareAround(want, grid, page, pictures);
-  return true;
+  makeAhead();
+  return fromTiles;
 }
 
-void PageTiles::prepareAround(const Range& want, const Range& grid,
-                              const std::shared_ptr<HtmlDocument>& page,
-                              const PicturesNow& pictures) {
-  if (preparing_ && !*preparing_) return;
-  // Once a screen each way (within the page) is no longer all held, two
-  // each way less what is held are drawn: a walk of the page draws a
-  // screen or two of scrolling at a time. One, or half of one, where that
-  // is past what may be drawn at once.
+PageTiles::Range PageTiles::nextPiece() const {
+  // Up to two screens each way (within the page) are made; one, or half of
+  // one, where that is past what may be made at once.
+  const Range& want = want_;
   const int64_t across = want.column1 - want.column0, down = want.row1 - want.row0;
   auto around = [&](int64_t times, int64_t part) {
-    Range range{std::max(grid.column0, want.column0 - across * times / part),
-                std::max(grid.row0, want.row0 - down * times / part),
-                std::min(grid.column1, want.column1 + across * times / part),
-                std::min(grid.row1, want.row1 + down * times / part)};
-    trimHeld(range);
-    return range;
+    return Range{std::max(grid_.column0, want.column0 - across * times / part),
+                 std::max(grid_.row0, want.row0 - down * times / part),
+                 std::min(grid_.column1, want.column1 + across * times / part),
+                 std::min(grid_.row1, want.row1 + down * times / part)};
   };
-  const Range near = around(1, 1);
-  if (near.column1 <= near.column0 || near.row1 <= near.row0) return;
-  Range range;
-  size_t bytes = 0;
-  for (const auto [times, part] : {std::pair<int64_t, int64_t>{2, 1}, {1, 1}, {1, 2}}) {
-    range = around(times, part);
-    bytes = static_cast<size_t>(range.count()) * kTileBytes;
-    if (bytes <= kMaxPreparedBytes) break;
+  Range target = want;
+  for (const auto& [times, part] : {std::pair<int64_t, int64_t>{2, 1}, {1, 1}, {1, 2}}) {
+    const Range range = around(times, part);
+    if (static_cast<size_t>(range.count()) * kTileBytes <= kMaxPreparedBytes + kMaxBytes / 2) {
+      target = range;
+      break;
+    }
   }
+  const auto rowLacks = [&](int64_t row) {
+    return !held({target.column0, row, target.column1, row + 1});
+  };
+  // The rows of what shows, top to bottom; then outwards, below first.
+  int64_t first = -1, step = 1;
+  for (int64_t row = want.row0; row < want.row1 && first < 0; ++row)
+    if (rowLacks(row)) first = row;
+  for (int64_t away = 0; first < 0; ++away) {
+    const int64_t below = want.row1 + away, above = want.row0 - 1 - away;
+    if (below >= target.row1 && above < target.row0) return {};
+    if (below < target.row1 && rowLacks(below)) {
+      first = below;
+    } else if (above >= target.row0 && rowLacks(above)) {
+      first = above;
+      step = -1;
+    }
+  }
+  Range piece{target.column0, first, target.column1, first + 1};
+  for (int64_t row = first + step; std::abs(row - first) < kPieceRows && row >= target.row0 &&
+                                   row < target.row1 && rowLacks(row);
+       row += step) {
+    piece.row0 = std::min(piece.row0, row);
+    piece.row1 = std::max(piece.row1, row + 1);
+  }
+  trimHeld(piece);
+  return piece;
+}
+
+void PageTiles::makeAhead() {
+  if (ahead_ || platform::processEnding()) return;
+  auto page = shown_.lock();
+  if (!page) return;
+  const Range range = nextPiece();
   if (range.column1 <= range.column0 || range.row1 <= range.row0) return;
+  const size_t bytes = static_cast<size_t>(range.count()) * kTileBytes;
   if (bytes > kMaxPreparedBytes - std::min(kMaxPreparedBytes, gPreparing.load())) return;
-  auto job = std::make_shared<Preparing>(bytes);
-  preparing_ = job->over;
+  auto job = std::make_shared<Ahead>(bytes);
+  ahead_ = job;
   std::weak_ptr<PageTiles*> alive = alive_;
   const uint64_t version = version_;
   runInBackground<std::shared_ptr<Band>>(
-      [job, page, pictures = pictures ? pictures() : nullptr, range, scaleX = scaleX_,
+      [job, page, pictures = pictures_ ? pictures_() : nullptr, range, scaleX = scaleX_,
        scaleY = scaleY_, backdrop = backdrop_] {
-        return std::make_shared<Band>(
-            drawBand(*page, pictures.get(), range, scaleX, scaleY, backdrop));
+        // Stops where it is once its tiles change or the process ends.
+        auto band = std::make_shared<Band>(
+            drawBand(*page, pictures.get(), range, scaleX, scaleY, backdrop,
+                     [&job] { return job->dropped.load() || platform::processEnding(); }));
+        passAheadGate();
+        return band;
       },
       [job, alive, version](std::shared_ptr<Band> band) {
         auto self = alive.lock();
-        if (self && (*self)->version_ == version) (*self)->keep(*band);
+        if (!self) return;
+        PageTiles& tiles = **self;
+        if (tiles.ahead_ == job) tiles.ahead_.reset();
+        // A piece of tiles since changed is dropped; one that gave way to a
+        // drawing of its page is made again.
+        // Past the room the tiles may take, no more is made until the next
+        // frame.
+        if (!job->dropped && tiles.version_ == version && band->whole && !tiles.keep(*band)) return;
+        tiles.makeAhead();
       });
 }
 
@@ -243,7 +300,8 @@ PageTiles::Band::~Band() {
 
 PageTiles::Band PageTiles::drawBand(HtmlDocument& page, HtmlResources* pictures, const Range& range,
                                     double scaleX, double scaleY,
-                                    const std::vector<Color>& backdrop) {
+                                    const std::vector<Color>& backdrop,
+                                    const std::function<bool()>& stop) {
   Band out;
   const int width = static_cast<int>((range.column1 - range.column0) * kTileSize);
   const int height = static_cast<int>((range.row1 - range.row0) * kTileSize);
@@ -260,10 +318,14 @@ PageTiles::Band PageTiles::drawBand(HtmlDocument& page, HtmlResources* pictures,
   const double top = static_cast<double>(range.row0) * kSide;
   cairo_translate(cr, -left, -top);
   cairo_scale(cr, scaleX, scaleY);
-  page.drawWithPictures(context, {left / scaleX, top / scaleY, width / scaleX, height / scaleY},
-                        pictures);
+  out.whole = page.drawAhead(
+      context, {left / scaleX, top / scaleY, width / scaleX, height / scaleY}, pictures, stop);
   cairo_destroy(cr);
   cairo_surface_flush(band);
+  if (!out.whole) {
+    cairo_surface_destroy(band);
+    return out;
+  }
 
   for (int64_t row = range.row0; row < range.row1; ++row)
     for (int64_t column = range.column0; column < range.column1; ++column) {
@@ -285,13 +347,51 @@ PageTiles::Band PageTiles::drawBand(HtmlDocument& page, HtmlResources* pictures,
   return out;
 }
 
-void PageTiles::keep(Band& band) {
+bool PageTiles::keep(Band& band) {
+  bool all = true;
   for (auto& [key, surface] : band.tiles) {
+    if (!surface || tiles_.count(key)) continue;
     // The bound holds whatever room is made: a tile past it is not kept.
-    if (!surface || tiles_.count(key) || !makeRoom(1)) continue;
+    if (!makeRoom(1)) {
+      all = false;
+      continue;
+    }
     tiles_[key] = {std::exchange(surface, nullptr), gFrame};
     gBytes += kTileBytes;
   }
+  return all;
+}
+
+PageTileGate::PageTileGate() {
+  AheadGate& gate = aheadGate();
+  std::lock_guard lock(gate.mutex);
+  gate.closed = true;
+  gate.reached = 0;
+}
+
+PageTileGate::~PageTileGate() {
+  open();
+}
+
+void PageTileGate::open() {
+  AheadGate& gate = aheadGate();
+  {
+    std::lock_guard lock(gate.mutex);
+    gate.closed = false;
+  }
+  gate.changed.notify_all();
+}
+
+int PageTileGate::waiting() const {
+  AheadGate& gate = aheadGate();
+  std::lock_guard lock(gate.mutex);
+  return gate.waiting;
+}
+
+int PageTileGate::reached() const {
+  AheadGate& gate = aheadGate();
+  std::lock_guard lock(gate.mutex);
+  return gate.reached;
 }
 
 }  // namespace platform::ui

@@ -22,15 +22,19 @@ class HtmlResources;
 
 // Pictures of a laid-out page, squares of kTileSize device pixels on a grid
 // from the page's origin, each drawn once and then copied to the screen:
-// scrolling over them walks none of the page's boxes. The tiles a frame
-// lacks are drawn for it at once (the page walked once for all of them);
-// those up to two screens each way around what shows are drawn on a thread
-// of their own meanwhile, so that the frames to come find theirs. A tile is made
-// opaque over the colours behind the page, so a copy of it gives the pixels
-// the page drawn there gives. The tiles of every page of the process
-// together stay within kMaxBytes (those used least lately make room), and
-// those being drawn in the background within kMaxPreparedBytes more. Main
-// thread.
+// scrolling over them walks none of the page's boxes. Tiles are made ahead,
+// on a thread of their own, a few rows at a time, from what shows outwards
+// to two screens each way around it; a frame that lacks any of its tiles
+// (a jump, a scroll faster than the tiles are made) is drawn directly,
+// walking only what reaches it, while its tiles are made. A piece made
+// ahead gives way to the main thread's drawing of its page and is made
+// again; it stops where it is, and is dropped, once the tiles change (the
+// page laid out again, another scale or background, a picture come) or the
+// process ends, and none is begun then. A tile is made opaque over the
+// colours behind the page, so a copy of it gives the pixels the page drawn
+// there gives. The tiles of every page of the process together stay within
+// kMaxBytes (those used least lately make room), and the pieces being made
+// within kMaxPreparedBytes more. Main thread.
 class PageTiles {
  public:
   static constexpr int kTileSize = 256;
@@ -47,12 +51,13 @@ class PageTiles {
   PageTiles& operator=(const PageTiles&) = delete;
 
   // Draws what of `page` lies in `area` (page coordinates, the context's
-  // user space) from tiles, drawing the missing ones first. The page's view
-  // is `bounds`; `backdrop` the colours painted under the page, the first
-  // opaque. False, with nothing drawn, when the drawing cannot come from
-  // tiles: the context turns or shears the page, or does not put its origin
-  // on a whole device pixel; the area reaches past the tiles of the page's
-  // bounds; or its tiles would take more than half of kMaxBytes.
+  // user space) from tiles, and has the tiles around it made ahead. The
+  // page's view is `bounds`; `backdrop` the colours painted under the page,
+  // the first opaque. False, with nothing drawn, when the drawing cannot
+  // come from tiles: one of its tiles is still to be made; the context turns
+  // or shears the page, or does not put its origin on a whole device pixel;
+  // the area reaches past the tiles of the page's bounds; or its tiles would
+  // take more than half of kMaxBytes.
   bool draw(cairo_t* cr, const Rect& area, const Rect& bounds,
             const std::shared_ptr<HtmlDocument>& page, const std::vector<Color>& backdrop,
             const PicturesNow& pictures = {});
@@ -77,26 +82,33 @@ class PageTiles {
     int64_t column0 = 0, row0 = 0, column1 = 0, row1 = 0;  // ends excluded
     int64_t count() const { return (column1 - column0) * (row1 - row0); }
   };
-  // Tiles drawn together, not kept yet.
+  // Tiles drawn together, not kept yet; `whole` unless the drawing stopped.
   struct Band {
     Band() = default;
     Band(Band&&) = default;
     Band& operator=(Band&&) = default;
     ~Band();
     std::vector<std::pair<Key, cairo_surface_t*>> tiles;
+    bool whole = false;
   };
+  struct Ahead;  // the piece being made ahead
   bool held(const Range& range) const;
   // The range without its edge rows and columns whose tiles are all held.
   void trimHeld(Range& range) const;
-  // The tiles of `range`, the page walked once; any thread.
+  // The tiles of `range`, the page walked once (only where it reaches the
+  // range), as a drawing made ahead that stops once `stop` says so; any
+  // thread.
   static Band drawBand(HtmlDocument& page, HtmlResources* pictures, const Range& range,
-                       double scaleX, double scaleY, const std::vector<Color>& backdrop);
-  // Keeps the band's tiles not held yet, as far as room is made.
-  void keep(Band& band);
-  // Draws the tiles around `want` in the background, unless that is under
-  // way.
-  void prepareAround(const Range& want, const Range& grid,
-                     const std::shared_ptr<HtmlDocument>& page, const PicturesNow& pictures);
+                       double scaleX, double scaleY, const std::vector<Color>& backdrop,
+                       const std::function<bool()>& stop);
+  // Keeps the band's tiles not held yet, as far as room is made; whether
+  // room was made for all.
+  bool keep(Band& band);
+  // The next piece to make ahead around the view: the rows of what shows
+  // first, then those nearest it; empty when all is held.
+  Range nextPiece() const;
+  // Begins making the next piece ahead, unless one is under way.
+  void makeAhead();
   // Frees tiles, least lately used first in the whole process, until
   // `count` more fit; never one the frame under way draws.
   static bool makeRoom(int64_t count);
@@ -107,9 +119,32 @@ class PageTiles {
   double scaleX_ = 0, scaleY_ = 0;
   std::vector<Color> backdrop_;
   uint64_t version_ = 0;  // of the tiles: a clearing begins the next
-  // Set when the tiles being drawn in the background are back (or dropped).
-  std::shared_ptr<std::atomic<bool>> preparing_;
-  std::shared_ptr<PageTiles*> alive_;  // gone with the tiles, as a drawing comes back
+  // The view the last frame drew, what the pieces are made around.
+  std::weak_ptr<HtmlDocument> shown_;
+  PicturesNow pictures_;
+  Range want_, grid_;
+  // The piece being made ahead, one at a time (dropped by a clearing).
+  std::shared_ptr<Ahead> ahead_;
+  std::shared_ptr<PageTiles*> alive_;  // gone with the tiles, as a piece comes back
+};
+
+// Holds the pieces of tiles made ahead once they are drawn, before they are
+// handed back to their tiles, so that a test can change the tiles while a
+// piece is in flight: each piece waits at it while it is closed. Closed
+// while it lives or until open(); one at a time, made and opened on the main
+// thread.
+class PageTileGate {
+ public:
+  PageTileGate();
+  ~PageTileGate();
+  PageTileGate(const PageTileGate&) = delete;
+  PageTileGate& operator=(const PageTileGate&) = delete;
+
+  void open();
+  // How many pieces wait at the gate; how many have reached it since it was
+  // made (each piece begun reaches it, drawn or stopped).
+  int waiting() const;
+  int reached() const;
 };
 
 }  // namespace platform::ui
