@@ -1,5 +1,7 @@
 #include "service/request/answer_json.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "platform/foundation/log.h"
@@ -13,10 +15,143 @@ using Json = nlohmann::json;
 
 using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
+// The text as the parser reads it, a byte at a time, with every invalid
+// escape inside a text given as "\ufffd": a high surrogate not followed by
+// a low one, a low one alone, "\u" without four hex digits, a backslash
+// before any other letter. Valid escapes and everything outside texts pass
+// as they are; a backslash at the very end is left for the parser to
+// refuse (the text is cut short). Constant work per byte, nothing copied.
+class EscapeMending {
+ public:
+  explicit EscapeMending(std::string_view text) : text_(text) { advance(); }
+
+  bool done() const { return done_; }
+  char current() const { return current_; }
+  size_t mended() const { return mended_; }
+
+  void advance() {
+    if (pending_ != pendingEnd_) {
+      current_ = *pending_++;
+      return;
+    }
+    if (at_ == text_.size()) {
+      done_ = true;
+      return;
+    }
+    const char c = text_[at_];
+    if (c == '\\' && inText_) return escape();
+    if (c == '"') inText_ = !inText_;
+    current_ = c;
+    ++at_;
+  }
+
+ private:
+  static constexpr std::string_view kReplacement = "\\ufffd";
+
+  static int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  // The code unit of "\uXXXX" at `at`, or -1 when there is none.
+  int unitAt(size_t at) const {
+    if (at + 6 > text_.size() || text_[at] != '\\' || text_[at + 1] != 'u') return -1;
+    int unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+      const int digit = hexValue(text_[i]);
+      if (digit < 0) return -1;
+      unit = unit * 16 + digit;
+    }
+    return unit;
+  }
+  // The escape at at_ (a backslash within a text): passed on, or mended.
+  void escape() {
+    current_ = '\\';
+    if (at_ + 1 == text_.size()) {
+      ++at_;
+      return;
+    }
+    const char kind = text_[at_ + 1];
+    size_t length = 0;  // of a valid escape
+    size_t spoilt = 0;  // of an invalid one
+    if (kind == 'u') {
+      const int unit = unitAt(at_);
+      if (unit < 0) {
+        spoilt = 2;
+        while (spoilt < 6 && at_ + spoilt < text_.size() && hexValue(text_[at_ + spoilt]) >= 0)
+          ++spoilt;
+      } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+        const int low = unitAt(at_ + 6);
+        if (low >= 0xDC00 && low <= 0xDFFF)
+          length = 12;
+        else
+          spoilt = 6;
+      } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        spoilt = 6;
+      } else {
+        length = 6;
+      }
+    } else if (kind == '"' || kind == '\\' || kind == '/' || kind == 'b' || kind == 'f' ||
+               kind == 'n' || kind == 'r' || kind == 't') {
+      length = 2;
+    } else {
+      // A printable letter goes with its backslash; anything else (a
+      // control character, the start of a multi-byte character) stays.
+      spoilt = kind >= 0x20 && kind < 0x7F ? 2 : 1;
+    }
+    if (length) {
+      pending_ = text_.data() + at_ + 1;
+      pendingEnd_ = text_.data() + at_ + length;
+      at_ += length;
+      return;
+    }
+    ++mended_;
+    pending_ = kReplacement.data() + 1;
+    pendingEnd_ = kReplacement.data() + kReplacement.size();
+    at_ += spoilt;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;  // the next byte of the text not yet given
+  const char* pending_ = nullptr;
+  const char* pendingEnd_ = nullptr;  // the rest of an escape being given
+  char current_ = 0;
+  bool done_ = false;
+  bool inText_ = false;
+  size_t mended_ = 0;
+};
+
+// The parser's input: an input iterator over the mended text (end: none).
+class MendedInput {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  MendedInput() = default;
+  explicit MendedInput(EscapeMending& mending) : mending_(&mending) {}
+  char operator*() const { return mending_->current(); }
+  MendedInput& operator++() {
+    mending_->advance();
+    return *this;
+  }
+  bool operator==(const MendedInput& other) const { return atEnd() == other.atEnd(); }
+  bool operator!=(const MendedInput& other) const { return !(*this == other); }
+
+ private:
+  bool atEnd() const { return !mending_ || mending_->done(); }
+  EscapeMending* mending_ = nullptr;
+};
+
 // Builds the value as nlohmann's own parser does, counting values and
-// levels; refusing one stops the parse. With a streamed list, the array
-// under its key in the top-level object is not built into the value: each
-// of its elements is built alone, handed over and dropped.
+// levels; refusing one stops the parse. An object or array past the levels
+// goes in as null, and what it holds is counted and skipped. With a
+// streamed list, the array under its key in the top-level object is not
+// built into the value: each of its elements is built alone, handed over
+// and dropped.
 class BoundedSax {
  public:
   BoundedSax(Json& root, size_t maxValues, int maxDepth, const StreamedList* list)
@@ -44,11 +179,15 @@ class BoundedSax {
     return scalar([&v](Dom& d) { return d.binary(v); });
   }
   bool start_object(size_t n) {
-    if (!count() || !deeper() || !keyed()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    ++depth_;
+    if (!keyed()) return false;
     beginElement();
     return target().start_object(n);
   }
   bool key(Json::string_t& k) {
+    if (skipped_ > 0) return true;
     if (list_ && !listDone_ && !streaming_ && depth_ == 1 && k == list_->key) {
       keyHeld_ = true;  // the list's key goes into the value only when it is no array
       return true;
@@ -59,7 +198,9 @@ class BoundedSax {
     return end([](Dom& d) { return d.end_object(); });
   }
   bool start_array(size_t n) {
-    if (!count() || !deeper()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    ++depth_;
     if (keyHeld_) {
       keyHeld_ = false;
       streaming_ = true;
@@ -71,6 +212,10 @@ class BoundedSax {
     return target().start_array(n);
   }
   bool end_array() {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
     if (streaming_ && !element_ && depth_ == listDepth_) {
       --depth_;
       streaming_ = false;
@@ -88,6 +233,7 @@ class BoundedSax {
     return refused_ || dom_.is_errored() || (element_ && element_->dom.is_errored());
   }
   bool tooMany() const { return tooMany_; }
+  size_t cut() const { return cut_; }
 
  private:
   // An element of the list being built.
@@ -98,15 +244,33 @@ class BoundedSax {
 
   template <class Add>
   bool scalar(Add&& add) {
-    if (!count() || !keyed()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0) return true;
+    return place(add);
+  }
+  // A value that holds nothing: it goes where the next value goes.
+  template <class Add>
+  bool place(Add&& add) {
+    if (!keyed()) return false;
     if (streaming_ && !element_) {
       Element one;
       return add(one.dom) && handOver(one.value);
     }
     return add(target());
   }
+  // An object or array past the levels, or within one: the outermost
+  // becomes null, the rest is only counted until it closes.
+  bool skip() {
+    if (skipped_++ > 0) return true;
+    ++cut_;
+    return place([](Dom& d) { return d.null(); });
+  }
   template <class End>
   bool end(End&& close) {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
     --depth_;
     if (!close(target())) return false;
     if (element_ && depth_ == listDepth_) {
@@ -136,11 +300,6 @@ class BoundedSax {
     refused_ = tooMany_ = true;
     return false;
   }
-  bool deeper() {
-    if (++depth_ <= maxDepth_) return true;
-    refused_ = true;
-    return false;
-  }
 
   Dom dom_;
   size_t values_ = 0;
@@ -149,6 +308,8 @@ class BoundedSax {
   int maxDepth_;
   bool refused_ = false;
   bool tooMany_ = false;
+  size_t skipped_ = 0;  // levels open within an object or array past the levels
+  size_t cut_ = 0;      // objects and arrays past the levels
   const StreamedList* list_;
   bool keyHeld_ = false;    // the list's key came, its value not yet
   bool streaming_ = false;  // within the list's array
@@ -193,12 +354,13 @@ size_t boundaryBefore(const std::string& text, size_t limit) {
 }  // namespace
 
 std::optional<Json> parseBounded(std::string_view text, size_t maxValues, int maxDepth,
-                                 bool* tooMany, const StreamedList* list) {
+                                 ParseNotes* notes, const StreamedList* list) {
   Json root;
   BoundedSax sax(root, maxValues, maxDepth, list);
-  const bool parsed =
-      Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true);
-  if (tooMany) *tooMany = sax.tooMany();
+  EscapeMending mending(text);
+  const bool parsed = Json::sax_parse(MendedInput(mending), MendedInput(), &sax,
+                                      nlohmann::json::input_format_t::json, true);
+  if (notes) *notes = {sax.tooMany(), mending.mended(), sax.cut()};
   if (!parsed || sax.refused()) return std::nullopt;
   return root;
 }
