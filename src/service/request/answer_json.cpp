@@ -1,6 +1,7 @@
 #include "service/request/answer_json.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -15,12 +16,80 @@ using Json = nlohmann::json;
 
 using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
+// The escape that begins with the backslash at `at`: its length when it is
+// valid (a surrogate pair counts as one), or 0 and in *spoilt the length of
+// what is to read as U+FFFD: a high surrogate not followed by a low one, a
+// low one alone, "\u" without four hex digits, a backslash before any
+// other letter (a printable one goes with it). A backslash that ends the
+// text counts as valid: the parser refuses the text cut short. Backslashes
+// outside texts are taken for escapes too: they spoil the JSON whatever
+// they become.
+size_t escapeAt(std::string_view text, size_t at, size_t* spoilt) {
+  auto hexValue = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  // The code unit of "\uXXXX" at `from`, or -1 when there is none.
+  auto unitAt = [&](size_t from) {
+    if (from + 6 > text.size() || text[from] != '\\' || text[from + 1] != 'u') return -1;
+    int unit = 0;
+    for (size_t i = from + 2; i < from + 6; ++i) {
+      const int digit = hexValue(text[i]);
+      if (digit < 0) return -1;
+      unit = unit * 16 + digit;
+    }
+    return unit;
+  };
+  if (at + 1 == text.size()) return 1;
+  const char kind = text[at + 1];
+  if (kind == '"' || kind == '\\' || kind == '/' || kind == 'b' || kind == 'f' || kind == 'n' ||
+      kind == 'r' || kind == 't')
+    return 2;
+  if (kind != 'u') {
+    *spoilt = kind >= 0x20 && kind < 0x7F ? 2 : 1;
+    return 0;
+  }
+  const int unit = unitAt(at);
+  if (unit < 0) {
+    size_t length = 2;
+    while (length < 6 && at + length < text.size() && hexValue(text[at + length]) >= 0) ++length;
+    *spoilt = length;
+    return 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    const int low = unitAt(at + 6);
+    if (low >= 0xDC00 && low <= 0xDFFF) return 12;
+    *spoilt = 6;
+    return 0;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    *spoilt = 6;
+    return 0;
+  }
+  return 6;
+}
+
+// Whether an escape of the text is to be mended: a look at each backslash
+// (found by memchr), so that a text without one is parsed as it is.
+bool needsMending(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const void* found = std::memchr(text.data() + at, '\\', text.size() - at);
+    if (!found) return false;
+    at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    size_t spoilt = 0;
+    const size_t length = escapeAt(text, at, &spoilt);
+    if (length == 0) return true;
+    at += length;
+  }
+  return false;
+}
+
 // The text as the parser reads it, a byte at a time, with every invalid
-// escape inside a text given as "\ufffd": a high surrogate not followed by
-// a low one, a low one alone, "\u" without four hex digits, a backslash
-// before any other letter. Valid escapes and everything outside texts pass
-// as they are; a backslash at the very end is left for the parser to
-// refuse (the text is cut short). Constant work per byte, nothing copied.
+// escape given as "\ufffd" (escapeAt). Constant work per byte, nothing
+// copied.
 class EscapeMending {
  public:
   explicit EscapeMending(std::string_view text) : text_(text) { advance(); }
@@ -38,69 +107,13 @@ class EscapeMending {
       done_ = true;
       return;
     }
-    const char c = text_[at_];
-    if (c == '\\' && inText_) return escape();
-    if (c == '"') inText_ = !inText_;
-    current_ = c;
-    ++at_;
-  }
-
- private:
-  static constexpr std::string_view kReplacement = "\\ufffd";
-
-  static int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-  // The code unit of "\uXXXX" at `at`, or -1 when there is none.
-  int unitAt(size_t at) const {
-    if (at + 6 > text_.size() || text_[at] != '\\' || text_[at + 1] != 'u') return -1;
-    int unit = 0;
-    for (size_t i = at + 2; i < at + 6; ++i) {
-      const int digit = hexValue(text_[i]);
-      if (digit < 0) return -1;
-      unit = unit * 16 + digit;
-    }
-    return unit;
-  }
-  // The escape at at_ (a backslash within a text): passed on, or mended.
-  void escape() {
-    current_ = '\\';
-    if (at_ + 1 == text_.size()) {
+    current_ = text_[at_];
+    if (current_ != '\\') {
       ++at_;
       return;
     }
-    const char kind = text_[at_ + 1];
-    size_t length = 0;  // of a valid escape
-    size_t spoilt = 0;  // of an invalid one
-    if (kind == 'u') {
-      const int unit = unitAt(at_);
-      if (unit < 0) {
-        spoilt = 2;
-        while (spoilt < 6 && at_ + spoilt < text_.size() && hexValue(text_[at_ + spoilt]) >= 0)
-          ++spoilt;
-      } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-        const int low = unitAt(at_ + 6);
-        if (low >= 0xDC00 && low <= 0xDFFF)
-          length = 12;
-        else
-          spoilt = 6;
-      } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        spoilt = 6;
-      } else {
-        length = 6;
-      }
-    } else if (kind == '"' || kind == '\\' || kind == '/' || kind == 'b' || kind == 'f' ||
-               kind == 'n' || kind == 'r' || kind == 't') {
-      length = 2;
-    } else {
-      // A printable letter goes with its backslash; anything else (a
-      // control character, the start of a multi-byte character) stays.
-      spoilt = kind >= 0x20 && kind < 0x7F ? 2 : 1;
-    }
-    if (length) {
+    size_t spoilt = 0;
+    if (const size_t length = escapeAt(text_, at_, &spoilt)) {
       pending_ = text_.data() + at_ + 1;
       pendingEnd_ = text_.data() + at_ + length;
       at_ += length;
@@ -112,13 +125,15 @@ class EscapeMending {
     at_ += spoilt;
   }
 
+ private:
+  static constexpr std::string_view kReplacement = "\\ufffd";
+
   std::string_view text_;
   size_t at_ = 0;  // the next byte of the text not yet given
   const char* pending_ = nullptr;
   const char* pendingEnd_ = nullptr;  // the rest of an escape being given
   char current_ = 0;
   bool done_ = false;
-  bool inText_ = false;
   size_t mended_ = 0;
 };
 
@@ -234,6 +249,7 @@ class BoundedSax {
   }
   bool tooMany() const { return tooMany_; }
   size_t cut() const { return cut_; }
+  bool stopped() const { return stopped_; }
 
  private:
   // An element of the list being built.
@@ -292,7 +308,7 @@ class BoundedSax {
   Dom& target() { return element_ ? element_->dom : dom_; }
   bool handOver(Json& value) {
     if (list_->element(value)) return true;
-    refused_ = true;
+    refused_ = stopped_ = true;
     return false;
   }
   bool count() {
@@ -308,6 +324,7 @@ class BoundedSax {
   int maxDepth_;
   bool refused_ = false;
   bool tooMany_ = false;
+  bool stopped_ = false;
   size_t skipped_ = 0;  // levels open within an object or array past the levels
   size_t cut_ = 0;      // objects and arrays past the levels
   const StreamedList* list_;
@@ -357,10 +374,18 @@ std::optional<Json> parseBounded(std::string_view text, size_t maxValues, int ma
                                  ParseNotes* notes, const StreamedList* list) {
   Json root;
   BoundedSax sax(root, maxValues, maxDepth, list);
-  EscapeMending mending(text);
-  const bool parsed = Json::sax_parse(MendedInput(mending), MendedInput(), &sax,
-                                      nlohmann::json::input_format_t::json, true);
-  if (notes) *notes = {sax.tooMany(), mending.mended(), sax.cut()};
+  size_t mended = 0;
+  bool parsed = false;
+  if (!needsMending(text)) {
+    parsed =
+        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true);
+  } else {
+    EscapeMending mending(text);
+    parsed = Json::sax_parse(MendedInput(mending), MendedInput(), &sax,
+                             nlohmann::json::input_format_t::json, true);
+    mended = mending.mended();
+  }
+  if (notes) *notes = {sax.tooMany(), mended, sax.cut(), sax.stopped()};
   if (!parsed || sax.refused()) return std::nullopt;
   return root;
 }

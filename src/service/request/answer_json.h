@@ -40,6 +40,7 @@ struct ParseNotes {
   bool tooMany = false;      // it stopped at a value past maxValues
   size_t mendedEscapes = 0;  // invalid escapes read as U+FFFD
   size_t cutContainers = 0;  // objects and arrays past maxDepth read as null
+  bool stopped = false;      // the streamed list's `element` stopped it
 };
 
 // Parses the text, stopping (no value) at the first value past maxValues
@@ -47,8 +48,9 @@ struct ParseNotes {
 // cost the rest, as a browser reads such text: an invalid escape inside a
 // text (a lone surrogate "\ud800" or "\udc00", "\x", "\u12") reads as
 // U+FFFD, and an object or array past maxDepth levels reads as null, what
-// it holds skipped. The mending goes with the parse, a byte at a time,
-// copying nothing. Memory stays within the text plus a bounded cost per
+// it holds skipped. A text with such an escape is mended as the parser
+// reads it, a byte at a time, copying nothing; one without is parsed as it
+// is, after a look at its backslashes. Memory stays within the text plus a bounded cost per
 // value (for a streamed list, per value of one element); no recursion.
 std::optional<nlohmann::json> parseBounded(std::string_view text, size_t maxValues = kMaxValues,
                                            int maxDepth = kMaxDepth, ParseNotes* notes = nullptr,

@@ -75,6 +75,11 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
       noteMending(serviceCode, notes);
     }
   }
+  if (notes.stopped) {
+    platform::log("answer " + serviceCode, "reading stopped");
+    out.kind = AnswerReading::Kind::kStopped;
+    return out;
+  }
   if (tooLarge) {
     platform::log("answer " + serviceCode, "refused: larger than an answer may be");
     out.kind = AnswerReading::Kind::kTooLarge;

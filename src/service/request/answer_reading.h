@@ -54,6 +54,7 @@ struct AnswerReading {
     kHeaderOnly,   // an envelope without "body": `header` carries the message
     kUndecodable,  // "result" could not be deciphered or read (cut short), or is not an object
     kTooLarge,     // "result" inflates past maxTextBytes or holds more than maxValues values
+    kStopped,      // the list's reader stopped the reading (the application ends)
     kDecoded,      // `answer` holds the decoded result
   };
   Kind kind = Kind::kNotJson;
@@ -72,7 +73,7 @@ class AnswerListReader {
   // The member of the answer that holds the list.
   virtual std::string key() const = 0;
   // Each element, once parsed; false stops the reading (the answer is then
-  // left unread: undecodable).
+  // left unread: kStopped).
   virtual bool element(nlohmann::json& value) = 0;
   // On a decoded answer of code 200, the list left out of it: what the
   // request's shaping hands over (AnswerReading::shaped).

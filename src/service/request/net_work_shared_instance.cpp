@@ -400,6 +400,8 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
     case AnswerReading::Kind::kTooLarge:
       // Past the bounds of what an answer may be.
       return failCall(call, kAnswerTooLargeText);
+    case AnswerReading::Kind::kStopped:
+      break;  // read for nobody: the application ends
     case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
         call->success(service::member(reading.header, "message"), false);

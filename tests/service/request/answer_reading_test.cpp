@@ -379,8 +379,7 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
     EXPECT_EQ(readAnswer(body, "", "5074", "", bounds, &reader).kind, kind);
   }
   ListReader stopping(10);
-  EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind,
-            AnswerReading::Kind::kUndecodable);
+  EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind, AnswerReading::Kind::kStopped);
   EXPECT_EQ(stopping.elements.size(), 10u);
 }
 
