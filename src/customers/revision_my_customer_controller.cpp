@@ -258,8 +258,13 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
              if (grouped && *grouped) listArrived(code, std::move(**grouped));
            },
        .refusal = [this, code](const nlohmann::json& message) { listRefused(code, message); },
-       // The table is not touched: one in the view still covers the picture.
-       .failure = [this] { noDataView()->setHidden(false); }});
+       .failure = [this, code] { listFailed(code); }});
+}
+
+void Revision_MyCustomerController::listFailed(int64_t code) {
+  if (auto table = tableOfCode(code); table && table->listDataArr.empty())
+    table->removeFromSuperview();
+  noDataView()->setHidden(false);
 }
 
 void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::json& message) {

@@ -103,6 +103,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
   // The list made ready off the main thread (customer_book_list.h) shows.
   void listArrived(int64_t code, GroupedCustomers grouped);
   void listRefused(int64_t code, const nlohmann::json& message);
+  // No list came (the kit has said why): a table that shows rows keeps
+  // them; an empty one gives way to the empty-state picture.
+  void listFailed(int64_t code);
   void deleted();
   // The customer the server deleted leaves the cached prospects.
   static void forgetProspect(int64_t customerId);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <any>
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "service/request/answer_reading.h"
 
@@ -26,7 +30,11 @@ struct RequestOptions {
   // (or always this, when serverTextOnRefusal is false).
   std::string fallbackText{};
   bool serverTextOnRefusal = true;
-  // The alert after a transport failure or time-out ("" for none).
+  // The alert after a transport failure or time-out ("" for none). When an
+  // answer came and could not be used (too large, unreadable), the request
+  // layer's words for it stand in its place, in the layer's one alert: they
+  // say what happened. "" also keeps those to the screen (callbacks.failure
+  // gets them).
   std::string failureText = "网络异常";
   // The layer's operation with completion (the device number and app type
   // go in the header), as the sign-in sends it.
@@ -47,6 +55,35 @@ struct RequestOptions {
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
 
+// What runs after a failure: a callable taking what happened (the request
+// layer's text: kNetworkTroubleText, kAnswerTooLargeText,
+// kAnswerUnreadableText), or one taking nothing.
+class FailureHandler {
+ public:
+  FailureHandler() = default;
+  FailureHandler(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  template <class F>
+  requires std::invocable<F&, const std::string&> FailureHandler(
+      F f)  // NOLINT(google-explicit-constructor)
+      : run_(std::move(f)) {}
+  template <class F>
+  requires(!std::invocable<F&, const std::string&> && std::invocable<F&>)
+      FailureHandler(F f)  // NOLINT(google-explicit-constructor)
+  {
+    // An empty std::function (or a null pointer) stays none.
+    if constexpr (std::is_pointer_v<F> ||
+                  (std::is_constructible_v<bool, F&> && !std::is_convertible_v<F&, bool>))
+      if (!static_cast<bool>(f)) return;
+    run_ = [f = std::move(f)](const std::string&) mutable { f(); };
+  }
+
+  explicit operator bool() const { return static_cast<bool>(run_); }
+  void operator()(const std::string& what) const { run_(what); }
+
+ private:
+  std::function<void(const std::string&)> run_;
+};
+
 // What a request reports back; every member may be left out.
 struct RequestCallbacks {
   // The decoded answer of code 200.
@@ -57,8 +94,9 @@ struct RequestCallbacks {
   // What the layer hands over for a refusal (the server's text, or the whole
   // answer for "5086"), instead of the refusal alert.
   RequestHandler refusal{};
-  // After a transport failure or time-out, once its alert is up.
-  std::function<void()> failure{};
+  // After a transport failure or time-out, or an answer that came and could
+  // not be used, once its alert is up; it may take what happened.
+  FailureHandler failure{};
   // Once, after whichever ending: answer, refusal, failure, an unreachable
   // server, or the layer dropping the request at one of its gates (pull-to-
   // refresh ends here).

@@ -63,7 +63,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
             RequestCallbacks callbacks);
   void answered(uint64_t id, const nlohmann::json& result, bool ok);
   void shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made);
-  void failed(uint64_t id);
+  void failed(uint64_t id, const std::string& what);
   // The layer let the request go without calling back: its overlay comes
   // down and ending runs.
   void dropped(uint64_t id);
@@ -174,9 +174,9 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
       });
     };
   }
-  auto onFailure = [weak, id, watch](const std::string&, bool) {
-    onMain([weak, id] {
-      if (auto self = weak.lock()) self->failed(id);
+  auto onFailure = [weak, id, watch](const std::string& what, bool) {
+    onMain([weak, id, what] {
+      if (auto self = weak.lock()) self->failed(id, what);
     });
   };
   watch.reset();  // the callbacks hold it now
@@ -221,10 +221,19 @@ void Requests::State::shapedAnswer(uint64_t id, const nlohmann::json& rest, std:
   });
 }
 
-void Requests::State::failed(uint64_t id) {
-  finish(id, [](Entry& entry) {
-    if (!entry.failureText.empty()) showAlert(entry.failureText);
-    if (entry.callbacks.failure) entry.callbacks.failure();
+void Requests::State::failed(uint64_t id, const std::string& what) {
+  finish(id, [&what](Entry& entry) {
+    // A transport failure is said in the screen's words. An answer that came
+    // and could not be used is said in the layer's, which tell what
+    // happened, in its one alert: many requests failed so at once say it once.
+    const bool answerCame = !what.empty() && what != kNetworkTroubleText;
+    if (!entry.failureText.empty()) {
+      if (answerCame)
+        NetWorkSharedInstance::sharedInstance().showAlertInfo(what);
+      else
+        showAlert(entry.failureText);
+    }
+    if (entry.callbacks.failure) entry.callbacks.failure(what);
   });
 }
 

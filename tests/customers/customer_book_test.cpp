@@ -1,20 +1,29 @@
 // The customer book against agentsim, as a signed-in agent uses it.
+#include <httplib.h>
+
 #include <algorithm>
+#include <mutex>
 
 #include "customers/customer_fixture.h"
 #include "customers/revision_my_customer_controller.h"
 #include "customers/revison_detail_customer_controller.h"
 #include "kit/net_activity.h"
 #include "kit/tip_view.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
+#include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/hostile_values.h"
 #include "support/wait_for.h"
 
 namespace customertest {
@@ -153,28 +162,127 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
   EXPECT_EQ(sent("5075"), 2u);
 }
 
+// The alert says what happened, and the picture shows: the empty table no
+// longer covers it, whatever the ending.
 TEST_F(CustomerBookTest, ARefusedOrFailedListAlertsAndShowsTheNoDataPicture) {
   struct Case {
     nlohmann::json fault;
     std::string alert;
+    std::string answerCap;  // the cap on answers' bytes on the wire, when set
   };
   const std::vector<Case> cases = {
-      {{{"serviceCode", "5074"}, {"fault", "refuse"}, {"message", "稍后再试"}}, "稍后再试"},
-      {{{"serviceCode", "5074"}, {"fault", "drop"}}, "网络异常"},
+      {{{"serviceCode", "5074"}, {"fault", "refuse"}, {"message", "稍后再试"}}, "稍后再试", ""},
+      {{{"serviceCode", "5074"}, {"fault", "drop"}}, "网络异常", ""},
+      {{{"serviceCode", "5074"}, {"fault", "html"}}, "服务器返回的数据无法读取", ""},
+      {{{"serviceCode", "5074"}, {"fault", "garbage"}}, "服务器返回的数据无法读取", ""},
+      // The book is larger than the device takes.
+      {nullptr, "数据过多，无法显示", "2048"},
   };
+  auto& settings = platform::Settings::shared();
+  const std::string capBefore = settings.text(platform::setting::kMaxAnswerBytes);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alert);
-    ASSERT_TRUE(sim().setFault(c.fault));
+    if (!c.fault.is_null()) {
+      ASSERT_TRUE(sim().setFault(c.fault));
+    }
+    if (!c.answerCap.empty()) settings.set(platform::setting::kMaxAnswerBytes, c.answerCap);
     auto book = openBook();
     ASSERT_TRUE(book);
     EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
     dismissAlerts();
     EXPECT_FALSE(book->noDataView()->isHidden());
+    EXPECT_FALSE(inView(book, book->oldCustomerT())) << "nothing covers the picture";
     EXPECT_TRUE(book->oldCustomerT()->needNetFet);
     EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
     sim().clearFaults();
+    settings.set(platform::setting::kMaxAnswerBytes, capBefore);
     stack()->popViewControllerAnimated(false);
     driver.settle();
+  }
+}
+
+// A refresh that fails keeps the rows the book shows.
+TEST_F(CustomerBookTest, AFailedRefreshKeepsTheRowsShown) {
+  auto book = openBook();
+  ASSERT_TRUE(book);
+  ASSERT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5074"}, {"fault", "garbage"}}));
+  ASSERT_TRUE(driver.tap(book->refreshBut()));
+  waitForAnswers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
+  dismissAlerts();
+  EXPECT_TRUE(inView(book, book->oldCustomerT()));
+  EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
+  sim().clearFaults();
+}
+
+// The book as the server writes it, text for text: one customer's broken
+// name among twenty, or a member nested past the levels, costs only
+// itself; an answer cut short cannot be read, and says so.
+TEST_F(CustomerBookTest, OneBadValueCostsOnlyItselfAndAnUnreadableBookSaysSo) {
+  std::mutex mutex;
+  std::string result;  // the answer's text
+  nettest::LocalServer server;
+  server.routes().Post("/vek/main", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    const auto enciphered = service::SecurityString::compressAndEncryption_3DES(result, "");
+    res.set_content(service::compactJson({{"header", {{"auth", 0}, {"serviceCode", "5074"}}},
+                                          {"body", {{"result", enciphered.value_or("")}}}}),
+                    "application/json;charset=UTF-8");
+  });
+  server.start();
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl, server.url(""));
+  auto book = [](const std::string& seventh, const std::string& after = "") {
+    std::string text = "{\"code\":200,\"customerList\":[";
+    for (int i = 0; i < 20; ++i)
+      text += std::string(i ? "," : "") + "{\"customerId\":" + std::to_string(i + 1) +
+              ",\"realName\":\"" + (i == 6 ? seventh : "客户" + std::to_string(i)) + "\"" +
+              (i == 6 ? after : "") + "}";
+    return text + "]}";
+  };
+  std::string deepObjects;
+  for (int i = 0; i < 500; ++i) deepObjects += "{\"a\":";
+  deepObjects += "1" + std::string(500, '}');
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string seventh;  // the seventh customer's name as read; "": nothing read
+  };
+  const Row rows[] = {
+      {"LoneHigh", book(R"(王\ud800)"), "王" + fffd},
+      {"LoneLow", book(R"(\udc00李)"), fffd + "李"},
+      {"ObjectsPastTheLevels", book("何", ",\"x\":" + deepObjects), "何"},
+      {"ArraysPastTheLevels", book("何", ",\"x\":" + testenv::nestedArrays(100000)), "何"},
+      {"CutShort", book("何").substr(0, book("何").find("客户5")), ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      std::lock_guard lock(mutex);
+      result = row.text;
+    }
+    auto shown = openBook();
+    ASSERT_TRUE(shown);
+    const auto table = shown->oldCustomerT();
+    if (row.seventh.empty()) {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
+      EXPECT_TRUE(table->listDataArr.empty());
+      EXPECT_FALSE(inView(shown, table));
+      EXPECT_FALSE(shown->noDataView()->isHidden());
+    } else {
+      EXPECT_TRUE(alertMessages().empty());
+      ASSERT_EQ(table->listDataArr.size(), 20u);
+      EXPECT_EQ(table->listDataArr[6]->name.value_or(""), row.seventh);
+      EXPECT_EQ(table->listDataArr[19]->name.value_or(""), "客户19");
+      EXPECT_TRUE(inView(shown, table));
+      EXPECT_TRUE(shown->noDataView()->isHidden());
+    }
+    dismissAlerts();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    DataBaseSharedInstance::sharedInstance().clearFormAllInfoWith(
+        DataBaseSharedInstance::kOldCustomers);
   }
 }
 

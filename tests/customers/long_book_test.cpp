@@ -119,7 +119,8 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
 
 // Quitting while the book's answer is read: the reading stops at its first
 // customer once the application's end has begun (the reader holds the
-// answer until then), and nothing is cached; a later run reads it whole.
+// answer until then), nothing is cached and nothing said; a later run
+// reads it whole.
 TEST_F(LongBookTest, QuittingWhileTheBookIsReadReadsNoMoreCustomers) {
   constexpr size_t kCustomers = 500;
   scriptBook(kCustomers);
@@ -137,6 +138,7 @@ TEST_F(LongBookTest, QuittingWhileTheBookIsReadReadsNoMoreCustomers) {
   waitForReader();
   EXPECT_EQ(customerRecordsReadInProcess() - before, 0u);
   EXPECT_EQ(cachedCount(), 0u);
+  EXPECT_TRUE(alertMessages().empty()) << "a reading stopped by the end is no failure";
   stack()->popViewControllerAnimated(false);
   driver.settle();
 

@@ -210,22 +210,28 @@ TEST_F(PagedListE2eTest, AScreenFreedDuringTheWaitReceivesNothing) {
   EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{1}));
 }
 
+// A page refused, or answered with what cannot be read, is asked again by
+// the next pull: no page is skipped.
 TEST_F(PagedListE2eTest, AFailedPageStepsBackSoThePullAsksForItAgain) {
-  scriptList(23);
-  auto screen = openScreen();
-  ASSERT_TRUE(answeredTimes(*screen, 1));
-  ASSERT_TRUE(sim->setFault({{"serviceCode", kListCode}, {"fault", "refuse"}, {"times", 1}}));
-  pullForNextPage(*screen);
-  driver.wait(1.5);
-  ASSERT_TRUE(answeredTimes(*screen, 2));
-  EXPECT_EQ(screen->list->pageNo(), 1);
-  for (auto& alert : driver.alerts()) alert->dismissWithClickedButtonIndex(0, false);
-  driver.settle();
-  pullForNextPage(*screen);
-  driver.wait(1.5);
-  ASSERT_TRUE(answeredTimes(*screen, 3));
-  EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{1, 2, 2}));
-  EXPECT_EQ(rows(*screen).size(), 20u);
+  for (const char* fault : {"refuse", "html", "garbage"}) {
+    SCOPED_TRACE(fault);
+    sim->clearRequests();
+    scriptList(23);
+    auto screen = openScreen();
+    ASSERT_TRUE(answeredTimes(*screen, 1));
+    ASSERT_TRUE(sim->setFault({{"serviceCode", kListCode}, {"fault", fault}, {"times", 1}}));
+    pullForNextPage(*screen);
+    driver.wait(1.5);
+    ASSERT_TRUE(answeredTimes(*screen, 2));
+    EXPECT_EQ(screen->list->pageNo(), 1);
+    for (auto& alert : driver.alerts()) alert->dismissWithClickedButtonIndex(0, false);
+    driver.settle();
+    pullForNextPage(*screen);
+    driver.wait(1.5);
+    ASSERT_TRUE(answeredTimes(*screen, 3));
+    EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{1, 2, 2}));
+    EXPECT_EQ(rows(*screen).size(), 20u);
+  }
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/alert_queue.h"
 #include "kit/alerts.h"
 #include "kit/net_activity.h"
 #include "kit/screen_registry.h"
 #include "kit/ui_navigation_extends.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/progress_overlay.h"
@@ -29,19 +32,26 @@ namespace {
 class RequestingScreen : public UINavigationExtends {
  public:
   void ask(const std::string& overlayText = "获取中,请稍候",
-           const std::string& code = service::codes::kUnreadCount) {
-    requests.send(code, nlohmann::json::object(), {.overlayText = overlayText},
+           const std::string& code = service::codes::kUnreadCount,
+           const std::string& failureText = "网络异常") {
+    requests.send(code, nlohmann::json::object(),
+                  {.overlayText = overlayText, .failureText = failureText},
                   {.success =
                        [this](const nlohmann::json& answer) {
                          answers.push_back(answer);
                          onMainThread.push_back(platform::RunLoop::main().isMainThread());
                        },
-                   .failure = [this] { ++failures; },
+                   .failure =
+                       [this](const std::string& what) {
+                         ++failures;
+                         failuresSaid.push_back(what);
+                       },
                    .ending = [this] { ++endings; }});
   }
   std::vector<nlohmann::json> answers;
   std::vector<bool> onMainThread;
   int failures = 0;
+  std::vector<std::string> failuresSaid;
   int endings = 0;
   kit::Requests requests{*this};
 };
@@ -278,6 +288,82 @@ TEST_F(ScreenRequests, AnUnreachableServerShowsNoOverlayAndEndsOnce) {
   EXPECT_EQ(screen->endings, 1);
   EXPECT_EQ(screen->requests.outstanding(), 0u);
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// A request that ends without an answer to hand over ends as a failure,
+// told what happened, and ending runs: a screen shows its empty state. A
+// transport failure is said in the screen's words; an answer that came and
+// could not be used, in the layer's, which say what happened; a screen
+// that says nothing on a failure ("") is told alone.
+TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto& settings = platform::Settings::shared();
+  const std::string capBefore = settings.text(platform::setting::kMaxAnswerBytes);
+  // Letters no compression shrinks much: past a cap of 16 KB on the wire.
+  std::string letters(64 << 10, 'a');
+  uint32_t seed = 12345;
+  for (char& c : letters) c = static_cast<char>('a' + (seed = seed * 1664525u + 1013904223u) % 26);
+  struct Row {
+    const char* name;
+    nlohmann::json fault;
+    const char* said;   // what failure is told
+    const char* alert;  // what the agent reads
+  };
+  const Row rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试", "网络异常"},
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取", "服务器返回的数据无法读取"},
+      {"Undecodable",
+       {{"fault", "garbage"}},
+       "服务器返回的数据无法读取",
+       "服务器返回的数据无法读取"},
+      {"TooLarge",
+       {{"fault", "answer"}, {"answer", {{"code", 200}, {"list", letters}}}},
+       "数据过多，无法显示",
+       "数据过多，无法显示"},
+  };
+  settings.set(platform::setting::kMaxAnswerBytes, std::to_string(16 << 10));
+  for (const auto& row : rows) {
+    for (const std::string failureText : {"网络异常", ""}) {
+      SCOPED_TRACE(std::string(row.name) + " failureText \"" + failureText + "\"");
+      nlohmann::json fault = row.fault;
+      fault["serviceCode"] = service::codes::kUnreadCount;
+      fault["times"] = 1;
+      ASSERT_TRUE(sim().setFault(fault));
+      screen->failuresSaid.clear();
+      const int endings = screen->endings;
+      screen->ask("获取中,请稍候", service::codes::kUnreadCount, failureText);
+      ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
+      driver.settle();
+      EXPECT_EQ(screen->failuresSaid, std::vector<std::string>{row.said});
+      EXPECT_EQ(alertMessages(), failureText.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{row.alert});
+      dismissAlerts();
+    }
+  }
+  settings.set(platform::setting::kMaxAnswerBytes, capBefore);
+  EXPECT_TRUE(screen->answers.empty());
+}
+
+// The layer's words come in its one alert: requests that fail so at once
+// say it once.
+TEST_F(ScreenRequests, AnswersThatCannotBeReadAtOnceSaySoOnce) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "html"}, {"times", 3}}));
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    for (int i = 0; i < 3; ++i) screen->ask("");
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 3; }));
+    held.open();
+    ASSERT_TRUE(waitFor([&] { return screen->endings == 3; }));
+  }
+  driver.settle();
+  EXPECT_EQ(screen->failures, 3);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
+  dismissAlerts();
+  EXPECT_TRUE(kit::waitingAlerts().empty());
 }
 
 TEST_F(ScreenRequests, ACallbackThatPopsItsScreenFinishesSafely) {

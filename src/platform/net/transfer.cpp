@@ -83,6 +83,10 @@ std::optional<HttpResult> Transfer::prepare() {
     }
     curlCalls()->easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::onRead);
     curlCalls()->easy_setopt(h, CURLOPT_READDATA, this);
+    // The body can always be sent again: on a new connection when a kept
+    // one dies as the request arrives, and after a redirect that keeps it.
+    curlCalls()->easy_setopt(h, CURLOPT_SEEKFUNCTION, &Transfer::onSeek);
+    curlCalls()->easy_setopt(h, CURLOPT_SEEKDATA, this);
     curlCalls()->easy_setopt(
         h, method == "POST" ? CURLOPT_POSTFIELDSIZE_LARGE : CURLOPT_INFILESIZE_LARGE,
         static_cast<curl_off_t>(body_.size()));
@@ -323,6 +327,16 @@ size_t Transfer::onRead(char* buffer, size_t size, size_t count, void* self) {
   if (t->firstWrite_ < 0) t->firstWrite_ = static_cast<int64_t>(n);
   t->lastActivity_ = Clock::now();
   return n;
+}
+
+int Transfer::onSeek(void* self, curl_off_t offset, int origin) {
+  auto* t = static_cast<Transfer*>(self);
+  if (origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > t->body_.size())
+    return CURL_SEEKFUNC_CANTSEEK;
+  t->readOffset_ = static_cast<size_t>(offset);
+  // Sent again from its start, the body has its first write again.
+  if (offset == 0) t->firstWrite_ = -1;
+  return CURL_SEEKFUNC_OK;
 }
 
 int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t,

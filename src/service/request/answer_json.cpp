@@ -1,5 +1,8 @@
 #include "service/request/answer_json.h"
 
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "platform/foundation/log.h"
@@ -13,10 +16,157 @@ using Json = nlohmann::json;
 
 using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
+// The escape that begins with the backslash at `at`: its length when it is
+// valid (a surrogate pair counts as one), or 0 and in *spoilt the length of
+// what is to read as U+FFFD: a high surrogate not followed by a low one, a
+// low one alone, "\u" without four hex digits, a backslash before any
+// other letter (a printable one goes with it). A backslash that ends the
+// text counts as valid: the parser refuses the text cut short. Backslashes
+// outside texts are taken for escapes too: they spoil the JSON whatever
+// they become.
+size_t escapeAt(std::string_view text, size_t at, size_t* spoilt) {
+  auto hexValue = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  // The code unit of "\uXXXX" at `from`, or -1 when there is none.
+  auto unitAt = [&](size_t from) {
+    if (from + 6 > text.size() || text[from] != '\\' || text[from + 1] != 'u') return -1;
+    int unit = 0;
+    for (size_t i = from + 2; i < from + 6; ++i) {
+      const int digit = hexValue(text[i]);
+      if (digit < 0) return -1;
+      unit = unit * 16 + digit;
+    }
+    return unit;
+  };
+  if (at + 1 == text.size()) return 1;
+  const char kind = text[at + 1];
+  if (kind == '"' || kind == '\\' || kind == '/' || kind == 'b' || kind == 'f' || kind == 'n' ||
+      kind == 'r' || kind == 't')
+    return 2;
+  if (kind != 'u') {
+    *spoilt = kind >= 0x20 && kind < 0x7F ? 2 : 1;
+    return 0;
+  }
+  const int unit = unitAt(at);
+  if (unit < 0) {
+    size_t length = 2;
+    while (length < 6 && at + length < text.size() && hexValue(text[at + length]) >= 0) ++length;
+    *spoilt = length;
+    return 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    const int low = unitAt(at + 6);
+    if (low >= 0xDC00 && low <= 0xDFFF) return 12;
+    *spoilt = 6;
+    return 0;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    *spoilt = 6;
+    return 0;
+  }
+  return 6;
+}
+
+// Whether an escape of the text is to be mended: a look at each backslash
+// (found by memchr), so that a text without one is parsed as it is.
+bool needsMending(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const void* found = std::memchr(text.data() + at, '\\', text.size() - at);
+    if (!found) return false;
+    at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    size_t spoilt = 0;
+    const size_t length = escapeAt(text, at, &spoilt);
+    if (length == 0) return true;
+    at += length;
+  }
+  return false;
+}
+
+// The text as the parser reads it, a byte at a time, with every invalid
+// escape given as "\ufffd" (escapeAt). Constant work per byte, nothing
+// copied.
+class EscapeMending {
+ public:
+  explicit EscapeMending(std::string_view text) : text_(text) { advance(); }
+
+  bool done() const { return done_; }
+  char current() const { return current_; }
+  size_t mended() const { return mended_; }
+
+  void advance() {
+    if (pending_ != pendingEnd_) {
+      current_ = *pending_++;
+      return;
+    }
+    if (at_ == text_.size()) {
+      done_ = true;
+      return;
+    }
+    current_ = text_[at_];
+    if (current_ != '\\') {
+      ++at_;
+      return;
+    }
+    size_t spoilt = 0;
+    if (const size_t length = escapeAt(text_, at_, &spoilt)) {
+      pending_ = text_.data() + at_ + 1;
+      pendingEnd_ = text_.data() + at_ + length;
+      at_ += length;
+      return;
+    }
+    ++mended_;
+    pending_ = kReplacement.data() + 1;
+    pendingEnd_ = kReplacement.data() + kReplacement.size();
+    at_ += spoilt;
+  }
+
+ private:
+  static constexpr std::string_view kReplacement = "\\ufffd";
+
+  std::string_view text_;
+  size_t at_ = 0;  // the next byte of the text not yet given
+  const char* pending_ = nullptr;
+  const char* pendingEnd_ = nullptr;  // the rest of an escape being given
+  char current_ = 0;
+  bool done_ = false;
+  size_t mended_ = 0;
+};
+
+// The parser's input: an input iterator over the mended text (end: none).
+class MendedInput {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  MendedInput() = default;
+  explicit MendedInput(EscapeMending& mending) : mending_(&mending) {}
+  char operator*() const { return mending_->current(); }
+  MendedInput& operator++() {
+    mending_->advance();
+    return *this;
+  }
+  bool operator==(const MendedInput& other) const { return atEnd() == other.atEnd(); }
+  bool operator!=(const MendedInput& other) const { return !(*this == other); }
+
+ private:
+  bool atEnd() const { return !mending_ || mending_->done(); }
+  EscapeMending* mending_ = nullptr;
+};
+
 // Builds the value as nlohmann's own parser does, counting values and
-// levels; refusing one stops the parse. With a streamed list, the array
-// under its key in the top-level object is not built into the value: each
-// of its elements is built alone, handed over and dropped.
+// levels; refusing one stops the parse. An object or array past the levels
+// goes in as null, and what it holds is counted and skipped. With a
+// streamed list, the array under its key in the top-level object is not
+// built into the value: each of its elements is built alone, handed over
+// and dropped.
 class BoundedSax {
  public:
   BoundedSax(Json& root, size_t maxValues, int maxDepth, const StreamedList* list)
@@ -44,11 +194,15 @@ class BoundedSax {
     return scalar([&v](Dom& d) { return d.binary(v); });
   }
   bool start_object(size_t n) {
-    if (!count() || !deeper() || !keyed()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    ++depth_;
+    if (!keyed()) return false;
     beginElement();
     return target().start_object(n);
   }
   bool key(Json::string_t& k) {
+    if (skipped_ > 0) return true;
     if (list_ && !listDone_ && !streaming_ && depth_ == 1 && k == list_->key) {
       keyHeld_ = true;  // the list's key goes into the value only when it is no array
       return true;
@@ -59,7 +213,9 @@ class BoundedSax {
     return end([](Dom& d) { return d.end_object(); });
   }
   bool start_array(size_t n) {
-    if (!count() || !deeper()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    ++depth_;
     if (keyHeld_) {
       keyHeld_ = false;
       streaming_ = true;
@@ -71,6 +227,10 @@ class BoundedSax {
     return target().start_array(n);
   }
   bool end_array() {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
     if (streaming_ && !element_ && depth_ == listDepth_) {
       --depth_;
       streaming_ = false;
@@ -88,6 +248,8 @@ class BoundedSax {
     return refused_ || dom_.is_errored() || (element_ && element_->dom.is_errored());
   }
   bool tooMany() const { return tooMany_; }
+  size_t cut() const { return cut_; }
+  bool stopped() const { return stopped_; }
 
  private:
   // An element of the list being built.
@@ -98,15 +260,33 @@ class BoundedSax {
 
   template <class Add>
   bool scalar(Add&& add) {
-    if (!count() || !keyed()) return false;
+    if (!count()) return false;
+    if (skipped_ > 0) return true;
+    return place(add);
+  }
+  // A value that holds nothing: it goes where the next value goes.
+  template <class Add>
+  bool place(Add&& add) {
+    if (!keyed()) return false;
     if (streaming_ && !element_) {
       Element one;
       return add(one.dom) && handOver(one.value);
     }
     return add(target());
   }
+  // An object or array past the levels, or within one: the outermost
+  // becomes null, the rest is only counted until it closes.
+  bool skip() {
+    if (skipped_++ > 0) return true;
+    ++cut_;
+    return place([](Dom& d) { return d.null(); });
+  }
   template <class End>
   bool end(End&& close) {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
     --depth_;
     if (!close(target())) return false;
     if (element_ && depth_ == listDepth_) {
@@ -128,17 +308,12 @@ class BoundedSax {
   Dom& target() { return element_ ? element_->dom : dom_; }
   bool handOver(Json& value) {
     if (list_->element(value)) return true;
-    refused_ = true;
+    refused_ = stopped_ = true;
     return false;
   }
   bool count() {
     if (++values_ <= maxValues_) return true;
     refused_ = tooMany_ = true;
-    return false;
-  }
-  bool deeper() {
-    if (++depth_ <= maxDepth_) return true;
-    refused_ = true;
     return false;
   }
 
@@ -149,6 +324,9 @@ class BoundedSax {
   int maxDepth_;
   bool refused_ = false;
   bool tooMany_ = false;
+  bool stopped_ = false;
+  size_t skipped_ = 0;  // levels open within an object or array past the levels
+  size_t cut_ = 0;      // objects and arrays past the levels
   const StreamedList* list_;
   bool keyHeld_ = false;    // the list's key came, its value not yet
   bool streaming_ = false;  // within the list's array
@@ -193,12 +371,21 @@ size_t boundaryBefore(const std::string& text, size_t limit) {
 }  // namespace
 
 std::optional<Json> parseBounded(std::string_view text, size_t maxValues, int maxDepth,
-                                 bool* tooMany, const StreamedList* list) {
+                                 ParseNotes* notes, const StreamedList* list) {
   Json root;
   BoundedSax sax(root, maxValues, maxDepth, list);
-  const bool parsed =
-      Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true);
-  if (tooMany) *tooMany = sax.tooMany();
+  size_t mended = 0;
+  bool parsed = false;
+  if (!needsMending(text)) {
+    parsed =
+        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true);
+  } else {
+    EscapeMending mending(text);
+    parsed = Json::sax_parse(MendedInput(mending), MendedInput(), &sax,
+                             nlohmann::json::input_format_t::json, true);
+    mended = mending.mended();
+  }
+  if (notes) *notes = {sax.tooMany(), mended, sax.cut(), sax.stopped()};
   if (!parsed || sax.refused()) return std::nullopt;
   return root;
 }

@@ -35,12 +35,25 @@ struct StreamedList {
   std::function<bool(nlohmann::json& element)> element;
 };
 
+// What a parse met on its way.
+struct ParseNotes {
+  bool tooMany = false;      // it stopped at a value past maxValues
+  size_t mendedEscapes = 0;  // invalid escapes read as U+FFFD
+  size_t cutContainers = 0;  // objects and arrays past maxDepth read as null
+  bool stopped = false;      // the streamed list's `element` stopped it
+};
+
 // Parses the text, stopping (no value) at the first value past maxValues
-// (*tooMany, when given, then says so) or at a level past maxDepth, and for
-// text that is not JSON. Memory stays within the text plus a bounded cost
-// per value (for a streamed list, per value of one element); no recursion.
+// and for text that is not JSON (cut short, say). One bad value does not
+// cost the rest, as a browser reads such text: an invalid escape inside a
+// text (a lone surrogate "\ud800" or "\udc00", "\x", "\u12") reads as
+// U+FFFD, and an object or array past maxDepth levels reads as null, what
+// it holds skipped. A text with such an escape is mended as the parser
+// reads it, a byte at a time, copying nothing; one without is parsed as it
+// is, after a look at its backslashes. Memory stays within the text plus a bounded cost per
+// value (for a streamed list, per value of one element); no recursion.
 std::optional<nlohmann::json> parseBounded(std::string_view text, size_t maxValues = kMaxValues,
-                                           int maxDepth = kMaxDepth, bool* tooMany = nullptr,
+                                           int maxDepth = kMaxDepth, ParseNotes* notes = nullptr,
                                            const StreamedList* list = nullptr);
 
 // What the log shows of a value: its first values, masked as the log masks

@@ -17,14 +17,33 @@ AnswerBounds AnswerBounds::fromSettings() {
   return bounds;
 }
 
+namespace {
+
+// What was read otherwise than it stood: said once per text, without a
+// value (they may be personal).
+void noteMending(const std::string& serviceCode, const answerjson::ParseNotes& notes) {
+  if (notes.mendedEscapes > 0)
+    platform::log("answer " + serviceCode,
+                  "invalid escapes read as U+FFFD: " + std::to_string(notes.mendedEscapes));
+  if (notes.cutContainers > 0)
+    platform::log("answer " + serviceCode,
+                  "objects or arrays nested past " + std::to_string(answerjson::kMaxDepth) +
+                      " levels read as null: " + std::to_string(notes.cutContainers));
+}
+
+}  // namespace
+
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey,
                          const AnswerBounds& bounds, AnswerListReader* list) {
   AnswerReading out;
   const size_t maxValues = bounds.valuesFor(body.size());
+  answerjson::ParseNotes notes;
   auto text = platform::toUtf8(body, charset);
-  auto envelope = text ? answerjson::parseBounded(*text, maxValues) : std::nullopt;
+  auto envelope = text ? answerjson::parseBounded(*text, maxValues, answerjson::kMaxDepth, &notes)
+                       : std::nullopt;
   text.reset();
+  noteMending(serviceCode, notes);
   if (!envelope || !envelope->is_object()) {
     platform::log("answer " + serviceCode, "not JSON");
     return out;
@@ -37,6 +56,7 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
   const nlohmann::json& result = service::member((*envelope)["body"], "result");
   std::optional<nlohmann::json> decoded;
   bool tooLarge = false;
+  notes = {};
   if (result.is_string()) {
     auto decodedText = service::SecurityString::DecryptionAndDecompress(
         result.get_ref<const std::string&>(),
@@ -49,9 +69,16 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
         streamed.key = list->key();
         streamed.element = [list](nlohmann::json& element) { return list->element(element); };
       }
-      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &tooLarge,
+      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &notes,
                                          list ? &streamed : nullptr);
+      tooLarge = notes.tooMany;
+      noteMending(serviceCode, notes);
     }
+  }
+  if (notes.stopped) {
+    platform::log("answer " + serviceCode, "reading stopped");
+    out.kind = AnswerReading::Kind::kStopped;
+    return out;
   }
   if (tooLarge) {
     platform::log("answer " + serviceCode, "refused: larger than an answer may be");

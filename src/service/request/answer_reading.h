@@ -21,12 +21,13 @@
 // of text and 1.8 million values) is read, while a small one that inflates far
 // (a bomb: kilobytes that become millions of empty objects) is refused:
 // the result inflates to at most textBytesFor(wire) and the envelope and
-// the result each parse to at most valuesFor(wire) values, nested at most
-// answerjson::kMaxDepth deep. A real answer holds about a value per three
-// bytes on the wire and inflates about six times; a bomb, hundreds of
-// values per byte. An envelope past a bound is not JSON; a result that
-// inflates or parses past one is too large, and one nested too deep
-// undecodable. What the wire may carry is bounded by
+// the result each parse to at most valuesFor(wire) values. A real answer
+// holds about a value per three bytes on the wire and inflates about six
+// times; a bomb, hundreds of values per byte. An envelope past a bound is
+// not JSON; a result that inflates or parses past one is too large. One bad
+// value costs only itself (answerjson::parseBounded): an invalid escape
+// reads as U+FFFD, and what nests past answerjson::kMaxDepth levels as
+// null; each is logged by its count. What the wire may carry is bounded by
 // platform::ByteCap::answers().
 struct AnswerBounds {
   // The least bounds, whatever the size (maxTextBytes: the setting
@@ -51,8 +52,9 @@ struct AnswerReading {
   enum class Kind {
     kNotJson,      // the body is not a JSON object (or passes a bound)
     kHeaderOnly,   // an envelope without "body": `header` carries the message
-    kUndecodable,  // "result" could not be deciphered, nests too deep or is not an object
+    kUndecodable,  // "result" could not be deciphered or read (cut short), or is not an object
     kTooLarge,     // "result" inflates past maxTextBytes or holds more than maxValues values
+    kStopped,      // the list's reader stopped the reading (the application ends)
     kDecoded,      // `answer` holds the decoded result
   };
   Kind kind = Kind::kNotJson;
@@ -71,7 +73,7 @@ class AnswerListReader {
   // The member of the answer that holds the list.
   virtual std::string key() const = 0;
   // Each element, once parsed; false stops the reading (the answer is then
-  // left unread: undecodable).
+  // left unread: kStopped).
   virtual bool element(nlohmann::json& value) = 0;
   // On a decoded answer of code 200, the list left out of it: what the
   // request's shaping hands over (AnswerReading::shaped).

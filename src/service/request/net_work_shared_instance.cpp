@@ -24,10 +24,6 @@ namespace {
 constexpr const char* kNoNetwork = "无网络信号";
 constexpr const char* kNoAppToken = "程序认证失败,无法进行网络请求!";
 constexpr const char* kNeedSignIn = "需要登录";
-constexpr const char* kNetworkTrouble = "网络异常请稍候重试";
-// An answer larger than the device takes (a whole book of hundreds of
-// thousands of customers): it came, and is refused for its size.
-constexpr const char* kAnswerTooLarge = "数据过多，无法显示";
 
 std::mutex gCreationMutex;
 // The layer in use: made on first use, never destroyed by a static
@@ -396,11 +392,16 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
   bool tokenRefused = false;
   switch (reading.kind) {
     case AnswerReading::Kind::kNotJson:
+    case AnswerReading::Kind::kUndecodable:
+      // Nothing of it can be read (an error page, a result cut short): the
+      // request fails, saying so, and its caller shows what it shows on a
+      // failure rather than waiting for ever.
+      return failCall(call, kAnswerUnreadableText);
     case AnswerReading::Kind::kTooLarge:
-      // A body that is not JSON, or an answer past the bounds of what an
-      // answer may be: a broken answer.
-      if (!call->silent()) showAlertInfo(kNetworkTrouble);
-      break;
+      // Past the bounds of what an answer may be.
+      return failCall(call, kAnswerTooLargeText);
+    case AnswerReading::Kind::kStopped:
+      break;  // read for nobody: the application ends
     case AnswerReading::Kind::kHeaderOnly:
       if (!call->silent() && call->success)
         call->success(service::member(reading.header, "message"), false);
@@ -411,8 +412,6 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
           call->serviceCode != service::codes::kRegisterDeviceToken &&
           call->appToken == SharedInstance::sharedInstance().appToken())
         tokenRefused = true;
-      break;
-    case AnswerReading::Kind::kUndecodable:
       break;
     case AnswerReading::Kind::kDecoded: {
       const nlohmann::json& decoded = reading.answer;
@@ -452,10 +451,15 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
   if (!takeForDelivery(call)) return;
   platform::log("request failed " + call->serviceCode,
                 call->request ? call->request->errorMessage() : std::string("not sent"));
+  const bool tooLarge = call->request && call->request->isTooLarge();
+  failCall(call, tooLarge ? kAnswerTooLargeText : kNetworkTroubleText);
+}
+
+void NetWorkSharedInstance::failCall(const std::shared_ptr<Call>& call,
+                                     const std::string& message) {
   hideCurrentOverlay();
   if (call->completion) call->completion();
-  const bool tooLarge = call->request && call->request->isTooLarge();
-  if (call->fail) call->fail(tooLarge ? kAnswerTooLarge : kNetworkTrouble, false);
+  if (call->fail) call->fail(message, false);
   forget(call);
 }
 

@@ -22,8 +22,17 @@ struct AnswerReading;
 // message (a JSON text) and false for a refusal; for "5086" the whole answer
 // and false.
 using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
-// ("网络异常请稍候重试", false) after a transport failure or time-out.
+// (what happened, false) when the request ended without an answer it could
+// hand over: one of the texts below.
 using FailBlock = std::function<void(const std::string& message, bool ok)>;
+// A transport failure or time-out.
+inline constexpr const char* kNetworkTroubleText = "网络异常请稍候重试";
+// An answer larger than the device takes (a whole book of hundreds of
+// thousands of customers): it came, and is refused for its size.
+inline constexpr const char* kAnswerTooLargeText = "数据过多，无法显示";
+// An answer that came and cannot be read at all: not JSON (an error page),
+// not deciphered, cut short.
+inline constexpr const char* kAnswerUnreadableText = "服务器返回的数据无法读取";
 using CompletionBlock = std::function<void()>;
 // A long answer made ready off the main thread. shape runs on the thread
 // that reads the answer, on a decoded answer of code 200, and may take what
@@ -121,6 +130,10 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   void requestFinished(const std::shared_ptr<Call>& call, platform::HttpRequest& request);
   void answerRead(const std::shared_ptr<Call>& call, AnswerReading& reading);
   void requestFailed(const std::shared_ptr<Call>& call);
+  // Ends a call taken for delivery without an answer to hand over: the
+  // overlay comes down, the completion runs (in every mode), then the
+  // failure callback with what happened.
+  void failCall(const std::shared_ptr<Call>& call, const std::string& message);
   // A request that could not be made ends as a failed one, on the main thread.
   void failUnsent(const std::shared_ptr<Call>& call);
   // Takes the call out of the requests still out to hand its outcome over:

@@ -1,6 +1,6 @@
 // Answers small on the wire that inflate to far more than any answer of
 // this application (the largest real one is a few hundred kilobytes):
-// refused as a broken answer, with memory a small multiple of the text and
+// refused as too large, with memory a small multiple of the text and
 // the main loop answering throughout; a large real answer still passes.
 #include <httplib.h>
 
@@ -102,6 +102,7 @@ class AnswerBombs : public RequestTest {
   struct Outcome {
     int success = 0, fail = 0;
     nlohmann::json answer;
+    std::string failure;
   };
   // Sends "5065" to the stub and drives the main loop until the layer has
   // handled it (or given up).
@@ -113,7 +114,10 @@ class AnswerBombs : public RequestTest {
           ++out.success;
           out.answer = r;
         },
-        [&](const std::string&, bool) { ++out.fail; });
+        [&](const std::string& message, bool) {
+          ++out.fail;
+          out.failure = message;
+        });
     EXPECT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }, 60));
     return out;
   }
@@ -122,7 +126,7 @@ class AnswerBombs : public RequestTest {
   std::string body;  // what the stub answers
 };
 
-TEST_F(AnswerBombs, AreRefusedAsABrokenAnswerWithinBoundedMemoryAndALiveMainLoop) {
+TEST_F(AnswerBombs, AreRefusedAsTooLargeWithinBoundedMemoryAndALiveMainLoop) {
   struct Row {
     const char* name;
     std::string text;
@@ -142,8 +146,9 @@ TEST_F(AnswerBombs, AreRefusedAsABrokenAnswerWithinBoundedMemoryAndALiveMainLoop
     testsupport::HeapWatch heap(kHeapCeiling);
     testsupport::MainLoopWatch loop(60);
     const auto out = send();
-    EXPECT_EQ(out.success + out.fail, 0) << "nothing handed over";
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常请稍候重试"});
+    EXPECT_EQ(out.success, 0) << "nothing handed over";
+    EXPECT_EQ(out.fail, 1);
+    EXPECT_EQ(out.failure, "数据过多，无法显示");
     EXPECT_LT(heap.peakGrowth(), kMaxAnswerHeap);
     EXPECT_LT(loop.longestWait(), kMaxLoopWait);
     testsupport::dismissAlerts(driver);

@@ -1,8 +1,12 @@
 // Hostile answers on the request layer's answer path: the decoded answer is
-// logged (masked) or refused as undecodable, never a crash.
+// logged (masked), one bad value costs only itself, and what cannot be read
+// at all is refused as undecodable; never a crash.
 #include "service/request/answer_reading.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "platform/foundation/log.h"
 #include "service/codec/json_values.h"
@@ -38,18 +42,134 @@ TEST_F(AnswerReadingTest, HostileResultsAreDecodedAndLoggedMasked) {
   }
 }
 
-TEST_F(AnswerReadingTest, ResultsNestedTooDeepAreUndecodable) {
+// What nests past the levels costs only itself: the object or array past
+// them reads as null and the rest of the answer stands, in a result and in
+// an envelope alike. Text cut short cannot be read at all.
+TEST_F(AnswerReadingTest, ValuesNestedTooDeepReadAsNullAndTheRestStands) {
+  // Under the answer's object, objects or arrays up to the last level, then
+  // null: {"a":{"a":...{"a":null}...}} and [[...[null]...]].
+  nlohmann::json objectsToTheLevel = nullptr;
+  nlohmann::json arraysToTheLevel = nullptr;
+  for (int level = 1; level < answerjson::kMaxDepth; ++level) {
+    objectsToTheLevel = {{"a", objectsToTheLevel}};
+    arraysToTheLevel = nlohmann::json::array({arraysToTheLevel});
+  }
+  const std::string past500 = [] {
+    std::string t;
+    for (int i = 0; i < 500; ++i) t += "{\"a\":";
+    return t + "1" + std::string(500, '}');
+  }();
+  struct Row {
+    const char* name;
+    std::string text;
+    nlohmann::json answer;  // null: undecodable
+  };
+  const Row rows[] = {
+      {"Arrays100000",
+       "{\"code\":200,\"list\":" + testenv::nestedArrays(100000) + ",\"n\":1}",
+       {{"code", 200}, {"list", arraysToTheLevel}, {"n", 1}}},
+      {"Objects500",
+       "{\"code\":200,\"a\":" + past500 + ",\"n\":1}",
+       {{"code", 200}, {"a", objectsToTheLevel}, {"n", 1}}},
+      {"Unclosed100000", "{\"code\":200,\"list\":" + std::string(100000, '['), nullptr},
+      {"CutShort", "{\"code\":200,\"customerList\":[{\"realName\":\"王", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    lines.clear();
+    const auto reading = readAnswer(answerBody(row.text), "", "5001", "");
+    if (row.answer.is_null()) {
+      EXPECT_EQ(reading.kind, AnswerReading::Kind::kUndecodable);
+      continue;
+    }
+    ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    EXPECT_EQ(reading.answer, row.answer);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "answer 5001 ===== objects or arrays nested past 128 levels read as null: 1"),
+        lines.end());
+  }
+  // In the envelope: its header stands with the deep member null.
   for (const auto& [name, text] : testenv::tooDeepJsonTexts()) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(readAnswer(answerBody(text), "", "5001", "").kind, AnswerReading::Kind::kUndecodable);
+    const auto result = service::SecurityString::compressAndEncryption_3DES("{\"code\":200}", "");
+    const std::string body = "{\"header\":{\"auth\":0,\"x\":" + text + "},\"body\":{\"result\":\"" +
+                             result.value_or("") + "\"}}";
+    const auto reading = readAnswer(body, "", "5001", "");
+    if (std::string_view(name) == "Unclosed100000") {
+      EXPECT_EQ(reading.kind, AnswerReading::Kind::kNotJson);
+      continue;
+    }
+    ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    EXPECT_EQ(reading.answer, nlohmann::json({{"code", 200}}));
+    EXPECT_EQ(service::member(reading.header, "auth"), 0);
   }
 }
 
-TEST_F(AnswerReadingTest, EnvelopesNestedTooDeepAreNotJson) {
-  for (const auto& [name, text] : testenv::tooDeepJsonTexts()) {
-    SCOPED_TRACE(name);
-    const std::string body = "{\"header\":{\"auth\":0},\"body\":{\"result\":" + text + "}}";
-    EXPECT_EQ(readAnswer(body, "", "5001", "").kind, AnswerReading::Kind::kNotJson);
+// An invalid escape inside a text reads as U+FFFD, as a browser reads it,
+// and the rest of the answer stands: one customer's broken name among
+// twenty costs only that name's broken character. Valid escapes, and what
+// only looks like an escape, read as they are.
+TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Row {
+    const char* name;
+    std::string escaped;  // a name as the answer's JSON text writes it
+    std::string read;     // what it reads as
+    size_t mended;
+  };
+  const Row rows[] = {
+      {"LoneHigh", R"(王\ud800芳)", "王" + fffd + "芳", 1},
+      {"LoneLow", R"(\udc00李)", fffd + "李", 1},
+      {"HighAtTheEnd", R"(张\ud800)", "张" + fffd, 1},
+      {"HighThenNoLow", R"(\ud800\u0041)", fffd + "A", 1},
+      {"TwoHighsThenALow", R"(\ud83d\ud83d\ude00)", fffd + "\xF0\x9F\x98\x80", 1},
+      {"LowThenHigh", R"(\ude00\ud83d)", fffd + fffd, 2},
+      {"ShortHex", R"(\u12)", fffd, 1},
+      {"ShortHexThenLetters", R"(\u12G4)", fffd + "G4", 1},
+      {"UnknownLetter", R"(a\xb)", "a" + fffd + "b", 1},
+      {"BeforeAMultiByteCharacter", R"(\王)", fffd + "王", 1},
+      // As they are.
+      {"Pair", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80", 0},
+      {"Escapes", R"(\"\\\/\b\f\n\r\t\u0041\u00e9)", "\"\\/\b\f\n\r\tA\xC3\xA9", 0},
+      {"AnEscapedBackslashBeforeLetters", R"(\\ud800)", "\\ud800", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = "{\"code\":200,\"customerList\":[";
+    for (int i = 0; i < 20; ++i)
+      text += std::string(i ? "," : "") + "{\"customerId\":" + std::to_string(i) +
+              ",\"realName\":\"" + (i == 7 ? row.escaped : "客户" + std::to_string(i)) + "\"}";
+    text += "],\"total\":20}";
+    lines.clear();
+    const auto reading = readAnswer(answerBody(text), "", "5074", "");
+    ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+    const auto& list = reading.answer["customerList"];
+    ASSERT_EQ(list.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(list[i]["realName"], i == 7 ? row.read : "客户" + std::to_string(i));
+    EXPECT_EQ(reading.answer["total"], 20);
+    const std::string note =
+        "answer 5074 ===== invalid escapes read as U+FFFD: " + std::to_string(row.mended);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), note) != lines.end(), row.mended > 0);
+  }
+  // In a key, and in the envelope's header, as in a value.
+  const auto result =
+      service::SecurityString::compressAndEncryption_3DES(R"({"code":200,"k\udc00":"v"})", "");
+  const auto reading = readAnswer(R"({"header":{"auth":0,"message":"\ud800"},"body":{"result":")" +
+                                      result.value_or("") + "\"}}",
+                                  "", "5001", "");
+  ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+  EXPECT_EQ(reading.answer, nlohmann::json({{"code", 200}, {"k" + fffd, "v"}}));
+  EXPECT_EQ(reading.header["message"], fffd);
+}
+
+// Outside a text a backslash is no escape, and one that ends the text
+// leaves it cut short: neither answer can be read.
+TEST_F(AnswerReadingTest, ABackslashOutsideATextOrAtItsEndIsNotMended) {
+  for (const char* text : {R"({"code":200,\u0041:1})", R"({"code":200}\)", R"({"a":"b\)"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(readAnswer(answerBody(text), "", "5001", "").kind, AnswerReading::Kind::kUndecodable);
   }
 }
 
@@ -259,8 +379,7 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
     EXPECT_EQ(readAnswer(body, "", "5074", "", bounds, &reader).kind, kind);
   }
   ListReader stopping(10);
-  EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind,
-            AnswerReading::Kind::kUndecodable);
+  EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind, AnswerReading::Kind::kStopped);
   EXPECT_EQ(stopping.elements.size(), 10u);
 }
 

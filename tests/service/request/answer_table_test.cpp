@@ -13,6 +13,7 @@ struct Outcome {
   std::optional<bool> successOk;      // the success callback's flag, when it ran
   std::string successResult;          // "object", a message, or "null"
   bool failed = false;                // the failure callback ran
+  std::string failMessage;            // ... with this text
   bool completed = false;             // the completion ran
   bool completionBeforeFail = false;  // ... and before the failure callback
   std::vector<std::string> alerts;
@@ -37,19 +38,15 @@ Outcome nothing(bool completed = false) {
   o.completed = completed;
   return o;
 }
-Outcome failure(bool completed) {
+Outcome failure(bool completed, const char* message = "网络异常请稍候重试") {
   Outcome o;
   o.failed = true;
+  o.failMessage = message;
   o.completed = completed;
   o.completionBeforeFail = completed;
   return o;
 }
-Outcome alert(const char* message, bool completed) {
-  Outcome o;
-  o.alerts = {message};
-  o.completed = completed;
-  return o;
-}
+constexpr const char* kUnreadable = "服务器返回的数据无法读取";
 
 std::vector<Row> rows() {
   return {
@@ -79,13 +76,20 @@ std::vector<Row> rows() {
        success(false, "头部消息"),
        success(false, "头部消息", true),
        nothing()},
+      // An answer that cannot be read fails, saying so, in every mode: its
+      // caller shows what it shows on a failure.
       {"HtmlPage",
        "5065",
        {{"fault", "html"}},
-       alert("网络异常请稍候重试", false),
-       alert("网络异常请稍候重试", true),
-       nothing()},
-      {"Undecodable", "5065", {{"fault", "garbage"}}, nothing(), nothing(true), nothing()},
+       failure(false, kUnreadable),
+       failure(true, kUnreadable),
+       failure(true, kUnreadable)},
+      {"Undecodable",
+       "5065",
+       {{"fault", "garbage"}},
+       failure(false, kUnreadable),
+       failure(true, kUnreadable),
+       failure(true, kUnreadable)},
       {"Dropped", "5065", {{"fault", "drop"}}, failure(false), failure(true), failure(true)},
       {"Stalled",
        "5065",
@@ -129,9 +133,9 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
       ended = true;
     };
     auto onFail = [&](const std::string& message, bool ok) {
-      EXPECT_EQ(message, "网络异常请稍候重试");
       EXPECT_FALSE(ok);
       got.failed = true;
+      got.failMessage = message;
       ended = true;
     };
     auto onComplete = [&] {
@@ -158,6 +162,7 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
       EXPECT_EQ(got.successResult, want.successResult);
     }
     EXPECT_EQ(got.failed, want.failed);
+    EXPECT_EQ(got.failMessage, want.failMessage);
     EXPECT_EQ(got.completed, want.completed);
     if (want.failed && want.completed) {
       EXPECT_TRUE(got.completionBeforeFail);
