@@ -6,8 +6,9 @@
 // the world was made shows. Under every clock: an ID number agrees with the
 // sex, birth date and age beside it, and a home phone and an ID number with
 // the city of the address; nothing past is dated after today; states agree
-// with their dates; each count and sum equals its rows; one person has one
-// mobile; a favourite is dated alike wherever it is shown.
+// with their dates, and a running policy is next due ahead within a year;
+// each count and sum equals its rows; one person has one mobile; a favourite
+// is dated alike wherever it is shown.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -188,7 +189,7 @@ class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
   std::map<std::string, Session> sessions_;
   std::vector<Read> reads_;
   // What the checks looked at: ID numbers, dates, people with a mobile.
-  size_t ids_ = 0, dates_ = 0, people_ = 0;
+  size_t ids_ = 0, dates_ = 0, people_ = 0, runningDues_ = 0;
   std::string now_;    // "yyyy-MM-dd HH:mm:ss"
   std::string today_;  // "yyyy-MM-dd"
   int64_t nowMillis_ = 0;
@@ -442,6 +443,13 @@ void DemoWorldWalk::checkEveryRead() {
           EXPECT_TRUE(paidThisYear) << "paid, with no payment for the year: " << object.dump();
         }
       }
+      // A policy in force is next due on its coming anniversary: ahead, and
+      // within a year.
+      if (due != kNoDay && (payState == "有效" || payState == "缴费中")) {
+        ++runningDues_;
+        EXPECT_GE(due, today) << "a running policy's next due date lies ahead: " << object.dump();
+        EXPECT_LE(due, today + 366) << "its next due date, not a later one: " << object.dump();
+      }
       if (object.contains("isHandler") && object.contains("answerTime")) {
         const std::string at = text(object["answerTime"]);
         if (text(object["isHandler"]) == "Y")
@@ -546,6 +554,7 @@ TEST_P(DemoWorldWalk, EveryAnswerAgreesWithTheWorldAndItsClock) {
   EXPECT_GT(ids_, 200u);
   EXPECT_GT(dates_, 1000u);
   EXPECT_GT(people_, 200u);
+  EXPECT_GT(runningDues_, 10u) << "the running policies' due dates were read";
 
   for (const auto& who : {kAgent01, kAgent02, kAgent03, kAgent04}) {
     SCOPED_TRACE(who.userName);
