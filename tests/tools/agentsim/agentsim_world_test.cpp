@@ -8,7 +8,7 @@
 // the city of the address; nothing past is dated after today; states agree
 // with their dates, and a running policy is next due ahead within a year;
 // each count and sum equals its rows; one person has one mobile; a favourite
-// is dated alike wherever it is shown.
+// is dated alike wherever it is shown; an address is a web address.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -357,6 +357,14 @@ void DemoWorldWalk::checkEveryRead() {
             EXPECT_LE(value, now_.substr(0, value.size()))
                 << it.key() << " " << value << " lies after " << now_;
         }
+        // An address the world gives is a web address or a path on the
+        // server, not a local file or a script (those are fault switches'
+        // and tests').
+        if (it.value().is_string() && !value.empty() &&
+            (it.key().ends_with("Url") || it.key().ends_with("url")))
+          EXPECT_TRUE(value.starts_with("http://") || value.starts_with("https://") ||
+                      (value.starts_with("/") && !value.starts_with("//")))
+              << it.key() << " " << value << " is no web address";
         const bool millisKey = it.key().ends_with("Time") || it.key().ends_with("Date");
         if (millisKey && !kDatesAhead.count(it.key()) && value.size() == 13 &&
             value.find_first_not_of("0123456789") == std::string::npos)
