@@ -123,10 +123,11 @@ std::unique_ptr<EnvelopeStream> answerEnvelopeStream(const std::string& serviceC
 }
 
 std::string readWhole(EnvelopeStream& envelope) {
+  const size_t size = envelope.size();
   std::string text;
-  text.reserve(envelope.size());
+  text.reserve(size);
   for (std::string piece = envelope.next(); !piece.empty(); piece = envelope.next()) text += piece;
-  return text.size() == envelope.size() ? text : "";
+  return text.size() == size ? text : "";
 }
 
 std::string headerOnlyEnvelope(const std::string& serviceCode, const std::string& message) {

@@ -43,7 +43,7 @@ std::string answerEnvelope(const std::string& serviceCode, const nlohmann::json&
 class EnvelopeStream {
  public:
   EnvelopeStream(std::string before, std::unique_ptr<EncipheredResult> result, std::string after);
-  // Its length in bytes.
+  // Its length in bytes, before it is read.
   size_t size() const;
   // The next piece; empty once it has all been read (or the cipher failed).
   std::string next();
