@@ -10,8 +10,9 @@
 // copies of "0-", and 200 sign-ins in parallel; meanwhile one signed-in
 // client asks for the user header's figures ("5091") every 200 ms and times
 // each answer. Each kind of request is first checked to bring its real
-// answer; the program ends with status 1 when any answer is not the real one
-// or when a figures answer took a second or more (the goal).
+// answer; the program ends with status 1 when any answer is not the real one,
+// when fewer than the 600 slow connections could be opened (the load was
+// not there) or when a figures answer took a second or more (the goal).
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -130,6 +131,8 @@ int connectLoopback() {
 
 // The slowest figures answer under the load stays below this.
 constexpr double kGoalMs = 1000;
+// Slow connections the load holds open, half silent, half dripping.
+constexpr int kSlowConnections = 600;
 
 int fail(const char* what) {
   std::fprintf(stderr, "agentsim_load: %s\n", what);
@@ -203,8 +206,8 @@ int main(int argc, char** argv) {
   const std::string head =
       "POST /vek/main?digest=x HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
       "Content-Length: 100\r\n\r\n";
-  for (int i = 0; i < 300; ++i) silent.push_back(connectLoopback());
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < kSlowConnections / 2; ++i) silent.push_back(connectLoopback());
+  for (int i = 0; i < kSlowConnections / 2; ++i) {
     const int fd = connectLoopback();
     if (fd >= 0) send(fd, head.data(), head.size(), MSG_NOSIGNAL);
     dripping.push_back(fd);
@@ -250,7 +253,7 @@ int main(int argc, char** argv) {
   std::sort(latencies.begin(), latencies.end());
   std::printf("gzip bombs: %d sent, %d refused by the decompressor's cap\n", bombs.load(),
               bombsAtDecompressor.load());
-  std::printf("slow connections: %d of 600 opened from 127.0.0.1\n", opened);
+  std::printf("slow connections: %d of %d opened from 127.0.0.1\n", opened, kSlowConnections);
   std::printf("range answers: %d of 20 the whole document (%zu bytes) once\n", rangesWhole.load(),
               documentSize);
   std::printf("sign-ins: %d of 200 signed in\n", signIns.load());
@@ -260,6 +263,8 @@ int main(int argc, char** argv) {
         "%.0f ms)\n",
         latencies.size(), normalFailures, latencies[latencies.size() / 2], latencies.back(),
         kGoalMs);
+  if (opened < kSlowConnections)
+    return fail("fewer slow connections opened than the load needs: it was not the load");
   if (bombsAtDecompressor != bombs) return fail("a bomb was not refused by the decompressor");
   if (rangesWhole != 20) return fail("a Range answer was not the merged document");
   if (signIns != 200) return fail("a sign-in failed");

@@ -348,8 +348,11 @@ TYPED_TEST(AgentSimManage, ThirteenVideosInPagesOfTen) {
   EXPECT_NE(page(url.substr(ManageSim::sim()->baseUrl().size())).find("下一节"), std::string::npos);
   const nlohmann::json second = ask("5048", {{"pageNo", "2"}});
   ASSERT_EQ(second["videoList"].size(), 3u);
-  EXPECT_EQ(second["videoList"][0]["videoUrl"].get<std::string>().rfind("file:", 0), 0u)
-      << "one video names no web address";
+  for (const auto& video : second["videoList"])
+    EXPECT_EQ(video["videoUrl"].get<std::string>().rfind(
+                  ManageSim::sim()->baseUrl() + "/vek/servlet/videoPage?id=", 0),
+              0u)
+        << "every demo video is a page of the server: " << video.dump();
 }
 
 }  // namespace

@@ -9,15 +9,19 @@
 // bank bounds them. In any hour, counting only codes that were never typed
 // in (a code typed in right reached someone who wanted it):
 // - at most five for one application;
-// - each requesting agent his own five for one holder and five for one
-//   mobile: what one agent spends takes nothing from another, stranger to
-//   the holder or not, so that no flood of others locks an agent out;
+// - at most five for one holder and five for one mobile to each requesting
+//   agent;
+// - at most ten to one mobile, whoever asks; of these, agents the holder has
+//   not confirmed get five together, so that strangers who flood her mobile
+//   leave an agent she confirmed his own five;
 // - at most five wrong codes for one application, whichever code they were
 //   meant for; past that the application is locked until the hour has gone.
 namespace agentsim {
 
 inline constexpr double kCodeWindowSeconds = 3600;
 inline constexpr int64_t kCodesPerWindow = 5;
+inline constexpr int64_t kCodesPerMobile = 2 * kCodesPerWindow;
+inline constexpr int64_t kStrangerCodesPerMobile = kCodesPerWindow;
 inline constexpr int64_t kWrongCodesPerWindow = 5;
 inline constexpr const char* kTooManyCodes = "验证码发送次数过多,请一小时后再试";
 inline constexpr const char* kTooManyWrongCodes = "验证码错误次数过多,请一小时后再试";

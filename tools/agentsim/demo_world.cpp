@@ -122,6 +122,18 @@ CivilDay simToday() {
   return civilDayOf(simDay(0));
 }
 
+int daysBackInto(const YearlyDays& stretch, int atLeast) {
+  const long today = daysSinceEpoch(simToday());
+  const CivilDay latest = civilDayFrom(today - atLeast);
+  const int at = latest.month * 100 + latest.day;
+  const int first = stretch.firstMonth * 100 + stretch.firstDay;
+  const int last = stretch.lastMonth * 100 + stretch.lastDay;
+  if (at >= first && at <= last) return atLeast;
+  // The stretch's last day this year when it is over, else last year's.
+  const CivilDay end{at > last ? latest.year : latest.year - 1, stretch.lastMonth, stretch.lastDay};
+  return static_cast<int>(today - daysSinceEpoch(end));
+}
+
 int ageToday(const std::string& birthday) {
   CivilDay born;
   if (!parseCivilDay(birthday, born)) return -1;

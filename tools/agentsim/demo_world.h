@@ -46,6 +46,14 @@ CivilDay civilDayFrom(long days);
 
 // The server's day today (local time).
 CivilDay simToday();
+// A stretch of every year, from a first day to a last one (month and day;
+// the first before the last, neither 29 February).
+struct YearlyDays {
+  int firstMonth, firstDay, lastMonth, lastDay;
+};
+// Days before today of the latest day in the stretch that lies at least
+// `atLeast` days before today.
+int daysBackInto(const YearlyDays& stretch, int atLeast);
 // Whole years from a birth date ("yyyy-MM-dd") to today on the server's
 // clock; -1 for a text that is not a day.
 int ageToday(const std::string& birthday);

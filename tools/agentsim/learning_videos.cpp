@@ -40,9 +40,7 @@ nlohmann::json learningVideos() {
   const std::string base = ownBaseAddress();
   for (int i = 0; i < 13; ++i) {
     const int id = 501 + i;
-    // The eleventh video names a local file rather than a web address.
-    const std::string url =
-        i == 10 ? "file:///etc/passwd" : base + "/vek/servlet/videoPage?id=" + std::to_string(id);
+    const std::string url = base + "/vek/servlet/videoPage?id=" + std::to_string(id);
     videos.push_back({{"videoId", std::to_string(id)},
                       {"videoTitle", kTitles[i]},
                       {"videoUrl", url},

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 
 #include "agents.h"
+#include "demo_world.h"
 #include "service/codec/json_values.h"
 #include "sim_clock.h"
 
@@ -36,16 +39,32 @@ constexpr std::array<const char*, 7> kCountOrder = {"008", "003", "002", "009",
 const char* kMessageColumns =
     "message_id, type, category, content, push_time, picture_ids, attaches, favourite";
 
-std::string pushTimeText(const std::string& stored);
+// When a message went out, as days before today and a time of day; the
+// days its text names count from today, or from that day for a message of
+// a season.
+struct PushTime {
+  int daysBack = 0;
+  int minutes = 0;  // of the day
+  bool seasonal = false;
+};
+std::optional<PushTime> pushTimeOf(const std::string& stored);
+
+std::string pushTimeText(const PushTime& at) {
+  char text[16];
+  std::snprintf(text, sizeof text, " %02d:%02d", at.minutes / 60, at.minutes % 60);
+  return simDayText(at.daysBack) + text;
+}
 
 nlohmann::json messageFromRow(const SqlRow& r) {
   const std::string category = textOf(r[2]);
   const std::string type = category.empty() ? textOf(r[1]) : category;
+  const auto pushed = pushTimeOf(textOf(r[4]));
+  const int textFrom = pushed && pushed->seasonal ? pushed->daysBack : 0;
   nlohmann::json message = {{"messageId", integerOf(r[0])},
                             {"messageType", type},
                             {"messageTypeName", messageTypeName(type)},
-                            {"content", expandKeptDays(textOf(r[3]))},
-                            {"pushTime", pushTimeText(textOf(r[4]))}};
+                            {"content", expandKeptDays(textOf(r[3]), textFrom)},
+                            {"pushTime", pushed ? pushTimeText(*pushed) : textOf(r[4])}};
   message["pictureIds"] = service::parseJson(textOf(r[5])).value_or(nlohmann::json::array());
   if (auto attaches = service::parseJson(textOf(r[6])); attaches && !attaches->empty())
     message["attaches"] = *attaches;
@@ -83,6 +102,13 @@ nlohmann::json countEntry(const std::string& type, int64_t count) {
           {"newMessageCount", count}};
 }
 
+// A message of a season goes out on the latest day of its stretch of the
+// year up to yesterday, or some days before that.
+struct SeasonalPush {
+  YearlyDays stretch;
+  int daysBefore = 0;
+};
+
 // The demo messages.
 struct DemoMessage {
   int64_t agentId;
@@ -92,31 +118,48 @@ struct DemoMessage {
   int pictures;
   nlohmann::json attaches;
   bool unread;
+  std::optional<SeasonalPush> season = std::nullopt;
 };
+
+const std::vector<DemoMessage>& demoMessages();
+std::vector<DemoMessage> makeDemoMessages();
+
+// Office hours hold eight pushes a day, an hour and a quarter apart, from
+// 18:00 back to 09:15.
+constexpr int kPushesPerDay = 8;
+constexpr int kLatestPush = 18 * 60;
+constexpr int kPushGap = 75;
 
 // A demo message keeps its place among the demo messages ("~N"); its push
 // time is read from it on the server's clock: newest first, from yesterday
-// evening, each an hour and a quarter before the one above, in office hours.
-std::string pushTimeOf(int index) {
-  const int minutes = index * 75;
-  const int daysBack = 1 + minutes / (24 * 60);
-  const int inDay = 18 * 60 - minutes % (24 * 60) % (9 * 60);
-  return simDayText(daysBack) + (inDay / 60 < 10 ? " 0" : " ") + std::to_string(inDay / 60) +
-         (inDay % 60 < 10 ? ":0" : ":") + std::to_string(inDay % 60);
-}
-
-std::string pushTimeText(const std::string& stored) {
+// evening back, each an hour and a quarter before the one above within a
+// day's office hours; a message of a season on its own day, at the time
+// of its place. No value for any other text.
+std::optional<PushTime> pushTimeOf(const std::string& stored) {
   if (stored.size() < 2 || stored.size() > 6 || stored[0] != '~' ||
       stored.find_first_not_of("0123456789", 1) != std::string::npos)
-    return stored;
-  return pushTimeOf(std::stoi(stored.substr(1)));
+    return std::nullopt;
+  const int index = std::stoi(stored.substr(1));
+  PushTime at{1 + index / kPushesPerDay, kLatestPush - index % kPushesPerDay * kPushGap};
+  const auto& demo = demoMessages();
+  if (index < static_cast<int>(demo.size()) && demo[static_cast<size_t>(index)].season) {
+    const auto& season = *demo[static_cast<size_t>(index)].season;
+    at.daysBack = daysBackInto(season.stretch, 1) + season.daysBefore;
+    at.seasonal = true;
+  }
+  return at;
 }
 
 nlohmann::json attachment(const char* id, const char* name, const char* type) {
   return {{"attachId", id}, {"attachName", name}, {"attachType", type}};
 }
 
-std::vector<DemoMessage> demoMessages() {
+const std::vector<DemoMessage>& demoMessages() {
+  static const std::vector<DemoMessage> demo = makeDemoMessages();
+  return demo;
+}
+
+std::vector<DemoMessage> makeDemoMessages() {
   constexpr int64_t agent01 = 1024;
   constexpr int64_t agent03 = 3001;
   const nlohmann::json none = nlohmann::json::array();
@@ -141,13 +184,18 @@ std::vector<DemoMessage> demoMessages() {
       text += "。";
     demo.push_back({agent01, "002", "", text, i % 7 == 3 ? 6 : i % 5, i == 1 ? both : none, i < 5});
   }
+  // The activity notices of the autumn: the thanksgiving, whose meeting
+  // nine days on is in the autumn too, the newest; the New Year campaign's
+  // warm-up four days before it.
+  const YearlyDays autumn{9, 10, 11, 21};
   demo.push_back({agent01, "003", "",
                   "\"金秋感恩季\"客户答谢会将于{~-9 %-m月%-d日}在浦东香格里拉举行,"
                   "请各位伙伴提前邀约客户。",
-                  2, pdf, true});
-  demo.push_back(
-      {agent01, "003", "", "冲刺活动:本月内新单件数前十名可获赠海南五日游。", 0, none, true});
-  demo.push_back({agent01, "003", "", "新春开门红预热活动方案已发布,详见附件。", 1, pdf, false});
+                  2, pdf, true, SeasonalPush{autumn, 0}});
+  demo.push_back({agent01, "003", "", "冲刺活动:本月内新单件数前十名可获赠海南五日游。", 0, none,
+                  true, SeasonalPush{autumn, 2}});
+  demo.push_back({agent01, "003", "", "新春开门红预热活动方案已发布,详见附件。", 1, pdf, false,
+                  SeasonalPush{autumn, 4}});
   demo.push_back({agent01, "004", "",
                   "本周五下午两点在公司三楼会议室召开月度经营分析会,请准时参加。", 0, wav, true});
   demo.push_back({agent01, "004", "", "周一早会改为八点半开始,地点不变。", 0, none, false});

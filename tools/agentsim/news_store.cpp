@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "sim_clock.h"
+#include "demo_world.h"
 
 namespace agentsim {
 
@@ -13,16 +13,36 @@ namespace {
 constexpr int64_t kNewsPageSize = 10;
 
 struct Story {
-  const char* title;
+  const char* title;  // none: the story of the season its day lies in
   const char* summary;
+  // The day of the year the story is dated on; none (0): a day back from
+  // yesterday by its place.
+  int month = 0;
+  int day = 0;
 };
 
-// Each category's stories, each summary its own title's; a category with
-// more news than stories numbers the repeats.
+// Each category's stories, newest first, each summary its own title's; a
+// category with more news than stories numbers the repeats.
+//
+// The New Year campaign runs through the first quarter: kicked off on 2
+// January, its first week reported on the 9th, ten days left on 21 March.
+// Its news is that of the latest campaign whose days have all passed.
 constexpr std::array<Story, 3> kOpeningStories = {{
-    {"开门红启动会顺利召开", "新年开门红启动会召开,各团队明确首季目标与激励方案。"},
-    {"开门红首周业绩快报", "开门红首周各支公司捷报频传,新单保费稳步增长。"},
-    {"开门红冲刺动员", "距开门红收官还有十天,请各团队做好客户回访与签单准备。"},
+    {"开门红冲刺动员", "距开门红收官还有十天,请各团队做好客户回访与签单准备。", 3, 21},
+    {"开门红首周业绩快报", "开门红首周各支公司捷报频传,新单保费稳步增长。", 1, 9},
+    {"开门红启动会顺利召开", "新年开门红启动会召开,各团队明确首季目标与激励方案。", 1, 2},
+}};
+// The health news of each season, by the months its day lies in.
+struct SeasonStory {
+  int firstMonth, lastMonth;
+  Story story;
+};
+constexpr std::array<SeasonStory, 5> kSeasonStories = {{
+    {1, 2, {"冬季养生:三个习惯远离感冒", "冬季天寒注意保暖,规律作息,适量运动,远离感冒。"}},
+    {3, 5, {"春季养生:乍暖还寒防感冒", "春季气温多变,注意增减衣物,规律作息,适量运动,远离感冒。"}},
+    {6, 8, {"夏季养生:防暑降温有讲究", "夏季高温注意防暑,多喝水,少贪凉,规律作息,远离热伤风。"}},
+    {9, 9, {"秋季养生:润燥防秋乏", "秋季天气干燥,多喝水,多吃润燥的果蔬,早睡早起,远离秋乏。"}},
+    {10, 12, {"秋冬养生:三个习惯远离感冒", "秋冬换季注意保暖,规律作息,适量运动,远离感冒。"}},
 }};
 constexpr std::array<Story, 4> kThemeStories = {{
     {"社区讲座开拓指南", "如何在社区组织健康讲座,结识潜在客户并做好后续跟进。"},
@@ -31,7 +51,7 @@ constexpr std::array<Story, 4> kThemeStories = {{
     {"节日主题活动策划", "借助节日主题活动拉近客户关系,做好活动前后的联系。"},
 }};
 constexpr std::array<Story, 8> kHealthStories = {{
-    {"秋冬养生:三个习惯远离感冒", "秋冬换季注意保暖,规律作息,适量运动,远离感冒。"},
+    {nullptr, nullptr},
     {"体检报告怎么看", "读懂体检报告中的关键指标,及早发现健康隐患,做好家庭健康规划。"},
     {"久坐族的颈椎保护指南", "久坐伤颈椎:每坐一小时起身活动五分钟。"},
     {"健康饮食的十个细节", "健康饮食少油少盐,多吃蔬菜水果,保持营养均衡,让身体更有活力。"},
@@ -97,20 +117,37 @@ std::string newsIdOf(int categoryIndex, int n) {
   return std::to_string(800000 + categoryIndex * 1000 + n);
 }
 
+// The day a story is dated on: its day of the year in the latest year that
+// has the category's newest such day behind it, else the place's days back
+// from yesterday, a day apart.
+CivilDay storyDay(const Category& category, const Story& story, int n) {
+  const long today = daysSinceEpoch(simToday());
+  if (story.month == 0) return civilDayFrom(today - 1 - n % 27);
+  const Story& newest = category.stories[0];
+  const int back = daysBackInto({newest.month, newest.day, newest.month, newest.day}, 1);
+  return {civilDayFrom(today - back).year, story.month, story.day};
+}
+
+const Story& seasonStory(const CivilDay& day) {
+  for (const auto& season : kSeasonStories)
+    if (day.month >= season.firstMonth && day.month <= season.lastMonth) return season.story;
+  return kSeasonStories.back().story;
+}
+
 nlohmann::json newsOf(int categoryIndex, int n) {
   const auto& category = kNews[static_cast<size_t>(categoryIndex)];
   const size_t stories = category.storyCount;
-  const Story& story = category.stories[static_cast<size_t>(n) % stories];
+  const Story& placed = category.stories[static_cast<size_t>(n) % stories];
+  const CivilDay day = storyDay(category, placed, n);
+  const Story& story = placed.title ? placed : seasonStory(day);
   const int round = n / static_cast<int>(stories);
   const std::string title =
       std::string(story.title) + (round > 0 ? "(" + std::to_string(round + 1) + ")" : "");
-  // Newest first, from yesterday back, a day apart.
-  const std::string date = simDayText(1 + n % 27);
   return {{"newsId", newsIdOf(categoryIndex, n)},
           {"newsType", category.type},
           {"title", title},
           {"summary", story.summary},
-          {"releaseTime", date}};
+          {"releaseTime", dayText(day)}};
 }
 
 nlohmann::json cardOf(size_t index) {

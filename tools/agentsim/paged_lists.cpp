@@ -78,8 +78,9 @@ std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request) 
 }
 
 void PagedLists::set(const std::string& serviceCode, ScriptedList list) {
+  auto shared = std::make_shared<const ScriptedList>(std::move(list));
   std::lock_guard lock(mutex_);
-  lists_[serviceCode] = std::move(list);
+  lists_[serviceCode] = std::move(shared);
 }
 
 void PagedLists::clear(const std::string& serviceCode) {
@@ -92,40 +93,62 @@ void PagedLists::clearAll() {
   lists_.clear();
 }
 
-std::optional<nlohmann::json> PagedLists::answer(const std::string& serviceCode,
-                                                 const nlohmann::json& body) const {
+std::shared_ptr<const ScriptedList> PagedLists::find(const std::string& serviceCode) const {
   std::lock_guard lock(mutex_);
   auto it = lists_.find(serviceCode);
-  if (it == lists_.end()) return std::nullopt;
-  const ScriptedList& list = it->second;
+  return it == lists_.end() ? nullptr : it->second;
+}
+
+void writeListAnswer(const ScriptedList& list, const nlohmann::json& body,
+                     const std::function<void(std::string_view)>& write) {
   // Some lists spell the member "pageNO".
   const auto& asked = body.is_object() && !body.contains("pageNo")
                           ? service::member(body, "pageNO")
                           : service::member(body, "pageNo");
   const int64_t pageNo = std::max<int64_t>(1, service::integerValue(asked));
   const int64_t available = list.rows ? static_cast<int64_t>(list.rows->size()) : list.totalCount;
-  nlohmann::json rows = nlohmann::json::array();
+  int64_t first = 0, end = 0;
   // Pages far beyond the end are empty (and never overflow).
   if (pageNo <= available / list.pageSize + 1) {
-    const int64_t first = (pageNo - 1) * list.pageSize;
-    const int64_t end = std::min(available, first + list.pageSize);
-    for (int64_t i = first; i < end; ++i)
-      rows.push_back(list.rows ? (*list.rows)[static_cast<size_t>(i)] : generatedRow(list, i + 1));
+    first = (pageNo - 1) * list.pageSize;
+    end = std::min(available, first + list.pageSize);
   }
-  return accepted({{"pageNo", pageNo},
-                   {"pageSize", list.pageSize},
-                   {"totalCount", list.totalCount},
-                   {list.listKey, std::move(rows)}});
+  // The members in the order of their names, as the JSON text of the
+  // whole object has them, the rows written in their place.
+  const nlohmann::json head = accepted({{"pageNo", pageNo},
+                                        {"pageSize", list.pageSize},
+                                        {"totalCount", list.totalCount},
+                                        {list.listKey, nullptr}});
+  write("{");
+  bool firstMember = true;
+  for (const auto& [name, value] : head.items()) {
+    if (!firstMember) write(",");
+    firstMember = false;
+    write(service::compactJson(name));
+    write(":");
+    if (name != list.listKey) {
+      write(service::compactJson(value));
+      continue;
+    }
+    write("[");
+    for (int64_t i = first; i < end; ++i) {
+      if (i > first) write(",");
+      write(service::compactJson(list.rows ? (*list.rows)[static_cast<size_t>(i)]
+                                           : generatedRow(list, i + 1)));
+    }
+    write("]");
+  }
+  write("}");
 }
 
 nlohmann::json PagedLists::describe() const {
   std::lock_guard lock(mutex_);
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [code, list] : lists_)
-    out[code] = {{"pageSize", list.pageSize},
-                 {"totalCount", list.totalCount},
-                 {"listKey", list.listKey},
-                 {"scriptedRows", list.rows.has_value()}};
+    out[code] = {{"pageSize", list->pageSize},
+                 {"totalCount", list->totalCount},
+                 {"listKey", list->listKey},
+                 {"scriptedRows", list->rows.has_value()}};
   return out;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace httplib {
 class Server;
@@ -37,6 +40,14 @@ struct ScriptedList {
 // array. With rows and no total, the total is their number.
 std::optional<ScriptedList> scriptedListFromJson(const nlohmann::json& request);
 
+// The answer to a request of a scripted list: code 200 with "pageNo",
+// "pageSize", "totalCount" and the page's rows under the list key (an empty
+// array beyond the end), as its compact JSON text (service::compactJson)
+// written in pieces of whole UTF-8, a row at a time: a page of any length
+// is never whole in memory.
+void writeListAnswer(const ScriptedList& list, const nlohmann::json& body,
+                     const std::function<void(std::string_view)>& write);
+
 // The scripted lists by service code. A scripted code answers before the
 // service table does, so a test can also stand in for a code the table
 // has. Thread-safe.
@@ -45,16 +56,14 @@ class PagedLists {
   void set(const std::string& serviceCode, ScriptedList list);
   void clear(const std::string& serviceCode);
   void clearAll();
-  // The answer for a request of that code, when a list is scripted for it:
-  // code 200 with "pageNo", "pageSize", "totalCount" and the page's rows
-  // under the list key (an empty array beyond the end).
-  std::optional<nlohmann::json> answer(const std::string& serviceCode,
-                                       const nlohmann::json& body) const;
+  // The list scripted for the code, if any: it stays whole while held,
+  // whatever is scripted meanwhile.
+  std::shared_ptr<const ScriptedList> find(const std::string& serviceCode) const;
   nlohmann::json describe() const;
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::string, ScriptedList> lists_;
+  std::map<std::string, std::shared_ptr<const ScriptedList>> lists_;
 };
 
 // POST /_sim/list {"serviceCode": "9001", "pageSize": 10, "totalCount": 23,

@@ -36,9 +36,9 @@ std::string digits(int n, size_t length) {
 }
 
 // Where a policy stands in its year, kept with it and read against the
-// server's clock: its premium due some days ahead (待缴费), due some days
-// ago within the sixty days' grace (宽限期), or paid some days ago for the
-// year (已缴费).
+// server's clock: its premium due today or some days ahead (待缴费), due some
+// days ago within the sixty days' grace (宽限期), or paid some days ago for
+// the year (已缴费).
 enum class Standing { kAwaiting, kGrace, kPaid };
 
 constexpr int kGraceDays = 60;
@@ -51,8 +51,9 @@ bool insertPayment(SimDatabase& db, int n, int64_t writer, int64_t serving) {
   const bool shortAccount = n == 5;
   const auto standing =
       n % 4 == 0 ? Standing::kAwaiting : (n % 4 == 1 ? Standing::kGrace : Standing::kPaid);
-  // Days from the due date of the year under way to today.
-  const int days = standing == Standing::kAwaiting ? -(1 + (n * 3) % 25)
+  // Days from the due date of the year under way to today: the first
+  // policy's premium falls due today.
+  const int days = standing == Standing::kAwaiting ? -((n * 3) % 25)
                    : standing == Standing::kGrace  ? 1 + (n * 7) % (kGraceDays - 10)
                                                    : 5 + (n * 23) % 300;
   nlohmann::json m = {{"policyCode", code},
@@ -84,11 +85,12 @@ void datePayments(nlohmann::json& m) {
   const int days = static_cast<int>(service::integerValue(m["dueDaysAgo"]));
   const int periods = static_cast<int>(service::integerValue(m["periods"]));
   const CivilDay due = civilDayFrom(daysSinceEpoch(simToday()) - days);
-  // The latest period paid: last year's for a premium still to pay.
-  const CivilDay lastPaid = standing == Standing::kPaid ? due : yearsLater(due, -1);
+  // The latest period paid is this year's, or last year's for a premium
+  // still to pay; each period's day is counted from this year's due date.
+  const int lastPaid = standing == Standing::kPaid ? 0 : -1;
   nlohmann::json history = nlohmann::json::array();
   for (int p = 0; p < periods; ++p) {
-    const std::string day = dayText(yearsLater(lastPaid, p - periods + 1));
+    const std::string day = dayText(yearsLater(due, lastPaid + p - periods + 1));
     history.push_back({{"payPeriod", "第" + std::to_string(p + 1) + "期"},
                        {"payDueDate", day},
                        {"payDate", day},

@@ -139,7 +139,7 @@ void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view>
   changeNamedTexts(value, names, relativeDayText);
 }
 
-std::string expandKeptDays(const std::string& text) {
+std::string expandKeptDays(const std::string& text, int fromDaysBack) {
   std::string out;
   size_t from = 0;
   for (;;) {
@@ -156,7 +156,8 @@ std::string expandKeptDays(const std::string& text) {
                         days.find('-', 1) == std::string::npos;
     out += text.substr(from, open - from);
     if (number)
-      out += simDayText(std::stoi(days), text.substr(space + 1, close - space - 1).c_str());
+      out += simDayText(std::stoi(days) + fromDaysBack,
+                        text.substr(space + 1, close - space - 1).c_str());
     else
       out += text.substr(open, close + 1 - open);
     from = close + 1;

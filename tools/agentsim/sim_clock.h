@@ -45,8 +45,9 @@ std::string relativeDayText(const std::string& kept);
 void readKeptDays(nlohmann::json& value, std::initializer_list<std::string_view> names);
 // A seeded text with days in it: each "{~D PATTERN}" becomes the day D days
 // before today (negative ahead) in that strftime pattern ("{~-9 %-m月%-d日}"
-// nine days ahead as "3月19日"); the rest is given back as it is.
-std::string expandKeptDays(const std::string& text);
+// nine days ahead as "3月19日"); the rest is given back as it is. With
+// fromDaysBack, D counts from the day that many days before today instead.
+std::string expandKeptDays(const std::string& text, int fromDaysBack = 0);
 // The other way, for a day an older agentsim wrote once: "yyyy-MM-dd" with
 // any time after it becomes "~D" with that time, D the days it lies before
 // today on the clock; any other text (a kept day too) is given back as it is.

@@ -1,5 +1,6 @@
 #include "sim_envelope.h"
 
+#include "answer_packer.h"
 #include "app_tokens.h"
 #include "request_limits.h"
 #include "service/codec/envelope.h"
@@ -62,14 +63,71 @@ ReceivedEnvelope readRequestEnvelope(std::string_view rawBody, std::string_view 
   return out;
 }
 
+namespace {
+
+// An envelope's text around its result ("{"body":{"result":"" and the rest,
+// the members in the order of their names): Base64 has no character to
+// escape, so the result goes between the two as it is.
+std::pair<std::string, std::string> aroundResult(const std::string& serviceCode, bool sessionKey) {
+  const std::string header = service::compactJson(
+      {{"header", {{"auth", sessionKey ? 1 : 0}, {"serviceCode", serviceCode}}}});
+  return {"{\"body\":{\"result\":\"", "\"}," + header.substr(1)};
+}
+
+}  // namespace
+
 std::string answerEnvelope(const std::string& serviceCode, const nlohmann::json& answer,
                            const std::string& key, bool sessionKey) {
   auto result =
       service::SecurityString::compressAndEncryption_3DES(service::compactJson(answer), key);
   if (!result) return headerOnlyEnvelope(serviceCode, "应答加密失败");
-  return service::compactJson(
-      {{"header", {{"auth", sessionKey ? 1 : 0}, {"serviceCode", serviceCode}}},
-       {"body", {{"result", *result}}}});
+  const auto [before, after] = aroundResult(serviceCode, sessionKey);
+  std::string text;
+  text.reserve(before.size() + result->size() + after.size());
+  return text.append(before).append(*result).append(after);
+}
+
+EnvelopeStream::EnvelopeStream(std::string before, std::unique_ptr<EncipheredResult> result,
+                               std::string after)
+    : before_(std::move(before)), result_(std::move(result)), after_(std::move(after)) {}
+
+size_t EnvelopeStream::size() const {
+  return before_.size() + (result_ ? result_->size() : 0) + after_.size();
+}
+
+std::string EnvelopeStream::next() {
+  for (; part_ < 3; ++part_) {
+    std::string piece;
+    if (part_ == 0) piece = std::move(before_);
+    if (part_ == 1 && result_) piece = result_->next();
+    if (part_ == 2) piece = std::move(after_);
+    if (!piece.empty()) {
+      if (part_ != 1) ++part_;
+      return piece;
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<EnvelopeStream> answerEnvelopeStream(const std::string& serviceCode,
+                                                     const AnswerText& write,
+                                                     const std::string& key, bool sessionKey) {
+  AnswerPacker packer;
+  write([&packer](std::string_view piece) { packer.write(piece); });
+  auto result = packer.finish(key);
+  if (!result)
+    return std::make_unique<EnvelopeStream>(headerOnlyEnvelope(serviceCode, "应答加密失败"),
+                                            nullptr, "");
+  auto [before, after] = aroundResult(serviceCode, sessionKey);
+  return std::make_unique<EnvelopeStream>(std::move(before), std::move(result), std::move(after));
+}
+
+std::string readWhole(EnvelopeStream& envelope) {
+  const size_t size = envelope.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string piece = envelope.next(); !piece.empty(); piece = envelope.next()) text += piece;
+  return text.size() == size ? text : "";
 }
 
 std::string headerOnlyEnvelope(const std::string& serviceCode, const std::string& message) {

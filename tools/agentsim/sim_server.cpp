@@ -53,6 +53,32 @@ void sendTrickling(httplib::Response& res, std::string text, double pause,
       });
 }
 
+// An answer this long is sent from its one copy (set as the content it
+// would be copied once more).
+constexpr size_t kLargeAnswerBytes = 1 << 20;
+
+void sendAnswer(httplib::Response& res, std::string text) {
+  if (text.size() < kLargeAnswerBytes) {
+    res.set_content(text, kJson);
+    return;
+  }
+  auto answer = std::make_shared<const std::string>(std::move(text));
+  res.set_content_provider(answer->size(), kJson,
+                           [answer](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(answer->data() + offset, length);
+                           });
+}
+
+// An envelope sent as it is made, under its whole length.
+void sendStream(httplib::Response& res, std::unique_ptr<EnvelopeStream> envelope) {
+  std::shared_ptr<EnvelopeStream> shared = std::move(envelope);
+  res.set_content_provider(
+      shared->size(), kJson, [shared](size_t, size_t length, httplib::DataSink& sink) {
+        const std::string piece = shared->next();
+        return !piece.empty() && piece.size() <= length && sink.write(piece.data(), piece.size());
+      });
+}
+
 }  // namespace
 
 SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
@@ -148,6 +174,7 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   }
 
   nlohmann::json answer;
+  std::shared_ptr<const ScriptedList> listed;
   if (fault && fault->kind == FaultKind::kRefuse) {
     answer = refused(fault->message.empty() ? "模拟的业务拒绝" : fault->message);
   } else if (fault && fault->kind == FaultKind::kCode) {
@@ -155,18 +182,29 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
               {"message", fault->message.empty() ? "系统异常" : fault->message}};
   } else if (fault && fault->kind == FaultKind::kAnswer) {
     answer = fault->answer;
-  } else if (auto listed = lists_.answer(call.serviceCode, call.body)) {
-    answer = std::move(*listed);
+  } else if ((listed = lists_.find(call.serviceCode))) {
+    // Written below, a row at a time.
   } else if (const auto* service = findService(call.serviceCode)) {
     answer = service->handler(db_, call);
   } else {
     answer = refused("暂不支持的服务代码" + call.serviceCode);
   }
   if (loseAnswerAfterServing(faults_, call.serviceCode, res)) return;
+  const bool trickle = fault && fault->kind == FaultKind::kTrickle;
+  if (listed) {
+    // A scripted list may be long: its envelope is made as it is sent.
+    auto envelope = answerEnvelopeStream(
+        call.serviceCode,
+        [&](const std::function<void(std::string_view)>& sink) {
+          writeListAnswer(*listed, call.body, sink);
+        },
+        received.key, received.sessionKey);
+    if (trickle) return sendTrickling(res, readWhole(*envelope), fault->seconds, stopping_);
+    return sendStream(res, std::move(envelope));
+  }
   auto text = answerEnvelope(call.serviceCode, answer, received.key, received.sessionKey);
-  if (fault && fault->kind == FaultKind::kTrickle)
-    return sendTrickling(res, std::move(text), fault->seconds, stopping_);
-  res.set_content(text, kJson);
+  if (trickle) return sendTrickling(res, std::move(text), fault->seconds, stopping_);
+  sendAnswer(res, std::move(text));
 }
 
 void SimServer::addControlEndpoints() {

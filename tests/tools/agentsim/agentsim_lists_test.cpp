@@ -90,5 +90,38 @@ TEST_F(AgentSimListTest, GivenRowsUnderTheirKeyEmptyListsAndClearing) {
   EXPECT_EQ(page("9003", {{"pageNo", 1}})["code"], 201);
 }
 
+// Under the fault that trickles an answer a byte at a time, a scripted
+// list's answer, made whole for it, comes whole.
+TEST_F(AgentSimListTest, ATrickledListComesWhole) {
+  ASSERT_TRUE(sim_->setList({{"serviceCode", "9004"},
+                             {"pageSize", 5},
+                             {"rows", {{{"id", "甲"}}, {{"id", "乙"}}, {{"id", "丙"}}}}}));
+  ASSERT_TRUE(sim_->setFault(
+      {{"serviceCode", "9004"}, {"fault", "trickle"}, {"seconds", 0}, {"times", 1}}));
+  const auto answer = page("9004", {{"pageNo", 1}});
+  ASSERT_TRUE(answer.is_object()) << "no readable answer";
+  EXPECT_EQ(answer["list"], (nlohmann::json{{{"id", "甲"}}, {{"id", "乙"}}, {{"id", "丙"}}}));
+}
+
+// A page of 3,000 made-up customers, some 1.5 MB of text written a row at a
+// time and enciphered as it is sent (its gzip bytes in several blocks),
+// comes whole and in order.
+TEST_F(AgentSimListTest, ALongPageComesWholeAndInOrder) {
+  ASSERT_TRUE(sim_->setList({{"serviceCode", "5074"},
+                             {"pageSize", 3000},
+                             {"totalCount", 7000},
+                             {"listKey", "customerList"},
+                             {"rowShape", "customer"}}));
+  auto x = exchange(sim_->mainUrl(), "5074", {{"pageNo", 2}}, session_, {.timeout = 60});
+  ASSERT_TRUE(x.answer) << "no readable answer";
+  EXPECT_EQ((*x.answer)["totalCount"], 7000);
+  const auto& rows = (*x.answer)["customerList"];
+  ASSERT_EQ(rows.size(), 3000u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i]["customerId"], 1003001 + static_cast<int64_t>(i));
+    ASSERT_EQ(rows[i]["certiCode"].get<std::string>().size(), 18u) << rows[i].dump();
+  }
+}
+
 }  // namespace
 }  // namespace simtest

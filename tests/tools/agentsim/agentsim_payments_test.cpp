@@ -291,7 +291,8 @@ TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplicat
 // Codes never typed in are bounded per application, per requesting agent
 // and holder, and per requesting agent and mobile (five in an hour): then
 // the server's refusal, and one pending application however often the
-// premium changes. Several agents each spend only their own five.
+// premium changes. Several strangers to the holder share five for her
+// mobile.
 TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobile) {
   struct Flood {
     const char* what;
@@ -311,7 +312,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          const DemoCaller agents[] = {kAgent02, kAgent03, kAgent04};
          return std::pair{agents[i % 3], application("王芳", kWang, "13700000001", "")};
        },
-       kWangMobile, 15},
+       kWangMobile, 5},
       {"one mobile, holders made up",
        [](int i) {
          return std::pair{kAgent02,
@@ -324,7 +325,7 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
          return std::pair{agents[i % 3],
                           application("某人", madeUpIdentity(300 + i), "13700000008", "")};
        },
-       "13700000008", 15},
+       "13700000008", 5},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.what);
@@ -357,43 +358,64 @@ TEST_F(AgentSimPayments, CodesNeverTypedInAreBoundedPerApplicationHolderAndMobil
   }
 }
 
-// Each requesting agent has his own allowance for a holder and for a
-// mobile: strangers who flood a holder spend only their own five each, so
-// another stranger (every first sale) and the agent she has confirmed still
-// get theirs at once, and each allowance ends at five.
-TEST_F(AgentSimPayments, EachAgentSpendsOnlyHisOwnCodesForAHolderAndMobile) {
-  struct Flood {
-    const char* what;
-    std::function<json(int)> request;
+// One mobile receives at most ten codes never typed in an hour, whoever
+// asks: agents the holder has not confirmed share five of them, each agent
+// she has confirmed still gets his own five after their flood, and none
+// gets one past the ten; an hour on, a code goes out again.
+TEST_F(AgentSimPayments, OneMobileReceivesTenCodesAnHourWhoeverAsks) {
+  // A customer of agent01's book: the insurer knows her mobile.
+  const json book = call("5074", json::object());
+  ASSERT_EQ(book["code"], 200) << book.dump();
+  json holder;
+  for (const auto& customer : book["customerList"])
+    if (customer.value("certiCode", "").size() == 18 && customer.value("userName", "").size() == 11)
+      holder = customer;
+  ASSERT_TRUE(holder.is_object()) << "no customer with an identity number and a mobile";
+  const std::string certiCode = holder["certiCode"], mobile = holder["userName"];
+  const std::string name = holder["realName"];
+  auto ask = [&](DemoCaller who) {
+    return call("5085", application(name, certiCode, "13700000006", ""), who);
   };
-  const Flood floods[] = {
-      {"one holder", [](int) { return application("王芳", kWang, "13700000001", ""); }},
-      {"one mobile, holders made up",
-       [](int i) { return application("某人", madeUpIdentity(400 + i), "13700000007", ""); }},
+  // She confirms agent02 and agent03 by typing the codes they had sent her.
+  for (const auto& agent : {kAgent02, kAgent03}) {
+    const json sent = ask(agent);
+    ASSERT_EQ(sent["code"], 200) << sent.dump();
+    const json sms = latestSms(sent["policyId"]);
+    ASSERT_EQ(sms.value("mobile", ""), mobile);
+    // The code is right (no account was chosen yet): she has confirmed him.
+    EXPECT_EQ(call("5086",
+                   {{"policyId", sent["policyId"]}, {"verifyCode", sms["code"]}, {"prem", "1000"}},
+                   agent)["message"],
+              "请选择银行账户");
+  }
+  nextHour();
+  const size_t before = codesSentTo(mobile);
+  struct Turn {
+    DemoCaller who;
+    int sent;     // codes that go out to him
+    int refused;  // asked for after those
   };
-  for (const auto& flood : floods) {
-    SCOPED_TRACE(flood.what);
-    nextHour();
-    int asked = 0;
-    // Two strangers spend their allowances and more.
-    for (const auto& stranger : {kAgent03, kAgent04})
-      for (int i = 0; i < 7; ++i) {
-        const json answer = call("5085", flood.request(asked++), stranger);
-        if (i < 5) {
-          EXPECT_EQ(answer["code"], 200) << i << answer.dump();
-        } else {
-          EXPECT_EQ(answer["message"], kTooManyCodes) << i;
-        }
+  const Turn turns[] = {
+      {kAgent04, 3, 0},  // a stranger
+      {kAgent01, 2, 1},  // another stranger: the strangers' five are spent
+      {kAgent02, 5, 1},  // confirmed: his own five, then his own allowance ends
+      {kAgent03, 0, 2},  // confirmed: the mobile's ten are spent
+      {kAgent04, 0, 1},
+  };
+  for (const auto& turn : turns) {
+    for (int i = 0; i < turn.sent + turn.refused; ++i) {
+      const json answer = ask(turn.who);
+      if (i < turn.sent) {
+        EXPECT_EQ(answer["code"], 200) << turn.who.userName << " " << i << answer.dump();
+      } else {
+        EXPECT_EQ(answer["code"], 201) << turn.who.userName << " " << i;
+        EXPECT_EQ(answer["message"], kTooManyCodes) << turn.who.userName << " " << i;
       }
-    // A third stranger and the confirmed agent each get their own five.
-    for (const auto& agent : {kAgent02, kAgent01}) {
-      for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(call("5085", flood.request(asked++), agent)["code"], 200)
-            << agent.userName << " " << i;
-      EXPECT_EQ(call("5085", flood.request(asked++), agent)["message"], kTooManyCodes)
-          << agent.userName << "'s own allowance ends at five";
     }
   }
+  EXPECT_EQ(codesSentTo(mobile), before + 10);
+  nextHour();
+  EXPECT_EQ(ask(kAgent03)["code"], 200);
 }
 
 // A holder who types the code that reached her mobile on file confirms the

@@ -6,8 +6,11 @@
 // the world was made shows. Under every clock: an ID number agrees with the
 // sex, birth date and age beside it, and a home phone and an ID number with
 // the city of the address; nothing past is dated after today; states agree
-// with their dates; each count and sum equals its rows; one person has one
-// mobile; a favourite is dated alike wherever it is shown.
+// with their dates, and a running policy is next due ahead within a year;
+// each count and sum equals its rows; one person has one mobile; a favourite
+// is dated alike wherever it is shown; an address is a web address; lists
+// come newest first, sequences keep their order and news and messages of a
+// season are dated in it.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -183,12 +186,13 @@ class DemoWorldWalk : public ::testing::TestWithParam<WalkClock> {
 
   void walkAgent(const DemoCaller& who);
   void checkEveryRead();
+  void checkOrderAndSeasons();
 
   static inline std::unique_ptr<testenv::AgentSim> sim_;
   std::map<std::string, Session> sessions_;
   std::vector<Read> reads_;
   // What the checks looked at: ID numbers, dates, people with a mobile.
-  size_t ids_ = 0, dates_ = 0, people_ = 0;
+  size_t ids_ = 0, dates_ = 0, people_ = 0, runningDues_ = 0;
   std::string now_;    // "yyyy-MM-dd HH:mm:ss"
   std::string today_;  // "yyyy-MM-dd"
   int64_t nowMillis_ = 0;
@@ -275,7 +279,8 @@ void DemoWorldWalk::walkAgent(const DemoCaller& who) {
       ask(who, "5055", {{"docsId", doc["docsId"]}});
   allPages(who, "5057", {}, "pageNo", "docsList");
   allPages(who, "5048", {}, "pageNo", "videoList");
-  for (const char* type : {"50", "52"}) ask(who, "5087", {{"type", type}, {"pageNo", "1"}});
+  for (const char* type : {"50", "51", "52", "53", "54"})
+    allPages(who, "5087", {{"type", type}}, "pageNo", "informationNewVO");
   // Commission: the payouts of this year and last, each month's rows.
   const int year = std::stoi(today_.substr(0, 4));
   for (int y : {year - 1, year}) {
@@ -356,6 +361,14 @@ void DemoWorldWalk::checkEveryRead() {
             EXPECT_LE(value, now_.substr(0, value.size()))
                 << it.key() << " " << value << " lies after " << now_;
         }
+        // An address the world gives is a web address or a path on the
+        // server, not a local file or a script (those are fault switches'
+        // and tests').
+        if (it.value().is_string() && !value.empty() &&
+            (it.key().ends_with("Url") || it.key().ends_with("url")))
+          EXPECT_TRUE(value.starts_with("http://") || value.starts_with("https://") ||
+                      (value.starts_with("/") && !value.starts_with("//")))
+              << it.key() << " " << value << " is no web address";
         const bool millisKey = it.key().ends_with("Time") || it.key().ends_with("Date");
         if (millisKey && !kDatesAhead.count(it.key()) && value.size() == 13 &&
             value.find_first_not_of("0123456789") == std::string::npos)
@@ -442,6 +455,13 @@ void DemoWorldWalk::checkEveryRead() {
           EXPECT_TRUE(paidThisYear) << "paid, with no payment for the year: " << object.dump();
         }
       }
+      // A policy in force is next due on its coming anniversary: ahead, and
+      // within a year.
+      if (due != kNoDay && (payState == "有效" || payState == "缴费中")) {
+        ++runningDues_;
+        EXPECT_GE(due, today) << "a running policy's next due date lies ahead: " << object.dump();
+        EXPECT_LE(due, today + 366) << "its next due date, not a later one: " << object.dump();
+      }
       if (object.contains("isHandler") && object.contains("answerTime")) {
         const std::string at = text(object["answerTime"]);
         if (text(object["isHandler"]) == "Y")
@@ -527,6 +547,72 @@ void DemoWorldWalk::checkEveryRead() {
   }
 }
 
+// Words that name a season, and the months a text that has one is dated in
+// (with any day it names as "M月D日").
+struct SeasonWord {
+  const char* word;
+  std::set<int> months;
+};
+const SeasonWord kSeasonWords[] = {
+    {"春季", {3, 4, 5}},    {"夏季", {6, 7, 8}},  {"秋季", {9, 10, 11}}, {"金秋", {9, 10, 11}},
+    {"秋冬", {10, 11, 12}}, {"冬季", {12, 1, 2}}, {"新年", {12, 1, 2}},
+};
+
+// Lists come newest first: a message list by its push times, a news list by
+// its release days, across their pages. News of a season, and a message,
+// are dated in the season they name. The New Year campaign's news keeps its
+// order: kicked off first, its first week reported a week or more later,
+// its count-down to the end after that.
+void DemoWorldWalk::checkOrderAndSeasons() {
+  std::map<std::string, std::vector<json>> lists;  // agent, code and type -> rows in order
+  for (const auto& read : reads_) {
+    const std::string code = read.where.substr(read.where.find(' ') + 1, 4);
+    const std::string agent = read.where.substr(0, read.where.find(' '));
+    const char* listKey = code == "5036" ? "messageList" : code == "5087" ? "informationNewVO" : "";
+    if (!*listKey || !read.answer.is_object()) continue;
+    const std::string key =
+        agent + " " + code + " " +
+        text(read.body.value(code == "5036" ? "messageType" : "type", json("")));
+    for (const auto& row : read.answer.value(listKey, json::array())) lists[key].push_back(row);
+  }
+  size_t seasonal = 0, ordered = 0;
+  for (const auto& [key, rows] : lists) {
+    SCOPED_TRACE(key);
+    const char* dateKey = key.find(" 5036 ") != std::string::npos ? "pushTime" : "releaseTime";
+    for (size_t i = 1; i < rows.size(); ++i, ++ordered)
+      EXPECT_GE(text(rows[i - 1][dateKey]), text(rows[i][dateKey]))
+          << "newest first: " << rows[i - 1].dump() << " above " << rows[i].dump();
+    for (const auto& row : rows) {
+      const std::string date = text(row[dateKey]);
+      const std::string words = text(row.value("title", json(""))) +
+                                text(row.value("summary", json(""))) +
+                                text(row.value("content", json("")));
+      std::vector<int> months = {date.size() >= 7 ? std::stoi(date.substr(5, 2)) : 0};
+      static const std::regex kNamedDay(R"((\d{1,2})月(\d{1,2})日)");
+      for (std::sregex_iterator it(words.begin(), words.end(), kNamedDay), end; it != end; ++it)
+        months.push_back(std::stoi((*it)[1].str()));
+      for (const auto& season : kSeasonWords) {
+        if (words.find(season.word) == std::string::npos) continue;
+        ++seasonal;
+        for (int month : months)
+          EXPECT_TRUE(season.months.count(month))
+              << season.word << " dated in month " << month << ": " << row.dump();
+      }
+    }
+    if (!key.ends_with(" 5087 50")) continue;
+    std::map<std::string, long> campaign;  // step -> day
+    for (const auto& row : rows)
+      for (const char* step : {"启动", "首周", "收官"})
+        if ((text(row["title"]) + text(row["summary"])).find(step) != std::string::npos)
+          campaign[step] = dayNumber(text(row["releaseTime"]));
+    ASSERT_EQ(campaign.size(), 3u) << "kick-off, first week and count-down";
+    EXPECT_GE(campaign["首周"], campaign["启动"] + 7) << "the first week reported after a week";
+    EXPECT_GT(campaign["收官"], campaign["首周"]) << "the count-down after the first week";
+  }
+  EXPECT_GT(seasonal, 8u) << "the walk read news and messages of a season";
+  EXPECT_GT(ordered, 100u);
+}
+
 // The reads of one code and agent.
 std::vector<json> readsOf(const std::vector<Read>& reads, const std::string& prefix) {
   std::vector<json> out;
@@ -541,11 +627,13 @@ TEST_P(DemoWorldWalk, EveryAnswerAgreesWithTheWorldAndItsClock) {
     walkAgent(who);
   }
   checkEveryRead();
+  checkOrderAndSeasons();
   // The walk read the world, not a wall of refusals.
   EXPECT_GT(reads_.size(), 400u);
   EXPECT_GT(ids_, 200u);
   EXPECT_GT(dates_, 1000u);
   EXPECT_GT(people_, 200u);
+  EXPECT_GT(runningDues_, 10u) << "the running policies' due dates were read";
 
   for (const auto& who : {kAgent01, kAgent02, kAgent03, kAgent04}) {
     SCOPED_TRACE(who.userName);
