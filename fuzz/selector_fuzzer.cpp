@@ -40,11 +40,9 @@ litehtml::context& context() {
   return *made;
 }
 
-// A list item is litehtml's own (no class of its own is made for it).
 element::ptr makeElement(const char* tag, const litehtml::document::ptr& doc,
                          platform::ui::SelectorWork& work) {
   element::ptr made = work.makeElement(tag, doc);
-  if (!made) made = std::make_shared<litehtml::html_tag>(doc);
   made->set_tagName(tag);
   return made;
 }

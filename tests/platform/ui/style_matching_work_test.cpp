@@ -3,12 +3,16 @@
 // multiple of the elements times the rules' steps whatever the page.
 
 #include <gtest/gtest.h>
+#include <litehtml/litehtml.h>
+// After litehtml.h, which it needs.
+#include <litehtml/el_text.h>
 
 #include <chrono>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/web/matching_document.h"
@@ -196,6 +200,41 @@ TEST(SelectorWorkTest, AnswersAsLitehtmlForEveryPseudoClassAndCombinator) {
   expectMatchingAsLitehtml(body, rules);
 }
 
+// A list item is made as one of the page's elements and numbered, once
+// laid out, as litehtml numbers its own: from its list's start, counting
+// the items before it and no other element, in ordered styles only.
+TEST(SelectorWorkTest, ListItemsAreNumberedAsLitehtmlNumbersItsOwn) {
+  const std::string page =
+      pageWith("ol { list-style-type: decimal } li { display: list-item }",
+               "<ol start=\"5\"><li>a</li><p>not an item</p><li>b</li>text<li>c</li></ol>"
+               "<ul><li>d</li><li>e</li></ul>"
+               "<ol><li>f<ol start=\"-2\"><li>g</li><li>h</li></ol></li>"
+               "<li style=\"list-style-type: disc\">i</li><li>j</li></ol>"
+               "<ul style=\"list-style-type: upper-roman\"><li>k</li><li>l</li></ul>"
+               "<div style=\"list-style-type: decimal\"><li>m</li><li>n</li></div>");
+  SelectorWork work;
+  MatchingDocument ours(page, context(), &work);
+  MatchingDocument theirs(page, context(), nullptr);
+  ours.document()->render(320);
+  theirs.document()->render(320);
+  const auto ourElements = ours.elements();
+  const auto theirElements = theirs.elements();
+  ASSERT_EQ(ourElements.size(), theirElements.size());
+  const auto number = [](const litehtml::element::ptr& element) {
+    const char* index = element->get_attr("list_index");
+    return std::string(index ? index : "none");
+  };
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < ourElements.size(); ++i) {
+    if (std::string(ourElements[i]->get_tagName()) != "li") continue;
+    EXPECT_EQ(number(ourElements[i]), number(theirElements[i])) << "item " << numbers.size();
+    numbers.push_back(number(ourElements[i]));
+  }
+  const std::vector<std::string> expected = {"5",  "6",    "7", "none", "none", "1", "-2",
+                                             "-1", "none", "3", "1",    "2",    "1", "2"};
+  EXPECT_EQ(numbers, expected);
+}
+
 // Pages of siblings, nesting and classes, each under rules of every
 // pseudo-class and combinator, made from a fixed seed.
 class GeneratedPage {
@@ -372,6 +411,138 @@ TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page's tree made element by element, of the elements the HTML plug-in
+// makes, in shapes the HTML reader never makes too (an item right in an
+// item): "<tag>" or "<tag.class>" opens an element, "</>" closes the
+// innermost, any other character is a piece of text. `nodes` counts the
+// elements and the pieces of text: a sibling walk steps over both.
+struct BuiltPage {
+  BuiltPage(const std::string& markup, SelectorWork& work) {
+    static auto* container = new MatchingDocument("", context(), nullptr);  // lives on
+    document = std::make_shared<litehtml::document>(container, &context());
+    std::vector<litehtml::element::ptr> open = {work.makeElement("html", document)};
+    elements = open;
+    for (size_t at = 0; at < markup.size(); ++at) {
+      if (markup[at] != '<') {
+        open.back()->appendChild(std::make_shared<litehtml::el_text>("x", document));
+        ++nodes;
+        continue;
+      }
+      const size_t end = markup.find('>', at);
+      const std::string name = markup.substr(at + 1, end - at - 1);
+      at = end;
+      if (name == "/") {
+        open.pop_back();
+        continue;
+      }
+      const size_t dot = name.find('.');
+      auto made = work.makeElement(name.substr(0, dot).c_str(), document);
+      made->set_tagName(name.substr(0, dot).c_str());
+      if (dot != std::string::npos) made->set_attr("class", name.substr(dot + 1).c_str());
+      open.back()->appendChild(made);
+      open.push_back(made);
+      elements.push_back(made);
+    }
+    nodes += elements.size();
+  }
+  ~BuiltPage() { elements.front()->clearRecursive(); }
+  BuiltPage(const BuiltPage&) = delete;
+  BuiltPage& operator=(const BuiltPage&) = delete;
+
+  litehtml::document::ptr document;
+  std::vector<litehtml::element::ptr> elements;  // in document order
+  size_t nodes = 0;
+};
+
+// The checks of one pass asking every rule of `sheet` at every element of
+// `markup`, as litehtml asks while it builds a page; `bound` gets the
+// linear bound for them, the page's nodes times the rules' steps (and one).
+size_t passChecks(const std::string& sheet, const std::string& markup, size_t* bound) {
+  SelectorWork work;
+  BuiltPage page(markup, work);
+  litehtml::css rules;
+  rules.parse_stylesheet(sheet.c_str(), nullptr, page.document, nullptr);
+  size_t steps = 1;
+  for (const auto& rule : rules.selectors()) steps += stepsOf(*rule);
+  work.beginPass();
+  for (const auto& element : page.elements) {
+    for (const auto& rule : rules.selectors()) {
+      if (element->select(*rule, false) & litehtml::select_match_pseudo_class)
+        element->select(*rule, true);
+    }
+  }
+  *bound = kChecksPerStep * 2 * page.nodes * steps;
+  return work.passChecks();
+}
+
+// A sheet of descendant, child and sibling steps before a sibling step,
+// and a page shape of `n` repeated pieces.
+struct GrowthCase {
+  std::string name;
+  std::string sheet;
+  std::string (*page)(int n);
+};
+
+void PrintTo(const GrowthCase& growth, std::ostream* out) {
+  *out << growth.name;
+}
+
+std::vector<GrowthCase> growthCases() {
+  static const std::pair<const char*, const char*> kSheets[] = {
+      {"DescendantThenSibling", "x * ~ *"},
+      {"ChildThenSibling", "* > * ~ *"},
+      {"MissingChildThenSibling", "x > * ~ *"},
+      {"AdjacentThenSibling", "x + * ~ *"},
+      {"SiblingThenSibling", "x ~ * ~ *"},
+      {"Sibling", "x ~ *"},
+      {"DescendantThenAdjacent", "x * + *"},
+      {"DescendantThenChild", "x * > *"},
+      {"DescendantsThenSibling", "* * ~ *"},
+      {"ItemsThenSibling", "li li ~ li"},
+      {"ClassAboveItems", ".a li"},
+      {"ClassAboveThenSibling", ".a * ~ *"},
+  };
+  static const std::pair<const char*, std::string (*)(int)> kPages[] = {
+      {"ItemsInAnItem", [](int n) { return "<li>" + repeated("<li></>", n) + "</>"; }},
+      {"ItemsAndTextInAnItem",
+       [](int n) { return "<li.a>" + repeated("<li>x</>x<span></>", n) + "</>"; }},
+      {"ItemsInADiv", [](int n) { return "<div.a>" + repeated("<li><li></></>", n) + "</>"; }},
+      {"ItemsInItemsInAnItem",
+       [](int n) { return "<li.a>" + repeated("<li><li></><li></></>", n) + "</>"; }},
+      {"NestedItems",
+       [](int n) { return "<li.a>" + repeated("<li>", n) + "x" + repeated("</>", n + 1); }},
+      {"NestedLists",
+       [](int n) { return "<div.a>" + repeated("<ul><li>", n) + repeated("</></>", n) + "</>"; }},
+      {"NestedItemsWithSiblings",
+       [](int n) { return "<li.a>" + repeated("<li><li></><em></>", n) + repeated("</>", n + 1); }},
+  };
+  std::vector<GrowthCase> cases;
+  for (const auto& [sheetName, rule] : kSheets)
+    for (const auto& [pageName, page] : kPages)
+      cases.push_back(
+          {std::string(sheetName) + "_" + pageName, std::string(rule) + " { color: red }", page});
+  return cases;
+}
+
+class SelectorWorkGrowthTest : public ::testing::TestWithParam<GrowthCase> {};
+
+// The same shape with twice the pieces, so twice the nodes, costs at most
+// twice the checks, and both stay within the linear bound.
+TEST_P(SelectorWorkGrowthTest, TwiceTheNodesCostAtMostTwiceTheChecks) {
+  const GrowthCase& growth = GetParam();
+  constexpr int kPieces = 60;
+  size_t bound = 0;
+  size_t doubledBound = 0;
+  const size_t checks = passChecks(growth.sheet, growth.page(kPieces), &bound);
+  const size_t doubled = passChecks(growth.sheet, growth.page(2 * kPieces), &doubledBound);
+  EXPECT_LE(doubled, 2 * checks) << checks << " checks at " << kPieces << " pieces";
+  EXPECT_LE(checks, bound);
+  EXPECT_LE(doubled, doubledBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SelectorWorkGrowthTest, ::testing::ValuesIn(growthCases()),
+                         [](const auto& info) { return info.param.name; });
 
 // A rule that needs a class, an id or a place no element has costs about
 // one check at each element, whatever its steps; the same rules over a page

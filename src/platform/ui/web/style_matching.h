@@ -78,10 +78,11 @@ class SelectorWork {
   // drops its tree at the next walk litehtml begins there.
   bool pageAbandoned();
 
-  // The element litehtml would make for `tag`, of the same class, matching
-  // rules within this work; null for a tag whose class litehtml keeps to
-  // itself ("li": it then makes it as it would, and its matching asks its
-  // parent and siblings, which answer from here).
+  // The element litehtml would make for `tag`, of the same class (a list
+  // item numbered as litehtml numbers its own), matching rules within this
+  // work: every element of the page asks its rules here, so that no walk of
+  // litehtml's own over an element's children or ancestors (an item's over
+  // the items before it, again for each) runs uncounted. Null without a tag.
   litehtml::element::ptr makeElement(const char* tag,
                                      const std::shared_ptr<litehtml::document>& doc);
 
