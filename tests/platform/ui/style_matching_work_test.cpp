@@ -1,6 +1,6 @@
 // Style rules matched within a page's SelectorWork answer as litehtml's own
 // matching does, and the work they cost, counted, stays within a small
-// multiple of the elements times the rules' steps whatever the page.
+// multiple of the elements times the rules' sizes whatever the page.
 
 #include <gtest/gtest.h>
 #include <litehtml/litehtml.h>
@@ -28,10 +28,9 @@ constexpr const char* kMasterSheet =
     "html, body, div, p, ul, li, section { display: block }\n"
     "head, style { display: none }\n";
 
-// Checks one (element, step) pair may cost: the element tried against the
-// step, its answer kept, the nearest ancestor's or first sibling's answer
-// kept, its place among its siblings numbered and looked up.
-constexpr size_t kChecksPerStep = 8;
+// Checks a pass may cost for each node of a page and each unit of its
+// rules' sizes, and one unit more.
+constexpr size_t kChecksPerNode = SelectorWork::kChecksPerNodeAndSize;
 
 litehtml::context& context() {
   static litehtml::context* made = [] {
@@ -40,12 +39,6 @@ litehtml::context& context() {
     return c;
   }();
   return *made;
-}
-
-size_t stepsOf(const css_selector& rule) {
-  size_t steps = 1;
-  for (const css_selector* at = rule.m_left.get(); at; at = at->m_left.get()) ++steps;
-  return steps;
 }
 
 css_selector::ptr parsed(const std::string& text) {
@@ -70,7 +63,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
   const auto theirElements = theirs.elements();
   ASSERT_EQ(ourElements.size(), theirElements.size()) << body;
 
-  size_t steps = 0;
+  size_t size = 0;
   work.beginPass();
   // A page's rules live through the pass, as its sheets do: a rule freed
   // mid-pass would leave its address, and what was kept for it, to the next.
@@ -79,7 +72,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
     const auto rule = parsed(text);
     if (!rule) continue;
     live.push_back(rule);
-    steps += stepsOf(*rule);
+    size += SelectorWork::sizeOf(*rule);
     for (size_t i = 0; i < ourElements.size(); ++i) {
       for (const bool pseudo : {false, true}) {
         int theirs = theirElements[i]->select(*rule, pseudo);
@@ -95,7 +88,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
       }
     }
   }
-  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * ourElements.size() * (steps + 1)) << body;
+  EXPECT_LE(work.passChecks(), kChecksPerNode * ourElements.size() * (size + 1)) << body;
   EXPECT_EQ(work.dropped(), 0u);
 }
 
@@ -373,14 +366,14 @@ class SelectorWorkHostileTest : public ::testing::TestWithParam<HostilePage> {};
 // checks within the linear bound; time only as a second guard.
 TEST_P(SelectorWorkHostileTest, TheBuildCostsChecksWithinTheLinearBound) {
   const HostilePage& page = GetParam();
-  size_t steps = 0;
+  size_t size = 0;
   {
     litehtml::css sheet;
     sheet.parse_stylesheet(page.sheet.c_str(), nullptr, nullptr, nullptr);
     litehtml::css master;
     master.parse_stylesheet(kMasterSheet, nullptr, nullptr, nullptr);
     for (const auto* parsedSheet : {&sheet, &master})
-      for (const auto& rule : parsedSheet->selectors()) steps += stepsOf(*rule);
+      for (const auto& rule : parsedSheet->selectors()) size += SelectorWork::sizeOf(*rule);
   }
   SelectorWork work;
   const auto start = std::chrono::steady_clock::now();
@@ -388,8 +381,8 @@ TEST_P(SelectorWorkHostileTest, TheBuildCostsChecksWithinTheLinearBound) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   const size_t elements = document.elements().size();
   ASSERT_GT(elements, 100u);
-  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * elements * steps)
-      << elements << " elements, " << steps << " steps";
+  EXPECT_LE(work.passChecks(), kChecksPerNode * elements * size)
+      << elements << " elements, rules of size " << size;
   EXPECT_EQ(work.dropped(), 0u);
   EXPECT_LT(took.count(), 20.0);
 }
@@ -455,16 +448,22 @@ struct BuiltPage {
   size_t nodes = 0;
 };
 
-// The checks of one pass asking every rule of `sheet` at every element of
-// `markup`, as litehtml asks while it builds a page; `bound` gets the
-// linear bound for them, the page's nodes times the rules' steps (and one).
-size_t passChecks(const std::string& sheet, const std::string& markup, size_t* bound) {
+// One pass asking every rule of `sheet` at every element of `markup`, as
+// litehtml asks while it builds a page: its checks, and their linear bound
+// in checks for one node (the rules' sizes and one) and for the page.
+struct Pass {
+  size_t checks = 0;
+  size_t perNode = 0;
+  size_t bound = 0;
+};
+
+Pass passOver(const std::string& sheet, const std::string& markup) {
   SelectorWork work;
   BuiltPage page(markup, work);
   litehtml::css rules;
   rules.parse_stylesheet(sheet.c_str(), nullptr, page.document, nullptr);
-  size_t steps = 1;
-  for (const auto& rule : rules.selectors()) steps += stepsOf(*rule);
+  size_t units = 1;
+  for (const auto& rule : rules.selectors()) units += SelectorWork::sizeOf(*rule);
   work.beginPass();
   for (const auto& element : page.elements) {
     for (const auto& rule : rules.selectors()) {
@@ -472,8 +471,7 @@ size_t passChecks(const std::string& sheet, const std::string& markup, size_t* b
         element->select(*rule, true);
     }
   }
-  *bound = kChecksPerStep * 2 * page.nodes * steps;
-  return work.passChecks();
+  return {work.passChecks(), kChecksPerNode * units, kChecksPerNode * units * page.nodes};
 }
 
 // A sheet of descendant, child and sibling steps before a sibling step,
@@ -489,7 +487,9 @@ void PrintTo(const GrowthCase& growth, std::ostream* out) {
 }
 
 std::vector<GrowthCase> growthCases() {
-  static const std::pair<const char*, const char*> kSheets[] = {
+  // Forty places every element holds, each a check at every element asked.
+  const std::string places = repeated(":nth-child(1n)", 40);
+  const std::pair<const char*, std::string> sheets[] = {
       {"DescendantThenSibling", "x * ~ *"},
       {"ChildThenSibling", "* > * ~ *"},
       {"MissingChildThenSibling", "x > * ~ *"},
@@ -502,6 +502,10 @@ std::vector<GrowthCase> growthCases() {
       {"ItemsThenSibling", "li li ~ li"},
       {"ClassAboveItems", ".a li"},
       {"ClassAboveThenSibling", ".a * ~ *"},
+      {"StepsThenSiblings", "x * > * + * ~ *, * > * ~ *"},
+      {"PlacesThenDescendant", "*" + places + " *"},
+      {"SiblingThenPlaces", "* ~ *" + places},
+      {"SiblingThenPlacesInANot", "* ~ *:not(x" + places + ")"},
   };
   static const std::pair<const char*, std::string (*)(int)> kPages[] = {
       {"ItemsInAnItem", [](int n) { return "<li>" + repeated("<li></>", n) + "</>"; }},
@@ -518,7 +522,7 @@ std::vector<GrowthCase> growthCases() {
        [](int n) { return "<li.a>" + repeated("<li><li></><em></>", n) + repeated("</>", n + 1); }},
   };
   std::vector<GrowthCase> cases;
-  for (const auto& [sheetName, rule] : kSheets)
+  for (const auto& [sheetName, rule] : sheets)
     for (const auto& [pageName, page] : kPages)
       cases.push_back(
           {std::string(sheetName) + "_" + pageName, std::string(rule) + " { color: red }", page});
@@ -528,17 +532,18 @@ std::vector<GrowthCase> growthCases() {
 class SelectorWorkGrowthTest : public ::testing::TestWithParam<GrowthCase> {};
 
 // The same shape with twice the pieces, so twice the nodes, costs at most
-// twice the checks, and both stay within the linear bound.
+// twice the checks (and a node's worth more: the first child of a family,
+// with no sibling before it, costs less than the rest), and both stay
+// within the linear bound.
 TEST_P(SelectorWorkGrowthTest, TwiceTheNodesCostAtMostTwiceTheChecks) {
   const GrowthCase& growth = GetParam();
   constexpr int kPieces = 60;
-  size_t bound = 0;
-  size_t doubledBound = 0;
-  const size_t checks = passChecks(growth.sheet, growth.page(kPieces), &bound);
-  const size_t doubled = passChecks(growth.sheet, growth.page(2 * kPieces), &doubledBound);
-  EXPECT_LE(doubled, 2 * checks) << checks << " checks at " << kPieces << " pieces";
-  EXPECT_LE(checks, bound);
-  EXPECT_LE(doubled, doubledBound);
+  const Pass pass = passOver(growth.sheet, growth.page(kPieces));
+  const Pass doubled = passOver(growth.sheet, growth.page(2 * kPieces));
+  EXPECT_LE(doubled.checks, 2 * pass.checks + pass.perNode)
+      << pass.checks << " checks at " << kPieces << " pieces";
+  EXPECT_LE(pass.checks, pass.bound);
+  EXPECT_LE(doubled.checks, doubled.bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SelectorWorkGrowthTest, ::testing::ValuesIn(growthCases()),

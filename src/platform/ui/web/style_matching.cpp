@@ -755,6 +755,43 @@ bool SelectorWork::isOnlyChild(const element& parent, const element* el, bool of
   return count <= 1;
 }
 
+size_t SelectorWork::sizeOf(const css_selector& rule) {
+  size_t size = 0;
+  for (const css_selector* at = &rule; at; at = at->m_left.get()) size += 1 + placesOf(at->m_right);
+  return size;
+}
+
+size_t SelectorWork::placesOf(const css_element_selector& step) {
+  Compound compound;
+  readPlaces(step, compound);
+  size_t places = compound.places.size();
+  for (const auto& attr : compound.rest.m_attrs) {
+    litehtml::tstring parameter;
+    if (attr.condition != litehtml::select_pseudo_class ||
+        pseudoClass(attr, parameter) != litehtml::pseudo_class_not)
+      continue;
+    // A :not's step, read as litehtml reads it at every element it asks.
+    css_element_selector inner;
+    inner.parse(parameter);
+    places += placesOf(inner);
+  }
+  return places;
+}
+
+int SelectorWork::pseudoClass(const litehtml::css_attribute_selector& attr,
+                              litehtml::tstring& parameter) {
+  // Read as litehtml reads it: a name, and what its brackets hold.
+  litehtml::tstring name = attr.val;
+  const auto begin = attr.val.find_first_of('(');
+  if (begin != litehtml::tstring::npos) {
+    const auto end = litehtml::find_close_bracket(attr.val, begin);
+    if (end != litehtml::tstring::npos) parameter = attr.val.substr(begin + 1, end - begin - 1);
+    name = attr.val.substr(0, begin);
+    litehtml::trim(name);
+  }
+  return litehtml::value_index(name, pseudo_class_strings);
+}
+
 void SelectorWork::readPlaces(const css_element_selector& selector, Compound& compound) {
   compound.rest.m_tag = selector.m_tag;
   for (const auto& attr : selector.m_attrs) {
@@ -762,17 +799,8 @@ void SelectorWork::readPlaces(const css_element_selector& selector, Compound& co
       compound.rest.m_attrs.push_back(attr);
       continue;
     }
-    // Read as litehtml reads it: a name, and what its brackets hold.
-    litehtml::tstring name = attr.val;
     litehtml::tstring parameter;
-    const auto begin = attr.val.find_first_of('(');
-    if (begin != litehtml::tstring::npos) {
-      const auto end = litehtml::find_close_bracket(attr.val, begin);
-      if (end != litehtml::tstring::npos) parameter = attr.val.substr(begin + 1, end - begin - 1);
-      name = attr.val.substr(0, begin);
-      litehtml::trim(name);
-    }
-    const int kind = litehtml::value_index(name, pseudo_class_strings);
+    const int kind = pseudoClass(attr, parameter);
     Place place;
     switch (kind) {
       case litehtml::pseudo_class_only_child:
