@@ -40,11 +40,9 @@ litehtml::context& context() {
   return *made;
 }
 
-// A list item is litehtml's own (no class of its own is made for it).
 element::ptr makeElement(const char* tag, const litehtml::document::ptr& doc,
                          platform::ui::SelectorWork& work) {
   element::ptr made = work.makeElement(tag, doc);
-  if (!made) made = std::make_shared<litehtml::html_tag>(doc);
   made->set_tagName(tag);
   return made;
 }
@@ -115,12 +113,6 @@ std::vector<element::ptr> build(std::string_view shape, const element::ptr& root
   return all;
 }
 
-size_t stepsOf(const litehtml::css_selector& rule) {
-  size_t steps = 1;
-  for (const auto* at = rule.m_left.get(); at; at = at->m_left.get()) ++steps;
-  return steps;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,17 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Asked as litehtml asks while it builds the page.
   work.beginPass();
-  size_t steps = 1;
-  for (const auto& rule : rules.selectors()) steps += stepsOf(*rule);
+  // The rules' sizes, and one for what every node costs whatever the rules.
+  size_t units = 1;
+  for (const auto& rule : rules.selectors()) units += platform::ui::SelectorWork::sizeOf(*rule);
   for (const auto& el : elements) {
     for (const auto& rule : rules.selectors()) {
       if (el->select(*rule, false) & litehtml::select_match_pseudo_class) el->select(*rule, true);
     }
   }
-  // Within the linear bound (see style_matching_work_test.cpp).
-  if (work.passChecks() > 16 * nodes * steps && work.passChecks() < work.maxChecksPerPass) {
-    std::fprintf(stderr, "selector_fuzzer: %zu checks for %zu nodes and %zu steps\n",
-                 work.passChecks(), nodes, steps);
+  // Within the linear bound (see style_matching.h).
+  const size_t bound = platform::ui::SelectorWork::kChecksPerNodeAndSize * nodes * units;
+  if (work.passChecks() > bound && work.passChecks() < work.maxChecksPerPass) {
+    std::fprintf(stderr, "selector_fuzzer: %zu checks for %zu nodes and rules of size %zu\n",
+                 work.passChecks(), nodes, units - 1);
     std::abort();
   }
   root->clearRecursive();

@@ -1,14 +1,18 @@
 // Style rules matched within a page's SelectorWork answer as litehtml's own
 // matching does, and the work they cost, counted, stays within a small
-// multiple of the elements times the rules' steps whatever the page.
+// multiple of the elements times the rules' sizes whatever the page.
 
 #include <gtest/gtest.h>
+#include <litehtml/litehtml.h>
+// After litehtml.h, which it needs.
+#include <litehtml/el_text.h>
 
 #include <chrono>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/web/matching_document.h"
@@ -24,10 +28,9 @@ constexpr const char* kMasterSheet =
     "html, body, div, p, ul, li, section { display: block }\n"
     "head, style { display: none }\n";
 
-// Checks one (element, step) pair may cost: the element tried against the
-// step, its answer kept, the nearest ancestor's or first sibling's answer
-// kept, its place among its siblings numbered and looked up.
-constexpr size_t kChecksPerStep = 8;
+// Checks a pass may cost for each node of a page and each unit of its
+// rules' sizes, and one unit more.
+constexpr size_t kChecksPerNode = SelectorWork::kChecksPerNodeAndSize;
 
 litehtml::context& context() {
   static litehtml::context* made = [] {
@@ -36,12 +39,6 @@ litehtml::context& context() {
     return c;
   }();
   return *made;
-}
-
-size_t stepsOf(const css_selector& rule) {
-  size_t steps = 1;
-  for (const css_selector* at = rule.m_left.get(); at; at = at->m_left.get()) ++steps;
-  return steps;
 }
 
 css_selector::ptr parsed(const std::string& text) {
@@ -66,7 +63,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
   const auto theirElements = theirs.elements();
   ASSERT_EQ(ourElements.size(), theirElements.size()) << body;
 
-  size_t steps = 0;
+  size_t size = 0;
   work.beginPass();
   // A page's rules live through the pass, as its sheets do: a rule freed
   // mid-pass would leave its address, and what was kept for it, to the next.
@@ -75,7 +72,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
     const auto rule = parsed(text);
     if (!rule) continue;
     live.push_back(rule);
-    steps += stepsOf(*rule);
+    size += SelectorWork::sizeOf(*rule);
     for (size_t i = 0; i < ourElements.size(); ++i) {
       for (const bool pseudo : {false, true}) {
         int theirs = theirElements[i]->select(*rule, pseudo);
@@ -91,7 +88,7 @@ void expectMatchingAsLitehtml(const std::string& body, const std::vector<std::st
       }
     }
   }
-  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * ourElements.size() * (steps + 1)) << body;
+  EXPECT_LE(work.passChecks(), kChecksPerNode * ourElements.size() * (size + 1)) << body;
   EXPECT_EQ(work.dropped(), 0u);
 }
 
@@ -194,6 +191,41 @@ TEST(SelectorWorkTest, AnswersAsLitehtmlForEveryPseudoClassAndCombinator) {
       ":not(.zz) > p",
   };
   expectMatchingAsLitehtml(body, rules);
+}
+
+// A list item is made as one of the page's elements and numbered, once
+// laid out, as litehtml numbers its own: from its list's start, counting
+// the items before it and no other element, in ordered styles only.
+TEST(SelectorWorkTest, ListItemsAreNumberedAsLitehtmlNumbersItsOwn) {
+  const std::string page =
+      pageWith("ol { list-style-type: decimal } li { display: list-item }",
+               "<ol start=\"5\"><li>a</li><p>not an item</p><li>b</li>text<li>c</li></ol>"
+               "<ul><li>d</li><li>e</li></ul>"
+               "<ol><li>f<ol start=\"-2\"><li>g</li><li>h</li></ol></li>"
+               "<li style=\"list-style-type: disc\">i</li><li>j</li></ol>"
+               "<ul style=\"list-style-type: upper-roman\"><li>k</li><li>l</li></ul>"
+               "<div style=\"list-style-type: decimal\"><li>m</li><li>n</li></div>");
+  SelectorWork work;
+  MatchingDocument ours(page, context(), &work);
+  MatchingDocument theirs(page, context(), nullptr);
+  ours.document()->render(320);
+  theirs.document()->render(320);
+  const auto ourElements = ours.elements();
+  const auto theirElements = theirs.elements();
+  ASSERT_EQ(ourElements.size(), theirElements.size());
+  const auto number = [](const litehtml::element::ptr& element) {
+    const char* index = element->get_attr("list_index");
+    return std::string(index ? index : "none");
+  };
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < ourElements.size(); ++i) {
+    if (std::string(ourElements[i]->get_tagName()) != "li") continue;
+    EXPECT_EQ(number(ourElements[i]), number(theirElements[i])) << "item " << numbers.size();
+    numbers.push_back(number(ourElements[i]));
+  }
+  const std::vector<std::string> expected = {"5",  "6",    "7", "none", "none", "1", "-2",
+                                             "-1", "none", "3", "1",    "2",    "1", "2"};
+  EXPECT_EQ(numbers, expected);
 }
 
 // Pages of siblings, nesting and classes, each under rules of every
@@ -334,14 +366,14 @@ class SelectorWorkHostileTest : public ::testing::TestWithParam<HostilePage> {};
 // checks within the linear bound; time only as a second guard.
 TEST_P(SelectorWorkHostileTest, TheBuildCostsChecksWithinTheLinearBound) {
   const HostilePage& page = GetParam();
-  size_t steps = 0;
+  size_t size = 0;
   {
     litehtml::css sheet;
     sheet.parse_stylesheet(page.sheet.c_str(), nullptr, nullptr, nullptr);
     litehtml::css master;
     master.parse_stylesheet(kMasterSheet, nullptr, nullptr, nullptr);
     for (const auto* parsedSheet : {&sheet, &master})
-      for (const auto& rule : parsedSheet->selectors()) steps += stepsOf(*rule);
+      for (const auto& rule : parsedSheet->selectors()) size += SelectorWork::sizeOf(*rule);
   }
   SelectorWork work;
   const auto start = std::chrono::steady_clock::now();
@@ -349,8 +381,8 @@ TEST_P(SelectorWorkHostileTest, TheBuildCostsChecksWithinTheLinearBound) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   const size_t elements = document.elements().size();
   ASSERT_GT(elements, 100u);
-  EXPECT_LE(work.passChecks(), kChecksPerStep * 2 * elements * steps)
-      << elements << " elements, " << steps << " steps";
+  EXPECT_LE(work.passChecks(), kChecksPerNode * elements * size)
+      << elements << " elements, rules of size " << size;
   EXPECT_EQ(work.dropped(), 0u);
   EXPECT_LT(took.count(), 20.0);
 }
@@ -372,6 +404,150 @@ TEST_P(SelectorWorkHostileTest, AnAbandonedBuildStopsWithinAFewThousandChecks) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, SelectorWorkHostileTest, ::testing::ValuesIn(hostilePages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page's tree made element by element, of the elements the HTML plug-in
+// makes, in shapes the HTML reader never makes too (an item right in an
+// item): "<tag>" or "<tag.class>" opens an element, "</>" closes the
+// innermost, any other character is a piece of text. `nodes` counts the
+// elements and the pieces of text: a sibling walk steps over both.
+struct BuiltPage {
+  BuiltPage(const std::string& markup, SelectorWork& work) {
+    static auto* container = new MatchingDocument("", context(), nullptr);  // lives on
+    document = std::make_shared<litehtml::document>(container, &context());
+    std::vector<litehtml::element::ptr> open = {work.makeElement("html", document)};
+    elements = open;
+    for (size_t at = 0; at < markup.size(); ++at) {
+      if (markup[at] != '<') {
+        open.back()->appendChild(std::make_shared<litehtml::el_text>("x", document));
+        ++nodes;
+        continue;
+      }
+      const size_t end = markup.find('>', at);
+      const std::string name = markup.substr(at + 1, end - at - 1);
+      at = end;
+      if (name == "/") {
+        open.pop_back();
+        continue;
+      }
+      const size_t dot = name.find('.');
+      auto made = work.makeElement(name.substr(0, dot).c_str(), document);
+      made->set_tagName(name.substr(0, dot).c_str());
+      if (dot != std::string::npos) made->set_attr("class", name.substr(dot + 1).c_str());
+      open.back()->appendChild(made);
+      open.push_back(made);
+      elements.push_back(made);
+    }
+    nodes += elements.size();
+  }
+  ~BuiltPage() { elements.front()->clearRecursive(); }
+  BuiltPage(const BuiltPage&) = delete;
+  BuiltPage& operator=(const BuiltPage&) = delete;
+
+  litehtml::document::ptr document;
+  std::vector<litehtml::element::ptr> elements;  // in document order
+  size_t nodes = 0;
+};
+
+// One pass asking every rule of `sheet` at every element of `markup`, as
+// litehtml asks while it builds a page: its checks, and their linear bound
+// in checks for one node (the rules' sizes and one) and for the page.
+struct Pass {
+  size_t checks = 0;
+  size_t perNode = 0;
+  size_t bound = 0;
+};
+
+Pass passOver(const std::string& sheet, const std::string& markup) {
+  SelectorWork work;
+  BuiltPage page(markup, work);
+  litehtml::css rules;
+  rules.parse_stylesheet(sheet.c_str(), nullptr, page.document, nullptr);
+  size_t units = 1;
+  for (const auto& rule : rules.selectors()) units += SelectorWork::sizeOf(*rule);
+  work.beginPass();
+  for (const auto& element : page.elements) {
+    for (const auto& rule : rules.selectors()) {
+      if (element->select(*rule, false) & litehtml::select_match_pseudo_class)
+        element->select(*rule, true);
+    }
+  }
+  return {work.passChecks(), kChecksPerNode * units, kChecksPerNode * units * page.nodes};
+}
+
+// A sheet of descendant, child and sibling steps before a sibling step,
+// and a page shape of `n` repeated pieces.
+struct GrowthCase {
+  std::string name;
+  std::string sheet;
+  std::string (*page)(int n);
+};
+
+void PrintTo(const GrowthCase& growth, std::ostream* out) {
+  *out << growth.name;
+}
+
+std::vector<GrowthCase> growthCases() {
+  // Forty places every element holds, each a check at every element asked.
+  const std::string places = repeated(":nth-child(1n)", 40);
+  const std::pair<const char*, std::string> sheets[] = {
+      {"DescendantThenSibling", "x * ~ *"},
+      {"ChildThenSibling", "* > * ~ *"},
+      {"MissingChildThenSibling", "x > * ~ *"},
+      {"AdjacentThenSibling", "x + * ~ *"},
+      {"SiblingThenSibling", "x ~ * ~ *"},
+      {"Sibling", "x ~ *"},
+      {"DescendantThenAdjacent", "x * + *"},
+      {"DescendantThenChild", "x * > *"},
+      {"DescendantsThenSibling", "* * ~ *"},
+      {"ItemsThenSibling", "li li ~ li"},
+      {"ClassAboveItems", ".a li"},
+      {"ClassAboveThenSibling", ".a * ~ *"},
+      {"StepsThenSiblings", "x * > * + * ~ *, * > * ~ *"},
+      {"PlacesThenDescendant", "*" + places + " *"},
+      {"SiblingThenPlaces", "* ~ *" + places},
+      {"SiblingThenPlacesInANot", "* ~ *:not(x" + places + ")"},
+  };
+  static const std::pair<const char*, std::string (*)(int)> kPages[] = {
+      {"ItemsInAnItem", [](int n) { return "<li>" + repeated("<li></>", n) + "</>"; }},
+      {"ItemsAndTextInAnItem",
+       [](int n) { return "<li.a>" + repeated("<li>x</>x<span></>", n) + "</>"; }},
+      {"ItemsInADiv", [](int n) { return "<div.a>" + repeated("<li><li></></>", n) + "</>"; }},
+      {"ItemsInItemsInAnItem",
+       [](int n) { return "<li.a>" + repeated("<li><li></><li></></>", n) + "</>"; }},
+      {"NestedItems",
+       [](int n) { return "<li.a>" + repeated("<li>", n) + "x" + repeated("</>", n + 1); }},
+      {"NestedLists",
+       [](int n) { return "<div.a>" + repeated("<ul><li>", n) + repeated("</></>", n) + "</>"; }},
+      {"NestedItemsWithSiblings",
+       [](int n) { return "<li.a>" + repeated("<li><li></><em></>", n) + repeated("</>", n + 1); }},
+  };
+  std::vector<GrowthCase> cases;
+  for (const auto& [sheetName, rule] : sheets)
+    for (const auto& [pageName, page] : kPages)
+      cases.push_back(
+          {std::string(sheetName) + "_" + pageName, std::string(rule) + " { color: red }", page});
+  return cases;
+}
+
+class SelectorWorkGrowthTest : public ::testing::TestWithParam<GrowthCase> {};
+
+// The same shape with twice the pieces, so twice the nodes, costs at most
+// twice the checks (and a node's worth more: the first child of a family,
+// with no sibling before it, costs less than the rest), and both stay
+// within the linear bound.
+TEST_P(SelectorWorkGrowthTest, TwiceTheNodesCostAtMostTwiceTheChecks) {
+  const GrowthCase& growth = GetParam();
+  constexpr int kPieces = 60;
+  const Pass pass = passOver(growth.sheet, growth.page(kPieces));
+  const Pass doubled = passOver(growth.sheet, growth.page(2 * kPieces));
+  EXPECT_LE(doubled.checks, 2 * pass.checks + pass.perNode)
+      << pass.checks << " checks at " << kPieces << " pieces";
+  EXPECT_LE(pass.checks, pass.bound);
+  EXPECT_LE(doubled.checks, doubled.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SelectorWorkGrowthTest, ::testing::ValuesIn(growthCases()),
+                         [](const auto& info) { return info.param.name; });
 
 // A rule that needs a class, an id or a place no element has costs about
 // one check at each element, whatever its steps; the same rules over a page

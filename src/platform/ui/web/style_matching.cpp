@@ -17,7 +17,11 @@
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -207,6 +211,45 @@ class Bounded final : public Base {
   SelectorWork& work_;
 };
 
+// A list item, numbered as litehtml numbers its own: an item of an ordered
+// style, when first laid out, takes its parent's "start" (1 when none) and
+// one more for every "li" before it among the parent's children. The first
+// item numbered counts for all its parent's items in one walk.
+class ListItem : public litehtml::html_tag {
+ public:
+  explicit ListItem(const std::shared_ptr<litehtml::document>& doc) : html_tag(doc) {}
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    if (m_list_style_type >= litehtml::list_style_type_armenian && !numbered_) {
+      numbered_ = true;
+      if (const element::ptr parent = this->parent()) {
+        if (itemsBefore_ < 0) countItems(*parent);
+        const char* start = parent->get_attr("start");
+        const long first = start ? std::strtol(start, nullptr, 10) : 1;
+        const int64_t number =
+            std::clamp<long>(first, INT_MIN, INT_MAX) + int64_t{std::max(itemsBefore_, 0)};
+        set_attr("list_index", std::to_string(number).c_str());
+      }
+    }
+    return html_tag::render(x, y, maxWidth, secondPass);
+  }
+
+ private:
+  static void countItems(element& parent) {
+    int items = 0;
+    for (size_t i = 0; i < parent.get_children_count(); ++i) {
+      const element::ptr child = parent.get_child(static_cast<int>(i));
+      if (!child) continue;
+      if (auto* item = dynamic_cast<ListItem*>(child.get())) item->itemsBefore_ = items;
+      const char* tag = child->get_tagName();
+      if (tag && std::strcmp(tag, "li") == 0) ++items;
+    }
+  }
+
+  bool numbered_ = false;
+  int itemsBefore_ = -1;  // the "li" children of its parent before it, once counted
+};
+
 template <class Base>
 element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& work) {
   return std::make_shared<Bounded<LaidOut<Base>>>(doc, work);  // its layout counted too
@@ -214,13 +257,13 @@ element::ptr make(const std::shared_ptr<litehtml::document>& doc, SelectorWork& 
 
 }  // namespace
 
-// The classes litehtml makes for these tags; every other tag is a plain
-// html_tag, but for "li", whose class it keeps to itself.
+// The classes litehtml makes for these tags (a list item's as it numbers
+// it); every other tag is a plain html_tag.
 element::ptr SelectorWork::makeElement(const char* tag,
                                        const std::shared_ptr<litehtml::document>& doc) {
   if (!tag) return nullptr;
   const auto is = [tag](const char* name) { return std::strcmp(tag, name) == 0; };
-  if (is("li")) return nullptr;
+  if (is("li")) return make<ListItem>(doc, *this);
   if (is("br")) return make<litehtml::el_break>(doc, *this);
   if (is("p")) return make<litehtml::el_para>(doc, *this);
   if (is("img")) return make<litehtml::el_image>(doc, *this);
@@ -712,6 +755,43 @@ bool SelectorWork::isOnlyChild(const element& parent, const element* el, bool of
   return count <= 1;
 }
 
+size_t SelectorWork::sizeOf(const css_selector& rule) {
+  size_t size = 0;
+  for (const css_selector* at = &rule; at; at = at->m_left.get()) size += 1 + placesOf(at->m_right);
+  return size;
+}
+
+size_t SelectorWork::placesOf(const css_element_selector& step) {
+  Compound compound;
+  readPlaces(step, compound);
+  size_t places = compound.places.size();
+  for (const auto& attr : compound.rest.m_attrs) {
+    litehtml::tstring parameter;
+    if (attr.condition != litehtml::select_pseudo_class ||
+        pseudoClass(attr, parameter) != litehtml::pseudo_class_not)
+      continue;
+    // A :not's step, read as litehtml reads it at every element it asks.
+    css_element_selector inner;
+    inner.parse(parameter);
+    places += placesOf(inner);
+  }
+  return places;
+}
+
+int SelectorWork::pseudoClass(const litehtml::css_attribute_selector& attr,
+                              litehtml::tstring& parameter) {
+  // Read as litehtml reads it: a name, and what its brackets hold.
+  litehtml::tstring name = attr.val;
+  const auto begin = attr.val.find_first_of('(');
+  if (begin != litehtml::tstring::npos) {
+    const auto end = litehtml::find_close_bracket(attr.val, begin);
+    if (end != litehtml::tstring::npos) parameter = attr.val.substr(begin + 1, end - begin - 1);
+    name = attr.val.substr(0, begin);
+    litehtml::trim(name);
+  }
+  return litehtml::value_index(name, pseudo_class_strings);
+}
+
 void SelectorWork::readPlaces(const css_element_selector& selector, Compound& compound) {
   compound.rest.m_tag = selector.m_tag;
   for (const auto& attr : selector.m_attrs) {
@@ -719,17 +799,8 @@ void SelectorWork::readPlaces(const css_element_selector& selector, Compound& co
       compound.rest.m_attrs.push_back(attr);
       continue;
     }
-    // Read as litehtml reads it: a name, and what its brackets hold.
-    litehtml::tstring name = attr.val;
     litehtml::tstring parameter;
-    const auto begin = attr.val.find_first_of('(');
-    if (begin != litehtml::tstring::npos) {
-      const auto end = litehtml::find_close_bracket(attr.val, begin);
-      if (end != litehtml::tstring::npos) parameter = attr.val.substr(begin + 1, end - begin - 1);
-      name = attr.val.substr(0, begin);
-      litehtml::trim(name);
-    }
-    const int kind = litehtml::value_index(name, pseudo_class_strings);
+    const int kind = pseudoClass(attr, parameter);
     Place place;
     switch (kind) {
       case litehtml::pseudo_class_only_child:

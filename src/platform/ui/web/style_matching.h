@@ -23,8 +23,9 @@ namespace platform::ui {
 // fits the step before giving up, again and again for every choice made to
 // its right, and finds an element's place among its siblings (for
 // :nth-child and the like) by walking them all. Matching here costs at most
-// a small multiple of the elements times the rules' steps, whatever the
-// page, and answers as litehtml does:
+// a small multiple of the nodes times the rules' sizes (their steps and the
+// places they ask: kChecksPerNodeAndSize), whatever the page, and answers as
+// litehtml does:
 //   - each element's places among its parent's children (from the start,
 //     from the end, among those of its tag) are numbered once per pass, when
 //     first asked, and a step's positional pseudo-classes are read once
@@ -78,10 +79,26 @@ class SelectorWork {
   // drops its tree at the next walk litehtml begins there.
   bool pageAbandoned();
 
-  // The element litehtml would make for `tag`, of the same class, matching
-  // rules within this work; null for a tag whose class litehtml keeps to
-  // itself ("li": it then makes it as it would, and its matching asks its
-  // parent and siblings, which answer from here).
+  // What a pass may cost, in checks, for each node of the page (an element
+  // or a piece of text) and each unit of its rules' sizes and one more. Per
+  // element, step and question (without and with pseudo-classes) at most:
+  // the element tried against the step, the answer made, the lookup of
+  // the answer to its left (the parent's, the previous sibling's) and the
+  // one a walk makes of it, and a check for each place the step asks; per
+  // node its gathering and its numbering among its siblings; per step of a
+  // rule, its reading. That is 4 checks per element and unit for each of
+  // the two questions, and 2 for the rest: 10.
+  static constexpr size_t kChecksPerNodeAndSize = 10;
+  // The size of a rule as its matching pays for it: a unit for each step
+  // and one for each place a step asks, a :not's too (each place a check
+  // at every element the step is asked).
+  static size_t sizeOf(const litehtml::css_selector& rule);
+
+  // The element litehtml would make for `tag`, of the same class (a list
+  // item numbered as litehtml numbers its own), matching rules within this
+  // work: every element of the page asks its rules here, so that no walk of
+  // litehtml's own over an element's children or ancestors (an item's over
+  // the items before it, again for each) runs uncounted. Null without a tag.
   litehtml::element::ptr makeElement(const char* tag,
                                      const std::shared_ptr<litehtml::document>& doc);
 
@@ -149,6 +166,11 @@ class SelectorWork {
     std::vector<Place> places;
   };
   static void readPlaces(const litehtml::css_element_selector& selector, Compound& compound);
+  static size_t placesOf(const litehtml::css_element_selector& step);
+  // A pseudo-class's kind, as litehtml reads its name, and what its
+  // brackets hold.
+  static int pseudoClass(const litehtml::css_attribute_selector& attr,
+                         litehtml::tstring& parameter);
   static bool sameWords(const litehtml::css_element_selector& a,
                         const litehtml::css_element_selector& b);
   bool placesHold(const litehtml::element& element, const litehtml::element& parent,
