@@ -1,6 +1,7 @@
 // The customer book of the largest real size: the answer is read, turned
 // into rows, grouped and cached on the answer reader's thread, and the
 // main loop only shows the result.
+#include <chrono>
 #include <future>
 
 #include "customers/customer_book_list.h"
@@ -19,19 +20,28 @@ namespace {
 using Book = Revision_MyCustomerController;
 
 // Holds the answer reader's thread until opened (at the latest when it goes):
-// answers that come meanwhile wait to be read.
+// answers that come meanwhile wait to be read. The reader may still be at
+// earlier work (freeing a long answer read before): the gate holds it only
+// once it has taken the gate, and until then the gate itself is what waits
+// to be read.
 class ReaderGate {
  public:
   ReaderGate() {
     auto opened = opened_.get_future().share();
+    auto taken = std::make_shared<std::promise<void>>();
+    auto held = taken->get_future();
     readAnswerOffMainThread(
-        [opened] {
+        [opened, taken] {
+          taken->set_value();
           opened.wait();
           return AnswerReading{};
         },
         [](AnswerReading&) {});
+    holds_ = held.wait_for(std::chrono::seconds(300)) == std::future_status::ready;
   }
   ~ReaderGate() { open(); }
+  // Whether the reader is held here (it took the gate).
+  bool holds() const { return holds_; }
   void open() {
     if (!std::exchange(open_, true)) opened_.set_value();
   }
@@ -39,6 +49,7 @@ class ReaderGate {
  private:
   std::promise<void> opened_;
   bool open_ = false;
+  bool holds_ = false;
 };
 
 // The book's old customers as agentsim makes them up: real-shaped rows
@@ -92,6 +103,7 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   std::shared_ptr<Book> book;
   {
     ReaderGate gate;
+    ASSERT_TRUE(gate.holds());
     book = openScreen<Book>("Revision_MyCustomerController");
     ASSERT_TRUE(book);
     // Held at the reader, the answer has shown nothing and cached nothing.
@@ -129,6 +141,7 @@ TEST_F(LongBookTest, QuittingWhileTheBookIsReadReadsNoMoreCustomers) {
   const uint64_t before = customerRecordsReadInProcess();
   {
     ReaderGate gate;
+    ASSERT_TRUE(gate.holds());
     auto book = openScreen<Book>("Revision_MyCustomerController");
     ASSERT_TRUE(book);
     ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
@@ -166,6 +179,8 @@ TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasCleare
     std::weak_ptr<Book> left;
     {
       ReaderGate gate;
+      ASSERT_TRUE(gate.holds());
+      ASSERT_TRUE(gate.holds());
       auto book = openScreen<Book>("Revision_MyCustomerController");
       ASSERT_TRUE(book);
       left = book;
