@@ -5,22 +5,15 @@
 #include <optional>
 #include <utility>
 
+#include "customers/pinyin_converter.h"
 #include "customers/sort_group.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/session/shared_instance.h"
 
 namespace {
-
-std::atomic<uint64_t> gBuiltOnMainThread{0};
-std::atomic<uint64_t> gGroupedOnMainThread{0};
-
-void countOnMainThread(std::atomic<uint64_t>& count, size_t records) {
-  if (platform::RunLoop::main().isMainThread()) count += records;
-}
 
 std::optional<std::string> customerText(const nlohmann::json& customer, const char* key) {
   const auto& value = service::member(customer, key);
@@ -83,7 +76,6 @@ class CustomerListReader : public AnswerListReader {
       stopped_ = true;
       return false;
     }
-    countOnMainThread(gBuiltOnMainThread, 1);
     records_.push_back(recordOf(customer));
     ++gRead;
     return true;
@@ -118,7 +110,6 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
-  countOnMainThread(gBuiltOnMainThread, customers.size());
   for (const auto& c : customers) records.push_back(recordOf(c));
   return records;
 }
@@ -127,12 +118,16 @@ uint64_t customerRecordsReadInProcess() {
   return gRead.load();
 }
 
-CustomerBookWork customerBookWorkOnMainThread() {
-  return {gBuiltOnMainThread.load(), gGroupedOnMainThread.load()};
+CustomerBookWork customerBookWorkOnThisThread() {
+  const auto rows = DataBaseSharedInstance::cacheRowsOnThisThread();
+  return {.made = customerRecordsMadeOnThisThread(),
+          .ordered = pinyinKeysOrderedOnThisThread(),
+          .transliterated = PinyinConverter::transliterationsOnThisThread(),
+          .cacheRowsRead = rows.read,
+          .cacheRowsWritten = rows.written};
 }
 
 GroupedCustomers groupCustomers(CustomerRecords records) {
-  countOnMainThread(gGroupedOnMainThread, records.size());
   auto letters = customerBookLetters();
   letters.emplace_back("#");
   Sort_Group<Old_Prospective_CuModel> group;

@@ -61,9 +61,17 @@ char capital(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Counted on each thread for itself.
+thread_local uint64_t gTransliterations = 0;
+
 }  // namespace
 
+uint64_t transliterationsOnThisThread() {
+  return gTransliterations;
+}
+
 std::string fullPinyin(std::string_view text, Reading reading) {
+  ++gTransliterations;
   std::string out;
   out.reserve(text.size() * 2);
   size_t at = 0;

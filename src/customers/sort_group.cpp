@@ -4,9 +4,21 @@
 #include <array>
 #include <cstdint>
 
+namespace {
+
+// Counted on each thread for itself.
+thread_local uint64_t gKeysOrdered = 0;
+
+}  // namespace
+
+uint64_t pinyinKeysOrderedOnThisThread() {
+  return gKeysOrdered;
+}
+
 namespace sort_group_detail {
 
 std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
+  gKeysOrdered += keys.size();
   // Each key's first 32 bytes as four numbers compare as the bytes do, so
   // the sort compares numbers held in its entries and reads a key's text
   // only when two keys longer than that share those bytes. A long list
@@ -61,6 +73,7 @@ std::optional<std::vector<std::string>> sortTexts(const std::vector<std::string>
     auto key = PinyinConverter::fullPinyin(std::string_view(text), PinyinConverter::Reading::kName);
     if (!key.empty()) keys.push_back(std::move(key));
   }
+  gKeysOrdered += keys.size();
   std::stable_sort(keys.begin(), keys.end());
   std::vector<std::string> sorted;
   for (const auto& key : keys) {

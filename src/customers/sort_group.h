@@ -19,6 +19,11 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys);
 
 }  // namespace sort_group_detail
 
+// Keys put in pinyin order on the calling thread so far: every grouping of
+// records and every ordering of them by name goes through that one sort
+// (sort_group_detail::pinyinOrder), whatever calls it.
+uint64_t pinyinKeysOrderedOnThisThread();
+
 // Puts customer records into lettered sections by the pinyin of their names.
 // One object serves one grouping: set indexesArr and originalArr, then ask
 // allGroupMembers (the sections' rows) and totalGroup (the letters).

@@ -94,12 +94,13 @@ class LongBookTest : public CustomerScreenTest {
 };
 
 // 100,000 customers (6.5 MB on the wire, 37 MB of text) load, are grouped
-// and cached; the main thread builds and groups none of their records (the
-// work is counted, record by record).
+// and cached; the main thread makes, orders, transliterates, reads from the
+// cache and writes to it none of their records (the work is counted on the
+// thread that does it, record by record, wherever it is done).
 TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   constexpr size_t kCustomers = 100000;
   scriptBook(kCustomers);
-  const CustomerBookWork before = customerBookWorkOnMainThread();
+  const CustomerBookWork before = customerBookWorkOnThisThread();
   std::shared_ptr<Book> book;
   {
     ReaderGate gate;
@@ -113,6 +114,20 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
     EXPECT_EQ(cachedCount(), 0u);
   }
   waitForReader();
+  // Taken before the test reads the cache on this thread itself.
+  const CustomerBookWork after = customerBookWorkOnThisThread();
+  const struct {
+    const char* what;
+    uint64_t done;
+  } onMainThread[] = {
+      {"records made", after.made - before.made},
+      {"names ordered", after.ordered - before.ordered},
+      {"names transliterated", after.transliterated - before.transliterated},
+      {"cache rows read", after.cacheRowsRead - before.cacheRowsRead},
+      {"cache rows written", after.cacheRowsWritten - before.cacheRowsWritten},
+  };
+  for (const auto& work : onMainThread)
+    EXPECT_EQ(work.done, 0u) << work.what << " on the main thread";
   EXPECT_EQ(sent("5074"), 1u);
   const auto table = book->oldCustomerT();
   ASSERT_EQ(table->listDataArr.size(), kCustomers);
@@ -124,9 +139,6 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   EXPECT_EQ(table->listDataDic.at("S").front()->name->rfind("单", 0), 0u) << "单 reads Shan";
   EXPECT_EQ(cachedCount(), kCustomers);
   EXPECT_TRUE(alertMessages().empty());
-  const CustomerBookWork after = customerBookWorkOnMainThread();
-  EXPECT_EQ(after.built - before.built, 0u);
-  EXPECT_EQ(after.grouped - before.grouped, 0u);
 }
 
 // Quitting while the book's answer is read: the reading stops at its first

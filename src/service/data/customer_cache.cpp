@@ -19,6 +19,9 @@ std::optional<std::string_view> tableFor(int flag) {
   return std::nullopt;
 }
 
+// Counted on each thread for itself.
+thread_local DataBaseSharedInstance::CacheRows gRows;
+
 std::string_view textOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
 }
@@ -100,6 +103,7 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
     insert->bindText(5, textOrEmpty(customer->certiCode));
     insert->bindText(6, textOrEmpty(customer->birthday));
     insert->bindText(7, textOrEmpty(customer->pinY));
+    ++gRows.written;
     if (insert->step() != SQLITE_DONE) {
       platform::log("CustomersForm finish woring ______________");
       all = false;
@@ -157,6 +161,7 @@ bool readCacheRows(std::unique_ptr<SqliteDatabase> db, int flag, std::string_vie
   auto select = db->prepare("select " + std::string(columns) + " from " + std::string(*table));
   if (!select) return false;
   while (select->step() == SQLITE_ROW) {
+    ++gRows.read;
     if (!row(*select)) break;
   }
   return true;
@@ -201,6 +206,10 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBas
     return true;
   });
   return customers;
+}
+
+DataBaseSharedInstance::CacheRows DataBaseSharedInstance::cacheRowsOnThisThread() {
+  return gRows;
 }
 
 bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag) {
