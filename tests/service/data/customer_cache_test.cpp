@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/sqlite_database.h"
 
@@ -276,5 +282,121 @@ TEST_F(CustomerCache, AProcessKilledDuringARewriteLeavesOneWholeList) {
     const int64_t base = kept.front()->customerId;
     ASSERT_TRUE(base == 0 || base == 10000);
     for (int i = 0; i < kCount; ++i) EXPECT_EQ(kept[i]->customerId, base + i);
+  }
+}
+
+namespace {
+
+// A write held part-way: from now on every SQLite connection of this
+// process stops, once it has changed `rows` rows, inside the statement it
+// runs until the gate is opened (its transaction open, part of its rows
+// written). For a child process that quits meanwhile.
+struct WriteGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int rows = 0;
+  bool held = false;
+  bool open = false;
+
+  void holdAt(int rowsChanged) {
+    rows = rowsChanged;
+    sqlite3_auto_extension(
+        reinterpret_cast<void (*)()>(+[](sqlite3* db, const char**, const sqlite3_api_routines*) {
+          sqlite3_progress_handler(db, 100, &WriteGate::step, db);
+          return SQLITE_OK;
+        }));
+  }
+  static int step(void* db) {
+    auto& gate = shared();
+    if (sqlite3_total_changes(static_cast<sqlite3*>(db)) < gate.rows) return 0;
+    std::unique_lock lock(gate.mutex);
+    gate.held = true;
+    gate.changed.notify_all();
+    gate.changed.wait(lock, [&gate] { return gate.open; });
+    return 0;
+  }
+  bool waitUntilHeld() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::minutes(5), [this] { return held; });
+  }
+  void letOn() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  static WriteGate& shared() {
+    static auto* gate = new WriteGate;
+    return *gate;
+  }
+};
+
+std::vector<int64_t> idsOf(const ModelList<Old_Prospective_CuModel>& list) {
+  std::vector<int64_t> ids;
+  for (const auto& c : list) ids.push_back(c->customerId);
+  return ids;
+}
+
+}  // namespace
+
+// Quitting while a book of 100,000 customers is written off the main thread
+// (held half-way through its rows, its transaction open), in a process of
+// its own that ends as the application ends (the end of the process's work,
+// then the process exits under whatever it let go). An end that waits for
+// the write, which goes on only once the end waits for it, leaves the new
+// book whole; an end whose bound passes first lets the write go, and the
+// next start reads the old book whole. Both of its reads find one whole
+// book: all the rows, and the list the book opens on.
+TEST_F(CustomerCache, QuittingDuringTheWriteOfALongBookLeavesOneWholeBook) {
+  constexpr int kOldCount = 1000;
+  constexpr int kNewCount = 100000;
+  ModelList<Old_Prospective_CuModel> old, fresh;
+  for (int i = 0; i < kOldCount; ++i) old.push_back(customer(i, "甲" + std::to_string(i)));
+  for (int i = 0; i < kNewCount; ++i) {
+    fresh.push_back(customer(200000 + i, "乙" + std::to_string(i)));
+    fresh.back()->pinY = "YI" + std::to_string(i);
+  }
+  struct Row {
+    const char* what;
+    bool letOnWhenTheEndWaits;
+    double storeSeconds;  // the end's bound for store writes
+    const ModelList<Old_Prospective_CuModel>* kept;
+  };
+  for (const Row& row : {Row{"the end waits for the write", true, 600, &fresh},
+                         Row{"the write outlasts the end", false, 0.6, &old}}) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(store.replaceContent(old, kOld));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::beginProcessWork();
+      auto& gate = WriteGate::shared();
+      gate.holdAt(kNewCount / 2);
+      platform::runInBackground([&fresh, this] { store.replaceContent(fresh, kOld); });
+      if (!gate.waitUntilHeld()) _exit(3);
+      std::atomic<bool> ended{false};
+      if (row.letOnWhenTheEndWaits) {
+        std::thread([&gate, &ended] {
+          while (!platform::processEndWaitsForStoreWrites() && !ended) std::this_thread::yield();
+          if (!ended) gate.letOn();
+        }).detach();
+      }
+      platform::endProcessWork(row.storeSeconds, 0.05);
+      ended = true;
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const auto expected = idsOf(*row.kept);
+    const auto rows = store.getContentDataBaseIndex(kOld);
+    EXPECT_EQ(rows.size(), expected.size());
+    EXPECT_TRUE(idsOf(rows) == expected) << "the rows are not the whole book";
+    const auto list = store.getListContentDataBaseIndex(kOld);
+    EXPECT_EQ(list.size(), expected.size());
+    EXPECT_TRUE(idsOf(list) == expected) << "the list is not the whole book";
+    if (!list.empty()) {
+      EXPECT_EQ(list.back()->name, row.kept->back()->name);
+    }
   }
 }
