@@ -91,7 +91,8 @@ class CustomerListReader : public AnswerListReader {
       if (SharedInstance::sharedInstance().signInHasEnded(signIn_))
         platform::log("customer list " + std::to_string(code_), "not cached: its sign-in ended");
       else
-        DataBaseSharedInstance::sharedInstance().replaceContent(grouped->list, flag, clearings_);
+        DataBaseSharedInstance::sharedInstance().replaceContent(shownOrder(*grouped), flag,
+                                                                clearings_);
     }
     return grouped;
   }
@@ -141,6 +142,18 @@ GroupedCustomers groupCustomers(CustomerRecords records) {
   for (const auto& letter : letters)
     if (out.sections.count(letter)) out.letters.push_back(letter);
   return out;
+}
+
+CustomerRecords shownOrder(const GroupedCustomers& grouped) {
+  CustomerRecords shown;
+  shown.reserve(grouped.list.size());
+  for (const auto& letter : grouped.letters) {
+    const auto section = grouped.sections.find(letter);
+    if (section != grouped.sections.end())
+      shown.insert(shown.end(), section->second.begin(), section->second.end());
+  }
+  if (shown.size() != grouped.list.size()) return grouped.list;
+  return shown;
 }
 
 std::function<std::unique_ptr<AnswerListReader>()> customerListReading(int64_t code,

@@ -27,6 +27,13 @@ std::vector<std::string> customerBookLetters();
 // one pass and one sort: for a long list it runs off the main thread.
 GroupedCustomers groupCustomers(CustomerRecords records);
 
+// The records as the table shows them: section by section in the order of
+// the letters, each section in pinyin order ("#" last, ending with the
+// records that have no pinyin). The book caches its lists in this order, so
+// that a list read back groups as it comes, without a sort; the list itself
+// when the sections do not hold each of its records once.
+CustomerRecords shownOrder(const GroupedCustomers& grouped);
+
 // The records of an answer's customer list.
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 

@@ -17,8 +17,9 @@ uint64_t pinyinKeysOrderedOnThisThread() {
 
 namespace sort_group_detail {
 
-std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
-  gKeysOrdered += keys.size();
+namespace {
+
+std::vector<size_t> orderOf(const std::vector<const std::string*>& keys) {
   // Each key's first 32 bytes as four numbers compare as the bytes do, so
   // the sort compares numbers held in its entries and reads a key's text
   // only when two keys longer than that share those bytes. A long list
@@ -63,6 +64,39 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
   order.reserve(entries.size());
   for (const auto& entry : entries) order.push_back(entry.position);
   return order;
+}
+
+}  // namespace
+
+std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
+  gKeysOrdered += keys.size();
+  return orderOf(keys);
+}
+
+void sectionRanks(const std::vector<const std::string*>& keys,
+                  const std::vector<unsigned char>& letters, const std::array<uint8_t, 256>& wanted,
+                  std::vector<size_t>& rank, std::array<size_t, 256>& members) {
+  gKeysOrdered += keys.size();
+  rank.assign(keys.size(), kUnplaced);
+  members.fill(0);
+  // The last key of each letter so far: none goes before it when the keys
+  // come in order.
+  std::array<const std::string*, 256> last{};
+  bool inOrder = true;
+  for (size_t i = 0; i < keys.size() && inOrder; ++i) {
+    const std::string* key = keys[i];
+    if (!key || key->empty() || !wanted[letters[i]]) continue;
+    const std::string*& before = last[letters[i]];
+    inOrder = !before || !(*key < *before);
+    before = key;
+  }
+  if (inOrder) {
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] && !keys[i]->empty() && wanted[letters[i]]) rank[i] = members[letters[i]]++;
+    return;
+  }
+  for (size_t i : orderOf(keys))
+    if (wanted[letters[i]]) rank[i] = members[letters[i]]++;
 }
 
 std::optional<std::vector<std::string>> sortTexts(const std::vector<std::string>& texts) {
