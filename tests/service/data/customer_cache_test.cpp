@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -158,6 +159,76 @@ TEST_F(CustomerCache, AListReadForItsRowsIsFilledLater) {
   }
   EXPECT_FALSE(store.fillContent({}, 114));
   EXPECT_TRUE(store.getListContentDataBaseIndex(114).empty());
+}
+
+namespace {
+
+// The rows of the table's packed list, -1 when it has none.
+int64_t packedRows(const char* table) {
+  auto db = SqliteDatabase::open(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3",
+                                 false);
+  auto count = db ? db->prepare(std::string("select rowsCount from packedListsForm where form='") +
+                                table + "'")
+                  : nullptr;
+  return count && count->step() == SQLITE_ROW ? count->columnInt64(0) : -1;
+}
+
+}  // namespace
+
+// A replaced list is also kept packed, and the book opens on that: what its
+// rows show in one read. A packed list that does not match its rows (cut
+// short, longer, not a packed list, of another count, or a row written past
+// it) is passed over for the rows; every other write drops it.
+TEST_F(CustomerCache, TheListIsReadPackedOnlyWhileItMatchesItsRows) {
+  auto keyed = customer(1, "张三");
+  keyed->pinY = "ZHANGSAN";
+  const ModelList<Old_Prospective_CuModel> list = {
+      keyed, customer(-9007199254740993LL, std::nullopt), nullptr,
+      customer(std::numeric_limits<int64_t>::max(), std::string("O'Brien\0& 孙八", 16))};
+  struct Change {
+    const char* what;
+    const char* sql;
+  };
+  const Change changes[] = {
+      {"as written", ""},
+      {"cut short", "update packedListsForm set packed = substr(packed, 1, length(packed) - 1)"},
+      {"longer", "update packedListsForm set packed = packed || x'00'"},
+      {"not a packed list", "update packedListsForm set packed = x'434c310a00'"},
+      {"of another count", "update packedListsForm set rowsCount = 2"},
+      {"a row written past it",
+       "insert into oldCustomersForm(customerId,name,pinY) values(4,'李四','LISI')"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    ASSERT_TRUE(store.replaceContent(list, kOld));
+    EXPECT_EQ(packedRows("oldCustomersForm"), 3);
+    if (*change.sql) runOnCacheFile(change.sql);
+    const auto rows = store.getContentDataBaseIndex(kOld);
+    const auto read = store.getListContentDataBaseIndex(kOld);
+    ASSERT_EQ(read.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(read[i]->customerId, rows[i]->customerId) << i;
+      EXPECT_EQ(read[i]->name, rows[i]->name) << i;
+      EXPECT_EQ(read[i]->pinY, rows[i]->pinY) << i;
+      EXPECT_FALSE(read[i]->certiCode) << i;
+    }
+    EXPECT_EQ(read.size(), *change.sql == 'i' ? 4u : 3u);
+    EXPECT_TRUE(store.fillContent(read, kOld));
+  }
+  // Any other write drops it; the other list's stays.
+  ASSERT_TRUE(store.replaceContent(list, kProspective));
+  for (const char* write : {"added to", "cleared"}) {
+    SCOPED_TRACE(write);
+    ASSERT_TRUE(store.replaceContent(list, kOld));
+    if (*write == 'a')
+      store.addNewContent({customer(5, "王五")}, kOld);
+    else
+      store.clearFormAllInfoWith(kOld);
+    EXPECT_EQ(packedRows("oldCustomersForm"), -1);
+    EXPECT_EQ(names(store.getListContentDataBaseIndex(kOld)),
+              names(store.getContentDataBaseIndex(kOld)));
+  }
+  EXPECT_EQ(packedRows("prospectivesForm"), 3);
 }
 
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
