@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/foundation/local_file.h"
@@ -21,6 +22,10 @@ struct HostileFileCase {
   const char* name;
   HostileFile kind;
 };
+
+inline void PrintTo(const HostileFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 inline constexpr HostileFileCase kHostileFiles[] = {
     {"linkToZero", HostileFile::kLinkToZero},
