@@ -472,12 +472,15 @@ bool firstFrameVerdict() {
     const size_t count = runs[{"BM_OpenBookAtScale", customers}].size();
     const bool ok = count >= 3 && frame->second <= goal;
     met = met && ok;
+    char beside[160] = "yardstick not run";
+    if (yardstick && yardstick->second > 0)
+      std::snprintf(beside, sizeof beside,
+                    "yardstick min %.1f ms, median %.1f ms (median %.2f of it)", yardstick->first,
+                    yardstick->second, frame->second / yardstick->second);
     std::printf(
         "book's first frame drawn at %lld customers: min %.1f ms, median %.1f ms of %zu runs; "
-        "yardstick min %.1f ms, median %.1f ms (median %.2f of it); goal %.0f ms: %s\n",
-        static_cast<long long>(customers), frame->first, frame->second, count,
-        yardstick ? yardstick->first : 0.0, yardstick ? yardstick->second : 0.0,
-        yardstick && yardstick->second > 0 ? frame->second / yardstick->second : 0.0, goal,
+        "%s; goal %.0f ms: %s\n",
+        static_cast<long long>(customers), frame->first, frame->second, count, beside, goal,
         ok ? "met" : (count < 3 ? "missed (fewer than three runs)" : "missed"));
   }
   return met;
