@@ -3,20 +3,27 @@
 // scan: quadratic) and
 // beside the like-for-like ICU path (one transliteration per name, one sort)
 // on the same names; replacing a cached customer list; opening the customer book on
-// a full cache to its first drawn frame, and one scroll step of its table;
+// a full cache to its first drawn frame (at 50,000 and 100,000 customers
+// beside the bare SQLite read and std::sort of the same rows, three runs at
+// least; the run fails when the median misses the goal of 35 and 70 ms), and
+// one scroll step of its table;
 // the book's answer of 10,000 to 100,000 customers from a local server, with
 // the time to the book's first frame, to its rows, and the longest wait of
 // the main loop meanwhile, beside the work of reading, grouping and caching
 // that answer on one thread.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <unicode/translit.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -24,6 +31,7 @@
 #include "customers/revision_my_customer_controller.h"
 #include "customers/sort_group.h"
 #include "kit/request_presenter.h"
+#include "platform/foundation/app_paths.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -297,11 +305,10 @@ void proveBook(const char* benchmark, const Revision_MyCustomerController& book,
 }
 
 // The cache as the book writes it: the records grouped first, so each row
-// keeps its name's sort key.
+// keeps its name's sort key, and written as the table shows them.
 void fillOldCustomerCache(size_t count) {
-  const auto records = recordsOf(chineseNames(count));
-  Sort_Group<Old_Prospective_CuModel>::transToPinYin_SourtCustomerModel(records);
-  DataBaseSharedInstance::sharedInstance().replaceContent(records,
+  const auto grouped = groupCustomers(recordsOf(chineseNames(count)));
+  DataBaseSharedInstance::sharedInstance().replaceContent(shownOrder(grouped),
                                                           DataBaseSharedInstance::kOldCustomers);
 }
 
@@ -335,8 +342,24 @@ void BM_OpenBookOnFullCache(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// Each run's mean wall time an iteration, in ms, by benchmark and customers:
+// the book's drawn first frame and its yardstick, for the verdict after
+// the runs.
+std::map<std::pair<std::string, int64_t>, std::vector<double>> runs;
+
+using WallClock = std::chrono::steady_clock;
+
+double msSince(WallClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+}
+
+// The goal for the book's first frame drawn, in ms, by customers.
+const std::map<int64_t, double> kFirstFrameGoalMs = {{50000, 35}, {100000, 70}};
+
 // The book at scale: pushed on a cache of range(0) old customers until its
 // first frame is laid out (range(1) 0) or drawn into the frame buffer (1).
+// Three runs of twenty iterations; the drawn frame's wall time of each run
+// is kept for the verdict.
 void BM_OpenBookAtScale(benchmark::State& state) {
   fillOldCustomerCache(static_cast<size_t>(state.range(0)));
   ShownStack screen;
@@ -348,13 +371,16 @@ void BM_OpenBookAtScale(benchmark::State& state) {
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
   }
+  double ms = 0;
   for (auto _ : state) {
+    const auto start = WallClock::now();
     auto book = std::make_shared<Revision_MyCustomerController>();
     screen.stack->pushViewController(book, false);
     if (state.range(1) == 0)
       platform::ui::Application::shared().layoutIfNeeded();
     else
       screen.drawFrame();
+    ms += msSince(start);
     state.PauseTiming();
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
@@ -362,10 +388,103 @@ void BM_OpenBookAtScale(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["customers"] = static_cast<double>(state.range(0));
+  if (state.range(1) == 1 && state.iterations() > 0)
+    runs[{"BM_OpenBookAtScale", state.range(0)}].push_back(ms /
+                                                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_OpenBookAtScale)
-    ->ArgsProduct({{1000, 5000, 20000, 50000}, {0, 1}})
+    ->ArgsProduct({{1000, 5000, 20000, 50000, 100000}, {0, 1}})
+    ->Iterations(20)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// The yardstick of the book's first frame, in the same run: the plainest
+// road to what a frame of all the rows needs, the same cache's rows read
+// by bare SQLite calls (each row's customerId, name and sort key into plain
+// values) and put in the order of their keys by one std::sort.
+void BM_OpenBookYardstick(benchmark::State& state) {
+  const auto customers = static_cast<size_t>(state.range(0));
+  fillOldCustomerCache(customers);
+  const auto file = platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+  struct Row {
+    int64_t id;
+    std::string name;
+    std::string key;
+  };
+  double ms = 0;
+  for (auto _ : state) {
+    const auto start = WallClock::now();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::vector<Row> rows;
+    rows.reserve(customers);
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "select customerId,name,pinY from oldCustomersForm", -1, &select,
+                           nullptr) == SQLITE_OK) {
+      while (sqlite3_step(select) == SQLITE_ROW) {
+        auto text = [select](int column) {
+          const auto* bytes = sqlite3_column_text(select, column);
+          return bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                     static_cast<size_t>(sqlite3_column_bytes(select, column)))
+                       : std::string();
+        };
+        rows.push_back({sqlite3_column_int64(select, 0), text(1), text(2)});
+      }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    ms += msSince(start);
+    bench::require(rows.size() == customers, "BM_OpenBookYardstick",
+                   std::to_string(rows.size()) + " rows of " + std::to_string(customers));
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["customers"] = static_cast<double>(customers);
+  if (state.iterations() > 0)
+    runs[{"BM_OpenBookYardstick", state.range(0)}].push_back(
+        ms / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_OpenBookYardstick)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The smallest and the middle of a benchmark's runs, in ms; none for none.
+std::optional<std::pair<double, double>> minAndMedian(const std::string& benchmark,
+                                                      int64_t customers) {
+  const auto it = runs.find({benchmark, customers});
+  if (it == runs.end() || it->second.empty()) return std::nullopt;
+  auto ms = it->second;
+  std::sort(ms.begin(), ms.end());
+  return std::pair{ms.front(), ms[ms.size() / 2]};
+}
+
+// Prints the first frame's figures beside the yardstick's; whether every
+// goal measured was met by the median of three runs or more.
+bool firstFrameVerdict() {
+  bool met = true;
+  for (const auto& [customers, goal] : kFirstFrameGoalMs) {
+    const auto frame = minAndMedian("BM_OpenBookAtScale", customers);
+    if (!frame) continue;  // not run this time
+    const auto yardstick = minAndMedian("BM_OpenBookYardstick", customers);
+    const size_t count = runs[{"BM_OpenBookAtScale", customers}].size();
+    const bool ok = count >= 3 && frame->second <= goal;
+    met = met && ok;
+    char beside[160] = "yardstick not run";
+    if (yardstick && yardstick->second > 0)
+      std::snprintf(beside, sizeof beside,
+                    "yardstick min %.1f ms, median %.1f ms (median %.2f of it)", yardstick->first,
+                    yardstick->second, frame->second / yardstick->second);
+    std::printf(
+        "book's first frame drawn at %lld customers: min %.1f ms, median %.1f ms of %zu runs; "
+        "%s; goal %.0f ms: %s\n",
+        static_cast<long long>(customers), frame->first, frame->second, count, beside, goal,
+        ok ? "met" : (count < 3 ? "missed (fewer than three runs)" : "missed"));
+  }
+  return met;
+}
 
 // One scroll step (a row's height) of the old customers' table: layout and
 // drawing of the rows then visible, into a picture of the table kept from
@@ -533,5 +652,7 @@ BENCHMARK(BM_BookAnswerAtScale)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runInDataFolder("customers_bench", argc, argv);
+  const int status = bench::runInDataFolder("customers_bench", argc, argv);
+  if (status != 0) return status;
+  return firstFrameVerdict() ? 0 : 1;
 }

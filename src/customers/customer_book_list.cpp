@@ -5,22 +5,15 @@
 #include <optional>
 #include <utility>
 
+#include "customers/pinyin_converter.h"
 #include "customers/sort_group.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/session/shared_instance.h"
 
 namespace {
-
-std::atomic<uint64_t> gBuiltOnMainThread{0};
-std::atomic<uint64_t> gGroupedOnMainThread{0};
-
-void countOnMainThread(std::atomic<uint64_t>& count, size_t records) {
-  if (platform::RunLoop::main().isMainThread()) count += records;
-}
 
 std::optional<std::string> customerText(const nlohmann::json& customer, const char* key) {
   const auto& value = service::member(customer, key);
@@ -83,7 +76,6 @@ class CustomerListReader : public AnswerListReader {
       stopped_ = true;
       return false;
     }
-    countOnMainThread(gBuiltOnMainThread, 1);
     records_.push_back(recordOf(customer));
     ++gRead;
     return true;
@@ -99,7 +91,8 @@ class CustomerListReader : public AnswerListReader {
       if (SharedInstance::sharedInstance().signInHasEnded(signIn_))
         platform::log("customer list " + std::to_string(code_), "not cached: its sign-in ended");
       else
-        DataBaseSharedInstance::sharedInstance().replaceContent(grouped->list, flag, clearings_);
+        DataBaseSharedInstance::sharedInstance().replaceContent(shownOrder(*grouped), flag,
+                                                                clearings_);
     }
     return grouped;
   }
@@ -118,7 +111,6 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
-  countOnMainThread(gBuiltOnMainThread, customers.size());
   for (const auto& c : customers) records.push_back(recordOf(c));
   return records;
 }
@@ -127,12 +119,16 @@ uint64_t customerRecordsReadInProcess() {
   return gRead.load();
 }
 
-CustomerBookWork customerBookWorkOnMainThread() {
-  return {gBuiltOnMainThread.load(), gGroupedOnMainThread.load()};
+CustomerBookWork customerBookWorkOnThisThread() {
+  const auto rows = DataBaseSharedInstance::cacheRowsOnThisThread();
+  return {.made = customerRecordsMadeOnThisThread(),
+          .ordered = pinyinKeysOrderedOnThisThread(),
+          .transliterated = PinyinConverter::transliterationsOnThisThread(),
+          .cacheRowsRead = rows.read,
+          .cacheRowsWritten = rows.written};
 }
 
 GroupedCustomers groupCustomers(CustomerRecords records) {
-  countOnMainThread(gGroupedOnMainThread, records.size());
   auto letters = customerBookLetters();
   letters.emplace_back("#");
   Sort_Group<Old_Prospective_CuModel> group;
@@ -146,6 +142,18 @@ GroupedCustomers groupCustomers(CustomerRecords records) {
   for (const auto& letter : letters)
     if (out.sections.count(letter)) out.letters.push_back(letter);
   return out;
+}
+
+CustomerRecords shownOrder(const GroupedCustomers& grouped) {
+  CustomerRecords shown;
+  shown.reserve(grouped.list.size());
+  for (const auto& letter : grouped.letters) {
+    const auto section = grouped.sections.find(letter);
+    if (section != grouped.sections.end())
+      shown.insert(shown.end(), section->second.begin(), section->second.end());
+  }
+  if (shown.size() != grouped.list.size()) return grouped.list;
+  return shown;
 }
 
 std::function<std::unique_ptr<AnswerListReader>()> customerListReading(int64_t code,

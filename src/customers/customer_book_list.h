@@ -27,6 +27,13 @@ std::vector<std::string> customerBookLetters();
 // one pass and one sort: for a long list it runs off the main thread.
 GroupedCustomers groupCustomers(CustomerRecords records);
 
+// The records as the table shows them: section by section in the order of
+// the letters, each section in pinyin order ("#" last, ending with the
+// records that have no pinyin). The book caches its lists in this order, so
+// that a list read back groups as it comes, without a sort; the list itself
+// when the sections do not hold each of its records once.
+CustomerRecords shownOrder(const GroupedCustomers& grouped);
+
 // The records of an answer's customer list.
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 
@@ -34,14 +41,21 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 // process so far, on whichever thread.
 uint64_t customerRecordsReadInProcess();
 
-// The records built (customerRecordsOf) and grouped (groupCustomers) on the
-// main thread so far: work that grows with the book, which a long list's
-// answer does on the thread that reads it.
+// The work with customer records done on the calling thread so far, each
+// kind counted where every road to it goes through, whichever function
+// takes it: the records made (from an answer, the cache or a copy), the
+// names put in pinyin order (every grouping and sort by name), the names
+// transliterated, and the customer cache's rows read and written. It grows
+// with the book: a long list's answer does it on the thread that reads it,
+// and the main thread's share is what a book holds it for.
 struct CustomerBookWork {
-  uint64_t built = 0;
-  uint64_t grouped = 0;
+  uint64_t made = 0;
+  uint64_t ordered = 0;
+  uint64_t transliterated = 0;
+  uint64_t cacheRowsRead = 0;
+  uint64_t cacheRowsWritten = 0;
 };
-CustomerBookWork customerBookWorkOnMainThread();
+CustomerBookWork customerBookWorkOnThisThread();
 
 // Reads a list answer of the code (5074, 5075, 5089) on the thread that
 // reads it, as it is parsed: each customer of "customerList" becomes a

@@ -1,6 +1,7 @@
 #include "customers/pinyin_converter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "customers/pinyin_table.h"
 
@@ -45,6 +46,32 @@ const char* syllableOf(char32_t c, bool asName) {
   return pinyin_table::kSyllables[asName ? it->name : it->plain];
 }
 
+// The first letters of the syllables of the common Han characters (U+3400
+// to U+9FFF) in each reading, 0 for a character the table does not know:
+// the book asks for one for every name it groups, and a lookup here is a
+// read where the table's is a search. Made from the table on first use.
+struct FirstLetters {
+  static constexpr char32_t kFirst = 0x3400;
+  static constexpr char32_t kLast = 0x9FFF;
+  std::array<char, kLast - kFirst + 1> plain{};
+  std::array<char, kLast - kFirst + 1> name{};
+};
+
+const FirstLetters& firstLetters() {
+  static const FirstLetters* letters = [] {
+    auto* made = new FirstLetters;
+    for (size_t i = 0; i < pinyin_table::kEntryCount; ++i) {
+      const auto& entry = pinyin_table::kEntries[i];
+      if (entry.codePoint < FirstLetters::kFirst || entry.codePoint > FirstLetters::kLast) continue;
+      const size_t at = entry.codePoint - FirstLetters::kFirst;
+      made->plain[at] = pinyin_table::kSyllables[entry.plain][0];
+      made->name[at] = pinyin_table::kSyllables[entry.name][0];
+    }
+    return made;
+  }();
+  return *letters;
+}
+
 // Place words whose characters are not read in their default readings.
 struct PlaceWord {
   std::string_view text;
@@ -61,9 +88,17 @@ char capital(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Counted on each thread for itself.
+thread_local uint64_t gTransliterations = 0;
+
 }  // namespace
 
+uint64_t transliterationsOnThisThread() {
+  return gTransliterations;
+}
+
 std::string fullPinyin(std::string_view text, Reading reading) {
+  ++gTransliterations;
   std::string out;
   out.reserve(text.size() * 2);
   size_t at = 0;
@@ -108,6 +143,12 @@ char sectionLetter(std::string_view text, Reading reading) {
   if (c < 0x80) {
     const char up = capital(static_cast<char>(c));
     return (up >= 'A' && up <= 'Z') ? up : '#';
+  }
+  if (c >= FirstLetters::kFirst && c <= FirstLetters::kLast) {
+    const auto& letters = firstLetters();
+    const char first =
+        (reading == Reading::kName ? letters.name : letters.plain)[c - FirstLetters::kFirst];
+    return first ? first : '#';
   }
   const char* syllable = syllableOf(c, reading == Reading::kName);
   return syllable && *syllable ? syllable[0] : '#';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ enum class Reading {
 std::optional<std::string> fullPinyin(const std::optional<std::string>& text,
                                       Reading reading = Reading::kName);
 std::string fullPinyin(std::string_view text, Reading reading);
+
+// Texts transliterated (fullPinyin) on the calling thread so far.
+uint64_t transliterationsOnThisThread();
 
 // The section letter: the first character's capital, or the initial of its
 // syllable in that reading, else '#'.

@@ -4,9 +4,22 @@
 #include <array>
 #include <cstdint>
 
+namespace {
+
+// Counted on each thread for itself.
+thread_local uint64_t gKeysOrdered = 0;
+
+}  // namespace
+
+uint64_t pinyinKeysOrderedOnThisThread() {
+  return gKeysOrdered;
+}
+
 namespace sort_group_detail {
 
-std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
+namespace {
+
+std::vector<size_t> orderOf(const std::vector<const std::string*>& keys) {
   // Each key's first 32 bytes as four numbers compare as the bytes do, so
   // the sort compares numbers held in its entries and reads a key's text
   // only when two keys longer than that share those bytes. A long list
@@ -53,6 +66,39 @@ std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
   return order;
 }
 
+}  // namespace
+
+std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys) {
+  gKeysOrdered += keys.size();
+  return orderOf(keys);
+}
+
+void sectionRanks(const std::vector<const std::string*>& keys,
+                  const std::vector<unsigned char>& letters, const std::array<uint8_t, 256>& wanted,
+                  std::vector<size_t>& rank, std::array<size_t, 256>& members) {
+  gKeysOrdered += keys.size();
+  rank.assign(keys.size(), kUnplaced);
+  members.fill(0);
+  // The last key of each letter so far: none goes before it when the keys
+  // come in order.
+  std::array<const std::string*, 256> last{};
+  bool inOrder = true;
+  for (size_t i = 0; i < keys.size() && inOrder; ++i) {
+    const std::string* key = keys[i];
+    if (!key || key->empty() || !wanted[letters[i]]) continue;
+    const std::string*& before = last[letters[i]];
+    inOrder = !before || !(*key < *before);
+    before = key;
+  }
+  if (inOrder) {
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] && !keys[i]->empty() && wanted[letters[i]]) rank[i] = members[letters[i]]++;
+    return;
+  }
+  for (size_t i : orderOf(keys))
+    if (wanted[letters[i]]) rank[i] = members[letters[i]]++;
+}
+
 std::optional<std::vector<std::string>> sortTexts(const std::vector<std::string>& texts) {
   if (texts.empty()) return std::nullopt;
   std::vector<std::string> keys;
@@ -61,6 +107,7 @@ std::optional<std::vector<std::string>> sortTexts(const std::vector<std::string>
     auto key = PinyinConverter::fullPinyin(std::string_view(text), PinyinConverter::Reading::kName);
     if (!key.empty()) keys.push_back(std::move(key));
   }
+  gKeysOrdered += keys.size();
   std::stable_sort(keys.begin(), keys.end());
   std::vector<std::string> sorted;
   for (const auto& key : keys) {

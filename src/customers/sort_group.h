@@ -17,7 +17,25 @@ namespace sort_group_detail {
 // are left out; equal keys keep their input order.
 std::vector<size_t> pinyinOrder(const std::vector<const std::string*>& keys);
 
+// A position in no section.
+inline constexpr size_t kUnplaced = static_cast<size_t>(-1);
+
+// Each key's rank among the keys of its letter (letters[i]) in
+// character-code order, equal keys in input order, for the letters wanted;
+// kUnplaced for null and empty keys and for the letters not wanted.
+// members[letter] receives how many keys the letter has. Keys that come in
+// order within each letter (a list as the book caches it: section by
+// section) are ranked as they come, with one comparison each and no sort.
+void sectionRanks(const std::vector<const std::string*>& keys,
+                  const std::vector<unsigned char>& letters, const std::array<uint8_t, 256>& wanted,
+                  std::vector<size_t>& rank, std::array<size_t, 256>& members);
+
 }  // namespace sort_group_detail
+
+// Keys put in pinyin order on the calling thread so far: every grouping of
+// records and every ordering of them by name goes through that one sort
+// (sort_group_detail::pinyinOrder), whatever calls it.
+uint64_t pinyinKeysOrderedOnThisThread();
 
 // Puts customer records into lettered sections by the pinyin of their names.
 // One object serves one grouping: set indexesArr and originalArr, then ask
@@ -75,13 +93,11 @@ class Sort_Group {
     const size_t count = originalArr_.size();
     std::vector<unsigned char> letterOf(count, 0);
     // Each placed record's rank within its section; kUnplaced for the others.
-    constexpr size_t kUnplaced = static_cast<size_t>(-1);
-    std::vector<size_t> rank(count, kUnplaced);
+    using sort_group_detail::kUnplaced;
+    std::vector<size_t> rank;
     std::array<size_t, 256> members{};
-    for (size_t i : pinyinPositions(originalArr_, &letterOf)) {
-      const unsigned char letter = letterOf[i];
-      if (wanted[letter]) rank[i] = members[letter]++;
-    }
+    sort_group_detail::sectionRanks(keysOf(originalArr_, &letterOf), letterOf, wanted, rank,
+                                    members);
     Sections sections;
     std::array<Records*, 256> section{};
     for (size_t letter = 0; letter < 256; ++letter) {
@@ -133,11 +149,16 @@ class Sort_Group {
 
  private:
   // The positions of the records in pinyin order; the records without a
-  // name or a pinyin are left out. Writes pinY where it is missing and,
-  // when `letters` is given (as long as `records`), each named record's
-  // section letter, in the same pass.
-  static std::vector<size_t> pinyinPositions(const Records& records,
-                                             std::vector<unsigned char>* letters = nullptr) {
+  // name or a pinyin are left out. Writes pinY where it is missing.
+  static std::vector<size_t> pinyinPositions(const Records& records) {
+    return sort_group_detail::pinyinOrder(keysOf(records));
+  }
+
+  // The records' keys (null for a record without a name). Writes pinY where
+  // it is missing and, when `letters` is given (as long as `records`), each
+  // named record's section letter, in the same pass.
+  static std::vector<const std::string*> keysOf(const Records& records,
+                                                std::vector<unsigned char>* letters = nullptr) {
     std::vector<const std::string*> keys(records.size(), nullptr);
     for (size_t i = 0; i < records.size(); ++i) {
       const auto& record = records[i];
@@ -150,7 +171,7 @@ class Sort_Group {
         (*letters)[i] = static_cast<unsigned char>(
             PinyinConverter::sectionLetter(std::string_view(*record->name)));
     }
-    return sort_group_detail::pinyinOrder(keys);
+    return keys;
   }
 
   Records originalArr_;

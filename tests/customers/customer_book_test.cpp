@@ -299,7 +299,14 @@ TEST_F(CustomerBookTest, NamesWithoutALetterCloseTheListUnderHash) {
   auto table = book->oldCustomerT();
   EXPECT_EQ(table->indexArr, (std::vector<std::string>{"A", "Z", "#"}));
   EXPECT_EQ(namesOf(table->listDataDic.at("#")), (std::vector<std::string>{"3号客户", ""}));
-  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kOldCustomers).size(), 4u);
+  // Cached as the table shows them, so that opened on its cache the book
+  // groups them as they come; it shows the same sections.
+  EXPECT_EQ(cachedNames(DataBaseSharedInstance::kOldCustomers),
+            (std::vector<std::string>{"安然", "张三", "3号客户", ""}));
+  auto again = leaveAndReopenForItsFirstFrame()->oldCustomerT();
+  EXPECT_EQ(again->indexArr, table->indexArr);
+  for (const auto& letter : table->indexArr)
+    EXPECT_EQ(namesOf(again->listDataDic.at(letter)), namesOf(table->listDataDic.at(letter)));
 }
 
 TEST_F(CustomerBookTest, CachedListsShowAtOnceWithoutAnyRequest) {

@@ -1,6 +1,7 @@
 // The customer book of the largest real size: the answer is read, turned
 // into rows, grouped and cached on the answer reader's thread, and the
 // main loop only shows the result.
+#include <chrono>
 #include <future>
 
 #include "customers/customer_book_list.h"
@@ -19,19 +20,28 @@ namespace {
 using Book = Revision_MyCustomerController;
 
 // Holds the answer reader's thread until opened (at the latest when it goes):
-// answers that come meanwhile wait to be read.
+// answers that come meanwhile wait to be read. The reader may still be at
+// earlier work (freeing a long answer read before): the gate holds it only
+// once it has taken the gate, and until then the gate itself is what waits
+// to be read.
 class ReaderGate {
  public:
   ReaderGate() {
     auto opened = opened_.get_future().share();
+    auto taken = std::make_shared<std::promise<void>>();
+    auto held = taken->get_future();
     readAnswerOffMainThread(
-        [opened] {
+        [opened, taken] {
+          taken->set_value();
           opened.wait();
           return AnswerReading{};
         },
         [](AnswerReading&) {});
+    holds_ = held.wait_for(std::chrono::seconds(300)) == std::future_status::ready;
   }
   ~ReaderGate() { open(); }
+  // Whether the reader is held here (it took the gate).
+  bool holds() const { return holds_; }
   void open() {
     if (!std::exchange(open_, true)) opened_.set_value();
   }
@@ -39,6 +49,7 @@ class ReaderGate {
  private:
   std::promise<void> opened_;
   bool open_ = false;
+  bool holds_ = false;
 };
 
 // The book's old customers as agentsim makes them up: real-shaped rows
@@ -83,15 +94,17 @@ class LongBookTest : public CustomerScreenTest {
 };
 
 // 100,000 customers (6.5 MB on the wire, 37 MB of text) load, are grouped
-// and cached; the main thread builds and groups none of their records (the
-// work is counted, record by record).
+// and cached; the main thread makes, orders, transliterates, reads from the
+// cache and writes to it none of their records (the work is counted on the
+// thread that does it, record by record, wherever it is done).
 TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   constexpr size_t kCustomers = 100000;
   scriptBook(kCustomers);
-  const CustomerBookWork before = customerBookWorkOnMainThread();
+  const CustomerBookWork before = customerBookWorkOnThisThread();
   std::shared_ptr<Book> book;
   {
     ReaderGate gate;
+    ASSERT_TRUE(gate.holds());
     book = openScreen<Book>("Revision_MyCustomerController");
     ASSERT_TRUE(book);
     // Held at the reader, the answer has shown nothing and cached nothing.
@@ -101,6 +114,20 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
     EXPECT_EQ(cachedCount(), 0u);
   }
   waitForReader();
+  // Taken before the test reads the cache on this thread itself.
+  const CustomerBookWork after = customerBookWorkOnThisThread();
+  const struct {
+    const char* what;
+    uint64_t done;
+  } onMainThread[] = {
+      {"records made", after.made - before.made},
+      {"names ordered", after.ordered - before.ordered},
+      {"names transliterated", after.transliterated - before.transliterated},
+      {"cache rows read", after.cacheRowsRead - before.cacheRowsRead},
+      {"cache rows written", after.cacheRowsWritten - before.cacheRowsWritten},
+  };
+  for (const auto& work : onMainThread)
+    EXPECT_EQ(work.done, 0u) << work.what << " on the main thread";
   EXPECT_EQ(sent("5074"), 1u);
   const auto table = book->oldCustomerT();
   ASSERT_EQ(table->listDataArr.size(), kCustomers);
@@ -112,9 +139,6 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   EXPECT_EQ(table->listDataDic.at("S").front()->name->rfind("单", 0), 0u) << "单 reads Shan";
   EXPECT_EQ(cachedCount(), kCustomers);
   EXPECT_TRUE(alertMessages().empty());
-  const CustomerBookWork after = customerBookWorkOnMainThread();
-  EXPECT_EQ(after.built - before.built, 0u);
-  EXPECT_EQ(after.grouped - before.grouped, 0u);
 }
 
 // Quitting while the book's answer is read: the reading stops at its first
@@ -130,6 +154,7 @@ TEST_F(LongBookTest, QuittingWhileTheBookIsReadReadsNoMoreCustomers) {
   const uint64_t before = customerRecordsReadInProcess();
   {
     ReaderGate gate;
+    ASSERT_TRUE(gate.holds());
     auto book = openScreen<Book>("Revision_MyCustomerController");
     ASSERT_TRUE(book);
     ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
@@ -168,6 +193,8 @@ TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasCleare
     std::weak_ptr<Book> left;
     {
       ReaderGate gate;
+      ASSERT_TRUE(gate.holds());
+      ASSERT_TRUE(gate.holds());
       auto book = openScreen<Book>("Revision_MyCustomerController");
       ASSERT_TRUE(book);
       left = book;

@@ -71,6 +71,43 @@ TEST(PinyinConverterTest, FullPinyinAndSectionLetter) {
   }
 }
 
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+// Every character from U+0080 to the end of the supplementary ideographs,
+// alone: its section letter is the first letter of its pinyin in the same
+// reading ('#' for none), whichever table answers for it.
+TEST(PinyinConverterTest, EachCharactersLetterIsThatOfItsPinyin) {
+  for (Reading reading : {Reading::kName, Reading::kDefault}) {
+    size_t wrong = 0;
+    std::string first;
+    for (char32_t c = 0x80; c < 0x2FA20; ++c) {
+      if (c >= 0xD800 && c < 0xE000) continue;
+      const std::string text = utf8(c);
+      const std::string pinyin = PinyinConverter::fullPinyin(std::string_view(text), reading);
+      const char expected =
+          !pinyin.empty() && pinyin[0] >= 'A' && pinyin[0] <= 'Z' ? pinyin[0] : '#';
+      const char letter = PinyinConverter::sectionLetter(text, reading);
+      if (letter != expected && wrong++ == 0)
+        first = text + " " + pinyin + " has " + std::string(1, letter);
+    }
+    EXPECT_EQ(wrong, 0u) << "the first: " << first;
+  }
+}
+
 TEST(SortGroupTest, EqualNamesKeepTheirOrderAndLettersFollowTheAlphabet) {
   auto wang = person("王五");
   auto li1 = person("李四");
@@ -205,15 +242,44 @@ std::vector<std::optional<std::string>> generatedNames(size_t count) {
   return names;
 }
 
-TEST(SortGroupTest, SameResultsAsTheStepByStepOrderingOverGeneratedNames) {
-  auto names = generatedNames(3000);
+// The names as the sections show them (letter by letter, each in pinyin
+// order), then those in no section: a list as the book caches it.
+std::vector<std::optional<std::string>> inShownOrder(
+    const std::vector<std::optional<std::string>>& names, const std::vector<std::string>& letters) {
+  Records records;
+  for (const auto& name : names) records.push_back(person(name));
+  Group group;
+  group.setIndexesArr(letters);
+  group.setOriginalArr(records);
+  const auto& sections = group.allGroupMembers();
+  std::vector<std::optional<std::string>> shown;
+  for (const auto& letter : letters)
+    if (sections.count(letter))
+      for (const auto& r : sections.at(letter)) shown.push_back(r->name);
+  for (const auto& r : group.unplacedArr()) shown.push_back(r->name);
+  return shown;
+}
+
+// The same names, but the last of the first section's shown before its
+// first (whose pinyin goes before its own).
+std::vector<std::optional<std::string>> oneOutOfPlace(std::vector<std::optional<std::string>> shown) {
+  const char first = PinyinConverter::sectionLetter(*shown.front());
+  size_t last = 0;
+  while (last + 1 < shown.size() && shown[last + 1] && !shown[last + 1]->empty() &&
+         PinyinConverter::sectionLetter(*shown[last + 1]) == first)
+    ++last;
+  EXPECT_LT(PinyinConverter::fullPinyin(shown.front()), PinyinConverter::fullPinyin(shown[last]));
+  std::rotate(shown.begin(), shown.begin() + last, shown.begin() + last + 1);
+  return shown;
+}
+
+void expectSameAsStepByStep(const std::vector<std::optional<std::string>>& names,
+                            const std::vector<std::string>& letters) {
   Records fast, slow;
   for (const auto& name : names) {
     fast.push_back(person(name));
     slow.push_back(person(name));
   }
-  auto letters = lettersAtoZ();
-  letters.push_back("#");
   const Literal literal = literalGrouping(slow, letters);
 
   Group group;
@@ -235,6 +301,29 @@ TEST(SortGroupTest, SameResultsAsTheStepByStepOrderingOverGeneratedNames) {
     EXPECT_EQ(positions(fast, sections.at(letter)), positions(slow, rows)) << letter;
   }
   for (size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i]->pinY, slow[i]->pinY) << i;
+}
+
+// Grouped names in any order give the sections of the step-by-step
+// ordering: names in no order, names as the sections show them (grouped as
+// they come, without a sort), and such names with one out of place.
+TEST(SortGroupTest, SameResultsAsTheStepByStepOrderingOverGeneratedNames) {
+  auto letters = lettersAtoZ();
+  letters.push_back("#");
+  const auto generated = generatedNames(3000);
+  const auto shown = inShownOrder(generated, letters);
+  ASSERT_EQ(shown.size(), generated.size());
+  const struct {
+    const char* what;
+    std::vector<std::optional<std::string>> names;
+  } cases[] = {
+      {"generated", generated},
+      {"as the sections show them", shown},
+      {"shown, one out of place", oneOutOfPlace(shown)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectSameAsStepByStep(c.names, letters);
+  }
 }
 
 }  // namespace

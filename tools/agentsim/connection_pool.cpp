@@ -63,6 +63,11 @@ size_t ConnectionPool::threadCount() {
   return threads_.size();
 }
 
+size_t ConnectionPool::idleTimeOuts() {
+  std::lock_guard lock(mutex_);
+  return idleTimeOuts_;
+}
+
 std::vector<std::thread> ConnectionPool::takeEnded() {
   std::vector<std::thread> ended;
   ended.swap(ended_);
@@ -77,6 +82,7 @@ void ConnectionPool::work() {
         ready_.wait_for(lock, resting_.idleTime, [this] { return stopping_ || !jobs_.empty(); });
     --idle_;
     if (!woken) {
+      ++idleTimeOuts_;
       if (threads_.size() <= resting_.threads) continue;
       // Idle too long beyond the resting threads: this thread ends. Its
       // handle is joined by whoever next takes the ended ones (an earlier

@@ -38,6 +38,9 @@ class ConnectionPool : public httplib::TaskQueue {
 
   // The threads running now (busy or idle).
   size_t threadCount();
+  // How many times a thread has waited its whole idle time for work and
+  // found none (whether it then ended or stayed), so far.
+  size_t idleTimeOuts();
 
  private:
   void work();
@@ -54,6 +57,7 @@ class ConnectionPool : public httplib::TaskQueue {
   std::vector<std::thread> threads_;
   std::vector<std::thread> ended_;  // returned from work(), not yet joined
   size_t idle_ = 0;
+  size_t idleTimeOuts_ = 0;
   bool stopping_ = false;
 };
 

@@ -20,6 +20,7 @@ struct Worker {
 std::atomic<int> gRunning{0};
 std::atomic<bool> gEnding{false};
 std::atomic<int> gStoreWrites{0};
+std::atomic<bool> gWaitingForStoreWrites{false};
 
 // Every background thread not yet joined. A thread marks itself finished as
 // its last step; finished ones are joined when the next one starts, so the
@@ -150,6 +151,10 @@ int storeWritesInProgress() {
   return gStoreWrites.load();
 }
 
+bool processEndWaitsForStoreWrites() {
+  return gWaitingForStoreWrites.load();
+}
+
 bool endProcessWork(double storeSeconds, double otherSeconds) {
   beginProcessEnd();
   std::vector<std::function<void()>> stops;
@@ -159,8 +164,11 @@ bool endProcessWork(double storeSeconds, double otherSeconds) {
   }
   for (auto it = stops.rbegin(); it != stops.rend(); ++it) (*it)();
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(storeSeconds);
-  while (gStoreWrites.load() > 0 && std::chrono::steady_clock::now() < end)
+  while (gStoreWrites.load() > 0 && std::chrono::steady_clock::now() < end) {
+    gWaitingForStoreWrites = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  gWaitingForStoreWrites = false;
   return joinBackgroundThreads(otherSeconds);
 }
 

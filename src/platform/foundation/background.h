@@ -75,6 +75,11 @@ class StoreWrite {
 // Store writes in progress (StoreWrite).
 int storeWritesInProgress();
 
+// Whether the end of the process (endProcessWork) is waiting for store
+// writes in progress: from when it finds one until none is left or its
+// bound has passed. Any thread.
+bool processEndWaitsForStoreWrites();
+
 // The end of the process's background work. Main thread, once the
 // application has ended (its own stores written):
 //   - processEnding() holds from here on;

@@ -16,6 +16,16 @@ CURLM* multiOf(void* m) {
   return static_cast<CURLM*>(m);
 }
 
+std::mutex& timeOutClockMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::shared_ptr<const Clock>& timeOutClock() {
+  static auto* clock = new std::shared_ptr<const Clock>;
+  return *clock;
+}
+
 template <class List>
 bool eraseRequest(List& list, const std::shared_ptr<HttpRequest>& request) {
   auto it = std::find(list.begin(), list.end(), request);
@@ -40,6 +50,23 @@ HttpResult SyncWaiter::wait() {
   std::unique_lock lock(mutex);
   done.wait(lock, [this] { return finished; });
   return std::move(result);
+}
+
+void NetworkThread::setTimeOutClock(std::shared_ptr<const Clock> clock) {
+  std::lock_guard lock(timeOutClockMutex());
+  timeOutClock() = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point NetworkThread::timeOutNow() {
+  std::shared_ptr<const Clock> clock;
+  {
+    std::lock_guard lock(timeOutClockMutex());
+    clock = timeOutClock();
+  }
+  if (!clock) return std::chrono::steady_clock::now();
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(clock->now())));
 }
 
 NetworkThread& NetworkThread::shared() {
@@ -346,7 +373,7 @@ void NetworkThread::collectDone() {
 }
 
 void NetworkThread::expireIdle() {
-  const auto now = Transfer::Clock::now();
+  const auto now = timeOutNow();
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     if (!it->second->overdue(now)) {
       ++it;

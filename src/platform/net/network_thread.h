@@ -5,6 +5,7 @@
 // platform_net.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/clock.h"
 #include "platform/net/bandwidth_meter.h"
 #include "platform/net/http_request.h"
 
@@ -65,6 +67,12 @@ class NetworkThread {
   int waitingOf(const QueueState& queue) const;
 
   BandwidthMeter& meter() { return meter_; }
+
+  // The clock of the transfers' time-outs (their inactivity limits and
+  // deadlines): the steady clock, or for a test one it moves by hand (none:
+  // the steady clock again). Any thread.
+  static void setTimeOutClock(std::shared_ptr<const Clock> clock);
+  static std::chrono::steady_clock::time_point timeOutNow();
 
   // How often the thread has woken from its wait (for tests: an idle thread
   // does not wake until there is work).

@@ -126,7 +126,7 @@ std::optional<HttpResult> Transfer::prepare() {
                              static_cast<curl_off_t>(cap - static_cast<size_t>(resumeOffset_)));
   }
   if (headerList_) curlCalls()->easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
-  started_ = lastActivity_ = Clock::now();
+  started_ = lastActivity_ = NetworkThread::timeOutNow();
   return std::nullopt;
 }
 
@@ -151,7 +151,7 @@ void Transfer::post(std::function<void(HttpRequest&)> event) {
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<Transfer*>(self);
   const size_t n = size * count;
-  t->lastActivity_ = Clock::now();
+  t->lastActivity_ = NetworkThread::timeOutNow();
   const std::string_view line = trimLine(std::string_view(data, n));
   if (line.rfind("HTTP/", 0) == 0) {
     t->response_.headers.clear();
@@ -289,7 +289,7 @@ void Transfer::closeFile() {
 size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<Transfer*>(self);
   const size_t n = size * count;
-  t->lastActivity_ = Clock::now();
+  t->lastActivity_ = NetworkThread::timeOutNow();
   t->meter_.add(n);
   const size_t cap = t->config_->maxBytes.bytes();
   if (t->isDownload()) {
@@ -325,7 +325,7 @@ size_t Transfer::onRead(char* buffer, size_t size, size_t count, void* self) {
   std::copy_n(t->body_.data() + t->readOffset_, n, buffer);
   t->readOffset_ += n;
   if (t->firstWrite_ < 0) t->firstWrite_ = static_cast<int64_t>(n);
-  t->lastActivity_ = Clock::now();
+  t->lastActivity_ = NetworkThread::timeOutNow();
   return n;
 }
 
@@ -346,11 +346,11 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
   if (ulNow != t->uploaded_) {
     if (ulNow > t->uploaded_) t->meter_.add(static_cast<uint64_t>(ulNow - t->uploaded_), now);
     t->uploaded_ = ulNow;
-    t->lastActivity_ = now;
+    t->lastActivity_ = NetworkThread::timeOutNow();
   }
   if (dlNow == t->downloaded_) return 0;
   t->downloaded_ = dlNow;
-  t->lastActivity_ = now;
+  t->lastActivity_ = NetworkThread::timeOutNow();
   if (!t->isDownload() || !t->config_->wantsProgress) return 0;
   const bool complete = dlTotal > 0 && dlNow >= dlTotal;
   if (!complete && now - t->lastProgressPost_ < kProgressInterval) return 0;

@@ -1,6 +1,7 @@
 // The customer cache of DataBaseSharedInstance.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/foundation/app_paths.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/data/packed_list.h"
 #include "service/data/sqlite_database.h"
 
 namespace {
@@ -18,6 +20,19 @@ std::optional<std::string_view> tableFor(int flag) {
   if (flag == DataBaseSharedInstance::kProspectiveCustomers) return "prospectivesForm";
   return std::nullopt;
 }
+
+// Counted on each thread for itself.
+thread_local DataBaseSharedInstance::CacheRows gRows;
+
+// Each table's list rows (customerId, name, pinY) packed into one value
+// (service/data/packed_list.h), kept beside the rows: written with them in
+// one transaction by replaceContent, and dropped by every other write of
+// the table. A long list opens with one read of it instead of a read of
+// each row; a table without it, or with one that does not match the rows'
+// count, is read row by row.
+constexpr const char* kPackedTable = "packedListsForm";
+// Far more than the longest list packs into (about 40 bytes a customer).
+constexpr int64_t kMaxPackedBytes = int64_t{256} << 20;
 
 std::string_view textOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
@@ -33,6 +48,39 @@ void addSortKeyColumn(SqliteDatabase& db, std::string_view table) {
     if (columns->columnText(1) == "pinY") return;
   }
   db.execute("alter table " + std::string(table) + " add column pinY text");
+}
+
+// Drops the table's packed list (a write that changes its rows otherwise).
+bool dropPacked(SqliteDatabase& db, std::string_view table) {
+  auto drop = db.prepare(std::string("delete from ") + kPackedTable + " where form = ?");
+  return drop && drop->bindText(1, table) && drop->step() == SQLITE_DONE;
+}
+
+// Keeps the list, as its rows were just written, packed beside them.
+bool keepPacked(SqliteDatabase& db, std::string_view table,
+                const ModelList<Old_Prospective_CuModel>& list) {
+  const auto rows = std::count_if(list.begin(), list.end(), [](const auto& c) { return bool(c); });
+  auto keep = db.prepare(std::string("insert or replace into ") + kPackedTable +
+                         "(form,rowsCount,packed) values(?,?,?)");
+  return keep && keep->bindText(1, table) && keep->bindInt64(2, rows) &&
+         keep->bindBlob(3, packCustomerList(list)) && keep->step() == SQLITE_DONE;
+}
+
+// The table's list rows from its packed list; no value when it has none, or
+// one that is not whole, larger than any list, or of another count than
+// the table's rows.
+std::optional<ModelList<Old_Prospective_CuModel>> readPacked(SqliteDatabase& db,
+                                                             std::string_view table) {
+  auto sizes = db.prepare(std::string("select rowsCount,length(packed),(select count(*) from ") +
+                          std::string(table) + ") from " + kPackedTable + " where form = ?");
+  if (!sizes || !sizes->bindText(1, table) || sizes->step() != SQLITE_ROW) return std::nullopt;
+  const int64_t count = sizes->columnInt64(0);
+  const int64_t bytes = sizes->columnInt64(1);
+  if (count < 0 || count != sizes->columnInt64(2) || bytes < 0 || bytes > kMaxPackedBytes)
+    return std::nullopt;
+  auto read = db.prepare(std::string("select packed from ") + kPackedTable + " where form = ?");
+  if (!read || !read->bindText(1, table) || read->step() != SQLITE_ROW) return std::nullopt;
+  return unpackCustomerList(read->columnBytes(0), static_cast<size_t>(count));
 }
 
 }  // namespace
@@ -63,6 +111,8 @@ std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
       addSortKeyColumn(*db, table);
     }
   }
+  db->execute(std::string("create table if not exists ") + kPackedTable +
+              "(form text primary key,rowsCount integer,packed blob)");
   return db;
 }
 
@@ -73,7 +123,10 @@ void DataBaseSharedInstance::clearFormAllInfoWith(int flag) {
   // lock either saw it or comes before this deletion.
   ++clearings_;
   auto db = openDataBase();
-  bool ok = db && db->execute("delete from " + std::string(*table));
+  bool ok = db && db->execute("begin immediate");
+  ok = ok && db->execute("delete from " + std::string(*table)) && dropPacked(*db, *table);
+  ok = ok && db->execute("commit");
+  if (db && !ok) db->execute("rollback");
   platform::log(ok ? "delete CustomersForm success......" : "delete CustomersForm fail........");
 }
 
@@ -100,6 +153,7 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
     insert->bindText(5, textOrEmpty(customer->certiCode));
     insert->bindText(6, textOrEmpty(customer->birthday));
     insert->bindText(7, textOrEmpty(customer->pinY));
+    ++gRows.written;
     if (insert->step() != SQLITE_DONE) {
       platform::log("CustomersForm finish woring ______________");
       all = false;
@@ -116,6 +170,7 @@ void DataBaseSharedInstance::addNewContent(const ModelList<Old_Prospective_CuMod
   if (!db) return;
   // One transaction for the whole list: one write to the file, not one a row.
   bool inTransaction = db->execute("begin");
+  dropPacked(*db, *tableFor(flag));
   insertRows(*db, list, flag, false);
   if (inTransaction) db->execute("commit");
 }
@@ -138,7 +193,8 @@ bool DataBaseSharedInstance::replaceContent(const ModelList<Old_Prospective_CuMo
     platform::log("CustomersForm cleared since the list was asked for: not written");
     return false;
   }
-  bool ok = db->execute("delete from " + std::string(*table)) && insertRows(*db, list, flag, true);
+  bool ok = db->execute("delete from " + std::string(*table)) &&
+            insertRows(*db, list, flag, true) && keepPacked(*db, *table, list);
   if (ok && db->execute("commit")) return true;
   db->execute("rollback");
   platform::log("replace CustomersForm failed, the cached list is kept");
@@ -157,6 +213,7 @@ bool readCacheRows(std::unique_ptr<SqliteDatabase> db, int flag, std::string_vie
   auto select = db->prepare("select " + std::string(columns) + " from " + std::string(*table));
   if (!select) return false;
   while (select->step() == SQLITE_ROW) {
+    ++gRows.read;
     if (!row(*select)) break;
   }
   return true;
@@ -193,14 +250,25 @@ ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseInd
 
 ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBaseIndex(int flag) {
   ModelList<Old_Prospective_CuModel> customers;
-  if (!tableFor(flag)) return customers;
-  readCacheRows(openDataBase(), flag, "customerId,name,pinY", [&](const SqliteStatement& select) {
+  const auto table = tableFor(flag);
+  if (!table) return customers;
+  auto db = openDataBase();
+  if (!db) return customers;
+  if (auto packed = readPacked(*db, *table)) {
+    gRows.read += packed->size();
+    return std::move(*packed);
+  }
+  readCacheRows(std::move(db), flag, "customerId,name,pinY", [&](const SqliteStatement& select) {
     auto customer = Old_Prospective_CuModel::model();
     readListColumns(*customer, select);
     customers.push_back(std::move(customer));
     return true;
   });
   return customers;
+}
+
+DataBaseSharedInstance::CacheRows DataBaseSharedInstance::cacheRowsOnThisThread() {
+  return gRows;
 }
 
 bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag) {

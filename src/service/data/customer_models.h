@@ -25,6 +25,22 @@ class CustomerFatherModel {
   std::optional<std::string> address;
 };
 
+namespace customer_model_detail {
+inline thread_local uint64_t recordsMade = 0;
+// Counts each record it is part of as it is made, copies too.
+struct MadeHere {
+  MadeHere() { ++recordsMade; }
+  MadeHere(const MadeHere&) { ++recordsMade; }
+  MadeHere& operator=(const MadeHere&) = default;
+};
+}  // namespace customer_model_detail
+
+// Customer records (Old_Prospective_CuModel) made on the calling thread so
+// far, however made: read from an answer or the cache, copied, added.
+inline uint64_t customerRecordsMadeOnThisThread() {
+  return customer_model_detail::recordsMade;
+}
+
 // A customer of the customer-book lists and of the local customer cache.
 class Old_Prospective_CuModel : public CustomerFatherModel {
  public:
@@ -39,4 +55,7 @@ class Old_Prospective_CuModel : public CustomerFatherModel {
   std::optional<std::string> survivalFee;
   std::optional<std::string> transSurvFee;
   std::optional<std::string> classify;  // campaign group "Y", "N" or "B"
+
+ private:
+  [[no_unique_address]] customer_model_detail::MadeHere made_;
 };

@@ -59,6 +59,12 @@ class DataBaseSharedInstance {
   // when the table no longer has one row per record (the rows it has are
   // still given) or cannot be read.
   bool fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag);
+  // The customer cache's rows read and written on the calling thread so far.
+  struct CacheRows {
+    uint64_t read = 0;
+    uint64_t written = 0;
+  };
+  static CacheRows cacheRowsOnThisThread();
 
   // Reference databases: the copy under Documents is preferred over the
   // resource; no value when neither file exists; a table that cannot be

@@ -15,6 +15,11 @@ bool SqliteStatement::bindText(int index, std::string_view text) {
                            SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+bool SqliteStatement::bindBlob(int index, std::string_view bytes) {
+  return sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) ==
+         SQLITE_OK;
+}
+
 bool SqliteStatement::bindInt64(int index, int64_t value) {
   return sqlite3_bind_int64(statement_, index, value) == SQLITE_OK;
 }
@@ -25,7 +30,6 @@ int SqliteStatement::step() {
 
 void SqliteStatement::reset() {
   sqlite3_reset(statement_);
-  sqlite3_clear_bindings(statement_);
 }
 
 int SqliteStatement::columnCount() const {
@@ -42,6 +46,14 @@ std::string SqliteStatement::columnText(int index) const {
 
 int64_t SqliteStatement::columnInt64(int index) const {
   return sqlite3_column_int64(statement_, index);
+}
+
+std::string_view SqliteStatement::columnBytes(int index) const {
+  if (index < 0 || index >= columnCount()) return {};
+  const void* bytes = sqlite3_column_blob(statement_, index);
+  if (!bytes) return {};
+  return std::string_view(static_cast<const char*>(bytes),
+                          static_cast<size_t>(sqlite3_column_bytes(statement_, index)));
 }
 
 namespace {

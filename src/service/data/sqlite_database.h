@@ -21,14 +21,20 @@ class SqliteStatement {
   // Parameters count from 1.
   bool bindText(int index, std::string_view text);
   bool bindInt64(int index, int64_t value);
+  bool bindBlob(int index, std::string_view bytes);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step();
+  // Makes the statement ready to run again; the values bound stay bound
+  // until bound anew (a statement run once a row binds each of them).
   void reset();
 
   int columnCount() const;
   // A column as UTF-8 text; NULL and a column past the end read as "".
   std::string columnText(int index) const;
   int64_t columnInt64(int index) const;
+  // A column's bytes as they are stored (a blob's, or a text's), valid until
+  // the next step or reset; NULL and a column past the end read as none.
+  std::string_view columnBytes(int index) const;
 
  private:
   sqlite3_stmt* statement_;

@@ -1,5 +1,6 @@
 #include "service/request/answer_worker.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -94,5 +95,7 @@ void readAnswerOffMainThread(std::function<AnswerReading()> read,
 size_t answersWaitingToBeRead() {
   auto& q = queue();
   std::lock_guard lock(q.mutex);
-  return q.jobs.size();
+  // What is left of an answer read before, to be freed, is no answer.
+  return static_cast<size_t>(
+      std::count_if(q.jobs.begin(), q.jobs.end(), [](const Job& job) { return bool(job.read); }));
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <thread>
 #include <utility>
@@ -52,15 +51,16 @@ TEST(ProcessEnd, AStoreWriteIsWaitedForOtherWorkIsLetGoAndNoWriteBeginsAfter) {
   });
   ASSERT_TRUE(testsupport::waitFor([&] { return writeBegun.load(); }, 30));
   EXPECT_EQ(storeWritesInProgress(), 1);
-  // The write goes on a while after the end has begun: the end must wait
-  // for it (an end that does not has returned by then).
+  // The write goes on until the end waits for it: an end that does not wait
+  // returns first, and the write is let on only after that.
+  std::atomic<bool> endReturned{false};
   std::thread opener([&] {
-    while (!processEnding()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!processEndWaitsForStoreWrites() && !endReturned) std::this_thread::yield();
     writeGate.open();
   });
   const bool joined = endProcessWork(60, 0);
   const bool writtenAtTheEnd = written;
+  endReturned = true;
   opener.join();
   EXPECT_TRUE(writtenAtTheEnd) << "the end did not wait for the store write";
   EXPECT_EQ(storeWritesInProgress(), 0);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "local_server.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/work_in_flight.h"
@@ -21,16 +22,11 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Every answer here is small.
 constexpr ByteCap kCap(1 << 20);
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Requests to /hold wait until the test opens the gate; the server counts
+// Requests to /hold wait until the test opens the gate (at the latest after
+// `holdSeconds`), those to /stall until the test ends; the server counts
 // how many wait at once.
 struct Gate {
   std::mutex mutex;
@@ -38,11 +34,12 @@ struct Gate {
   bool open = false;
   int inside = 0;
   int most = 0;
+  int holdSeconds = 5;
 
   void pass() {
     std::unique_lock lock(mutex);
     most = std::max(most, ++inside);
-    cv.wait_for(lock, std::chrono::seconds(5), [&] { return open; });
+    cv.wait_for(lock, std::chrono::seconds(holdSeconds), [&] { return open; });
     --inside;
   }
   void release() {
@@ -72,12 +69,13 @@ class HttpClientTest : public ::testing::Test {
     r.Get("/latin", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("caf\xe9", "text/plain");
     });
-    r.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    stall_.holdSeconds = 300;
+    r.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      stall_.pass();
       res.set_content("late", "text/plain");
     });
-    r.Post("/stall", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    r.Post("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      stall_.pass();
       res.set_content("late", "text/plain");
     });
     r.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
@@ -91,12 +89,15 @@ class HttpClientTest : public ::testing::Test {
     server_.start();
   }
   void TearDown() override {
+    NetworkThread::setTimeOutClock(nullptr);
     gate_.release();
+    stall_.release();
     server_.stop();
   }
 
   nettest::LocalServer server_;
   Gate gate_;
+  Gate stall_;
 };
 
 TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMainThread) {
@@ -187,24 +188,44 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
   EXPECT_EQ(gate_.most, 2);
 }
 
+// The server holds both requests for the whole test; the time-outs' clock
+// is moved by hand, and each step is looked at once the network thread has
+// checked its transfers twice since (or has none left): a GET ends past its
+// inactivity limit, a POST whose body is still in its first write half as
+// long again.
 TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite) {
+  auto clock = std::make_shared<VirtualClock>(1000);
+  NetworkThread::setTimeOutClock(clock);
   auto get = HttpRequest::get(server_.url("/stall"), kCap);
   get->timeout = 0.4;
   auto post = HttpRequest::post(server_.url("/stall"), "small body", kCap);
   post->timeout = 0.4;
-  double getFailedAfter = 0, postFailedAfter = 0;
-  const auto start = Clock::now();
-  get->onFailed = [&](HttpRequest&) { getFailedAfter = secondsSince(start); };
-  post->onFailed = [&](HttpRequest&) { postFailedAfter = secondsSince(start); };
+  bool getFailed = false, postFailed = false;
+  get->onFailed = [&](HttpRequest&) { getFailed = true; };
+  post->onFailed = [&](HttpRequest&) { postFailed = true; };
   get->startAsynchronous();
   post->startAsynchronous();
-  ASSERT_TRUE(testsupport::waitFor([&] { return getFailedAfter > 0 && postFailedAfter > 0; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 2; }));
+  const struct {
+    double seconds;  // since the requests were sent, on the time-outs' clock
+    bool getFailed;
+    bool postFailed;
+  } steps[] = {{0.39, false, false}, {0.41, true, false}, {0.59, true, false}, {0.61, true, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.seconds);
+    clock->set(1000 + step.seconds);
+    // Two whole checks after the move, or none left to make.
+    auto& network = NetworkThread::shared();
+    const uint64_t checks = network.wakeUps();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return network.wakeUps() >= checks + 3 || network.asleepUntilWoken(); }));
+    RunLoop::main().runPending();
+    EXPECT_EQ(getFailed, step.getFailed);
+    EXPECT_EQ(postFailed, step.postFailed);
+  }
   EXPECT_EQ(get->error(), HttpError::kTimedOut);
   EXPECT_EQ(post->error(), HttpError::kTimedOut);
-  EXPECT_GE(getFailedAfter, 0.4);
-  EXPECT_LT(getFailedAfter, 0.58);
-  EXPECT_GE(postFailedAfter, 0.6);
-  EXPECT_LT(postFailedAfter, 0.95);
+  EXPECT_EQ(stall_.waiting(), 2) << "the server has not answered";
 }
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {

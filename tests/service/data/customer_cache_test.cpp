@@ -5,11 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/background.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/sqlite_database.h"
 
@@ -154,6 +161,76 @@ TEST_F(CustomerCache, AListReadForItsRowsIsFilledLater) {
   EXPECT_TRUE(store.getListContentDataBaseIndex(114).empty());
 }
 
+namespace {
+
+// The rows of the table's packed list, -1 when it has none.
+int64_t packedRows(const char* table) {
+  auto db = SqliteDatabase::open(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3",
+                                 false);
+  auto count = db ? db->prepare(std::string("select rowsCount from packedListsForm where form='") +
+                                table + "'")
+                  : nullptr;
+  return count && count->step() == SQLITE_ROW ? count->columnInt64(0) : -1;
+}
+
+}  // namespace
+
+// A replaced list is also kept packed, and the book opens on that: what its
+// rows show in one read. A packed list that does not match its rows (cut
+// short, longer, not a packed list, of another count, or a row written past
+// it) is passed over for the rows; every other write drops it.
+TEST_F(CustomerCache, TheListIsReadPackedOnlyWhileItMatchesItsRows) {
+  auto keyed = customer(1, "张三");
+  keyed->pinY = "ZHANGSAN";
+  const ModelList<Old_Prospective_CuModel> list = {
+      keyed, customer(-9007199254740993LL, std::nullopt), nullptr,
+      customer(std::numeric_limits<int64_t>::max(), std::string("O'Brien\0& 孙八", 16))};
+  struct Change {
+    const char* what;
+    const char* sql;
+  };
+  const Change changes[] = {
+      {"as written", ""},
+      {"cut short", "update packedListsForm set packed = substr(packed, 1, length(packed) - 1)"},
+      {"longer", "update packedListsForm set packed = packed || x'00'"},
+      {"not a packed list", "update packedListsForm set packed = x'434c310a00'"},
+      {"of another count", "update packedListsForm set rowsCount = 2"},
+      {"a row written past it",
+       "insert into oldCustomersForm(customerId,name,pinY) values(4,'李四','LISI')"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    ASSERT_TRUE(store.replaceContent(list, kOld));
+    EXPECT_EQ(packedRows("oldCustomersForm"), 3);
+    if (*change.sql) runOnCacheFile(change.sql);
+    const auto rows = store.getContentDataBaseIndex(kOld);
+    const auto read = store.getListContentDataBaseIndex(kOld);
+    ASSERT_EQ(read.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(read[i]->customerId, rows[i]->customerId) << i;
+      EXPECT_EQ(read[i]->name, rows[i]->name) << i;
+      EXPECT_EQ(read[i]->pinY, rows[i]->pinY) << i;
+      EXPECT_FALSE(read[i]->certiCode) << i;
+    }
+    EXPECT_EQ(read.size(), *change.sql == 'i' ? 4u : 3u);
+    EXPECT_TRUE(store.fillContent(read, kOld));
+  }
+  // Any other write drops it; the other list's stays.
+  ASSERT_TRUE(store.replaceContent(list, kProspective));
+  for (const char* write : {"added to", "cleared"}) {
+    SCOPED_TRACE(write);
+    ASSERT_TRUE(store.replaceContent(list, kOld));
+    if (*write == 'a')
+      store.addNewContent({customer(5, "王五")}, kOld);
+    else
+      store.clearFormAllInfoWith(kOld);
+    EXPECT_EQ(packedRows("oldCustomersForm"), -1);
+    EXPECT_EQ(names(store.getListContentDataBaseIndex(kOld)),
+              names(store.getContentDataBaseIndex(kOld)));
+  }
+  EXPECT_EQ(packedRows("prospectivesForm"), 3);
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);
@@ -276,5 +353,121 @@ TEST_F(CustomerCache, AProcessKilledDuringARewriteLeavesOneWholeList) {
     const int64_t base = kept.front()->customerId;
     ASSERT_TRUE(base == 0 || base == 10000);
     for (int i = 0; i < kCount; ++i) EXPECT_EQ(kept[i]->customerId, base + i);
+  }
+}
+
+namespace {
+
+// A write held part-way: from now on every SQLite connection of this
+// process stops, once it has changed `rows` rows, inside the statement it
+// runs until the gate is opened (its transaction open, part of its rows
+// written). For a child process that quits meanwhile.
+struct WriteGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int rows = 0;
+  bool held = false;
+  bool open = false;
+
+  void holdAt(int rowsChanged) {
+    rows = rowsChanged;
+    sqlite3_auto_extension(
+        reinterpret_cast<void (*)()>(+[](sqlite3* db, const char**, const sqlite3_api_routines*) {
+          sqlite3_progress_handler(db, 100, &WriteGate::step, db);
+          return SQLITE_OK;
+        }));
+  }
+  static int step(void* db) {
+    auto& gate = shared();
+    if (sqlite3_total_changes(static_cast<sqlite3*>(db)) < gate.rows) return 0;
+    std::unique_lock lock(gate.mutex);
+    gate.held = true;
+    gate.changed.notify_all();
+    gate.changed.wait(lock, [&gate] { return gate.open; });
+    return 0;
+  }
+  bool waitUntilHeld() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::minutes(5), [this] { return held; });
+  }
+  void letOn() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  static WriteGate& shared() {
+    static auto* gate = new WriteGate;
+    return *gate;
+  }
+};
+
+std::vector<int64_t> idsOf(const ModelList<Old_Prospective_CuModel>& list) {
+  std::vector<int64_t> ids;
+  for (const auto& c : list) ids.push_back(c->customerId);
+  return ids;
+}
+
+}  // namespace
+
+// Quitting while a book of 100,000 customers is written off the main thread
+// (held half-way through its rows, its transaction open), in a process of
+// its own that ends as the application ends (the end of the process's work,
+// then the process exits under whatever it let go). An end that waits for
+// the write, which goes on only once the end waits for it, leaves the new
+// book whole; an end whose bound passes first lets the write go, and the
+// next start reads the old book whole. Both of its reads find one whole
+// book: all the rows, and the list the book opens on.
+TEST_F(CustomerCache, QuittingDuringTheWriteOfALongBookLeavesOneWholeBook) {
+  constexpr int kOldCount = 1000;
+  constexpr int kNewCount = 100000;
+  ModelList<Old_Prospective_CuModel> old, fresh;
+  for (int i = 0; i < kOldCount; ++i) old.push_back(customer(i, "甲" + std::to_string(i)));
+  for (int i = 0; i < kNewCount; ++i) {
+    fresh.push_back(customer(200000 + i, "乙" + std::to_string(i)));
+    fresh.back()->pinY = "YI" + std::to_string(i);
+  }
+  struct Row {
+    const char* what;
+    bool letOnWhenTheEndWaits;
+    double storeSeconds;  // the end's bound for store writes
+    const ModelList<Old_Prospective_CuModel>* kept;
+  };
+  for (const Row& row : {Row{"the end waits for the write", true, 600, &fresh},
+                         Row{"the write outlasts the end", false, 0.6, &old}}) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(store.replaceContent(old, kOld));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::beginProcessWork();
+      auto& gate = WriteGate::shared();
+      gate.holdAt(kNewCount / 2);
+      platform::runInBackground([&fresh, this] { store.replaceContent(fresh, kOld); });
+      if (!gate.waitUntilHeld()) _exit(3);
+      std::atomic<bool> ended{false};
+      if (row.letOnWhenTheEndWaits) {
+        std::thread([&gate, &ended] {
+          while (!platform::processEndWaitsForStoreWrites() && !ended) std::this_thread::yield();
+          if (!ended) gate.letOn();
+        }).detach();
+      }
+      platform::endProcessWork(row.storeSeconds, 0.05);
+      ended = true;
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const auto expected = idsOf(*row.kept);
+    const auto rows = store.getContentDataBaseIndex(kOld);
+    EXPECT_EQ(rows.size(), expected.size());
+    EXPECT_TRUE(idsOf(rows) == expected) << "the rows are not the whole book";
+    const auto list = store.getListContentDataBaseIndex(kOld);
+    EXPECT_EQ(list.size(), expected.size());
+    EXPECT_TRUE(idsOf(list) == expected) << "the list is not the whole book";
+    if (!list.empty()) {
+      EXPECT_EQ(list.back()->name, row.kept->back()->name);
+    }
   }
 }

@@ -96,8 +96,11 @@ TEST(ConnectionPool, ThreadsOfABurstEndOnceIdleDownToTheRestingSize) {
         << pool.threadCount() << " threads";
     EXPECT_TRUE(eventually([&] { return processThreads() == before + c.left; }))
         << processThreads() << " threads in the process, " << before << " before";
-    // Idle for many idle times more, the resting threads stay.
-    std::this_thread::sleep_for(250ms);
+    // Idle for three idle times more each (counted as they end), the
+    // resting threads stay.
+    const size_t idled = pool.idleTimeOuts();
+    EXPECT_TRUE(eventually([&] { return pool.idleTimeOuts() >= idled + 3 * c.left; }))
+        << pool.idleTimeOuts() - idled << " idle times ended";
     EXPECT_EQ(pool.threadCount(), c.left);
 
     // And serve the next connections.
