@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/device/pdf_document.h"
+#include "platform/device/picture_file.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
 #include "platform/ui/image_view.h"
@@ -264,11 +265,31 @@ void DocumentPreviewController::viewDidLoad() {
     return;
   }
   if (canPreview(file_) && ext == ".png") {
+    // Read and decoded on a background thread, within the pictures' bounds:
+    // one past them, or broken, says so.
     auto picture = std::make_shared<ui::ImageView>(b);
-    picture->setImage(ui::Image::fromFile(file_));
     picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     picture->setAutoresizingMask(flexible);
     root->addSubview(picture);
+    struct Read {
+      ui::ImagePtr image;
+      std::string problem;
+    };
+    std::weak_ptr<DocumentPreviewController> weak = sharedAs<DocumentPreviewController>();
+    std::weak_ptr<ui::ImageView> shown = picture;
+    runInBackground<Read>(
+        std::function<Read()>([file = file_] {
+          std::string why;
+          bool tooLarge = false;
+          auto image = readPictureFile(file, ui::Image::kMaxPictureSide, why, &tooLarge);
+          return Read{image, tooLarge ? ui::kPictureTooLarge : ui::kDocumentDamaged};
+        }),
+        std::function<void(Read)>([weak, shown](Read read) {
+          auto self = weak.lock();
+          if (!self) return;
+          if (!read.image) return self->showCannotPreview(read.problem);
+          if (auto view = shown.lock()) view->setImage(std::move(read.image));
+        }));
     return;
   }
   if (canPreview(file_) && ext == ".txt") {

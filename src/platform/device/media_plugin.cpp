@@ -264,10 +264,13 @@ class GstEngine : public platform::device::MediaEngine {
                   std::string& why) override {
     if (!ready(why)) return false;
     GstElement* pipeline = gst_pipeline_new(nullptr);
+    // Scaled as the decoder gives it, then turned into colour: the picture
+    // is held at its full size only in the decoder's own form (a byte a
+    // sample), never in colour (four bytes a pixel).
     GstElement* parts[] = {gst_element_factory_make("filesrc", nullptr),
                            gst_element_factory_make("jpegdec", nullptr),
-                           gst_element_factory_make("videoconvert", nullptr),
                            gst_element_factory_make("videoscale", nullptr),
+                           gst_element_factory_make("videoconvert", nullptr),
                            gst_element_factory_make("appsink", nullptr)};
     bool made = pipeline != nullptr;
     for (GstElement* part : parts) {
