@@ -15,6 +15,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/picture_heads.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
@@ -195,37 +196,6 @@ TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
   EXPECT_EQ(why, "larger than 100 bytes");
 }
 
-// The head of a JPEG file as far as its scan (the picture data made up):
-// a frame header of the marker given (C0 baseline, C2 progressive), the
-// size and three components sampled as given (0x11 full, 0x22 half each
-// way).
-std::string jpegHead(unsigned char marker, int width, int height, unsigned char firstSampling) {
-  std::string head("\xFF\xD8\xFF", 3);
-  head += static_cast<char>(marker);
-  head += std::string("\x00\x11\x08", 3);
-  for (int value : {height, width}) {
-    head += static_cast<char>(value >> 8);
-    head += static_cast<char>(value & 0xFF);
-  }
-  head += '\x03';
-  const unsigned char sampling[] = {firstSampling, 0x11, 0x11};
-  for (int i = 0; i < 3; ++i) {
-    head += static_cast<char>(i + 1);
-    head += static_cast<char>(sampling[i]);
-    head += '\x00';
-  }
-  return head + std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) +
-         std::string(4096, '\x55') + "\xFF\xD9";
-}
-
-// A PNG's signature and header of the size given, and nothing decodable.
-std::string pngHead(uint32_t width, uint32_t height) {
-  std::string head("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
-  for (uint32_t value : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) head += static_cast<char>((value >> shift) & 0xFF);
-  return head + std::string("\x08\x06\x00\x00\x00\x00\x00\x00\x00", 9);
-}
-
 // A picture whose decoding would hold more than its bound is refused as too
 // large before any of it is decoded (the decoder never starts), counted by
 // what its header says the decoding holds: a full-colour JPEG of 48 million
@@ -238,10 +208,10 @@ TEST_F(PhotoAlbumTest, APicturePastItsBoundIsRefusedBeforeItIsDecoded) {
     uint64_t decodingBytes;  // 0: not a JPEG
     bool tooLarge;
   } cases[] = {
-      {"full-colour.jpg", jpegHead(0xC0, 8000, 6000, 0x11), 144'000'000, true},
-      {"progressive.jpg", jpegHead(0xC2, 6000, 6000, 0x22), 162'000'000, true},
-      {"baseline.jpg", jpegHead(0xC0, 6000, 6000, 0x22), 54'000'000, false},
-      {"wide.png", pngHead(5000, 10), 0, true},
+      {"full-colour.jpg", testsupport::jpegHead(0xC0, 8000, 6000, 0x11), 144'000'000, true},
+      {"progressive.jpg", testsupport::jpegHead(0xC2, 6000, 6000, 0x22), 162'000'000, true},
+      {"baseline.jpg", testsupport::jpegHead(0xC0, 6000, 6000, 0x22), 54'000'000, false},
+      {"wide.png", testsupport::pngHead(5000, 10), 0, true},
   };
   auto screen = std::make_shared<ui::ViewController>();
   showWindow(screen);
