@@ -4,8 +4,9 @@
 # on its home tab, quitting with work in flight, the customer book's peak and
 # a heavy page's layout, agentsim beside the bare server, the envelope codec,
 # the message list, the customer book, hostile web pages, a long web page
-# scrolled, a heavy PDF, and last the fuzz step's rates on two loaded cores
-# (its own clang build, build/fuzz). Build folder $1 (default build/bench):
+# scrolled, a heavy PDF, PDF bombs' peak memory, and last the fuzz step's
+# rates on two loaded cores (its own clang build, build/fuzz). Build folder
+# $1 (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
 #   cmake --build build/bench && bench/run-all.sh
 set -euo pipefail
@@ -30,6 +31,8 @@ echo "== web_scroll_bench"
 "$build/bench/web_scroll_bench" 2>/dev/null || true
 echo "== pdf_open_bench"
 "$build/bench/pdf_open_bench" 2>/dev/null
+echo "== pdf_bomb_bench"
+"$build/bench/pdf_bomb_bench"
 echo "== fuzz-rate"
 python3 bench/fuzz-rate.py 5 60
 echo "== end, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -24,6 +24,7 @@ allowed=(
   "src/service/data/sqlite_database.cpp=SQLite opens a database the opener checked, following no link"
   "src/platform/device/pdf_plugin.cpp=Poppler opens the name the opener gave (/proc/self/fd)"
   "src/platform/device/media_plugin.cpp=GStreamer opens the name the opener gave (/proc/self/fd)"
+  "src/platform/device/pdf_page_drawer.cpp=reads the page drawer's memory in /proc, no file of the application"
 )
 calls=(
   '(^|[^A-Za-z0-9_.>:])(std::)?fopen\s*\('

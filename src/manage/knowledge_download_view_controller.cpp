@@ -147,10 +147,12 @@ void KnowledgeDownloadViewController::open(const Resouce& record) {
   switch (openerOf(record.resouceName)) {
     case Opener::Movie:
       stopAudio();
-      // A video the player cannot play is a file that cannot be opened.
-      // Titled by the attachment's name, not by the stored file's.
+      // A video the player cannot play is a file that cannot be opened,
+      // unless the player says why (its pictures are too large). Titled by
+      // the attachment's name, not by the stored file's.
       platform::device::MoviePlayerViewController::present(
-          *file, sharedAs<ViewController>(), true, [] { kit::showAlert(kFileErrorText); },
+          *file, sharedAs<ViewController>(), true,
+          [](const std::string& why) { kit::showAlertOr(why, kFileErrorText); },
           record.resouceName);
       break;
     case Opener::Audio:

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/device/pdf_document.h"
+#include "platform/device/picture_file.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
 #include "platform/ui/image_view.h"
@@ -119,28 +120,31 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
     std::weak_ptr<Pages> weak = sharedAs<Pages>();
     const uint64_t generation = generation_;
     std::shared_ptr<const PdfDocument> pdf = pdf_;
-    runInBackground<ui::ImagePtr>(
-        std::function<ui::ImagePtr()>(
-            [pdf, index, width, sharpness] { return pdf->renderPage(index, width, sharpness); }),
-        std::function<void(ui::ImagePtr)>([weak, index, sharpness, generation](ui::ImagePtr image) {
+    runInBackground<DrawnPage>(
+        std::function<DrawnPage()>([pdf, index, width, sharpness, weak] {
+          // A page of a preview gone is no longer drawn.
+          return pdf->drawPage(index, width, sharpness, [weak] { return weak.expired(); });
+        }),
+        std::function<void(DrawnPage)>([weak, index, sharpness, generation](DrawnPage page) {
           auto self = weak.lock();
           if (!self) return;
           self->rendering_ = false;
           if (generation == self->generation_ && index < static_cast<int>(self->pages_.size())) {
-            if (!image) self->sayPageCannotShow(index);
-            self->pages_[index]->setImage(std::move(image));
+            if (!page.image) self->sayPageCannotShow(index, PdfDocument::whyNotShown(page));
+            self->pages_[index]->setImage(std::move(page.image));
             self->drawnAt_[index] = sharpness;
           }
           self->setNeedsLayout();
         }));
   }
 
-  // A page whose picture would pass the pixel bound says so where it lies,
-  // rather than staying white.
-  void sayPageCannotShow(int index) {
+  // A page whose picture would pass the pixel bound, or whose drawing passed
+  // its bound of memory or work, says so where it lies, rather than staying
+  // white.
+  void sayPageCannotShow(int index, const std::string& why) {
     failed_[index] = true;
     const ui::Size size = pdf_->pageSize(index);
-    if (size.width <= 0 || size.height <= 0) return;  // a page with nothing to draw
+    if (size.width <= 0 || size.height <= 0 || why.empty()) return;  // nothing to draw
     auto& page = pages_[index];
     const ui::Rect b = page->bounds();
     auto notice = std::make_shared<ui::Label>(
@@ -148,7 +152,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
     notice->setNumberOfLines(0);
     notice->setTextAlignment(ui::TextAlignment::Center);
     notice->setTextColor(ui::Color::darkGrayColor());
-    notice->setText(ui::unreadableDocumentText("", ui::kPageTooLarge));
+    notice->setText(ui::unreadableDocumentText("", why));
     page->addSubview(notice);
   }
 
@@ -157,7 +161,7 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
   std::shared_ptr<ui::View> sheet_;
   std::vector<std::shared_ptr<ui::ImageView>> pages_;
   std::vector<double> drawnAt_;  // each page's pixels per point (0: not drawn)
-  std::vector<bool> failed_;     // pages too large to draw
+  std::vector<bool> failed_;     // pages too large or too complex to draw
   double laidOutWidth_ = -1;
   bool rendering_ = false;
   bool wantsMore_ = false;  // the last layout found a page to draw
@@ -261,11 +265,31 @@ void DocumentPreviewController::viewDidLoad() {
     return;
   }
   if (canPreview(file_) && ext == ".png") {
+    // Read and decoded on a background thread, within the pictures' bounds:
+    // one past them, or broken, says so.
     auto picture = std::make_shared<ui::ImageView>(b);
-    picture->setImage(ui::Image::fromFile(file_));
     picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     picture->setAutoresizingMask(flexible);
     root->addSubview(picture);
+    struct Read {
+      ui::ImagePtr image;
+      std::string problem;
+    };
+    std::weak_ptr<DocumentPreviewController> weak = sharedAs<DocumentPreviewController>();
+    std::weak_ptr<ui::ImageView> shown = picture;
+    runInBackground<Read>(
+        std::function<Read()>([file = file_] {
+          std::string why;
+          bool tooLarge = false;
+          auto image = readPictureFile(file, ui::Image::kMaxPictureSide, why, &tooLarge);
+          return Read{image, tooLarge ? ui::kPictureTooLarge : ui::kDocumentDamaged};
+        }),
+        std::function<void(Read)>([weak, shown](Read read) {
+          auto self = weak.lock();
+          if (!self) return;
+          if (!read.image) return self->showCannotPreview(read.problem);
+          if (auto view = shown.lock()) view->setImage(std::move(read.image));
+        }));
     return;
   }
   if (canPreview(file_) && ext == ".txt") {

@@ -22,8 +22,9 @@ namespace platform::device {
 // shown as they are (a text file's first kMaxTextBytes, with a line saying
 // the rest was left out); other kinds show that they cannot be previewed,
 // and a PDF that cannot be shown says why (too large, damaged, locked by a
-// password, without a page; a page too large to draw says so in its
-// place). "Done" dismisses a presented preview.
+// password, without a page; a page too large to draw, or too complex: its
+// drawing passed its bound of memory or work, says so in its place).
+// "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";

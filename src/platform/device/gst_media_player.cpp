@@ -40,6 +40,11 @@ MediaEvents eventsFor(const LinkPtr& link) {
       if (auto player = link->player.lock()) player->busFailed(link->generation, text);
     });
   };
+  events.refused = [link](const std::string& text) {
+    RunLoop::main().post([link, text] {
+      if (auto player = link->player.lock()) player->busFailed(link->generation, text, true);
+    });
+  };
   events.frame = [link](VideoFrame&& frame) {
     bool post = false;
     {
@@ -154,10 +159,11 @@ void GstMediaPlayer::busEnded(uint64_t generation) {
   tellFinished();
 }
 
-void GstMediaPlayer::busFailed(uint64_t generation, const std::string& message) {
+void GstMediaPlayer::busFailed(uint64_t generation, const std::string& message, bool tooLarge) {
   if (generation != generation_ || !pipeline_) return;
   playing_ = false;
   failed_ = true;
+  setFailureText(tooLarge ? kVideoFrameTooLargeText : "");
   platform::log("media player", "cannot play " + file_.filename().string() + ": " + message);
   releasePipeline();
   tellFailed();

@@ -42,7 +42,8 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
   // Posted from the decoder's threads.
   struct Link;
   void busEnded(uint64_t generation);
-  void busFailed(uint64_t generation, const std::string& message);
+  // tooLarge: its pictures pass the bound, and the person is told so.
+  void busFailed(uint64_t generation, const std::string& message, bool tooLarge = false);
   void frameArrived(uint64_t generation);
 
  private:

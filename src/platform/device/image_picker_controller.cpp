@@ -199,12 +199,13 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
 
 void ImagePickerController::pick(const std::filesystem::path& file) {
   std::string why;
-  auto picture = readPictureFile(file, kPickedSide, why);
+  bool tooLarge = false;
+  auto picture = readPictureFile(file, kPickedSide, why, &tooLarge);
   if (!picture) {
     log("photo album", file.filename().string() + ": " + why);
-    auto alert =
-        std::make_shared<ui::AlertView>("", kUnreadableText, std::weak_ptr<ui::AlertViewDelegate>(),
-                                        std::string(ui::Application::kOkTitle));
+    auto alert = std::make_shared<ui::AlertView>("", tooLarge ? kTooLargeText : kUnreadableText,
+                                                 std::weak_ptr<ui::AlertViewDelegate>(),
+                                                 std::string(ui::Application::kOkTitle));
     alert->show();
     return;
   }

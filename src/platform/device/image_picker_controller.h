@@ -37,7 +37,8 @@ class ImagePickerDelegate {
 // (or of the folder the setting photoAlbumDir names; see PhotoAlbum),
 // shown under a line that says where they come from as a grid of
 // thumbnails, read in the background; a tap picks one (at most 2048 pixels
-// on a side; one that cannot be read is refused in an alert). This machine
+// on a side; one that cannot be read, or too large to decode, is refused in
+// an alert that says which). This machine
 // has no camera unless the setting cameraAvailable says so; a camera picker
 // then takes a plain grey photo, and without one it shows that the camera
 // is unavailable. "Cancel" ends either. The picker does not take itself off
@@ -47,6 +48,8 @@ class ImagePickerController : public ui::NavigationController {
   static constexpr const char* kCancelTitle = "取消";
   static constexpr const char* kTakePhotoTitle = "拍照";
   static constexpr const char* kUnreadableText = "无法读取这张照片";
+  // A picture whose decoding would pass its bound of memory.
+  static constexpr const char* kTooLargeText = "这张照片过大，无法读取";
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   // The album's pictures, folder by folder, by file name.

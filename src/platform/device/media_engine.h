@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +13,19 @@ namespace platform::device {
 struct MediaEvents {
   std::function<void()> ended;
   std::function<void(const std::string& message)> failed;
+  // A video whose pictures pass the bound (kMaxVideoFramePixels), refused
+  // before one of them is decoded; the pipeline fails with it.
+  std::function<void(const std::string& message)> refused;
   std::function<void(VideoFrame&& frame)> frame;
 };
+
+// A video's pictures hold at most this many pixels (1080p, either way up):
+// a stream that announces larger ones, or a Motion JPEG picture whose own
+// header does, is refused before it is decoded. A video decoder works on at
+// most kVideoDecoderThreads threads (each holds pictures of its own), so
+// that what a film's decoding holds stays bounded.
+inline constexpr int64_t kMaxVideoFramePixels = int64_t{1920} * 1088;
+inline constexpr int kVideoDecoderThreads = 2;
 
 // One file being played by the media plug-in. Destroying it at once mutes
 // its reports (none starts after that) and hands it to the plug-in's

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::device {
@@ -51,6 +52,10 @@ class MediaPlayer {
   // Seconds played; 0 when not known.
   virtual double position() const = 0;
 
+  // What the person is told of the last failure, when it is more than that
+  // the file cannot be played (kVideoFrameTooLargeText); empty otherwise.
+  const std::string& failureText() const { return failureText_; }
+
   // Told each video picture, the end of the file and a failure (main
   // thread). Handlers are kept until replaced.
   void setFrameHandler(FrameHandler handler) { frameHandler_ = std::move(handler); }
@@ -67,12 +72,18 @@ class MediaPlayer {
   void tellFailed() const {
     if (failureHandler_) failureHandler_();
   }
+  void setFailureText(std::string text) { failureText_ = std::move(text); }
 
  private:
   FrameHandler frameHandler_;
   Handler finishHandler_;
   Handler failureHandler_;
+  std::string failureText_;
 };
+
+// A video whose pictures are larger than a player decodes (their decoding
+// would pass its bound of memory), refused before it plays.
+inline constexpr const char* kVideoFrameTooLargeText = "视频画面过大，无法播放";
 
 using MediaPlayerFactory = std::function<std::shared_ptr<MediaPlayer>()>;
 

@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/device/jpeg_frame.h"
 #include "platform/device/media_engine.h"
 #include "platform/foundation/plugin.h"
 
@@ -39,6 +41,12 @@ const MediaEvents* eventsOf(gpointer data) {
   return reports.muted ? nullptr : &reports.events;
 }
 
+// The errors of pictures past the bound, posted by the decoders' watch.
+GQuark frameBoundDomain() {
+  static const GQuark domain = g_quark_from_static_string("agent-video-frame-bound");
+  return domain;
+}
+
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
   const MediaEvents* wanted = eventsOf(data);
   if (!wanted) {
@@ -54,8 +62,12 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
       const std::string text = error ? error->message : "unknown error";
+      const bool refused = error && error->domain == frameBoundDomain();
       if (error) g_error_free(error);
-      if (events.failed) events.failed(text);
+      if (refused && events.refused)
+        events.refused(text);
+      else if (events.failed)
+        events.failed(text);
       break;
     }
     case GST_MESSAGE_ELEMENT: {
@@ -140,6 +152,88 @@ GstElement* makeVideoSink(const EventsPtr& events) {
   callbacks.new_sample = onNewSample;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new EventsPtr(events), forgetEvents);
   return sink;
+}
+
+// What a video decoder's input is watched with: whether its stream was
+// refused (what comes after is dropped too).
+struct DecoderWatch {
+  std::atomic<bool> refused{false};
+};
+
+// Refuses the decoder's stream: an error of the bound on the bus, and
+// nothing more for the decoder to decode.
+GstPadProbeReturn refuse(GstPad* pad, DecoderWatch& watch, int64_t width, int64_t height) {
+  if (!watch.refused.exchange(true)) {
+    if (GstElement* decoder = gst_pad_get_parent_element(pad)) {
+      GError* error = g_error_new(frameBoundDomain(), 1,
+                                  "a video picture of %lld x %lld pixels, more than %lld",
+                                  static_cast<long long>(width), static_cast<long long>(height),
+                                  static_cast<long long>(platform::device::kMaxVideoFramePixels));
+      gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
+      g_error_free(error);
+      gst_object_unref(decoder);
+    }
+  }
+  return GST_PAD_PROBE_DROP;
+}
+
+bool pastBound(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width * height > platform::device::kMaxVideoFramePixels;
+}
+
+// Before a video decoder decodes: the size its stream announces (from the
+// parser or the container), and for Motion JPEG each picture's own header
+// (the container's may differ), within the bound.
+GstPadProbeReturn onDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+  auto& watch = *static_cast<DecoderWatch*>(data);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    if (watch.refused) return GST_PAD_PROBE_DROP;
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    const bool jpeg = caps && gst_caps_get_size(caps) > 0 &&
+                      gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
+    if (caps) gst_caps_unref(caps);
+    if (!jpeg) return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+    const auto frame = platform::device::jpegFrame(
+        std::string_view(reinterpret_cast<const char*>(map.data), map.size));
+    gst_buffer_unmap(buffer, &map);
+    if (frame && pastBound(frame->width, frame->height))
+      return refuse(pad, watch, frame->width, frame->height);
+    return GST_PAD_PROBE_OK;
+  }
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  const GstStructure* s =
+      caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+  int width = 0, height = 0;
+  if (s && gst_structure_get_int(s, "width", &width) &&
+      gst_structure_get_int(s, "height", &height) && pastBound(width, height))
+    return refuse(pad, watch, width, height);
+  return GST_PAD_PROBE_OK;
+}
+
+// Each video decoder the player makes: on few threads, its input watched.
+void onElementSetup(GstElement*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* klass =
+      factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+  if (!klass || !std::strstr(klass, "Decoder") ||
+      !(std::strstr(klass, "Video") || std::strstr(klass, "Image")))
+    return;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+    g_object_set(element, "max-threads", platform::device::kVideoDecoderThreads, nullptr);
+  GstPad* input = gst_element_get_static_pad(element, "sink");
+  if (!input) return;
+  gst_pad_add_probe(
+      input,
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+      onDecoderInput, new DecoderWatch,
+      [](gpointer watch) { delete static_cast<DecoderWatch*>(watch); });
+  gst_object_unref(input);
 }
 
 // Pipelines given up, torn down one after another on a thread of the
@@ -251,6 +345,7 @@ class GstEngine : public platform::device::MediaEngine {
       g_object_set(playbin, "audio-sink", audio, nullptr);
     if (GstElement* video = makeVideoSink(shared))
       g_object_set(playbin, "video-sink", video, nullptr);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(onElementSetup), nullptr);
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, onBusMessage, new EventsPtr(shared), forgetEvents);
     gst_object_unref(bus);
@@ -264,10 +359,13 @@ class GstEngine : public platform::device::MediaEngine {
                   std::string& why) override {
     if (!ready(why)) return false;
     GstElement* pipeline = gst_pipeline_new(nullptr);
+    // Scaled as the decoder gives it, then turned into colour: the picture
+    // is held at its full size only in the decoder's own form (a byte a
+    // sample), never in colour (four bytes a pixel).
     GstElement* parts[] = {gst_element_factory_make("filesrc", nullptr),
                            gst_element_factory_make("jpegdec", nullptr),
-                           gst_element_factory_make("videoconvert", nullptr),
                            gst_element_factory_make("videoscale", nullptr),
+                           gst_element_factory_make("videoconvert", nullptr),
                            gst_element_factory_make("appsink", nullptr)};
     bool made = pipeline != nullptr;
     for (GstElement* part : parts) {

@@ -32,7 +32,7 @@ std::shared_ptr<ui::Image> imageOfFrame(const VideoFrame& frame) {
 
 std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::present(
     const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-    bool animated, std::function<void()> failed, std::string title) {
+    bool animated, Failed failed, std::string title) {
   auto movie = std::make_shared<MoviePlayerViewController>(file, std::move(title));
   movie->failed_ = std::move(failed);
   auto stack = std::make_shared<ui::NavigationController>(movie);
@@ -64,7 +64,7 @@ std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::present(
 
 void MoviePlayerViewController::fail() {
   close();
-  if (auto failed = std::exchange(failed_, nullptr)) failed();
+  if (auto failed = std::exchange(failed_, nullptr)) failed(player_->failureText());
 }
 
 MoviePlayerViewController::MoviePlayerViewController(std::filesystem::path file, std::string title)

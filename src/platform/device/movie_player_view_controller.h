@@ -23,12 +23,15 @@ class MoviePlayerViewController : public ui::ViewController {
   static constexpr const char* kDoneTitle = "完成";
 
   // Presents the player over `from` and starts playing the file. A file
-  // that cannot be played dismisses the player and calls `failed` (the
+  // that cannot be played dismisses the player and calls `failed` with what
+  // the person is to be told, when the player knows more than that it
+  // cannot play it (the player's failureText(); empty otherwise: the
   // presenting screen says so as it says its other failures). The title is
   // the name the person knows the file by; the file's own name when empty.
+  using Failed = std::function<void(const std::string& why)>;
   static std::shared_ptr<MoviePlayerViewController> present(
       const std::filesystem::path& file, const std::shared_ptr<ui::ViewController>& from,
-      bool animated = true, std::function<void()> failed = nullptr, std::string title = {});
+      bool animated = true, Failed failed = nullptr, std::string title = {});
 
   explicit MoviePlayerViewController(std::filesystem::path file, std::string title = {});
   ~MoviePlayerViewController() override;
@@ -51,7 +54,7 @@ class MoviePlayerViewController : public ui::ViewController {
   std::string title_;
   std::shared_ptr<MediaPlayer> player_;
   std::shared_ptr<ui::ImageView> pictureView_;
-  std::function<void()> failed_;
+  Failed failed_;
 };
 
 // The frame as a picture of its pixel size (scale 1).

@@ -1,7 +1,12 @@
 #include "platform/device/pdf_document.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <mutex>
 
 #include "platform/device/pdf_reader.h"
 #include "platform/foundation/background.h"
@@ -46,6 +51,7 @@ PdfDocument::Opened shownOrWhyNot(std::unique_ptr<PdfDocument> pdf, bool locked)
 
 struct PdfDocument::Impl {
   std::unique_ptr<PdfPages> pages;
+  std::unique_ptr<PdfPageDrawer> drawer;  // its own descriptor of the same file
 };
 
 PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -60,14 +66,22 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file
 std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& file, bool& locked) {
   locked = false;
   // Through the opener: a regular file of a download's size at most, no link.
-  const LocalOpen opened =
+  LocalOpen opened =
       openLocalFile(file, LocalAccess::kRead,
                     static_cast<uint64_t>(Settings::shared().number(setting::kMaxDownloadBytes)));
   if (!opened.opened()) return nullptr;
+  return open(std::move(opened.fd), locked);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::open(LocalFd file, bool& locked) {
   countIfMain(mainThreadOpenCount);
   auto* pdf = reader();
-  // Poppler reads the very file opened, whatever its name leads to now.
-  return adopt(pdf ? pdf->openFile(opened.fd.nameForLibrary(), locked) : nullptr);
+  // Poppler reads the very file opened, whatever its name leads to now,
+  // through a descriptor of its own (opened by that name); the page drawer
+  // gets this one.
+  auto document = adopt(pdf ? pdf->openFile(file.nameForLibrary(), locked) : nullptr);
+  if (document) document->impl_->drawer = std::make_unique<PdfPageDrawer>(std::move(file));
+  return document;
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
@@ -78,9 +92,21 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes) {
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const std::string& bytes, bool& locked) {
   locked = false;
   if (bytes.empty()) return nullptr;
-  countIfMain(mainThreadOpenCount);
-  auto* pdf = reader();
-  return adopt(pdf ? pdf->openData(bytes, locked) : nullptr);
+  // Held as a file in memory, which Poppler and the page drawer read as
+  // they read a file (no copy of it each).
+  LocalFd memory(::memfd_create("pdf-document", MFD_CLOEXEC));
+  size_t written = 0;
+  while (memory.valid() && written < bytes.size()) {
+    const ssize_t n = ::write(memory.get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  if (written < bytes.size()) {
+    log("document", "no memory to hold a document of " + std::to_string(bytes.size()) + " bytes");
+    return nullptr;
+  }
+  return open(std::move(memory), locked);
 }
 
 PdfDocument::Opened PdfDocument::openToShow(const std::filesystem::path& file) {
@@ -139,21 +165,66 @@ std::string PdfDocument::title() const {
   return impl_->pages->title();
 }
 
-ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) const {
+DrawnPage PdfDocument::drawPage(int index, double width, double scale,
+                                const std::function<bool()>& stop) const {
+  DrawnPage drawn;
   double w = 0, h = 0;
-  if (width <= 0 || !impl_->pages->pageSize(index, w, h) || w <= 0 || h <= 0) return nullptr;
+  if (width <= 0 || scale <= 0 || !impl_->pages->pageSize(index, w, h) || w <= 0 || h <= 0) {
+    drawn.end = DrawnPage::End::kNoSuchPage;
+    return drawn;
+  }
   const double fit = width / w;
-  const double pixelsWide = width * scale, pixelsHigh = h * fit * scale;
+  const double pixelsWide = std::ceil(width * scale - 1e-6);
+  const double pixelsHigh = std::ceil(h * fit * scale - 1e-6);
   if (!std::isfinite(pixelsHigh) || pixelsWide > kMaxPagePixelsSide ||
-      pixelsHigh > kMaxPagePixelsSide || pixelsWide * pixelsHigh > kMaxPagePixels)
-    return nullptr;
+      pixelsHigh > kMaxPagePixelsSide || pixelsWide * pixelsHigh > kMaxPagePixels) {
+    drawn.end = DrawnPage::End::kTooLarge;
+    return drawn;
+  }
   countIfMain(mainThreadDrawCount);
-  const PdfPages& pages = *impl_->pages;
-  return ui::Image::draw({width, h * fit}, scale, [&](ui::GraphicsContext& c) {
-    c.fillRect({0, 0, width, h * fit}, ui::Color::whiteColor());
-    c.scale(fit, fit);
-    pages.renderPage(index, c.cairo());
-  });
+  return impl_->drawer->draw(index, std::max(1, static_cast<int>(pixelsWide)),
+                             std::max(1, static_cast<int>(pixelsHigh)), fit * scale, scale,
+                             pageBounds(), stop);
+}
+
+ui::ImagePtr PdfDocument::renderPage(int index, double width, double scale) const {
+  return drawPage(index, width, scale).image;
+}
+
+std::string PdfDocument::whyNotShown(const DrawnPage& page) {
+  switch (page.end) {
+    case DrawnPage::End::kTooLarge:
+      return ui::kPageTooLarge;
+    case DrawnPage::End::kMemoryBound:
+    case DrawnPage::End::kWorkBound:
+      return ui::kPageTooComplex;
+    case DrawnPage::End::kFailed:
+      return ui::kDocumentDamaged;
+    case DrawnPage::End::kNoSuchPage:
+    case DrawnPage::End::kDrawn:
+    case DrawnPage::End::kStopped:
+      break;
+  }
+  return "";
+}
+
+namespace {
+std::mutex boundsMutex;
+PageDrawBounds currentBounds;
+}  // namespace
+
+PageDrawBounds PdfDocument::pageBounds() {
+  std::lock_guard lock(boundsMutex);
+  return currentBounds;
+}
+
+void PdfDocument::setPageBounds(const PageDrawBounds& bounds) {
+  std::lock_guard lock(boundsMutex);
+  currentBounds = bounds;
+}
+
+pid_t PdfDocument::drawingProcess() const {
+  return impl_->drawer->process();
 }
 
 namespace {
@@ -161,6 +232,10 @@ namespace {
 // A web view holds all of a document's pages at once: their pictures stay
 // within this many pixels (128 MB), the pages past it left out.
 constexpr double kMaxWebDocumentPixels = 32.0 * 1024 * 1024;
+// And it shows them once all are drawn: their drawing stays within this
+// many times one page's bound of work, the pages past it left out, so that
+// a document of many pages too complex to draw still shows within seconds.
+constexpr double kWebDocumentWorkInPages = 3;
 
 // A document's pages for a web view, on a background thread: opened and
 // drawn there.
@@ -169,20 +244,25 @@ ui::WebView::DocumentPages webDocumentPages(const std::string& bytes, double wid
   auto opened = PdfDocument::fromDataToShow(bytes);
   shown.problem = opened.problem;
   if (!opened.pdf) return shown;
-  double pixels = 0;
+  double pixels = 0, work = 0;
+  const double mostWork = kWebDocumentWorkInPages * PdfDocument::pageBounds().workSeconds;
   for (int i = 0; i < opened.pdf->pageCount(); ++i) {
     const ui::Size size = opened.pdf->pageSize(i);
     if (size.width <= 0 || size.height <= 0) continue;  // nothing to draw
     pixels += width * scale * (size.height * width / size.width) * scale;
-    if (pixels > kMaxWebDocumentPixels && !shown.pages.empty()) {
+    if ((pixels > kMaxWebDocumentPixels || work > mostWork) && !shown.pages.empty()) {
       shown.problem = ui::kDocumentShownInPart;  // the pages so far, and a line saying so
       break;
     }
-    // Drawn for nobody once the process ends: no page begins then (the one
-    // being drawn is let go with its thread).
-    if (processEnding()) return {};
     log("document", "drawing page " + std::to_string(i + 1));
-    shown.pages.push_back(opened.pdf->renderPage(i, width, scale));
+    // Drawn for nobody once the process ends: the page being drawn stops
+    // there, and no other begins.
+    DrawnPage page = opened.pdf->drawPage(i, width, scale);
+    if (page.end == DrawnPage::End::kStopped) return {};
+    work += page.workSeconds;
+    shown.pageProblems.resize(shown.pages.size());
+    shown.pageProblems.push_back(page.image ? "" : PdfDocument::whyNotShown(page));
+    shown.pages.push_back(std::move(page.image));
   }
   log("document", "drawn");
   return shown;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/device/pdf_page_drawer.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 
@@ -14,7 +16,8 @@ class PdfPages;
 
 // A PDF file read with Poppler (in the PDF plug-in, loaded when the first
 // document opens): its pages' sizes and texts, and pictures of its pages
-// drawn through Cairo.
+// drawn through Cairo in a process of their own (PdfPageDrawer), each
+// within a bound of memory and of work.
 class PdfDocument {
  public:
   // Null when the file is missing, not a PDF, or locked with a password.
@@ -51,9 +54,26 @@ class PdfDocument {
   std::string pageText(int index) const;
   std::string title() const;
   // The page on white, `width` points wide (its height in proportion), at
-  // `scale` pixels per point; null for a page that does not exist or whose
-  // picture would pass the pixel bound.
+  // `scale` pixels per point, drawn by the page drawer within the bounds
+  // (pageBounds()): no picture for a page that does not exist, whose
+  // picture would pass the pixel bound, or whose drawing passed its bound
+  // of memory or work (it ends there). `stop` (may be empty) tells, while
+  // the page draws, that it is no longer wanted; the process's end stops it
+  // too. Any thread but the main one (counted there); one page at a time
+  // per document.
+  DrawnPage drawPage(int index, double width, double scale,
+                     const std::function<bool()>& stop = {}) const;
+  // The same, the picture alone.
   ui::ImagePtr renderPage(int index, double width, double scale) const;
+  // Why a page that was not drawn is not shown, in a viewer's words (a
+  // reason of unreadable_document.h); empty for one drawn or stopped.
+  static std::string whyNotShown(const DrawnPage& page);
+  // The bounds of one page's drawing, the same for every document; tests
+  // and benchmarks set them.
+  static PageDrawBounds pageBounds();
+  static void setPageBounds(const PageDrawBounds& bounds);
+  // The process drawing this document's pages while it runs (tests), else -1.
+  pid_t drawingProcess() const;
 
  private:
   struct Impl;
@@ -62,6 +82,8 @@ class PdfDocument {
   // password.
   static std::unique_ptr<PdfDocument> open(const std::filesystem::path& file, bool& locked);
   static std::unique_ptr<PdfDocument> fromData(const std::string& bytes, bool& locked);
+  // The document in a file opened already (taken over).
+  static std::unique_ptr<PdfDocument> open(LocalFd file, bool& locked);
   // Takes a document the plug-in opened over.
   static std::unique_ptr<PdfDocument> adopt(std::unique_ptr<PdfPages> pages);
   std::unique_ptr<Impl> impl_;

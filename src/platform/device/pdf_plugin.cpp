@@ -1,5 +1,6 @@
-// The PDF plug-in: documents read and drawn with Poppler, loaded the first
-// time a document is opened.
+// The PDF plug-in: documents read with Poppler, loaded the first time a
+// document is opened. Their pages are drawn by a program of their own
+// (pdf_page_program.cpp), within a bound.
 #include <poppler.h>
 
 #include "platform/device/pdf_reader.h"
@@ -46,10 +47,6 @@ class PopplerPages : public platform::device::PdfPages {
     return p.page ? takeText(poppler_page_get_text(p.page)) : std::string();
   }
   std::string title() const override { return takeText(poppler_document_get_title(document_)); }
-  void renderPage(int index, cairo_t* cr) const override {
-    Page p(document_, index);
-    if (p.page) poppler_page_render(p.page, cr);
-  }
 
  private:
   PopplerDocument* document_;
@@ -77,15 +74,6 @@ class PopplerReader : public platform::device::PdfReader {
     }
     PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &error);
     g_free(uri);
-    return adopt(document, error, locked);
-  }
-
-  std::unique_ptr<platform::device::PdfPages> openData(const std::string& bytes,
-                                                       bool& locked) override {
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-    GError* error = nullptr;
-    PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
-    g_bytes_unref(data);  // the document keeps its own reference
     return adopt(document, error, locked);
   }
 };

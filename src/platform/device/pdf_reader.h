@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <memory>
 #include <string>
 
@@ -16,8 +14,6 @@ class PdfPages {
   virtual bool pageSize(int index, double& width, double& height) const = 0;
   virtual std::string pageText(int index) const = 0;
   virtual std::string title() const = 0;
-  // Draws the page at the context's origin, one unit a point.
-  virtual void renderPage(int index, cairo_t* cr) const = 0;
 };
 
 // The PDF plug-in "agent_pdf", loaded when a document is first opened; its
@@ -25,11 +21,10 @@ class PdfPages {
 class PdfReader {
  public:
   virtual ~PdfReader() = default;
-  // Null when the file (an absolute path) or the bytes are not a PDF that
-  // opens without a password; `locked` then tells whether it is one locked
-  // by a password (encrypted), rather than no PDF or a damaged one.
+  // Null when the file (an absolute path) is not a PDF that opens without
+  // a password; `locked` then tells whether it is one locked by a password
+  // (encrypted), rather than no PDF or a damaged one.
   virtual std::unique_ptr<PdfPages> openFile(const std::string& path, bool& locked) = 0;
-  virtual std::unique_ptr<PdfPages> openData(const std::string& bytes, bool& locked) = 0;
 };
 
 inline constexpr const char* kPdfPlugin = "agent_pdf";

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <vector>
 
 #include "platform/device/media_engine.h"
 #include "platform/device/movie_player_view_controller.h"
@@ -21,11 +23,6 @@ namespace {
 // A JPEG's frame header normally follows its metadata within the first
 // few hundred kilobytes (a camera's EXIF block and colour profile).
 constexpr size_t kJpegHeadBytes = 1 << 20;
-
-uint32_t bigEndian16(std::string_view bytes, size_t at) {
-  return uint32_t{static_cast<unsigned char>(bytes[at])} << 8 |
-         static_cast<unsigned char>(bytes[at + 1]);
-}
 
 // Up to `most` bytes from the opened file's beginning; no value when it
 // cannot be read.
@@ -61,14 +58,25 @@ ui::ImagePtr scaledDown(const ui::ImagePtr& image, int maxSide) {
   return ui::Image::draw(all.size, 1, [&](ui::GraphicsContext& c) { c.drawImage(*image, all); });
 }
 
-ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide, std::string& why) {
-  const auto size = jpegDimensions(head);
-  if (!size || size->first == 0 || size->second == 0) {
+std::atomic<int> jpegDecodes{0};
+
+ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide, std::string& why,
+                      bool& tooLarge) {
+  const auto header = jpegFrame(head);
+  if (!header || header->width == 0 || header->height == 0) {
     why = "no JPEG frame header";
     return nullptr;
   }
-  if (uint64_t{size->first} * size->second > kMaxPicturePixels) {
+  // Refused before a byte of it is decoded.
+  if (uint64_t{header->width} * header->height > kMaxPicturePixels) {
     why = "more than " + std::to_string(kMaxPicturePixels) + " pixels";
+    tooLarge = true;
+    return nullptr;
+  }
+  if (jpegDecodingBytes(*header) > kMaxPictureDecodingBytes) {
+    why = "its decoding would hold " + std::to_string(jpegDecodingBytes(*header) >> 20) +
+          " MB, more than " + std::to_string(kMaxPictureDecodingBytes >> 20);
+    tooLarge = true;
     return nullptr;
   }
   auto* engine = pluginInterface<MediaEngine>(kMediaPlugin, kMediaEntry);
@@ -76,7 +84,8 @@ ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide,
     why = "no JPEG decoder (the media plug-in)";
     return nullptr;
   }
-  const auto [width, height] = fitting(size->first, size->second, maxSide);
+  ++jpegDecodes;
+  const auto [width, height] = fitting(header->width, header->height, maxSide);
   VideoFrame frame;
   // The decoder reads the very file opened, whatever its name leads to now.
   if (!engine->decodeJpeg(file.fd.nameForLibrary(), width, height, frame, why)) return nullptr;
@@ -94,36 +103,19 @@ std::optional<PictureKind> pictureKindOf(std::string_view bytes) {
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> jpegDimensions(std::string_view bytes) {
-  if (bytes.substr(0, 2) != "\xFF\xD8") return std::nullopt;
-  size_t at = 2;
-  while (at + 4 <= bytes.size()) {
-    if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
-    const unsigned char marker = static_cast<unsigned char>(bytes[at + 1]);
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      at += 2;  // no length follows
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // the scan, or the end
-    const size_t length = bigEndian16(bytes, at + 2);
-    if (length < 2) return std::nullopt;
-    // A frame header: any SOF but the Huffman (C4), arithmetic (CC) and
-    // reserved (C8) markers that share the range.
-    const bool frame =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (at + 9 > bytes.size() || length < 7) return std::nullopt;
-      return std::make_pair(bigEndian16(bytes, at + 7), bigEndian16(bytes, at + 5));
-    }
-    at += 2 + length;
-  }
-  return std::nullopt;
+  const auto frame = jpegFrame(bytes);
+  if (!frame) return std::nullopt;
+  return std::make_pair(frame->width, frame->height);
 }
 
-ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std::string& why) {
+int jpegDecodesStarted() {
+  return jpegDecodes;
+}
+
+namespace {
+
+ui::ImagePtr readPicture(const std::filesystem::path& file, int maxSide, std::string& why,
+                         bool& tooLarge) {
   const auto cap = static_cast<uint64_t>(Settings::shared().number(setting::kMaxPictureBytes));
   // Through the opener: a regular file within the pictures' bound, no link.
   const LocalOpen opened = openLocalFile(file, LocalAccess::kRead, cap);
@@ -138,14 +130,29 @@ ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std
     why = head ? "neither PNG nor JPEG" : "cannot be read";
     return nullptr;
   }
-  if (*kind == PictureKind::Jpeg) return readJpeg(opened, *head, maxSide, why);
+  if (*kind == PictureKind::Jpeg) return readJpeg(opened, *head, maxSide, why, tooLarge);
+  if (ui::Image::pngTooLarge(*head)) {
+    why = "wider or taller than " + std::to_string(ui::Image::kMaxPictureSide) + " pixels";
+    tooLarge = true;
+    return nullptr;
+  }
   auto whole = bytes <= head->size() ? head : readHead(opened, bytes);
   auto image = whole ? ui::Image::fromPngData(*whole) : nullptr;
   if (!image) {
-    why = "does not decode (or is wider or taller than the pictures shown)";
+    why = "does not decode";
     return nullptr;
   }
   return scaledDown(image, maxSide);
+}
+
+}  // namespace
+
+ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std::string& why,
+                             bool* tooLarge) {
+  bool large = false;
+  auto image = readPicture(file, maxSide, why, large);
+  if (tooLarge) *tooLarge = large;
+  return image;
 }
 
 }  // namespace platform::device

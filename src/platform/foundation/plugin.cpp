@@ -14,14 +14,10 @@
 
 namespace platform {
 
-namespace {
-
-std::filesystem::path pluginDir() {
+std::filesystem::path pluginFolder() {
   if (const char* dir = std::getenv("AGENT_PLUGIN_DIR"); dir && *dir) return dir;
   return AGENT_DEFAULT_PLUGIN_DIR;
 }
-
-}  // namespace
 
 void* pluginEntry(const std::string& name, const char* symbol) {
   static std::mutex mutex;
@@ -29,7 +25,7 @@ void* pluginEntry(const std::string& name, const char* symbol) {
   std::lock_guard lock(mutex);
   auto it = loaded.find(name);
   if (it == loaded.end()) {
-    const auto file = pluginDir() / ("lib" + name + ".so");
+    const auto file = pluginFolder() / ("lib" + name + ".so");
     // The libraries it brings along first, one dlopen each, so that the
     // loader's lock is never held for long (a thread starting meanwhile
     // waits for it). They stay loaded, as the plug-in does. Bound at once: a

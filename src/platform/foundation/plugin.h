@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,10 @@ namespace platform {
 // start. The plug-in NAME is the file libNAME.so in the plug-in folder (the
 // environment's AGENT_PLUGIN_DIR, else the build's own) and offers one
 // entry function, `extern "C"`, that returns its interface.
+
+// The plug-in folder, where programs the application starts to do work
+// apart (the PDF page drawer) lie beside the plug-ins.
+std::filesystem::path pluginFolder();
 
 // The entry `symbol` of the plug-in `name`, which is loaded on first use and
 // stays loaded; null when the plug-in or its entry is missing (logged once).

@@ -96,7 +96,7 @@ cairo_status_t writeChunkToFile(void* closure, const unsigned char* data, unsign
 }
 
 // A picture wider or taller than this is refused like a broken one.
-constexpr uint32_t kMaxPictureSide = 4096;
+constexpr uint32_t kMaxPictureSide = Image::kMaxPictureSide;
 
 // The width and height a PNG's header announces; no value when the bytes do
 // not begin like a PNG.
@@ -183,6 +183,12 @@ std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale) 
 size_t Image::pngPixels(std::string_view bytes) {
   const auto dimensions = pngDimensions(bytes);
   return dimensions ? size_t{dimensions->first} * dimensions->second : 0;
+}
+
+bool Image::pngTooLarge(std::string_view bytes) {
+  const auto dimensions = pngDimensions(bytes);
+  return dimensions &&
+         (dimensions->first > kMaxPictureSide || dimensions->second > kMaxPictureSide);
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale) {

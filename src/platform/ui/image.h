@@ -34,6 +34,10 @@ class Image {
   // The pixels a PNG's header announces (width times height), read before
   // any of it is decoded; 0 when the bytes do not begin like a PNG.
   static size_t pngPixels(std::string_view bytes);
+  // Whether the bytes begin like a PNG wider or taller than a picture may
+  // be (kMaxPictureSide): one refused before it is decoded.
+  static bool pngTooLarge(std::string_view bytes);
+  static constexpr uint32_t kMaxPictureSide = 4096;
   // A new transparent bitmap of `size` points at `scale` pixels per point,
   // drawn by draw (the drawing context is in points).
   static std::shared_ptr<Image> draw(Size size, double scale,

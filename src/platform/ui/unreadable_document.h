@@ -11,6 +11,10 @@ inline constexpr const char* kDocumentDamaged = "文件已损坏";
 inline constexpr const char* kDocumentLocked = "文件已加密";
 inline constexpr const char* kDocumentWithoutPages = "文件没有页面";
 inline constexpr const char* kPageTooLarge = "页面过大";
+// A page whose drawing passed its bound of memory or of work.
+inline constexpr const char* kPageTooComplex = "页面过于复杂";
+// A picture whose decoding would pass its bound of memory.
+inline constexpr const char* kPictureTooLarge = "图片过大";
 // The last line of a document shown only in part (its first pages).
 inline constexpr const char* kDocumentShownInPart = "文档过长，仅显示前一部分";
 

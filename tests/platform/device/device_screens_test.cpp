@@ -23,6 +23,7 @@
 #include "platform/ui/text_view.h"
 #include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
+#include "support/picture_heads.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
@@ -132,6 +133,9 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   ASSERT_TRUE(writeMediaSample(MediaSample::JpegPhoto, pictures / "photo.jpg", 0, error, 640, 480))
       << error;
   std::ofstream(pictures / "broken.jpg") << "\xFF\xD8\xFF\xE0 cut short";
+  // Full colour, 48 million pixels: its decoding would hold 144 MB.
+  std::ofstream(pictures / "huge.jpg", std::ios::binary)
+      << testsupport::jpegHead(0xC0, 8000, 6000, 0x11);
   for (const char* name : {"b.png", "a.png"}) {
     auto image = ui::Image::draw({40, 30}, 1, [](ui::GraphicsContext& c) {
       c.fillRect({0, 0, 40, 30}, ui::Color::redColor());
@@ -140,8 +144,9 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   }
   std::ofstream(album / "notes.txt") << "not a picture";
   EXPECT_EQ(ImagePickerController::albumPictures(),
-            (std::vector<std::filesystem::path>{pictures / "broken.jpg", pictures / "photo.jpg",
-                                                album / "a.png", album / "b.png"}));
+            (std::vector<std::filesystem::path>{pictures / "broken.jpg", pictures / "huge.jpg",
+                                                pictures / "photo.jpg", album / "a.png",
+                                                album / "b.png"}));
   EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
 
   auto picker = std::make_shared<ImagePickerController>();
@@ -168,11 +173,16 @@ TEST_F(DeviceScreensTest, ThePhotoAlbumShowsThePersonsPicturesAndSaysWhereFrom) 
   EXPECT_EQ(photo->image()->pixelWidth(), 150) << "a thumbnail's size, not the photo's";
   EXPECT_FALSE(thumbnailOf("broken.jpg")->image());
 
-  // A broken picture is refused in an alert; the photo is picked whole.
-  ASSERT_TRUE(driver.tap(driver.findByOutlet("broken.jpg")));
-  ASSERT_TRUE(driver.frontAlert());
-  EXPECT_EQ(driver.frontAlert()->message(), ImagePickerController::kUnreadableText);
-  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  // A broken picture, and one too large to decode, are refused in an
+  // alert that says which; the photo is picked whole.
+  for (const auto& [name, says] : {std::pair{"broken.jpg", ImagePickerController::kUnreadableText},
+                                   std::pair{"huge.jpg", ImagePickerController::kTooLargeText}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(driver.tap(driver.findByOutlet(name)));
+    ASSERT_TRUE(driver.frontAlert());
+    EXPECT_EQ(driver.frontAlert()->message(), says);
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+  }
   EXPECT_TRUE(recorder->picked.empty());
   ASSERT_TRUE(driver.tap(driver.findByOutlet("photo.jpg")));
   ASSERT_EQ(recorder->picked.size(), 1u);

@@ -40,6 +40,15 @@ class MediaPlayerTest : public ui::UiTest {
       ASSERT_TRUE(writeMediaSample(kind, folder() / name, 1.0, error, kMovieWidth, kMovieHeight))
           << name << ": " << error;
     }
+    // Films whose pictures pass the bound (their decoding would hold some
+    // hundreds of megabytes), small on disk.
+    std::string error;
+    ASSERT_TRUE(
+        writeMediaSample(MediaSample::MjpegMov, folder() / "wide.mov", 0.2, error, 2000, 1500))
+        << error;
+    ASSERT_TRUE(
+        writeMediaSample(MediaSample::H264Mp4, folder() / "wide.mp4", 0.2, error, 1920, 1200))
+        << error;
     std::ofstream(folder() / "notes.mp4") << "not a movie at all\n";
     // A Core Audio file's header: this machine's GStreamer reads no such file.
     std::ofstream(folder() / "beep.caf", std::ios::binary)
@@ -202,19 +211,36 @@ TEST_F(MediaPlayerTest, TheMovieScreenShowsTheFramesAndClosesAtTheEnd) {
 }
 
 // A video the player cannot read: the black player goes and the presenter
-// hears of it, to say so as it says other failures.
+// hears of it, to say so as it says other failures; a film whose pictures
+// pass the bound is refused before one is decoded, and the presenter is
+// told why.
 TEST_F(MediaPlayerTest, AMovieThatCannotPlayDismissesThePlayerAndTellsThePresenter) {
   auto screen = std::make_shared<ui::ViewController>();
   showWindow(screen);
-  for (const char* name : {"notes.mp4", "missing.mp4"}) {
-    SCOPED_TRACE(name);
-    int failures = 0;
-    auto movie =
-        MoviePlayerViewController::present(folder() / name, screen, false, [&] { ++failures; });
+  const struct {
+    const char* name;
+    std::string why;
+  } cases[] = {{"notes.mp4", ""},
+               {"missing.mp4", ""},
+               {"wide.mov", kVideoFrameTooLargeText},
+               {"wide.mp4", kVideoFrameTooLargeText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int failures = 0, frames = 0;
+    std::string told = "(nothing)";
+    auto movie = MoviePlayerViewController::present(folder() / c.name, screen, false,
+                                                    [&](const std::string& why) {
+                                                      ++failures;
+                                                      told = why;
+                                                    });
+    movie->player()->setFrameHandler([&](const VideoFrame&) { ++frames; });
     driver.settle();
     ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }));
     driver.settle();
     EXPECT_EQ(failures, 1);
+    EXPECT_EQ(told, c.why);
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(movie->pictureView() && movie->pictureView()->image());
     EXPECT_FALSE(screen->presentedViewController());
   }
 }

@@ -20,6 +20,7 @@
 #include "support/locked_pdf.h"
 #include "support/log_sink_guard.h"
 #include "support/noise_pdf.h"
+#include "support/pdf_bomb.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
@@ -247,6 +248,34 @@ TEST_F(PdfViewersTest, AWebViewBeginsNoPageOfADocumentOnceTheApplicationEnds) {
   ASSERT_TRUE(waitForBackgroundThreads(testsupport::kWaitSeconds));
   EXPECT_EQ(begunBeforeTheEnd, size_t{kHeldAt});
   EXPECT_EQ(gate.begun() - begunBeforeTheEnd, 0u) << "pages begun after the end began";
+}
+
+// A page whose drawing would take any memory and time (one path of 30
+// million segments in a file under a megabyte) says so in its place within
+// its bound, and the document's plain page shows: in the preview and in a
+// web view alike.
+TEST_F(PdfViewersTest, APageTooComplexToDrawSaysSoAndTheOthersShow) {
+  const auto file = docs / "strokes.pdf";
+  testsupport::writePdfWithPages(
+      file, {testsupport::PdfBomb::kNone, testsupport::PdfBomb::kOnePath}, 30'000'000);
+  ASSERT_LT(std::filesystem::file_size(file), uintmax_t{1} << 20);
+  const std::string says = "无法预览：页面过于复杂";
+
+  auto preview = DocumentPreviewController::present(file, "", screen, false);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+  ASSERT_EQ(preview->pageCount(), 2);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText(says)) << driver.dump();
+  EXPECT_EQ(preview->renderedPageCount(), 1);
+  screen->dismissViewController(false);
+  driver.settle();
+
+  auto web = webViewShowing(file);
+  EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.innerText"), says);
+  const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
+  EXPECT_GT(web->document()->size().height, pageHeight + 16);
+  EXPECT_LT(web->document()->size().height, 2 * pageHeight);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/device/document_preview_controller.h"
 #include "platform/device/media_samples.h"
 #include "platform/device/picture_file.h"
 #include "platform/foundation/app_paths.h"
@@ -14,6 +15,8 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/picture_heads.h"
+#include "support/wait_for.h"
 
 namespace platform::device {
 namespace {
@@ -191,6 +194,49 @@ TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
   Settings::shared().set(setting::kMaxPictureBytes, "100");
   EXPECT_FALSE(readPictureFile(base / "photo.jpg", 4096, why));
   EXPECT_EQ(why, "larger than 100 bytes");
+}
+
+// A picture whose decoding would hold more than its bound is refused as too
+// large before any of it is decoded (the decoder never starts), counted by
+// what its header says the decoding holds: a full-colour JPEG of 48 million
+// pixels, a progressive one of 36 (a third the size as a baseline JPEG
+// passes), a PNG wider than a picture may be. The preview says so.
+TEST_F(PhotoAlbumTest, APicturePastItsBoundIsRefusedBeforeItIsDecoded) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint64_t decodingBytes;  // 0: not a JPEG
+    bool tooLarge;
+  } cases[] = {
+      {"full-colour.jpg", testsupport::jpegHead(0xC0, 8000, 6000, 0x11), 144'000'000, true},
+      {"progressive.jpg", testsupport::jpegHead(0xC2, 6000, 6000, 0x22), 162'000'000, true},
+      {"baseline.jpg", testsupport::jpegHead(0xC0, 6000, 6000, 0x22), 54'000'000, false},
+      {"wide.png", testsupport::pngHead(5000, 10), 0, true},
+  };
+  auto screen = std::make_shared<ui::ViewController>();
+  showWindow(screen);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(base / c.name, std::ios::binary) << c.bytes;
+    if (c.decodingBytes > 0) {
+      const auto frame = jpegFrame(c.bytes);
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(jpegDecodingBytes(*frame), c.decodingBytes);
+    }
+    const int decodes = jpegDecodesStarted();
+    std::string why;
+    bool tooLarge = false;
+    EXPECT_FALSE(readPictureFile(base / c.name, 4096, why, &tooLarge));
+    EXPECT_EQ(tooLarge, c.tooLarge) << why;
+    // The one within the bound is tried (its made-up data does not decode).
+    EXPECT_EQ(jpegDecodesStarted() - decodes, c.tooLarge ? 0 : 1) << why;
+  }
+
+  // The preview of a picture too large says so, by its name.
+  auto preview = DocumentPreviewController::present(base / "wide.png", "", screen, false);
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    return driver.isShowingText("无法预览：图片过大 wide.png");
+  })) << driver.dump();
 }
 
 }  // namespace

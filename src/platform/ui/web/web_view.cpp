@@ -539,8 +539,8 @@ void WebView::drawDocument(const PageRenderer& renderer, std::string body, std::
             if (!path.empty()) {
               bool tooLarge = false;
               auto read = readFile(path, kMaxDocumentBytes, tooLarge);
-              if (tooLarge) return DocumentPages{{}, kDocumentTooLarge};
-              if (!read) return DocumentPages{{}, kDocumentDamaged};
+              if (tooLarge) return DocumentPages{{}, kDocumentTooLarge, {}};
+              if (!read) return DocumentPages{{}, kDocumentDamaged, {}};
               body = std::move(*read);
             }
             return renderer(body, width, scale);
@@ -563,13 +563,17 @@ void WebView::showDocument(DocumentPages document) {
                 base);
   std::string html = "<html><body style=\"margin:0;background-color:#cccccc\">";
   int index = 0;
-  for (auto& picture : pictures) {
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const auto& picture = pictures[i];
     const std::string padding =
         "<div style=\"padding:" + std::to_string(static_cast<int>(kDocumentMargin)) + "px\">";
     if (!picture) {
-      // A page too large to draw says so in its place.
+      // A page too large or too complex to draw says so in its place.
+      const std::string why = i < document.pageProblems.size() && !document.pageProblems[i].empty()
+                                  ? document.pageProblems[i]
+                                  : std::string(kPageTooLarge);
       html += padding + "<p style=\"text-align:center;color:#555555\">" +
-              escapeHtml(unreadableDocumentText("", kPageTooLarge)) + "</p></div>";
+              escapeHtml(unreadableDocumentText("", why)) + "</p></div>";
       continue;
     }
     const std::string name = "about:page-" + std::to_string(++index);

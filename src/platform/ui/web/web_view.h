@@ -157,6 +157,9 @@ class WebView : public View {
   struct DocumentPages {
     std::vector<ImagePtr> pages;
     std::string problem;
+    // Why a page without a picture has none, by its place among the pages
+    // (a reason of unreadable_document.h; too large when not told).
+    std::vector<std::string> pageProblems;
   };
   using PageRenderer =
       std::function<DocumentPages(const std::string& bytes, double width, double scale)>;

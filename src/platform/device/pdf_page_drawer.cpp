@@ -1,0 +1,251 @@
+#include "platform/device/pdf_page_drawer.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/device/pdf_page_protocol.h"
+#include "platform/foundation/background.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/plugin.h"
+
+extern char** environ;
+
+namespace platform::device {
+
+namespace {
+
+// A descriptor moved above the ones the program is given, so that handing
+// one over never overwrites the other.
+LocalFd movedUp(LocalFd fd) {
+  if (!fd.valid()) return fd;
+  return LocalFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 10));
+}
+
+// The processor time a process has taken so far, in seconds.
+double workOf(pid_t pid) {
+  clockid_t clock;
+  timespec used{};
+  if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return 0;
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// The memory a process holds of its own, from its /proc statm (resident
+// pages less those shared with files and other processes: the page's
+// picture is such memory, and does not count).
+uint64_t privateBytesOf(int statm) {
+  char text[128];
+  const ssize_t n = ::pread(statm, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  unsigned long long size = 0, resident = 0, shared = 0;
+  if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) return 0;
+  static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return resident > shared ? (resident - shared) * page : 0;
+}
+
+bool sendRequest(int socket, const PageRequest& request, int memory) {
+  iovec part{const_cast<PageRequest*>(&request), sizeof request};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&message);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &memory, sizeof memory);
+  ssize_t n;
+  do {
+    n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(sizeof request);
+}
+
+// The picture in the memory the page was drawn into, shown from there: the
+// mapping goes with the last of the picture's surfaces.
+ui::ImagePtr pictureOf(int memory, int width, int height, int stride, double scale) {
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+  if (pixels == MAP_FAILED) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride);
+  struct Mapping {
+    void* at;
+    size_t bytes;
+  };
+  static cairo_user_data_key_t key;
+  auto* mapping = new Mapping{pixels, bytes};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &key, mapping, [](void* m) {
+        auto* given = static_cast<Mapping*>(m);
+        ::munmap(given->at, given->bytes);
+        delete given;
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    ::munmap(pixels, bytes);
+    delete mapping;
+    return nullptr;
+  }
+  return std::make_shared<ui::Image>(
+      std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy), scale, "");
+}
+
+}  // namespace
+
+PdfPageDrawer::PdfPageDrawer(LocalFd document) : document_(movedUp(std::move(document))) {}
+
+PdfPageDrawer::~PdfPageDrawer() {
+  end();
+}
+
+pid_t PdfPageDrawer::process() const {
+  std::lock_guard lock(processMutex_);
+  return pid_;
+}
+
+bool PdfPageDrawer::start() {
+  if (broken_ || !document_.valid()) return false;
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  LocalFd mine(pair[0]);
+  LocalFd theirs = movedUp(LocalFd(pair[1]));
+  if (!theirs.valid()) return false;
+  std::string program = (pluginFolder() / kPageProgram).string();
+  std::string parent = std::to_string(::getpid());
+  char* argv[] = {program.data(), parent.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, document_.get(), kPageDocumentFd);
+  posix_spawn_file_actions_adddup2(&actions, theirs.get(), kPageSocketFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kPageSocketFd + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Its own signals as a program's are at start, and a process group of
+  // its own: a terminal's Ctrl+C reaches the application, which ends this.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) {
+    log("document", "the page drawer " + program + " does not start: " + std::strerror(failed));
+    broken_ = true;
+    return false;
+  }
+  // Its memory, read at each check (a file of the system's, not the
+  // application's: opened by its name).
+  const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
+  LocalFd memory(::open(statm.c_str(), O_RDONLY | O_CLOEXEC));
+  std::lock_guard lock(processMutex_);
+  pid_ = pid;
+  socket_ = std::move(mine);
+  statm_ = std::move(memory);
+  return true;
+}
+
+void PdfPageDrawer::end() {
+  pid_t pid;
+  {
+    std::lock_guard lock(processMutex_);
+    pid = std::exchange(pid_, -1);
+  }
+  socket_ = LocalFd();
+  statm_ = LocalFd();
+  if (pid < 0) return;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double pixelsPerPoint,
+                              double scale, const PageDrawBounds& bounds,
+                              const std::function<bool()>& stop) {
+  std::lock_guard lock(mutex_);
+  DrawnPage drawn;
+  auto unwanted = [&] { return processEnding() || (stop && stop()); };
+  if (unwanted()) {
+    drawn.end = DrawnPage::End::kStopped;
+    return drawn;
+  }
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
+  if (pixelWidth <= 0 || pixelHeight <= 0 || stride <= 0) return drawn;
+  if (pid_ < 0 && !start()) return drawn;
+  LocalFd memory(::memfd_create("pdf-page", MFD_CLOEXEC));
+  if (!memory.valid() || ::ftruncate(memory.get(), static_cast<off_t>(stride) * pixelHeight) != 0) {
+    log("document", std::string("no memory for a page's picture: ") + std::strerror(errno));
+    return drawn;
+  }
+  const PageRequest request{index, pixelWidth, pixelHeight, stride, pixelsPerPoint};
+  if (!sendRequest(socket_.get(), request, memory.get())) {
+    end();
+    return drawn;
+  }
+  const double workBefore = workOf(pid_);
+  const auto began = std::chrono::steady_clock::now();
+  const int waitMs = static_cast<int>(kCheckSeconds * 1000);
+  for (;;) {
+    pollfd ready{socket_.get(), POLLIN, 0};
+    const int polled = ::poll(&ready, 1, waitMs);
+    drawn.peakBytes = std::max(drawn.peakBytes, privateBytesOf(statm_.get()));
+    drawn.workSeconds = std::max(0.0, workOf(pid_) - workBefore);
+    if (polled > 0) {
+      PageAnswer answer = PageAnswer::kBadRequest;
+      ssize_t n;
+      do {
+        n = ::recv(socket_.get(), &answer, sizeof answer, 0);
+      } while (n < 0 && errno == EINTR);
+      if (n != static_cast<ssize_t>(sizeof answer)) {
+        // The program broke down (Poppler on a damaged page): the next page
+        // starts it again.
+        log("document", "the page drawer ended while drawing page " + std::to_string(index + 1));
+        end();
+        return drawn;
+      }
+      if (answer == PageAnswer::kNoSuchPage) drawn.end = DrawnPage::End::kNoSuchPage;
+      if (answer != PageAnswer::kDrawn) return drawn;
+      drawn.image = pictureOf(memory.get(), pixelWidth, pixelHeight, stride, scale);
+      if (drawn.image) drawn.end = DrawnPage::End::kDrawn;
+      return drawn;
+    }
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    DrawnPage::End stopped = DrawnPage::End::kDrawn;
+    if (drawn.peakBytes > bounds.memoryBytes)
+      stopped = DrawnPage::End::kMemoryBound;
+    else if (drawn.workSeconds > bounds.workSeconds || took > bounds.wallSeconds)
+      stopped = DrawnPage::End::kWorkBound;
+    else if (unwanted())
+      stopped = DrawnPage::End::kStopped;
+    if (stopped != DrawnPage::End::kDrawn) {
+      end();
+      drawn.end = stopped;
+      return drawn;
+    }
+  }
+}
+
+}  // namespace platform::device
