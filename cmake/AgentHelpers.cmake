@@ -85,3 +85,93 @@ function(agent_add_plugin name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# Every build target of a folder and of the folders under it.
+function(agent_folder_targets out folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    agent_folder_targets(more ${subfolder})
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Whether a target compiles against GoogleTest: it links GTest::gtest, or a
+# library that hands it on. Each target's answer is kept (and taken as no
+# while it is being found, so a loop of libraries ends).
+function(agent_uses_gtest out target)
+  get_property(known GLOBAL PROPERTY AGENT_USES_GTEST_${target} SET)
+  if(NOT known)
+    set_property(GLOBAL PROPERTY AGENT_USES_GTEST_${target} FALSE)
+    set(uses FALSE)
+    set(links)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link MATCHES "^GTest::")
+        set(uses TRUE)
+      elseif(TARGET ${link} AND NOT link MATCHES "::")
+        agent_uses_gtest(uses ${link})
+      endif()
+      if(uses)
+        break()
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY AGENT_USES_GTEST_${target} ${uses})
+  endif()
+  get_property(uses GLOBAL PROPERTY AGENT_USES_GTEST_${target})
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
+# agent_precompile_headers(): the outside headers most sources include (the
+# JSON library, which the log and the settings bring to nearly every source,
+# the standard library's and, for what compiles against GoogleTest, its own)
+# are parsed once for the whole build instead of once for each batch. Two
+# hosts compile them, one with GoogleTest and one without; every static
+# library and executable of the project uses one of the two. The plug-ins,
+# the tests' shared libraries and whatever else is compiled
+# position-independent keep to the headers themselves. A precompiled header
+# serves only sources compiled with the same macros as it was: every user is
+# compiled as threaded (-pthread, as the GLib libraries ask of theirs).
+function(agent_precompile_headers)
+  set(common_headers <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional>
+      <set> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+      <nlohmann/json.hpp>)
+  set(test_headers ${common_headers} <gtest/gtest.h>)
+  list(TRANSFORM common_headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  list(TRANSFORM test_headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  set(anchor ${CMAKE_BINARY_DIR}/precompiled_headers.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "")
+  add_library(agent_precompiled_headers OBJECT ${anchor})
+  target_compile_options(agent_precompiled_headers PRIVATE -pthread)
+  target_link_libraries(agent_precompiled_headers PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(agent_precompiled_headers PRIVATE ${common_headers})
+  if(AGENT_TESTS)
+    add_library(agent_test_precompiled_headers OBJECT ${anchor})
+    target_compile_options(agent_test_precompiled_headers PRIVATE -pthread)
+    target_link_libraries(agent_test_precompiled_headers PRIVATE nlohmann_json::nlohmann_json
+      GTest::gtest)
+    target_precompile_headers(agent_test_precompiled_headers PRIVATE ${test_headers})
+  endif()
+  agent_folder_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" OR pic
+       OR target MATCHES "^agent(_test)?_precompiled_headers$")
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE -pthread)
+    agent_uses_gtest(tested ${target})
+    if(tested AND TARGET agent_test_precompiled_headers)
+      target_precompile_headers(${target} REUSE_FROM agent_test_precompiled_headers)
+    else()
+      target_precompile_headers(${target} REUSE_FROM agent_precompiled_headers)
+    endif()
+  endforeach()
+endfunction()
