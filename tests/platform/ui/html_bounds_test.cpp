@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/ui/web/html_document.h"
 #include "platform/ui/web/table_grid.h"
 
 namespace platform::ui {
@@ -191,6 +193,38 @@ TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
   std::string chain;
   for (int i = 0; i < 40; ++i) chain += "a ";
   EXPECT_EQ(StyleBudget().sheet(chain + "{b:c} d{e:f}"), "d{e:f}") << "forty steps";
+}
+
+// A media query that leaves a bracket open holds nowhere: its block is left
+// out and the rest kept, and a page whose sheet holds one is read whole
+// (the reader fails on a bracket left open at a query's end, whichever
+// query of the list and however deep the block).
+TEST(StyleBoundsTest, AMediaQueryLeavingABracketOpenIsLeftOutAndThePageReads) {
+  const Case cases[] = {
+      {"@media ( {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media screen ( {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media (, screen {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media screen, print ( {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media (min-width: 1px, print) {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media screen{@media x ( {a{b:c}} p{d:e}}", "@media screen{p{d:e}}"},
+      {"@media screen{@media ( {a{b:c}}}", ""},
+      {"@media (min-width: 1px), print and (color) {a{b:c}}",
+       "@media (min-width: 1px), print and (color) {a{b:c}}"},
+      {"@media ((color)) {a{b:c}}", "@media ((color)) {a{b:c}}"},
+  };
+  struct NoResources : HtmlResources {
+    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+    ImagePtr image(const std::string&) override { return nullptr; }
+  } resources;
+  for (const auto& c : cases) {
+    EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
+    std::string text;
+    EXPECT_NO_THROW({
+      const HtmlDocument page("<style>" + c.in + "</style><p>the text</p>", "", resources);
+      text = page.textContent();
+    }) << c.in;
+    EXPECT_NE(text.find("the text"), std::string::npos) << c.in;
+  }
 }
 
 // A length past its range (page_lengths.h) is written at its edge, in its

@@ -226,6 +226,22 @@ std::string withoutTableDisplay(std::string_view declarations) {
   return out;
 }
 
+// Whether every query of an @media's list (split at each comma, as the
+// reader splits them) closes the brackets it opens.
+bool bracketsClosed(std::string_view queries) {
+  size_t open = 0;
+  for (const char c : queries) {
+    if (c == '(') {
+      ++open;
+    } else if (c == ')') {
+      open -= open > 0;
+    } else if (c == ',') {
+      if (open > 0) return false;
+    }
+  }
+  return open == 0;
+}
+
 }  // namespace
 
 std::string StyleBudget::sheet(std::string_view css) {
@@ -280,6 +296,9 @@ void StyleBudget::atRule(std::string_view text, size_t depth, std::string& out) 
   if (!text.starts_with("@media") || depth + 1 > bounds_.maxBlockDepth) return;
   const size_t open = text.find('{');
   if (open == kNoMore || open > bounds_.maxSelectorBytes) return;
+  // A query that leaves a bracket open holds nowhere, and the reader fails
+  // on one left open at a query's end: the block is left out.
+  if (!bracketsClosed(text.substr(0, open))) return;
   const size_t close = text.rfind('}');
   const std::string_view inner = close == kNoMore || close < open
                                      ? text.substr(open + 1)

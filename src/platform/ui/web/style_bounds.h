@@ -28,7 +28,8 @@ class StyleBudget {
 
   // A sheet brought within what is left, read as the style reader reads
   // it: comments go; a rule whose selector nests, chains or runs too far,
-  // an @media block nested too deep and the at-rules the reader ignores
+  // an @media block nested too deep or whose query leaves a bracket open,
+  // and the at-rules the reader ignores
   // (all but @media and @import) are left out; the sheet ends before the
   // rule that would pass the page's bytes or selectors. Nothing once the
   // page is past them. A page's style cannot make tables of other elements
