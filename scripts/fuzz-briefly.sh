@@ -36,8 +36,11 @@ pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 for target in answer request html selector vcard; do
   options=(-timeout=5)
-  # Matching a small page's rules is linear: a second is already a freeze.
-  if [[ "$target" == selector ]]; then options=(-timeout=1 -max_len=256); fi
+  # A small page's rules are matched within a bound on the checks counted,
+  # which the target itself enforces whatever the machine's load; its time
+  # limit is the others' (a second was passed by an input of a few
+  # milliseconds on a machine loaded several times over).
+  if [[ "$target" == selector ]]; then options=(-timeout=5 -max_len=256); fi
   echo "fuzz-briefly: ${target} path for 5 seconds, ${workers} workers"
   # An input that takes longer than a few seconds is a fault of its own (a
   # small answer that inflates, a page that backtracks): -timeout reports it.
