@@ -206,6 +206,7 @@ TEST(StyleBoundsTest, AMediaQueryLeavingABracketOpenIsLeftOutAndThePageReads) {
       {"@media (, screen {a{b:c}} p{d:e}", "p{d:e}"},
       {"@media screen, print ( {a{b:c}} p{d:e}", "p{d:e}"},
       {"@media (min-width: 1px, print) {a{b:c}} p{d:e}", "p{d:e}"},
+      {"@media ( , screen) {a{b:c}} p{d:e}", "p{d:e}"},
       {"@media screen{@media x ( {a{b:c}} p{d:e}}", "@media screen{p{d:e}}"},
       {"@media screen{@media ( {a{b:c}}}", ""},
       {"@media (min-width: 1px), print and (color) {a{b:c}}",
