@@ -1,10 +1,19 @@
-// The message list at length: one page appended to a list of 100 to 20,000
-// messages until its frame is laid out (and drawn): only the page's rows
-// are measured, so the figure stays flat as the list grows; and the memory
-// the process holds after 3,000 scroll steps over a list.
+// The message list at length: the next pages appended to a list of 100 to
+// 20,000 messages, each until its frame is laid out (and drawn), as the
+// list's load-more brings them: only the page's rows are measured, so the
+// figure stays flat as the list grows (the run fails when it does not, or
+// when a page takes more than 5 ms to lay out); and the memory
+// the process holds after 3,000 scroll steps over a list (the run fails when
+// it grew by more than 1 MiB).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "messages/mess_age_view_controller.h"
 #include "platform/ui/application.h"
@@ -81,36 +90,99 @@ void proveList(const char* benchmark, const ShownMessages& shown, int messages) 
   bench::require(bench::showsText(*table, textOf(0)), benchmark, "the first message is not shown");
 }
 
-// One more page on a list of range(0) messages, until laid out (range(1) 0)
-// or drawn (1); the page is taken off again between runs.
+using WallClock = std::chrono::steady_clock;
+
+// The pages timed in a run, one after another as the list's load-more asks
+// for them.
+constexpr int kTimedPages = 25;
+
+// Wall ms per page of each run, by (drawn, messages), for the verdict.
+std::map<std::pair<bool, int>, std::vector<double>> pageRuns;
+
+// The next pages on a list of range(0) messages, each until laid out
+// (range(1) 0) or drawn (1), as the application takes them: every page
+// brings messages the list does not hold yet, and nothing is taken off
+// between pages, so the list grows by a page each time.
 void BM_MessagePageLoad(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  const bool drawn = state.range(1) == 1;
   ShownMessages shown(rows);
-  const auto page = pageOf(rows, kPageSize);
   proveList("BM_MessagePageLoad", shown, rows);
-  shown.list->loadPage(page);
-  shown.screen.drawFrame();
-  proveList("BM_MessagePageLoad", shown, rows + kPageSize);
-  shown.list->messObj()->ObjectArray().resize(static_cast<size_t>(rows));
-  shown.table()->reloadData();
-  platform::ui::Application::shared().layoutIfNeeded();
+  std::vector<nlohmann::json> pages;
+  for (int i = 0; i < kTimedPages; ++i) pages.push_back(pageOf(rows + i * kPageSize, kPageSize));
+  double ms = 0;
+  int next = 0;
   for (auto _ : state) {
-    shown.list->loadPage(page);
-    if (state.range(1) == 0)
-      platform::ui::Application::shared().layoutIfNeeded();
-    else
+    const auto start = WallClock::now();
+    shown.list->loadPage(pages[static_cast<size_t>(next++)]);
+    if (drawn)
       shown.screen.drawFrame();
-    state.PauseTiming();
-    shown.list->messObj()->ObjectArray().resize(static_cast<size_t>(rows));
-    shown.table()->reloadData();
-    platform::ui::Application::shared().layoutIfNeeded();
-    state.ResumeTiming();
+    else
+      platform::ui::Application::shared().layoutIfNeeded();
+    ms += std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
   }
+  proveList("BM_MessagePageLoad", shown, rows + next * kPageSize);
   state.counters["rows"] = rows;
+  pageRuns[{drawn, rows}].push_back(ms / next);
 }
 BENCHMARK(BM_MessagePageLoad)
     ->ArgsProduct({{100, 2000, 10000, 20000}, {0, 1}})
+    ->Iterations(kTimedPages)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// The goals: a page laid out within kLaidOutGoalMs at every length, and a
+// page's cost flat in the list's length: at every length, laid out or
+// drawn, the median at most kFlatGoal times the median of the same page on
+// the shortest list, measured in the same run.
+constexpr double kLaidOutGoalMs = 5;
+constexpr double kFlatGoal = 2;
+
+std::pair<double, double> minAndMedian(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return {ms.front(), ms[ms.size() / 2]};
+}
+
+// Prints each length's figures beside the shortest list's; whether every
+// goal was met by the median of three runs or more.
+bool pageVerdict() {
+  bool met = true;
+  for (const bool drawn : {false, true}) {
+    const auto shortest = pageRuns.find({drawn, 100});
+    if (shortest == pageRuns.end()) continue;  // not run this time
+    const double yardstick = minAndMedian(shortest->second).second;
+    for (const auto& [key, ms] : pageRuns) {
+      if (key.first != drawn) continue;
+      const auto [least, median] = minAndMedian(ms);
+      const double ratio = median / yardstick;
+      const bool ok = ms.size() >= 3 && ratio <= kFlatGoal && (drawn || median <= kLaidOutGoalMs);
+      met = met && ok;
+      std::printf(
+          "a page %s at %d messages: min %.2f ms, median %.2f ms of %zu runs; %.2f times the "
+          "median at 100 (%.2f ms); goal at most %.0f times%s: %s\n",
+          drawn ? "drawn" : "laid out", key.second, least, median, ms.size(), ratio, yardstick,
+          kFlatGoal, drawn ? "" : " and 5 ms", ok ? "met" : "missed");
+    }
+  }
+  return met;
+}
+
+// The goal: scrolling holds no more memory at the end than after its first
+// pass, within kScrollGrowthGoalMiB.
+constexpr double kScrollGrowthGoalMiB = 1;
+std::map<int, double> scrollGrowthMiB;
+
+bool scrollVerdict() {
+  bool met = true;
+  for (const auto& [rows, growth] : scrollGrowthMiB) {
+    const bool ok = growth <= kScrollGrowthGoalMiB;
+    met = met && ok;
+    std::printf(
+        "memory after 3,000 scroll steps over %d messages: %+.2f MiB; goal at most +%.0f: %s\n",
+        rows, growth, kScrollGrowthGoalMiB, ok ? "met" : "missed");
+  }
+  return met;
+}
 
 // 3,000 scroll steps of 45 points, up and down a list of range(0) messages,
 // each laid out and drawn: the resident memory after a first pass and after
@@ -139,6 +211,7 @@ void BM_MessageScrollMemory(benchmark::State& state) {
   state.counters["growth_MiB"] =
       (static_cast<double>(after) - static_cast<double>(before)) / (1 << 20);
   state.counters["waiting_cells"] = static_cast<double>(table->waitingCellCount());
+  scrollGrowthMiB[rows] = (static_cast<double>(after) - static_cast<double>(before)) / (1 << 20);
 }
 BENCHMARK(BM_MessageScrollMemory)
     ->Arg(100)
@@ -149,5 +222,9 @@ BENCHMARK(BM_MessageScrollMemory)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runInDataFolder("messages_bench", argc, argv);
+  const int status = bench::runInDataFolder("messages_bench", argc, argv);
+  if (status != 0) return status;
+  const bool pagesMet = pageVerdict();
+  const bool scrollMet = scrollVerdict();
+  return pagesMet && scrollMet ? 0 : 1;
 }

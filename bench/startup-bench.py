@@ -8,12 +8,18 @@ their ratios.
 
 After sign-in: agentapp signs the demo agent in against agentsim and draws
 its home tab; its peak resident memory (VmHWM) once the home tab's PNG is
-written, beside the bare program's peak, medians of alternating runs.
+written, beside the bare program's peak, min and median of alternating runs,
+and what each part of the process holds resident then (/proc/PID/smaps, by
+mapping: the application, each library or group of libraries, the heap).
+The goal: the median peak after sign-in at most 1.8 times the bare
+program's; the run ends non-zero when it is missed.
 
   bench/startup-bench.py BUILD [ROUNDS]    (BUILD: a release build with
                                             -DAGENT_BENCH=ON, e.g. build/bench)
 """
+import collections
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -26,6 +32,60 @@ FIRST_FRAME = "timeout 20\nexpect 用户名\nsnapshot first-frame\nquit\n"
 # The home tab stays up until the benchmark has read the peak.
 SIGNED_IN = app_runs.SIGN_IN + "wait 30\nquit\n"
 SCREEN_PIXELS = (640, 1136)
+GOAL_HOME_RATIO = 1.8
+
+
+def libraries_of(path):
+    """The shared objects PATH loads, by the name of the file mapped (ldd)."""
+    out = subprocess.run(["ldd", path], capture_output=True, text=True).stdout
+    return {os.path.basename(os.path.realpath(m.group(1)))
+            for m in re.finditer(r"=> (/\S+)", out)}
+
+
+class Parts:
+    """Names each mapping of the signed-in process by the part it belongs to:
+    the application, a plug-in with the libraries it alone brings, a
+    library the bare program loads too, the heap and other anonymous
+    memory, or the library itself."""
+
+    def __init__(self, build, bare):
+        self.bare = libraries_of(bare)
+        app = os.path.join(build, "src/app/agentapp")
+        own = libraries_of(app) | {"agentapp"}
+        self.groups = {}
+        plugins = os.path.join(build, "plugins")
+        for name in sorted(os.listdir(plugins)):
+            if name.endswith(".so"):
+                label = name[len("libagent_"):-len(".so")] + " plug-in and the libraries it brings"
+                for lib in libraries_of(os.path.join(plugins, name)) - own | {name}:
+                    self.groups.setdefault(lib, label)
+
+    def of(self, mapping):
+        if not mapping.startswith("/"):
+            return "heap, stacks and other anonymous memory"
+        name = os.path.basename(mapping)
+        if name == "agentapp":
+            return "the application (agentapp)"
+        if name in self.groups:
+            return self.groups[name]
+        if name in self.bare:
+            return "libraries the bare program loads too"
+        return name
+
+
+def resident_by_part(pid, parts):
+    """KiB resident now, by part."""
+    kib = collections.Counter()
+    mapping = ""
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            first = line.split(None, 1)[0]
+            if not first.endswith(":"):
+                fields = line.split(None, 5)
+                mapping = fields[5].strip() if len(fields) > 5 else ""
+            elif first == "Rss:":
+                kib[parts.of(mapping)] += int(line.split()[1])
+    return kib
 
 
 def run_bare(bare, folder):
@@ -52,18 +112,19 @@ def run_first_frame(build, template, tmp):
     return wall * 1000, peak
 
 
-def run_signed_in(build, template, tmp, server):
+def run_signed_in(build, template, tmp, server, parts):
     app = app_runs.App(build, app_runs.fresh_copy(template, tmp, "home"), SIGNED_IN,
                        server=server).start()
     try:
         shot = app.wait_for_snapshot("home")
         peak = app_runs.peak_mib(app.proc.pid)
+        held = resident_by_part(app.proc.pid, parts)
     finally:
         app.proc.terminate()
     app.finish()
     if app_runs.png_size(shot) != SCREEN_PIXELS:
         app_runs.fail("the home tab's picture is not of the screen's size")
-    return peak
+    return peak, held
 
 
 def median_of(runs, i):
@@ -78,6 +139,7 @@ def main():
     bare = os.path.join(build, "bench/startup_bare")
     with tempfile.TemporaryDirectory(prefix="startup-bench-") as tmp:
         template = app_runs.prepared_data(build, tmp)
+        parts = Parts(build, bare)
         first, home, bare_runs = [], [], []
         for _ in range(rounds):
             first.append(run_first_frame(build, template, tmp))
@@ -86,7 +148,7 @@ def main():
         try:
             # Signing in takes seconds: a third of the rounds.
             for _ in range(max(3, rounds // 3)):
-                home.append(run_signed_in(build, template, tmp, sim.url))
+                home.append(run_signed_in(build, template, tmp, sim.url, parts))
                 bare_runs.append(run_bare(bare, tmp))
         finally:
             sim.stop()
@@ -94,11 +156,28 @@ def main():
     print(f"{rounds} alternating runs of the first frame, {len(home)} after sign-in, medians")
     print(f"{'':22} {'wall ms':>9} {'peak MiB':>9}")
     print(f"{'agentapp first frame':22} {median_of(first, 0):9.1f} {median_of(first, 1):9.1f}")
-    print(f"{'agentapp home tab':22} {'':>9} {statistics.median(home):9.1f}")
+    home_peaks = sorted(peak for peak, _ in home)
+    print(f"{'agentapp home tab':22} {'':>9} {statistics.median(home_peaks):9.1f}")
     print(f"{'bare':22} {bare_wall:9.1f} {bare_peak:9.1f}")
     print(f"{'ratio first frame':22} {median_of(first, 0) / bare_wall:9.2f} "
           f"{median_of(first, 1) / bare_peak:9.2f}")
-    print(f"{'ratio home tab':22} {'':>9} {statistics.median(home) / bare_peak:9.2f}")
+    print(f"{'ratio home tab':22} {'':>9} {statistics.median(home_peaks) / bare_peak:9.2f}")
+    print("\nresident on the home tab, by part, MiB (min / median of the sign-ins):")
+    names = set().union(*(held for _, held in home))
+    rows = sorted(((statistics.median(held[n] for _, held in home) / 1024,
+                    min(held[n] for _, held in home) / 1024, n) for n in names), reverse=True)
+    for median, least, name in rows:
+        if median >= 0.1:
+            print(f"  {least:6.1f} / {median:6.1f}  {name}")
+    print(f"  {sum(r[0] for r in rows if r[0] < 0.1):15.1f}  the rest, each under 0.1 MiB")
+    least_ratio = home_peaks[0] / bare_peak
+    ratio = statistics.median(home_peaks) / bare_peak
+    print(f"\npeak after sign-in: min {home_peaks[0]:.1f} MiB, median "
+          f"{statistics.median(home_peaks):.1f} MiB of {len(home_peaks)} sign-ins; bare program "
+          f"median {bare_peak:.1f} MiB of {len(bare_runs)} runs: {least_ratio:.2f} / {ratio:.2f} "
+          f"times; goal at most {GOAL_HOME_RATIO}: {'met' if ratio <= GOAL_HOME_RATIO else 'missed'}")
+    if ratio > GOAL_HOME_RATIO:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
