@@ -210,11 +210,7 @@ const Page kPages[] = {
     {"plain-80KB", plainPage80KB, "the end"},
     {"adjacent-siblings-735KB-x200", [] { return testenv::adjacentSiblingPage(); }, "the end", 200},
     {"plain-80KB-x200", plainPage80KB, "the end", 200},
-    {"picture-4096x4096-shown-x200",
-     [] { return std::string("<html><body><p>above</p><img src=\"/big.png\"><p>below</p>"); },
-     "below", 200, true},
-    {"sheet-of-4000-heavy-rules-shown-x200", [] { return linkingPage(1, "heavy"); }, "styled", 200,
-     true},
+    {"plain-80KB-shown-x200", plainPage80KB, "the end", 200, true},
 };
 
 // The process's resident set now and at its peak, in bytes.
