@@ -1,6 +1,7 @@
 #include "platform/ui/web/html_document.h"
 
 #include <litehtml/litehtml.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,9 @@ constexpr double kDrawMargin = kPageDrawMargin;
 // band at its end covered by the note that says the rest was left out.
 constexpr int kCutNoteBand = 48;
 constexpr int kCutNoteTop = kMaxPageExtent - kCutNoteBand;
+// What the heap keeps free once a page has gone: pages opened and closed
+// one after another hold no more than one open page does.
+constexpr size_t kHeapKeptAfterAPage = 1 << 20;
 
 // Holds the drawings made off the main thread as they begin (PageDrawGate).
 struct DrawGate {
@@ -771,6 +775,7 @@ void HtmlDocument::drawLocked(GraphicsContext& context, const Rect& clip, HtmlRe
   if (container_->left()) {
     // Left while it was drawn (off the main thread): it goes here.
     parsed_->page.reset();
+    malloc_trim(kHeapKeptAfterAPage);
     return;
   }
   const Rect band(0, kCutNoteTop, parsed_->size.width, kCutNoteBand);
@@ -793,9 +798,14 @@ void HtmlDocument::leave() {
   // A drawing under way lets it go as it stops.
   std::unique_lock lock(container_->drawing_, std::try_to_lock);
   if (!lock || !parsed_->page) return;
-  // What the page was read into refers to its container until it has gone.
-  runInBackground([gone = std::shared_ptr<HtmlPage>(std::move(parsed_->page)),
-                   host = container_]() mutable { gone.reset(); });
+  // What the page was read into refers to its container until it has gone;
+  // the heap then gives back what the page held, beyond what it keeps for
+  // the next page.
+  runInBackground(
+      [gone = std::shared_ptr<HtmlPage>(std::move(parsed_->page)), host = container_]() mutable {
+        gone.reset();
+        malloc_trim(kHeapKeptAfterAPage);
+      });
 }
 
 std::string HtmlDocument::title() const {
