@@ -5,15 +5,18 @@
 // page), from a local server, in a web view on a shown screen; before its
 // figures count, the page must show its text. Then pages opened and closed
 // two hundred times over (a view made, the page asked for, the view gone a
-// few milliseconds later), beside one open of the same page: the longest
-// wait, the peak growth, and how long the dropped readings took to end
-// after the last close. Not a timed test: run it on a quiet machine, from
-// a release build.
+// few milliseconds later, or once the page is shown whole), then opened
+// once: the longest wait, the peak growth, and how long the dropped
+// readings took to end after the last close. Three such runs stand beside
+// three of one open of the same page; the benchmark fails when their
+// median peak growth is past one open's and a tenth. Not a timed test:
+// run it on a quiet machine, from a release build.
 //   web_pages_bench            every page, one line each
 //   web_pages_bench <page>     that page alone
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +31,7 @@
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/heap_policy.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
@@ -150,7 +154,8 @@ struct Page {
   const char* name;
   std::function<std::string()> html;
   const char* shows;
-  int cycles = 0;  // opened and closed this many times (0: loaded once)
+  int cycles = 0;      // opened and closed this many times (0: loaded once)
+  bool shown = false;  // each time shown whole before it is closed
 };
 
 // 80 KB of plain paragraphs.
@@ -205,6 +210,7 @@ const Page kPages[] = {
     {"plain-80KB", plainPage80KB, "the end"},
     {"adjacent-siblings-735KB-x200", [] { return testenv::adjacentSiblingPage(); }, "the end", 200},
     {"plain-80KB-x200", plainPage80KB, "the end", 200},
+    {"plain-80KB-shown-x200", plainPage80KB, "the end", 200, true},
 };
 
 // The process's resident set now and at its peak, in bytes.
@@ -216,7 +222,9 @@ size_t statusBytes(const char* field) {
   return 0;
 }
 
-int runPage(const Page& page) {
+int runPage(const Page& page, bool once) {
+  // The heap as the application keeps it.
+  platform::keepFreedHeapMemory();
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   const std::string html = page.html();
   largeSheet();
@@ -269,15 +277,22 @@ int runPage(const Page& page) {
   // the view goes; then the readings left behind end.
   double ending = 0;
   const auto start = Clock::now();
-  for (int i = 0; i < page.cycles; ++i) {
+  const int cycles = once ? 0 : page.cycles;
+  for (int i = 0; i < cycles; ++i) {
     auto view = std::make_shared<platform::ui::WebView>(platform::ui::Rect{0, 64, 320, 504});
     screen.stack->topViewController()->view()->addSubview(view);
-    view->loadHTMLString(html);
-    platform::RunLoop::main().runFor(0.005);
+    if (page.shown) {  // shown whole, its tiles drawn, before it goes
+      view->loadURL(url);
+      platform::RunLoop::main().runUntil([&] { return !view->isLoading(); }, 600);
+    } else {
+      view->loadHTMLString(html);
+      platform::RunLoop::main().runFor(0.005);
+    }
     screen.drawFrame();
     view->removeFromSuperview();
+    view.reset();
   }
-  if (page.cycles > 0) {
+  if (cycles > 0) {
     const auto closed = Clock::now();
     platform::RunLoop::main().runUntil([] { return platform::backgroundThreadsRunning() == 0; },
                                        600);
@@ -300,7 +315,7 @@ int runPage(const Page& page) {
   std::printf("%-30s load %7.2f s   longest main-loop wait %7.3f s   peak growth %6.1f MB",
               page.name, seconds, longestWaitUs / 1e6,
               (peak > before ? peak - before : 0) / 1048576.0);
-  if (page.cycles > 0) std::printf("   readings ended %.3f s after the last close", ending);
+  if (cycles > 0) std::printf("   readings ended %.3f s after the last close", ending);
   std::printf("\n");
   std::fflush(stdout);
   server.stop();
@@ -308,20 +323,72 @@ int runPage(const Page& page) {
   std::_Exit(0);  // the pages' background work is not waited for
 }
 
+// Runs the page in a process of its own (`once`: opened once, without its
+// cycles); its line is printed, its peak growth in MB returned (negative
+// when the run failed).
+double runChild(const Page& page, bool once) {
+  const std::string command = std::string("/proc/") + std::to_string(::getpid()) + "/exe --child " +
+                              page.name + (once ? " once" : "");
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return -1;
+  std::string text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  const int status = ::pclose(out);
+  std::fputs(text.c_str(), stdout);
+  const size_t at = text.find("peak growth");
+  if (status != 0 || at == std::string::npos) return -1;
+  return std::atof(text.c_str() + at + std::strlen("peak growth"));
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A page alone, or (cycled) its cycles beside one open of it, three runs
+// each: fails when the cycles' median peak growth is past one open's and a
+// tenth.
+int runMeasured(const Page& page) {
+  if (page.cycles == 0) return runChild(page, false) < 0 ? 1 : 0;
+  constexpr int kRuns = 3;
+  std::vector<double> cycled, once;
+  for (int i = 0; i < kRuns; ++i) {
+    once.push_back(runChild(page, true));
+    cycled.push_back(runChild(page, false));
+  }
+  if (*std::min_element(once.begin(), once.end()) < 0 ||
+      *std::min_element(cycled.begin(), cycled.end()) < 0) {
+    std::printf("%s: a run failed\n", page.name);
+    return 1;
+  }
+  const double limit = median(once) * 1.1;
+  const bool met = median(cycled) <= limit;
+  std::printf(
+      "%s: %d cycles then one open, peak growth min %.1f / median %.1f MB; one open min %.1f / "
+      "median %.1f MB; goal within one open and a tenth (%.1f MB): %s\n",
+      page.name, page.cycles, *std::min_element(cycled.begin(), cycled.end()), median(cycled),
+      *std::min_element(once.begin(), once.end()), median(once), limit, met ? "met" : "MISSED");
+  std::fflush(stdout);
+  return met ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && argv[1] == std::string("--child")) {
+    for (const auto& page : kPages)
+      if (page.name == std::string(argv[2]))
+        return runPage(page, argc == 4 && argv[3] == std::string("once"));
+    return 2;
+  }
   if (argc == 2) {
     for (const auto& page : kPages)
-      if (page.name == std::string(argv[1])) return runPage(page);
+      if (page.name == std::string(argv[1])) return runMeasured(page);
     std::fprintf(stderr, "no page named %s\n", argv[1]);
     return 2;
   }
   int status = 0;
-  for (const auto& page : kPages) {
-    const std::string command =
-        std::string("/proc/") + std::to_string(::getpid()) + "/exe " + page.name;
-    status |= std::system(command.c_str());
-  }
+  for (const auto& page : kPages) status |= runMeasured(page);
   return status == 0 ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/web/html_document.h"
 #include "platform/ui/web/page_lengths.h"
 #include "platform/ui/web/web_view.h"
 #include "support/wait_for.h"
@@ -119,6 +120,77 @@ TEST_P(HostileTextSizeTest, LeavesTheApplicationsOwnTextAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Sizes, HostileTextSizeTest, ::testing::ValuesIn(kSizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Lengths in pixels
+
+// A page's style sheets and pictures, none of which have come.
+struct NothingArrived : HtmlResources {
+  std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+  ImagePtr image(const std::string&) override { return nullptr; }
+};
+
+struct LengthInPixels {
+  const char* name;
+  int rootFont;       // the page's root font size, in pixels
+  int font;           // the box's own
+  const char* style;  // of the box
+  Rect box;           // where its content lies, laid out 4,000 pixels wide
+};
+
+// A length is bounded once it is resolved to pixels at its box's own font
+// size (the root's for rem; ex is half an em): the same length in the
+// font's units is as many pixels as the font makes of it up to the bound,
+// whatever the number before the unit; a box is placed as far as its
+// offsets move it, past a box's length.
+TEST(LengthInPixelsTest, IsBoundedOnceResolvedAtItsOwnFontSize) {
+  const LengthInPixels cases[] = {
+      {"FortyEmAtSixteen", 16, 16, "width:40em", {0, 0, 640, 1}},
+      {"FortyEmAtTen", 16, 10, "width:40em", {0, 0, 400, 1}},
+      {"FortyEmAtOneHundred", 16, 100, "width:40em", {0, 0, 4000, 1}},
+      {"AMaxWidthOfFortyEmAtSixteen", 16, 16, "max-width:40em", {0, 0, 640, 1}},
+      {"AMaxWidthOfFortyEmAtTwenty", 16, 20, "max-width:40em", {0, 0, 800, 1}},
+      {"ThirtyRemAtATenPixelRoot", 10, 16, "width:30rem", {0, 0, 300, 1}},
+      {"ThirtyRemAtATwentyFourPixelRoot", 24, 16, "width:30rem", {0, 0, 720, 1}},
+      {"FortyExAtSixteen", 16, 16, "width:40ex", {0, 0, 320, 1}},
+      {"FortyExAtThirty", 16, 30, "width:40ex", {0, 0, 600, 1}},
+      {"TwoThousandEmAtOnePixel", 16, 1, "width:2000em", {0, 0, 2000, 1}},
+      {"TwentyEmAtTheLargestFontIsTheBound", 16, 1024, "width:20em", {0, 0, 16384, 1}},
+      {"AMillionEmAtOnePixelIsTheBound", 16, 1, "width:1e6em", {0, 0, 16384, 1}},
+      {"MarginAndPaddingInEmAtTwenty",
+       16,
+       20,
+       "margin-left:30em;padding-top:2em;width:1em",
+       {600, 40, 20, 1}},
+      {"HeightInRemAtATenPixelRoot", 10, 16, "height:30rem;width:1px", {0, 0, 1, 300}},
+      {"AFontSizeOfFortyEmOfSixteen", 16, 16, "font-size:40em;width:1em", {0, 0, 640, 1}},
+      {"AFontSizePastTheLargest", 16, 16, "font-size:2000em;width:1em", {0, 0, 1024, 1}},
+      {"PositionedPastABoxsLength",
+       16,
+       16,
+       "position:absolute;left:30000px;top:20000px;width:1px",
+       {30000, 20000, 1, 1}},
+      {"PositionedInEmPastABoxsLength",
+       16,
+       20,
+       "position:absolute;top:2000em;width:1px",
+       {0, 40000, 1, 1}},
+  };
+  NothingArrived resources;
+  for (const auto& c : cases) {
+    const std::string page =
+        "<html style='font-size:" + std::to_string(c.rootFont) +
+        "px'><body style='margin:0'><div style='font-size:" + std::to_string(c.font) +
+        "px'><a href='#box' style='display:block;height:1px;" + c.style +
+        "'></a></div></body></html>";
+    HtmlDocument document(page, "", resources);
+    document.layout({4000, 480});
+    const auto links = document.links();
+    ASSERT_EQ(links.size(), 1u) << c.name;
+    EXPECT_EQ(links[0].frame, c.box)
+        << c.name << ": " << links[0].frame.x() << ", " << links[0].frame.y() << ", "
+        << links[0].frame.width() << " x " << links[0].frame.height();
+  }
+}
+
 // ---- Pages
 
 struct HostileLength {
@@ -177,6 +249,17 @@ const HostileLength kLengths[] = {
     {"NotNumbers",
      "<p style='font-size:nanpx;width:-nanpx;margin:infpx;padding:-infpx'>a</p>"
      "<p style='font-size:-5px;line-height:nan'>b</p>"},
+    {"FontUnitsAtTheLargestFont",
+     "<div style='font-size:1024px'><p style='margin:16384em 1e9rem;padding:1e9ex;width:1e6em;"
+     "position:relative;left:1e9em;top:-1e9rem;line-height:16384'>x</p></div>"},
+    {"BeforeAndAfter",
+     "<style>p.x::before { content: 'b'; font-size: 1024em; margin-left: 16384em;"
+     " padding: 1e9em; position: relative; top: 1048576em }"
+     "p.x::after { content: 'a'; font-size: 102400%; width: 16384em; line-height: 16384;"
+     " top: inherit; position: relative } p.x { top: 1e9em }</style><p class='x'>pseudo</p>"},
+    {"AListItemsFontAndLengthsInEm",
+     "<ul style='font-size:1024em'><li style='font-size:1024em;margin-left:16384em;"
+     "padding:16384rem'>item</li></ul><ol><li style='font-size:1e9ex'>one</li></ol>"},
     {"AttributesOfPicturesAndTables",
      "<img width=100000000 height=100000000>"
      "<table border=100000000 cellpadding=100000000 cellspacing=100000000 width=100000000>"
@@ -210,9 +293,9 @@ TEST_P(HostileLengthTest, StaysWithinItsRangeAndTheApplicationDrawsAsBefore) {
   const Size size = page->size();
   EXPECT_GT(size.height, 0);
   // Each of the few elements within the page's lengths (a percent of one
-  // within them).
-  EXPECT_LE(size.height, 64.0 * kMaxPageLength) << size.width << " x " << size.height;
-  EXPECT_LE(size.width, 64.0 * kMaxPageLength) << size.width << " x " << size.height;
+  // within them), the page shown within its extent.
+  EXPECT_LE(size.height, kMaxPageExtent) << size.width << " x " << size.height;
+  EXPECT_LE(size.width, kMaxPageExtent) << size.width << " x " << size.height;
 
   // Screenfuls from the top of the page to its end (every one, or twenty
   // spread over it), at the scales screens draw at.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/web/html_document.h"
 #include "platform/ui/web/page_build.h"
 #include "platform/ui/web/web_view.h"
 #include "support/heap_watch.h"
@@ -284,7 +286,7 @@ TEST_F(HostilePageFixture, APageOfManyLargePicturesKeepsWhatTheViewHolds) {
   EXPECT_LT(web_->document()->size().height, 5 * 1024);
 }
 
-// ---- Pages past the element bound
+// ---- Pages past the element bound, or laid out past the extent shown
 
 struct PastTheBound {
   const char* name;
@@ -301,7 +303,27 @@ const PastTheBound kPastTheBound[] = {
      "row 4997 "},
     {"TwoHundredRowsSpanningAThousandColumns",
      [] { return testenv::rowsPage(200, "td colspan=1000"); }, "row 0", "row 8 ", "row 9 "},
+    // 70 parts of 16,000 pixels: 1.12 million, the 66th past the extent.
+    {"SeventyPartsOfSixteenThousandPixels",
+     [] {
+       std::string page = "<html><body>";
+       for (int i = 0; i < 70; ++i)
+         page += "<p>part " + std::to_string(i) + " </p><div style='height:16000px'></div>";
+       return page + "</body></html>";
+     },
+     "part 0", "part 60 ", "part 66 "},
+    {"ABoxPositionedTwoMillionPixelsDown",
+     [] {
+       return std::string(
+           "<html><body><p>first part</p><p>second part</p>"
+           "<div style='position:absolute;top:2000000px'>far away</div></body></html>");
+     },
+     "first part", "second part ", "far away"},
 };
+
+void PrintTo(const PastTheBound& page, std::ostream* out) {
+  *out << page.name;
+}
 
 class PastTheBoundTest : public HostilePageFixture,
                          public ::testing::WithParamInterface<PastTheBound> {};
@@ -410,12 +432,62 @@ TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) 
           << "cycle " << i;
       if (HasFailure()) break;
     }
-    EXPECT_LT(heap.peakGrowth(), oneOpen + kMaxPageHeap);
+    EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
   }
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
-  EXPECT_LT(heap.peakGrowth(), oneOpen + kMaxPageHeap);
+  EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
   EXPECT_TRUE(testsupport::waitFor([&] { return loop.answered() > 0; }));
   EXPECT_LT(loop.longestWait(), 0.5);
+}
+
+// A page drawn in the background (the tiles around what shows) as its view
+// goes leaves with its view, whoever still holds it: the first of two
+// hundred pages shown and closed has that drawing held at the gate
+// throughout, no page is held once its view has gone, and the heap stays
+// within one open page and a tenth.
+TEST_F(HostilePageFixture, TwoHundredPagesShownAndClosedStayWithinOneOpenPage) {
+  const std::string page = testenv::paragraphsPage(300);
+  // A small view: its tiles take little beside its page.
+  const Rect frame{0, 64, 160, 120};
+  web_->setFrame(frame);
+  size_t oneOpen = 0;
+  {
+    testsupport::HeapWatch heap(kHeapCeiling);
+    web_->loadHTMLString(page);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
+    render::snapshot(*web_, 1);
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    oneOpen = heap.peakGrowth();
+  }
+  web_->removeFromSuperview();
+  web_.reset();
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+
+  testsupport::HeapWatch heap(kHeapCeiling);
+  {
+    PageDrawGate gate;
+    for (int i = 0; i < 200; ++i) {
+      auto view = std::make_shared<WebView>(frame);
+      screen_->view()->addSubview(view);
+      view->loadHTMLString(page);
+      ASSERT_TRUE(runPendingUntil([&] { return !view->isLoading(); })) << "cycle " << i;
+      if (i == 0) {
+        render::snapshot(*view, 1);
+        ASSERT_TRUE(runPendingUntil([&] { return gate.waiting() == 1; }));
+        gate.holdNoMore();
+      }
+      view->removeFromSuperview();
+      view.reset();
+      // What was let go is gone, the page whose drawing is held among it.
+      ASSERT_TRUE(runPendingUntil([&] { return backgroundThreadsRunning() == gate.waiting(); }))
+          << "cycle " << i;
+      ASSERT_EQ(HtmlDocument::pagesHeldInProcess(), 0u) << "cycle " << i;
+    }
+    EXPECT_EQ(gate.waiting(), 1);
+    EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
+  }
+  ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
 }
 
 // Four views each want a page while the gate holds the build threads: two

@@ -228,18 +228,27 @@ TEST(StyleBoundsTest, AMediaQueryLeavingABracketOpenIsLeftOutAndThePageReads) {
   }
 }
 
-// A length past its range (page_lengths.h) is written at its edge, in its
-// own unit and sign, in sheets and style attributes alike; what is within
-// it, and numbers that are no length, are left as written.
+// A length past what its unit may ask of any element (page_lengths.h: as
+// many pixels as its use is bounded at, at the smallest font for the
+// font's units) is written at that edge, in its own unit and sign, in
+// sheets and style attributes alike; one in ex is written in em, half as
+// many; what is within it, and numbers that are no length, are left as
+// written.
 TEST(StyleBoundsTest, LengthsPastTheirRangeAreWrittenAtItsEdge) {
   const Case cases[] = {
       {"p{font-size:100000px}", "p{font-size:16384px}"},
       {"p{margin:-1e30px 5px 1E9PT 0}", "p{margin:-16384px 5px 12288PT 0}"},
       {"p{width:100000%;height:1e999px}", "p{width:1000%;height:16384px}"},
-      {"p{font:bold 100000px/100000 serif}", "p{font:bold 16384px/16 serif}"},
-      {"p{line-height:1e6em;text-indent:1e6rem}", "p{line-height:16em;text-indent:16rem}"},
+      {"p{width:1e-999px}", "p{width:0px}"},
+      {"p{font:bold 100000px/100000 serif}", "p{font:bold 16384px/1024 serif}"},
+      {"p{line-height:1e6em;text-indent:1e6rem}", "p{line-height:16384em;text-indent:16384rem}"},
+      {"p{font-size:2000em}p{font-size:200000%}p{font-size:40em}",
+       "p{font-size:1024em}p{font-size:102400%}p{font-size:40em}"},
       {"p{border:100000000px solid #123456}", "p{border:16384px solid #123456}"},
-      {"p{left:+1e9px;top:.5px;right:-.5e9px}", "p{left:16384px;top:.5px;right:-16384px}"},
+      {"p{left:+1e9px;top:.5px;right:-.5e9px;bottom:1e9em}",
+       "p{left:1048576px;top:.5px;right:-1048576px;bottom:1048576em}"},
+      {"p{width:40ex;margin:-3EX 1e9ex;font-size:5ex}",
+       "p{width:20em;margin:-1.5em 16384em;font-size:2.5em}"},
       // Within range, no length, in a name, a string or a url.
       {"p{margin:10px -2.5em 50%}", "p{margin:10px -2.5em 50%}"},
       {"p{z-index:100000000;opacity:0.5}", "p{z-index:100000000;opacity:0.5}"},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -679,6 +681,122 @@ TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
   const std::string note = HtmlDocument::kCutPageNote;
   EXPECT_EQ(text.substr(text.size() - note.size()), note);
   Settings::shared().clearOverrides();
+}
+
+// A box's gradient background is drawn from its first colour to its last
+// along its direction (in the older prefixed forms too), or, where it is
+// not a linear one, in its first colour; the box's text, black, reads on
+// it.
+TEST(HtmlDocumentTest, GradientBackgroundsAreDrawnUnderTheirText) {
+  struct Sample {
+    Point at;  // in the 200 x 100 box
+    Color color;
+  };
+  struct Case {
+    const char* style;
+    std::vector<Sample> samples;
+  };
+  const Color white = Color::whiteColor(), lilac = Color::rgb(0x80, 0x80, 0xff);
+  const Color pink = Color::rgb(255, 0xc0, 0xc0), sky = Color::rgb(0xc0, 0xc0, 255);
+  const Case cases[] = {
+      {"background:linear-gradient(white, #8080ff)", {{{150, 0}, white}, {{150, 99}, lilac}}},
+      {"background:-webkit-linear-gradient(top, #fff, #8080ff)",
+       {{{150, 0}, white}, {{150, 99}, lilac}}},
+      {"background-image:linear-gradient(to bottom, rgba(255,255,255,1), hsl(240, 100%, 75%))",
+       {{{150, 0}, white}, {{150, 99}, lilac}}},
+      {"background:linear-gradient(to right, #ffc0c0, #c0c0ff)",
+       {{{0, 60}, pink}, {{199, 60}, sky}}},
+      {"background:linear-gradient(90deg, #ffc0c0 50%, #c0c0ff 50%)",
+       {{{98, 60}, pink}, {{101, 60}, sky}}},
+      {"background:linear-gradient(to top left, #c0c0ff, #ffc0c0)",
+       {{{0, 0}, pink}, {{199, 99}, sky}}},
+      {"background:repeating-linear-gradient(to right, #ffc0c0 0, #ffc0c0 10px, #c0c0ff 10px, "
+       "#c0c0ff 20px)",
+       {{{5, 60}, pink}, {{15, 60}, sky}, {{185, 60}, pink}, {{195, 60}, sky}}},
+      {"background:radial-gradient(#ffff80, #ffffff)",
+       {{{150, 0}, Color::rgb(255, 255, 0x80)}, {{199, 99}, Color::rgb(255, 255, 0x80)}}},
+  };
+  NoResources resources;
+  for (const auto& c : cases) {
+    HtmlDocument document(std::string("<html><body style='margin:0'><div style='width:200px;"
+                                      "height:100px;color:#000;font-size:16px;") +
+                              c.style + "'>Text</div></body></html>",
+                          "", resources);
+    document.layout({200, 100});
+    auto picture = Image::draw({200, 100}, 1, [&](GraphicsContext& g) {
+      g.fillRect({0, 0, 200, 100}, Color::rgb(0x33, 0x66, 0x99));
+      document.draw(g, {0, 0, 200, 100});
+    });
+    for (const auto& sample : c.samples) {
+      const Color got =
+          picture->pixelAt(static_cast<int>(sample.at.x), static_cast<int>(sample.at.y));
+      EXPECT_NEAR(got.red, sample.color.red, 0.05)
+          << c.style << " at " << sample.at.x << ", " << sample.at.y;
+      EXPECT_NEAR(got.green, sample.color.green, 0.05)
+          << c.style << " at " << sample.at.x << ", " << sample.at.y;
+      EXPECT_NEAR(got.blue, sample.color.blue, 0.05)
+          << c.style << " at " << sample.at.x << ", " << sample.at.y;
+    }
+    // The text over the box's first colour.
+    const Color ground = picture->pixelAt(60, 2);
+    EXPECT_GE(screentest::inkContrast(*picture, ground, Rect{0, 0, 40, 20}), 3.0) << c.style;
+  }
+}
+
+// A page left by its owner while it is drawn off the main thread stops
+// drawing at its next piece (held here at its picture, after its first
+// words), and what it was read into goes as that drawing ends, while the
+// page is still held.
+TEST(HtmlDocumentTest, APageLeftWhileItIsDrawnStopsAtItsNextPieceAndGoes) {
+  // Holds the drawing at its picture until let go.
+  struct HeldAtThePicture : HtmlResources {
+    std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
+    ImagePtr image(const std::string&) override {
+      std::unique_lock lock(mutex);
+      asked = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return letGo; });
+      return nullptr;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false, letGo = false;
+  };
+  struct Words : TextDrawingWatcher {
+    void textDrawn(const DrawnText& text) override { drawn += text.text + " "; }
+    std::string drawn;
+  };
+  NoResources resources;
+  const uint64_t heldBefore = HtmlDocument::pagesHeldInProcess();
+  HtmlDocument document(
+      "<p>first words</p><p><img src='x.png' width=10 height=10></p><p>later words</p>", "",
+      resources);
+  document.layout({320, 480});
+  ASSERT_EQ(HtmlDocument::pagesHeldInProcess(), heldBefore + 1);
+  HeldAtThePicture held;
+  std::string drawn;
+  std::thread drawing([&] {
+    Words words;
+    Image::draw({320, 200}, 1, [&](GraphicsContext& g) {
+      document.drawWithPictures(g, {0, 0, 320, 200}, &held);
+    });
+    drawn = words.drawn;
+  });
+  {
+    std::unique_lock lock(held.mutex);
+    held.changed.wait(lock, [&] { return held.asked; });
+  }
+  document.leave();
+  {
+    std::lock_guard lock(held.mutex);
+    held.letGo = true;
+  }
+  held.changed.notify_all();
+  drawing.join();
+  EXPECT_NE(drawn.find("first"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("later"), std::string::npos) << drawn;
+  EXPECT_EQ(HtmlDocument::pagesHeldInProcess(), heldBefore);
+  EXPECT_EQ(document.textContent(), "");
 }
 
 // Whatever the markup, the builder makes no more elements and pieces of

@@ -1,16 +1,21 @@
 #include "platform/ui/web/html_document.h"
 
 #include <litehtml/litehtml.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui/web/default_style_sheet.h"
 #include "platform/ui/web/html_engine.h"
+#include "platform/ui/web/page_gradients.h"
 #include "platform/ui/web/page_lengths.h"
 #include "platform/ui/web/text_widths.h"
 
@@ -32,6 +38,36 @@ constexpr int kDefaultFontSize = 16;
 // edges and strokes fall outside it: nothing drawn reaches Cairo further
 // out (its coordinates overflow past a few million pixels).
 constexpr double kDrawMargin = kPageDrawMargin;
+// A page laid out taller than kMaxPageExtent is shown down to it, the
+// band at its end covered by the note that says the rest was left out.
+constexpr int kCutNoteBand = 48;
+constexpr int kCutNoteTop = kMaxPageExtent - kCutNoteBand;
+// What the heap keeps free once a page has gone: pages opened and closed
+// one after another hold no more than one open page does.
+constexpr size_t kHeapKeptAfterAPage = 1 << 20;
+
+// Holds the drawings made off the main thread as they begin (PageDrawGate).
+struct DrawGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool closed = false;
+  bool holding = false;  // of the drawings that begin (while closed)
+  int waiting = 0;
+};
+
+DrawGate& drawGate() {
+  static auto* gate = new DrawGate;  // lives as long as the process
+  return *gate;
+}
+
+void passDrawGate() {
+  auto& gate = drawGate();
+  std::unique_lock lock(gate.mutex);
+  if (!gate.closed || !gate.holding) return;
+  ++gate.waiting;
+  gate.changed.wait(lock, [&] { return !gate.closed; });
+  --gate.waiting;
+}
 
 // The pages this thread, and the process, have read and laid out.
 thread_local HtmlDocument::Work tPageWork;
@@ -206,6 +242,8 @@ class HtmlDocument::Container : public HtmlHost {
   HtmlResources* resources_;
   StyleBudget style_;  // what is left for the sheets the page links and imports
   std::function<bool()> abandoned_;
+  // Set when the page's owner leaves it: drawings stop at their next piece.
+  std::atomic<bool> left_{false};
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   std::vector<litehtml::position> clips_;
   Rect area_;  // being drawn
@@ -238,6 +276,7 @@ class HtmlDocument::Container : public HtmlHost {
   };
 
   bool drawHalted() override {
+    if (left()) return true;  // drawn for no one
     if (!aheadStops_ || stoppedAhead_) return stoppedAhead_;
     stoppedAhead_ = waiting_.load() > 0 || (*aheadStops_)();
     return stoppedAhead_;
@@ -286,6 +325,7 @@ class HtmlDocument::Container : public HtmlHost {
   void delete_font(litehtml::uint_ptr) override {}  // fonts live as long as the page
 
   bool abandoned() const { return abandoned_ && abandoned_(); }
+  bool left() const { return left_.load(std::memory_order_relaxed); }
 
   int text_width(const char* text, litehtml::uint_ptr font) override {
     if (!text || !*text || !font || abandoned()) return 0;
@@ -369,13 +409,16 @@ class HtmlDocument::Container : public HtmlHost {
     });
   }
 
+  // A gradient's address (page_gradients.h) is drawn, not fetched.
+  static bool isGradient(const char* src) { return src && gradientAt(src).has_value(); }
+
   void load_image(const char* src, const char* baseurl, bool) override {
-    if (!abandoned()) resources_->image(absolute(src, baseurl));
+    if (!abandoned() && !isGradient(src)) resources_->image(absolute(src, baseurl));
   }
 
   void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
     sz.width = sz.height = 0;
-    if (abandoned()) return;
+    if (abandoned() || isGradient(src)) return;
     if (auto picture = resources_->image(absolute(src, baseurl))) {
       sz.width = static_cast<int>(std::lround(picture->size().width));
       sz.height = static_cast<int>(std::lround(picture->size().height));
@@ -396,6 +439,16 @@ class HtmlDocument::Container : public HtmlHost {
       if (bg.color.alpha > 0)
         gc.fillRoundedRect(clip, clip == box ? bg.border_radius.top_left_x : 0, colorOf(bg.color));
       if (bg.image.empty()) return;
+      if (const auto gradient = gradientAt(bg.image)) {
+        // Over the box's positioning area, painted where its background is.
+        const Rect shown = visible(box);
+        gc.save();
+        if (shown == box && bg.border_radius.top_left_x > 0)
+          gc.clipRounded(box, bg.border_radius.top_left_x);
+        gradient->fill(gc, rectOf(bg.origin_box), shown);
+        gc.restore();
+        return;
+      }
       auto picture = pictures().image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
       if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
       gc.save();
@@ -533,12 +586,29 @@ class HtmlDocument::Container : public HtmlHost {
   bool buildAbandoned() const override { return abandoned(); }
 };
 
+namespace {
+
+// The pages read into memory and not gone yet, in the process.
+std::atomic<uint64_t> gPagesHeld{0};
+
+// What a page was read into, counted while it is held.
+struct HeldPageDeleter {
+  void operator()(HtmlPage* page) const {
+    delete page;
+    gPagesHeld.fetch_sub(1, std::memory_order_relaxed);
+  }
+};
+using HeldPage = std::unique_ptr<HtmlPage, HeldPageDeleter>;
+
+}  // namespace
+
 struct HtmlDocument::Parsed {
-  std::unique_ptr<HtmlPage> page;
+  HeldPage page;
   Size size;
   size_t cost = 0;
   size_t boxes = 0;  // the elements a drawing walks, counted at layout
   LayoutReach reach;
+  bool tallerThanShown = false;  // laid out past kMaxPageExtent: cut at kCutNoteTop
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -576,7 +646,7 @@ HtmlDocument::HtmlDocument(std::string_view html, std::string baseUrl, HtmlResou
 // within its bounds.
 HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources& resources,
                            Size viewport, std::function<bool()> abandoned)
-    : container_(std::make_unique<Container>(std::move(baseUrl), resources, viewport,
+    : container_(std::make_shared<Container>(std::move(baseUrl), resources, viewport,
                                              std::move(page.style), std::move(abandoned))),
       parsed_(std::make_unique<Parsed>()) {
   parsed_->cost = page.elements + page.textPieces;
@@ -586,7 +656,8 @@ HtmlDocument::HtmlDocument(BoundedHtml page, std::string baseUrl, HtmlResources&
   if (!engine || container_->abandoned()) return;
   ++tPageWork.reads;
   ++gPagesRead;
-  parsed_->page = engine->read(page.html, *container_, defaultStyleSheet());
+  parsed_->page = HeldPage(engine->read(page.html, *container_, defaultStyleSheet()).release());
+  if (parsed_->page) gPagesHeld.fetch_add(1, std::memory_order_relaxed);
 }
 
 HtmlDocument::~HtmlDocument() {
@@ -603,7 +674,9 @@ Size HtmlDocument::layout(Size viewport) {
   ++gPagesLaidOut;
   parsed_->reach = parsed_->page->layout(width, width, height, maxLayoutSteps());
   parsed_->boxes = parsed_->page->elementCount();
-  parsed_->size = {std::max<double>(width, viewport.width), static_cast<double>(height)};
+  parsed_->tallerThanShown = height > kMaxPageExtent;
+  parsed_->size = {std::min<double>(std::max<double>(width, viewport.width), kMaxPageExtent),
+                   static_cast<double>(std::min(height, kMaxPageExtent))};
   return parsed_->size;
 }
 
@@ -613,6 +686,10 @@ HtmlDocument::Work HtmlDocument::workOnThisThread() {
 
 HtmlDocument::Work HtmlDocument::workInProcess() {
   return {gPagesRead.load(), gPagesLaidOut.load(), gPagesDrawn.load(), gBoxesWalked.load()};
+}
+
+uint64_t HtmlDocument::pagesHeldInProcess() {
+  return gPagesHeld.load(std::memory_order_relaxed);
 }
 
 uint64_t HtmlDocument::textsMeasuredInProcess() {
@@ -661,21 +738,23 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
 
 void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
                                     HtmlResources* pictures) {
-  if (!parsed_->page) return;
+  if (!RunLoop::main().isMainThread()) passDrawGate();
   Container::Precedence lock(*container_);
+  if (!parsed_->page || container_->left()) return;
   drawLocked(context, clip, pictures);
 }
 
 bool HtmlDocument::drawAhead(GraphicsContext& context, const Rect& clip, HtmlResources* pictures,
                              const std::function<bool()>& stop) {
-  if (!parsed_->page) return false;
+  if (!RunLoop::main().isMainThread()) passDrawGate();
   std::lock_guard lock(container_->drawing_);
+  if (!parsed_->page || container_->left()) return false;
   if (container_->waiting_.load() > 0 || stop()) return false;
   container_->aheadStops_ = &stop;
   container_->stoppedAhead_ = false;
   drawLocked(context, clip, pictures);
   container_->aheadStops_ = nullptr;
-  return !std::exchange(container_->stoppedAhead_, false);
+  return !std::exchange(container_->stoppedAhead_, false) && parsed_->page;
 }
 
 void HtmlDocument::drawLocked(GraphicsContext& context, const Rect& clip, HtmlResources* pictures) {
@@ -693,10 +772,40 @@ void HtmlDocument::drawLocked(GraphicsContext& context, const Rect& clip, HtmlRe
                       static_cast<int>(c.y()), static_cast<int>(c.width()),
                       static_cast<int>(c.height()), !TextDrawingWatcher::watching());
   container_->drawWith_ = nullptr;
+  if (container_->left()) {
+    // Left while it was drawn (off the main thread): it goes here.
+    parsed_->page.reset();
+    malloc_trim(kHeapKeptAfterAPage);
+    return;
+  }
+  const Rect band(0, kCutNoteTop, parsed_->size.width, kCutNoteBand);
+  if (parsed_->tallerThanShown && !band.intersection(c).isEmpty()) {
+    context.fillRect(band.intersection(c), Color::whiteColor());
+    TextStyle note;
+    note.font = Font::systemFont(kDefaultFontSize);
+    note.color = Color::rgb(0x66, 0x66, 0x66);
+    note.lines = 1;
+    context.drawText(kCutPageNote, band.insetBy(8, 14), note);
+  }
 }
 
 void HtmlDocument::setResources(HtmlResources& resources) {
   container_->resources_ = &resources;
+}
+
+void HtmlDocument::leave() {
+  if (container_->left_.exchange(true)) return;
+  // A drawing under way lets it go as it stops.
+  std::unique_lock lock(container_->drawing_, std::try_to_lock);
+  if (!lock || !parsed_->page) return;
+  // What the page was read into refers to its container until it has gone;
+  // the heap then gives back what the page held, beyond what it keeps for
+  // the next page.
+  runInBackground(
+      [gone = std::shared_ptr<HtmlPage>(std::move(parsed_->page)), host = container_]() mutable {
+        gone.reset();
+        malloc_trim(kHeapKeptAfterAPage);
+      });
 }
 
 std::string HtmlDocument::title() const {
@@ -713,17 +822,48 @@ std::string HtmlDocument::resolve(const std::string& reference) const {
 
 std::string HtmlDocument::textContent() const {
   Container::Precedence lock(*container_);
-  return parsed_->page ? collapseSpaces(parsed_->page->bodyText()) : std::string();
+  if (!parsed_->page) return {};
+  if (!parsed_->tallerThanShown) return collapseSpaces(parsed_->page->bodyText(INT_MAX));
+  return collapseSpaces(parsed_->page->bodyText(kCutNoteTop) + " " + kCutPageNote);
 }
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> out;
   if (!parsed_->page) return out;
   Container::Precedence lock(*container_);
-  for (const auto& anchor : parsed_->page->anchors())
+  for (const auto& anchor : parsed_->page->anchors()) {
+    if (parsed_->tallerThanShown && anchor.y >= kCutNoteTop) continue;  // not shown
     out.push_back({resolve(anchor.href), collapseSpaces(anchor.text),
                    Rect(anchor.x, anchor.y, anchor.width, anchor.height)});
+  }
   return out;
+}
+
+PageDrawGate::PageDrawGate() {
+  std::lock_guard lock(drawGate().mutex);
+  drawGate().closed = drawGate().holding = true;
+}
+
+PageDrawGate::~PageDrawGate() {
+  open();
+}
+
+void PageDrawGate::open() {
+  {
+    std::lock_guard lock(drawGate().mutex);
+    drawGate().closed = false;
+  }
+  drawGate().changed.notify_all();
+}
+
+void PageDrawGate::holdNoMore() {
+  std::lock_guard lock(drawGate().mutex);
+  drawGate().holding = false;
+}
+
+int PageDrawGate::waiting() const {
+  std::lock_guard lock(drawGate().mutex);
+  return drawGate().waiting;
 }
 
 }  // namespace platform::ui

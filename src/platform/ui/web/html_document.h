@@ -96,6 +96,9 @@ class HtmlDocument {
   };
   static Work workOnThisThread();
   static Work workInProcess();
+  // The pages held in memory in the process: read, and not gone yet (a
+  // page left by its owner goes at once, whoever holds it still).
+  static uint64_t pagesHeldInProcess();
   // The pieces of text the pages' layouts have measured in the process (a
   // page no longer wanted measures none).
   static uint64_t textsMeasuredInProcess();
@@ -129,6 +132,14 @@ class HtmlDocument {
   // is handed over to its owner's).
   void setResources(HtmlResources& resources);
 
+  // Its owner no longer shows the page (its view is gone, or shows
+  // another): what the page was read into goes at once, on a thread of its
+  // own, or (while it is drawn in the background) as that drawing stops,
+  // at its next piece. From then on the page is empty: it draws nothing,
+  // has no text, links nor elements, and lays out to nothing, whoever
+  // still holds it (a drawing of it waiting its turn). Main thread.
+  void leave();
+
   std::string title() const;
   std::string baseUrl() const;
   // The text of the body, as a person reads it.
@@ -142,9 +153,28 @@ class HtmlDocument {
   void drawLocked(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
 
   class Container;
-  std::unique_ptr<Container> container_;
+  std::shared_ptr<Container> container_;  // outlives what the page was read into
   struct Parsed;
   std::unique_ptr<Parsed> parsed_;
+};
+
+// Holds the pages drawn off the main thread (the tiles drawn around what
+// shows) as their drawing begins, so that a test can let a page go while a
+// drawing of it waits. Closed while it lives or until open(); one at a
+// time, made and opened on the main thread.
+class PageDrawGate {
+ public:
+  PageDrawGate();
+  ~PageDrawGate();
+  PageDrawGate(const PageDrawGate&) = delete;
+  PageDrawGate& operator=(const PageDrawGate&) = delete;
+
+  void open();
+  // Lets the drawings that begin from now on pass; those held wait on
+  // until open().
+  void holdNoMore();
+  // How many drawings wait at the gate.
+  int waiting() const;
 };
 
 // `reference` made absolute against `base` (RFC 3986).

@@ -86,8 +86,9 @@ class HtmlPage {
   // With `cull`, the elements that lie away from the area are not walked
   // (their InkSpan, set at layout); without, every element is.
   virtual void draw(litehtml::uint_ptr context, int x, int y, int width, int height, bool cull) = 0;
-  // The text of the body, spaces as written.
-  virtual std::string bodyText() const = 0;
+  // The text of the body, spaces as written: of the pieces laid out above
+  // `above` (all of it at INT_MAX).
+  virtual std::string bodyText(int above) const = 0;
   // The links in document order.
   virtual std::vector<Anchor> anchors() const = 0;
   // The elements the page was built into, each piece of its text one.

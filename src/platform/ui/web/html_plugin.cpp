@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "platform/foundation/plugin.h"
 #include "platform/ui/web/html_engine.h"
@@ -244,7 +245,7 @@ class LitePage : public HtmlPage {
     current = nullptr;
   }
 
-  std::string bodyText() const override {
+  std::string bodyText(int above) const override {
     ElementPtr body;
     walk(document_->root(), [&](const ElementPtr& e) {
       if (body) return false;
@@ -252,7 +253,15 @@ class LitePage : public HtmlPage {
       return !body;
     });
     litehtml::tstring text;
-    if (body) body->get_text(text);
+    if (!body) return text;
+    if (above == INT_MAX) {
+      body->get_text(text);
+      return text;
+    }
+    walk(body, [&](const ElementPtr& e) {
+      if (e->get_children_count() == 0 && e->get_placement().y < above) e->get_text(text);
+      return true;
+    });
     return text;
   }
 

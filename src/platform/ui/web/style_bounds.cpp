@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/ui/web/page_gradients.h"
 #include "platform/ui/web/page_lengths.h"
 
 namespace platform::ui {
@@ -77,9 +78,9 @@ size_t closingBracket(std::string_view text, size_t open) {
   return kNoMore;
 }
 
-// Whether the property (lower case) takes lengths, and whether a bare
-// number in it is a factor of the font's size.
-bool takesLengths(std::string_view property, bool& bareIsFactor) {
+// Whether the property (lower case) takes lengths, what for, and whether a
+// bare number in it is a factor of the font's size.
+bool takesLengths(std::string_view property, PageLengthUse& use, bool& bareIsFactor) {
   static constexpr std::string_view kWhole[] = {"font",
                                                 "font-size",
                                                 "line-height",
@@ -102,6 +103,10 @@ bool takesLengths(std::string_view property, bool& bareIsFactor) {
                                                 "vertical-align"};
   static constexpr std::string_view kPrefixes[] = {"margin", "padding", "border", "outline"};
   bareIsFactor = property == "line-height" || property == "font";
+  use = property == "font" || property == "font-size" ? PageLengthUse::FontSize
+        : property == "top" || property == "left" || property == "right" || property == "bottom"
+            ? PageLengthUse::Offset
+            : PageLengthUse::Length;
   return std::find(std::begin(kWhole), std::end(kWhole), property) != std::end(kWhole) ||
          std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
                      [&](std::string_view prefix) { return property.starts_with(prefix); });
@@ -141,14 +146,26 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A declaration whose lengths past their range (page_lengths.h) are written
-// at its edge: litehtml reads a length into a float and then an int, and a
-// value past the int's range comes out as any number at all.
+// A number as the style reader reads it (digits and a point, no
+// exponent).
+std::string plainNumber(double value) {
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+// A declaration whose lengths past what their unit may ask (page_lengths.h)
+// are written at its edge, and whose lengths in ex are written in em (half
+// as many: litehtml would take them as pixels): litehtml reads a length
+// into a float and then an int, and a value past the int's range comes out
+// as any number at all.
 std::string lengthsWithinRange(std::string_view declaration) {
   const size_t colon = declaration.find(':');
   bool bareIsFactor = false;
+  PageLengthUse use = PageLengthUse::Length;
   if (colon == kNoMore ||
-      !takesLengths(lowerCase(trimmed(declaration.substr(0, colon))), bareIsFactor))
+      !takesLengths(lowerCase(trimmed(declaration.substr(0, colon))), use, bareIsFactor))
     return std::string(declaration);
   std::string out(declaration.substr(0, colon + 1));
   const std::string_view value = declaration.substr(colon + 1);
@@ -190,15 +207,40 @@ std::string lengthsWithinRange(std::string_view declaration) {
                                         (value[unitEnd] >= 'A' && value[unitEnd] <= 'Z')))
         ++unitEnd;
     }
-    const std::string_view unit = value.substr(numberEnd, unitEnd - numberEnd);
+    std::string_view unit = value.substr(numberEnd, unitEnd - numberEnd);
     litehtml::css_units units{};
-    const bool past = error == std::errc::result_out_of_range ||
-                      (error == std::errc() && unitOf(unit, bareIsFactor, units) &&
-                       std::fabs(read) > largestPageLength(units));
-    if (past && unitOf(unit, bareIsFactor, units)) {
-      const double edge = largestPageLength(units);
-      const bool negative = value[i] == '-';
+    const bool length = (error == std::errc() || error == std::errc::result_out_of_range) &&
+                        unitOf(unit, bareIsFactor, units);
+    if (!length) {
+      out.append(value.substr(i, unitEnd - i));
+      i = std::max(unitEnd, i + 1);
+      continue;
+    }
+    const bool negative = value[i] == '-';
+    double written = read;
+    bool rewritten = false;
+    if (error != std::errc()) {
+      // Past a double's range: too large, or (its exponent negative) too
+      // small.
+      const std::string_view text = value.substr(begin, numberEnd - begin);
+      const size_t exponent = text.find_first_of("eE");
+      const bool tiny =
+          exponent != kNoMore && exponent + 1 < text.size() && text[exponent + 1] == '-';
+      written = tiny ? 0 : (negative ? -HUGE_VAL : HUGE_VAL);
+      rewritten = true;
+    }
+    if (units == litehtml::css_units_ex) {
+      written /= 2;
+      units = litehtml::css_units_em;
+      unit = "em";
+      rewritten = true;
+    }
+    const double edge = largestPageLength(units, use);
+    if (std::fabs(written) > edge) {
       out += (negative ? "-" : "") + std::to_string(static_cast<long long>(edge));
+      out.append(unit);
+    } else if (rewritten) {
+      out += plainNumber(written);
       out.append(unit);
     } else {
       out.append(value.substr(i, unitEnd - i));
@@ -206,6 +248,17 @@ std::string lengthsWithinRange(std::string_view declaration) {
     i = std::max(unitEnd, i + 1);
   }
   return out;
+}
+
+// A background's gradient, which litehtml cannot read, written as a
+// picture's address the page draws as the gradient (or as its first
+// colour).
+std::string withoutGradients(std::string_view declaration) {
+  const size_t colon = declaration.find(':');
+  if (colon == kNoMore) return std::string(declaration);
+  const auto written = declarationWithoutGradients(lowerCase(trimmed(declaration.substr(0, colon))),
+                                                   declaration.substr(colon + 1));
+  return written ? *written : std::string(declaration);
 }
 
 // The declarations without those that make a table's box of an element.
@@ -218,7 +271,7 @@ std::string withoutTableDisplay(std::string_view declarations) {
     if (end == kNoMore) end = declarations.size();
     const std::string_view declaration = declarations.substr(start, end - start);
     if (!makesTable(declaration)) {
-      out.append(lengthsWithinRange(declaration));
+      out.append(lengthsWithinRange(withoutGradients(declaration)));
       if (end < declarations.size()) out += ';';
     }
     start = end + 1;

@@ -2,6 +2,7 @@
 
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
+#include <litehtml/el_before_after.h>
 #include <litehtml/el_body.h>
 #include <litehtml/el_break.h>
 #include <litehtml/el_div.h>
@@ -74,6 +75,91 @@ struct NthParameters : litehtml::html_tag {
   using litehtml::html_tag::parse_nth_child_params;
 };
 
+// What litehtml keeps of a page's element's style, brought within the
+// ranges of page_lengths.h: for the page's own elements, and for those
+// litehtml makes of classes of its own (a ::before or ::after), through
+// their parent. Never made.
+struct TagBounds : litehtml::html_tag {
+  // A font size written past its range in a ::before or ::after, which
+  // resolves it in its parent's font as the page's own elements do, is
+  // written at the edge before the element takes it.
+  static void boundFont(litehtml::html_tag& tag, int parentSize) {
+    const char* written = tag.get_style_property("font-size", false, nullptr);
+    if (!written) return;
+    litehtml::css_length size;
+    size.fromString(written, font_size_strings);
+    if (size.is_predefined()) return;
+    const int pixels = size.units() == litehtml::css_units_percentage
+                           ? size.calc_percent(parentSize)
+                           : tag.get_document()->cvt_units(size, parentSize);
+    if (pixels == pageFontSize(pixels)) return;
+    const std::string bounded = std::to_string(pageFontSize(pixels)) + "px";
+    (tag.*(&TagBounds::m_style)).add_property("font-size", bounded.c_str(), nullptr, true, &tag);
+  }
+  // Its font size and lengths, resolved at its own font size (and the
+  // root's), within their range.
+  static void boundLengths(litehtml::html_tag& tag) {
+    int& fontSize = tag.*(&TagBounds::m_font_size);
+    fontSize = pageFontSize(fontSize);
+    PageFonts fonts{.em = fontSize, .rem = fontSize};
+    if (const auto root = tag.get_document()->root(); root && root.get() != &tag)
+      fonts.rem = pageFontSize(root->get_font_size());
+    const auto bound = [&](litehtml::css_length& length, int limit = kMaxPageLength) {
+      boundPageLength(length, fonts, limit);
+    };
+    // The pixels litehtml resolved from a length, again from the length
+    // brought within its range where that is in pixels now.
+    const auto boundSide = [&](litehtml::css_length& length, int& side) {
+      bound(length);
+      side = length.units() == litehtml::css_units_px && !length.is_predefined()
+                 ? static_cast<int>(length.val())
+                 : pageLength(side);
+    };
+    auto& margins = tag.*(&TagBounds::m_css_margins);
+    auto& padding = tag.*(&TagBounds::m_css_padding);
+    auto& borders = tag.*(&TagBounds::m_css_borders);
+    auto& marginPixels = tag.*(&TagBounds::m_margins);
+    auto& paddingPixels = tag.*(&TagBounds::m_padding);
+    auto& borderPixels = tag.*(&TagBounds::m_borders);
+    boundSide(margins.left, marginPixels.left);
+    boundSide(margins.right, marginPixels.right);
+    boundSide(margins.top, marginPixels.top);
+    boundSide(margins.bottom, marginPixels.bottom);
+    boundSide(padding.left, paddingPixels.left);
+    boundSide(padding.right, paddingPixels.right);
+    boundSide(padding.top, paddingPixels.top);
+    boundSide(padding.bottom, paddingPixels.bottom);
+    boundSide(borders.left.width, borderPixels.left);
+    boundSide(borders.right.width, borderPixels.right);
+    boundSide(borders.top.width, borderPixels.top);
+    boundSide(borders.bottom.width, borderPixels.bottom);
+    auto& radius = borders.radius;
+    for (litehtml::css_length* corner :
+         {&radius.top_left_x, &radius.top_left_y, &radius.top_right_x, &radius.top_right_y,
+          &radius.bottom_right_x, &radius.bottom_right_y, &radius.bottom_left_x,
+          &radius.bottom_left_y})
+      bound(*corner);
+    auto& background = (tag.*(&TagBounds::m_bg)).m_position;
+    for (litehtml::css_length* length :
+         {&(tag.*(&TagBounds::m_css_width)), &(tag.*(&TagBounds::m_css_height)),
+          &(tag.*(&TagBounds::m_css_min_width)), &(tag.*(&TagBounds::m_css_min_height)),
+          &(tag.*(&TagBounds::m_css_max_width)), &(tag.*(&TagBounds::m_css_max_height)),
+          &(tag.*(&TagBounds::m_css_text_indent)), &(tag.*(&TagBounds::m_css_border_spacing_x)),
+          &(tag.*(&TagBounds::m_css_border_spacing_y)), &background.x, &background.y,
+          &background.width, &background.height})
+      bound(*length);
+    // A positioned box is moved as far as a page is shown.
+    auto& offsets = tag.*(&TagBounds::m_css_offsets);
+    for (litehtml::css_length* offset :
+         {&offsets.left, &offsets.top, &offsets.right, &offsets.bottom})
+      bound(*offset, kMaxPageExtent);
+    for (int* length :
+         {&(tag.*(&TagBounds::m_line_height)), &(tag.*(&TagBounds::m_border_spacing_x)),
+          &(tag.*(&TagBounds::m_border_spacing_y))})
+      *length = std::clamp(*length, 0, kMaxPageLength);
+  }
+};
+
 // An element of litehtml's class `Base` whose rule matching goes through
 // the page's SelectorWork.
 template <class Base>
@@ -139,14 +225,28 @@ class Bounded final : public Base {
     if (dropIfAbandoned()) return;
     Base::apply_stylesheet(sheet);
   }
-  void parse_styles(bool isReparse) override {
-    if (dropIfAbandoned()) return;
-    Base::parse_styles(isReparse);
-    boundLengths();
-  }
   // A page's font size and lengths stay within what litehtml, Pango and
   // Cairo handle (page_lengths.h), a font size in em of a parent's that
-  // was brought within them too.
+  // was brought within them too. The element's own style is read first,
+  // then its children's: a ::before or ::after has its font size brought
+  // within its range before it resolves its lengths, and its lengths
+  // after.
+  void parse_styles(bool isReparse) override {
+    if (dropIfAbandoned()) return;
+    if constexpr (!kTag) {
+      Base::parse_styles(isReparse);
+    } else {
+      Base::parse_styles(true);
+      TagBounds::boundLengths(*this);
+      if (isReparse) return;
+      for (const element::ptr& child : this->m_children) {
+        auto* pseudo = dynamic_cast<litehtml::el_before_after_base*>(child.get());
+        if (pseudo) TagBounds::boundFont(*pseudo, get_font_size());
+        child->parse_styles();
+        if (pseudo) TagBounds::boundLengths(*pseudo);
+      }
+    }
+  }
   void init_font() override {
     Base::init_font();
     if constexpr (kTag) this->m_font_size = pageFontSize(this->m_font_size);
@@ -168,40 +268,6 @@ class Bounded final : public Base {
     return true;
   }
   static constexpr bool kTag = std::is_base_of_v<litehtml::html_tag, Base>;
-  void boundLengths() {
-    if constexpr (kTag) boundTagLengths();
-  }
-  void boundTagLengths() {
-    for (litehtml::css_margins* box : {&this->m_css_margins, &this->m_css_padding}) {
-      for (litehtml::css_length* side : {&box->left, &box->right, &box->top, &box->bottom})
-        boundPageLength(*side);
-    }
-    auto& borders = this->m_css_borders;
-    for (litehtml::css_border* side :
-         {&borders.left, &borders.right, &borders.top, &borders.bottom})
-      boundPageLength(side->width);
-    auto& radius = borders.radius;
-    for (litehtml::css_length* corner :
-         {&radius.top_left_x, &radius.top_left_y, &radius.top_right_x, &radius.top_right_y,
-          &radius.bottom_right_x, &radius.bottom_right_y, &radius.bottom_left_x,
-          &radius.bottom_left_y})
-      boundPageLength(*corner);
-    auto& offsets = this->m_css_offsets;
-    for (litehtml::css_length* length :
-         {&this->m_css_width, &this->m_css_height, &this->m_css_min_width, &this->m_css_min_height,
-          &this->m_css_max_width, &this->m_css_max_height, &this->m_css_text_indent,
-          &this->m_css_border_spacing_x, &this->m_css_border_spacing_y, &offsets.left, &offsets.top,
-          &offsets.right, &offsets.bottom, &this->m_bg.m_position.x, &this->m_bg.m_position.y,
-          &this->m_bg.m_position.width, &this->m_bg.m_position.height})
-      boundPageLength(*length);
-    for (litehtml::margins* box : {&this->m_margins, &this->m_padding, &this->m_borders}) {
-      for (int* side : {&box->left, &box->right, &box->top, &box->bottom})
-        *side = pageLength(*side);
-    }
-    this->m_line_height = std::clamp(this->m_line_height, 0, kMaxPageLength);
-    this->m_border_spacing_x = std::clamp(this->m_border_spacing_x, 0, kMaxPageLength);
-    this->m_border_spacing_y = std::clamp(this->m_border_spacing_y, 0, kMaxPageLength);
-  }
   static bool hasPseudoClass(const css_element_selector& selector) {
     return std::any_of(selector.m_attrs.begin(), selector.m_attrs.end(), [](const auto& attr) {
       return attr.condition == litehtml::select_pseudo_class;

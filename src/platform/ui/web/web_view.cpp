@@ -203,19 +203,20 @@ WebError errorOf(const HttpRequest& request, const std::string& url) {
 }  // namespace
 
 // The pictures a page drawn in the background takes: those kept when the
-// drawing began.
+// drawing began, as long as the view keeps them (a view gone lets its
+// pictures go at once, whatever drawing of its page is under way).
 class KeptPictures : public HtmlResources {
  public:
-  explicit KeptPictures(std::map<std::string, ImagePtr> pictures)
-      : pictures_(std::move(pictures)) {}
+  explicit KeptPictures(const std::map<std::string, ImagePtr>& pictures)
+      : pictures_(pictures.begin(), pictures.end()) {}
   std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
   ImagePtr image(const std::string& url) override {
     auto it = pictures_.find(url);
-    return it != pictures_.end() ? it->second : nullptr;
+    return it != pictures_.end() ? it->second.lock() : nullptr;
   }
 
  private:
-  std::map<std::string, ImagePtr> pictures_;
+  std::map<std::string, std::weak_ptr<Image>> pictures_;
 };
 
 // The page itself, as large as its layout. It lies on whole device pixels,
@@ -314,6 +315,9 @@ WebView::~WebView() {
   pageView_->owner_ = nullptr;
   abandonRead();
   cancelRequests();
+  // The page goes off the main thread, and at once even while its tiles
+  // are drawn in the background for no one.
+  if (page_) page_->leave();
   page_.reset();
 }
 
@@ -653,10 +657,9 @@ void WebView::pageRead(BuiltPage built, Size viewport, PageSource source) {
   }
   placePage({built.size, viewport});
   // The page shown until now goes once the new one has taken its place, on
-  // a thread of its own: a large page takes a while to free.
-  if (before)
-    runInBackground(
-        [gone = std::shared_ptr<HtmlDocument>(std::move(before))]() mutable { gone.reset(); });
+  // a thread of its own (a large page takes a while to free), whatever
+  // drawing of it is still under way.
+  if (before) before->leave();
   if (again) readPage(shown_);
   finishIfDone();
 }
