@@ -1,5 +1,7 @@
 #include "app/already_running.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "platform/foundation/clock.h"
@@ -30,9 +32,11 @@ std::shared_ptr<platform::ui::Window> makeAlreadyRunningWindow(const char* text)
 namespace {
 
 // With a display, says `text` in a window of its own for a moment; then the
-// status.
+// status. Started from a terminal, the line on standard error says it where
+// the person looks, at once: no window, and no font, is started for it.
 int showRefusal(const AppOptions& options, const char* text, int status) {
   if (options.headless || !platform::render::WindowHost::displayAvailable()) return status;
+  if (::isatty(STDERR_FILENO) == 1) return status;
   // The fonts' configuration is read on the font library's own thread while
   // the window's library loads and reaches the display, not after it.
   platform::ui::prepareText();

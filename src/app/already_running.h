@@ -27,7 +27,8 @@ inline constexpr int kFolderNotLockedStatus = 4;
 
 // Says on standard error, and with a display in a window of its own for a
 // moment, that the application already runs on `dataDir`; the status to
-// end with.
+// end with. Standard error on a terminal is where the person looks: then
+// the window (its plug-in, the fonts) is not started.
 int reportAlreadyRunning(const AppOptions& options, const std::filesystem::path& dataDir);
 // The same for a folder that cannot be locked, and why.
 int reportFolderNotLocked(const AppOptions& options, const std::filesystem::path& dataDir,

@@ -68,6 +68,7 @@ void PopoverListPanel::setTitle(const std::string& title) {
 void PopoverListPanel::show() {
   auto window = platform::ui::Application::shared().keyWindow();
   if (!window) return;
+  overlayView_->setAlpha(1);
   window->addSubview(overlayView_);
   window->addSubview(sharedAs<View>());
   setCenter(window->bounds().center());
@@ -90,6 +91,8 @@ void PopoverListPanel::fadeOut() {
       [this] {
         setTransform(Transform::scale(kFadeScale, kFadeScale));
         setAlpha(0);
+        // The dimming goes with the panel, not after it.
+        overlayView_->setAlpha(0);
       },
       [weakSelf](bool finished) {
         auto self = weakSelf.lock();

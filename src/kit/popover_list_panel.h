@@ -43,7 +43,8 @@ class PopoverListPanelDelegate {
 // touch ending on the panel outside the list and the close button tells the
 // delegate popoverListViewCancel and closes it; the close button closes it
 // without a word; a tap on the dimming layer does nothing. Closing fades
-// out in 0.35 s and then takes panel and layer off the window.
+// panel and layer out together in 0.35 s and then takes them off the
+// window.
 class PopoverListPanel : public platform::ui::View,
                          public platform::ui::TableViewDataSource,
                          public platform::ui::TableViewDelegate {

@@ -94,6 +94,7 @@ void ShareView::build() {
 void ShareView::show() {
   auto window = platform::ui::Application::shared().keyWindow();
   if (!window) return;
+  overlayView_->setAlpha(1);
   window->addSubview(overlayView_);
   window->addSubview(sharedAs<View>());
   fadeIn();
@@ -107,7 +108,12 @@ void ShareView::fadeIn() {
 void ShareView::fadeOut() {
   std::weak_ptr<ShareView> weakSelf = sharedAs<ShareView>();
   View::animate(
-      kFadeDuration, [this] { setAlpha(0); },
+      kFadeDuration,
+      [this] {
+        setAlpha(0);
+        // The dimming goes with the panel, not after it.
+        overlayView_->setAlpha(0);
+      },
       [weakSelf](bool finished) {
         auto self = weakSelf.lock();
         if (!self || !finished) return;

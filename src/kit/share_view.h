@@ -15,7 +15,7 @@ struct ShareContent;
 // layer and offers WeChat moments (tag 1) and a WeChat friend (tag 2).
 // The caller makes it with (0, H - 160, W, 160), fills in what to share and
 // calls show(); from then on the key window holds the panel and its dimming
-// layer until a dismissal's fade-out ends. A target closes the panel,
+// layer until a dismissal's fade-out (of both together) ends. A target closes the panel,
 // hands the share to the sharing SDK and reports its outcome in an alert.
 // Without WeChat on the device nothing is shared: the alert says so, and
 // what can be pasted into another road (the copied text when the screen

@@ -50,6 +50,7 @@ void MessAgeDetailViewController::viewDidLoad() {
   auto text = message_cell::makeLabel(Rect(10, 35, w - 40, h + 20), 13, message_cell::textColor());
   text->setNumberOfLines(0);
   text->setText(content);
+  text->setSelectable(true);  // the body is selected and copied on a desktop
   card->addSubview(text);
   view()->addSubview(card);
 

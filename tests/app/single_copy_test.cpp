@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,9 +23,11 @@
 
 #include "app/already_running.h"
 #include "platform/foundation/data_folder_lock.h"
+#include "platform/foundation/plugin.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/ui_test.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/window.h"
 #include "sign_in_scripts.h"
 #include "support/child_process.h"
@@ -171,6 +174,39 @@ TEST_F(AlreadyRunningWindow, SaysTheApplicationRunsReadably) {
   for (const auto& finding : platform::render::checkScreen())
     ADD_FAILURE() << finding.view << ": " << finding.detail;
   window->setHidden(true);
+}
+
+// What a refused copy starts to say so, with a display, in a process of its
+// own (nothing loaded before): from a terminal, where its line on standard
+// error is read, neither the window's plug-in nor the fonts; elsewhere the
+// window's plug-in and the fonts, and no other plug-in.
+TEST(RefusedCopy, StartsOnlyWhatItsNoticeNeeds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* what;
+    bool terminal;
+    int plugins;
+    bool fonts;
+  } cases[] = {
+      {"from a terminal", true, 0, false},
+      {"from the desktop", false, 1, true},
+  };
+  for (const auto& c : cases) {
+    const auto refuse = [&c] {
+      ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (c.terminal) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) _exit(20);
+        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal < 0 || ::dup2(terminal, STDERR_FILENO) < 0) _exit(21);
+      }
+      const int status = reportAlreadyRunning(AppOptions{}, "/nonexistent/data");
+      if (status != kAlreadyRunningStatus) _exit(22);
+      _exit(platform::pluginsLoaded() * 2 + (platform::ui::textPrepared() ? 1 : 0));
+    };
+    EXPECT_EXIT(refuse(), ::testing::ExitedWithCode(c.plugins * 2 + (c.fonts ? 1 : 0)), "")
+        << c.what << ": exit code = plug-ins loaded * 2 + fonts made";
+  }
 }
 
 // Two real copies: the second is refused while the first runs; the first

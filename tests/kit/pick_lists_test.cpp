@@ -105,6 +105,9 @@ TEST_F(PickListsTest, AChoiceTellsTheDelegateAndTheFadeOutRemovesThePanel) {
   EXPECT_EQ(panel->superview(), window_);
   EXPECT_EQ(panel->alpha(), 0);
   EXPECT_EQ(panel->transform(), Transform::scale(1.3, 1.3));
+  // The dimming fades with the panel rather than lingering after it.
+  EXPECT_EQ(panel->overlayView()->alpha(), 0);
+  EXPECT_TRUE(panel->overlayView()->isAnimating(AnimatableProperty::Opacity));
   driver.wait(0.34);
   EXPECT_EQ(panel->superview(), window_);
   driver.wait(0.02);

@@ -108,6 +108,9 @@ TEST_F(ShareViewTest, CancelAndATapOnTheDimmedAreaFadeOutAndShareNothing) {
       ASSERT_TRUE(platform::render::performEscape());
     EXPECT_EQ(panel->alpha(), 0);
     EXPECT_TRUE(panel->isAnimating(AnimatableProperty::Opacity));
+    // The dimming fades with the panel rather than lingering after it.
+    EXPECT_EQ(panel->overlayView()->alpha(), 0);
+    EXPECT_TRUE(panel->overlayView()->isAnimating(AnimatableProperty::Opacity));
     driver.wait(0.34);
     EXPECT_EQ(panel->superview(), window_) << "still fading out";
     driver.wait(0.01);

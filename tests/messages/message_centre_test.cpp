@@ -179,11 +179,10 @@ TEST_F(MessageList, TheDesktopsWheelOnPastTheEndLoadsTheNextPage) {
   platform::render::HostInput desktop;
   const auto middle = table->convertPoint(
       {table->bounds().midX(), table->bounds().minY() + table->bounds().height() / 2}, nullptr);
-  // Notch by notch to the end and two more.
-  const int notches =
-      static_cast<int>(table->maximumContentOffset().y / platform::render::HostInput::kWheelStep) +
-      3;
-  for (int i = 0; i < notches; ++i) desktop.wheel(middle, 0, -1, false);
+  // Notch by notch to the end and three more.
+  for (int i = 0; i < 500 && table->contentOffset().y < table->maximumContentOffset().y; ++i)
+    desktop.wheel(middle, 0, -1, false);
+  for (int i = 0; i < 3; ++i) desktop.wheel(middle, 0, -1, false);
   driver.wait(1.6);
   answer();
   EXPECT_EQ(table->numberOfRowsInSection(0), 40);
@@ -265,6 +264,10 @@ TEST_F(MessageList, ALongAttachmentLinkWrapsAndPushesTheNextDown) {
   EXPECT_GE(label->frame().height(), wrapped) << "every line of the name shows";
   EXPECT_EQ(second->frame().y(), first->frame().maxY() + 10);
   EXPECT_EQ(third->frame().y() - second->frame().y(), 25);
+  auto body = driver.find<platform::ui::Label>(
+      [](const platform::ui::Label& l) { return l.text() == "季度报告"; });
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(body->selectsText()) << "the body is text to select and copy";
   keepScreen("messages-detail-long-link.png");
 }
 

@@ -19,10 +19,25 @@ std::filesystem::path pluginFolder() {
   return AGENT_DEFAULT_PLUGIN_DIR;
 }
 
-void* pluginEntry(const std::string& name, const char* symbol) {
+namespace {
+std::mutex& pluginMutex() {
   static std::mutex mutex;
+  return mutex;
+}
+std::map<std::string, void*>& loadedPlugins() {
   static std::map<std::string, void*> loaded;  // null: tried and missing
-  std::lock_guard lock(mutex);
+  return loaded;
+}
+}  // namespace
+
+int pluginsLoaded() {
+  std::lock_guard lock(pluginMutex());
+  return static_cast<int>(loadedPlugins().size());
+}
+
+void* pluginEntry(const std::string& name, const char* symbol) {
+  auto& loaded = loadedPlugins();
+  std::lock_guard lock(pluginMutex());
   auto it = loaded.find(name);
   if (it == loaded.end()) {
     const auto file = pluginFolder() / ("lib" + name + ".so");

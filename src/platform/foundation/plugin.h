@@ -20,6 +20,8 @@ std::filesystem::path pluginFolder();
 // The entry `symbol` of the plug-in `name`, which is loaded on first use and
 // stays loaded; null when the plug-in or its entry is missing (logged once).
 void* pluginEntry(const std::string& name, const char* symbol);
+// How many plug-ins the process has loaded (tried to) so far.
+int pluginsLoaded();
 
 // The interface a plug-in's entry `Interface* symbol()` returns; null
 // without the plug-in.

@@ -29,6 +29,7 @@ struct DesktopEvent {
   Kind kind = Kind::Exposed;
   double x = 0, y = 0;    // the pointer (also for the wheel)
   double dx = 0, dy = 0;  // the wheel's notches
+  int clicks = 1;         // a press's count in a quick series: 2 a double click
   bool zoom = false;      // the wheel with the zoom modifier (Ctrl) held
   std::string text;       // typed text
   HostKey key = HostKey::Return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "platform/foundation/run_loop.h"
@@ -10,12 +11,16 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/selectable_text.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 
 namespace platform::render {
@@ -23,21 +28,109 @@ namespace platform::render {
 namespace {
 constexpr int kPointer = 0;
 
-// The height of a row of the scroll view: a table's row height, else a line
-// of about a row.
+// The height of a row of the scroll view for the scrolling keys: a table's
+// row height, else a line of about a row.
 double rowOf(const ui::ScrollView& scroll) {
   if (auto* table = dynamic_cast<const ui::TableView*>(&scroll); table && table->rowHeight() > 0)
     return table->rowHeight();
   return HostInput::kWheelRow;
 }
+
+// How high what lies at y of the table's content is: a row, a section's
+// header or footer, the table's header or footer view; its row height
+// where nothing lies (a gap, past the end).
+double tableItemAt(const ui::TableView& table, double y) {
+  if (auto path = table.indexPathForRowAtPoint({0, y})) {
+    const double height = table.rectForRowAtIndexPath(*path).height();
+    if (height > 0) return height;
+  }
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    for (const ui::Rect& part :
+         {table.rectForHeaderInSection(section), table.rectForFooterInSection(section)})
+      if (part.height() > 0 && y >= part.minY() && y < part.maxY()) return part.height();
+  }
+  for (const auto& view : {table.tableHeaderView(), table.tableFooterView()})
+    if (view && y >= view->frame().minY() && y < view->frame().maxY() && view->frame().height() > 0)
+      return view->frame().height();
+  return table.rowHeight() > 0 ? table.rowHeight() : HostInput::kWheelRow;
+}
+
+// How far the table moves for `notches` of the wheel (positive: down the
+// list): kWheelRows rows a notch, each as high as it is, counted from the
+// row at the list's top edge; a part of a notch, that part of its rows.
+double tableRowsDistance(const ui::TableView& table, double notches) {
+  const bool down = notches > 0;
+  double y = table.contentOffset().y;
+  double distance = 0;
+  for (double left = std::abs(notches); left > 0; left -= 1) {
+    double span = 0;
+    for (int row = 0; row < HostInput::kWheelRows; ++row) {
+      // Up the list: the row just above the top edge.
+      const double height = tableItemAt(table, down ? y + span : y - span - 0.5);
+      span += height;
+    }
+    const double part = std::min(left, 1.0) * span;
+    distance += part;
+    y += down ? part : -part;
+  }
+  return down ? distance : -distance;
+}
+
+bool showsItself(const ui::View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// The front-most view at a point of the screen within `view` (itself or
+// what it holds) that `wanted` takes: labels take no touches, so the view
+// that would take a press there holds them.
+std::shared_ptr<ui::View> frontViewAt(const ui::ViewPtr& view, ui::Point at,
+                                      const std::function<bool(const ui::View&)>& wanted) {
+  if (!showsItself(*view)) return nullptr;
+  const auto subviews = view->subviews();
+  for (auto sub = subviews.rbegin(); sub != subviews.rend(); ++sub)
+    if (auto found = frontViewAt(*sub, at, wanted)) return found;
+  if (!wanted(*view)) return nullptr;
+  return view->bounds().contains(view->convertPointFrom(at, nullptr)) ? view : nullptr;
+}
+
+// The selectable text at a point of the screen within `view`.
+std::shared_ptr<ui::View> selectableTextAt(const ui::ViewPtr& view, ui::Point at) {
+  return frontViewAt(view, at, [](const ui::View& v) {
+    auto* text = dynamic_cast<const ui::SelectableText*>(&v);
+    return text && text->selectsText();
+  });
+}
+
+// A line of the text at the point in the scroll view (`under` takes a
+// press there): of a label or text view, else of body text.
+double lineOfText(const ui::ViewPtr& under, ui::Point at, const ui::ScrollView& scroll) {
+  const auto text = under ? frontViewAt(under, at,
+                                        [](const ui::View& v) {
+                                          return dynamic_cast<const ui::Label*>(&v) ||
+                                                 dynamic_cast<const ui::TextView*>(&v);
+                                        })
+                          : nullptr;
+  const ui::View* font = text ? text.get() : &scroll;
+  if (auto* label = dynamic_cast<const ui::Label*>(font)) return label->font().lineHeight();
+  if (auto* view = dynamic_cast<const ui::TextView*>(font)) return view->font().lineHeight();
+  return ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight();
+}
+
 }  // namespace
 
-void HostInput::pointerDown(ui::Point at) {
+void HostInput::pointerDown(ui::Point at, int clicks) {
   pointer_ = at;
   field_.reset();
-  if (pressField(at)) {
+  multiClick_ = clicks >= 2;
+  const auto unit = clicks >= 3 ? ui::TextUnit::Line : ui::TextUnit::Word;
+  if (pressField(at, clicks, unit) || pressText(at, clicks, unit)) {
     down_ = true;
     return;
+  }
+  // A click anywhere else lets go of the text selected to read.
+  if (auto text = selectedText()) {
+    dynamic_cast<ui::SelectableText&>(*text).clearTextSelection();
+    readText_.reset();
   }
   down_ = ui::Application::shared().touchDown(at, kPointer);
 }
@@ -51,9 +144,14 @@ void HostInput::pointerMoved(ui::Point at) {
   pointer_ = at;
   if (!down_) return;
   if (field_) {
+    // A drag after a double or triple click keeps the word or line it took.
+    if (multiClick_) return;
+    const ui::Point inField = field_->convertPointFrom(at, nullptr);
     if (auto* input = pressedInput())
-      input->selectToPlace(anchor_,
-                           input->caretPlaceAtPoint(field_->convertPointFrom(at, nullptr)));
+      input->selectToPlace(anchor_, input->caretPlaceAtPoint(inField));
+    if (auto* text = dynamic_cast<ui::SelectableText*>(field_.get());
+        text && field_ == selectedText())
+      text->selectTextBetween(anchor_, text->textPlaceAtPoint(inField));
     return;
   }
   ui::Application::shared().touchMove(at, kPointer);
@@ -70,7 +168,7 @@ void HostInput::pointerUp(ui::Point at) {
   ui::Application::shared().touchUp(at, kPointer);
 }
 
-bool HostInput::pressField(ui::Point at) {
+bool HostInput::pressField(ui::Point at, int clicks, ui::TextUnit unit) {
   auto& app = ui::Application::shared();
   if (app.isIgnoringInteractionEvents()) return false;
   app.layoutIfNeeded();
@@ -86,19 +184,76 @@ bool HostInput::pressField(ui::Point at) {
     RunLoop::main().runPending();
   }
   if (field->isFirstResponder()) {
-    const ui::CaretPlace place = input->caretPlaceAtPoint(field->convertPointFrom(at, nullptr));
-    anchor_ = place.caret;
-    input->selectToPlace(anchor_, place);
+    const ui::Point inField = field->convertPointFrom(at, nullptr);
+    if (clicks >= 2) {
+      input->selectUnitAtPoint(inField, unit);
+    } else {
+      const ui::CaretPlace place = input->caretPlaceAtPoint(inField);
+      anchor_ = place.caret;
+      input->selectToPlace(anchor_, place);
+    }
     field_ = field;
   }
   return true;
+}
+
+std::shared_ptr<ui::View> HostInput::selectedText() const {
+  auto view = readText_.lock();
+  auto* text = dynamic_cast<ui::SelectableText*>(view.get());
+  if (!text || !text->selectsText() || !view->window()) return nullptr;
+  return view;
+}
+
+bool HostInput::pressText(ui::Point at, int clicks, ui::TextUnit unit) {
+  auto& app = ui::Application::shared();
+  if (app.isIgnoringInteractionEvents()) return false;
+  auto under = app.hitTest(at);
+  auto view = under ? selectableTextAt(under, at) : nullptr;
+  if (!view) return false;
+  auto& text = dynamic_cast<ui::SelectableText&>(*view);
+  if (auto before = selectedText(); before && before != view)
+    dynamic_cast<ui::SelectableText&>(*before).clearTextSelection();
+  // The keys go to the text now: a field being edited elsewhere lets go, as
+  // a click away from it does on a desktop.
+  for (auto& window : app.windows()) window->endEditing(false);
+  readText_ = view;
+  const ui::Point inView = view->convertPointFrom(at, nullptr);
+  if (clicks >= 2) {
+    text.selectTextUnitAtPoint(inView, unit);
+  } else {
+    const ui::CaretPlace place = text.textPlaceAtPoint(inView);
+    anchor_ = place.caret;
+    text.selectTextBetween(anchor_, place);
+  }
+  field_ = view;
+  return true;
+}
+
+ui::Point HostInput::wheelDistance(const ui::ScrollView& scroll, const ui::ViewPtr& under,
+                                   ui::Point at, double notchesX, double notchesY) {
+  const double line = kWheelRows * lineOfText(under, at, scroll);
+  // Never further a notch than the list shows at once: nothing passes by
+  // unseen.
+  const ui::Size size = scroll.bounds().size;
+  const double across = std::max(1.0, size.width);
+  const double along = std::max(1.0, size.height);
+  ui::Point by{notchesX * std::min(line, across), 0};
+  if (auto* table = dynamic_cast<const ui::TableView*>(&scroll))
+    by.y = table->scrollsVertically() ? tableRowsDistance(*table, -notchesY) : 0;
+  else
+    by.y = -notchesY * line;
+  by.y = std::clamp(by.y, -along * std::abs(notchesY), along * std::abs(notchesY));
+  return by;
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
   pointer_ = at;
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
-  for (auto view = app.hitTest(at); view; view = view->superview()) {
+  const auto under = app.hitTest(at);
+  // Over a web page the wheel glides, whichever scroll view it turns.
+  bool glides = false;
+  for (auto view = under; view; view = view->superview()) {
     if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view); picker && !zoom) {
       const int component = picker->componentAtPoint(picker->convertPointFrom(at, nullptr));
       const int selected = component >= 0 ? picker->selectedRowInComponent(component) : -1;
@@ -108,6 +263,7 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
       return;
     }
     auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (scroll && scroll->wheelGlides()) glides = true;
     if (!scroll || !scroll->isScrollEnabled()) continue;
     if (zoom) {
       if (scroll->maximumZoomScale() <= scroll->minimumZoomScale()) continue;
@@ -120,8 +276,9 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    const double step = kWheelRows * rowOf(*scroll);
-    scroll->scrollByWheel({horizontal ? notchesX * step : 0, vertical ? -notchesY * step : 0});
+    const ui::Point by =
+        wheelDistance(*scroll, under, at, horizontal ? notchesX : 0, vertical ? notchesY : 0);
+    scroll->scrollByWheel(by, true, glides);
     return;
   }
 }
@@ -211,6 +368,8 @@ bool rowActs(ui::TableView& table, const ui::TableViewCell& cell) {
 
 PointerShape HostInput::pointerShapeAt(ui::Point at) const {
   auto shape = [](bool hand) { return hand ? PointerShape::Hand : PointerShape::Arrow; };
+  if (auto under = ui::Application::shared().hitTest(at); under && selectableTextAt(under, at))
+    return PointerShape::IBeam;
   for (auto view = ui::Application::shared().hitTest(at); view; view = view->superview()) {
     if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder())
       return PointerShape::IBeam;
@@ -250,7 +409,10 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
     performEscape();
     return;
   }
-  if (key == HostKey::Return && (pressDefaultButton() || pressPopUpDefault())) return;
+  if (key == HostKey::Return && pressDefaultButton()) return;
+  // A list pop-up in front takes its keys before a field behind it.
+  if (!modifiers.control && !modifiers.alt && pressListKey(key, pointer_)) return;
+  if (key == HostKey::Return && pressPopUpDefault()) return;
   if (key == HostKey::Left && modifiers.alt) {
     pressBackItem();
     return;
@@ -262,26 +424,31 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
   auto responder = ui::Responder::currentFirstResponder();  // kept while it edits
   auto* input = dynamic_cast<ui::TextInput*>(responder.get());
   if (!input) {
+    if (modifiers.control && (key == HostKey::A || key == HostKey::C)) {
+      copyOrSelectText(key);
+      return;
+    }
     scrollUnderPointer(key);
     return;
   }
   keyboard.setHardwareKeyboard(true);
   const bool extend = modifiers.shift;
+  const bool word = modifiers.control;
   switch (key) {
     case HostKey::Backspace:
-      input->deleteBackward();
+      word ? input->deleteWord(true) : input->deleteBackward();
       break;
     case HostKey::Delete:
-      input->deleteForward();
+      word ? input->deleteWord(false) : input->deleteForward();
       break;
     case HostKey::Return:
       input->insertText("\n");
       break;
     case HostKey::Left:
-      input->moveCaret(ui::CaretMove::Left, extend);
+      input->moveCaret(word ? ui::CaretMove::WordLeft : ui::CaretMove::Left, extend);
       break;
     case HostKey::Right:
-      input->moveCaret(ui::CaretMove::Right, extend);
+      input->moveCaret(word ? ui::CaretMove::WordRight : ui::CaretMove::Right, extend);
       break;
     case HostKey::Home:
       input->moveCaret(ui::CaretMove::LineStart, extend);
@@ -320,6 +487,18 @@ void HostInput::key(HostKey key, HostModifiers modifiers) {
     default:
       break;
   }
+}
+
+void HostInput::copyOrSelectText(HostKey key) {
+  auto view = selectedText();
+  if (!view) return;
+  auto& text = dynamic_cast<ui::SelectableText&>(*view);
+  if (key == HostKey::A) {
+    text.selectAllText();
+    return;
+  }
+  if (const std::string selected = text.selectedText(); !selected.empty())
+    ui::Pasteboard::general().setString(selected);
 }
 
 }  // namespace platform::render

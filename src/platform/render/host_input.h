@@ -8,8 +8,10 @@
 #include "platform/render/host_keys.h"
 #include "platform/render/pointer_shape.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/text_input.h"
 
 namespace platform::ui {
+class ScrollView;
 class TextInput;
 class View;
 }  // namespace platform::ui
@@ -31,16 +33,28 @@ namespace platform::render {
 // window itself.
 class HostInput {
  public:
-  // A wheel notch moves a list kWheelRows rows, as desktop lists do: rows of
-  // a table's row height, else of kWheelRow points (kWheelStep a notch). A
-  // picker's wheel turns one row per notch.
+  // A wheel notch moves a list kWheelRows rows, as desktop lists do: a
+  // table's rows each as high as it is, counted from the row at its top
+  // edge; in another scroll view, lines of the text under the pointer (a
+  // label's or text view's, else of kBodyTextSize). A notch never moves
+  // further than the list shows at once. A picker's wheel turns one row
+  // per notch. The scrolling keys move a row of kWheelRow points where
+  // there is no table.
   static constexpr int kWheelRows = 3;
   static constexpr double kWheelRow = 40;
-  static constexpr double kWheelStep = kWheelRows * kWheelRow;
+  static constexpr double kBodyTextSize = 17;
+  // How far notches of the wheel move the scroll view with the pointer at
+  // `at` of the screen, over `under` (what takes a press there; see
+  // kWheelRows): the content offset's change.
+  static ui::Point wheelDistance(const ui::ScrollView& scroll,
+                                 const std::shared_ptr<ui::View>& under, ui::Point at,
+                                 double notchesX, double notchesY);
   // The zoom factor of one wheel notch with the zoom modifier held.
   static constexpr double kPinchStep = 1.1;
 
-  void pointerDown(ui::Point at);
+  // clicks: the press's count in a quick series (the desktop's double-click
+  // time and distance): 2 selects the word under the pointer, 3 its line.
+  void pointerDown(ui::Point at, int clicks = 1);
   void pointerMoved(ui::Point at);
   void pointerUp(ui::Point at);
   // Where the pointer is now, pressed or not (the window host tells every
@@ -63,9 +77,17 @@ class HostInput {
 
  private:
   // A press in a text input: the input, and where its selection is
-  // anchored. False when the press is no input's (it goes to the
+  // anchored (or the unit clicked selected). False when the press is no
+  // input's.
+  bool pressField(ui::Point at, int clicks, ui::TextUnit unit);
+  // A press on text to read (SelectableText): the same for its selection.
+  // False when there is none under the pointer (the press goes to the
   // application).
-  bool pressField(ui::Point at);
+  bool pressText(ui::Point at, int clicks, ui::TextUnit unit);
+  // The text to read that holds the selection, while it is on screen.
+  std::shared_ptr<ui::View> selectedText() const;
+  // Ctrl+A and Ctrl+C with no input being edited: to the text to read.
+  void copyOrSelectText(HostKey key);
   // The input pressed, while the pointer is down and it edits.
   ui::TextInput* pressedInput() const;
   // A scrolling key with no input being edited: the scroll view under the
@@ -74,6 +96,8 @@ class HostInput {
   bool down_ = false;
   std::shared_ptr<ui::View> field_;  // pressed, while the pointer is down
   size_t anchor_ = 0;
+  bool multiClick_ = false;           // the press was a double or triple click
+  std::weak_ptr<ui::View> readText_;  // the text to read last pressed
   std::optional<ui::Point> pointer_;  // none before the pointer is first seen
 };
 

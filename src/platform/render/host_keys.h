@@ -17,6 +17,7 @@ enum class HostKey {
   End,
   PageUp,
   PageDown,
+  Space,
   A,
   C,
   X,

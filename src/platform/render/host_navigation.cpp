@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/render/screen_layers.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/application.h"
@@ -12,8 +13,10 @@
 #include "platform/ui/control.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/return_key.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -200,6 +203,93 @@ bool pressDefaultButton() {
       ui::Application::shared().alertWindow().frontPanel());
   if (panel) panel->pressButton(panel->defaultButtonIndex());
   return true;
+}
+
+namespace {
+
+// The list of the pop-up in front: its front-most table or picker, shown
+// and taking touches; null when the screen's front layer is no pop-up.
+ui::ViewPtr frontList(const ShownViews& shown) {
+  const ui::View* layer = shown.frontLayer();
+  if (!layer) return nullptr;
+  const bool dimming = spansItsWindow(*layer) && layer->backgroundColor().alpha < 1;
+  if (!layer->accessibilityViewIsModal() && !dimming) return nullptr;
+  const auto front = shown.front();
+  for (auto it = front.rbegin(); it != front.rend(); ++it) {
+    const bool list = std::dynamic_pointer_cast<ui::TableView>(*it) ||
+                      std::dynamic_pointer_cast<ui::PickerView>(*it);
+    if (list && takesTouchesUpTheTree(**it)) return *it;
+  }
+  return nullptr;
+}
+
+// Every row of the table, in order.
+std::vector<ui::IndexPath> rowsOf(ui::TableView& table) {
+  std::vector<ui::IndexPath> rows;
+  for (int section = 0; section < table.numberOfSections(); ++section)
+    for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+      rows.push_back({section, row});
+  return rows;
+}
+
+bool pressTableKey(ui::TableView& table, HostKey key) {
+  auto& app = ui::Application::shared();
+  const auto marked = table.keyRow();
+  if (key == HostKey::Return || key == HostKey::Space) {
+    if (!marked) return false;
+    // A click in the middle of the row's part in sight, through the
+    // screen as a person's click goes.
+    const ui::Rect row = table.rectForRowAtIndexPath(*marked).intersection(table.bounds());
+    if (row.isEmpty()) return false;
+    const ui::Point middle = table.convertPoint({row.midX(), row.midY()}, nullptr);
+    app.touchDown(middle, 0);
+    app.touchUp(middle, 0);
+    RunLoop::main().runPending();
+    return true;
+  }
+  const auto rows = rowsOf(table);
+  if (rows.empty()) return false;
+  const bool down = key == HostKey::Down;
+  auto at = marked ? std::find(rows.begin(), rows.end(), *marked) : rows.end();
+  if (at == rows.end())
+    at = down ? rows.begin() : rows.end() - 1;
+  else if (down && at + 1 != rows.end())
+    ++at;
+  else if (!down && at != rows.begin())
+    --at;
+  table.setKeyRow(*at);
+  return true;
+}
+
+bool pressPickerKey(ui::PickerView& picker, HostKey key, std::optional<ui::Point> pointer) {
+  if (key == HostKey::Return || key == HostKey::Space) return pressPopUpDefault();
+  int component =
+      pointer ? picker.componentAtPoint(picker.convertPointFrom(*pointer, nullptr)) : -1;
+  if (component < 0 && picker.numberOfComponents() == 1) component = 0;
+  const int selected = component >= 0 ? picker.selectedRowInComponent(component) : -1;
+  if (selected < 0) return false;
+  picker.turnWheel(component, selected + (key == HostKey::Up ? -1 : 1));
+  return true;
+}
+
+}  // namespace
+
+bool pressListKey(HostKey key, std::optional<ui::Point> pointer) {
+  if (key != HostKey::Up && key != HostKey::Down && key != HostKey::Return && key != HostKey::Space)
+    return false;
+  auto& app = ui::Application::shared();
+  if (alertIsUp() || app.isIgnoringInteractionEvents()) return false;
+  app.layoutIfNeeded();
+  const ShownViews shown = ShownViews::ofScreen();
+  const auto list = frontList(shown);
+  if (!list) return false;
+  // A field of the pop-up's own being edited takes the keys.
+  if (auto responder = ui::Responder::currentFirstResponder())
+    if (auto* view = dynamic_cast<ui::View*>(responder.get()); view && shown.isInFront(*view))
+      return false;
+  if (auto table = std::dynamic_pointer_cast<ui::TableView>(list))
+    return pressTableKey(*table, key);
+  return pressPickerKey(*std::dynamic_pointer_cast<ui::PickerView>(list), key, pointer);
 }
 
 bool pressPopUpDefault() {

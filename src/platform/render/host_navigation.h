@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include "platform/render/host_keys.h"
+#include "platform/ui/geometry.h"
+
 namespace platform::render {
 
 // What a desktop person's keys do to the screen as a whole, on what the
@@ -23,6 +28,17 @@ bool pressDefaultButton();
 // front to back): it is pressed. False without one, or while a screen
 // slides in or out.
 bool pressPopUpDefault();
+// Up, Down, Return and Space with a list pop-up in front (a drop list, a
+// list panel over a dimming, a picker that pops up): the front layer of the
+// screen is a modal view or a see-through dimming, and the front-most
+// table or picker in it is the list. Up and Down mark the row above or
+// below (the first with Down, the last with Up, when none is marked; see
+// TableView::keyRow) or turn the picker's wheel a row (the wheel under the
+// pointer, or its only one); Return and Space choose the marked row as a
+// click on it does (a picker's pop-up: its default button, as Return
+// presses it). False when there is no such pop-up, a field of its own is
+// being edited, nothing is marked to choose, or the key is another.
+bool pressListKey(HostKey key, std::optional<ui::Point> pointer);
 // Tab and Shift+Tab: the next (or previous) text input of the front screen
 // becomes the first responder, in reading order (top to bottom, then left
 // to right), round from the last to the first; inputs that are hidden,

@@ -169,7 +169,7 @@ bool WindowHost::step(double waitSeconds) {
         quit();
         return false;
       case Kind::PointerDown:
-        input_.pointerDown(point);
+        input_.pointerDown(point, event.clicks);
         break;
       case Kind::PointerMoved:
         if (input_.isPointerDown()) {

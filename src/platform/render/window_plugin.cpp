@@ -215,6 +215,8 @@ class SdlWindow : public platform::render::DesktopWindow {
         return HostKey::PageUp;
       case SDLK_PAGEDOWN:
         return HostKey::PageDown;
+      case SDLK_SPACE:
+        return HostKey::Space;
       case SDLK_a:
         return HostKey::A;
       case SDLK_c:
@@ -252,6 +254,7 @@ class SdlWindow : public platform::render::DesktopWindow {
         out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
         out.x = event.button.x;
         out.y = event.button.y;
+        out.clicks = std::max<int>(1, event.button.clicks);
         return true;
       case SDL_MOUSEMOTION:
         out.kind = Kind::PointerMoved;

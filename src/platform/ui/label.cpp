@@ -16,6 +16,7 @@ Label::Label(const Rect& frame) : View(frame) {
 
 void Label::setText(std::string text) {
   text_ = std::move(text);
+  selection_.placeCaret(text_, 0);
   setNeedsDisplay();
 }
 
@@ -142,6 +143,58 @@ void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   context.drawText(text_, box, style);
 }
 
+void Label::setSelectable(bool selectable) {
+  selectable_ = selectable;
+  if (!selectable) clearTextSelection();
+}
+
+std::unique_ptr<TextLayout> Label::drawnLayout(Rect& box) const {
+  const Rect rect = bounds();
+  const Font font = fittedFont(rect.size);
+  const Size s = measureText(text_, font, rect.width(), lines_, lineBreak_);
+  const double h = std::min(s.height, rect.height());
+  box = {rect.x(), rect.y() + (rect.height() - h) / 2, rect.width(), h};
+  return std::make_unique<TextLayout>(text_, font, rect.width(), lines_, lineBreak_, alignment_);
+}
+
+CaretPlace Label::textPlaceAtPoint(Point point) const {
+  Rect box;
+  const auto layout = drawnLayout(box);
+  const size_t bytes = layout->caretIndexAtPoint({point.x - box.x(), point.y - box.y()});
+  return {utf16Length(std::string_view(text_).substr(0, bytes))};
+}
+
+void Label::selectTextBetween(size_t anchor, CaretPlace caret) {
+  if (!selectable_) return;
+  selection_.select(text_, anchor, caret.caret);
+  setNeedsDisplay();
+}
+
+void Label::selectTextUnitAtPoint(Point point, TextUnit unit) {
+  if (!selectable_) return;
+  Rect box;
+  const auto layout = drawnLayout(box);
+  const size_t bytes = layout->characterIndexAtPoint({point.x - box.x(), point.y - box.y()});
+  selection_.selectUnit(text_, utf16Length(std::string_view(text_).substr(0, bytes)), unit);
+  setNeedsDisplay();
+}
+
+void Label::selectAllText() {
+  if (!selectable_) return;
+  selection_.selectAll(text_);
+  setNeedsDisplay();
+}
+
+std::string Label::selectedText() const {
+  return selection_.selectedText(text_);
+}
+
+void Label::clearTextSelection() {
+  if (selection_.selectedRange().length == 0) return;
+  selection_.placeCaret(text_, 0);
+  setNeedsDisplay();
+}
+
 Size Label::sizeThatFits(Size size) const {
   // A single-line label grows to its whole text; a multi-line one wraps at
   // the width it is offered.
@@ -150,6 +203,14 @@ Size Label::sizeThatFits(Size size) const {
 }
 
 void Label::draw(GraphicsContext& context, const Rect&) {
+  if (const TextRange selected = selection_.selectedRange(); selectable_ && selected.length > 0) {
+    Rect box;
+    const auto layout = drawnLayout(box);
+    for (const Rect& line :
+         layout->rangeRects(byteOffset(text_, selected.location),
+                            byteOffset(text_, selected.location + selected.length)))
+      context.fillRect(line.offsetBy(box.x(), box.y()).intersection(bounds()), kTextSelectionColor);
+  }
   drawTextInRect(context, bounds());
 }
 

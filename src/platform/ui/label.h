@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ui/font.h"
+#include "platform/ui/selectable_text.h"
+#include "platform/ui/text_editing.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/view.h"
 
@@ -12,8 +15,10 @@ namespace platform::ui {
 // A read-only text. It takes no touches unless told to, draws its text
 // centred vertically in its bounds, and sizes itself to its text with
 // sizeToFit(). Subclasses may place the text differently by overriding
-// textRectForBounds() and drawTextInRect().
-class Label : public View {
+// textRectForBounds() and drawTextInRect(). A selectable label's text (a
+// message's body) is selected and copied with the desktop's pointer and
+// keys (see SelectableText), the selection drawn behind it.
+class Label : public View, public SelectableText {
  public:
   Label();
   explicit Label(const Rect& frame);
@@ -62,11 +67,27 @@ class Label : public View {
   // Draws the text centred vertically in rect (draw() passes the bounds).
   virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
 
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool selectable);
+  // The selection, in UTF-16 units (empty when none).
+  TextRange selectedRange() const { return selection_.selectedRange(); }
+  bool selectsText() const override { return selectable_ && !text_.empty(); }
+  CaretPlace textPlaceAtPoint(Point point) const override;
+  void selectTextBetween(size_t anchor, CaretPlace caret) override;
+  void selectTextUnitAtPoint(Point point, TextUnit unit) override;
+  void selectAllText() override;
+  std::string selectedText() const override;
+  void clearTextSelection() override;
+
   Size sizeThatFits(Size size) const override;
   void draw(GraphicsContext& context, const Rect& rect) override;
   std::string displayedText() const override { return text_; }
 
  private:
+  // The text laid out as drawn in the bounds, and where its box lies.
+  std::unique_ptr<TextLayout> drawnLayout(Rect& box) const;
+  bool selectable_ = false;
+  TextEditing selection_;
   std::string text_;
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::blackColor();

@@ -49,6 +49,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() {
   frameTimer_.cancel();
   wheelTimer_.cancel();
+  glideTimer_.cancel();
   indicatorTimer_.cancel();
 }
 
@@ -88,6 +89,7 @@ void ScrollView::setBounds(const Rect& bounds) {
 
 void ScrollView::setContentOffset(Point offset) {
   if (motion_ == Motion::Animating) stopMotion();
+  stopGlide();
   setBounds({offset, bounds().size});
 }
 
@@ -187,6 +189,7 @@ void ScrollView::handlePan(GestureRecognizer& recognizer) {
 void ScrollView::beginDragging() {
   auto keep = sharedAs<ScrollView>();
   stopMotion();
+  stopGlide();
   tracking_ = true;
   dragging_ = true;
   dragStart_ = contentOffset();
@@ -241,7 +244,7 @@ void ScrollView::endDragging(Point velocity) {
   motionEasesOut_ = glides;
 }
 
-void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges) {
+void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges, bool glides) {
   if (!scrollEnabled_ || (dragging_ && !wheeling_)) return;  // a finger holds it
   auto keep = sharedAs<ScrollView>();
   if (!wheeling_) {
@@ -256,18 +259,49 @@ void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges) {
     const double pull = bounces_ && moves && pullsPastEdges ? kWheelPull : 0;
     return std::clamp(value, min - pull, max + pull);
   };
-  Point p = contentOffset();
+  // A notch during a glide goes on from where the glide was heading.
+  Point p = isWheelGliding() ? glideTarget_ : contentOffset();
   if (scrollsHorizontally()) p.x = within(p.x + delta.x, low.x, high.x, true);
   if (scrollsVertically()) p.y = within(p.y + delta.y, low.y, high.y, true);
-  setBounds({p, bounds().size});
   std::weak_ptr<Responder> weak = weak_from_this();
+  if (glides) {
+    glideFrom_ = contentOffset();
+    glideTarget_ = p;
+    glideBegan_ = RunLoop::main().now();
+    if (!isWheelGliding())
+      glideTimer_ = RunLoop::main().every(kFrameInterval, [weak] {
+        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->stepGlide();
+      });
+  } else {
+    stopGlide();
+    setBounds({p, bounds().size});
+  }
   wheelTimer_.cancel();
-  wheelTimer_ = RunLoop::main().postAfter(kWheelRelease, [weak] {
-    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-    if (!self || !self->wheeling_) return;
-    self->wheeling_ = false;
-    self->endDragging({});
-  });
+  wheelTimer_ =
+      RunLoop::main().postAfter(kWheelRelease + (glides ? kWheelGlideDuration : 0), [weak] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self || !self->wheeling_) return;
+        if (self->isWheelGliding()) {
+          self->stopGlide();
+          self->setBounds({self->glideTarget_, self->bounds().size});
+        }
+        self->wheeling_ = false;
+        self->endDragging({});
+      });
+}
+
+void ScrollView::stepGlide() {
+  const double t =
+      std::clamp((RunLoop::main().now() - glideBegan_) / kWheelGlideDuration, 0.0, 1.0);
+  const double eased = 1 - (1 - t) * (1 - t);
+  const Point p{glideFrom_.x + (glideTarget_.x - glideFrom_.x) * eased,
+                glideFrom_.y + (glideTarget_.y - glideFrom_.y) * eased};
+  if (t >= 1) stopGlide();
+  setBounds({t >= 1 ? glideTarget_ : p, bounds().size});
+}
+
+void ScrollView::stopGlide() {
+  glideTimer_.cancel();
 }
 
 // ---- Frame-by-frame motion (settling after a release, animated scrolls)

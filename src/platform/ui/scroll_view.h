@@ -71,6 +71,9 @@ class ScrollView : public View {
   // content at most this far beyond an edge (enough for a pull to load more).
   static constexpr double kWheelRelease = 0.15;
   static constexpr double kWheelPull = 80;
+  // A gliding wheel (see scrollByWheel) reaches each notch's place over
+  // this long, a frame each kFrameInterval.
+  static constexpr double kWheelGlideDuration = 0.12;
 
   ScrollView();
   explicit ScrollView(const Rect& frame);
@@ -117,6 +120,11 @@ class ScrollView : public View {
   void setShowsHorizontalScrollIndicator(bool on);
   bool showsVerticalScrollIndicator() const { return showsVertical_; }
   void setShowsVerticalScrollIndicator(bool on);
+  // Whether a desktop's wheel glides over the content (a web page's) rather
+  // than moving it a notch at a time; so does the wheel of any scroll view
+  // it turns with the pointer over such content (see scrollByWheel).
+  bool wheelGlides() const { return wheelGlides_; }
+  void setWheelGlides(bool on) { wheelGlides_ = on; }
   bool delaysContentTouches() const { return delaysContentTouches_; }
   void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
   // Whether the content moves along an axis at all: the content is larger
@@ -156,8 +164,15 @@ class ScrollView : public View {
   // last, so the delegate hears the drag's beginning and end; past an edge
   // (with bounces) the content is pulled up to kWheelPull beyond it and
   // settles back on release, as after a drag. Without pullsPastEdges (the
-  // desktop's scrolling keys) the content stops at the edges.
-  void scrollByWheel(Point delta, bool pullsPastEdges = true);
+  // desktop's scrolling keys) the content stops at the edges. With glides
+  // (a web page's wheel) the content does not jump to each notch's place
+  // but eases there over kWheelGlideDuration, frame by frame on the run
+  // loop's clock; a notch during a glide heads on from the place the last
+  // one aimed at, and the drag is released once the glide has ended. No
+  // frame runs while no glide does.
+  void scrollByWheel(Point delta, bool pullsPastEdges = true, bool glides = false);
+  // Whether a wheel glide moves the content now.
+  bool isWheelGliding() const { return glideTimer_.isValid(); }
   void pinch(double relativeScale);
   void endPinch();
 
@@ -194,6 +209,8 @@ class ScrollView : public View {
   void beginDragging();
   void dragTo(Point translation);
   void endDragging(Point velocity);
+  void stepGlide();
+  void stopGlide();
   void startMotion(Motion motion, Point target, double duration);
   void stepMotion();
   void stopMotion();
@@ -217,6 +234,7 @@ class ScrollView : public View {
   bool showsHorizontal_ = true;
   bool showsVertical_ = true;
   bool delaysContentTouches_ = true;
+  bool wheelGlides_ = false;
   bool tracking_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;
@@ -239,6 +257,10 @@ class ScrollView : public View {
   TimerHandle frameTimer_;
   TimerHandle wheelTimer_;
   bool wheeling_ = false;
+  TimerHandle glideTimer_;  // frames of a wheel glide, while one runs
+  Point glideFrom_;
+  Point glideTarget_;
+  double glideBegan_ = 0;
   bool motionEasesOut_ = false;
   TimerHandle indicatorTimer_;
   bool indicatorsShown_ = false;

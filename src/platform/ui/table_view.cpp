@@ -5,6 +5,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/graphics_context.h"
+#include "platform/ui/text_editing.h"
 
 namespace platform::ui {
 
@@ -265,6 +266,7 @@ void TableView::reloadData() {
   hideDeleteConfirmation();
   dropVisibleContent();
   selected_.reset();
+  setKeyRow(std::nullopt);
   pressed_.reset();
   computeGeometry();
   setNeedsLayout();
@@ -657,7 +659,28 @@ void TableView::layoutSubviews() {
   tileSectionViews(b);
   placeSectionIndex();
   if (deleteButton_ && deleteButton_->superviewPtr() == this) bringSubviewToFront(deleteButton_);
+  if (keyRow_ && validPath(*keyRow_)) {
+    if (!keyMark_) {
+      keyMark_ = std::make_shared<View>();
+      keyMark_->setUserInteractionEnabled(false);
+      keyMark_->setBackgroundColor(kTextSelectionColor);
+    }
+    keyMark_->setFrame(rectForRowAtIndexPath(*keyRow_));
+    if (keyMark_->superviewPtr() != this)
+      addSubview(keyMark_);
+    else
+      bringSubviewToFront(keyMark_);
+  } else if (keyMark_) {
+    keyMark_->removeFromSuperview();
+  }
   ScrollView::layoutSubviews();
+}
+
+void TableView::setKeyRow(std::optional<IndexPath> path) {
+  if (path && !validPath(*path)) path.reset();
+  keyRow_ = path;
+  if (path) scrollToRowAtIndexPath(*path, TableViewScrollPosition::None, false);
+  setNeedsLayout();
 }
 
 // ---- Selection

@@ -202,6 +202,11 @@ class TableView : public ScrollView {
 
   // ---- Selection
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  // The row the desktop's Up and Down keys mark in a list pop-up (see
+  // host_navigation.h): tinted as a selection is, whatever its cell shows
+  // for one, and scrolled into sight. None at first and after a reload.
+  std::optional<IndexPath> keyRow() const { return keyRow_; }
+  void setKeyRow(std::optional<IndexPath> path);
   // Programmatic: the delegate is not told.
   void selectRowAtIndexPath(const std::optional<IndexPath>& path, bool animated,
                             TableViewScrollPosition position);
@@ -336,6 +341,8 @@ class TableView : public ScrollView {
   bool swallowTouch_ = false;
   std::shared_ptr<Button> deleteButton_;
   std::shared_ptr<SectionIndex> indexView_;
+  std::optional<IndexPath> keyRow_;
+  ViewPtr keyMark_;  // over the key row while there is one
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ui/text_words.h"
+
 namespace platform::ui {
 
 TextRange TextEditing::selectedRange() const {
@@ -41,6 +43,19 @@ std::optional<TextRange> TextEditing::deletion(std::string_view text, bool backw
   return TextRange{caret_, *after - caret_};
 }
 
+std::optional<TextRange> TextEditing::wordDeletion(std::string_view text, bool backward) const {
+  const TextRange selected = selectedRange();
+  if (selected.length > 0) return selected;
+  const size_t to = backward ? wordStartBefore(text, caret_) : wordEndAfter(text, caret_);
+  if (to == caret_) return std::nullopt;
+  return backward ? TextRange{to, caret_ - to} : TextRange{caret_, to - caret_};
+}
+
+void TextEditing::selectUnit(std::string_view text, size_t at, TextUnit unit) {
+  const TextRange range = unit == TextUnit::Word ? wordAt(text, at) : lineAround(text, at);
+  select(text, range.location, range.location + range.length);
+}
+
 void TextEditing::move(std::string_view text, CaretMove move, bool extend, const TextLines* lines) {
   const TextRange selected = selectedRange();
   const auto boundaries = characterBoundaries(text);
@@ -67,6 +82,12 @@ void TextEditing::move(std::string_view text, CaretMove move, bool extend, const
       break;
     case CaretMove::LineStart:
       to = lines ? lines->lineAt(here).start : 0;
+      break;
+    case CaretMove::WordLeft:
+      to = wordStartBefore(text, caret_);
+      break;
+    case CaretMove::WordRight:
+      to = wordEndAfter(text, caret_);
       break;
     case CaretMove::LineEnd:
       if (lines) {

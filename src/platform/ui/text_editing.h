@@ -57,12 +57,20 @@ class TextEditing {
   // selection, else the character before or after the caret; none at the
   // text's start (or end).
   std::optional<TextRange> deletion(std::string_view text, bool backward) const;
+  // What Ctrl+Backspace (backward) or Ctrl+Delete takes: the selection,
+  // else the text from the caret to the word's start (or end) the word keys
+  // go to; none when that is empty.
+  std::optional<TextRange> wordDeletion(std::string_view text, bool backward) const;
+  // A double or triple click on the character starting at `at`: its word
+  // (see wordAt) or its line becomes the selection, the caret at its end.
+  void selectUnit(std::string_view text, size_t at, TextUnit unit);
   // Moves the caret as a caret key does; extend (Shift held) keeps the
   // anchor, so the selection grows or shrinks. Without a selection to
   // collapse, Left and Right step over one character; a line's start and end
   // (Home, End: of the line as shown, a wrapped one too), and the lines above
   // and below, come from lines (none: one line, so Up goes to the text's
-  // start and Down to its end).
+  // start and Down to its end). The word moves go from the caret to the
+  // word's start before it or end after it (text_words.h).
   void move(std::string_view text, CaretMove move, bool extend, const TextLines* lines = nullptr);
   std::string selectedText(std::string_view text) const;
 

@@ -458,8 +458,40 @@ void TextField::deleteForward() {
   if (auto range = editingText_.deletion(text_, false)) edit(*range, "", kind);
 }
 
+void TextField::deleteWord(bool backward) {
+  if (!editing_) return;
+  auto range = editingText_.wordDeletion(text_, backward);
+  // A secure field shows no words: all of the text on that side goes.
+  if (secure_ && editingText_.selectedRange().length == 0) {
+    const size_t caret = editingText_.caret();
+    range = backward ? TextRange{0, caret} : TextRange{caret, utf16Length(text_) - caret};
+    if (range->length == 0) range.reset();
+  }
+  if (range) edit(*range, "", TextUndo::Kind::Other);
+}
+
+bool TextField::selectUnitAtPoint(Point point, TextUnit unit) {
+  if (!editing_) return false;
+  if (secure_) {
+    editingText_.selectAll(text_);
+  } else {
+    size_t at = caretIndexAtPoint(point);
+    // On the far half of a character the nearest caret stands after it.
+    const double origin = textOriginX(lineRect(editingRectForBounds(bounds())));
+    if (at > 0 && origin + widthTo(at) > point.x)
+      at -= lastCharacterRange(substringInRange(text_, {0, at})).length;
+    editingText_.selectUnit(text_, at, unit);
+  }
+  undo_.endRun();
+  setNeedsDisplay();
+  return true;
+}
+
 bool TextField::moveCaret(CaretMove move, bool extend) {
   if (!editing_) return false;
+  // A secure field shows no words: the word keys go to its ends.
+  if (secure_ && move == CaretMove::WordLeft) move = CaretMove::LineStart;
+  if (secure_ && move == CaretMove::WordRight) move = CaretMove::LineEnd;
   editingText_.move(text_, move, extend);
   undo_.endRun();
   setNeedsDisplay();

@@ -131,6 +131,9 @@ class TextField : public Control, public TextInput {
   void deleteBackward() override;
   bool hasText() const override { return !text_.empty(); }
   void deleteForward() override;
+  // A secure field's word keys and double click take the whole text on that
+  // side (or all of it): its words are not shown.
+  void deleteWord(bool backward) override;
   bool moveCaret(CaretMove move, bool extend) override;
   bool selectAll() override;
   bool copy() override;
@@ -152,6 +155,7 @@ class TextField : public Control, public TextInput {
   // is drawn while editing.
   size_t caretIndexAtPoint(Point point) const override;
   bool placesCaretByPoint() const override { return true; }
+  bool selectUnitAtPoint(Point point, TextUnit unit) override;
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;

@@ -42,8 +42,13 @@ std::string returnKeyTitle(ReturnKeyType type);
 
 // Where a hardware keyboard's caret keys move the caret: a character left or
 // right, the start or end of the caret's line (Home, End), the line above or
-// below (Up, Down; in one line, its start and end).
-enum class CaretMove { Left, Right, LineStart, LineEnd, Up, Down };
+// below (Up, Down; in one line, its start and end), the start of the word
+// before or the end of the word after (Ctrl+Left, Ctrl+Right; see
+// text_words.h).
+enum class CaretMove { Left, Right, LineStart, LineEnd, Up, Down, WordLeft, WordRight };
+
+// What a double click (a word) or a triple click (a line) selects.
+enum class TextUnit { Word, Line };
 
 // Where a caret stands: its position, and where a line wraps there (the
 // text runs on to the next line without a break), whether it stands at the
@@ -74,6 +79,9 @@ class TextInput {
 
   // The forward delete key.
   virtual void deleteForward() {}
+  // Ctrl+Backspace (backward) and Ctrl+Delete: the selection, else from the
+  // caret to where Ctrl+Left (or Ctrl+Right) would take it, goes.
+  virtual void deleteWord(bool /*backward*/) {}
   // extend: the selection grows or shrinks from where it was anchored.
   virtual bool moveCaret(CaretMove /*move*/, bool /*extend*/) { return false; }
   virtual bool selectAll() { return false; }
@@ -100,6 +108,10 @@ class TextInput {
   virtual void selectToPlace(size_t anchor, CaretPlace caret) {
     selectBetween(anchor, caret.caret);
   }
+  // A double or triple click at a point of the input (its own
+  // coordinates), editing: the word or the line of the character there
+  // becomes the selection; false for inputs that keep no caret.
+  virtual bool selectUnitAtPoint(Point /*point*/, TextUnit /*unit*/) { return false; }
 };
 
 }  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -24,8 +25,13 @@ std::recursive_mutex& textMutex() {
 // The process's one font map. Making it sets the reading of the font
 // configuration going on a thread of Pango's own; setting its resolution
 // waits for that reading, so it is left to the first context.
+std::atomic<bool> fontMapMade{false};
+
 PangoFontMap* sharedFontMap() {
-  static PangoFontMap* map = pango_cairo_font_map_new();
+  static PangoFontMap* map = [] {
+    fontMapMade = true;
+    return pango_cairo_font_map_new();
+  }();
   return map;
 }
 
@@ -73,6 +79,10 @@ double ceilPoints(double v) {
 }
 
 }  // namespace
+
+bool textPrepared() {
+  return fontMapMade;
+}
 
 void prepareText() {
   std::lock_guard lock(textMutex());
@@ -257,6 +267,14 @@ size_t TextLayout::caretIndexAtPoint(Point point) const {
   const char* at = text + index;
   for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
   return static_cast<size_t>(at - text);
+}
+
+size_t TextLayout::characterIndexAtPoint(Point point) const {
+  std::lock_guard lock(textMutex());
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(impl_->layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                           static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);
+  return static_cast<size_t>(index);
 }
 
 Size TextLayout::size() const {

@@ -23,6 +23,8 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 // the application calls it first thing, so the reading runs beside the rest
 // of its start-up.
 void prepareText();
+// Whether the font map is made (by prepareText or the first text laid out).
+bool textPrepared();
 
 // The size text takes in font, in whole points rounded up: laid out within
 // maxWidth (0 or less: no limit, one line per paragraph), at most `lines`
@@ -95,6 +97,9 @@ class TextLayout {
   // relative to the layout box: on the line at its height (the first or the
   // last when above or below them), nearest to its x.
   size_t caretIndexAtPoint(Point point) const;
+  // The character a point lies on, by its first byte: on the line at its
+  // height, the one nearest to its x.
+  size_t characterIndexAtPoint(Point point) const;
   // Draws with the top-left of the layout box at origin (the box is maxWidth
   // wide when a width was given, so alignment works inside it).
   void draw(cairo_t* cr, Point origin, const Color& color) const;

@@ -174,6 +174,11 @@ void TextView::setEditable(bool editable) {
   placeDetectedData();
 }
 
+void TextView::setSelectable(bool selectable) {
+  selectable_ = selectable;
+  if (!selectable && !editing_) clearTextSelection();
+}
+
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
   containerInset_ = inset;
   updateContentSize();
@@ -255,6 +260,48 @@ void TextView::selectBetween(size_t anchor, size_t caret) {
   caretMoved();
 }
 
+size_t TextView::characterAtPoint(Point point) const {
+  const size_t bytes = layoutText()->characterIndexAtPoint(
+      {point.x - containerInset_.left, point.y - containerInset_.top});
+  return utf16Length(std::string_view(text_).substr(0, bytes));
+}
+
+bool TextView::selectUnitAtPoint(Point point, TextUnit unit) {
+  if (!editing_) return false;
+  editingText_.selectUnit(text_, characterAtPoint(point), unit);
+  undo_.endRun();
+  caretMoved();
+  return true;
+}
+
+void TextView::selectTextBetween(size_t anchor, CaretPlace caret) {
+  if (!selectsText()) return;
+  editingText_.select(text_, anchor, caret.caret, caret.atLineEnd);
+  setNeedsDisplay();
+}
+
+void TextView::selectTextUnitAtPoint(Point point, TextUnit unit) {
+  if (!selectsText()) return;
+  editingText_.selectUnit(text_, characterAtPoint(point), unit);
+  setNeedsDisplay();
+}
+
+void TextView::selectAllText() {
+  if (!selectsText()) return;
+  editingText_.selectAll(text_);
+  setNeedsDisplay();
+}
+
+std::string TextView::selectedText() const {
+  return editingText_.selectedText(text_);
+}
+
+void TextView::clearTextSelection() {
+  if (editing_ || editingText_.selectedRange().length == 0) return;
+  editingText_.placeCaret(text_, utf16Length(text_));
+  setNeedsDisplay();
+}
+
 void TextView::caretMoved() {
   setNeedsDisplay();
   // The caret stays in sight as it moves through a text taller than the view.
@@ -263,7 +310,8 @@ void TextView::caretMoved() {
 
 void TextView::draw(GraphicsContext& context, const Rect&) {
   const double width = textWidth();
-  if (editing_) {
+  // A body to read shows its selection, and no caret.
+  if (editing_ || (selectsText() && editingText_.selectedRange().length > 0)) {
     const TextRange selected = editingText_.selectedRange();
     auto layout = layoutText();
     if (selected.length > 0) {
@@ -346,6 +394,11 @@ void TextView::insertText(const std::string& text) {
 void TextView::deleteBackward() {
   const auto kind = selectedRange().length > 0 ? TextUndo::Kind::Other : TextUndo::Kind::Deleting;
   if (auto range = editingText_.deletion(text_, true)) replace(*range, "", kind);
+}
+
+void TextView::deleteWord(bool backward) {
+  if (auto range = editingText_.wordDeletion(text_, backward))
+    replace(*range, "", TextUndo::Kind::Other);
 }
 
 void TextView::deleteForward() {

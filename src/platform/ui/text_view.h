@@ -7,6 +7,7 @@
 #include "platform/ui/data_detector.h"
 #include "platform/ui/font.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/selectable_text.h"
 #include "platform/ui/text_editing.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_layout.h"
@@ -48,8 +49,11 @@ class TextViewDelegate : public ScrollViewDelegate {
 // did-change. It edits as a text field does: a drawn caret and selection,
 // moved and grown by the caret keys (Up and Down to the lines above and
 // below, Home and End to the line's start and end), the pointer's press and
-// drag, and copy, cut and paste; the caret is kept in sight.
-class TextView : public ScrollView, public TextInput {
+// drag, and copy, cut and paste; the caret is kept in sight. A text view
+// that is not editable is a body of text to read: its text is selected and
+// copied with the desktop's pointer and keys (see SelectableText), unless
+// it is made unselectable.
+class TextView : public ScrollView, public TextInput, public SelectableText {
  public:
   TextView();
   explicit TextView(const Rect& frame);
@@ -65,6 +69,8 @@ class TextView : public ScrollView, public TextInput {
   void setTextAlignment(TextAlignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable);
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool selectable);
   EdgeInsets textContainerInset() const { return containerInset_; }
   void setTextContainerInset(const EdgeInsets& inset);
   KeyboardType keyboardType() const override { return keyboardType_; }
@@ -89,6 +95,7 @@ class TextView : public ScrollView, public TextInput {
   void deleteBackward() override;
   bool hasText() const override { return !text_.empty(); }
   void deleteForward() override;
+  void deleteWord(bool backward) override;
   bool moveCaret(CaretMove move, bool extend) override;
   bool selectAll() override;
   bool copy() override;
@@ -106,8 +113,18 @@ class TextView : public ScrollView, public TextInput {
   CaretPlace caretPlaceAtPoint(Point point) const override;
   void selectToPlace(size_t anchor, CaretPlace caret) override;
   void selectBetween(size_t anchor, size_t caret) override;
+  bool selectUnitAtPoint(Point point, TextUnit unit) override;
   // Where the caret is drawn, in the view's bounds.
   Rect caretRect() const;
+
+  // The text of a view that is not editable, as a body to read.
+  bool selectsText() const override { return !editable_ && selectable_ && !text_.empty(); }
+  CaretPlace textPlaceAtPoint(Point point) const override { return caretPlaceAtPoint(point); }
+  void selectTextBetween(size_t anchor, CaretPlace caret) override;
+  void selectTextUnitAtPoint(Point point, TextUnit unit) override;
+  void selectAllText() override;
+  std::string selectedText() const override;
+  void clearTextSelection() override;
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool becomeFirstResponder() override;
@@ -132,6 +149,8 @@ class TextView : public ScrollView, public TextInput {
   void updateContentSize();
   // Places the views over the detected data again.
   void placeDetectedData();
+  // The character a point of the view lies on.
+  size_t characterAtPoint(Point point) const;
   class DataView;
 
   std::string text_;
@@ -139,6 +158,7 @@ class TextView : public ScrollView, public TextInput {
   Color textColor_ = Color::blackColor();
   TextAlignment alignment_ = TextAlignment::Left;
   bool editable_ = true;
+  bool selectable_ = true;
   EdgeInsets containerInset_{8, 5, 8, 5};
   KeyboardType keyboardType_ = KeyboardType::Default;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;

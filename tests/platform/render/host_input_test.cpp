@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_editing.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/web/web_view.h"
+#include "support/wait_for.h"
 
 namespace platform::render {
 namespace {
@@ -19,6 +23,12 @@ class HostInputTest : public ui::UiTest {
     UiTest::SetUp();
     screen = std::make_shared<ui::ViewController>();
     showWindow(screen);
+  }
+  // A line of text where the pointer is over no label.
+  static double bodyLine() { return ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight(); }
+  // The middle of a view, on the screen.
+  static ui::Point middleOfView(const ui::View& view) {
+    return view.convertPoint(view.bounds().center(), nullptr);
   }
   std::shared_ptr<ui::ViewController> screen;
   HostInput input;
@@ -55,7 +65,8 @@ TEST_F(HostInputTest, TheWheelScrollsAndZoomsTheScrollViewUnderThePointer) {
   screen->view()->addSubview(outer);
   input.wheel({100, 100}, 0, -3, false);
   driver.wait(ui::ScrollView::kWheelRelease);
-  EXPECT_EQ(outer->contentOffset().y, 3 * HostInput::kWheelStep)
+  const double lines = HostInput::kWheelRows * bodyLine();
+  EXPECT_EQ(outer->contentOffset().y, 3 * lines)
       << "the inner view cannot go that way: the outer one scrolls";
   EXPECT_EQ(inner->contentOffset().y, 0);
   input.wheel({100, 400}, 0, 100, false);
@@ -73,6 +84,147 @@ TEST_F(HostInputTest, TheWheelScrollsAndZoomsTheScrollViewUnderThePointer) {
   outer->setMaximumZoomScale(3);
   input.wheel({160, 300}, 0, 2, true);
   EXPECT_NEAR(outer->zoomScale(), HostInput::kPinchStep * HostInput::kPinchStep, 1e-9);
+}
+
+// Rows of the heights given, one section.
+class SizedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  explicit SizedRows(std::vector<double> heights) : heights_(std::move(heights)) {}
+  int numberOfRowsInSection(ui::TableView&, int) override { return int(heights_.size()); }
+  ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("行" + std::to_string(path.row));
+    return cell;
+  }
+  std::optional<double> heightForRowAtIndexPath(ui::TableView&,
+                                                const ui::IndexPath& path) override {
+    return heights_[size_t(path.row)];
+  }
+  void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+    chosen.push_back(path.row);
+  }
+  std::vector<int> chosen;
+
+ private:
+  std::vector<double> heights_;
+};
+
+// A notch of the wheel moves the list under the pointer three of its rows,
+// each as high as it is (not three rows of the table's default height):
+// counted from the row at the list's top edge, keeping how far into it the
+// list stood; never further than the list shows at once.
+TEST_F(HostInputTest, ANotchMovesThreeRowsOfTheListWhateverTheirHeight) {
+  std::vector<double> mixed;
+  for (int i = 0; i < 6; ++i) mixed.insert(mixed.end(), {50, 80, 120});
+  const struct {
+    const char* what;
+    std::vector<double> heights;
+    double from;
+    double notches;  // away from the person: up the list
+    double to;
+  } cases[] = {
+      {"three rows of their own heights", mixed, 0, -1, 250},
+      {"from within a row", mixed, 25, -1, 275},
+      {"back up the list", mixed, 275, 1, 25},
+      {"two notches", mixed, 0, -2, 500},
+      {"cards taller than a third of the list", std::vector<double>(10, 200), 0, -1, 460},
+  };
+  for (const auto& c : cases) {
+    auto rows = std::make_shared<SizedRows>(c.heights);
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 460});
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->reloadData();
+    ui::Application::shared().layoutIfNeeded();
+    table->setContentOffset({0, c.from});
+    input.wheel({160, 300}, 0, c.notches, false);
+    EXPECT_EQ(table->contentOffset().y, c.to) << c.what;
+    driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
+    table->removeFromSuperview();
+  }
+}
+
+// Elsewhere a notch moves three lines of the text under the pointer: of a
+// label or a text view there, else of body text.
+TEST_F(HostInputTest, ANotchMovesThreeLinesOfTheTextUnderThePointer) {
+  auto page = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, 320, 400});
+  page->setContentSize({320, 3000});
+  auto heading = std::make_shared<ui::Label>(ui::Rect{10, 0, 300, 100});
+  heading->setFont(ui::Font::systemFont(30));
+  heading->setText("标题");
+  page->addSubview(heading);
+  screen->view()->addSubview(page);
+  auto note = std::make_shared<ui::TextView>(ui::Rect{0, 470, 320, 90});
+  note->setEditable(false);
+  note->setFont(ui::Font::systemFont(12));
+  note->setText(std::string(400, 'x'));
+  screen->view()->addSubview(note);
+  ui::Application::shared().layoutIfNeeded();
+  const struct {
+    const char* what;
+    std::shared_ptr<ui::ScrollView> scroll;
+    ui::Point at;
+    double line;
+  } cases[] = {
+      {"over a label", page, {100, 100}, ui::Font::systemFont(30).lineHeight()},
+      {"over no text", page, {100, 300}, bodyLine()},
+      {"in a text view", note, {100, 500}, ui::Font::systemFont(12).lineHeight()},
+  };
+  for (const auto& c : cases) {
+    c.scroll->setContentOffset({0, 0});
+    input.wheel(c.at, 0, -1, false);
+    EXPECT_DOUBLE_EQ(c.scroll->contentOffset().y, HostInput::kWheelRows * c.line) << c.what;
+    driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
+  }
+}
+
+// Over a web page the wheel glides: each notch's way is gone over a few
+// frames on the run loop's clock, a notch during a glide heads on from where
+// the last one aimed, and once it has come to rest nothing is left to run.
+TEST_F(HostInputTest, OverAWebPageTheWheelGlides) {
+  auto web = std::make_shared<ui::WebView>(ui::Rect{0, 64, 320, 400});
+  screen->view()->addSubview(web);
+  struct Done : ui::WebViewDelegate {
+    void webViewDidFinishLoad(ui::WebView&) override { finished = true; }
+    bool finished = false;
+  };
+  auto done = std::make_shared<Done>();
+  web->setDelegate(done);
+  std::string html = "<html><body>";
+  for (int i = 0; i < 80; ++i) html += "<p>第" + std::to_string(i) + "段 paragraph</p>";
+  web->loadHTMLString(html + "</body></html>");
+  ASSERT_TRUE(testsupport::waitFor([&] { return done->finished; }));
+  driver.settle();
+  const auto scroll = web->scrollView();
+  ASSERT_TRUE(scroll->scrollsVertically());
+  const double notch = HostInput::kWheelRows * bodyLine();
+
+  input.wheel({160, 200}, 0, -1, false);
+  EXPECT_EQ(scroll->contentOffset().y, 0) << "no jump";
+  EXPECT_TRUE(scroll->isWheelGliding());
+  driver.wait(ui::ScrollView::kFrameInterval);
+  const double first = scroll->contentOffset().y;
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, notch);
+  input.wheel({160, 200}, 0, -1, false);
+  driver.wait(ui::ScrollView::kWheelGlideDuration / 2);
+  EXPECT_GT(scroll->contentOffset().y, first);
+  EXPECT_LT(scroll->contentOffset().y, 2 * notch);
+  driver.wait(ui::ScrollView::kWheelGlideDuration / 2 + ui::ScrollView::kFrameInterval);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2 * notch) << "both notches' way";
+  EXPECT_FALSE(scroll->isWheelGliding());
+  driver.settle();
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2 * notch);
+  EXPECT_EQ(RunLoop::main().pendingCount(), 0u) << "nothing runs once the glide is over";
+
+  // Elsewhere the list moves at once.
+  auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 470, 320, 90});
+  list->setContentSize({320, 1000});
+  screen->view()->addSubview(list);
+  input.wheel({160, 500}, 0, -1, false);
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, notch);
+  EXPECT_FALSE(list->isWheelGliding());
 }
 
 TEST_F(HostInputTest, TypingGoesToTheFocusedField) {
@@ -203,6 +355,288 @@ TEST_F(HostInputTest, ATextViewEditsAsATextFieldDoes) {
   input.pointerMoved(at(6, 0.75));
   input.pointerUp(at(6, 0.75));
   EXPECT_EQ(note->selectedRange(), (ui::TextRange{1, 6}));
+}
+
+// Where a text field draws the character `index` of its text: a point on
+// the far half of it, where the nearest caret stands after it.
+ui::Point farHalfOf(ui::TextField& field, size_t index) {
+  const ui::Rect box = field.bounds();
+  for (double x = box.minX(); x < box.maxX(); x += 0.5)
+    if (field.caretIndexAtPoint({x, box.midY()}) == index + 1)
+      return field.convertPoint({x + 0.5, box.midY()}, nullptr);
+  ADD_FAILURE() << "no character " << index << " in the field";
+  return {};
+}
+
+// Ctrl with the arrows moves by words, Ctrl+Backspace and Ctrl+Delete take
+// a word away (a step of its own to undo), Shift extends the selection; a
+// double click takes the word under the pointer and a triple click the
+// line. A secure field shows no words: its word keys take it all.
+TEST_F(HostInputTest, WordsAreMovedOverSelectedAndDeletedWithCtrlAndClicks) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{10, 100, 300, 40});
+  field->setFont(ui::Font::systemFont(17));
+  field->setText("保单 AB-1234 王小明");
+  screen->view()->addSubview(field);
+  ui::Application::shared().layoutIfNeeded();
+  input.pointerDown(farHalfOf(*field, 13));
+  input.pointerUp(farHalfOf(*field, 13));
+  ASSERT_TRUE(field->isEditing());
+  ASSERT_EQ(field->selectedRange(), (ui::TextRange{14, 0}));
+  const HostModifiers ctrl{.control = true};
+  const HostModifiers ctrlShift{.shift = true, .control = true};
+  // 保0 单1 _2 A3 B4 -5 1234 6-9 _10 王11 小12 明13
+  const struct {
+    HostKey key;
+    HostModifiers modifiers;
+    ui::TextRange selected;
+    const char* text;  // after the key
+  } steps[] = {
+      {HostKey::Left, ctrl, {13, 0}, nullptr},
+      {HostKey::Left, ctrl, {12, 0}, nullptr},
+      {HostKey::Left, ctrl, {11, 0}, nullptr},
+      {HostKey::Left, ctrl, {6, 0}, nullptr},
+      {HostKey::Left, ctrl, {3, 0}, nullptr},
+      {HostKey::Right, ctrl, {5, 0}, nullptr},
+      {HostKey::Right, ctrlShift, {5, 5}, nullptr},
+      {HostKey::Right, ctrl, {12, 0}, nullptr},
+      {HostKey::Backspace, ctrl, {11, 0}, "保单 AB-1234 小明"},
+      {HostKey::Backspace, ctrl, {6, 0}, "保单 AB-小明"},
+      {HostKey::Delete, ctrl, {6, 0}, "保单 AB-明"},
+      {HostKey::Z, ctrl, {6, 0}, "保单 AB-小明"},
+      {HostKey::Left, ctrl, {3, 0}, nullptr},
+      {HostKey::Delete, ctrl, {3, 0}, "保单 -小明"},
+  };
+  for (const auto& step : steps) {
+    input.key(step.key, step.modifiers);
+    EXPECT_EQ(field->selectedRange(), step.selected) << int(step.key);
+    if (step.text) {
+      EXPECT_EQ(field->text(), step.text) << int(step.key);
+    }
+  }
+
+  // Clicks: on the far half of the word's last character, the word itself,
+  // not what follows it; three clicks, the whole line.
+  field->setText("abc defg");
+  ui::Application::shared().layoutIfNeeded();
+  const struct {
+    size_t character;
+    int clicks;
+    ui::TextRange selected;
+  } clicks[] = {
+      {2, 2, {0, 3}},
+      {3, 2, {3, 1}},
+      {5, 2, {4, 4}},
+      {5, 3, {0, 8}},
+  };
+  for (const auto& c : clicks) {
+    const ui::Point at = farHalfOf(*field, c.character);
+    input.pointerDown(at, c.clicks);
+    input.pointerMoved({at.x + 30, at.y});  // a drag after it keeps the unit
+    input.pointerUp({at.x + 30, at.y});
+    EXPECT_EQ(field->selectedRange(), c.selected) << c.clicks << " clicks on " << c.character;
+  }
+
+  field->setSecureTextEntry(true);
+  field->setSelectedRange({5, 0});
+  input.key(HostKey::Left, ctrlShift);
+  EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 5})) << "to the start at once";
+  field->setSelectedRange({5, 0});
+  input.key(HostKey::Backspace, ctrl);
+  EXPECT_EQ(field->text(), "efg");
+}
+
+// The same in a text view: the words of the line and the line itself, as
+// far as its line breaks.
+TEST_F(HostInputTest, ATextViewSelectsAWordOrALineByClicksAndDeletesWords) {
+  auto note = std::make_shared<ui::TextView>(ui::Rect{20, 100, 280, 200});
+  note->setFont(ui::Font::systemFont(17));
+  note->setText("第一行 first line\nsecond 第二行");
+  screen->view()->addSubview(note);
+  ui::Application::shared().layoutIfNeeded();
+  ui::TextLayout layout(note->text(), note->font(), 280 - 10, 0, ui::LineBreakMode::WordWrap,
+                        ui::TextAlignment::Left);
+  // The far half of a character, on the screen.
+  auto at = [&](size_t character) {
+    const std::string& text = note->text();
+    const auto box =
+        layout.rangeRects(ui::byteOffset(text, character), ui::byteOffset(text, character + 1))
+            .front();
+    return note->convertPoint({box.x() + box.width() * 0.75 + note->textContainerInset().left,
+                               box.midY() + note->textContainerInset().top},
+                              nullptr);
+  };
+  input.pointerDown(at(0));
+  input.pointerUp(at(0));
+  ASSERT_TRUE(note->isEditing());
+  const struct {
+    size_t character;
+    int clicks;
+    ui::TextRange selected;
+  } clicks[] = {
+      {8, 2, {4, 5}},     // first
+      {1, 2, {1, 1}},     // 一
+      {9, 2, {9, 1}},     // the space
+      {20, 3, {15, 10}},  // the second line
+      {2, 3, {0, 14}},    // the first, without its break
+  };
+  for (const auto& c : clicks) {
+    input.pointerDown(at(c.character), c.clicks);
+    input.pointerUp(at(c.character));
+    EXPECT_EQ(note->selectedRange(), c.selected) << c.clicks << " clicks on " << c.character;
+  }
+  // Word keys cross a line break alone: at a line's start, Ctrl+Backspace
+  // joins the line to the one above.
+  note->setSelectedRange({15, 0});
+  input.key(HostKey::Backspace, {.control = true});
+  EXPECT_EQ(note->text(), "第一行 first linesecond 第二行");
+  input.key(HostKey::Backspace, {.control = true});
+  EXPECT_EQ(note->text(), "第一行 first second 第二行");
+  input.key(HostKey::Delete, {.control = true});
+  EXPECT_EQ(note->text(), "第一行 first  第二行");
+}
+
+// The body of a message or a document is text to read: a drag selects it, a
+// double click a word and a triple click a line, Ctrl+A all of it and
+// Ctrl+C copies the selection; a click elsewhere lets it go. A read-only
+// text view is such a body; a label only when made selectable.
+TEST_F(HostInputTest, TheTextOfABodyToReadIsSelectedAndCopied) {
+  const ui::Font font = ui::Font::systemFont(17);
+  auto body = std::make_shared<ui::TextView>(ui::Rect{10, 80, 300, 120});
+  body->setEditable(false);
+  body->setFont(font);
+  body->setText("尊敬的客户 policy AB-1234\n第二行 end");
+  auto message = std::make_shared<ui::Label>(ui::Rect{10, 220, 300, 30});
+  message->setFont(font);
+  message->setText("hello world 王小明");
+  message->setSelectable(true);
+  auto caption = std::make_shared<ui::Label>(ui::Rect{10, 260, 300, 30});
+  caption->setFont(font);
+  caption->setText("caption text");
+  auto field = std::make_shared<ui::TextField>(ui::Rect{10, 300, 300, 40});
+  field->setText("field");
+  for (const auto& view : std::vector<ui::ViewPtr>{body, message, caption, field})
+    screen->view()->addSubview(view);
+  ui::Application::shared().layoutIfNeeded();
+  // A point on the character of the first line after `before`.
+  auto inBody = [&](const std::string& before) {
+    const double x = ui::measureText(before, font).width + 3;
+    return body->convertPoint(
+        {body->textContainerInset().left + x, body->textContainerInset().top + 5}, nullptr);
+  };
+  auto inMessage = [&](const std::string& before) {
+    return message->convertPoint({ui::measureText(before, font).width + 3, 15}, nullptr);
+  };
+  auto& pasteboard = ui::Pasteboard::general();
+  const struct {
+    const char* what;
+    ui::Point from, to;
+    int clicks;
+    std::string selected;
+  } cases[] = {
+      {"a drag over the body", inBody("尊"), inBody("尊敬的客户 p"), 1, "敬的客户 p"},
+      {"a word of letters", inBody("尊敬的客户 p"), {}, 2, "policy"},
+      {"one Chinese character", inBody("尊敬"), {}, 2, "的"},
+      {"the line", inBody("尊敬的"), {}, 3, "尊敬的客户 policy AB-1234"},
+      {"a selectable label's word", inMessage("hello w"), {}, 2, "world"},
+      {"a drag over the label", inMessage("hello "), inMessage("hello world 王"), 1, "world 王"},
+  };
+  for (const auto& c : cases) {
+    input.pointerDown(c.from, c.clicks);
+    if (c.clicks == 1) input.pointerMoved(c.to);
+    input.pointerUp(c.clicks == 1 ? c.to : c.from);
+    pasteboard.setString("before");
+    input.key(HostKey::C, {.control = true});
+    EXPECT_EQ(pasteboard.string(), c.selected) << c.what;
+  }
+  // Ctrl+A takes the whole of the text last pressed.
+  input.key(HostKey::A, {.control = true});
+  EXPECT_EQ(message->selectedText(), "hello world 王小明");
+
+  // A click on a caption (not selectable) or the screen lets the selection
+  // go and copies nothing; a field edited before a press on a body lets go.
+  input.pointerDown(middleOfView(*caption));
+  input.pointerUp(middleOfView(*caption));
+  EXPECT_EQ(message->selectedText(), "");
+  pasteboard.setString("before");
+  input.key(HostKey::C, {.control = true});
+  EXPECT_EQ(pasteboard.string(), "before");
+  input.pointerDown(middleOfView(*field));
+  input.pointerUp(middleOfView(*field));
+  ASSERT_TRUE(field->isEditing());
+  input.pointerDown(inBody("尊敬的客户 p"), 2);
+  input.pointerUp(inBody("尊敬的客户 p"));
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(body->selectedText(), "policy");
+  EXPECT_EQ(input.pointerShapeAt(inBody("尊")), PointerShape::IBeam);
+  EXPECT_EQ(input.pointerShapeAt(middleOfView(*caption)), PointerShape::Arrow);
+}
+
+// A list that pops up over the screen (a drop list, a list panel over a
+// dimming) takes the keys: Up and Down mark a row, Return and Space choose
+// the marked one as a click does. A list on the screen itself does not, nor
+// does a pop-up whose field is being edited.
+TEST_F(HostInputTest, AListThatPopsUpTakesUpDownReturnAndSpace) {
+  auto rows = std::make_shared<SizedRows>(std::vector<double>(8, 44));
+  auto dimming = std::make_shared<ui::View>(screen->view()->bounds());
+  dimming->setBackgroundColor(ui::Color::blackColor().withAlpha(0.4));
+  auto panel = std::make_shared<ui::View>(ui::Rect{40, 150, 240, 180});
+  panel->setBackgroundColor(ui::Color::whiteColor());
+  auto list = std::make_shared<ui::TableView>(ui::Rect{0, 0, 240, 132});
+  list->setDataSource(rows);
+  list->setDelegate(rows);
+  panel->addSubview(list);
+  auto filter = std::make_shared<ui::TextField>(ui::Rect{0, 140, 240, 40});
+  panel->addSubview(filter);
+  screen->view()->addSubview(dimming);
+  screen->view()->addSubview(panel);
+  list->reloadData();
+  ui::Application::shared().layoutIfNeeded();
+  const struct {
+    HostKey key;
+    std::optional<int> marked;
+    std::vector<int> chosen;
+  } steps[] = {
+      {HostKey::Return, std::nullopt, {}},  // nothing marked: nothing chosen
+      {HostKey::Down, 0, {}},
+      {HostKey::Down, 1, {}},
+      {HostKey::Up, 0, {}},
+      {HostKey::Up, 0, {}},  // stays on the first
+      {HostKey::Down, 1, {}},
+      {HostKey::Return, 1, {1}},
+      {HostKey::Down, 2, {1}},
+      {HostKey::Space, 2, {1, 2}},
+  };
+  for (const auto& step : steps) {
+    input.key(step.key, {});
+    const auto marked = list->keyRow();
+    EXPECT_EQ(marked ? std::optional<int>(marked->row) : std::nullopt, step.marked)
+        << int(step.key);
+    EXPECT_EQ(rows->chosen, step.chosen) << int(step.key);
+  }
+  // Down past the rows in sight scrolls the marked row into sight; Up from
+  // none marks the last.
+  for (int i = 0; i < 6; ++i) input.key(HostKey::Down, {});
+  EXPECT_EQ(list->keyRow()->row, 7) << "the last row stays marked";
+  EXPECT_GE(list->contentOffset().y + list->bounds().height(),
+            list->rectForRowAtIndexPath({0, 7}).maxY());
+  list->reloadData();
+  input.key(HostKey::Up, {});
+  EXPECT_EQ(list->keyRow()->row, 7);
+
+  // The pop-up's own field being edited takes the keys.
+  list->setKeyRow(std::nullopt);
+  ASSERT_TRUE(filter->becomeFirstResponder());
+  input.key(HostKey::Down, {});
+  EXPECT_FALSE(list->keyRow());
+  filter->resignFirstResponder();
+
+  // Without the dimming the list lies on the screen itself: its rows are
+  // not marked.
+  dimming->removeFromSuperview();
+  ui::Application::shared().layoutIfNeeded();
+  input.key(HostKey::Down, {});
+  EXPECT_FALSE(list->keyRow());
+  EXPECT_EQ(rows->chosen, (std::vector<int>{1, 2}));
 }
 
 // Home and End on a line the view wrapped go to the start and the end of

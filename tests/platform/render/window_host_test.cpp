@@ -634,13 +634,17 @@ class WindowHostPointerTest : public WindowHostTest {
 };
 
 TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAsADrag) {
+  // Three lines of text a notch where the list shows no label.
+  const double lines =
+      HostInput::kWheelRows * ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight();
   turn(100, 100, -1);
-  EXPECT_EQ(list->contentOffset().y, 3 * 40);
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, lines);
   turn(100, 100, -2);
-  EXPECT_EQ(list->contentOffset().y, 9 * 40);
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, 3 * lines);
   EXPECT_TRUE(record->releasedAt.empty()) << "the notches are one drag";
   driver.wait(ui::ScrollView::kWheelRelease);
-  EXPECT_EQ(record->releasedAt, std::vector<double>{9 * 40});
+  ASSERT_EQ(record->releasedAt.size(), 1u);
+  EXPECT_DOUBLE_EQ(record->releasedAt.front(), 3 * lines);
 
   // A table's rows are its own height: three of them a notch.
   struct Rows : ui::TableViewDataSource {
@@ -659,7 +663,7 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAs
   turn(100, 400, 1);
   turn(100, 400, -2);
   EXPECT_EQ(table->contentOffset().y, 6 * 60);
-  EXPECT_EQ(list->contentOffset().y, 9 * 40) << "only the list under the pointer moves";
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, 3 * lines) << "only the list under the pointer moves";
   driver.wait(ui::ScrollView::kWheelRelease);
 
   // On past the end: pulled beyond it (as far as a drag that loads more),

@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_undo.h"
+#include "platform/ui/text_words.h"
 
 namespace platform::ui {
 namespace {
@@ -58,6 +59,57 @@ TEST(TextRangeTest, RangesCountUtf16UnitsOfUtf8Text) {
   EXPECT_EQ(replacingRange("abc", {2, 10}, "Z"), "abZ") << "a range past the end is cut";
   EXPECT_EQ(replacingRange("abc", {9, 0}, "!"), "abc!");
   EXPECT_EQ(splitCharacters("1张😀"), (std::vector<std::string>{"1", "张", "😀"}));
+}
+
+// Where the word keys and a double or triple click go in a text of Chinese,
+// Latin letters, digits, punctuation, an emoji and full-width letters: a
+// run of letters and digits is a word, each Chinese character one.
+TEST(TextWordsTest, WordsAreRunsOfLettersAndDigitsOrOneChineseCharacter) {
+  // 保单 AB-1234，王小明 is_here 😀 Ｘ９ / 第二行, in UTF-16 units:
+  // 保0 单1 _2 A3 B4 -5 1234 6-9 ，10 王11 小12 明13 _14 is_here 15-21 _22
+  // 😀23-24 _25 Ｘ26 ９27 \n28 第29 二30 行31, 32 units.
+  const std::string text = "保单 AB-1234，王小明 is_here 😀 Ｘ９\n第二行";
+  ASSERT_EQ(utf16Length(text), 32u);
+  const struct {
+    size_t caret, right, left;
+  } moves[] = {
+      {0, 1, 0},    {1, 2, 0},    {2, 5, 1},    {3, 5, 1},    {5, 10, 3},   {6, 10, 3},
+      {10, 12, 6},  {11, 12, 6},  {13, 14, 12}, {14, 22, 13}, {15, 22, 13}, {18, 22, 15},
+      {22, 28, 15}, {26, 28, 15}, {28, 29, 26}, {29, 30, 28}, {31, 32, 30}, {32, 32, 31},
+  };
+  for (const auto& m : moves) {
+    EXPECT_EQ(wordEndAfter(text, m.caret), m.right) << "Ctrl+Right from " << m.caret;
+    EXPECT_EQ(wordStartBefore(text, m.caret), m.left) << "Ctrl+Left from " << m.caret;
+  }
+  const struct {
+    size_t at;
+    TextRange word, line;
+  } clicks[] = {
+      {4, {3, 2}, {0, 28}},    // a Latin word
+      {5, {5, 1}, {0, 28}},    // a mark alone
+      {7, {6, 4}, {0, 28}},    // digits
+      {12, {12, 1}, {0, 28}},  // one Chinese character
+      {2, {2, 1}, {0, 28}},    // a space
+      {17, {15, 7}, {0, 28}},  // the underscore within a word
+      {23, {23, 2}, {0, 28}},  // an emoji, two units
+      {27, {26, 2}, {0, 28}},  // full-width letters and digits
+      {28, {28, 1}, {0, 28}},  // the line break itself
+      {30, {30, 1}, {29, 3}},  // the second line
+      {32, {32, 0}, {29, 3}},  // the end
+  };
+  for (const auto& c : clicks) {
+    EXPECT_EQ(wordAt(text, c.at), c.word) << "double click at " << c.at;
+    EXPECT_EQ(lineAround(text, c.at), c.line) << "triple click at " << c.at;
+  }
+  EXPECT_EQ(wordAt("a   b", 2), (TextRange{1, 3})) << "a run of spaces";
+  // Spaces and marks are passed over only within a line: a line break is
+  // crossed alone, as the step at the line's end or start.
+  EXPECT_EQ(wordEndAfter("ab  \n  cd", 2), 4u);
+  EXPECT_EQ(wordEndAfter("ab  \n  cd", 4), 5u);
+  EXPECT_EQ(wordStartBefore("ab  \n  cd", 7), 5u);
+  EXPECT_EQ(wordStartBefore("ab  \n  cd", 5), 4u);
+  EXPECT_EQ(wordStartBefore("", 0), 0u);
+  EXPECT_EQ(wordEndAfter("", 0), 0u);
 }
 
 // Records what a field asks and tells; limits the text's length as forms do.

@@ -305,6 +305,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::whiteColor());
   scroll_ = std::make_shared<ScrollView>(bounds());
   scroll_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  scroll_->setWheelGlides(true);
   pageView_ = std::make_shared<PageView>(this);
   scroll_->addSubview(pageView_);
   addSubview(scroll_);
