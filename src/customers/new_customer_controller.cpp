@@ -99,11 +99,14 @@ void NewCustomerController::hiddenKeyBoard() {
 }
 
 void NewCustomerController::beginToCommitNewCustomerInfo(platform::ui::Control&) {
-  const std::string name = nameF_->text();
+  // The number as typed addresses the text; the request names the
+  // recipient as every road to a gift checks them.
   const std::string phone = phoneF_->text();
-  if (name.empty()) return kit::showAlert("请填写客户名称");
-  if (phone.empty()) return kit::showAlert("请填写手机号码");
-  nlohmann::json body = {{"telephone", phone}, {"couponId", couponId_}, {"name", name}};
+  std::string error;
+  const auto recipient = kit::giftRecipientOf(nameF_->text(), phone, error);
+  if (!recipient) return kit::showAlert(error);
+  nlohmann::json body = {
+      {"telephone", recipient->mobile}, {"couponId", couponId_}, {"name", recipient->name}};
   requests_.send(service::codes::kGiveCoupon, std::move(body),
                  {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!"},
                  [this, phone](const nlohmann::json& result) { given(result, phone); });

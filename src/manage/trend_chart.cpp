@@ -16,14 +16,13 @@ constexpr double kGridWidth = 0.5;
 constexpr double kLineWidth = 2;
 constexpr double kMarkerRadius = 8;
 constexpr double kMarkerInnerRadius = 6;
-constexpr double kTextSize = 20;
 
-void drawTexts(GraphicsContext& g, const std::vector<TrendChartText>& texts, const Color& color) {
+void drawLabel(GraphicsContext& g, const TrendPlacedLabel& label, const Color& color) {
   platform::ui::TextStyle style;
-  style.font = platform::ui::Font::systemFont(kTextSize);
+  style.font = platform::ui::Font::systemFont(label.fontSize);
   style.color = color;
   style.lines = 1;
-  for (const auto& t : texts) g.drawText(t.text, Rect(t.corner, {200, kTextSize * 1.5}), style);
+  g.drawText(label.text, label.box, style);
 }
 
 void fillCircle(GraphicsContext& g, platform::ui::Point c, double r, const Color& color) {
@@ -62,10 +61,8 @@ std::shared_ptr<platform::ui::Image> TrendChart::render() const {
     const auto& c = canvas_;
     g.strokeLine(c.origin, c.yAxisTop, axisColor_, kAxisWidth);
     g.strokeLine(c.origin, c.xAxisEnd, axisColor_, kAxisWidth);
-    drawTexts(g, c.yLabels, axisColor_);
     for (double y : c.gridYs)
       g.strokeDashedLine({c.origin.x, y}, {c.gridEndX, y}, axisColor_, kGridWidth, {3, 3}, 0);
-    drawTexts(g, c.xLabels, axisColor_);
     for (const auto& line : lines_) {
       const auto& points = line.geometry.points;
       if (points.empty()) continue;
@@ -74,7 +71,14 @@ std::shared_ptr<platform::ui::Image> TrendChart::render() const {
         fillCircle(g, p, kMarkerRadius, line.color);
         fillCircle(g, p, kMarkerInnerRadius, Color::whiteColor());
       }
-      drawTexts(g, line.geometry.values, Color::blackColor());
     }
+    for (const auto& label : labels())
+      drawLabel(g, label, label.line < 0 ? axisColor_ : Color::blackColor());
   });
+}
+
+std::vector<TrendPlacedLabel> TrendChart::labels() const {
+  std::vector<TrendLineGeometry> lines;
+  for (const auto& line : lines_) lines.push_back(line.geometry);
+  return trendChartLabels(canvas_, lines);
 }

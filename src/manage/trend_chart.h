@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "manage/trend_chart_geometry.h"
+#include "manage/trend_chart_labels.h"
 #include "platform/ui/color.h"
 #include "platform/ui/image.h"
 
@@ -40,6 +41,8 @@ class TrendChart {
     platform::ui::Color color;
   };
   const std::vector<Line>& lines() const { return lines_; }
+  // Every text of the chart as drawn, laid out clear of each other.
+  std::vector<TrendPlacedLabel> labels() const;
 
  private:
   std::shared_ptr<platform::ui::Image> render() const;

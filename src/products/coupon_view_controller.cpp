@@ -9,7 +9,6 @@
 #include "kit/screen_registry.h"
 #include "kit/text_message_road.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/mobile_number.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -327,16 +326,20 @@ void CouponViewController::peoplePickerDidCancel(platform::device::PeoplePickerC
 void CouponViewController::GetInsurance(const std::string& realName, const std::string& userName) {
   // One tap, one gift: nothing more is sent while a gift is outstanding.
   if (giving_) return;
-  // The gift goes to a mobile: a number that is none (a landline, a text an
-  // address book holds in its place) is not sent.
-  const auto telephone = platform::mobileNumberOf(userName);
-  if (!telephone) return kit::showAlert(kNotAMobileText);
+  // The gift goes to a named person at a mobile: a name of blanks, or a
+  // number that is none (a landline, a text an address book holds in its
+  // place), is not sent.
+  std::string error;
+  const auto recipient = kit::giftRecipientOf(realName, userName, error);
+  if (!recipient) return kit::showAlert(error);
   giving_ = true;
   const int64_t couponId = record_values::leadingInteger(
       service::textValue(service::member(selectedDic_, "agentCouponId")));
   requests_.send(
       service::codes::kGiveCoupon,
-      {{"couponId", std::to_string(couponId)}, {"name", realName}, {"telephone", *telephone}},
+      {{"couponId", std::to_string(couponId)},
+       {"name", recipient->name},
+       {"telephone", recipient->mobile}},
       {.overlayText = "提交中,请稍候", .fallbackText = "赠险失败!", .withCompletion = true},
       {.success = [this, userName](const nlohmann::json& result) { given(userName, result); },
        .ending = [this] { givingEnded(); }});

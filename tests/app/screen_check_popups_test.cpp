@@ -263,6 +263,21 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
          tapAndSettle("取消");
          platform::Settings::shared().set(platform::setting::kCanSendText, "0");
        }},
+      {"gift on a device without texts", "NewCustomerController",
+       [this] {
+         // The success and the word that the text was copied, in one alert.
+         auto fields = driver.findAllOf<platform::ui::TextField>();
+         ASSERT_GE(fields.size(), 2u);
+         driver.typeInto(fields[0], "周婷");
+         driver.typeInto(fields[1], "15800000000");
+         tapAndSettle("赠送");
+         auto alert = driver.frontAlert();
+         ASSERT_TRUE(alert);
+         EXPECT_EQ(alert->message(), "赠送成功，此设备无法发送短信，短信内容已复制");
+       },
+       true,
+       // The form has gone back to what opened it.
+       [this] { tapAndSettle("确定"); }},
       {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},
       {"choice list", "Revision_AddCustomerController", [this] { tapAndSettle("证件类型"); }},
       {"visit appointment", "HuiFangResultViewController",

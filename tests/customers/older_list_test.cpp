@@ -197,7 +197,7 @@ TEST_F(OlderListTest, DetailModeOpensTheAccountDetailAndPickerModeReturnsTheReco
   EXPECT_EQ(topOfStack(), below);
 }
 
-TEST_F(OlderListTest, TheGiftFormSendsTheCouponAndTheTextToTheNumberAsTyped) {
+TEST_F(OlderListTest, TheGiftFormChecksItsRecipientAndTextsTheNumberAsTyped) {
   platform::Settings::shared().set("canSendText", "1");  // a phone's composer
   auto form = std::make_shared<NewCustomerController>();
   form->setCouponId("90001");
@@ -211,11 +211,37 @@ TEST_F(OlderListTest, TheGiftFormSendsTheCouponAndTheTextToTheNumberAsTyped) {
   ASSERT_TRUE(driver.tap(form->handselBut()));
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写手机号码"});
   dismissAlerts();
+  // Checked on the device as on every road to a gift: nothing is sent.
+  struct Refused {
+    const char* name;
+    const char* phone;
+    const char* alert;
+  };
+  sim().clearRequests();
+  const Refused refused[] = {
+      {"   ", "13800138000", "请填写客户名称"},
+      {"\u3000\t", "13800138000", "请填写客户名称"},
+      {"林小雨", "  ", "请填写手机号码"},
+      {"林小雨", "138-0013", "手机号码格式不正确"},
+      {"林小雨", "010-62345678", "手机号码格式不正确"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.name) + " / " + r.phone);
+    form->nameF()->setText(r.name);
+    form->phoneF()->setText(r.phone);
+    ASSERT_TRUE(driver.tap(form->handselBut()));
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{r.alert});
+    dismissAlerts();
+  }
+  EXPECT_TRUE(receivedBodies("5018").empty());
+  form->nameF()->setText(" 林小雨 ");
+  form->phoneF()->setText("");
   ASSERT_TRUE(driver.typeInto(form->phoneF(), "138-0013-8000"));
   ASSERT_TRUE(driver.tap(form->handselBut()));
   waitForAnswers();
   const auto body = receivedBodies("5018").at(0);
-  EXPECT_EQ(body.value("telephone", ""), "138-0013-8000");
+  EXPECT_EQ(body.value("telephone", ""), "13800138000");
   EXPECT_EQ(body.value("couponId", ""), "90001");
   EXPECT_EQ(body.value("name", ""), "林小雨");
   EXPECT_EQ(topOfStack(), below);

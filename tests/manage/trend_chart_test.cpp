@@ -142,6 +142,67 @@ TEST(TrendChart, FiguresAreReadInDoublePrecision) {
   for (const auto& c : cases) EXPECT_EQ(commissionFigureText(c.value), c.shown) << c.value;
 }
 
+// Over many series, one to three lines, on charts of the widths and heights
+// the screens give them: no two labels' boxes overlap (values, months and
+// y-axis labels alike), and each lies whole within the chart. A short
+// series on a wide chart shows every label.
+TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
+  auto series = [](size_t n, auto f) {
+    std::vector<double> v;
+    for (size_t i = 0; i < n; ++i) v.push_back(f(static_cast<double>(i)));
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> lines;  // the first sets the y axis
+  } cases[] = {
+      {"rising", {series(12, [](double i) { return 5000 + 400 * i; })}},
+      {"two close lines",
+       {series(12, [](double i) { return 9400 + 10 * i; }),
+        series(12, [](double i) { return 9390 + 12 * i; })}},
+      {"flat", {series(12, [](double) { return 8650.5; })}},
+      {"zigzag",
+       {series(12, [](double i) { return static_cast<int>(i) % 2 ? 12000.0 : 11800.0; })}},
+      {"zeros", {series(12, [](double) { return 0.0; })}},
+      {"large",
+       {series(12, [](double i) { return 1234567.89 - 1000 * i; }),
+        series(12, [](double i) { return 1234000.0 - 900 * i; }),
+        series(12, [](double i) { return 1233000.0 + 50 * i; })}},
+      {"November peaks", {series(11, [](double i) { return i == 10 ? 98765.4 : 100 * i; })}},
+      {"team",
+       {series(6, [](double i) { return 300 * i; }), series(6, [](double i) { return 290 * i; }),
+        series(6, [](double i) { return 590 * i; })}},
+      {"one month", {{57.3}}},
+  };
+  const Size sizes[] = {{640, 560}, {640, 380}, {640, 250}, {960, 560}, {1136, 400}, {320, 300}};
+  for (const auto& c : cases) {
+    for (const Size size : sizes) {
+      SCOPED_TRACE(std::string(c.name) + " " + platform::ui::toString(size));
+      const auto labels = months(c.lines[0].size());
+      TrendChart chart;
+      chart.drawedTrendChartAccordingHori(labels, c.lines[0], platform::ui::Color::blackColor(),
+                                          platform::ui::Color::blackColor(), size);
+      for (const auto& line : c.lines)
+        chart.drawBrokenLineAccordingHori(labels, line, std::nullopt,
+                                          platform::ui::Color::blackColor(), size);
+      const auto placed = chart.labels();
+      ASSERT_FALSE(placed.empty());
+      const platform::ui::Rect whole(0, 0, size.width, size.height);
+      for (size_t i = 0; i < placed.size(); ++i) {
+        const auto& a = placed[i].box;
+        EXPECT_TRUE(whole.contains(a)) << placed[i].text << " at " << a;
+        for (size_t j = i + 1; j < placed.size(); ++j)
+          EXPECT_FALSE(a.intersects(placed[j].box)) << placed[i].text << " at " << a << " and "
+                                                    << placed[j].text << " at " << placed[j].box;
+      }
+      size_t given = chart.canvas().xLabels.size() + chart.canvas().yLabels.size();
+      for (const auto& line : chart.lines()) given += line.geometry.values.size();
+      if (c.lines.size() == 1 && c.lines[0].size() <= 6 && size.width >= 640)
+        EXPECT_EQ(placed.size(), given) << "a label was left out";
+    }
+  }
+}
+
 TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {
   std::vector<double> totals, offline;
   for (int i = 1; i <= 12; ++i) {

@@ -57,8 +57,10 @@ TEST_F(ProductsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
   const auto before = ask("5028", {{"pageNo", "1"}, {"type", ""}});
   ASSERT_EQ(before["code"], 200);
   const auto given =
-      ask("5018", {{"couponId", "124"}, {"name", "钱多多"}, {"telephone", "13655556666"}});
+      ask("5018", {{"couponId", "124"}, {"name", " 钱多多\u3000"}, {"telephone", "13655556666"}});
   ASSERT_EQ(given["code"], 200) << given.dump();
+  EXPECT_NE(given["handselMessage"].get<std::string>().find("尊敬的钱多多，"), std::string::npos)
+      << "the name is kept without its blanks";
   EXPECT_NE(given["handselMessage"].get<std::string>().find("住院医疗体验卡"), std::string::npos);
   const auto after = coupon(ask("5017", {}), "000124");
   EXPECT_EQ(after["count"], "7");
@@ -78,6 +80,9 @@ TEST_F(ProductsSimTest, AGiftIsCountedAndRecordedAsNotActivated) {
       {{{"couponId", "126"}, {"name", "王芳"}, {"telephone", "13812345678"}}, "none left"},
       {{{"couponId", "311"}, {"name", "王芳"}, {"telephone", "13812345678"}}, "agent03's"},
       {{{"couponId", "123"}, {"name", ""}, {"telephone", "13812345678"}}, "no name"},
+      {{{"couponId", "123"}, {"name", "   "}, {"telephone", "13812345678"}}, "a name of blanks"},
+      {{{"couponId", "123"}, {"name", "\u3000 "}, {"telephone", "13812345678"}}, "wide blanks"},
+      {{{"couponId", "90001"}, {"name", "   "}, {"telephone", "13812345678"}}, "a form's blanks"},
       {{{"couponId", "123"}, {"name", "😀"}, {"telephone", "abc-12"}}, "no mobile"},
       {{{"couponId", "123"}, {"name", "王芳"}, {"telephone", "010-62345678"}}, "a landline"},
   };

@@ -277,6 +277,31 @@ TEST_F(CouponWallet, ANumberThatIsNoMobileGivesNothing) {
   EXPECT_EQ(giftCounts("畅行意外险体验卡"), std::make_pair(left, sent));
 }
 
+// A contact whose name is only blanks is refused on the device as the
+// 新客户 form refuses it, and spends no coupon; a name with blanks around it
+// is sent without them.
+TEST_F(CouponWallet, AContactNamedByBlanksGivesNothing) {
+  const auto [left, sent] = giftCounts("畅行意外险体验卡");
+  sim().clearRequests();
+  tapCoupon("畅行意外险体验卡");
+  for (const char* name : {"   ", "\u3000", " \t\u00a0"}) {
+    SCOPED_TRACE(name);
+    wallet->GetInsurance(name, "138-1234-5678");
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写客户名称"});
+    dismissAlerts();
+  }
+  EXPECT_TRUE(receivedBodies("5018").empty());
+  EXPECT_EQ(giftCounts("畅行意外险体验卡"), std::make_pair(left, sent));
+  wallet->GetInsurance("\u3000王芳 ", "138-1234-5678");
+  waitForAnswers();
+  const auto bodies = receivedBodies("5018");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["name"], "王芳");
+  EXPECT_EQ(bodies[0]["telephone"], "13812345678");
+  dismissAlerts();
+}
+
 TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
   ASSERT_TRUE(driver.tap(wallet->buyObj()));
   waitForAnswers();

@@ -26,6 +26,10 @@ AlertView::AlertView(std::string title, std::string message,
   setBackgroundColor(Color::withWhite(0.97));
   layer().setCornerRadius(7);
   setClipsToBounds(true);
+  textView_ = std::make_shared<ScrollView>();
+  textView_->setBackgroundColor(Color::clearColor());
+  textView_->setBounces(false);
+  addSubview(textView_);
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setFont(Font::boldSystemFont(17));
   messageLabel_ = std::make_shared<Label>();
@@ -34,13 +38,19 @@ AlertView::AlertView(std::string title, std::string message,
     l->setNumberOfLines(0);
     l->setLineBreakMode(LineBreakMode::WordWrap);
     l->setTextAlignment(TextAlignment::Center);
-    addSubview(l);
+    textView_->addSubview(l);
   }
 }
 
 void AlertView::setMessage(std::string message) {
   message_ = std::move(message);
+  relayoutInWindow();
+}
+
+void AlertView::relayoutInWindow() {
+  // The window sizes the box: a text changed while it is up sizes it anew.
   setNeedsLayout();
+  if (auto window = superview()) window->setNeedsLayout();
 }
 
 int AlertView::firstOtherButtonIndex() const {
@@ -79,15 +89,32 @@ double AlertView::textHeight() const {
   return h + kTopPadding;
 }
 
-Size AlertView::sizeThatFits(Size) const {
+double AlertView::buttonsHeight() const {
   const int n = numberOfButtons();
   const double rows = n == 2 ? 1 : n;
-  return {kWidth, textHeight() + rows * kAlertButtonHeight};
+  return rows * kAlertButtonHeight;
+}
+
+double AlertView::buttonsTop() const {
+  return std::max(0.0, bounds().height() - buttonsHeight());
+}
+
+Size AlertView::sizeThatFits(Size size) const {
+  const double natural = textHeight() + buttonsHeight();
+  if (size.height <= 0) return {kWidth, natural};
+  // Within the window's margins, yet never so low that the buttons or a
+  // line of the text would not show.
+  const double room = std::max(size.height - 2 * kWindowMargin,
+                               buttonsHeight() + std::min(textHeight(), kAlertButtonHeight));
+  return {kWidth, std::min(natural, room)};
 }
 
 void AlertView::layoutSubviews() {
   const double width = kWidth - 2 * kAlertPadding;
   double y = kTopPadding;
+  const double top = buttonsTop();
+  textView_->setFrame({0, 0, kWidth, top});
+  textView_->setContentSize({kWidth, textHeight()});
   titleLabel_->setText(title());
   messageLabel_->setText(message_);
   const double th = title().empty() ? 0 : measureText(title(), titleLabel_->font(), width).height;
@@ -96,7 +123,6 @@ void AlertView::layoutSubviews() {
   const double mh =
       message_.empty() ? 0 : measureText(message_, messageLabel_->font(), width).height;
   messageLabel_->setFrame({kAlertPadding, y, width, mh});
-  double top = textHeight();
   const auto order = displayOrder();
   const bool sideBySide = order.size() == 2;
   for (size_t k = 0; k < order.size(); ++k) {
@@ -111,7 +137,7 @@ void AlertView::layoutSubviews() {
 
 void AlertView::draw(GraphicsContext& context, const Rect&) {
   // Hairlines above the buttons and between two side by side.
-  const double top = textHeight();
+  const double top = buttonsTop();
   const int n = numberOfButtons();
   const int rows = n == 2 ? 1 : n;
   for (int r = 0; r < rows; ++r)

@@ -7,6 +7,7 @@
 
 #include "platform/ui/button_panel.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 
 namespace platform::ui {
 
@@ -30,9 +31,14 @@ class AlertViewDelegate {
 // a button tells the delegate clickedButtonAtIndex, then will- and
 // did-dismiss, and takes the alert down. Two buttons lie side by side
 // (cancel on the left); otherwise they are stacked with cancel at the bottom.
+// The box grows with its title and message, also while it is up; a text
+// too tall for the window scrolls inside the box above the buttons, which
+// always show whole.
 class AlertView : public ButtonPanel {
  public:
   static constexpr double kWidth = 270;
+  // The least room the box leaves above and below itself in its window.
+  static constexpr double kWindowMargin = 20;
 
   AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
             std::optional<std::string> cancelButtonTitle = std::nullopt,
@@ -45,6 +51,9 @@ class AlertView : public ButtonPanel {
   int firstOtherButtonIndex() const;
 
   void show();
+  // What holds the title and the message (it scrolls when they are taller
+  // than the room the window leaves them).
+  const std::shared_ptr<ScrollView>& textView() const { return textView_; }
 
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
@@ -60,8 +69,13 @@ class AlertView : public ButtonPanel {
   // Buttons in the order they are laid out.
   std::vector<int> displayOrder() const;
   double textHeight() const;
+  double buttonsHeight() const;
+  // The box's height and its buttons' top once laid out.
+  double buttonsTop() const;
+  void relayoutInWindow();
   std::string message_;
   std::weak_ptr<AlertViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> textView_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;
 };

@@ -7,6 +7,7 @@ namespace platform::ui {
 void ButtonPanel::setTitle(std::string title) {
   title_ = std::move(title);
   setNeedsLayout();
+  if (auto window = superview()) window->setNeedsLayout();  // it sizes the panel
 }
 
 int ButtonPanel::addButtonWithTitle(std::string title) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -112,6 +115,69 @@ TEST_F(AlertTest, AnAlertKeepsTouchesFromTheScreenBelow) {
   driver.tapAlertButton("确定");
   EXPECT_TRUE(driver.tap(button));
   EXPECT_EQ(taps, 1);
+}
+
+// Whatever its message, at either screen height, and also when the message
+// grows while the alert is up (a success joined to the note after it): the
+// box lies within the window, its buttons show whole inside it, and its text
+// shows whole or scrolls within the box down to its last line.
+TEST_F(AlertTest, TheBoxFitsItsMessageAndNeverCutsAButton) {
+  std::string longest;
+  for (int i = 0; i < 60; ++i)
+    longest += "保单号码第" + std::to_string(i) + "行未能同步，请稍候重试。";
+  const std::string merged = "赠送成功，此设备无法发送短信，短信内容已复制";
+  struct Case {
+    const char* name;
+    std::string first, then;  // the message shown, then the one it becomes
+    std::vector<std::string> others;
+  };
+  const std::vector<Case> cases = {
+      {"short", "网络异常", "", {}},
+      {"grown while up", "此设备无法发送短信，短信内容已复制", merged, {}},
+      {"grown with two buttons", "确认删除？", merged + merged + merged, {"删除"}},
+      {"taller than the screen", longest, "", {}},
+      {"grown taller than the screen, three buttons", "提示", longest, {"重试", "详情"}},
+  };
+  for (const char* height : {"568", "480"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + height);
+      resetUiForTest();
+      Settings::shared().set(setting::kScreenHeight, height);
+      showWindow(screen);
+      auto alert = std::make_shared<AlertView>("", c.first, delegate, "确定", c.others);
+      alert->show();
+      Application::shared().layoutIfNeeded();
+      if (!c.then.empty()) alert->setMessage(c.then);
+      Application::shared().layoutIfNeeded();
+
+      const Rect window = alert->superview()->bounds();
+      const Rect box = alert->frame();
+      EXPECT_GE(box.y(), window.y());
+      EXPECT_LE(box.maxY(), window.maxY());
+      for (int i = 0; i < alert->numberOfButtons(); ++i) {
+        const Rect b = alert->buttonAtIndex(i)->frame();
+        EXPECT_GE(b.y(), 0) << i;
+        EXPECT_LE(b.maxY(), box.height()) << i;
+        EXPECT_GE(b.height(), 44) << i;
+      }
+      auto text = alert->textView();
+      EXPECT_LE(text->frame().maxY(), alert->buttonAtIndex(0)->frame().y() + 0.01);
+      const std::string& shown = alert->message();
+      const double needed = measureText(shown, Font::systemFont(13), AlertView::kWidth - 32).height;
+      EXPECT_GE(text->contentSize().height, needed + 20);
+      if (text->contentSize().height > text->bounds().height()) {
+        // It scrolls, to its last line, only in a box as tall as the window
+        // lets it be.
+        EXPECT_GE(box.height(), window.height() - 2 * AlertView::kWindowMargin - 0.5);
+        EXPECT_GE(text->bounds().height(), 44);
+        text->setContentOffset(text->maximumContentOffset());
+        EXPECT_NEAR(text->contentOffset().y + text->bounds().height(), text->contentSize().height,
+                    0.5);
+      }
+      alert->dismissWithClickedButtonIndex(0, false);
+      Settings::shared().set(setting::kScreenHeight, "568");
+    }
+  }
 }
 
 TEST_F(AlertTest, ActionSheetsNumberDestructiveFirstAndCancelLast) {

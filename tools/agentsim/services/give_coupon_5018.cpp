@@ -1,6 +1,7 @@
 #include "coupons.h"
 #include "gift_cards.h"
 #include "platform/foundation/mobile_number.h"
+#include "platform/foundation/person_name.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -14,7 +15,8 @@ nlohmann::json giveFormCoupon(SimDatabase& db, const Agent& agent, const Service
   const std::string id = bodyText(call, "couponId");
   if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 18)
     return refused("该优惠券不能赠送");
-  auto coupon = giveCoupon(db, agent.agentId, std::stoll(id), bodyText(call, "name"),
+  auto coupon = giveCoupon(db, agent.agentId, std::stoll(id),
+                           platform::personNameOf(bodyText(call, "name")).value_or(""),
                            bodyText(call, "telephone"));
   if (!coupon) return refused("该优惠券不能赠送");
   return accepted(
@@ -31,7 +33,8 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   const int64_t couponId = service::integerValue(service::member(call.body, "couponId"));
-  const std::string name = bodyText(call, "name");
+  // A name of blanks names nobody: the hand-out keeps the name trimmed.
+  const std::string name = platform::personNameOf(bodyText(call, "name")).value_or("");
   const std::string telephone = bodyText(call, "telephone");
   if (name.empty() || telephone.empty()) return refused("请填写受赠人姓名和手机号码");
   if (!platform::mobileNumberOf(telephone)) return refused("手机号码格式不正确");
