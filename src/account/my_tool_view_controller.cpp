@@ -153,6 +153,8 @@ std::shared_ptr<platform::ui::TextField> MyToolViewController::amountField(doubl
   field->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
   field->setFont(Font::systemFont(15));
   field->setPlaceholder("0");
+  // Whole yuan: digits only, from the number pad.
+  field->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   field->setDelegate(sharedAs<MyToolViewController>());
   toolV_->addSubview(field);
   return field;

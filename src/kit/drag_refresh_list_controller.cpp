@@ -48,9 +48,14 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
                                                                  float cellHeigh) {
   // Under the rows counted, and never over the table's last row: a list whose
   // sections add headers or footers to the rows reaches further than the
-  // rows alone.
+  // rows alone. A list that has ended marks it right under its last row.
+  auto table = myTable();
   double y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
-  if (auto table = myTable()) y = std::max(y, table->contentSize().height + 10);
+  const bool marksEnd = !hasMore() && table && list_places::hasRows(*table);
+  if (table) {
+    const double rowsEnd = list_places::contentEnd(*table) + 10;
+    y = marksEnd ? rowsEnd : std::max(y, rowsEnd);
+  }
   const double width = platform::ui::Screen::main().bounds().width();
   const Rect frame(0, y, width, kFooterHeight);
   if (refreshFooterView_) {
@@ -84,7 +89,20 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
     refreshLabel_->setText(textNoMore());
     refreshArrow_->setHidden(true);
   }
-  if (auto table = myTable()) table->addSubview(refreshFooterView_);
+  if (!table) return;
+  table->addSubview(refreshFooterView_);
+  // Scrolled to its end, the ended list shows the mark; one that may grow
+  // keeps its footer below the rows, for a pull to reveal.
+  const double end = std::max(list_places::contentEnd(*table), marksEnd ? frame.maxY() : 0.0);
+  if (table->contentSize().height != end) table->setContentSize({table->contentSize().width, end});
+}
+
+void DragRefreshListController::showList(int key) {
+  if (auto table = myTable()) places_.show(*table, key);
+}
+
+void DragRefreshListController::restartLists() {
+  if (auto table = myTable()) places_.restart(*table);
 }
 
 double DragRefreshListController::pullDistance(const ScrollView& scrollView) {
@@ -152,10 +170,10 @@ void DragRefreshListController::stopLoading() {
 }
 
 // The end of a stop that a new load has overtaken leaves the new load's
-// look alone.
+// look alone; a list that has ended meanwhile keeps its end mark.
 void DragRefreshListController::stopLoadingComplete() {
   if (isLoading()) return;
-  if (refreshLabel_) refreshLabel_->setText(textPull());
-  if (refreshArrow_) refreshArrow_->setHidden(false);
+  if (refreshLabel_) refreshLabel_->setText(hasMore() ? textPull() : textNoMore());
+  if (refreshArrow_) refreshArrow_->setHidden(!hasMore());
   if (refreshSpinner_) refreshSpinner_->stopAnimating();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/list_places.h"
 #include "kit/list_pull.h"
 #include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/image_view.h"
@@ -25,6 +26,15 @@
 // more; with hasMore off the footer reads "没有更多内容了...". The pull distance is
 //   d = content height - (offset y + bounds height - bottom inset)
 // (0 when the rows end at the bottom edge, negative while pulled beyond).
+// Once nothing more can come the footer marks the list's end under its last
+// row, at rest: the list's content reaches past it, and the end of a loading
+// leaves the mark.
+//
+// A screen whose table shows one of several lists at a time (its tabs)
+// calls showList(key) after reloading for another one, and restartLists()
+// when the lists begin again (a new category): each list comes back where
+// the person left it, and a list shown first or begun again at its first
+// row.
 class DragRefreshListController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
                                   public platform::ui::TableViewDelegate {
@@ -43,7 +53,8 @@ class DragRefreshListController : public platform::ui::ViewController,
   // Places the footer (made on the first call) at (0, rows x height + 10,
   // screen width, 50) inside myTable, in single precision as the rows are
   // counted; with hasMore the arrow shows and the label is empty, else the
-  // label reads textNoMore and the arrow is hidden.
+  // label reads textNoMore and the arrow is hidden, and the footer follows
+  // the table's last row, its content reaching past it.
   void addPullToRefreshFooterCellNumber(int64_t cellNumber, float cellHeigh);
 
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
@@ -57,6 +68,13 @@ class DragRefreshListController : public platform::ui::ViewController,
   void stopLoading();
   // Asks for the next page; nothing in the base.
   virtual void refresh() {}
+
+  // The table, reloaded and its footer placed, now shows the list `key`
+  // (0 at first): the list shown until now keeps its place, and this one
+  // comes back where it was left, within its bounds, or at its top.
+  void showList(int key);
+  // The lists begin again: no place is kept, the table stands at its top.
+  void restartLists();
 
   // The subclass's table (the base only reaches it through these).
   virtual std::shared_ptr<platform::ui::TableView> myTable() const { return myTable_; }
@@ -105,6 +123,7 @@ class DragRefreshListController : public platform::ui::ViewController,
   bool isDragging_ = false;
   // The loading state, hasMore and the four texts.
   list_pull::Tracker pull_ = unloaded();
+  list_places::Places places_;
   std::shared_ptr<platform::ui::ImageView> noDataView_;
   std::shared_ptr<platform::ui::TableView> myTable_;
 };

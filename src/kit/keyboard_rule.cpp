@@ -285,6 +285,52 @@ void riseForm(View& root, double lift) {
   root.setBounds(bounds);
 }
 
+// Where a form stands while its end stands on the keys, measured as it
+// stood before the keys came.
+struct EndOnKeys {
+  Rect field;   // the field being edited
+  Rect end;     // the end where it stood
+  double top;   // the end's top on the keys
+  double keys;  // the keys' top
+  double rootTop;
+  double risen;  // how far the form had risen already
+};
+
+// How far the form rises with its end on the keys: the field stands the
+// gap above the end, and each part of the form from the field down to the
+// keys clears the end (what showed above the keys shows above the end, not
+// under it); a part the form's top edge would cut goes wholly out of sight
+// rather than showing half of its text.
+double liftUnderEnd(const View& field, View& root, const View& end, const EndOnKeys& at) {
+  const double most = std::max(0.0, at.field.minY() - at.rootTop);
+  double lift = at.field.maxY() + kGap - at.top;
+  std::vector<Rect> parts;
+  for (const auto& sub : root.subviews()) {
+    if (sub->isHidden() || sub->alpha() < 0.01 || sub.get() == &end ||
+        end.isDescendantOf(sub.get()) || field.isDescendantOf(sub.get()))
+      continue;
+    const Rect part = frameOnScreen(*sub).offsetBy(0, at.risen);
+    parts.push_back(part);
+    const bool belowTheField = part.minY() >= at.field.minY() - 0.5;
+    const bool aboveTheKeys = part.minY() < at.keys - 0.5;
+    const bool acrossTheEnd = part.maxX() > at.end.minX() && part.minX() < at.end.maxX();
+    if (belowTheField && aboveTheKeys && acrossTheEnd) lift = std::max(lift, part.maxY() - at.top);
+  }
+  lift = std::clamp(lift, 0.0, most);
+  for (bool moved = true; moved;) {
+    moved = false;
+    const double edge = at.rootTop + lift;
+    for (const Rect& part : parts)
+      if (part.minY() < edge - 0.5 && part.maxY() > edge + 0.5 &&
+          part.maxY() - at.rootTop <= most) {
+        lift = part.maxY() - at.rootTop;
+        moved = true;
+        break;
+      }
+  }
+  return lift;
+}
+
 void liftForm(View& field, View& root, View* end, double keys) {
   // Measured where the form stood before the keys came.
   const double risen = risenBy(root);
@@ -308,11 +354,12 @@ void liftForm(View& field, View& root, View* end, double keys) {
     return;
   }
   // The field and the end do not both fit: the end stands on the keys and
-  // the form rises until the field stands at its top edge, for what follows
-  // the field to show above the end rather than under it.
+  // the form rises only as far as it needs to (not at all where nothing
+  // lies under the end), never past the form's top edge.
   const double endTop = keys - kGap - endAt->height();
-  riseForm(root, most);
-  moveFromRest(*end, endTop - endAt->minY() + most);
+  const double lift = liftUnderEnd(field, root, *end, {at, *endAt, endTop, keys, rootTop, risen});
+  riseForm(root, lift);
+  moveFromRest(*end, endTop - endAt->minY() + lift);
 }
 
 // Whether the screen of the form has left (it is sliding out while the keys

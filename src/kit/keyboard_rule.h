@@ -19,7 +19,9 @@ class View;
 //   clips it at its top edge (what rises past goes out of sight, never under
 //   the bar), never taking the field past that edge; where the field and
 //   the control ending the form do not both fit, that control stands on the
-//   keys and the field above it;
+//   keys and the form rises only as far as the field and what showed
+//   between it and the keys need to stand above it (not at all where they
+//   do already), a part its top edge would cut going wholly out of sight;
 // - a field in a navigation bar (a search opened there) searches the screen
 //   under the bar: that screen's lists end at the keys meanwhile, so that
 //   every row of them scrolls into sight above the keys, and keep where the

@@ -183,7 +183,10 @@ void KnowledgeDetailViewController::addAttachmentObj() {
       break;
     }
   }
-  scrollPanelObj_->setContentSize({width, n > 0 ? linksTop + n * kLinkPitch : 10});
+  // The panel scrolls through the whole body as well as the links: a long
+  // body without attachments reaches past the links' end.
+  const double linksEnd = n > 0 ? linksTop + n * kLinkPitch : 10;
+  scrollPanelObj_->setContentSize({width, std::max(linksEnd, bodyBottom)});
   scrollPanelObj_->addSubview(links);
   view()->addSubview(scrollPanelObj_);
 }

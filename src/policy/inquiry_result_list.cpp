@@ -19,6 +19,9 @@ void InquiryResultList::addContainer(const platform::ui::Rect& frame,
       *view(), frame, tableFrame, std::weak_ptr<TableObjDelegate>(sharedAs<InquiryResultList>()));
   inquiry::appendPage(*classObj_, totalResouceDic_, paging_.listKey);
   classObj_->tableClass()->tableObj()->reloadData();
+  // The first answer is handled as any other: a search that found nothing
+  // says so in the container's empty state rather than showing a blank table.
+  classObj_->setIsShow(false);
 }
 
 const nlohmann::json& InquiryResultList::rowAt(int index) const {

@@ -40,7 +40,7 @@ class InquiryResultList : public UINavigationExtends, public TableObjDelegate {
  protected:
   kit::Requests& requests() { return requests_; }
   // Builds the container and shows the first answer's rows (the footer rule
-  // applied, no empty-state swap).
+  // applied), or its empty state when the answer holds none.
   void addContainer(const platform::ui::Rect& frame, const platform::ui::Rect& tableFrame);
   const nlohmann::json& rowAt(int index) const;
 

@@ -162,6 +162,7 @@ void GetRecordsController::dropDidSelectedBtn(platform::ui::Button& button) {
   activated_.list.clear();
   inactive_.list.clear();
   myTable()->reloadData();
+  restartLists();
   Tab& tab = shownTab();
   tab.hasMore = true;
   tab.page = 1;
@@ -194,6 +195,9 @@ void GetRecordsController::OnclickCustomerTag(int64_t tag) {
   setHasMore(shownTab().hasMore);
   myTable()->reloadData();
   placeFooter();
+  // Each tab where the person left it, one not shown yet at its top (0 the
+  // first shown, 已激活).
+  showList(isActivatedState_ ? 0 : 1);
   Tab& tab = shownTab();
   if (tab.loaded) return;
   tab.list.clear();

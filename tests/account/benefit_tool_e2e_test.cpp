@@ -135,6 +135,28 @@ TEST_F(BenefitTool, LaysOutTheTableWithTheYearsAndAsksForTheRates) {
             platform::ui::Rect(0, 0, screen.width(), screen.height() - 64 - 70));
 }
 
+// The amounts are whole yuan: each amount field, as the tool opens and when
+// tapped, brings up the number pad, with digits and no letters.
+TEST_F(BenefitTool, TheAmountFieldsBringUpTheNumberPad) {
+  auto& keyboard = platform::ui::Keyboard::shared();
+  for (const char* outlet : {"fenHongTF", "shengCunTF", "fenHongTF"}) {
+    SCOPED_TRACE(outlet);
+    auto field = driver.findByOutlet(outlet);
+    ASSERT_TRUE(field);
+    if (!field->isFirstResponder()) {
+      ASSERT_TRUE(driver.tap(field));
+      driver.settle();
+    }
+    ASSERT_TRUE(keyboard.isVisible());
+    ASSERT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()), field.get());
+    auto keys = keyboard.view();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->type(), platform::ui::KeyboardType::NumberPad);
+    EXPECT_TRUE(keys->keyWithTitle("7"));
+    EXPECT_FALSE(keys->keyWithTitle("q")) << "a letter keyboard";
+  }
+}
+
 TEST_F(BenefitTool, ProjectsTheMarkedAmountsByTheRates) {
   struct Case {
     const char* what;

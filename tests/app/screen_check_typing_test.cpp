@@ -226,6 +226,46 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
   }
 }
 
+// A form with its end standing on the keys rises only as far as its field
+// and its rows down to the keys need to show above that end, a row its top
+// edge would cut going wholly out of sight. Typing the account number at
+// 568 lifted the whole form, hiding 账户名, 账户类型 and 开户银行 above the
+// field, with an empty band under it; at 480 it hid 开户银行 too.
+TEST_F(Typing, AFormRisesOnlyAsFarAsItsFieldAndEndNeed) {
+  const char* kForm = "addAccountInfoController";
+  const struct {
+    double height;
+    std::vector<const char*> inSight;  // besides the field and the end
+  } cases[] = {
+      {568.0, {"accountName", "accountType", "accountBank", "accountArea"}},
+      {480.0, {"accountBank", "accountArea"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.height));
+    freshStack();
+    useScreenHeight(c.height);
+    ASSERT_TRUE(openAnswered(kForm, openerSetupOf(kForm)));
+    auto field = driver.findByOutlet("accountCotent");
+    auto end = driver.findByOutlet("bottomBut");
+    ASSERT_TRUE(field && end);
+    const auto rest = platform::render::onScreen(*field, field->bounds());
+    ASSERT_TRUE(driver.tap(field));
+    driver.settle();
+    ASSERT_TRUE(platform::ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(inSight(field), "") << "the field";
+    EXPECT_EQ(inSight(end), "") << "the end";
+    for (const char* outlet : c.inSight)
+      EXPECT_EQ(inSight(driver.findByOutlet(outlet)), "") << outlet;
+    std::vector<std::string> findings = checkShown(kForm, "the account number typed");
+    EXPECT_TRUE(findings.empty()) << joined(findings);
+    if (auto window = host->window()) window->endEditing(true);
+    driver.settle();
+    EXPECT_EQ(platform::render::onScreen(*field, field->bounds()), rest);
+    dismissAlerts();
+    settleRequests();
+  }
+}
+
 // The service tab with 承保进度 open: once a number has been typed under
 // 缴费查询 and the keys have gone, the list rests where it was scrolled to
 // reach the field, within its bounds, and the open section's field and 查询

@@ -366,6 +366,49 @@ TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
   snapshot("library_body_only.png");
 }
 
+// A body taller than its panel scrolls to its last line, with attachment
+// links under it or none: without attachments the panel reached only 10.
+TEST_F(LearningLibrary, ALongBodyScrollsToItsLastLine) {
+  std::string body;
+  for (int i = 1; i <= 60; ++i) body += "<p>第" + std::to_string(i) + "条 保险责任说明。</p>";
+  body += "<p>全文完</p>";
+  const nlohmann::json oneLink = nlohmann::json::array(
+      {{{"fileId", "3001"}, {"fileName", "guide.pdf"}, {"sourceName", "展业指南"}}});
+  for (const nlohmann::json& links : {nlohmann::json::array(), oneLink}) {
+    SCOPED_TRACE(links.size());
+    sim().setFault({{"serviceCode", "5055"},
+                    {"fault", "answer"},
+                    {"answer",
+                     {{"code", "200"},
+                      {"doc",
+                       {{"title", "长篇条款"},
+                        {"releaseTime", "3"},
+                        {"releaseName", "王建国"},
+                        {"releaseOrgan", "总公司个险部"},
+                        {"collect", "0"},
+                        {"content", body},
+                        {"attachList", links}}}}},
+                    {"times", 1}});
+    auto detail = openDocument("210101");
+    ASSERT_TRUE(detail->webObj());
+    auto panel = detail->scrollPanelObj();
+    const double bodyEnd = detail->webObj()->frame().maxY();
+    ASSERT_GT(bodyEnd, panel->frame().height() * 2) << "the body is long";
+    EXPECT_GE(panel->contentSize().height, bodyEnd);
+    panel->setContentOffset(panel->maximumContentOffset());
+    driver.settle();
+    const auto shown = panel->convertRect(panel->bounds(), nullptr);
+    const auto end = detail->webObj()->convertRect(
+        {0, bodyEnd - 30, detail->webObj()->frame().width(), 30}, nullptr);
+    EXPECT_LE(end.maxY(), shown.maxY() + 0.5) << "the body's last line lies below the panel";
+    if (!links.empty()) {
+      EXPECT_TRUE(driver.findByText("展业指南"));
+    }
+    stack()->popViewControllerAnimated(false);
+    sim().clearFaults();
+  }
+}
+
 TEST_F(LearningLibrary, ALinkDownloadsIntoTheManagerAndTheFileOpensByItsExtension) {
   using Opener = KnowledgeDownloadViewController::Opener;
   for (const auto& [name, opener] :

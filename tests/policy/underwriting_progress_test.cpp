@@ -293,18 +293,32 @@ TEST_F(UnderwritingProgress, AFirstPageAsLongAsTheTotalHasNoFooter) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->classObj()->ObjectArray().size(), 4u);
   EXPECT_FALSE(list->classObj()->hasLoadMoreFooter());
-  // An empty first page: an empty table, no footer, no "没有此类信息".
-  stack()->popViewControllerAnimated(false);
-  driver.settle();
-  search->startL()->setText("20990101");
-  list = searchAndList();
-  ASSERT_TRUE(list);
-  EXPECT_TRUE(list->classObj()->ObjectArray().empty());
-  EXPECT_FALSE(list->classObj()->hasLoadMoreFooter());
-  // The table stays in front of the empty-state label.
-  EXPECT_FALSE(list->classObj()->tableClass()->isHidden());
-  EXPECT_EQ(list->classObj()->subviews().back(), list->classObj()->tableClass());
-  EXPECT_EQ(receivedBodies("5058").size(), 2u);
+  EXPECT_EQ(receivedBodies("5058").size(), 1u);
+}
+
+// A search that finds nothing (today as the start date, a date to come)
+// says so with "没有此类信息", no footer and no further request; it showed a
+// blank table.
+TEST_F(UnderwritingProgress, AFirstPageWithNoRowsSaysNothingWasFound) {
+  for (const std::string& start : {SharedInstance::LastMonth(0), std::string("20990101")}) {
+    SCOPED_TRACE(start);
+    sim().clearRequests();
+    search->startL()->setText(start);
+    auto list = searchAndList();
+    ASSERT_TRUE(list);
+    const auto& container = *list->classObj();
+    const bool none = container.ObjectArray().empty();
+    if (start == "20990101") {
+      EXPECT_TRUE(none);
+    }
+    EXPECT_FALSE(container.hasLoadMoreFooter() && none);
+    EXPECT_EQ(container.tableClass()->isVisibleOnScreen(), !none);
+    auto word = driver.findByText("没有此类信息");
+    EXPECT_EQ(word && word->isVisibleOnScreen(), none);
+    EXPECT_EQ(receivedBodies("5058").size(), 1u);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 }  // namespace

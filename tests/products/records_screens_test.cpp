@@ -1,4 +1,7 @@
 // The purchase and hand-out records against agentsim.
+#include <functional>
+#include <optional>
+
 #include "gift_screens_fixture.h"
 #include "kit/kit_test_support.h"
 #include "platform/render/renderer.h"
@@ -254,6 +257,93 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
   EXPECT_EQ(frontAlertText(), "查询过于频繁");
   EXPECT_FALSE(screen->noDataView()->isHidden());
   EXPECT_EQ(screen->view()->subviews().back(), screen->noDataView());
+}
+
+// Where the list shows on the screen, and where a record of it is drawn.
+platform::ui::Rect shownPart(const platform::ui::TableView& table) {
+  return table.convertRect(table.bounds(), nullptr);
+}
+platform::ui::Rect recordAt(const platform::ui::TableView& table, int record) {
+  return table.convertRect(table.rectForRowAtIndexPath({record, 0}), nullptr);
+}
+bool showsWhole(const platform::ui::TableView& table, const platform::ui::Rect& at) {
+  const auto shown = shownPart(table);
+  return at.minY() >= shown.minY() - 0.5 && at.maxY() <= shown.maxY() + 0.5;
+}
+
+// Each tab keeps where the person left it; a tab shown for the first time
+// and a list narrowed to a category begin at their first record. Scrolled
+// down 已激活, 未激活 opened at that place on a screen of nothing but its
+// footer; 打 折 卡 chosen in a scrolled list hid its first record above the
+// top.
+TEST_F(RecordsScreens, EachTabKeepsItsPlaceAndAChoiceBeginsAtTheFirstRecord) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  pullUp(table);
+  ASSERT_EQ(screen->activatedDataArr().size(), 14u);
+  const platform::ui::Point activatedAt{0, 300};
+  table->setContentOffset(activatedAt);
+  driver.settle();
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::optional<platform::ui::Point> at;  // none: at the first record
+  };
+  const std::vector<Step> steps = {
+      {"未激活 shown for the first time", [&] { ASSERT_TRUE(driver.tapText("未激活")); }, {}},
+      {"未激活 scrolled",
+       [&] {
+         table->setContentOffset({0, 60});
+       },
+       platform::ui::Point{0, 60}},
+      {"back to 已激活", [&] { ASSERT_TRUE(driver.tapText("已激活")); }, activatedAt},
+      {"back to 未激活", [&] { ASSERT_TRUE(driver.tapText("未激活")); },
+       platform::ui::Point{0, 60}},
+      {"打 折 卡 chosen", [&] { chooseCategory(screen, "打 折 卡"); }, {}},
+      {"已激活 of 打 折 卡", [&] { ASSERT_TRUE(driver.tapText("已激活")); }, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    waitForAnswers();
+    const size_t records = screen->isActivatedState() ? screen->activatedDataArr().size()
+                                                      : screen->inactiveDataArr().size();
+    ASSERT_GT(records, 0u);
+    if (step.at) {
+      EXPECT_EQ(table->contentOffset(), *step.at);
+    } else {
+      EXPECT_EQ(table->contentOffset(), table->minimumContentOffset());
+      EXPECT_TRUE(showsWhole(*table, recordAt(*table, 0)))
+          << "the first record lies at " << recordAt(*table, 0).y();
+    }
+    EXPECT_EQ(table->clampedOffset(table->contentOffset()), table->contentOffset());
+  }
+}
+
+// Paged to its end, the list marks it with "没有更多内容了..." under its
+// last record, at rest, where scrolling to the end shows it; it read
+// "上拉刷新..." once the loading had ended, and lay beyond the rows' end
+// where only a finger pulling showed it.
+TEST_F(RecordsScreens, AHandOutListPagedToItsEndMarksItAtRest) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  const auto& table = screen->myTable();
+  while (screen->hasMore() && screen->activatedDataArr().size() < 100) pullUp(table);
+  ASSERT_EQ(screen->activatedDataArr().size(), 14u);
+  driver.settle();
+  table->setContentOffset(table->maximumContentOffset());
+  driver.settle();
+  ASSERT_TRUE(screen->refreshLabel());
+  EXPECT_EQ(screen->refreshLabel()->text(), "没有更多内容了...");
+  EXPECT_TRUE(screen->refreshArrow()->isHidden());
+  const auto last = recordAt(*table, 13);
+  EXPECT_TRUE(showsWhole(*table, last));
+  const auto footer =
+      screen->refreshLabel()->convertRect(screen->refreshLabel()->bounds(), nullptr);
+  EXPECT_GE(footer.y(), last.maxY());
+  EXPECT_TRUE(showsWhole(*table, footer)) << "the end mark lies at " << footer.y();
 }
 
 TEST_F(RecordsScreens, ACouponJustHandedOutShowsUnderNotActivated) {
