@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/failure_state.h"
 #include "kit/list_pull.h"
 #include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/image_view.h"
@@ -27,7 +28,8 @@
 // (0 when the rows end at the bottom edge, negative while pulled beyond).
 class DragRefreshListController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate {
+                                  public platform::ui::TableViewDelegate,
+                                  public kit::FailureStateHost {
  public:
   static constexpr double kFooterHeight = 50;
   static constexpr double kReleaseDistance = 50;
@@ -57,6 +59,10 @@ class DragRefreshListController : public platform::ui::ViewController,
   void stopLoading();
   // Asks for the next page; nothing in the base.
   virtual void refresh() {}
+
+  void showFailureState(const std::string& reason, std::function<void()> retry) override;
+  void hideFailureState() override;
+  const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
 
   // The subclass's table (the base only reaches it through these).
   virtual std::shared_ptr<platform::ui::TableView> myTable() const { return myTable_; }
@@ -91,6 +97,8 @@ class DragRefreshListController : public platform::ui::ViewController,
   static double pullDistance(const platform::ui::ScrollView& scrollView);
 
  private:
+  std::shared_ptr<kit::FailureStateView> failureState_;
+
   // 50 points arm the footer, exactly 50 included.
   static constexpr list_pull::Rule kRule{kReleaseDistance, list_pull::Rule::AtThreshold::Arms,
                                          true};
