@@ -177,3 +177,12 @@ void DragRefreshListController::stopLoadingComplete() {
   if (refreshArrow_) refreshArrow_->setHidden(!hasMore());
   if (refreshSpinner_) refreshSpinner_->stopAnimating();
 }
+
+void DragRefreshListController::showFailureState(const std::string& reason,
+                                                 std::function<void()> retry) {
+  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
+}
+
+void DragRefreshListController::hideFailureState() {
+  if (failureState_) failureState_->setHidden(true);
+}

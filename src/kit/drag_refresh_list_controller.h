@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/failure_state.h"
 #include "kit/list_places.h"
 #include "kit/list_pull.h"
 #include "platform/ui/activity_indicator_view.h"
@@ -37,7 +38,8 @@
 // row.
 class DragRefreshListController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate {
+                                  public platform::ui::TableViewDelegate,
+                                  public kit::FailureStateHost {
  public:
   static constexpr double kFooterHeight = 50;
   static constexpr double kReleaseDistance = 50;
@@ -76,6 +78,10 @@ class DragRefreshListController : public platform::ui::ViewController,
   // The lists begin again: no place is kept, the table stands at its top.
   void restartLists();
 
+  void showFailureState(const std::string& reason, std::function<void()> retry) override;
+  void hideFailureState() override;
+  const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
+
   // The subclass's table (the base only reaches it through these).
   virtual std::shared_ptr<platform::ui::TableView> myTable() const { return myTable_; }
   virtual void setMyTable(std::shared_ptr<platform::ui::TableView> table) {
@@ -109,6 +115,8 @@ class DragRefreshListController : public platform::ui::ViewController,
   static double pullDistance(const platform::ui::ScrollView& scrollView);
 
  private:
+  std::shared_ptr<kit::FailureStateView> failureState_;
+
   // 50 points arm the footer, exactly 50 included.
   static constexpr list_pull::Rule kRule{kReleaseDistance, list_pull::Rule::AtThreshold::Arms,
                                          true};

@@ -51,6 +51,14 @@ struct RequestOptions {
   // each reading takes the list as the answer is parsed, and makes of the
   // rest what callbacks.shaped gets (AnswerListReader). The same rules hold.
   std::function<std::unique_ptr<AnswerListReader>()> readList{};
+  // The answer the screen is made of: when it fails, is refused, cannot be
+  // read or is dropped, the owner (a FailureStateHost, as every pushed
+  // screen is) shows its failure state with the reason and a retry that
+  // sends this request again; an answer takes the failure state away.
+  bool definesScreen = false;
+  // What that retry does instead of sending the same request again (a paged
+  // list asks for its first page its own way).
+  std::function<void()> retry{};
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/alerts.h"
+#include "kit/failure_state.h"
 #include "kit/net_activity.h"
 #include "kit/request_overlays.h"
 #include "platform/foundation/run_loop.h"
@@ -20,6 +21,12 @@
 namespace kit {
 
 namespace {
+
+// A refusal's reason when neither the server nor the screen gives one.
+constexpr const char* kRefusedText = "获取失败";
+// The reason of a request let go without an answer to hand over (an error
+// code, a gate that said its own word).
+constexpr const char* kNothingCameText = "未能获取到相关数据";
 
 // Takes a request's overlay down once: hidden when it was brought up,
 // taken off the window when it never was.
@@ -52,6 +59,9 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     std::string fallbackText;
     bool serverTextOnRefusal = true;
     std::string failureText;
+    // A request the screen is made of: sends it again, from its failure state.
+    std::function<void()> again;
+    std::string failedWith;  // why it failed, for the failure state
   };
 
   platform::ui::Responder* owner = nullptr;  // null for the road without a screen
@@ -85,7 +95,11 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     takeDown(entry->overlay, entry->overlayShown);
     report(*entry);
     if (entry->callbacks.ending) entry->callbacks.ending();
+    if (entry->again) showOutcome(*entry);
   }
+  // The failure state of a request the screen is made of: up with the
+  // reason after a failure, down after an answer.
+  void showOutcome(Entry& entry);
   // Takes every entry out and has the layer forget its request.
   std::map<uint64_t, Entry> cancelInLayer();
   // The entry, taken out, when it is still out; null otherwise.
@@ -142,6 +156,28 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
               .failureText = options.failureText};
   if (!entry.overlay && !options.overlayText.empty())
     entry.overlay = NetActivity::prepare(options.overlayText);
+  if (options.definesScreen && options.retry) {
+    entry.again = [weak = weak_from_this(), retry = options.retry] {
+      auto self = weak.lock();
+      if (!self) return;
+      auto owned = self->holdOwner();
+      if (!owned) return;
+      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->hideFailureState();
+      retry();
+    };
+  } else if (options.definesScreen) {
+    RequestOptions again = options;
+    again.overlay = nullptr;  // that one is down by then; overlayText brings a new one
+    entry.again = [weak = weak_from_this(), serviceCode, body, again = std::move(again),
+                   callbacks = entry.callbacks] {
+      auto self = weak.lock();
+      if (!self) return;
+      auto owned = self->holdOwner();
+      if (!owned) return;
+      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->hideFailureState();
+      self->send(serviceCode, body, again, callbacks);
+    };
+  }
   // The session's netTip is the overlay on show; the layer takes it down at
   // its gates.
   if (entry.overlay) {
@@ -206,12 +242,17 @@ void Requests::State::answered(uint64_t id, const nlohmann::json& result, bool o
     auto& callbacks = entry.callbacks;
     if (ok) {
       if (callbacks.success) callbacks.success(result);
-    } else if (callbacks.refusal) {
+      return;
+    }
+    const std::string serverText = result.is_string() ? service::textValue(result) : "";
+    entry.failedWith = entry.serverTextOnRefusal && !serverText.empty() ? serverText
+                       : !entry.fallbackText.empty()                    ? entry.fallbackText
+                                                                        : kRefusedText;
+    if (callbacks.refusal)
       callbacks.refusal(result);
-    } else {
+    else
       showAlertOr(entry.serverTextOnRefusal ? service::textValue(result) : std::string(),
                   entry.fallbackText);
-    }
   });
 }
 
@@ -227,6 +268,8 @@ void Requests::State::failed(uint64_t id, const std::string& what) {
     // and could not be used is said in the layer's, which tell what
     // happened, in its one alert: many requests failed so at once say it once.
     const bool answerCame = !what.empty() && what != kNetworkTroubleText;
+    entry.failedWith = answerCame || entry.failureText.empty() ? what : entry.failureText;
+    if (entry.failedWith.empty()) entry.failedWith = kNetworkTroubleText;
     if (!entry.failureText.empty()) {
       if (answerCame)
         NetWorkSharedInstance::sharedInstance().showAlertInfo(what);
@@ -238,7 +281,18 @@ void Requests::State::failed(uint64_t id, const std::string& what) {
 }
 
 void Requests::State::dropped(uint64_t id) {
-  finish(id, [](Entry&) {});
+  // Dropped at a gate (no network, not signed in), which said why in its
+  // own alert, or let go without an answer.
+  finish(id, [](Entry& entry) { entry.failedWith = kNothingCameText; });
+}
+
+void Requests::State::showOutcome(Entry& entry) {
+  auto* host = dynamic_cast<FailureStateHost*>(owner);
+  if (!host) return;
+  if (entry.failedWith.empty())
+    host->hideFailureState();
+  else
+    host->showFailureState(entry.failedWith, entry.again);
 }
 
 std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {

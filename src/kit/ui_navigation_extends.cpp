@@ -55,3 +55,11 @@ void UINavigationExtends::viewDidAppear(bool) {}
 void UINavigationExtends::backController(platform::ui::Control&) {
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
+
+void UINavigationExtends::showFailureState(const std::string& reason, std::function<void()> retry) {
+  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
+}
+
+void UINavigationExtends::hideFailureState() {
+  if (failureState_) failureState_->setHidden(true);
+}

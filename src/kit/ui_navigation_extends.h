@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "kit/failure_state.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -11,7 +14,10 @@
 // which subclasses run first, turns off the content under the bars (7.0 and
 // later), adds the hidden empty-data label and no-data picture, puts the
 // back button on the left of the bar and paints the background "#f2f2f2".
-class UINavigationExtends : public platform::ui::ViewController {
+//
+// Every such screen has a failure state: when the answer it is made of fails
+// (a request sent with definesScreen), it shows why and offers to ask again.
+class UINavigationExtends : public platform::ui::ViewController, public kit::FailureStateHost {
  public:
   static constexpr const char* kEmptyDataText = "未能获取到相关数据";
   static constexpr int64_t kEmptyLabelTag = 9999;
@@ -29,8 +35,14 @@ class UINavigationExtends : public platform::ui::ViewController {
   // Screens show it when an answer has no rows (and may hide it again).
   const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
 
+  void showFailureState(const std::string& reason, std::function<void()> retry) override;
+  void hideFailureState() override;
+  // Null until the first failure; hidden while the screen's content shows.
+  const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
+
  private:
   bool firstLoad_ = false;
   std::shared_ptr<platform::ui::Label> emptyLabel_;
   std::shared_ptr<platform::ui::ImageView> noDataView_;
+  std::shared_ptr<kit::FailureStateView> failureState_;
 };

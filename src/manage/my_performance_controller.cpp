@@ -188,9 +188,10 @@ void MyPerformanceController::getSalesmanAchievement() {
     body["userId"] = SharedInstance::sharedInstance().userId().value_or("");
   }
   body["month"] = nullptr;
-  requests_.send(service::codes::kMyCommission, std::move(body),
-                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                 [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
+  requests_.send(
+      service::codes::kMyCommission, std::move(body),
+      {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!", .definesScreen = true},
+      [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
 }
 
 void MyPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {

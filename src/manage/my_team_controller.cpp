@@ -122,7 +122,16 @@ void MyTeamController::getTeamList() {
     body["month"] = nullptr;
     body["agentName"] = nullptr;
   }
-  requests_.send(code, std::move(body), {.overlayText = "获取中,请稍候"},
+  // The first page makes the screen: without it, the failure state says why.
+  const bool first = currentPageNo_ == 1 && dataArr_.empty();
+  requests_.send(code, std::move(body),
+                 {.overlayText = "获取中,请稍候",
+                  .definesScreen = first,
+                  .retry =
+                      [this] {
+                        currentPageNo_ = 1;
+                        getTeamList();
+                      }},
                  {.success = [this](const nlohmann::json& result) { answered(result); },
                   .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
                   .failure = [this] { pageFailed(); }});

@@ -62,8 +62,15 @@ void KXInsuranceViewController::addClassView() {
 void KXInsuranceViewController::HttpRequest(UIViewClass& container) {
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"pageNo", std::to_string(container.pageNo())}};
-  requests_.send(service::codes::kCalculableProducts, body,
-                 premium::requestOptions(container.oneRequest() ? "获取中,请稍候" : ""),
+  auto options = premium::requestOptions(container.oneRequest() ? "获取中,请稍候" : "");
+  // The first page makes the screen: without it, the failure state says why.
+  options.definesScreen = container.ObjectArray().empty();
+  options.retry = [this] {
+    if (!listObj_) return;
+    listObj_->setPageNo(1);
+    HttpRequest(*listObj_);
+  };
+  requests_.send(service::codes::kCalculableProducts, body, options,
                  {.success =
                       [this](const nlohmann::json& result) {
                         if (!listObj_) return;

@@ -33,20 +33,21 @@ class RequestingScreen : public UINavigationExtends {
  public:
   void ask(const std::string& overlayText = "获取中,请稍候",
            const std::string& code = service::codes::kUnreadCount,
-           const std::string& failureText = "网络异常") {
-    requests.send(code, nlohmann::json::object(),
-                  {.overlayText = overlayText, .failureText = failureText},
-                  {.success =
-                       [this](const nlohmann::json& answer) {
-                         answers.push_back(answer);
-                         onMainThread.push_back(platform::RunLoop::main().isMainThread());
-                       },
-                   .failure =
-                       [this](const std::string& what) {
-                         ++failures;
-                         failuresSaid.push_back(what);
-                       },
-                   .ending = [this] { ++endings; }});
+           const std::string& failureText = "网络异常", bool definesScreen = false) {
+    requests.send(
+        code, nlohmann::json::object(),
+        {.overlayText = overlayText, .failureText = failureText, .definesScreen = definesScreen},
+        {.success =
+             [this](const nlohmann::json& answer) {
+               answers.push_back(answer);
+               onMainThread.push_back(platform::RunLoop::main().isMainThread());
+             },
+         .failure =
+             [this](const std::string& what) {
+               ++failures;
+               failuresSaid.push_back(what);
+             },
+         .ending = [this] { ++endings; }});
   }
   std::vector<nlohmann::json> answers;
   std::vector<bool> onMainThread;
@@ -343,6 +344,71 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
   }
   settings.set(platform::setting::kMaxAnswerBytes, capBefore);
   EXPECT_TRUE(screen->answers.empty());
+}
+
+// A screen made of an answer never stays blank or silent after a failure:
+// whatever ended it (dropped, unreadable, an error code, refused, stalled
+// past its time limit), its failure state says why, over whatever half-built
+// content lies behind, and its "点击重试" asks again; the answer that comes
+// then takes the failure state away.
+TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto& settings = platform::Settings::shared();
+  const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
+  struct Row {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;  // what the failure state says
+  };
+  const Row rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, UINavigationExtends::kEmptyDataText},
+      {"Refused", {{"fault", "refuse"}, {"message", "暂停服务"}}, "暂停服务"},
+      {"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = service::codes::kUnreadCount;
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    settings.set(platform::setting::kRequestTimeout, "0.5");
+    const int endings = screen->endings;
+    const size_t asked = receivedBodies(service::codes::kUnreadCount).size();
+    screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", true);
+    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
+    driver.settle();
+    settings.set(platform::setting::kRequestTimeout, timeoutBefore);
+    dismissAlerts();
+    auto state = screen->failureState();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isVisibleOnScreen());
+    EXPECT_EQ(state->frame(), screen->view()->bounds()) << "it covers the screen";
+    EXPECT_EQ(screen->view()->subviews().back(), state) << "in front";
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    EXPECT_EQ(overlaysOn(*host->window()), 0);
+
+    const size_t answers = screen->answers.size();
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 2; }));
+    driver.settle();
+    EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked + 2);
+    EXPECT_EQ(screen->answers.size(), answers + 1);
+    EXPECT_FALSE(state->isVisibleOnScreen());
+    EXPECT_TRUE(alertMessages().empty());
+  }
+  // A screen whose request does not make it keeps quiet about it.
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "drop"}, {"times", 1}}));
+  auto quiet = openAndSettle();
+  quiet->ask();
+  ASSERT_TRUE(waitFor([&] { return quiet->endings == 1; }));
+  driver.settle();
+  dismissAlerts();
+  EXPECT_EQ(quiet->failureState(), nullptr);
 }
 
 // The layer's words come in its one alert: requests that fail so at once

@@ -113,6 +113,46 @@ class CommissionScreens : public managetest::PinnedClockSuite {
   }
 };
 
+// The commission page is made of its answer: after a dropped, unreadable,
+// code-500 or stalled one it says why over the empty figures, and its retry
+// brings the figures.
+TEST_P(CommissionScreens, AFailedAnswerSaysWhyAndTheRetryBringsTheFigures) {
+  auto& settings = platform::Settings::shared();
+  const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5095";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    settings.set(platform::setting::kRequestTimeout, "0.5");
+    auto screen = openCommission();
+    settings.set(platform::setting::kRequestTimeout, timeoutBefore);
+    ASSERT_TRUE(screen);
+    dismissAlerts();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_P(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
   auto screen = openCommission();
   ASSERT_TRUE(screen);

@@ -292,8 +292,10 @@ ViewPtr View::viewWithTag(int64_t tag) {
 // ---- Appearance
 
 void View::setHidden(bool hidden) {
-  if (hidden != hidden_) noteChange();
+  if (hidden == hidden_) return;
+  noteChange();
   hidden_ = hidden;
+  hiddenDidChange();
 }
 
 void View::setAlpha(double alpha) {

@@ -128,6 +128,8 @@ class View : public Responder {
   void setTag(int64_t tag) { tag_ = tag; }
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden);
+  // After isHidden() changed.
+  virtual void hiddenDidChange() {}
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
   bool isOpaque() const { return opaque_; }

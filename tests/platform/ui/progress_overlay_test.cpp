@@ -1,4 +1,7 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/ui/testing/ui_test.h"
 
@@ -101,6 +104,64 @@ TEST_F(ProgressOverlayTest, ShownWithAFadeWhileFadingOutItStaysShown) {
   EXPECT_EQ(overlay->superview(), window);
   EXPECT_EQ(overlay->alpha(), 1);
   EXPECT_TRUE(driver.isShowingText("正在获取,请稍候"));
+}
+
+// The spinner's picture, drawn on its own.
+std::vector<unsigned char> pictureOf(ActivityIndicatorView& spinner) {
+  const int side = static_cast<int>(spinner.bounds().width());
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t* cr = cairo_create(surface);
+  GraphicsContext context(cr);
+  spinner.draw(context, spinner.bounds());
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<unsigned char> bytes(
+      data, data + cairo_image_surface_get_stride(surface) * static_cast<size_t>(side));
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+// A slow answer's overlay shows the application lives: its spinner turns a
+// step each twelfth of a second on the loop's clock, and its picture moves
+// with it. Once nothing shows a spinner, no timer is left to wake the loop.
+TEST_F(ProgressOverlayTest, TheSpinnerTurnsOnlyWhileItShows) {
+  driver.settle();
+  const size_t idle = RunLoop::main().pendingCount();
+  auto overlay = ProgressOverlay::showOn(window, false);
+  auto spinner = driver.find<ActivityIndicatorView>();
+  ASSERT_TRUE(spinner);
+  EXPECT_TRUE(spinner->isTurning());
+  const int start = spinner->phase();
+  const auto first = pictureOf(*spinner);
+  driver.wait(ActivityIndicatorView::kStepSeconds * 3.5);
+  EXPECT_EQ(spinner->phase(), (start + 3) % 12);
+  EXPECT_NE(pictureOf(*spinner), first);
+  driver.wait(ActivityIndicatorView::kStepSeconds * 9);
+  EXPECT_EQ(spinner->phase(), start);  // a whole round
+  EXPECT_EQ(pictureOf(*spinner), first);
+
+  // A look without the spinner, then the spinner again.
+  overlay->setMode(ProgressOverlayMode::Text);
+  overlay->layoutSubviews();
+  EXPECT_FALSE(spinner->isTurning());
+  overlay->setMode(ProgressOverlayMode::Indeterminate);
+  overlay->layoutSubviews();
+  EXPECT_TRUE(spinner->isTurning());
+
+  overlay->hide(false);
+  EXPECT_EQ(overlay->superview(), nullptr);
+  EXPECT_FALSE(spinner->isTurning());
+  const int stopped = spinner->phase();
+  driver.wait(1);
+  EXPECT_EQ(spinner->phase(), stopped);
+  EXPECT_EQ(RunLoop::main().pendingCount(), idle);
+
+  // A spinner that animates but was never put in a window keeps no timer.
+  auto loose = std::make_shared<ActivityIndicatorView>();
+  loose->startAnimating();
+  EXPECT_FALSE(loose->isTurning());
+  EXPECT_EQ(RunLoop::main().pendingCount(), idle);
 }
 
 }  // namespace
