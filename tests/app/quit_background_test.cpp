@@ -84,7 +84,10 @@ class QuitWithWorkInFlight : public ::testing::Test {
   static inline testenv::AgentSim* sim_ = nullptr;
 };
 
-TEST_F(QuitWithWorkInFlight, ADrawingThatCannotStopIsLetGo) {
+// A page whose drawing has no end is drawn by a program of its own, which
+// the end of the application stops at its next check: the application ends
+// at once, and the page is never drawn.
+TEST_F(QuitWithWorkInFlight, ADrawingWithoutEndStopsWithTheApplication) {
   ASSERT_TRUE(sim_) << "agentsim did not start";
   const auto dir = testenv::freshDir("quit-work-pdf");
   const auto data = dir / "data";
@@ -120,8 +123,8 @@ TEST_F(QuitWithWorkInFlight, ADrawingThatCannotStopIsLetGo) {
   }
   const std::string log = fileText(output);
   ASSERT_TRUE(ended) << "still running 60 s after the signal\n" << log;
-  // The drawing was let go, still at it.
-  EXPECT_NE(log.find("background work left running at the end"), std::string::npos) << log;
+  // The drawing was stopped, not waited for.
+  EXPECT_NE(log.find("document ===== the drawing of page 1 was stopped"), std::string::npos) << log;
   EXPECT_EQ(log.find("document ===== drawn"), std::string::npos) << log;
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << log;
   EXPECT_EQ(WEXITSTATUS(status), 0) << log;

@@ -242,6 +242,8 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
       stopped = DrawnPage::End::kStopped;
     if (stopped != DrawnPage::End::kDrawn) {
       end();
+      if (stopped == DrawnPage::End::kStopped)
+        log("document", "the drawing of page " + std::to_string(index + 1) + " was stopped");
       drawn.end = stopped;
       return drawn;
     }

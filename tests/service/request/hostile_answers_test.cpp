@@ -24,6 +24,12 @@ class HostileAnswers : public RequestTest {
     int success = 0, fail = 0;
     std::string text;
   };
+  // A megabyte answer takes agentsim a while to make, longer than the
+  // fixture's one-second silence on a loaded machine: what these cases
+  // test is what comes, not the silence before it.
+  void waitOutLargeAnswers() {
+    platform::Settings::shared().set(platform::setting::kRequestTimeout, "60");
+  }
   // Sends "5065" and waits for one of its callbacks.
   Outcome send() {
     Outcome out;
@@ -37,7 +43,7 @@ class HostileAnswers : public RequestTest {
           ++out.fail;
           out.text = m;
         });
-    EXPECT_TRUE(waitFor([&] { return out.success + out.fail > 0; }, 20));
+    EXPECT_TRUE(waitFor([&] { return out.success + out.fail > 0; }, 90));
     return out;
   }
 };
@@ -76,6 +82,7 @@ TEST_F(HostileAnswers, EndlessAndTricklingAnswersFail) {
 
 TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
   authenticate();
+  waitOutLargeAnswers();
   std::vector<std::string> lines;
   testsupport::LogSinkGuard logSink([&](const std::string& l) { lines.push_back(l); });
   const std::string message(1 << 20, 'm');
@@ -93,6 +100,7 @@ TEST_F(HostileAnswers, AMegabyteMessageReachesTheScreenAndTheLogMasked) {
 // large to show, not a network failure.
 TEST_F(HostileAnswers, AnAnswerPastTheWireBoundIsTooLargeToShow) {
   authenticate();
+  waitOutLargeAnswers();
   platform::Settings::shared().set(platform::setting::kMaxAnswerBytes, "65536");
   // Letters no compression shrinks much: far past the bound on the wire.
   std::string letters(1 << 20, 'a');
