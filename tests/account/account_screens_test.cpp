@@ -109,6 +109,40 @@ TEST_F(PasswordChange, KeepsTheSessionAndTheNextAutomaticSignInWorking) {
   ASSERT_TRUE(waitFor([this] { return session().alreadyLanded(); }));
 }
 
+// An answer that cannot be read, or none, says why in an alert; the screen
+// stays and the session keeps its password. The new password is the one in
+// use, so the server's record is the same whatever it did.
+TEST_F(PasswordChange, AnUnreadableOrDroppedAnswerSaysWhyAndKeepsThePassword) {
+  const std::string current = session().password().value_or("");
+  openRow("修改密码");
+  auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
+  ASSERT_TRUE(screen);
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5030";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    screen->originField()->setText(current);
+    screen->newField()->setText(current);
+    ASSERT_TRUE(driver.tap(outlet("completeBut")));
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), screen);
+    EXPECT_EQ(session().password().value_or(""), current);
+  }
+}
+
 TEST_F(AccountScreens, TheEyeShowsAndHidesTheNewPassword) {
   openRow("修改密码");
   auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
