@@ -78,7 +78,8 @@ void PersonalInfoViewController::getUserTotalInformaion() {
   requests_.send(
       service::codes::kPersonalInfo,
       {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
-      {.overlayText = "获取中,请稍候", .fallbackText = "获取失败!"},
+      // The record is the screen: without it, the failure state says why.
+      {.overlayText = "获取中,请稍候", .fallbackText = "获取失败!", .definesScreen = true},
       [this](const nlohmann::json& result) {
         SharedInstance::sharedInstance().setUserTotalInfoDic(service::member(result, "agentVO"));
         fillInfo();

@@ -328,9 +328,10 @@ void PersonalSHomeViewController::searched(const char* detailClass, nlohmann::js
 
 namespace {
 
-// The quick searches show the server's text on a refusal and nothing after
-// a failure.
-const kit::RequestOptions kSearchOptions{.overlayText = "获取中,请稍候", .failureText = ""};
+// The quick searches show the server's text on a refusal and the reason in
+// an alert after a failure ("网络异常", or the layer's words for an answer
+// that could not be read): the search is an action, the screen stays.
+const kit::RequestOptions kSearchOptions{.overlayText = "获取中,请稍候"};
 
 }  // namespace
 

@@ -227,7 +227,8 @@ void QuestionViewController::netWork() {
   const std::string text = searchField_ ? searchField_->text() : std::string();
   if (!SharedInstance::isEmptyOrNull(text)) body["noticeCode"] = text;
   requests_.send(service::codes::kProblemCases, std::move(body),
-                 {.overlayText = "获取列表...", .failureText = ""},
+                 // The list is the screen: without it, the failure state says why.
+                 {.overlayText = "获取列表...", .failureText = "", .definesScreen = true},
                  {.success = [this](const nlohmann::json& answer) { listArrived(answer); },
                   .refusal = [this](const nlohmann::json&) { listFailed(); },
                   .failure = [this] { listFailed(); }});

@@ -251,7 +251,9 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
       std::to_string(code), nlohmann::json::object(),
       {.overlayText = "正在获取,请稍候",
        .readList = customerListReading(code, SharedInstance::sharedInstance().currentSignIn(),
-                                       DataBaseSharedInstance::sharedInstance().clearings())},
+                                       DataBaseSharedInstance::sharedInstance().clearings()),
+       // A tab without rows is made of its list: without it, the failure state says why.
+       .definesScreen = table->listDataArr.empty()},
       {.shaped =
            [this, code](const nlohmann::json&, std::any made) {
              auto grouped = std::any_cast<std::shared_ptr<GroupedCustomers>>(&made);

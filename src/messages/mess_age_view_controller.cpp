@@ -19,6 +19,9 @@ using platform::ui::Rect;
 
 namespace {
 
+// The alert when the message's answer came without the message.
+constexpr const char* kNoMessageText = "未能获取到相关数据";
+
 const platform::ui::Color kPanelColour = platform::ui::Color::rgb(0xf7, 0xf5, 0xf2);
 const platform::ui::Color kPanelLineColour = platform::ui::Color::rgb(0xd9, 0xd4, 0xcc);
 
@@ -157,15 +160,18 @@ void MessAgeViewController::selectionDone(int64_t kind) {
 
 void MessAgeViewController::netWork(int64_t messageId) {
   requests().send(service::codes::kPushedMessage, {{"messageId", messageId}},
-                  {.overlayText = kLoadingText, .failureText = ""},
+                  // Not the list's content: a failure is said in an alert, the list stays.
+                  {.overlayText = kLoadingText},
                   [this](const nlohmann::json& result) { openMessage(result); });
 }
 
 void MessAgeViewController::openMessage(const nlohmann::json& result) {
   const auto& list = service::member(result, "messageList");
   if (service::textValue(service::member(result, "code")) != "200" || !list.is_array() ||
-      list.empty())
+      list.empty()) {
+    kit::showAlert(kNoMessageText);
     return;
+  }
   auto detail = std::make_shared<MessAgeDetailViewController>();
   detail->setResouceDic(list[0]);
   if (auto nav = navigationController()) nav->pushViewController(detail, true);

@@ -29,10 +29,17 @@ void PushMessageViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageId", std::to_string(messageId_)}};
+  // The message is the screen: without it, the failure state says why.
+  std::function<void()> retry;
+  if (container.ObjectArray().empty())
+    retry = [this] {
+      messObj()->setPageNo(1);
+      HttpRequest(*messObj());
+    };
   sendPage(
       service::codes::kPushedMessage, std::move(body),
       [this](const nlohmann::json& result) { takeMessages(result); },
-      /*alertRefusal=*/true, "");
+      /*alertRefusal=*/true, "", std::move(retry));
 }
 
 void PushMessageViewController::takeMessages(const nlohmann::json& result) {

@@ -83,7 +83,14 @@ void PurchaseRecordsController::viewDidLoad() {
 void PurchaseRecordsController::getHandselList() {
   requests_.send(service::codes::kGiftOrders,
                  {{"pageNo", std::to_string(currentPageNo_)}, {"couponConfigId", "10004"}},
-                 {.overlayText = "正在获取请稍候"},
+                 // The first page makes the screen: without it, the failure state says why.
+                 {.overlayText = "正在获取请稍候",
+                  .definesScreen = currentPageNo_ == 1 && dataArr_.empty(),
+                  .retry =
+                      [this] {
+                        currentPageNo_ = 1;
+                        getHandselList();
+                      }},
                  {.success = [this](const nlohmann::json& result) { pageArrived(result); },
                   .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
                   .failure = [this] { pageFailed(); },

@@ -96,6 +96,7 @@ void HomeViewController::drawFace() {
       std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, width, rows * kRowHeight));
   scroObj_->addSubview(scrollview_);
   scroObj_->setContentSize({width, rows * kRowHeight + 10});
+  if (visible.empty()) addNoModulesNote(*scroObj_, 0);
   view()->addSubview(scroObj_);
   platform::log("row=====" + std::to_string(rows));
 

@@ -44,6 +44,7 @@ void ManageViewController::viewDidLoad() {
       std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, width, rows * kRowHeight));
   scroll_->addSubview(content_);
   scroll_->setContentSize({width, rows * kRowHeight + 10});
+  if (visible.empty()) addNoModulesNote(*scroll_, 0);
   view()->addSubview(scroll_);
 
   auto action = weakAction(sharedAs<ManageViewController>(), &ManageViewController::onClick);

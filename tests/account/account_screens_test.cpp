@@ -109,6 +109,40 @@ TEST_F(PasswordChange, KeepsTheSessionAndTheNextAutomaticSignInWorking) {
   ASSERT_TRUE(waitFor([this] { return session().alreadyLanded(); }));
 }
 
+// An answer that cannot be read, or none, says why in an alert; the screen
+// stays and the session keeps its password. The new password is the one in
+// use, so the server's record is the same whatever it did.
+TEST_F(PasswordChange, AnUnreadableOrDroppedAnswerSaysWhyAndKeepsThePassword) {
+  const std::string current = session().password().value_or("");
+  openRow("修改密码");
+  auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
+  ASSERT_TRUE(screen);
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5030";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    screen->originField()->setText(current);
+    screen->newField()->setText(current);
+    ASSERT_TRUE(driver.tap(outlet("completeBut")));
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), screen);
+    EXPECT_EQ(session().password().value_or(""), current);
+  }
+}
+
 TEST_F(AccountScreens, TheEyeShowsAndHidesTheNewPassword) {
   openRow("修改密码");
   auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
@@ -215,6 +249,47 @@ TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {
   EXPECT_EQ(text("birthday"), DateCalculate::ageByBirthday(487641600));
   EXPECT_EQ(text("organName"), "北京分公司");
   EXPECT_EQ(session().userTotalInfoDic().value("agentCode", ""), "A0001");
+}
+
+// The screen is its record: after a dropped, unreadable, code-500 or refused
+// answer it says why instead of a column of bare captions, and its retry
+// fills the labels.
+TEST_F(AccountScreens, AFailedPersonalRecordSaysWhyAndTheRetryFillsTheLabels) {
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5002";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    openRow("个人信息");
+    auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
+    ASSERT_TRUE(screen);
+    waitForAnswers();
+    dismissAlerts();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    auto name =
+        std::dynamic_pointer_cast<platform::ui::Label>(driver.findByOutlet("agentRealName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "张三丰");
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(AccountScreens, TheQuestionnaireWalksBackThroughItsPagesBeforeLeaving) {

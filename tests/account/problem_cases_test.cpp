@@ -364,6 +364,42 @@ TEST_F(ProblemCases, ARefusedListShowsTheNoDataPictureOverTheOldList) {
   EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 2);
 }
 
+// A list that did not come says why over the no-data picture, and its retry
+// brings the list back.
+TEST_F(ProblemCases, AFailedListSaysWhyAndTheRetryBringsItBack) {
+  const struct {
+    const char* name;
+    json fault;
+    const char* reason;
+  } rows[] = {
+      // The screen alerts nothing itself: the state says the layer's words.
+      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    json fault = row.fault;
+    fault["serviceCode"] = "5071";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    screen->netWork();
+    answer();
+    dismissAlerts();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason)) << screen->failureState()->reason();
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    answer();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(screen->noDataView()->isHidden());
+    EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(lastBody(), (json{{"problemStatus", "2"}}));
+    EXPECT_TRUE(alertMessages().empty());
+  }
+}
+
 TEST_F(ProblemCases, TheDocumentIsPreviewedTheSecondTimeWithoutARequest) {
   auto previewer = std::make_shared<RecordingDocumentPreviewer>();
   DocumentPreviewer::setShared(previewer);

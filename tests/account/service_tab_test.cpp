@@ -228,6 +228,35 @@ TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
   EXPECT_FALSE(field("applicationField")->isFirstResponder());
 }
 
+// A search that does not come says why in an alert; the tab stays and keeps
+// the number typed.
+TEST_F(ServiceTab, AQuickSearchDroppedOrUnreadableSaysWhy) {
+  tapHeader("承保进度");
+  const struct {
+    const char* name;
+    json fault;
+    const char* reason;
+  } rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    json fault = row.fault;
+    fault["serviceCode"] = "5059";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    field("applicationField")->setText(kApplicationNumber);
+    ASSERT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")));
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), tab);
+    EXPECT_EQ(field("applicationField")->text(), kApplicationNumber);
+  }
+}
+
 TEST_F(ServiceTab, EachQuickSearchKeepsItsOwnTextBesideTheMagnifier) {
   tapHeader("承保进度");
   auto application = field("applicationField");
@@ -271,17 +300,6 @@ TEST_F(ServiceTab, EachQuickSearchKeepsItsOwnTextBesideTheMagnifier) {
   backToTab();
   EXPECT_EQ(field("applicationField")->text(), "300100");
   EXPECT_EQ(field("policyField")->text(), kPolicyNumber);
-}
-
-TEST_F(ServiceTab, AFailedSearchShowsNothing) {
-  tapHeader("承保进度");
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "5059"}, {"fault", "drop"}, {"times", 1}}));
-  ASSERT_TRUE(driver.typeInto(field("applicationField"), kApplicationNumber));
-  ASSERT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")));
-  settleRequests();
-  driver.settle();
-  EXPECT_TRUE(alertMessages().empty());
-  EXPECT_EQ(topOfStack(), tab);
 }
 
 // A search field being edited stays above the keys, below its section's

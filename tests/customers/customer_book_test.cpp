@@ -163,8 +163,9 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
 }
 
 // The alert says what happened, and the picture shows: the empty table no
-// longer covers it, whatever the ending.
-TEST_F(CustomerBookTest, ARefusedOrFailedListAlertsAndShowsTheNoDataPicture) {
+// longer covers it, whatever the ending. Over it the book says why, and its
+// retry brings the book.
+TEST_F(CustomerBookTest, ARefusedOrFailedListSaysWhyAndTheRetryBringsTheBook) {
   struct Case {
     nlohmann::json fault;
     std::string alert;
@@ -194,8 +195,20 @@ TEST_F(CustomerBookTest, ARefusedOrFailedListAlertsAndShowsTheNoDataPicture) {
     EXPECT_FALSE(inView(book, book->oldCustomerT())) << "nothing covers the picture";
     EXPECT_TRUE(book->oldCustomerT()->needNetFet);
     EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
+    ASSERT_TRUE(book->failureState());
+    EXPECT_TRUE(book->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(book->failureState()->reason(), c.alert);
     sim().clearFaults();
     settings.set(platform::setting::kMaxAnswerBytes, capBefore);
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(book->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
+    EXPECT_TRUE(inView(book, book->oldCustomerT()));
+    EXPECT_TRUE(alertMessages().empty());
+    // The next case opens on an empty cache again.
+    DataBaseSharedInstance::sharedInstance().clearFormAllInfoWith(
+        DataBaseSharedInstance::kOldCustomers);
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }

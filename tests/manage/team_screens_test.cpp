@@ -202,6 +202,49 @@ TEST_F(TeamScreens, ARefusedPageIsAskedForAgainByTheNextPullUp) {
   EXPECT_EQ(screen->dataArr().size(), 20u);
 }
 
+// A level is made of its first page: after a dropped, unreadable, code-500
+// or refused one it says why over the empty list, and its retry brings the
+// rows.
+TEST_F(TeamScreens, AFailedFirstPageSaysWhyAndTheRetryBringsTheRows) {
+  struct Level {
+    const char* code;
+    size_t rows;  // on the first page
+  };
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } faults[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const Level level : {Level{"5016", 10}, Level{"5063", 8}}) {
+    for (const auto& row : faults) {
+      SCOPED_TRACE(std::string(level.code) + " " + row.name);
+      nlohmann::json fault = row.fault;
+      fault["serviceCode"] = level.code;
+      fault["times"] = 1;
+      ASSERT_TRUE(sim().setFault(fault));
+      auto screen = std::string(level.code) == "5016" ? openRoot() : openMembersLevel();
+      ASSERT_TRUE(screen);
+      dismissAlerts();
+      ASSERT_TRUE(screen->failureState());
+      EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+      EXPECT_TRUE(driver.isShowingText(row.reason));
+      ASSERT_TRUE(driver.tapText("点击重试"));
+      waitForAnswers();
+      EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+      EXPECT_EQ(screen->dataArr().size(), level.rows);
+      EXPECT_EQ(pageNumbers(level.code).back(), "1");
+      EXPECT_TRUE(alertMessages().empty());
+      stack()->popViewControllerAnimated(false);
+      driver.settle();
+    }
+  }
+}
+
 TEST_F(TeamScreens, ATeamRowOpensItsLevelAndAMemberRowTheMembersCommission) {
   auto screen = openRoot();
   ASSERT_TRUE(screen);

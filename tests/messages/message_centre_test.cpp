@@ -191,6 +191,41 @@ TEST_F(MessageList, TheDesktopsWheelOnPastTheEndLoadsTheNextPage) {
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
 }
 
+// A tapped message that does not come says why in an alert, the list stays,
+// and the next tap opens it.
+TEST_F(MessageList, ATappedMessageThatDoesNotComeSaysWhy) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5041";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    auto cell = table->cellForRowAtIndexPath(IndexPath{0, 2});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell));
+    answer();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(top<MessAgeViewController>(), list);
+  }
+  ASSERT_TRUE(driver.tap(table->cellForRowAtIndexPath(IndexPath{0, 2})));
+  answer();
+  EXPECT_TRUE(top<MessAgeDetailViewController>());
+  EXPECT_TRUE(alertMessages().empty());
+}
+
 TEST_F(MessageList, ADetailsAttachmentsGoToTheDownloadManager) {
   DownloadProbe::openings.clear();
   auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
@@ -377,6 +412,44 @@ TEST_F(MessageList, AMessageOpenedFromANotificationShowsAllItsText) {
   EXPECT_GE(cell->contentLabel()->frame().height(), whole);
   EXPECT_EQ(screentest::cutTexts(*cell), std::vector<std::string>()) << "cut after two lines";
   EXPECT_LE(cell->contentLabel()->frame().maxY(), cell->bounds().height());
+}
+
+// A pushed message that does not come says why on its screen, and the retry
+// shows it.
+TEST_F(MessageList, APushedMessageThatDoesNotComeSaysWhyAndTheRetryShowsIt) {
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      // The screen alerts no failure itself: the state says the layer's words.
+      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5041";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    auto pushed =
+        open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
+    ASSERT_TRUE(pushed);
+    dismissAlerts();
+    ASSERT_TRUE(pushed->failureState());
+    EXPECT_TRUE(pushed->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason)) << pushed->failureState()->reason();
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    answer();
+    EXPECT_FALSE(pushed->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
+    EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(MessageList, APushedMessageShowsAsCardsAndReloadsForAnotherId) {

@@ -64,6 +64,45 @@ TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
   EXPECT_EQ(receivedBodies("5042").at(0).value("pageNo", ""), "1");
 }
 
+// The product list is made of its first page: after a dropped, unreadable,
+// code-500 or refused one it says why over the grey page, and its retry
+// brings the groups.
+TEST_F(PremiumTrial, AFailedProductListSaysWhyAndTheRetryBringsTheGroups) {
+  const struct {
+    const char* name;
+    json fault;
+    const char* reason;
+  } rows[] = {
+      // The screen alerts nothing itself: the state says the layer's words.
+      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    json fault = row.fault;
+    fault["serviceCode"] = "5042";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    openScreen("KXInsuranceViewController");
+    answers();
+    auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
+    ASSERT_TRUE(list);
+    dismissAlerts();
+    ASSERT_TRUE(list->failureState());
+    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason)) << list->failureState()->reason();
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    answers();
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(list->listObj()->tableClass()->tableObj()->numberOfSections(), 4);
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
   auto form = openForm(10231, "畅行无忧意外伤害保险");
   ASSERT_TRUE(form->defineObj());

@@ -92,6 +92,44 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
   kittest::keepSnapshot(*picture, "products-purchase-records.png");
 }
 
+// The records are made of their first page: after a dropped, unreadable,
+// code-500 or refused one the screen says why over the grey list, and its
+// retry brings the first page.
+TEST_F(RecordsScreens, AFailedFirstPageOfPurchasesSaysWhyAndTheRetryBringsIt) {
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {"Dropped", {{"fault", "drop"}}, "网络异常"},
+      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5033";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    sim().clearRequests();
+    auto screen = openPurchases();
+    ASSERT_TRUE(screen);
+    dismissAlerts();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(screen->dataArr().size(), 5u);
+    std::vector<std::string> pages;
+    for (const auto& body : receivedBodies("5033")) pages.push_back(body.value("pageNo", ""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "1"}));
+    EXPECT_TRUE(alertMessages().empty());
+  }
+}
+
 TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrBelowTheLastRecord) {
   auto screen = openPurchases();
   ASSERT_TRUE(screen);

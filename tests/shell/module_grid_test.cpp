@@ -117,9 +117,10 @@ TEST_F(ModuleGrid, APartialListShowsItsModulesInOrder) {
   EXPECT_EQ(home()->scrollview()->frame().height(), 200);
 }
 
-TEST_F(ModuleGrid, AnEmptyListShowsNoTile) {
+TEST_F(ModuleGrid, AnEmptyListShowsNoTileButSaysSo) {
   signInWith("");
   EXPECT_TRUE(homeTiles().empty());
+  EXPECT_TRUE(driver.isShowingText(kNoModulesText));
   EXPECT_EQ(home()->scrollview()->frame().height(), 0);
   EXPECT_EQ(home()->scroObj()->contentSize().height, 10);
 }
@@ -132,6 +133,11 @@ TEST_F(ModuleGrid, EverySignInLeavesOneGridFromTheLastList) {
     if (std::dynamic_pointer_cast<platform::ui::ScrollView>(view)) grids.push_back("grid");
   EXPECT_EQ(grids.size(), 1u);
   EXPECT_EQ(titlesOf(homeTiles()), std::vector<std::string>{"我的资讯"});
+  // An empty list's word goes with its grid.
+  signInWith("");
+  EXPECT_TRUE(driver.isShowingText(kNoModulesText));
+  signInWith("02");
+  EXPECT_FALSE(driver.findByText(kNoModulesText));
 }
 
 TEST_F(ModuleGrid, ATileOpensItsScreenOnTheHomeStack) {
@@ -224,6 +230,7 @@ TEST_F(ModuleGrid, ManageTilesWidenTheirGapWhenFewerShow) {
     }
     EXPECT_EQ(manage->gridScrollView()->frame(), Rect(0, 150, 320, 568 - 258));
     EXPECT_EQ(manage->gridScrollView()->contentSize().height, c.titles.empty() ? 10 : 110);
+    EXPECT_EQ(driver.isShowingText(kNoModulesText), c.titles.empty());
   }
 }
 
@@ -261,6 +268,7 @@ TEST_F(ShellTest, TheHomeGridFollowsTheSignInAnswer) {
         tabs()->arrayViewcontrollers()[0].viewController->viewControllers().front());
     ASSERT_TRUE(home && home->scrollview());
     EXPECT_EQ(tilesIn(home->scrollview().get()).size(), agents[i].second);
+    EXPECT_EQ(driver.isShowingText(kNoModulesText), agents[i].second == 0);
   }
 }
 
