@@ -468,8 +468,12 @@ TEST_P(CommissionScreens, AStalledDetailPageSaysWhyAndTheRetryBringsTheFigures) 
   detail->setDataModel(payout);
   stack()->pushViewController(detail, false);
   driver.settle();
+  // The page's transfer is running: the network thread has passed its
+  // start twice since it was asked for, and has a transfer to wait on.
   auto& network = platform::NetworkThread::shared();
-  ASSERT_TRUE(waitFor([&] { return !network.asleepUntilWoken(); })) << "the page is asked for";
+  const uint64_t asked = network.wakeUps();
+  ASSERT_TRUE(
+      waitFor([&] { return network.wakeUps() >= asked + 2 && !network.asleepUntilWoken(); }));
   const struct {
     double seconds;  // since the page was asked for, on the time-outs' clock
     bool failed;
