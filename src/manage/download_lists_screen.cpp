@@ -68,7 +68,7 @@ void DownloadListsScreen::installFailureNotice() {
   DownloadTransfers::shared().setFailureListener(
       [](const Resouce&) { kit::showAlert(kDownloadFailedText); });
   DownloadTransfers::shared().setCorruptListener(
-      [](const Resouce&) { kit::showAlert(kFileErrorText); });
+      [](const Resouce&) { kit::showAlert(kCorruptText); });
 }
 
 void DownloadListsScreen::viewWillAppear(bool animated) {

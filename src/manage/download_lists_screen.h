@@ -22,8 +22,9 @@ class NavigationController;
 // A manager keeps no transfer or driver of its own: what one starts,
 // pauses or finishes shows at once in every manager, and a download that
 // can never complete leaves the downloading list with the alert "下载失败",
-// and one whose file arrived twice unlike its digest stays listed, stopped,
-// with the alert "文件错误，请删除重新下载".
+// and one whose file arrived twice unlike its digest stays listed, stopped
+// ("下载中断,点击重试": nothing of the file is kept, so a tap downloads it
+// anew), with the alert "文件校验出错，请点击该条重新下载".
 //
 // Both managers read the one store of records and follow its changes and
 // the transfers' changes: a record or a transfer that changes is shown anew
@@ -52,7 +53,10 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr double kRowHeight = 70;
   static constexpr const char* kDownloadFailedText = "下载失败";
   static constexpr const char* kStoppedText = "下载中断,点击重试";
+  // A downloaded file of no known size cannot be opened.
   static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
+  // A file that arrived spoilt: its row, stopped, downloads it anew.
+  static constexpr const char* kCorruptText = "文件校验出错，请点击该条重新下载";
 
   ~DownloadListsScreen() override;
 
@@ -90,7 +94,7 @@ class DownloadListsScreen : public UINavigationExtends,
   const std::string& shownFor() const { return shownFor_; }
   void setShownFor(std::string resouceID) { shownFor_ = std::move(resouceID); }
   void OnclickCustomerTag(int64_t tag) override;
-  // Says "下载失败" for a download that can never complete, and "文件错误，请删除重新下载"
+  // Says "下载失败" for a download that can never complete, and kCorruptText
   // for one whose file arrived twice unlike its digest (installed once).
   static void installFailureNotice();
 

@@ -24,6 +24,10 @@ void Revision_CommissionDetailController::viewDidLoad() {
   commissDetaWeb_->setDelegate(std::weak_ptr<platform::ui::WebViewDelegate>(
       sharedAs<Revision_CommissionDetailController>()));
   view()->addSubview(commissDetaWeb_);
+  loadPage();
+}
+
+void Revision_CommissionDetailController::loadPage() {
   commissDetaWeb_->loadURL(returnShareUrlS());
 }
 
@@ -75,9 +79,18 @@ void Revision_CommissionDetailController::webViewDidStartLoad(platform::ui::WebV
 
 void Revision_CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
   webNetTip_.finish();
+  hideFailureState();
 }
 
-void Revision_CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
-                                                               const platform::ui::WebError&) {
+void Revision_CommissionDetailController::didFailLoadWithError(
+    platform::ui::WebView&, const platform::ui::WebError& error) {
   webNetTip_.finish();
+  // Stopped on leaving: nobody is there to be told.
+  if (error.code == platform::ui::WebError::kCancelled) return;
+  // The page is the whole screen: in its place, why, and a retry that loads it again.
+  std::weak_ptr<Revision_CommissionDetailController> weak =
+      sharedAs<Revision_CommissionDetailController>();
+  showFailureState(kPageFailedText, [weak] {
+    if (auto self = weak.lock()) self->loadPage();
+  });
 }

@@ -13,10 +13,15 @@
 // One payout month's commission detail: the agent server's page in a web
 // view, and a button that shares the page's link. While a page loads, the
 // overlay "获取中，请稍候" lies over the window; it goes when the load ends or
-// fails, and when the screen leaves first (the load stops then too).
+// fails, and when the screen leaves first (the load stops then too). A load
+// that fails (no answer within its time limit, the network) leaves the
+// screen's failure state, kPageFailedText and "点击重试", which loads the page
+// again; a page that comes takes it away.
 class Revision_CommissionDetailController : public UINavigationExtends,
                                             public platform::ui::WebViewDelegate {
  public:
+  static constexpr const char* kPageFailedText = "网络异常";
+
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
 
@@ -39,6 +44,7 @@ class Revision_CommissionDetailController : public UINavigationExtends,
   const std::shared_ptr<NetActivity>& webNetTip() const { return webNetTip_.overlay(); }
 
  private:
+  void loadPage();
   void endLoading();
 
   CommissionListModel dataModel_;

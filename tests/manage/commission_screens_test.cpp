@@ -14,9 +14,11 @@
 #include "manage/revision_commission_detail_controller.h"
 #include "manage/revision_commission_list_controller.h"
 #include "platform/device/share_service.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
+#include "platform/net/network_thread.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -445,6 +447,66 @@ TEST_P(CommissionScreens, LeavingTheDetailBeforeItsPageCameStopsTheLoad) {
   page.open();
   settleRequests();
   EXPECT_FALSE(detail->commissDetaWeb()->isLoading()) << "the page that came late is not shown";
+}
+
+// The detail page is the whole screen: a page that does not come within
+// its time limit (60 s without data, on the time-outs' clock moved by hand
+// while the server holds the page) leaves the reason and "点击重试" in its
+// place, never a blank screen, and the retry brings the figures.
+TEST_P(CommissionScreens, AStalledDetailPageSaysWhyAndTheRetryBringsTheFigures) {
+  auto clock = std::make_shared<platform::VirtualClock>(1000);
+  platform::NetworkThread::setTimeOutClock(clock);
+  struct RealTimeOuts {
+    ~RealTimeOuts() { platform::NetworkThread::setTimeOutClock(nullptr); }
+  } realTimeOuts;
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "commissionDetail"}, {"fault", "stall"}, {"seconds", 5}, {"times", 1}}));
+  auto detail = std::make_shared<Revision_CommissionDetailController>();
+  CommissionListModel payout;
+  payout.year = std::to_string(thisYear() - 1);
+  payout.moth = "6";
+  detail->setDataModel(payout);
+  stack()->pushViewController(detail, false);
+  driver.settle();
+  // The page's transfer is running: the network thread has passed its
+  // start twice since it was asked for, and has a transfer to wait on.
+  auto& network = platform::NetworkThread::shared();
+  const uint64_t asked = network.wakeUps();
+  ASSERT_TRUE(
+      waitFor([&] { return network.wakeUps() >= asked + 2 && !network.asleepUntilWoken(); }));
+  const struct {
+    double seconds;  // since the page was asked for, on the time-outs' clock
+    bool failed;
+  } steps[] = {{59, false}, {61, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.seconds);
+    clock->set(1000 + step.seconds);
+    // Two whole checks after the move, or none left to make.
+    const uint64_t checks = network.wakeUps();
+    ASSERT_TRUE(
+        waitFor([&] { return network.wakeUps() >= checks + 3 || network.asleepUntilWoken(); }));
+    driver.settle();
+    EXPECT_EQ(detail->failureState() && detail->failureState()->isVisibleOnScreen(), step.failed);
+    EXPECT_EQ(detail->commissDetaWeb()->isLoading(), !step.failed);
+  }
+  ASSERT_TRUE(detail->failureState());
+  EXPECT_TRUE(driver.isShowingText(Revision_CommissionDetailController::kPageFailedText));
+  ASSERT_TRUE(detail->webNetTip());
+  EXPECT_FALSE(detail->webNetTip()->isShowing());
+
+  ASSERT_TRUE(driver.tapText("点击重试"));
+  ASSERT_TRUE(waitFor([&] {
+    driver.settle();
+    return !detail->commissDetaWeb()->isLoading();
+  }));
+  driver.settle();
+  EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
+  const std::string text =
+      detail->commissDetaWeb()->stringByEvaluatingJavaScript("document.body.innerText");
+  EXPECT_NE(text.find("个人加扣款"), std::string::npos) << text;
+  EXPECT_TRUE(alertMessages().empty());
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
 }
 
 PINNED_CLOCK_SUITES(CommissionScreens);

@@ -740,8 +740,8 @@ TEST_F(LearningLibrary, AStoppedDownloadSaysSoAndATapStartsItAgain) {
 
 // A file whose bytes are not those of the server's digest is never kept:
 // it is fetched once more from its beginning, and when that too is spoilt
-// the agent is told "文件错误，请删除重新下载" and the row waits, stopped,
-// with nothing of the file kept. A tap starts it afresh.
+// the row waits, stopped, with nothing of the file kept, and the alert
+// tells the agent what the row says: a tap starts it afresh.
 TEST_F(LearningLibrary, AFileUnlikeItsDigestTwiceIsCalledWrongAndKeptNowhere) {
   sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "altered"}, {"times", 3}});
   auto manager = openScreen<KnowledgeDownloadViewController>(
@@ -749,7 +749,7 @@ TEST_F(LearningLibrary, AFileUnlikeItsDigestTwiceIsCalledWrongAndKeptNowhere) {
       {{"fileId", "1004"}, {"fileName", "晨会录音.wav"}, {"fileType", "04"}});
   ASSERT_TRUE(manager);
   ASSERT_TRUE(waitFor([&] { return !alertMessages().empty(); }));
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{DownloadListsScreen::kFileErrorText});
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"文件校验出错，请点击该条重新下载"});
   const auto calls = attachmentCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].value("range", ""), "");

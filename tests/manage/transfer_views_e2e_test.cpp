@@ -277,8 +277,9 @@ TEST_P(TransferViews, AStoppedTransferSaysSoInEveryViewAndEitherManagerStartsItA
 }
 
 // A file that arrives twice unlike its digest is stopped in every view, with
-// nothing of it kept, and the agent is told "文件错误，请删除重新下载" once,
-// whichever managers are open; a tap downloads it anew.
+// nothing of it kept, and the agent is told once, whichever managers are
+// open, what its row says too: a tap on it downloads it anew (deleting it
+// would only lose the row).
 TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongOnce) {
   ASSERT_TRUE(
       sim().setFault({{"serviceCode", "getAttachment"}, {"fault", "altered"}, {"times", 2}}));
@@ -290,7 +291,7 @@ TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongO
   ASSERT_TRUE(driver.tapText(kName));
   ASSERT_TRUE(waitFor([&] { return !alertMessages().empty(); }));
   driver.settle();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{DownloadListsScreen::kFileErrorText});
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"文件校验出错，请点击该条重新下载"});
   EXPECT_EQ(attachmentCalls().size(), 2u);
   EXPECT_EQ(DownloadTransfers::shared().stateOf(kId).phase, TransferPhase::kStopped);
   dismissAlerts();

@@ -29,8 +29,8 @@ class AttachmentDownloadViewDelegate {
   virtual void downloadStoppedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
   // The file arrived twice, from the beginning, unlike the digest the
   // server gives of it: nothing of it is kept and the record stays
-  // unfinished. The owner of the transfers leaves it stopped and has
-  // "文件错误，请删除重新下载" said.
+  // unfinished. The owner of the transfers leaves it stopped, for a start
+  // that fetches it anew, and has that said.
   virtual void downloadCorruptByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
 };
 
