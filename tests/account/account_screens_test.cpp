@@ -24,6 +24,7 @@
 #include "platform/ui/pasteboard.h"
 #include "service/codec/base64.h"
 #include "service/request/net_work_shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 #include "support/text_geometry.h"
 
@@ -128,10 +129,7 @@ TEST_F(PasswordChange, AnUnreadableOrDroppedAnswerSaysWhyAndKeepsThePassword) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5030";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5030")));
     screen->originField()->setText(current);
     screen->newField()->setText(current);
     ASSERT_TRUE(driver.tap(outlet("completeBut")));
@@ -255,22 +253,10 @@ TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {
 // answer it says why instead of a column of bare captions, and its retry
 // fills the labels.
 TEST_F(AccountScreens, AFailedPersonalRecordSaysWhyAndTheRetryFillsTheLabels) {
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  const auto rows = testsupport::failedAnswers("网络异常");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5002";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5002")));
     openRow("个人信息");
     auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
     ASSERT_TRUE(screen);

@@ -15,6 +15,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_layout.h"
 #include "service/download/document_previewer.h"
+#include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -367,23 +368,11 @@ TEST_F(ProblemCases, ARefusedListShowsTheNoDataPictureOverTheOldList) {
 // A list that did not come says why over the no-data picture, and its retry
 // brings the list back.
 TEST_F(ProblemCases, AFailedListSaysWhyAndTheRetryBringsItBack) {
-  const struct {
-    const char* name;
-    json fault;
-    const char* reason;
-  } rows[] = {
-      // The screen alerts nothing itself: the state says the layer's words.
-      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  // The screen alerts nothing itself: the state says the layer's words.
+  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    json fault = row.fault;
-    fault["serviceCode"] = "5071";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5071")));
     screen->netWork();
     answer();
     dismissAlerts();

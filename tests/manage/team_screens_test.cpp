@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_range.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace {
@@ -210,23 +211,11 @@ TEST_F(TeamScreens, AFailedFirstPageSaysWhyAndTheRetryBringsTheRows) {
     const char* code;
     size_t rows;  // on the first page
   };
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } faults[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  const auto faults = testsupport::failedAnswers("网络异常");
   for (const Level level : {Level{"5016", 10}, Level{"5063", 8}}) {
     for (const auto& row : faults) {
       SCOPED_TRACE(std::string(level.code) + " " + row.name);
-      nlohmann::json fault = row.fault;
-      fault["serviceCode"] = level.code;
-      fault["times"] = 1;
-      ASSERT_TRUE(sim().setFault(fault));
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, level.code)));
       auto screen = std::string(level.code) == "5016" ? openRoot() : openMembersLevel();
       ASSERT_TRUE(screen);
       dismissAlerts();

@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/text_layout.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace messagetest {
@@ -208,10 +209,7 @@ TEST_F(MessageList, ATappedMessageThatDoesNotComeSaysWhy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5041";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5041")));
     auto cell = table->cellForRowAtIndexPath(IndexPath{0, 2});
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver.tap(cell));
@@ -417,23 +415,11 @@ TEST_F(MessageList, AMessageOpenedFromANotificationShowsAllItsText) {
 // A pushed message that does not come says why on its screen, and the retry
 // shows it.
 TEST_F(MessageList, APushedMessageThatDoesNotComeSaysWhyAndTheRetryShowsIt) {
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      // The screen alerts no failure itself: the state says the layer's words.
-      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  // The screen alerts no failure itself: the state says the layer's words.
+  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5041";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5041")));
     auto pushed =
         open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
     ASSERT_TRUE(pushed);

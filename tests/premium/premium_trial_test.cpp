@@ -4,6 +4,7 @@
 #include "platform/render/host_navigation.h"
 #include "platform/ui/pasteboard.h"
 #include "premium_fixture.h"
+#include "support/failed_answers.h"
 #include "tools/agentsim/sim_exchange.h"
 
 namespace premiumtest {
@@ -68,23 +69,11 @@ TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
 // code-500 or refused one it says why over the grey page, and its retry
 // brings the groups.
 TEST_F(PremiumTrial, AFailedProductListSaysWhyAndTheRetryBringsTheGroups) {
-  const struct {
-    const char* name;
-    json fault;
-    const char* reason;
-  } rows[] = {
-      // The screen alerts nothing itself: the state says the layer's words.
-      {"Dropped", {{"fault", "drop"}}, "网络异常请稍候重试"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  // The screen alerts nothing itself: the state says the layer's words.
+  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    json fault = row.fault;
-    fault["serviceCode"] = "5042";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5042")));
     openScreen("KXInsuranceViewController");
     answers();
     auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());

@@ -10,6 +10,7 @@
 #include "products/coupon_view_controller.h"
 #include "products/get_records_controller.h"
 #include "products/purchase_records_controller.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace producttest {
@@ -96,22 +97,10 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
 // code-500 or refused one the screen says why over the grey list, and its
 // retry brings the first page.
 TEST_F(RecordsScreens, AFailedFirstPageOfPurchasesSaysWhyAndTheRetryBringsIt) {
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
+  const auto rows = testsupport::failedAnswers("网络异常");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5033";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5033")));
     sim().clearRequests();
     auto screen = openPurchases();
     ASSERT_TRUE(screen);
