@@ -11,8 +11,10 @@ its home tab; its peak resident memory (VmHWM) once the home tab's PNG is
 written, beside the bare program's peak, min and median of alternating runs,
 and what each part of the process holds resident then (/proc/PID/smaps, by
 mapping: the application, each library or group of libraries, the heap).
-The goal: the median peak after sign-in at most 1.8 times the bare
-program's; the run ends non-zero when it is missed.
+When agentapp carries the parts of the C++ library it uses, the shared C++
+library must not be loaded by then. The goal: the median peak after sign-in
+at most 1.8 times the bare program's; the run ends non-zero when it is
+missed.
 
   bench/startup-bench.py BUILD [ROUNDS]    (BUILD: a release build with
                                             -DAGENT_BENCH=ON, e.g. build/bench)
@@ -52,13 +54,20 @@ class Parts:
         self.bare = libraries_of(bare)
         app = os.path.join(build, "src/app/agentapp")
         own = libraries_of(app) | {"agentapp"}
+        # Built with its own copy of the C++ library's parts it uses (not a
+        # Debug or sanitizer build): then nothing on the home tab should
+        # bring the shared library along (see agent_trim_runtime).
+        self.own_cxx = not any(lib.startswith("libstdc++") for lib in own)
         self.groups = {}
         plugins = os.path.join(build, "plugins")
         for name in sorted(os.listdir(plugins)):
             if name.endswith(".so"):
                 label = name[len("libagent_"):-len(".so")] + " plug-in and the libraries it brings"
                 for lib in libraries_of(os.path.join(plugins, name)) - own | {name}:
-                    self.groups.setdefault(lib, label)
+                    # The shared C++ library goes by its own name, whoever
+                    # brought it.
+                    if not lib.startswith("libstdc++"):
+                        self.groups.setdefault(lib, label)
 
     def of(self, mapping):
         if not mapping.startswith("/"):
@@ -152,6 +161,10 @@ def main():
                 bare_runs.append(run_bare(bare, tmp))
         finally:
             sim.stop()
+    shared_cxx = sorted({n for _, held in home for n in held if n.startswith("libstdc++")})
+    if parts.own_cxx and shared_cxx:
+        app_runs.fail(f"agentapp carries its own C++ library, yet the home tab loaded "
+                      f"{', '.join(shared_cxx)}: a plug-in over a C library that links it?")
     bare_wall, bare_peak = median_of(bare_runs, 0), median_of(bare_runs, 1)
     print(f"{rounds} alternating runs of the first frame, {len(home)} after sign-in, medians")
     print(f"{'':22} {'wall ms':>9} {'peak MiB':>9}")

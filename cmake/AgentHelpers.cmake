@@ -70,13 +70,16 @@ function(agent_test)
   agent_test_environment(${T_NAME}.others)
 endfunction()
 
-# agent_add_plugin(NAME SOURCES... LIBS LIBRARIES...): a plug-in of the
-# application's own (platform/foundation/plugin.h), a shared module in the
-# plug-in folder that exports its entry function alone. It uses the libraries
-# it wraps and headers only of the project: nothing of the static libraries,
-# so the process keeps one copy of each.
+# agent_add_plugin(NAME SOURCES... [SHARED_CXX_RUNTIME] LIBS LIBRARIES...): a
+# plug-in of the application's own (platform/foundation/plugin.h), a shared
+# module in the plug-in folder that exports its entry function alone. It uses
+# the libraries it wraps and headers only of the project: nothing of the
+# static libraries, so the process keeps one copy of each. It carries the
+# parts of the C++ library it uses, as the application does (see
+# agent_trim_runtime), unless the library it wraps is written in C++ and so
+# loads the shared C++ library anyway (SHARED_CXX_RUNTIME).
 function(agent_add_plugin name)
-  cmake_parse_arguments(PLUGIN "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(PLUGIN "SHARED_CXX_RUNTIME" "" "LIBS" ${ARGN})
   add_library(${name} MODULE ${PLUGIN_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS})
@@ -84,6 +87,13 @@ function(agent_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${AGENT_PLUGIN_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  if(NOT PLUGIN_SHARED_CXX_RUNTIME)
+    agent_trim_runtime(${name})
+    if(AGENT_TRIM_RUNTIME)
+      # Its copy stays its own: the entry function is all it offers.
+      target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+    endif()
+  endif()
 endfunction()
 
 # Every build target of a folder and of the folders under it.
