@@ -219,7 +219,7 @@ void proveRawStages(const char* benchmark, const Stages& s) {
 // The goal: in the median run, the codec's calls take at most this many
 // times the CPU time of the same work by hand; the runs of each case.
 constexpr double kGoalRatio = 1.0;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 // A case's runs: the thread's CPU ms per call of the codec and of the work by
 // hand.
@@ -263,7 +263,7 @@ void timeBesideHand(benchmark::State& state, const char* what, int block, const 
 }
 
 // The rounds of a run and the calls of a block (a run some 50 to 150 ms).
-constexpr int kRequestRounds = 150, kRequestBlock = 20;
+constexpr int kRequestRounds = 600, kRequestBlock = 5;
 constexpr int kListRounds = 100, kListBlock = 2;
 
 // Encoding `json` through the codec beside the same by hand, once both are
