@@ -385,14 +385,14 @@ TEST_F(HostInputTest, WordsAreMovedOverSelectedAndDeletedWithCtrlAndClicks) {
   ASSERT_EQ(field->selectedRange(), (ui::TextRange{14, 0}));
   const HostModifiers ctrl{.control = true};
   const HostModifiers ctrlShift{.shift = true, .control = true};
-  // 保0 单1 _2 A3 B4 -5 1234 6-9 _10 王11 小12 明13
+  // 保0 单1 _2 A3 B4 -5 1234 6-9 _10 王11 小12 明13: the words 保单, AB, 1234,
+  // 王 and 小明.
   const struct {
     HostKey key;
     HostModifiers modifiers;
     ui::TextRange selected;
     const char* text;  // after the key
   } steps[] = {
-      {HostKey::Left, ctrl, {13, 0}, nullptr},
       {HostKey::Left, ctrl, {12, 0}, nullptr},
       {HostKey::Left, ctrl, {11, 0}, nullptr},
       {HostKey::Left, ctrl, {6, 0}, nullptr},
@@ -402,7 +402,7 @@ TEST_F(HostInputTest, WordsAreMovedOverSelectedAndDeletedWithCtrlAndClicks) {
       {HostKey::Right, ctrl, {12, 0}, nullptr},
       {HostKey::Backspace, ctrl, {11, 0}, "保单 AB-1234 小明"},
       {HostKey::Backspace, ctrl, {6, 0}, "保单 AB-小明"},
-      {HostKey::Delete, ctrl, {6, 0}, "保单 AB-明"},
+      {HostKey::Delete, ctrl, {6, 0}, "保单 AB-"},
       {HostKey::Z, ctrl, {6, 0}, "保单 AB-小明"},
       {HostKey::Left, ctrl, {3, 0}, nullptr},
       {HostKey::Delete, ctrl, {3, 0}, "保单 -小明"},
@@ -475,7 +475,7 @@ TEST_F(HostInputTest, ATextViewSelectsAWordOrALineByClicksAndDeletesWords) {
     ui::TextRange selected;
   } clicks[] = {
       {8, 2, {4, 5}},     // first
-      {1, 2, {1, 1}},     // 一
+      {1, 2, {0, 2}},     // 第一 of 第一行
       {9, 2, {9, 1}},     // the space
       {20, 3, {15, 10}},  // the second line
       {2, 3, {0, 14}},    // the first, without its break
@@ -626,6 +626,7 @@ TEST_F(HostInputTest, TheTextOfAPageIsSelectedAndCopied) {
   } cases[] = {
       {"a drag across paragraphs", "first", "第0段", 1, "first bold words\n下一页\n"},
       {"a word", "bold", "", 2, "bold"},
+      {"a Chinese word", "条款", "", 2, "条款"},
       {"a paragraph", "words", "", 3, "保险条款 first bold words"},
   };
   for (const auto& c : cases) {
