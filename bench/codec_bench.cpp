@@ -1,16 +1,30 @@
 // Encoding a request body and decoding a 200-customer list answer (about
-// 20 KB of JSON) through the codec, beside the same zlib + triple-DES work
-// done directly with the libraries on the same bytes ("Raw", which skips the
-// GB18030 conversion and Base64), and beside the whole envelope pipeline made
-// of the same library calls by hand ("Hand": ICU's GB18030 converter, zlib's
-// gzip, OpenSSL's triple DES and Base64).
+// 20 KB of JSON) through the codec, each beside the whole envelope pipeline
+// made of the same library calls by hand (ICU's GB18030 converters, kept
+// open, zlib's gzip, OpenSSL's triple DES and Base64), the yardstick, timed
+// in the same run, block by block in turn; and beside the same zlib +
+// triple-DES work done directly with the libraries on the same bytes ("Raw",
+// which skips the GB18030 conversion and Base64). Timed by the CPU time of
+// the thread (a loaded machine's waits for a core do not count), in the heap
+// as the application keeps it. The goal: encoding a request, encoding the
+// list and decoding it each take the codec at most kGoalRatio times the
+// yardstick's time in the median of kRuns runs; the run ends non-zero,
+// saying which missed, when one does.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <unicode/ucnv.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/foundation/heap_policy.h"
 #include "platform/foundation/text_encoding.h"
 #include "proof.h"
 #include "service/codec/base64.h"
@@ -115,13 +129,16 @@ HandConverters& handConverters() {
   return c;
 }
 
+// One text from `from`'s encoding to `to`'s, through the kept converters.
 std::string handConvert(UConverter* to, UConverter* from, const std::string& in) {
   std::string out(in.size() * 2 + 16, '\0');
+  char* target = out.data();
+  const char* source = in.data();
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = ucnv_convert(ucnv_getName(to, &status), ucnv_getName(from, &status), out.data(),
-                                 static_cast<int32_t>(out.size()), in.data(),
-                                 static_cast<int32_t>(in.size()), &status);
-  out.resize(static_cast<size_t>(n));
+  ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, in.data() + in.size(),
+                 nullptr, nullptr, nullptr, nullptr, true, true, &status);
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<size_t>(target - out.data()));
   return out;
 }
 
@@ -199,15 +216,75 @@ void proveRawStages(const char* benchmark, const Stages& s) {
                  "triple DES does not give the stages' cipher text");
 }
 
-void CodecEncodeRequest(benchmark::State& state) {
-  proveWire("CodecEncodeRequest",
-            service::SecurityString::compressAndEncryption_3DES(requestText(), kKey).value_or(""),
-            requestText());
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        service::SecurityString::compressAndEncryption_3DES(requestText(), kKey));
+// The goal: in the median run, the codec's calls take at most this many
+// times the CPU time of the same work by hand; the runs of each case.
+constexpr double kGoalRatio = 1.0;
+constexpr int kRuns = 9;
+
+// A case's runs: the thread's CPU ms per call of the codec and of the work by
+// hand.
+struct Runs {
+  std::vector<double> codec, hand;
+};
+std::map<std::string, Runs> runsByCase;
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
-BENCHMARK(CodecEncodeRequest);
+
+// One run of a case: each round of the benchmark's loop times `block` calls
+// of the codec and as many of the same work by hand, the two taking turns at
+// going first, so that a change in the machine's load falls on both alike.
+template <typename Codec, typename Hand>
+void timeBesideHand(benchmark::State& state, const char* what, int block, const Codec& codec,
+                    const Hand& hand) {
+  auto blockOf = [block](const auto& work) {
+    const double start = threadCpuMs();
+    for (int i = 0; i < block; ++i) work();
+    return threadCpuMs() - start;
+  };
+  double codecMs = 0, handMs = 0;
+  bool codecFirst = true;
+  for (auto _ : state) {
+    if (codecFirst) codecMs += blockOf(codec);
+    handMs += blockOf(hand);
+    if (!codecFirst) codecMs += blockOf(codec);
+    codecFirst = !codecFirst;
+  }
+  const double calls = static_cast<double>(state.iterations()) * block;
+  Runs& runs = runsByCase[what];
+  runs.codec.push_back(codecMs / calls);
+  runs.hand.push_back(handMs / calls);
+  state.counters["codec_us"] = 1000 * codecMs / calls;
+  state.counters["hand_us"] = 1000 * handMs / calls;
+  state.counters["times_hand"] = codecMs / handMs;
+}
+
+// The rounds of a run and the calls of a block (a run some 50 to 150 ms).
+constexpr int kRequestRounds = 600, kRequestBlock = 5;
+constexpr int kListRounds = 100, kListBlock = 2;
+
+// Encoding `json` through the codec beside the same by hand, once both are
+// shown to give it back.
+void encodeBesideHand(benchmark::State& state, const char* benchmark, const char* what,
+                      const std::string& json, int block) {
+  proveWire(benchmark, service::SecurityString::compressAndEncryption_3DES(json, kKey).value_or(""),
+            json);
+  proveWire(benchmark, handEncode(json), json);
+  timeBesideHand(
+      state, what, block,
+      [&] {
+        benchmark::DoNotOptimize(service::SecurityString::compressAndEncryption_3DES(json, kKey));
+      },
+      [&] { benchmark::DoNotOptimize(handEncode(json)); });
+}
+
+void CodecEncodeRequest(benchmark::State& state) {
+  encodeBesideHand(state, "CodecEncodeRequest", "encoding a request", requestText(), kRequestBlock);
+}
+BENCHMARK(CodecEncodeRequest)->Iterations(kRequestRounds)->Repetitions(kRuns);
 
 void RawEncodeRequest(benchmark::State& state) {
   const Stages s = stagesOf(requestText());
@@ -219,22 +296,10 @@ void RawEncodeRequest(benchmark::State& state) {
 }
 BENCHMARK(RawEncodeRequest);
 
-void HandEncodeRequest(benchmark::State& state) {
-  proveWire("HandEncodeRequest", handEncode(requestText()), requestText());
-  for (auto _ : state) benchmark::DoNotOptimize(handEncode(requestText()));
-}
-BENCHMARK(HandEncodeRequest);
-
 void CodecEncodeList(benchmark::State& state) {
-  proveWire("CodecEncodeList",
-            service::SecurityString::compressAndEncryption_3DES(answerText(), kKey).value_or(""),
-            answerText());
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        service::SecurityString::compressAndEncryption_3DES(answerText(), kKey));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
+  encodeBesideHand(state, "CodecEncodeList", "encoding the list", answerText(), kListBlock);
 }
-BENCHMARK(CodecEncodeList);
+BENCHMARK(CodecEncodeList)->Iterations(kListRounds)->Repetitions(kRuns);
 
 void RawEncodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
@@ -247,23 +312,21 @@ void RawEncodeList(benchmark::State& state) {
 }
 BENCHMARK(RawEncodeList);
 
-void HandEncodeList(benchmark::State& state) {
-  proveWire("HandEncodeList", handEncode(answerText()), answerText());
-  for (auto _ : state) benchmark::DoNotOptimize(handEncode(answerText()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
-}
-BENCHMARK(HandEncodeList);
-
 void CodecDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
   proveWire("CodecDecodeList", s.encoded, answerText());
-  for (auto _ : state)
-    benchmark::DoNotOptimize(service::SecurityString::DecryptionAndDecompress(s.encoded, kKey));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
+  bench::require(handDecode(s.encoded, s.gb.size()) == answerText(), "CodecDecodeList",
+                 "the hand-made pipeline does not give the answer back");
+  timeBesideHand(
+      state, "decoding the list", kListBlock,
+      [&] {
+        benchmark::DoNotOptimize(service::SecurityString::DecryptionAndDecompress(s.encoded, kKey));
+      },
+      [&] { benchmark::DoNotOptimize(handDecode(s.encoded, s.gb.size())); });
   state.counters["answer_bytes"] = static_cast<double>(answerText().size());
   state.counters["wire_bytes"] = static_cast<double>(s.encoded.size());
 }
-BENCHMARK(CodecDecodeList);
+BENCHMARK(CodecDecodeList)->Iterations(kListRounds)->Repetitions(kRuns);
 
 void RawDecodeList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
@@ -275,15 +338,6 @@ void RawDecodeList(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
 }
 BENCHMARK(RawDecodeList);
-
-void HandDecodeList(benchmark::State& state) {
-  const Stages s = stagesOf(answerText());
-  bench::require(handDecode(s.encoded, s.gb.size()) == answerText(), "HandDecodeList",
-                 "the hand-made pipeline does not give the answer back");
-  for (auto _ : state) benchmark::DoNotOptimize(handDecode(s.encoded, s.gb.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerText().size()));
-}
-BENCHMARK(HandDecodeList);
 
 void CodecDecodeAndParseList(benchmark::State& state) {
   const Stages s = stagesOf(answerText());
@@ -302,6 +356,46 @@ void CodecDecodeAndParseList(benchmark::State& state) {
 }
 BENCHMARK(CodecDecodeAndParseList);
 
+std::pair<double, double> minAndMedian(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2]};
+}
+
+// Prints each case's figures beside its yardstick's; whether every goal was
+// met in the median of three runs or more. A case not run this time (left
+// out by a filter) has no verdict.
+bool codecVerdict() {
+  bool met = true;
+  for (const auto& [what, runs] : runsByCase) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < runs.codec.size(); ++i) ratios.push_back(runs.codec[i] / runs.hand[i]);
+    const auto [codecMin, codecMedian] = minAndMedian(runs.codec);
+    const auto [handMin, handMedian] = minAndMedian(runs.hand);
+    const auto [ratioMin, ratio] = minAndMedian(ratios);
+    const bool ok = ratios.size() >= 3 && ratio <= kGoalRatio;
+    met = met && ok;
+    std::printf(
+        "%s, CPU time per call in %zu runs: the codec min %.1f us, median %.1f us; by hand min "
+        "%.1f us, median %.1f us; the codec min %.2f, median %.2f times by hand; goal at most "
+        "%.1f times: %s\n",
+        what.c_str(), ratios.size(), 1000 * codecMin, 1000 * codecMedian, 1000 * handMin,
+        1000 * handMedian, ratioMin, ratio, kGoalRatio,
+        ok ? "met" : (ratios.size() < 3 ? "missed (fewer than three runs)" : "missed"));
+  }
+  return met;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The heap as the application keeps it.
+  platform::keepFreedHeapMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (codecVerdict()) return 0;
+  std::printf("goal missed: the codec took more than %.1f times the library calls by hand\n",
+              kGoalRatio);
+  return 1;
+}

@@ -8,6 +8,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/keyboard_room.h"
+#include "kit/no_modules_note.h"
 #include "kit/screen_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -124,6 +125,8 @@ void PersonalSHomeViewController::viewDidLoad() {
   view()->bringSubviewToFront(tableV_);
   serviceViewArr_.clear();
   allMoudles();
+  // An agent whose module list opens none of the sections is told so.
+  if (showListArr_.empty()) kit::addNoModulesNote(*tableV_, 0);
 
   std::weak_ptr<PersonalSHomeViewController> weak = self;
   platform::NotificationCenter::defaultCenter().addObserver(

@@ -16,7 +16,8 @@
 #include "platform/ui/text_field.h"
 
 // The service tab's root ("服务"): up to five policy-service sections under
-// the user header, each shown when the agent's module list allows it. Three
+// the user header, each shown when the agent's module list allows it (with
+// none allowed, the tab says kit::kNoModulesText in their place). Three
 // sections open to two rows: inquiry screens of the policy area and the two
 // quick searches, which ask the server themselves ("5059" by application
 // number, "5064" by policy number) and hand the answer and the body to the

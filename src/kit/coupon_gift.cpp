@@ -18,7 +18,7 @@ std::optional<GiftRecipient> giftRecipientOf(std::string_view name, std::string_
   }
   auto digits = platform::mobileNumberOf(mobile);
   if (!digits) {
-    error = "手机号码格式不正确";
+    error = kNotAMobileText;
     return std::nullopt;
   }
   error.clear();

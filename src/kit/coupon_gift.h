@@ -12,6 +12,10 @@ namespace kit {
 
 inline constexpr const char* kCouponGivenNotification = "CouponGiven";
 
+// What the device's check says of a recipient's number that is no mainland
+// mobile (a landline, a short number), on both roads to a gift.
+inline constexpr const char* kNotAMobileText = "手机号码格式不正确";
+
 // A coupon's recipient as the gift request names them: the name without
 // the blanks around it, the mobile as its 11 digits.
 struct GiftRecipient {

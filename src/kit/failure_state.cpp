@@ -5,6 +5,7 @@
 #include "kit/form_parts.h"
 #include "kit/look.h"
 #include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/view_controller.h"
 
 namespace kit {
 
@@ -57,6 +58,18 @@ void FailureStateView::layoutSubviews() {
   reasonLabel_->setFrame(platform::ui::Rect(kSideMargin, top, width, height));
   retryButton_->setFrame(platform::ui::Rect((b.width() - kButtonWidth) / 2, top + height + kGap,
                                             kButtonWidth, kButtonHeight));
+}
+
+void FailureStateHost::answerFailed(const std::string& reason, std::function<void()> retry) {
+  if (auto* screen = dynamic_cast<platform::ui::ViewController*>(this))
+    screen->setFailedAnswer(platform::ui::ViewController::FailedAnswer{reason, kRetryText});
+  showFailureState(reason, std::move(retry));
+}
+
+void FailureStateHost::failureOver() {
+  if (auto* screen = dynamic_cast<platform::ui::ViewController*>(this))
+    screen->setFailedAnswer(std::nullopt);
+  hideFailureState();
 }
 
 void showFailureStateOn(platform::ui::View& parent, std::shared_ptr<FailureStateView>& slot,

@@ -39,12 +39,21 @@ class FailureStateView : public platform::ui::View {
   std::shared_ptr<platform::ui::Button> retryButton_;
 };
 
-// A screen (or view) whose answers may fail: the road to the server shows
-// the failure state here when a request sent with definesScreen fails, and
-// takes it away when one is answered.
+// A screen whose answers may fail: the road to the server calls
+// answerFailed when a request sent with definesScreen fails, and
+// failureOver when one is answered or asked again; a screen whose content
+// comes another way (a page) calls them itself.
 class FailureStateHost {
  public:
   virtual ~FailureStateHost() = default;
+  // The answer the screen is made of failed: its failure state comes up,
+  // and the screen owes the person the reason and kRetryText until the
+  // failure is over (ViewController::failedAnswer, which the screen check
+  // holds it to).
+  void answerFailed(const std::string& reason, std::function<void()> retry);
+  // An answer came, or the screen asks again: the failure state goes.
+  void failureOver();
+
   virtual void showFailureState(const std::string& reason, std::function<void()> retry) = 0;
   virtual void hideFailureState() = 0;
 };

@@ -15,6 +15,12 @@ class View;
 //   it; such a control standing below the scroll view (a button at the
 //   screen's foot) stands on the keys' top edge meanwhile, the list ending
 //   above it;
+// - where the field, the end and the rest of the form do not all fit above
+//   the keys (a 480-point screen), the field and the end are what show; the
+//   rest gives way and lies on in the list, out of sight as rows scrolled
+//   away, never under the keys or the end: a drag brings any of it whole
+//   into sight while the keys stay up (保费预收's relation below the mobile
+//   number, the benefit tool's 客户姓名 above 分红金 and 测算);
 // - a form without a scroll view rises just enough inside its screen, which
 //   clips it at its top edge (what rises past goes out of sight, never under
 //   the bar), never taking the field past that edge; where the field and
@@ -22,6 +28,9 @@ class View;
 //   keys and the form rises only as far as the field and what showed
 //   between it and the keys need to stand above it (not at all where they
 //   do already), a part its top edge would cut going wholly out of sight;
+//   what rose past that edge is not reached until the keys go, so a form
+//   taller than what the keys leave on a 480-point screen lays its parts in
+//   a scroll view and takes the road above;
 // - a field in a navigation bar (a search opened there) searches the screen
 //   under the bar: that screen's lists end at the keys meanwhile, so that
 //   every row of them scrolls into sight above the keys, and keep where the

@@ -152,7 +152,7 @@ void MBDownFile::connectionDidFailWithError(platform::HttpRequest& request) {
       return;
     }
     if (HUDObj_) HUDObj_->hide(true);
-    kit::showAlert(kFileErrorText);
+    kit::showAlert(kCorruptText);
     return;
   }
   if (!HUDObj_) return;

@@ -26,13 +26,14 @@ class ViewController;
 // server again. The name is neutralised so that the file stays in "Files".
 // Where the server gives the document's digest, bytes unlike it are not
 // kept: the document is asked for once more, and when that too is unlike
-// it, the alert "文件错误，请删除重新下载" shows.
+// it, the alert kCorruptText says so and that another download (nothing is
+// kept to delete) is the way on, as the download lists say of a spoilt row.
 //
 // The caller keeps no reference: the object lives until its download has
 // ended. Main thread only.
 class MBDownFile : public std::enable_shared_from_this<MBDownFile> {
  public:
-  static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
+  static constexpr const char* kCorruptText = "文件校验出错，请重新下载";
 
   static std::shared_ptr<MBDownFile> create();
 

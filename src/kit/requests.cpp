@@ -162,7 +162,7 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
       if (!self) return;
       auto owned = self->holdOwner();
       if (!owned) return;
-      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->hideFailureState();
+      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->failureOver();
       retry();
     };
   } else if (options.definesScreen) {
@@ -174,7 +174,7 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
       if (!self) return;
       auto owned = self->holdOwner();
       if (!owned) return;
-      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->hideFailureState();
+      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->failureOver();
       self->send(serviceCode, body, again, callbacks);
     };
   }
@@ -290,9 +290,9 @@ void Requests::State::showOutcome(Entry& entry) {
   auto* host = dynamic_cast<FailureStateHost*>(owner);
   if (!host) return;
   if (entry.failedWith.empty())
-    host->hideFailureState();
+    host->failureOver();
   else
-    host->showFailureState(entry.failedWith, entry.again);
+    host->answerFailed(entry.failedWith, entry.again);
 }
 
 std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {

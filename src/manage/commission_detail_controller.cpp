@@ -28,11 +28,18 @@ void CommissionDetailController::fillDetailInfo(const std::string& url) {
 
 void CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
   platform::log("webView did finish....");
+  failureOver();
 }
 
 void CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
-                                                      const platform::ui::WebError&) {
-  // A failed load is left as it is; the page text carries the digest, so
-  // the error is not written out.
+                                                      const platform::ui::WebError& error) {
+  // The page text carries the digest, so the error is not written out.
   platform::log("webView error::::");
+  // Stopped for the next load or on leaving: nobody is there to be told.
+  if (error.code == platform::ui::WebError::kCancelled) return;
+  // The page is the whole screen: in its place, why, and a retry that loads it again.
+  std::weak_ptr<CommissionDetailController> weak = sharedAs<CommissionDetailController>();
+  answerFailed(kPageFailedText, [weak] {
+    if (auto self = weak.lock()) self->fillDetailInfo(self->detailUrl());
+  });
 }

@@ -7,10 +7,14 @@
 #include "platform/ui/web/web_view.h"
 
 // The older monthly commission page in a plain web view, loaded again at
-// every appearance, without an overlay.
+// every appearance, without an overlay. A load that fails leaves the
+// screen's failure state in the page's place, kPageFailedText and "点击重试",
+// which loads the page again; a page that comes takes it away.
 class CommissionDetailController : public UINavigationExtends,
                                    public platform::ui::WebViewDelegate {
  public:
+  static constexpr const char* kPageFailedText = "网络异常";
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 

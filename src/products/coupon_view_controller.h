@@ -34,7 +34,6 @@ class CouponViewController : public UINavigationExtends,
   static constexpr double kPanelHeight = 108;
   static constexpr double kComposerDelay = 5.0;
   static constexpr const char* kGivenText = "赠险成功";
-  static constexpr const char* kNotAMobileText = "手机号码格式不正确";
 
   // The most rows a table shows at once on a screen of that height.
   static int rowCap(double screenHeight) { return screenHeight == 568 ? 4 : 3; }

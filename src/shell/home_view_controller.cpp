@@ -6,6 +6,7 @@
 #include "account/my_tool_view_controller.h"
 #include "customers/revision_my_customer_controller.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/no_modules_note.h"
 #include "kit/weak_action.h"
 #include "messages/my_information_view_controller.h"
 #include "platform/foundation/log.h"
@@ -96,7 +97,7 @@ void HomeViewController::drawFace() {
       std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, width, rows * kRowHeight));
   scroObj_->addSubview(scrollview_);
   scroObj_->setContentSize({width, rows * kRowHeight + 10});
-  if (visible.empty()) addNoModulesNote(*scroObj_, 0);
+  if (visible.empty()) kit::addNoModulesNote(*scroObj_, 0);
   view()->addSubview(scroObj_);
   platform::log("row=====" + std::to_string(rows));
 

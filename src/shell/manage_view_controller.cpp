@@ -1,5 +1,6 @@
 #include "shell/manage_view_controller.h"
 
+#include "kit/no_modules_note.h"
 #include "kit/weak_action.h"
 #include "manage/knowledge_view_controller.h"
 #include "manage/my_performance_controller.h"
@@ -44,7 +45,7 @@ void ManageViewController::viewDidLoad() {
       std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, width, rows * kRowHeight));
   scroll_->addSubview(content_);
   scroll_->setContentSize({width, rows * kRowHeight + 10});
-  if (visible.empty()) addNoModulesNote(*scroll_, 0);
+  if (visible.empty()) kit::addNoModulesNote(*scroll_, 0);
   view()->addSubview(scroll_);
 
   auto action = weakAction(sharedAs<ManageViewController>(), &ManageViewController::onClick);

@@ -1,8 +1,5 @@
 #include "shell/module_grid.h"
 
-#include <algorithm>
-
-#include "kit/look.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -68,21 +65,6 @@ std::shared_ptr<QRN_Button> addModuleTile(platform::ui::View& content,
   content.addSubview(label);
   content.addSubview(tile);
   return tile;
-}
-
-void addNoModulesNote(platform::ui::View& parent, double top) {
-  constexpr double kSideMargin = 20;
-  constexpr double kHeight = 30;
-  const double width = std::max(0.0, parent.bounds().width() - 2 * kSideMargin);
-  auto note = std::make_shared<platform::ui::Label>(
-      platform::ui::Rect(kSideMargin, top + 40, width, kHeight));
-  note->setText(kNoModulesText);
-  note->setOutletName("noModulesNote");
-  note->setFont(kit::look::rowFont());
-  note->setTextColor(kit::look::valueText());
-  note->setTextAlignment(platform::ui::TextAlignment::Center);
-  note->setBackgroundColor(platform::ui::Color::clearColor());
-  parent.addSubview(note);
 }
 
 std::string tileTitle(const platform::ui::Control& tile) {

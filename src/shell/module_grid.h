@@ -58,13 +58,6 @@ std::shared_ptr<QRN_Button> addModuleTile(platform::ui::View& content,
                                           const platform::ui::Rect& frame, const ModuleTile& module,
                                           platform::ui::Control::Action onTap);
 
-// What a grid says when the signed-in agent may use none of its modules.
-inline constexpr const char* kNoModulesText = "此账号暂无可用功能";
-
-// Adds that word to parent, centred across its width, 40 points below
-// top, so that a grid without tiles is never a blank page.
-void addNoModulesNote(platform::ui::View& parent, double top);
-
 // The title a tile carries ("" for a control that is not a tile).
 std::string tileTitle(const platform::ui::Control& tile);
 

@@ -8,6 +8,7 @@
 #include "account/personals_home_view_controller.h"
 #include "account/question_view_controller.h"
 #include "account_fixture.h"
+#include "kit/no_modules_note.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
@@ -490,6 +491,7 @@ TEST_F(ServiceTabWithoutModuleList, ShowsAllFiveAndTheCouponHeaderPushesTheWalle
   }
   EXPECT_FALSE(tab->header(4)->isOpen());
   EXPECT_TRUE(tab->header(4)->arrowImageV()->isHidden());
+  EXPECT_FALSE(driver.findByText(kit::kNoModulesText));
 }
 
 // agent02's module list holds none of the five codes.
@@ -497,9 +499,30 @@ constexpr char kAgent02[] = "agent02";
 constexpr char kAgent02Password[] = "654321";
 using ServiceTabWithoutServices = ServiceTabOf<kAgent02, kAgent02Password>;
 
-TEST_F(ServiceTabWithoutServices, ShowsNoSection) {
-  EXPECT_TRUE(tab->showListArr().empty());
-  EXPECT_EQ(tab->tableV()->numberOfSections(), 0);
+// A tab without a section says that nothing is open to the account, where
+// the sections would be, under the user header.
+void expectNoSectionsAndTheWord(PersonalSHomeViewController& tab,
+                                platform::ui::TestDriver& driver) {
+  EXPECT_TRUE(tab.showListArr().empty());
+  EXPECT_EQ(tab.tableV()->numberOfSections(), 0);
+  auto note = driver.findByText(kit::kNoModulesText);
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(driver.isShowingText(kit::kNoModulesText));
+  const auto at = note->convertRect(note->bounds(), nullptr);
+  EXPECT_GE(at.minY(), PersonalSHomeViewController::kHeaderTop);
+}
+
+TEST_F(ServiceTabWithoutServices, ShowsNoSectionAndSaysSo) {
+  expectNoSectionsAndTheWord(*tab, driver);
+}
+
+// agent04's module list is empty: no function is open to the account.
+constexpr char kAgent04[] = "agent04";
+constexpr char kAgent04Password[] = "222222";
+using ServiceTabWithAnEmptyModuleList = ServiceTabOf<kAgent04, kAgent04Password>;
+
+TEST_F(ServiceTabWithAnEmptyModuleList, ShowsNoSectionAndSaysSo) {
+  expectNoSectionsAndTheWord(*tab, driver);
 }
 
 }  // namespace

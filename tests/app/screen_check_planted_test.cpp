@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/screen_check_allowances.h"
+#include "kit/failure_state.h"
+#include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -64,7 +66,7 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 13> plants = {{
+  const std::array<Plant, 15> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
@@ -165,6 +167,16 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
          list->addSubview(button);
          field->becomeFirstResponder();
        }},
+      {"a screen whose answer failed showing nothing of it", "SilentFailure",
+       [](View& root) {
+         root.viewControllerPtr()->setFailedAnswer({{"网络异常", kit::kRetryText}});
+       }},
+      {"a failure's reason beside a retry word that takes no tap", "SilentFailure",
+       [](View& root) {
+         root.viewControllerPtr()->setFailedAnswer({{"网络异常", kit::kRetryText}});
+         root.addSubview(text("网络异常", {20, 300, 280, 24}));
+         root.addSubview(text(kit::kRetryText, {20, 340, 280, 24}));
+       }},
   }};
   for (const Plant& p : plants) {
     SCOPED_TRACE(p.name);
@@ -223,6 +235,31 @@ TEST_F(PlantedFaults, AFaultUnderTheRefusalsAlertIsFoundOnceItIsDismissed) {
       findings[0].find(std::string(kAsking) + " (" + apptest::kAfterTheRefusal + "): LowContrast"),
       std::string::npos)
       << findings[0];
+}
+
+// The kit's failure state says why and offers "点击重试": the check lets it
+// pass. Switched off, the screen whose answer failed is found; once an
+// answer came, nothing is owed.
+TEST_F(PlantedFaults, AFailedAnswerIsSaidByTheFailureStateAndFoundWithoutIt) {
+  freshStack();
+  auto screen =
+      std::dynamic_pointer_cast<UINavigationExtends>(openAnswered(kScreen, openerSetupOf(kScreen)));
+  ASSERT_TRUE(screen);
+  screen->answerFailed("服务器返回的数据无法读取", [] {});
+  driver.settle();
+  const auto said = checkShown(kScreen, "failure state");
+  EXPECT_TRUE(said.empty()) << joined(said);
+  ASSERT_TRUE(screen->failureState());
+  screen->failureState()->setHidden(true);
+  driver.settle();
+  const auto silent = checkShown(kScreen, "failure state switched off");
+  ASSERT_EQ(silent.size(), 1u) << joined(silent);
+  EXPECT_NE(silent[0].find(std::string(": SilentFailure ") + kScreen), std::string::npos)
+      << silent[0];
+  screen->failureOver();
+  driver.settle();
+  const auto over = checkShown(kScreen, "answer came");
+  EXPECT_TRUE(over.empty()) << joined(over);
 }
 
 }  // namespace

@@ -192,6 +192,18 @@ class PopUps : public apptest::ScreenCheckTable {
       return dynamic_cast<const DepositPremiunResultView*>(&v) && v.isVisibleOnScreen();
     })) << "no pre-collection result";
   }
+  // A gift from the 新客户 form on a device that sends no texts: the success
+  // and the word that the text was copied, in one alert.
+  void giveWithoutTexts() {
+    auto fields = driver.findAllOf<platform::ui::TextField>();
+    ASSERT_GE(fields.size(), 2u);
+    driver.typeInto(fields[0], "周婷");
+    driver.typeInto(fields[1], "15800000000");
+    tapAndSettle("赠送");
+    auto alert = driver.frontAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "赠送成功，此设备无法发送短信，短信内容已复制");
+  }
   // Scrolls the form so that the view shows, as a person would.
   void reveal(KXCalculationViewController& form, const platform::ui::ViewPtr& view) {
     const auto inScroll = view->convertRect(view->bounds(), form.scrObj().get());
@@ -210,6 +222,7 @@ struct Row {
   bool popUp = true;                 // a new front layer opens (not a state of the screen itself)
   std::function<void()> close = {};  // what lets the screen go afterwards
   std::function<nlohmann::json()> setup = {};  // else what the opener hands it
+  double height = 0;                           // the screen's height, when not the usual
 };
 
 const platform::ui::View* frontLayerShown() {
@@ -263,21 +276,17 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
          tapAndSettle("取消");
          platform::Settings::shared().set(platform::setting::kCanSendText, "0");
        }},
-      {"gift on a device without texts", "NewCustomerController",
-       [this] {
-         // The success and the word that the text was copied, in one alert.
-         auto fields = driver.findAllOf<platform::ui::TextField>();
-         ASSERT_GE(fields.size(), 2u);
-         driver.typeInto(fields[0], "周婷");
-         driver.typeInto(fields[1], "15800000000");
-         tapAndSettle("赠送");
-         auto alert = driver.frontAlert();
-         ASSERT_TRUE(alert);
-         EXPECT_EQ(alert->message(), "赠送成功，此设备无法发送短信，短信内容已复制");
-       },
+      {"gift on a device without texts", "NewCustomerController", [this] { giveWithoutTexts(); },
        true,
        // The form has gone back to what opened it.
        [this] { tapAndSettle("确定"); }},
+      {"gift on a device without texts, 480 pt",
+       "NewCustomerController",
+       [this] { giveWithoutTexts(); },
+       true,
+       [this] { tapAndSettle("确定"); },
+       {},
+       480},
       {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},
       {"choice list", "Revision_AddCustomerController", [this] { tapAndSettle("证件类型"); }},
       {"visit appointment", "HuiFangResultViewController",
@@ -431,6 +440,7 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.state);
     freshStack();
+    if (row.height > 0) useScreenHeight(row.height);
     const nlohmann::json setup = row.setup ? row.setup() : openerSetupOf(row.className);
     ASSERT_TRUE(openAnswered(row.className, setup)) << row.className;
     const auto* screenLayer = frontLayerShown();

@@ -47,11 +47,8 @@ TEST_F(SmallScreens, ShowWholeWhatTheyAreLaidOutToHold) {
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const WholeRow& row : table) {
-      const std::string state =
-          std::string(row.state) + ", " + std::to_string(static_cast<int>(height)) + " pt";
+      const std::string state = freshStackAt(height, row.state);
       SCOPED_TRACE(state);
-      freshStack();
-      useScreenHeight(height);
       nlohmann::json setup = openerSetupOf(row.className);
       if (row.before) row.before(setup);
       ASSERT_TRUE(openAnswered(row.className, setup)) << row.className;
@@ -100,11 +97,8 @@ TEST_F(SmallScreens, ReadOverWhatIsDrawnUnderThem) {
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const Row& row : table) {
-      const std::string state =
-          std::string(row.state) + ", " + std::to_string(static_cast<int>(height)) + " pt";
+      const std::string state = freshStackAt(height, row.state);
       SCOPED_TRACE(state);
-      freshStack();
-      useScreenHeight(height);
       ASSERT_TRUE(openAnswered(row.className, openerSetupOf(row.className))) << row.className;
       if (row.then) row.then();
       for (auto& line : checkShown(row.className, state)) findings.push_back(std::move(line));
@@ -122,10 +116,8 @@ TEST_F(SmallScreens, ThePreCollectionFormCutsNoRowThroughItsText) {
   const char* kForm = "DepositPremiumDetailViewController";
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
-    const std::string state = "at rest, " + std::to_string(static_cast<int>(height)) + " pt";
+    const std::string state = freshStackAt(height, "at rest");
     SCOPED_TRACE(state);
-    freshStack();
-    useScreenHeight(height);
     ASSERT_TRUE(openAnswered(kForm, openerSetupOf(kForm)));
     for (auto& line : checkShown(kForm, state)) findings.push_back(std::move(line));
     for (const char* outlet : {"touBaoNameTF", "touBaoMobileTF", "relationsBtn", "beiBaoNameTF",

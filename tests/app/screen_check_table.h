@@ -46,6 +46,14 @@ class ScreenCheckTable : public RegisteredScreenTest {
     return ScreenCheckTally::joined(lines);
   }
 
+  // A fresh window and stack on a screen `height` points high, and the
+  // state's name with the height ("STATE, 480 pt").
+  std::string freshStackAt(double height, std::string_view state) {
+    freshStack();
+    useScreenHeight(height);
+    return std::string(state) + ", " + std::to_string(static_cast<int>(height)) + " pt";
+  }
+
   // Taps the text shown and lets the screen and its requests settle.
   void tapAndSettle(std::string_view text) {
     EXPECT_TRUE(driver.tapText(text)) << text;

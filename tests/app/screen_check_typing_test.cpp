@@ -70,6 +70,15 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
          AppUserSettings::SetCurrentActivityField(earlierForm, 0);
          typeInto("verificationField", "123456");
        }},
+      {"mobile number typed", "DepositPremiumDetailViewController",
+       [this] { typeInto("touBaoMobileTF", "13800138000"); }},
+      {"the keys it opens with", "MyToolViewController",
+       [this] {
+         const auto& keyboard = platform::ui::Keyboard::shared();
+         EXPECT_TRUE(keyboard.isVisible()) << "the tool opened without its keys";
+         EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()),
+                   driver.findByOutlet("fenHongTF").get());
+       }},
       {"month typed", "CommissionPollView",
        [this] {
          typeInto("dateField", "2026-0");
@@ -219,6 +228,76 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
       for (const auto& [view, at] : rest)
         EXPECT_EQ(platform::render::onScreen(*view, view->bounds()), at)
             << platform::render::check::viewNameOf(*view) << " is not back in its place";
+      dismissAlerts();
+      settleRequests();
+      AppUserSettings::resetForTesting();
+    }
+  }
+}
+
+// What the edited field and the form's end leave out of sight while the
+// keys are up lies on in the form's list: a drag brings it whole into sight
+// above the keys and the end, where a finger reaches it, and the keys stay
+// up for the field. At 480 points 保费预收 shows the mobile number and
+// 保费测算 with the relation below them out of sight, and the benefit tool
+// opens with 分红金 and 测算 in sight and 客户姓名 scrolled away above.
+TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
+  const struct {
+    const char* className;
+    const char* field;  // tapped, unless the keys open with the screen for it
+    const char* end;
+    const char* beyond;  // a control of the form the person drags to
+  } rows[] = {
+      {"DepositPremiumDetailViewController", "touBaoMobileTF", "buyBtn", "relationsBtn"},
+      {"MyToolViewController", "fenHongTF", "ceSuanBtn", "nameTF"},
+  };
+  for (const double height : {568.0, 480.0}) {
+    for (const auto& row : rows) {
+      const std::string state = std::string(row.field) + " edited, " + row.beyond +
+                                " dragged to, " + std::to_string(static_cast<int>(height)) + " pt";
+      SCOPED_TRACE(state);
+      freshStack();
+      useScreenHeight(height);
+      ASSERT_TRUE(openAnswered(row.className, openerSetupOf(row.className)));
+      auto field = driver.findByOutlet(row.field);
+      auto end = driver.findByOutlet(row.end);
+      auto beyond = driver.findByOutlet(row.beyond);
+      ASSERT_TRUE(field && end && beyond);
+      auto& keyboard = platform::ui::Keyboard::shared();
+      if (dynamic_cast<platform::ui::View*>(keyboard.currentInput()) != field.get()) {
+        ASSERT_TRUE(driver.tap(field));
+        driver.settle();
+      }
+      ASSERT_TRUE(keyboard.isVisible());
+      EXPECT_EQ(inSight(field), "") << "the field";
+      EXPECT_EQ(inSight(end), "") << "the end";
+      platform::ui::ViewPtr list;
+      for (auto* a = beyond->superviewPtr(); a && !list; a = a->superviewPtr())
+        if (auto* scroll = dynamic_cast<platform::ui::ScrollView*>(a))
+          list = std::static_pointer_cast<platform::ui::View>(scroll->shared_from_this());
+      ASSERT_TRUE(list) << row.beyond << " lies in no list";
+      if (!inSight(beyond).empty()) {
+        // Dragged in its list until it stands inside the part of the list
+        // that shows, by what room that part leaves up to 10 points.
+        const auto shown = platform::render::check::visiblePart(*list);
+        const auto at = platform::render::onScreen(*beyond, beyond->bounds());
+        const double inside = std::clamp((shown.height() - at.height()) / 2, 0.0, 10.0);
+        const double dy = at.maxY() > shown.maxY() ? shown.maxY() - inside - at.maxY()
+                                                   : shown.minY() + inside - at.minY();
+        driver.drag(list, 0, dy);
+        driver.settle();
+      }
+      EXPECT_TRUE(keyboard.isVisible()) << "the drag put the keys away";
+      EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()), field.get());
+      EXPECT_EQ(inSight(beyond), "") << row.beyond << " is not reached by a drag";
+      // An end below the list stands on the keys meanwhile; one in the list
+      // goes with the drag, as its other rows do.
+      if (!end->isDescendantOf(list.get()))
+        EXPECT_EQ(inSight(end), "") << "the end, after the drag";
+      std::vector<std::string> findings = checkShown(row.className, state);
+      EXPECT_TRUE(findings.empty()) << joined(findings);
+      if (auto window = host->window()) window->endEditing(true);
+      driver.settle();
       dismissAlerts();
       settleRequests();
       AppUserSettings::resetForTesting();

@@ -23,8 +23,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/web/web_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "support/screen_fixture.h"
@@ -354,6 +356,29 @@ TEST_F(LearningLibrary, TheBodyScrolledByTheWheelStaysBelowTheDateLine) {
   for (int y = static_cast<int>(std::ceil(lineFrame.maxY())); y < static_cast<int>(panelTop); ++y)
     for (int x = 0; x < screen->pixelWidth(); ++x)
       ASSERT_EQ(screen->pixelAt(x, y), ground) << "drawn at " << x << ", " << y;
+}
+
+// A document's body is text to read on the desktop, as a message's is: a
+// triple click takes its paragraph and Ctrl+C copies it.
+TEST_F(LearningLibrary, TheBodyOfADocumentIsSelectedAndCopied) {
+  auto detail = openDocument("210104");
+  ASSERT_TRUE(detail->webObj());
+  const auto web = detail->webObj();
+  ASSERT_TRUE(web->document());
+  const auto& text = web->document()->text();
+  ASSERT_FALSE(text.empty());
+  const auto first = text.rectsIn({0, 1}, {0, 0, 1e6, 1e6});
+  ASSERT_EQ(first.size(), 1u);
+  const auto at = web->scrollView()->convertPoint(first.front().center(), nullptr);
+  platform::render::HostInput desktop;
+  desktop.pointerDown(at, 3);
+  desktop.pointerUp(at);
+  auto& pasteboard = platform::ui::Pasteboard::general();
+  pasteboard.setString("before");
+  desktop.key(platform::render::HostKey::C, {.control = true});
+  const std::string paragraph = text.text().substr(0, text.text().find('\n'));
+  EXPECT_FALSE(paragraph.empty());
+  EXPECT_EQ(pasteboard.string(), paragraph);
 }
 
 TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {

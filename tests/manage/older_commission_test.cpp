@@ -5,6 +5,7 @@
 #include "kit/date_calculate.h"
 #include "manage/commission_detail_controller.h"
 #include "manage/commission_month_entry.h"
+#include "manage/commission_page_address.h"
 #include "manage/commission_poll_view.h"
 #include "manage/commission_summary_controller.h"
 #include "manage/local_date.h"
@@ -307,6 +308,42 @@ TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
     driver.settle();
   }
   sim().clearFaults();
+}
+
+// The older page is the whole screen: a load that fails says why in the
+// page's place and offers "点击重试", never a blank page or only a log line;
+// the retry loads the page again, and the page that comes takes the word
+// away.
+TEST_P(OlderCommission, AFailedPageSaysWhyAndTheRetryLoadsIt) {
+  auto detail = std::make_shared<CommissionDetailController>();
+  detail->setDetailUrl("file:///nonexistent/commissionDetail.html");
+  stack()->pushViewController(detail, false);
+  auto loaded = [&] {
+    return waitFor([&] {
+      driver.settle();
+      return !detail->detailWeb()->isLoading();
+    });
+  };
+  ASSERT_TRUE(loaded());
+  driver.settle();
+  ASSERT_TRUE(detail->failureState());
+  EXPECT_TRUE(detail->failureState()->isVisibleOnScreen());
+  EXPECT_TRUE(driver.isShowingText(CommissionDetailController::kPageFailedText));
+  EXPECT_TRUE(alertMessages().empty());
+  // The address the screen holds loads at the retry.
+  const std::string month = std::to_string(thisYear() - 1) + "-03";
+  detail->setDetailUrl(olderCommissionDetailAddress(month));
+  ASSERT_TRUE(driver.tapText("点击重试"));
+  ASSERT_TRUE(loaded());
+  driver.settle();
+  EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
+  EXPECT_FALSE(detail->failedAnswer());
+  EXPECT_NE(detail->detailWeb()
+                ->stringByEvaluatingJavaScript("document.body.innerText")
+                .find(std::to_string(thisYear() - 1) + "年3月佣金明细"),
+            std::string::npos);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
 }
 
 TEST_P(OlderCommission, TheWheelWritesTheCalendarYearAroundNewYear) {

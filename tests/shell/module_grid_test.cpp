@@ -2,6 +2,7 @@
 // the manage grid (built once when its view loads).
 #include "account/more_view_controller.h"
 #include "kit/home_cell.h"
+#include "kit/no_modules_note.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -120,7 +121,7 @@ TEST_F(ModuleGrid, APartialListShowsItsModulesInOrder) {
 TEST_F(ModuleGrid, AnEmptyListShowsNoTileButSaysSo) {
   signInWith("");
   EXPECT_TRUE(homeTiles().empty());
-  EXPECT_TRUE(driver.isShowingText(kNoModulesText));
+  EXPECT_TRUE(driver.isShowingText(kit::kNoModulesText));
   EXPECT_EQ(home()->scrollview()->frame().height(), 0);
   EXPECT_EQ(home()->scroObj()->contentSize().height, 10);
 }
@@ -135,9 +136,9 @@ TEST_F(ModuleGrid, EverySignInLeavesOneGridFromTheLastList) {
   EXPECT_EQ(titlesOf(homeTiles()), std::vector<std::string>{"我的资讯"});
   // An empty list's word goes with its grid.
   signInWith("");
-  EXPECT_TRUE(driver.isShowingText(kNoModulesText));
+  EXPECT_TRUE(driver.isShowingText(kit::kNoModulesText));
   signInWith("02");
-  EXPECT_FALSE(driver.findByText(kNoModulesText));
+  EXPECT_FALSE(driver.findByText(kit::kNoModulesText));
 }
 
 TEST_F(ModuleGrid, ATileOpensItsScreenOnTheHomeStack) {
@@ -230,7 +231,7 @@ TEST_F(ModuleGrid, ManageTilesWidenTheirGapWhenFewerShow) {
     }
     EXPECT_EQ(manage->gridScrollView()->frame(), Rect(0, 150, 320, 568 - 258));
     EXPECT_EQ(manage->gridScrollView()->contentSize().height, c.titles.empty() ? 10 : 110);
-    EXPECT_EQ(driver.isShowingText(kNoModulesText), c.titles.empty());
+    EXPECT_EQ(driver.isShowingText(kit::kNoModulesText), c.titles.empty());
   }
 }
 
@@ -268,7 +269,7 @@ TEST_F(ShellTest, TheHomeGridFollowsTheSignInAnswer) {
         tabs()->arrayViewcontrollers()[0].viewController->viewControllers().front());
     ASSERT_TRUE(home && home->scrollview());
     EXPECT_EQ(tilesIn(home->scrollview().get()).size(), agents[i].second);
-    EXPECT_EQ(driver.isShowingText(kNoModulesText), agents[i].second == 0);
+    EXPECT_EQ(driver.isShowingText(kit::kNoModulesText), agents[i].second == 0);
   }
 }
 

@@ -33,6 +33,8 @@ std::string_view faultName(ScreenFault fault) {
       return "UnderKeyboard";
     case ScreenFault::EmptyLayer:
       return "EmptyLayer";
+    case ScreenFault::SilentFailure:
+      return "SilentFailure";
   }
   return "?";
 }

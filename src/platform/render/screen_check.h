@@ -25,6 +25,9 @@ enum class ScreenFault {
                     // a control its list ends above the keys and cuts off
   EmptyLayer,       // a see-through layer over the whole screen (a dimming left behind) that
                     // holds nothing to read or use: the screen shows through and takes no touch
+  SilentFailure,    // a screen in front whose answer failed (ViewController::failedAnswer)
+                    // that does not show why, or offers no way to ask again where it says so:
+                    // a blank screen, bare captions or a no-data word alone after a failure
 };
 
 std::string_view faultName(ScreenFault fault);
@@ -102,7 +105,9 @@ struct ScreenAllowances {
 // takes touches over (a clear layer over the whole screen, or another
 // window lying over them, among them); a see-through front layer (a
 // dimming) with nothing in front of it to read or use, left over the
-// screen once its pop-up has gone;
+// screen once its pop-up has gone; a screen in front whose answer failed
+// (ViewController::failedAnswer) that does not show the reason, or does not
+// show the word of its retry on something that takes the tap there;
 // while the keyboard shows, texts and controls it lies over that cannot be
 // scrolled out from under it, and, while the last field of a list is
 // edited, a control that list, ending at the keys, cuts off where they

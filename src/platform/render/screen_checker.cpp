@@ -158,6 +158,7 @@ std::vector<ScreenFinding> Checker::run() {
   }
   checkKeyboard();
   checkFrontLayer();
+  checkFailedAnswers();
   return std::move(findings_);
 }
 

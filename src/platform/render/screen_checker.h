@@ -134,6 +134,12 @@ class Checker {
   void checkBar(ui::NavigationBar& bar);
   void checkKeyboard();
   void checkFrontLayer();
+  void checkFailedAnswers();
+  // A text of the view or its subviews in front whose words hold words and
+  // whose glyphs show; with tapped, one lying on something inside the view
+  // that takes a tap (an enabled control, a view with a gesture) and that a
+  // tap on the text reaches.
+  const TextItem* shownText(const ui::View& within, const std::string& words, bool tapped) const;
 
   std::span<const AllowedFinding> allowed_;
   std::span<const AllowedColour> colours_;

@@ -1,6 +1,8 @@
 // The screen check's pass over what takes touches: controls something else
 // lies over, bar items too small to hit, and what the keyboard hides.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/screen_checker.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace platform::render::check {
@@ -263,6 +266,60 @@ void Checker::checkFrontLayer() {
       "it lies over the whole screen (" + hexOf(layer->backgroundColor()) + " at " +
           points(layer->backgroundColor().alpha * 100) +
           "%) with nothing in front of it to read or use");
+}
+
+// A screen in front whose answer failed says why and offers to ask again:
+// its reason shows, and the word of its retry shows on something of the
+// screen that takes the tap there. Without them a person meets a blank
+// screen, bare captions or a no-data word after a failure, and no way on.
+// The screen is in front when its view or a view inside it is (its failure
+// state may be the front layer itself); one behind an alert is not.
+void Checker::checkFailedAnswers() {
+  std::unordered_set<const ui::ViewController*> seen;
+  for (const auto& view : front_) {
+    for (const View* v = view.get(); v; v = v->superviewPtr()) {
+      ui::ViewController* screen = v->viewControllerPtr();
+      if (!screen || !screen->failedAnswer() || screen->viewIfLoaded() != v) continue;
+      if (!seen.insert(screen).second) break;
+      const View& root = *v;
+      if (visiblePart(root).isEmpty()) break;
+      const auto& failed = *screen->failedAnswer();
+      const bool said = shownText(root, failed.reason, false) != nullptr;
+      const bool offered = shownText(root, failed.retry, true) != nullptr;
+      if (said && offered) break;
+      const std::string reason = "\"" + shortText(failed.reason) + "\"";
+      const std::string retry = "\"" + failed.retry + "\"";
+      add(ScreenFault::SilentFailure, screen->view(),
+          "its answer failed (" + reason + ") and " +
+              (!said && !offered ? "it shows neither why nor " + retry
+               : !said           ? "it does not show why"
+                                 : "it offers no " + retry + " to tap"));
+      break;
+    }
+  }
+}
+
+const TextItem* Checker::shownText(const View& within, const std::string& words,
+                                   bool tapped) const {
+  if (words.empty()) return nullptr;
+  auto& app = ui::Application::shared();
+  for (const TextItem& item : texts_) {
+    const View& view = *item.view;
+    if (!view.isDescendantOf(&within)) continue;
+    if (view.displayedText().find(words) == std::string::npos) continue;
+    if (has(ScreenFault::TextCovered, view)) continue;
+    if (!tapped) return &item;
+    // What the word lies on that takes a tap, short of the screen's own
+    // view (whose taps end editing), and that a tap on the word reaches.
+    const View* taker = nullptr;
+    for (const View* v = &view; v && v != &within && !taker; v = v->superviewPtr()) {
+      auto* control = dynamic_cast<const ui::Control*>(v);
+      if ((control && control->isEnabled()) || !v->gestureRecognizers().empty()) taker = v;
+    }
+    const ViewPtr hit = taker ? app.hitTest(item.ink.center()) : nullptr;
+    if (hit && hit->isDescendantOf(taker)) return &item;
+  }
+  return nullptr;
 }
 
 }  // namespace platform::render::check

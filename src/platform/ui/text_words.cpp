@@ -1,6 +1,9 @@
 #include "platform/ui/text_words.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/foundation/word_breaks.h"
 
 namespace platform::ui {
 
@@ -91,46 +94,85 @@ struct Characters {
   }
 };
 
-bool inWord(Kind kind) {
-  return kind == Kind::Letter || kind == Kind::Ideograph;
+// The text cut into words and what lies between them: by ICU's word rules
+// (the words plug-in), else each run of letters, each CJK character, each
+// run of spaces, each mark and each line break a piece. A piece's kind is
+// Letter for a word, else that of its first character.
+struct Pieces {
+  std::vector<size_t> bounds{0};
+  std::vector<Kind> kinds;
+  size_t count() const { return kinds.size(); }
+  size_t length() const { return bounds.back(); }
+  // The piece holding the unit (count() at the end).
+  size_t indexOf(size_t unit) const {
+    const auto after = std::upper_bound(bounds.begin(), bounds.end(), unit);
+    return std::min(count(), static_cast<size_t>(after - bounds.begin()) - 1);
+  }
+  bool isWord(size_t i) const { return kinds[i] == Kind::Letter; }
+};
+
+Pieces byOwnRule(const Characters& chars) {
+  Pieces pieces;
+  for (size_t i = 0; i < chars.count();) {
+    const Kind kind = chars.kinds[i];
+    size_t to = i + 1;
+    if (kind == Kind::Letter || kind == Kind::Space)
+      while (to < chars.count() && chars.kinds[to] == kind) ++to;
+    pieces.bounds.push_back(chars.starts[to]);
+    pieces.kinds.push_back(kind == Kind::Ideograph ? Kind::Letter : kind);
+    i = to;
+  }
+  return pieces;
+}
+
+Pieces piecesOf(std::string_view text) {
+  const Characters chars(text);
+  auto* engine = wordBreakEngine();
+  if (!engine) return byOwnRule(chars);
+  WordPieces found = engine->pieces(text);
+  if (found.bounds.back() != chars.starts.back() || found.words.size() + 1 != found.bounds.size())
+    return byOwnRule(chars);
+  Pieces pieces;
+  size_t character = 0;
+  for (size_t i = 0; i < found.words.size(); ++i) {
+    while (character < chars.count() && chars.starts[character] < found.bounds[i]) ++character;
+    const Kind first = character < chars.count() ? chars.kinds[character] : Kind::Mark;
+    const bool word = found.words[i] || first == Kind::Letter || first == Kind::Ideograph;
+    pieces.bounds.push_back(found.bounds[i + 1]);
+    pieces.kinds.push_back(word ? Kind::Letter : first);
+  }
+  return pieces;
 }
 
 }  // namespace
 
 size_t wordStartBefore(std::string_view text, size_t caret) {
-  const Characters chars(text);
-  size_t i = chars.indexOf(caret);
-  if (i < chars.count() && chars.starts[i] < caret) ++i;  // within a character: after it
+  const Pieces pieces = piecesOf(text);
+  if (caret == 0 || pieces.count() == 0) return 0;
   // A line break is crossed alone; the spaces and marks before a word are
   // passed over within the line.
-  if (i > 0 && chars.kinds[i - 1] == Kind::Break) return chars.starts[i - 1];
-  while (i > 0 && !inWord(chars.kinds[i - 1]) && chars.kinds[i - 1] != Kind::Break) --i;
-  if (i > 0 && chars.kinds[i - 1] == Kind::Ideograph) return chars.starts[i - 1];
-  while (i > 0 && chars.kinds[i - 1] == Kind::Letter) --i;
-  return chars.starts[i];
+  size_t i = pieces.indexOf(std::min(caret, pieces.length()) - 1);
+  if (pieces.kinds[i] == Kind::Break || pieces.isWord(i)) return pieces.bounds[i];
+  while (i > 0 && !pieces.isWord(i) && pieces.kinds[i] != Kind::Break) --i;
+  if (pieces.kinds[i] == Kind::Break) return pieces.bounds[i + 1];
+  return pieces.bounds[i];
 }
 
 size_t wordEndAfter(std::string_view text, size_t caret) {
-  const Characters chars(text);
-  size_t i = chars.indexOf(caret);
-  if (i < chars.count() && chars.kinds[i] == Kind::Break) return chars.starts[i + 1];
-  while (i < chars.count() && !inWord(chars.kinds[i]) && chars.kinds[i] != Kind::Break) ++i;
-  if (i < chars.count() && chars.kinds[i] == Kind::Ideograph) return chars.starts[i + 1];
-  while (i < chars.count() && chars.kinds[i] == Kind::Letter) ++i;
-  return chars.starts[i];
+  const Pieces pieces = piecesOf(text);
+  size_t i = pieces.indexOf(caret);
+  if (i >= pieces.count()) return pieces.length();
+  if (pieces.kinds[i] == Kind::Break || pieces.isWord(i)) return pieces.bounds[i + 1];
+  while (i < pieces.count() && !pieces.isWord(i) && pieces.kinds[i] != Kind::Break) ++i;
+  if (i >= pieces.count()) return pieces.length();
+  return pieces.bounds[pieces.kinds[i] == Kind::Break ? i : i + 1];
 }
 
 TextRange wordAt(std::string_view text, size_t at) {
-  const Characters chars(text);
-  const size_t i = chars.indexOf(at);
-  if (i >= chars.count()) return {chars.starts.back(), 0};
-  const Kind kind = chars.kinds[i];
-  size_t from = i, to = i + 1;
-  if (kind == Kind::Letter || kind == Kind::Space) {
-    while (from > 0 && chars.kinds[from - 1] == kind) --from;
-    while (to < chars.count() && chars.kinds[to] == kind) ++to;
-  }
-  return {chars.starts[from], chars.starts[to] - chars.starts[from]};
+  const Pieces pieces = piecesOf(text);
+  const size_t i = pieces.indexOf(at);
+  if (i >= pieces.count()) return {pieces.length(), 0};
+  return {pieces.bounds[i], pieces.bounds[i + 1] - pieces.bounds[i]};
 }
 
 TextRange lineAround(std::string_view text, size_t at) {

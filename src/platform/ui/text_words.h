@@ -8,12 +8,14 @@
 namespace platform::ui {
 
 // Words of a text for the desktop's word keys and a double click, in UTF-16
-// units. A word is a run of letters and digits (of any script written with
-// spaces, full-width ones and the underscore included), or one CJK
-// character (Han, kana): Chinese runs on without spaces, and a character
-// is the unit that is always right there. Spaces and punctuation separate
-// words; a run of spaces, or one punctuation mark, is what a double click
-// on it takes.
+// units, by ICU's word rules (the words plug-in, loaded at the first
+// question): a run of letters and digits in scripts written with spaces,
+// and in Chinese and Japanese a word of the dictionary (保险 公司, two
+// words of two characters). Without the plug-in, a run of letters and
+// digits (full-width ones and the underscore included) or one CJK
+// character (Han, kana) is a word. Spaces and punctuation separate words; a
+// run of spaces, or one punctuation mark, is what a double click on it
+// takes.
 
 // Where Ctrl+Left goes: the start of the word before the caret, past the
 // spaces and punctuation in between (0 when there is none); but never over

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/responder.h"
@@ -79,6 +81,18 @@ class ViewController : public Responder {
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
   void setHidesBottomBarWhenPushed(bool on) { hidesBottomBar_ = on; }
 
+  // ---- What the screen owes a person after the answer it is made of failed
+  // (was refused, could not be read, did not come): the reason it gives and
+  // the word of what asks again. Set from the failure until an answer comes
+  // or the screen asks again; the screen check holds a screen in front to
+  // showing both while it is set.
+  struct FailedAnswer {
+    std::string reason;
+    std::string retry;
+  };
+  const std::optional<FailedAnswer>& failedAnswer() const { return failedAnswer_; }
+  void setFailedAnswer(std::optional<FailedAnswer> failed) { failedAnswer_ = std::move(failed); }
+
   // ---- Containment
   std::shared_ptr<ViewController> parentViewController() const;
   ViewController* parentPtr() const { return parent_; }
@@ -146,6 +160,7 @@ class ViewController : public Responder {
   int managedTransitions_ = 0;  // containers reporting appearance themselves
   std::vector<std::pair<uint64_t, std::function<void()>>> departureObservers_;
   uint64_t lastDepartureObserver_ = 0;
+  std::optional<FailedAnswer> failedAnswer_;
   friend class NavigationController;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/text_editing.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/web/laid_out_text.h"
 #include "platform/ui/web/web_view.h"
 #include "support/wait_for.h"
 
@@ -384,14 +385,14 @@ TEST_F(HostInputTest, WordsAreMovedOverSelectedAndDeletedWithCtrlAndClicks) {
   ASSERT_EQ(field->selectedRange(), (ui::TextRange{14, 0}));
   const HostModifiers ctrl{.control = true};
   const HostModifiers ctrlShift{.shift = true, .control = true};
-  // 保0 单1 _2 A3 B4 -5 1234 6-9 _10 王11 小12 明13
+  // 保0 单1 _2 A3 B4 -5 1234 6-9 _10 王11 小12 明13: the words 保单, AB, 1234,
+  // 王 and 小明.
   const struct {
     HostKey key;
     HostModifiers modifiers;
     ui::TextRange selected;
     const char* text;  // after the key
   } steps[] = {
-      {HostKey::Left, ctrl, {13, 0}, nullptr},
       {HostKey::Left, ctrl, {12, 0}, nullptr},
       {HostKey::Left, ctrl, {11, 0}, nullptr},
       {HostKey::Left, ctrl, {6, 0}, nullptr},
@@ -401,7 +402,7 @@ TEST_F(HostInputTest, WordsAreMovedOverSelectedAndDeletedWithCtrlAndClicks) {
       {HostKey::Right, ctrl, {12, 0}, nullptr},
       {HostKey::Backspace, ctrl, {11, 0}, "保单 AB-1234 小明"},
       {HostKey::Backspace, ctrl, {6, 0}, "保单 AB-小明"},
-      {HostKey::Delete, ctrl, {6, 0}, "保单 AB-明"},
+      {HostKey::Delete, ctrl, {6, 0}, "保单 AB-"},
       {HostKey::Z, ctrl, {6, 0}, "保单 AB-小明"},
       {HostKey::Left, ctrl, {3, 0}, nullptr},
       {HostKey::Delete, ctrl, {3, 0}, "保单 -小明"},
@@ -474,7 +475,7 @@ TEST_F(HostInputTest, ATextViewSelectsAWordOrALineByClicksAndDeletesWords) {
     ui::TextRange selected;
   } clicks[] = {
       {8, 2, {4, 5}},     // first
-      {1, 2, {1, 1}},     // 一
+      {1, 2, {0, 2}},     // 第一 of 第一行
       {9, 2, {9, 1}},     // the space
       {20, 3, {15, 10}},  // the second line
       {2, 3, {0, 14}},    // the first, without its break
@@ -569,6 +570,115 @@ TEST_F(HostInputTest, TheTextOfABodyToReadIsSelectedAndCopied) {
   EXPECT_EQ(body->selectedText(), "policy");
   EXPECT_EQ(input.pointerShapeAt(inBody("尊")), PointerShape::IBeam);
   EXPECT_EQ(input.pointerShapeAt(middleOfView(*caption)), PointerShape::Arrow);
+}
+
+// A document's body (a web page) is selected and copied as a message's is:
+// a press and drag, a double click (a word) and a triple click (the
+// paragraph), wherever the page is scrolled; Ctrl+A takes the whole page;
+// the selection is drawn over the page. A press on a link follows it.
+TEST_F(HostInputTest, TheTextOfAPageIsSelectedAndCopied) {
+  auto web = std::make_shared<ui::WebView>(ui::Rect{0, 64, 320, 400});
+  screen->view()->addSubview(web);
+  struct Log : ui::WebViewDelegate {
+    bool shouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request,
+                                    ui::WebViewNavigationType) override {
+      asked.push_back(request.url);
+      return request.url != "app://next";
+    }
+    void webViewDidFinishLoad(ui::WebView&) override { finished = true; }
+    std::vector<std::string> asked;
+    bool finished = false;
+  };
+  auto log = std::make_shared<Log>();
+  web->setDelegate(log);
+  std::string html =
+      "<html><body><p>保险条款 first <b>bold</b> words</p><p><a href=\"app://next\">下一页</a></p>";
+  for (int i = 0; i < 60; ++i)
+    html += "<p>第" + std::to_string(i) + "段 paragraph " + std::to_string(i) + "</p>";
+  web->loadHTMLString(html + "</body></html>");
+  ASSERT_TRUE(testsupport::waitFor([&] { return log->finished; }));
+  driver.settle();
+  const auto scroll = web->scrollView();
+  const ui::LaidOutText& text = web->document()->text();
+  // Just within a word of the page, at its start (or its end), on the
+  // screen.
+  auto onScreen = [&](const std::string& word, bool last = false) {
+    const size_t at = text.text().find(word);
+    const size_t from = ui::utf16Length(text.text().substr(0, at));
+    const size_t units = ui::utf16Length(word);
+    const auto rects = text.rectsIn(
+        last ? ui::TextRange{from + units - 1, 1} : ui::TextRange{from, 1}, {0, 0, 1e6, 1e6});
+    if (rects.empty()) return ui::Point{};
+    const ui::Rect& r = rects.front();
+    return scroll->convertPoint({last ? r.maxX() - 1 : r.x() + 1, r.midY()}, nullptr);
+  };
+  auto& pasteboard = ui::Pasteboard::general();
+  auto copied = [&] {
+    pasteboard.setString("before");
+    input.key(HostKey::C, {.control = true});
+    return pasteboard.string();
+  };
+  const struct {
+    const char* what;
+    std::string from, to;
+    int clicks;
+    std::string selected;
+  } cases[] = {
+      {"a drag across paragraphs", "first", "第0段", 1, "first bold words\n下一页\n"},
+      {"a word", "bold", "", 2, "bold"},
+      {"a Chinese word", "条款", "", 2, "条款"},
+      {"a paragraph", "words", "", 3, "保险条款 first bold words"},
+  };
+  for (const auto& c : cases) {
+    const ui::Point from = onScreen(c.from);
+    input.pointerDown(from, c.clicks);
+    if (c.clicks == 1) input.pointerMoved(onScreen(c.to));
+    input.pointerUp(c.clicks == 1 ? onScreen(c.to) : from);
+    EXPECT_EQ(copied(), c.selected) << c.what;
+  }
+  EXPECT_EQ(input.pointerShapeAt(onScreen("bold")), PointerShape::IBeam);
+
+  // Drawn over the page: the selected word's pixels change, the rest stay.
+  auto shot = [] { return snapshotScreen(); };
+  const ui::Point word = onScreen("bold"), other = onScreen("first");
+  input.pointerDown(word, 2);
+  input.pointerUp(word);
+  const auto selected = shot();
+  input.pointerDown(onScreen("paragraph 1"), 2);
+  input.pointerUp(onScreen("paragraph 1"));
+  const auto unselected = shot();
+  ASSERT_TRUE(selected && unselected);
+  const double scale = selected->scale();
+  auto pixel = [&](const ui::Image& image, ui::Point p) {
+    return image.pixelAt(int(p.x * scale), int(p.y * scale));
+  };
+  EXPECT_NE(pixel(*selected, {word.x, word.y}), pixel(*unselected, {word.x, word.y}));
+  EXPECT_EQ(pixel(*selected, {other.x, other.y}), pixel(*unselected, {other.x, other.y}));
+
+  // Scrolled down the page, a drag takes what shows there now; Ctrl+A the
+  // whole page.
+  scroll->setContentOffset({0, onScreen("第40段").y - 64 - 100});
+  driver.settle();
+  const ui::Point start = onScreen("第40段"), end = onScreen("第41段", true);
+  ASSERT_GT(start.y, 64);
+  ASSERT_LT(end.y, 464);
+  input.pointerDown(start);
+  input.pointerMoved(end);
+  input.pointerUp(end);
+  EXPECT_EQ(copied(), "第40段 paragraph 40\n第41段");
+  input.key(HostKey::A, {.control = true});
+  const std::string all = copied();
+  EXPECT_EQ(all.find("保险条款 first"), 0u);
+  EXPECT_TRUE(all.ends_with("\n第59段 paragraph 59")) << all;
+
+  // A link is followed, not selected.
+  scroll->setContentOffset({0, 0});
+  driver.settle();
+  input.pointerDown(onScreen("下一页"));
+  input.pointerUp(onScreen("下一页"));
+  driver.settle();
+  EXPECT_EQ(log->asked.back(), "app://next");
+  EXPECT_EQ(copied(), "before") << "a click away lets the selection go";
 }
 
 // A list that pops up over the screen (a drop list, a list panel over a

@@ -63,8 +63,9 @@ TEST(TextRangeTest, RangesCountUtf16UnitsOfUtf8Text) {
 
 // Where the word keys and a double or triple click go in a text of Chinese,
 // Latin letters, digits, punctuation, an emoji and full-width letters: a
-// run of letters and digits is a word, each Chinese character one.
-TEST(TextWordsTest, WordsAreRunsOfLettersAndDigitsOrOneChineseCharacter) {
+// run of letters and digits is a word, and Chinese is cut into the words a
+// reader sees (保单, 王 小明, 第二 行).
+TEST(TextWordsTest, WordsAreRunsOfLettersAndDigitsOrChineseWords) {
   // 保单 AB-1234，王小明 is_here 😀 Ｘ９ / 第二行, in UTF-16 units:
   // 保0 单1 _2 A3 B4 -5 1234 6-9 ，10 王11 小12 明13 _14 is_here 15-21 _22
   // 😀23-24 _25 Ｘ26 ９27 \n28 第29 二30 行31, 32 units.
@@ -73,9 +74,9 @@ TEST(TextWordsTest, WordsAreRunsOfLettersAndDigitsOrOneChineseCharacter) {
   const struct {
     size_t caret, right, left;
   } moves[] = {
-      {0, 1, 0},    {1, 2, 0},    {2, 5, 1},    {3, 5, 1},    {5, 10, 3},   {6, 10, 3},
-      {10, 12, 6},  {11, 12, 6},  {13, 14, 12}, {14, 22, 13}, {15, 22, 13}, {18, 22, 15},
-      {22, 28, 15}, {26, 28, 15}, {28, 29, 26}, {29, 30, 28}, {31, 32, 30}, {32, 32, 31},
+      {0, 2, 0},    {1, 2, 0},    {2, 5, 0},    {3, 5, 0},    {5, 10, 3},   {6, 10, 3},
+      {10, 12, 6},  {11, 12, 6},  {13, 14, 12}, {14, 22, 12}, {15, 22, 12}, {18, 22, 15},
+      {22, 28, 15}, {26, 28, 15}, {28, 29, 26}, {29, 31, 28}, {31, 32, 29}, {32, 32, 31},
   };
   for (const auto& m : moves) {
     EXPECT_EQ(wordEndAfter(text, m.caret), m.right) << "Ctrl+Right from " << m.caret;
@@ -88,13 +89,14 @@ TEST(TextWordsTest, WordsAreRunsOfLettersAndDigitsOrOneChineseCharacter) {
       {4, {3, 2}, {0, 28}},    // a Latin word
       {5, {5, 1}, {0, 28}},    // a mark alone
       {7, {6, 4}, {0, 28}},    // digits
-      {12, {12, 1}, {0, 28}},  // one Chinese character
+      {12, {12, 2}, {0, 28}},  // a Chinese word: 小明 of 王小明
+      {11, {11, 1}, {0, 28}},  // and 王 alone
       {2, {2, 1}, {0, 28}},    // a space
       {17, {15, 7}, {0, 28}},  // the underscore within a word
       {23, {23, 2}, {0, 28}},  // an emoji, two units
       {27, {26, 2}, {0, 28}},  // full-width letters and digits
       {28, {28, 1}, {0, 28}},  // the line break itself
-      {30, {30, 1}, {29, 3}},  // the second line
+      {30, {29, 2}, {29, 3}},  // the second line: 第二 of 第二行
       {32, {32, 0}, {29, 3}},  // the end
   };
   for (const auto& c : clicks) {

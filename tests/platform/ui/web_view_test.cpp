@@ -918,5 +918,94 @@ TEST(HtmlDocumentTest, AddressesResolveAsOnTheWeb) {
   for (const auto& c : cases) EXPECT_EQ(resolveUrl(c.base, c.reference), c.expected) << c.reference;
 }
 
+// Where a stretch of a page's text on one line shows: the rectangles of
+// its pieces together.
+Rect rectOf(const LaidOutText& text, const std::string& piece) {
+  const size_t at = text.text().find(piece);
+  if (at == std::string::npos) return {};
+  const TextRange range{utf16Length(text.text().substr(0, at)), utf16Length(piece)};
+  Rect all;
+  for (const Rect& rect : text.rectsIn(range, {0, 0, 1e6, 1e6}))
+    all = all.isEmpty() ? rect : all.unionWith(rect);
+  return all;
+}
+
+TextRange rangeOf(const LaidOutText& text, const std::string& piece) {
+  const size_t at = text.text().find(piece);
+  return {utf16Length(text.text().substr(0, at)), utf16Length(piece)};
+}
+
+// A page's text reads as it shows, for selecting and copying it: its
+// pieces in document order, a line break between blocks and at a <br>, one
+// space where a line wraps between words, nothing hidden; and what lies at
+// a point is found from where the pieces were laid out.
+TEST(HtmlDocumentTest, APagesTextReadsAsItShowsAndIsFoundWhereItLies) {
+  NoResources resources;
+  HtmlDocument page(
+      "<html><head><title>T</title><style>.x{display:none}</style></head><body>"
+      "<h1>标题 Heading</h1><p>first <b>bold</b> words<span class=x> hidden</span></p>"
+      "<p>line<br>after</p><ul><li>one</li><li>two</li></ul>"
+      "<p>wrapping words wrapping words wrapping words</p>"
+      "<table><tr><td>年龄</td><td>保费</td></tr></table></body></html>",
+      "", resources);
+  page.layout({150, 480});
+  const LaidOutText& text = page.text();
+  EXPECT_EQ(text.text(),
+            "标题 Heading\nfirst bold words\nline\nafter\none\ntwo\n"
+            "wrapping words wrapping words wrapping words\n年龄\n保费");
+  EXPECT_EQ(text.length(), utf16Length(text.text()));
+  const auto wrapped = text.rectsIn(rangeOf(text, "wrapping words wrapping words wrapping words"),
+                                    {0, 0, 150, 1000});
+  ASSERT_FALSE(wrapped.empty());
+  EXPECT_GT(wrapped.back().y(), wrapped.front().y()) << "the paragraph wraps";
+
+  const TextRange bold = rangeOf(text, "bold");
+  const Rect box = rectOf(text, "bold");
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_EQ(text.textIn(bold), "bold");
+  EXPECT_EQ(text.placeAt({box.x() + 1, box.midY()}), bold.location);
+  EXPECT_EQ(text.placeAt({box.maxX() - 1, box.midY()}), bold.location + bold.length);
+  EXPECT_EQ(text.unitAt(box.center(), TextUnit::Word), bold);
+  EXPECT_EQ(text.unitAt(box.center(), TextUnit::Line), rangeOf(text, "first bold words"));
+  // Past a line's end: its end; between lines: the nearer line; below the
+  // text, at the right: its end; a word within a cell.
+  const TextRange words = rangeOf(text, "words\n");
+  EXPECT_EQ(text.placeAt({149, box.midY()}), words.location + words.length - 1);
+  EXPECT_EQ(text.placeAt({box.x() + 1, box.maxY() + 1}), bold.location);
+  EXPECT_EQ(text.placeAt({149, 5000}), text.length());
+  const Rect age = rectOf(text, "年龄");
+  EXPECT_EQ(text.textIn(text.unitAt(age.center(), TextUnit::Line)), "年龄");
+  // A part of a piece shows as that part.
+  const auto part = text.rectsIn({bold.location + 1, 2}, {0, 0, 150, 1000});
+  ASSERT_EQ(part.size(), 1u);
+  EXPECT_GT(part[0].x(), box.x());
+  EXPECT_LT(part[0].maxX(), box.maxX());
+  EXPECT_TRUE(text.rectsIn(bold, {0, box.maxY() + 1, 150, 100}).empty()) << "outside the area";
+}
+
+// Finding what lies at a point, and drawing a selection, walk the pieces
+// near it, however long the page: a press-drag on a long page is as light
+// as on a label.
+TEST(HtmlDocumentTest, WhatLiesAtAPointIsFoundAmongThePiecesNearIt) {
+  NoResources resources;
+  std::string html = "<html><body>";
+  for (int i = 0; i < 3000; ++i) html += "<p>段落 paragraph " + std::to_string(i) + "</p>";
+  HtmlDocument page(html + "</body></html>", "", resources);
+  const Size size = page.layout({320, 480});
+  const LaidOutText& text = page.text();
+  ASSERT_EQ(text.text().find("段落 paragraph 0\n段落 paragraph 1\n"), 0u);
+  const Rect last = rectOf(text, "2999");
+  ASSERT_FALSE(last.isEmpty());
+  const uint64_t before = LaidOutText::piecesWalkedOnThisThread();
+  const size_t place = text.placeAt(last.center(), true);
+  EXPECT_EQ(text.textIn({place, 1}), "9");
+  EXPECT_EQ(text.textIn(text.unitAt(last.center(), TextUnit::Word)), "2999");
+  const auto shown =
+      text.rectsIn({0, text.length()}, {0, size.height / 2, 320, 480});  // all selected
+  EXPECT_GT(shown.size(), 20u);
+  EXPECT_LT(LaidOutText::piecesWalkedOnThisThread() - before, 400u)
+      << "of " << page.elementCount() << " elements";
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -176,7 +176,9 @@ TEST_F(MBDownFileTest, AnswerThatIsNoDocumentLeavesNoFileAndIsAskedAgain) {
 }
 
 // Bytes unlike the document's digest are never stored: the document is
-// asked for once more, and twice unlike it the agent is told it is wrong.
+// asked for once more, and twice unlike it the agent is told it is wrong
+// and to download it again, which asks the server again (nothing was kept
+// to delete).
 TEST_F(MBDownFileTest, ADocumentUnlikeItsDigestIsAskedForOnceMore) {
   for (int spoilt : {1, 2}) {
     SCOPED_TRACE(spoilt);
@@ -193,13 +195,21 @@ TEST_F(MBDownFileTest, ADocumentUnlikeItsDigestIsAskedForOnceMore) {
       EXPECT_TRUE(driver.alerts().empty());
     } else {
       ASSERT_FALSE(driver.alerts().empty());
-      EXPECT_EQ(driver.frontAlert()->message(), MBDownFile::kFileErrorText);
+      EXPECT_EQ(driver.frontAlert()->message(), "文件校验出错，请重新下载");
       EXPECT_TRUE(driver.tapAlertButton("确定"));
       EXPECT_FALSE(fs::exists(MBDownFile::dataFilePath() / name));
       EXPECT_EQ(previewer_->requests().size(), previews);
     }
     EXPECT_EQ(hits_, 2);
   }
+  // Downloaded again, as the alert says, the document comes.
+  spoilt_ = 0;
+  const size_t previews = previewer_->requests().size();
+  auto again = open("digest-2.pdf", server_.url("/digested"));
+  ASSERT_TRUE(testsupport::waitFor([&] { return previewer_->requests().size() > previews; }));
+  EXPECT_EQ(hits_, 3);
+  EXPECT_EQ(readWhole(MBDownFile::dataFilePath() / "digest-2.pdf"), document_);
+  EXPECT_TRUE(driver.alerts().empty());
 }
 
 TEST_F(MBDownFileTest, OverlayShowsTheShareReceived) {

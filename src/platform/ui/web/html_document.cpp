@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -609,6 +610,7 @@ struct HtmlDocument::Parsed {
   size_t boxes = 0;  // the elements a drawing walks, counted at layout
   LayoutReach reach;
   bool tallerThanShown = false;  // laid out past kMaxPageExtent: cut at kCutNoteTop
+  std::shared_ptr<const LaidOutText> text = std::make_shared<LaidOutText>();
 };
 
 HtmlBounds HtmlDocument::pageBounds() {
@@ -677,7 +679,35 @@ Size HtmlDocument::layout(Size viewport) {
   parsed_->tallerThanShown = height > kMaxPageExtent;
   parsed_->size = {std::min<double>(std::max<double>(width, viewport.width), kMaxPageExtent),
                    static_cast<double>(std::min(height, kMaxPageExtent))};
+  parsed_->text = readText();
   return parsed_->size;
+}
+
+std::shared_ptr<const LaidOutText> HtmlDocument::readText() const {
+  if (!parsed_->reach.whole || container_->abandoned()) return std::make_shared<LaidOutText>();
+  std::vector<LaidOutText::Piece> pieces;
+  std::vector<Font> fonts;
+  std::map<litehtml::uint_ptr, size_t> fontIndex;
+  for (auto& piece : parsed_->page->textPieces()) {
+    if (parsed_->tallerThanShown && piece.y + piece.height > kCutNoteTop) break;  // not shown
+    auto [font, added] = fontIndex.emplace(piece.font, fonts.size());
+    if (added) {
+      const auto* entry = reinterpret_cast<const Container::FontEntry*>(piece.font);
+      fonts.push_back(entry ? entry->font : Font::systemFont(kDefaultFontSize));
+    }
+    pieces.push_back({std::move(piece.text), font->second,
+                      Rect(piece.x, piece.y, piece.width, piece.height),
+                      static_cast<LaidOutText::Before>(piece.before)});
+  }
+  return std::make_shared<LaidOutText>(std::move(pieces), std::move(fonts));
+}
+
+const LaidOutText& HtmlDocument::text() const {
+  return *parsed_->text;
+}
+
+std::shared_ptr<const LaidOutText> HtmlDocument::sharedText() const {
+  return parsed_->text;
 }
 
 HtmlDocument::Work HtmlDocument::workOnThisThread() {
@@ -795,6 +825,7 @@ void HtmlDocument::setResources(HtmlResources& resources) {
 
 void HtmlDocument::leave() {
   if (container_->left_.exchange(true)) return;
+  parsed_->text = std::make_shared<LaidOutText>();
   // A drawing under way lets it go as it stops.
   std::unique_lock lock(container_->drawing_, std::try_to_lock);
   if (!lock || !parsed_->page) return;

@@ -11,6 +11,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/web/html_bounds.h"
+#include "platform/ui/web/laid_out_text.h"
 #include "platform/ui/web/layout_work.h"
 
 namespace platform::ui {
@@ -146,11 +147,16 @@ class HtmlDocument {
   std::string textContent() const;
   // The links (<a href>) in document order, as laid out last.
   std::vector<Link> links() const;
+  // The text that shows, as laid out last (empty before a whole layout, and
+  // after the page is left), for selecting and copying it; the same shared.
+  const LaidOutText& text() const;
+  std::shared_ptr<const LaidOutText> sharedText() const;
   // A reference of the page made absolute.
   std::string resolve(const std::string& reference) const;
 
  private:
   void drawLocked(GraphicsContext& context, const Rect& clip, HtmlResources* pictures);
+  std::shared_ptr<const LaidOutText> readText() const;
 
   class Container;
   std::shared_ptr<Container> container_;  // outlives what the page was read into

@@ -73,6 +73,18 @@ class HtmlPage {
     std::string text;  // its text, spaces as written
     double x = 0, y = 0, width = 0, height = 0;
   };
+  // A piece of the text as laid out (a word, a space): what it shows, in
+  // its font, where. `before` is what a reader puts between it and the
+  // piece before it: nothing (the same line, or a line the paragraph wraps
+  // onto without a space), a space (one the line's end swallowed) or a line
+  // break (another block, a <br>, a line of preformatted text).
+  struct TextPiece {
+    enum class Before { Nothing, Space, LineBreak };
+    std::string text;
+    litehtml::uint_ptr font = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    Before before = Before::Nothing;
+  };
 
   virtual ~HtmlPage() = default;
   // Lays the page out for that width (in CSS pixels) and gives its size,
@@ -91,6 +103,9 @@ class HtmlPage {
   virtual std::string bodyText(int above) const = 0;
   // The links in document order.
   virtual std::vector<Anchor> anchors() const = 0;
+  // The pieces of the body's text that show, in document order, as laid
+  // out last.
+  virtual std::vector<TextPiece> textPieces() const = 0;
   // The elements the page was built into, each piece of its text one.
   virtual size_t elementCount() const = 0;
 };

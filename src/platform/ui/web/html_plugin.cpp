@@ -2,6 +2,9 @@
 // first time a page is read. The container (fonts, drawing, resources) is
 // the application's own.
 #include <litehtml/litehtml.h>
+// clang-format off: after litehtml.h, which it needs
+#include <litehtml/el_text.h>
+// clang-format on
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +59,81 @@ litehtml::position placementOf(const ElementPtr& element) {
 }
 
 using platform::ui::HtmlHost;
+
+// Whether an element lays out in the line of the text around it (its text
+// reads on in the same paragraph).
+bool flowsInLine(const ElementPtr& element) {
+  switch (element->get_display()) {
+    case litehtml::display_inline:
+    case litehtml::display_inline_block:
+    case litehtml::display_inline_table:
+    case litehtml::display_inline_text:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Gathers the pieces of text that show, in document order, with what a
+// reader puts between them.
+class TextPieceWalk {
+ public:
+  using Piece = HtmlPage::TextPiece;
+
+  void visit(const ElementPtr& element, const litehtml::element* block) {
+    if (!element || element->get_display() == litehtml::display_none) return;
+    const size_t children = element->get_children_count();
+    if (children == 0) {
+      leaf(element, block);
+      return;
+    }
+    const litehtml::element* inner = flowsInLine(element) ? block : element.get();
+    for (size_t i = 0; i < children; ++i) visit(element->get_child(static_cast<int>(i)), inner);
+  }
+
+  std::vector<Piece> pieces;
+
+ private:
+  void leaf(const ElementPtr& element, const litehtml::element* block) {
+    auto* text = dynamic_cast<litehtml::el_text*>(element.get());
+    if (element->is_break() && (!text || element->is_white_space())) {
+      // A <br>, or a line feed of preformatted text.
+      pending_ = Piece::Before::LineBreak;
+      return;
+    }
+    if (!text) return;
+    if (!element->is_visible()) {
+      // A space the line's end (or the spaces before it) swallowed.
+      if (element->is_white_space() && pending_ == Piece::Before::Nothing)
+        pending_ = Piece::Before::Space;
+      return;
+    }
+    const litehtml::position place = element->get_placement();
+    if (place.width <= 0 || place.height <= 0) return;
+    Piece piece;
+    if (element->is_white_space()) {
+      piece.text = " ";
+    } else {
+      text->get_text(piece.text);
+    }
+    if (piece.text.empty()) return;
+    piece.font = element->get_font();
+    piece.x = place.x;
+    piece.y = place.y;
+    piece.width = place.width;
+    piece.height = place.height;
+    piece.before = (!pieces.empty() && block != block_) ? Piece::Before::LineBreak : pending_;
+    if (pieces.empty()) piece.before = Piece::Before::Nothing;
+    if (piece.before == Piece::Before::Space && (piece.text == " " || pieces.back().text == " "))
+      piece.before = Piece::Before::Nothing;
+    pending_ = Piece::Before::Nothing;
+    block_ = block;
+    pieces.push_back(std::move(piece));
+  }
+
+  Piece::Before pending_ = Piece::Before::Nothing;
+  const litehtml::element* block_ = nullptr;
+};
 
 // The checks every page's style rules have cost.
 std::atomic<uint64_t> gMatchingChecks{0};
@@ -263,6 +341,16 @@ class LitePage : public HtmlPage {
       return true;
     });
     return text;
+  }
+
+  std::vector<TextPiece> textPieces() const override {
+    TextPieceWalk pieces;
+    walk(document_->root(), [&](const ElementPtr& e) {
+      if (!isTag(e, "body")) return true;
+      pieces.visit(e, e.get());
+      return false;
+    });
+    return std::move(pieces.pieces);
   }
 
   size_t elementCount() const override {

@@ -17,6 +17,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/selectable_text.h"
+#include "platform/ui/text_editing.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/page_tiles.h"
@@ -222,8 +224,10 @@ class KeptPictures : public HtmlResources {
 // The page itself, as large as its layout. It lies on whole device pixels,
 // so that its text is as sharp at every scroll position, and is drawn from
 // tiles where it can: a frame scrolled within them walks none of its boxes.
-// A watcher of the texts drawn sees the page drawn again.
-class WebView::PageView : public View {
+// A watcher of the texts drawn sees the page drawn again. Its text is
+// selected and copied as a message's is (SelectableText), the selection
+// drawn over the tiles, from the pieces of text of what shows.
+class WebView::PageView : public View, public SelectableText {
  public:
   explicit PageView(WebView* owner) : owner_(owner) { setUserInteractionEnabled(true); }
   void draw(GraphicsContext& context, const Rect&) override {
@@ -242,16 +246,61 @@ class WebView::PageView : public View {
     const Rect area(x1, y1, x2 - x1, y2 - y1);
     const Rect shown = bounds().intersection(area);
     if (shown.isEmpty()) return;
-    if (!TextDrawingWatcher::watching() &&
-        tiles.draw(
+    if (TextDrawingWatcher::watching() ||
+        !tiles.draw(
             cr, area, bounds(), owner_->page_,
             {owner_->backgroundColor(), owner_->scroll_->backgroundColor(), backgroundColor()},
             [owner = owner_] { return std::make_shared<KeptPictures>(owner->images_); }))
-      return;
-    owner_->page_->draw(context, shown);
+      owner_->page_->draw(context, shown);
+    if (const auto* text = selectedIn())
+      for (const Rect& piece : text->rectsIn(selection_, shown))
+        context.fillRect(piece, kTextSelectionColor);
   }
+
+  bool selectsText() const override { return owner_ && owner_->page_ && !pageText().empty(); }
+  CaretPlace textPlaceAtPoint(Point point) const override { return {pageText().placeAt(point)}; }
+  void selectTextBetween(size_t anchor, CaretPlace caret) override {
+    select({std::min(anchor, caret.caret),
+            std::max(anchor, caret.caret) - std::min(anchor, caret.caret)});
+  }
+  void selectTextUnitAtPoint(Point point, TextUnit unit) override {
+    select(pageText().unitAt(point, unit));
+  }
+  void selectAllText() override { select({0, pageText().length()}); }
+  std::string selectedText() const override {
+    const auto* text = selectedIn();
+    return text ? text->textIn(selection_) : std::string{};
+  }
+  void clearTextSelection() override {
+    if (selection_.length == 0) return;
+    selection_ = {};
+    setNeedsDisplay();
+  }
+
   WebView* owner_;  // the web view owns this view; cleared when it goes
   PageTiles tiles;  // of the page shown
+
+ private:
+  const LaidOutText& pageText() const {
+    static const LaidOutText none;
+    return owner_ && owner_->page_ ? owner_->page_->text() : none;
+  }
+  // The text the selection was made in, while the page shows it (a page
+  // read again lets the selection go).
+  const LaidOutText* selectedIn() const {
+    auto text = selectedIn_.lock();
+    return selection_.length > 0 && text && text.get() == &pageText() ? text.get() : nullptr;
+  }
+  void select(TextRange range) {
+    if (!owner_ || !owner_->page_) return;
+    if (range == selection_ && selectedIn()) return;
+    selection_ = range;
+    selectedIn_ = owner_->page_->sharedText();
+    setNeedsDisplay();
+  }
+
+  TextRange selection_;
+  std::weak_ptr<const LaidOutText> selectedIn_;
 };
 
 // One link of the page: a tap follows it.

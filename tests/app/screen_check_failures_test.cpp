@@ -1,0 +1,92 @@
+// Screens made of an answer, opened while that answer fails (dropped, not
+// readable, code 500, refused), at 568 and 480 points, and looked at by the
+// screen check once the failure's alert is dismissed: each says why and
+// offers to ask again (the check finds a screen whose answer failed that
+// shows neither), and nothing else of the failed screen is unreadable.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "manage/commission_detail_controller.h"
+#include "screen_check_table.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/failed_answers.h"
+
+namespace {
+
+class FailedScreens : public apptest::ScreenCheckTable {};
+
+struct FailedRow {
+  const char* state;
+  const char* className;
+  const char* serviceCode;  // "" for a screen that fails otherwise (then)
+  nlohmann::json fault;
+  std::function<void(platform::ui::ViewController&)> then = {};
+};
+
+const nlohmann::json kDropped = {{"fault", "drop"}};
+const nlohmann::json kUnreadable = {{"fault", "garbage"}};
+const nlohmann::json kCode500 = {{"fault", "code"}, {"code", 500}};
+const nlohmann::json kRefused = {{"fault", "refuse"}, {"message", "系统维护中"}};
+
+TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
+  const std::vector<FailedRow> rows = {
+      {"the customer book after an unreadable answer", "Revision_MyCustomerController", "5074",
+       kUnreadable},
+      {"个人信息 after code 500", "PersonalInfoViewController", "5002", kCode500},
+      {"个人信息 after an unreadable answer", "PersonalInfoViewController", "5002", kUnreadable},
+      {"the problem cases refused", "QuestionViewController", "5071", kRefused},
+      {"the problem cases dropped", "QuestionViewController", "5071", kDropped},
+      {"险种列表 after a dropped 5042", "KXInsuranceViewController", "5042", kDropped},
+      {"the commission page after an unreadable 5095", "MyPerformanceController", "5095",
+       kUnreadable},
+      {"the team after code 500", "MyTeamController", "5016", kCode500},
+      {"a pushed message dropped", "PushMessageViewController", "5041", kDropped},
+      {"购买记录's first page dropped", "PurchaseRecordsController", "5033", kDropped},
+      {"the older commission page that does not load",
+       "CommissionDetailController",
+       "",
+       {},
+       [](platform::ui::ViewController& screen) {
+         auto& page = dynamic_cast<CommissionDetailController&>(screen);
+         page.setDetailUrl("file:///nonexistent/commissionDetail.html");
+         page.fillDetailInfo(page.detailUrl());
+       }},
+  };
+  std::vector<std::string> findings;
+  for (const double height : {568.0, 480.0}) {
+    for (const FailedRow& row : rows) {
+      const std::string state = freshStackAt(height, row.state);
+      SCOPED_TRACE(state);
+      // The book shows what it keeps while its answer fails: none here.
+      DataBaseSharedInstance::sharedInstance().clearFormAllInfoWith(
+          DataBaseSharedInstance::kOldCustomers);
+      // What the opener had, asked for before the server fails.
+      const nlohmann::json setup = openerSetupOf(row.className);
+      if (*row.serviceCode) {
+        ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, row.serviceCode)));
+      }
+      auto screen = openAnswered(row.className, setup);
+      ASSERT_TRUE(screen) << row.className;
+      if (row.then) {
+        row.then(*screen);
+        EXPECT_TRUE(waitFor([&] {
+          driver.settle();
+          return screen->failedAnswer().has_value();
+        }));
+      }
+      dismissAlerts();
+      driver.settle();
+      // The row reaches the state it names: the screen's answer failed.
+      EXPECT_TRUE(screen->failedAnswer()) << row.className << " does not know its answer failed";
+      for (auto& line : checkShown(row.className, state)) findings.push_back(std::move(line));
+      sim().clearFaults();
+      settleRequests();
+    }
+  }
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << joined(findings);
+}
+
+}  // namespace
