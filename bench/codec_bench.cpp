@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,6 +26,7 @@
 #include "platform/foundation/heap_policy.h"
 #include "platform/foundation/text_encoding.h"
 #include "proof.h"
+#include "run_times.h"
 #include "service/codec/base64.h"
 #include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
@@ -228,11 +228,7 @@ struct Runs {
 };
 std::map<std::string, Runs> runsByCase;
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using bench::threadCpuMs;
 
 // One run of a case: each round of the benchmark's loop times `block` calls
 // of the codec and as many of the same work by hand, the two taking turns at
@@ -356,10 +352,8 @@ void CodecDecodeAndParseList(benchmark::State& state) {
 }
 BENCHMARK(CodecDecodeAndParseList);
 
-std::pair<double, double> minAndMedian(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2]};
-}
+using bench::minAndMedian;
+using bench::verdictWord;
 
 // Prints each case's figures beside its yardstick's; whether every goal was
 // met in the median of three runs or more. A case not run this time (left
@@ -379,8 +373,7 @@ bool codecVerdict() {
         "%.1f us, median %.1f us; the codec min %.2f, median %.2f times by hand; goal at most "
         "%.1f times: %s\n",
         what.c_str(), ratios.size(), 1000 * codecMin, 1000 * codecMedian, 1000 * handMin,
-        1000 * handMedian, ratioMin, ratio, kGoalRatio,
-        ok ? "met" : (ratios.size() < 3 ? "missed (fewer than three runs)" : "missed"));
+        1000 * handMedian, ratioMin, ratio, kGoalRatio, verdictWord(ok, ratios.size()).c_str());
   }
   return met;
 }

@@ -4,13 +4,20 @@
 // beside the like-for-like ICU path (one transliteration per name, one sort)
 // on the same names; replacing a cached customer list; opening the customer book on
 // a full cache to its first drawn frame (at 50,000 and 100,000 customers
-// beside the bare SQLite read and std::sort of the same rows, three runs at
-// least; the run fails when the median misses the goal of 35 and 70 ms), and
+// beside the bare SQLite read and std::sort of the same rows), and
 // one scroll step of its table;
 // the book's answer of 10,000 to 100,000 customers from a local server, with
 // the time to the book's first frame, to its rows, and the longest wait of
 // the main loop meanwhile, beside the work of reading, grouping and caching
 // that answer on one thread.
+// The goals, each in the median of three runs or more: grouping 10,000 names
+// at least kGroupGoalTimesFaster times faster than the like-for-like ICU path
+// (the thread's CPU time); replacing 5,000 cached customers within
+// kReplaceGoalMs and a scroll step within kScrollStepGoalMs (wall time); the
+// book's first frame drawn within 35 ms at 50,000 customers and 70 ms at
+// 100,000 (wall time); no main-loop wait over kAnswerWaitGoalSeconds while
+// the book takes its answer. The run ends non-zero, saying which missed, when
+// one does; a goal whose benchmarks were left out by a filter has no verdict.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -40,6 +47,7 @@
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
 #include "proof.h"
+#include "run_times.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "service/data/data_base_shared_instance.h"
@@ -71,6 +79,51 @@ std::vector<std::string> lettersAtoZ() {
 }
 
 using Records = std::vector<std::shared_ptr<Old_Prospective_CuModel>>;
+
+using WallClock = std::chrono::steady_clock;
+
+double msSince(WallClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+}
+
+// A run's time an iteration, in ms: the wall time and the thread's CPU time.
+struct RunTimes {
+  std::vector<double> wall, cpu;
+};
+
+// The goals (see the top of the file).
+constexpr double kGroupGoalTimesFaster = 50;
+constexpr double kReplaceGoalMs = 60;
+constexpr double kScrollStepGoalMs = 2;
+constexpr double kAnswerWaitGoalSeconds = 0.5;
+
+// Each run's times by benchmark and argument, for the verdicts after the runs.
+std::map<std::pair<std::string, int64_t>, RunTimes> runs;
+
+// Adds up the time of a run's timed parts, wall and CPU, and keeps it an
+// iteration as the run's when the run ends.
+class RunClock {
+ public:
+  void start() {
+    wallStart_ = WallClock::now();
+    cpuStart_ = bench::threadCpuMs();
+  }
+  void stop() {
+    wallMs_ += msSince(wallStart_);
+    cpuMs_ += bench::threadCpuMs() - cpuStart_;
+  }
+  void keep(const benchmark::State& state, const std::string& benchmark, int64_t argument) {
+    if (state.iterations() == 0) return;
+    const auto iterations = static_cast<double>(state.iterations());
+    auto& kept = runs[{benchmark, argument}];
+    kept.wall.push_back(wallMs_ / iterations);
+    kept.cpu.push_back(cpuMs_ / iterations);
+  }
+
+ private:
+  WallClock::time_point wallStart_;
+  double cpuStart_ = 0, wallMs_ = 0, cpuMs_ = 0;
+};
 
 Records recordsOf(const std::vector<std::string>& names) {
   Records out;
@@ -139,6 +192,8 @@ void BM_GroupTenThousand(benchmark::State& state) {
           "BM_GroupTenThousand", std::string(surname) + " is not under " + letter);
     }
   }
+  RunClock clock;
+  clock.start();
   for (auto _ : state) {
     Sort_Group<Old_Prospective_CuModel> group;
     group.setIndexesArr(lettersAtoZ());
@@ -146,8 +201,10 @@ void BM_GroupTenThousand(benchmark::State& state) {
     benchmark::DoNotOptimize(group.allGroupMembers());
     benchmark::DoNotOptimize(group.totalGroup());
   }
+  clock.stop();
+  clock.keep(state, "BM_GroupTenThousand", 0);
 }
-BENCHMARK(BM_GroupTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupTenThousand)->Iterations(100)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // Grouping range(0) records as the book does on opening: read back from the
 // cache (in its order, each with its key), grouped, then the sections taken
@@ -262,9 +319,16 @@ void BM_GroupTenThousandIcuPerName(benchmark::State& state) {
   };
   proveSections("BM_GroupTenThousandIcuPerName", group(), list.size(),
                 [&](const Old_Prospective_CuModel& r) { return keys[&r]; });
+  RunClock clock;
+  clock.start();
   for (auto _ : state) benchmark::DoNotOptimize(group());
+  clock.stop();
+  clock.keep(state, "BM_GroupTenThousandIcuPerName", 0);
 }
-BENCHMARK(BM_GroupTenThousandIcuPerName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupTenThousandIcuPerName)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceCachedList(benchmark::State& state) {
   auto list = recordsOf(chineseNames(5000));
@@ -280,12 +344,16 @@ void BM_ReplaceCachedList(benchmark::State& state) {
     bench::require(back[i]->customerId == list[i]->customerId && back[i]->name == list[i]->name &&
                        back[i]->certiCode == list[i]->certiCode,
                    "BM_ReplaceCachedList", "row " + std::to_string(i) + " reads back otherwise");
+  RunClock clock;
   for (auto _ : state) {
+    clock.start();
     const bool replaced = cache.replaceContent(list, DataBaseSharedInstance::kOldCustomers);
+    clock.stop();
     bench::require(replaced, "BM_ReplaceCachedList", "the cache refused the list");
   }
+  clock.keep(state, "BM_ReplaceCachedList", 0);
 }
-BENCHMARK(BM_ReplaceCachedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceCachedList)->Iterations(10)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 using bench::ShownStack;
 
@@ -342,24 +410,13 @@ void BM_OpenBookOnFullCache(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBookOnFullCache)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Each run's mean wall time an iteration, in ms, by benchmark and customers:
-// the book's drawn first frame and its yardstick, for the verdict after
-// the runs.
-std::map<std::pair<std::string, int64_t>, std::vector<double>> runs;
-
-using WallClock = std::chrono::steady_clock;
-
-double msSince(WallClock::time_point start) {
-  return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
-}
-
 // The goal for the book's first frame drawn, in ms, by customers.
 const std::map<int64_t, double> kFirstFrameGoalMs = {{50000, 35}, {100000, 70}};
 
 // The book at scale: pushed on a cache of range(0) old customers until its
 // first frame is laid out (range(1) 0) or drawn into the frame buffer (1).
-// Three runs of twenty iterations; the drawn frame's wall time of each run
-// is kept for the verdict.
+// Three runs of twenty iterations; the drawn frame's time of each run is
+// kept for the verdict.
 void BM_OpenBookAtScale(benchmark::State& state) {
   fillOldCustomerCache(static_cast<size_t>(state.range(0)));
   ShownStack screen;
@@ -371,16 +428,16 @@ void BM_OpenBookAtScale(benchmark::State& state) {
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
   }
-  double ms = 0;
+  RunClock clock;
   for (auto _ : state) {
-    const auto start = WallClock::now();
+    clock.start();
     auto book = std::make_shared<Revision_MyCustomerController>();
     screen.stack->pushViewController(book, false);
     if (state.range(1) == 0)
       platform::ui::Application::shared().layoutIfNeeded();
     else
       screen.drawFrame();
-    ms += msSince(start);
+    clock.stop();
     state.PauseTiming();
     screen.stack->popViewControllerAnimated(false);
     platform::ui::Application::shared().layoutIfNeeded();
@@ -388,9 +445,7 @@ void BM_OpenBookAtScale(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["customers"] = static_cast<double>(state.range(0));
-  if (state.range(1) == 1 && state.iterations() > 0)
-    runs[{"BM_OpenBookAtScale", state.range(0)}].push_back(ms /
-                                                           static_cast<double>(state.iterations()));
+  if (state.range(1) == 1) clock.keep(state, "BM_OpenBookAtScale", state.range(0));
 }
 BENCHMARK(BM_OpenBookAtScale)
     ->ArgsProduct({{1000, 5000, 20000, 50000, 100000}, {0, 1}})
@@ -411,9 +466,9 @@ void BM_OpenBookYardstick(benchmark::State& state) {
     std::string name;
     std::string key;
   };
-  double ms = 0;
+  RunClock clock;
   for (auto _ : state) {
-    const auto start = WallClock::now();
+    clock.start();
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     std::vector<Row> rows;
@@ -434,15 +489,13 @@ void BM_OpenBookYardstick(benchmark::State& state) {
     sqlite3_finalize(select);
     sqlite3_close(db);
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
-    ms += msSince(start);
+    clock.stop();
     bench::require(rows.size() == customers, "BM_OpenBookYardstick",
                    std::to_string(rows.size()) + " rows of " + std::to_string(customers));
     benchmark::DoNotOptimize(rows.data());
   }
   state.counters["customers"] = static_cast<double>(customers);
-  if (state.iterations() > 0)
-    runs[{"BM_OpenBookYardstick", state.range(0)}].push_back(
-        ms / static_cast<double>(state.iterations()));
+  clock.keep(state, "BM_OpenBookYardstick", state.range(0));
 }
 BENCHMARK(BM_OpenBookYardstick)
     ->Arg(50000)
@@ -451,14 +504,13 @@ BENCHMARK(BM_OpenBookYardstick)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
-// The smallest and the middle of a benchmark's runs, in ms; none for none.
+// The smallest and the middle of a benchmark's runs' wall times, in ms;
+// none for none.
 std::optional<std::pair<double, double>> minAndMedian(const std::string& benchmark,
-                                                      int64_t customers) {
-  const auto it = runs.find({benchmark, customers});
-  if (it == runs.end() || it->second.empty()) return std::nullopt;
-  auto ms = it->second;
-  std::sort(ms.begin(), ms.end());
-  return std::pair{ms.front(), ms[ms.size() / 2]};
+                                                      int64_t argument) {
+  const auto it = runs.find({benchmark, argument});
+  if (it == runs.end() || it->second.wall.empty()) return std::nullopt;
+  return bench::minAndMedian(it->second.wall);
 }
 
 // Prints the first frame's figures beside the yardstick's; whether every
@@ -469,7 +521,7 @@ bool firstFrameVerdict() {
     const auto frame = minAndMedian("BM_OpenBookAtScale", customers);
     if (!frame) continue;  // not run this time
     const auto yardstick = minAndMedian("BM_OpenBookYardstick", customers);
-    const size_t count = runs[{"BM_OpenBookAtScale", customers}].size();
+    const size_t count = runs[{"BM_OpenBookAtScale", customers}].wall.size();
     const bool ok = count >= 3 && frame->second <= goal;
     met = met && ok;
     char beside[160] = "yardstick not run";
@@ -481,7 +533,7 @@ bool firstFrameVerdict() {
         "book's first frame drawn at %lld customers: min %.1f ms, median %.1f ms of %zu runs; "
         "%s; goal %.0f ms: %s\n",
         static_cast<long long>(customers), frame->first, frame->second, count, beside, goal,
-        ok ? "met" : (count < 3 ? "missed (fewer than three runs)" : "missed"));
+        bench::verdictWord(ok, count).c_str());
   }
   return met;
 }
@@ -507,6 +559,8 @@ void BM_ScrollStepOfTheBook(benchmark::State& state) {
   cairo_translate(cr, -frame.x(), -frame.y());
   const double end = table->contentSize().height - table->bounds().height();
   double y = 0;
+  RunClock clock;
+  clock.start();
   for (auto _ : state) {
     y = y + 45 > end ? 0 : y + 45;
     table->setContentOffset(platform::ui::Point(0, y));
@@ -515,10 +569,12 @@ void BM_ScrollStepOfTheBook(benchmark::State& state) {
     platform::render::drawTree(context, *table);
     cairo_surface_flush(surface);
   }
+  clock.stop();
+  clock.keep(state, "BM_ScrollStepOfTheBook", 0);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_ScrollStepOfTheBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepOfTheBook)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The "5074" answer of `count` customers as the server writes it (about 370
 // bytes of text each), enciphered with the fixed key: the envelope's text.
@@ -575,12 +631,19 @@ struct BookServer {
   int port = 0;
 };
 
+// The figures of one run of the book taking its answer, in seconds.
+struct AnswerRun {
+  double wait = 0, work = 0;
+};
+std::map<int64_t, std::vector<AnswerRun>> answerRuns;
+
 // The book pushed on an empty cache, its "5074" answered with range(0)
 // customers by a local server: the time to its first frame (the request on
 // its way), to its rows shown, and the longest the main loop kept a task
 // waiting meanwhile (gap_s); beside it (work_s) the reading, grouping and
 // caching of the same answer done in one go on one thread, as the main
-// thread did before. Real time, one iteration each.
+// thread did before. Real time; each iteration a run of its own, kept for
+// the verdict, the counters the last run's.
 void BM_BookAnswerAtScale(benchmark::State& state) {
   const auto customers = static_cast<size_t>(state.range(0));
   BookServer server(bookAnswer(customers));
@@ -634,6 +697,7 @@ void BM_BookAnswerAtScale(benchmark::State& state) {
     bench::require(grouped.list.size() == customers, "BM_BookAnswerAtScale",
                    "the yardstick read " + std::to_string(grouped.list.size()) + " customers");
     state.SetIterationTime(shown);
+    answerRuns[state.range(0)].push_back({gap, work});
   }
   state.counters["wire_MB"] = static_cast<double>(server.answer.size()) / (1 << 20);
   state.counters["first_frame_s"] = firstFrame;
@@ -646,13 +710,86 @@ BENCHMARK(BM_BookAnswerAtScale)
     ->Arg(50000)
     ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Grouping 10,000 names beside the like-for-like ICU path, by the medians of
+// the runs' CPU times: whether it was at least kGroupGoalTimesFaster times
+// faster; none when either was not run.
+std::optional<bool> groupingVerdict() {
+  const auto group = runs.find({"BM_GroupTenThousand", 0});
+  const auto icu = runs.find({"BM_GroupTenThousandIcuPerName", 0});
+  if (group == runs.end() || icu == runs.end()) return std::nullopt;
+  const auto [groupMin, groupMedian] = bench::minAndMedian(group->second.cpu);
+  const auto [icuMin, icuMedian] = bench::minAndMedian(icu->second.cpu);
+  const size_t count = std::min(group->second.cpu.size(), icu->second.cpu.size());
+  const double faster = icuMedian / groupMedian;
+  const bool ok = count >= 3 && faster >= kGroupGoalTimesFaster;
+  std::printf(
+      "grouping 10,000 names, CPU time: min %.2f ms, median %.2f ms of %zu runs; one ICU "
+      "transliteration per name and one sort min %.1f ms, median %.1f ms of %zu; %.0f times "
+      "faster in the medians; goal at least %.0f times: %s\n",
+      groupMin, groupMedian, group->second.cpu.size(), icuMin, icuMedian, icu->second.cpu.size(),
+      faster, kGroupGoalTimesFaster, bench::verdictWord(ok, count).c_str());
+  return ok;
+}
+
+// A benchmark's wall time an iteration beside its bound: whether the median
+// of the runs was within it; none when it was not run.
+std::optional<bool> boundVerdict(const char* what, const char* benchmark, double goalMs) {
+  const auto it = runs.find({benchmark, 0});
+  if (it == runs.end() || it->second.wall.empty()) return std::nullopt;
+  const auto [wallMin, wallMedian] = bench::minAndMedian(it->second.wall);
+  const auto [cpuMin, cpuMedian] = bench::minAndMedian(it->second.cpu);
+  const size_t count = it->second.wall.size();
+  const bool ok = count >= 3 && wallMedian <= goalMs;
+  std::printf(
+      "%s, wall time: min %.2f ms, median %.2f ms of %zu runs (the thread's CPU time min %.2f "
+      "ms, median %.2f ms); goal %.1f ms: %s\n",
+      what, wallMin, wallMedian, count, cpuMin, cpuMedian, goalMs,
+      bench::verdictWord(ok, count).c_str());
+  return ok;
+}
+
+// The book taking its answer, at each count of customers run: whether the
+// main loop's longest wait stayed within kAnswerWaitGoalSeconds in the median
+// run, beside the same work done on one thread; none when it was not run.
+std::optional<bool> answerVerdict() {
+  if (answerRuns.empty()) return std::nullopt;
+  bool met = true;
+  for (const auto& [customers, all] : answerRuns) {
+    // The rows' time is the benchmark's own figure (its mean).
+    const auto [waitMin, wait] = bench::minAndMedian(all, &AnswerRun::wait);
+    const auto [workMin, work] = bench::minAndMedian(all, &AnswerRun::work);
+    const bool ok = wait <= kAnswerWaitGoalSeconds;
+    std::printf(
+        "the book's answer of %lld customers: longest main-loop wait min %.3f s, median %.3f s "
+        "of %zu runs; the same work in one go on one thread min %.2f s, median %.2f s; goal at "
+        "most %.1f s: %s\n",
+        static_cast<long long>(customers), waitMin, wait, all.size(), workMin, work,
+        kAnswerWaitGoalSeconds, bench::verdictWord(ok, all.size()).c_str());
+    met = met && ok && all.size() >= 3;
+  }
+  return met;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int status = bench::runInDataFolder("customers_bench", argc, argv);
   if (status != 0) return status;
-  return firstFrameVerdict() ? 0 : 1;
+  std::string missed;
+  auto note = [&missed](std::optional<bool> met, const char* what) {
+    if (met == false) missed += (missed.empty() ? "" : ", ") + std::string(what);
+  };
+  note(groupingVerdict(), "grouping 10,000 names");
+  note(boundVerdict("replacing 5,000 cached customers", "BM_ReplaceCachedList", kReplaceGoalMs),
+       "replacing the cached list");
+  note(boundVerdict("a scroll step of the book", "BM_ScrollStepOfTheBook", kScrollStepGoalMs),
+       "the book's scroll step");
+  note(firstFrameVerdict(), "the book's first frame");
+  note(answerVerdict(), "the main-loop wait while the book takes its answer");
+  if (missed.empty()) return 0;
+  std::printf("goal missed: %s\n", missed.c_str());
+  return 1;
 }

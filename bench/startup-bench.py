@@ -4,7 +4,9 @@
 First frame: both draw a sign-in screen at 320 x 568 points, scale 2, write
 it as a PNG and end; they run alternately, each run a fresh process. Prints
 the medians of the whole process's wall time and peak resident memory, and
-their ratios.
+their ratios, each run of agentapp beside the bare program's run after it:
+the goals, in the median of those ratios, at most GOAL_FIRST_WALL_RATIO times
+the bare program's wall time and GOAL_FIRST_PEAK_RATIO times its peak.
 
 After sign-in: agentapp signs the demo agent in against agentsim and draws
 its home tab; its peak resident memory (VmHWM) once the home tab's PNG is
@@ -13,8 +15,8 @@ and what each part of the process holds resident then (/proc/PID/smaps, by
 mapping: the application, each library or group of libraries, the heap).
 When agentapp carries the parts of the C++ library it uses, the shared C++
 library must not be loaded by then. The goal: the median peak after sign-in
-at most 1.8 times the bare program's; the run ends non-zero when it is
-missed.
+at most 1.8 times the bare program's. The run ends non-zero, saying which
+missed, when a goal is.
 
   bench/startup-bench.py BUILD [ROUNDS]    (BUILD: a release build with
                                             -DAGENT_BENCH=ON, e.g. build/bench)
@@ -34,6 +36,8 @@ FIRST_FRAME = "timeout 20\nexpect 用户名\nsnapshot first-frame\nquit\n"
 # The home tab stays up until the benchmark has read the peak.
 SIGNED_IN = app_runs.SIGN_IN + "wait 30\nquit\n"
 SCREEN_PIXELS = (640, 1136)
+GOAL_FIRST_WALL_RATIO = 1.6
+GOAL_FIRST_PEAK_RATIO = 2.0
 GOAL_HOME_RATIO = 1.8
 
 
@@ -140,11 +144,20 @@ def median_of(runs, i):
     return statistics.median(r[i] for r in runs)
 
 
+def verdict(what, values, goal):
+    """Prints the min and median of VALUES beside GOAL (at most): whether the
+    median met it."""
+    met = statistics.median(values) <= goal
+    print(f"{what}: min {min(values):.2f}, median {statistics.median(values):.2f} times the "
+          f"bare program's; goal at most {goal}: {'met' if met else 'missed'}")
+    return met
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    rounds = max(3, int(sys.argv[2]) if len(sys.argv) > 2 else 15)
     bare = os.path.join(build, "bench/startup_bare")
     with tempfile.TemporaryDirectory(prefix="startup-bench-") as tmp:
         template = app_runs.prepared_data(build, tmp)
@@ -185,11 +198,23 @@ def main():
     print(f"  {sum(r[0] for r in rows if r[0] < 0.1):15.1f}  the rest, each under 0.1 MiB")
     least_ratio = home_peaks[0] / bare_peak
     ratio = statistics.median(home_peaks) / bare_peak
+    home_met = ratio <= GOAL_HOME_RATIO
     print(f"\npeak after sign-in: min {home_peaks[0]:.1f} MiB, median "
           f"{statistics.median(home_peaks):.1f} MiB of {len(home_peaks)} sign-ins; bare program "
           f"median {bare_peak:.1f} MiB of {len(bare_runs)} runs: {least_ratio:.2f} / {ratio:.2f} "
-          f"times; goal at most {GOAL_HOME_RATIO}: {'met' if ratio <= GOAL_HOME_RATIO else 'missed'}")
-    if ratio > GOAL_HOME_RATIO:
+          f"times; goal at most {GOAL_HOME_RATIO}: {'met' if home_met else 'missed'}")
+    # Each first frame beside the bare program's run after it.
+    pairs = list(zip(first, bare_runs))
+    missed = [what for what, met in [
+        ("the first frame's wall time",
+         verdict(f"first frame's wall time in {len(pairs)} runs",
+                 [app[0] / bare[0] for app, bare in pairs], GOAL_FIRST_WALL_RATIO)),
+        ("the first frame's peak memory",
+         verdict(f"first frame's peak memory in {len(pairs)} runs",
+                 [app[1] / bare[1] for app, bare in pairs], GOAL_FIRST_PEAK_RATIO)),
+        ("the peak after sign-in", home_met)] if not met]
+    if missed:
+        print(f"goal missed: {', '.join(missed)}")
         sys.exit(1)
 
 

@@ -2,16 +2,19 @@
 // the main run loop kept a task waiting while the page loaded (and was
 // drawn), and how far the process's resident memory grew at its peak. Each
 // page loads in a process of its own (the program runs itself once per
-// page), from a local server, in a web view on a shown screen; before its
-// figures count, the page must show its text. Then pages opened and closed
+// page), from a local server, in a web view on a shown screen, three runs;
+// before its figures count, the page must show its text. The goal: in the
+// median run, no wait over kWaitGoalSeconds and a peak growth under
+// kGrowthGoalMB. Then pages opened and closed
 // two hundred times over (a view made, the page asked for, the view gone a
 // few milliseconds later, or once the page is shown whole), then opened
 // once: the longest wait, the peak growth, and how long the dropped
 // readings took to end after the last close. Three such runs stand beside
 // three of one open of the same page; the benchmark fails when their
-// median peak growth is past one open's and a tenth. Not a timed test:
-// run it on a quiet machine, from a release build.
-//   web_pages_bench            every page, one line each
+// median peak growth is past one open's and a tenth. The run ends non-zero,
+// naming the pages that missed, when one does. Not a timed test: run it on
+// a quiet machine, from a release build.
+//   web_pages_bench            every page, one verdict each
 //   web_pages_bench <page>     that page alone
 #include <httplib.h>
 #include <unistd.h>
@@ -25,8 +28,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/background.h"
@@ -38,6 +43,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/web/web_view.h"
 #include "proof.h"
+#include "run_times.h"
 #include "shown_stack.h"
 #include "support/hostile_pages.h"
 
@@ -222,6 +228,13 @@ size_t statusBytes(const char* field) {
   return 0;
 }
 
+// The goals of a page opened once.
+constexpr double kWaitGoalSeconds = 0.5;
+constexpr double kGrowthGoalMB = 300;
+
+// The runs of each page.
+constexpr int kRuns = 3;
+
 int runPage(const Page& page, bool once) {
   // The heap as the application keeps it.
   platform::keepFreedHeapMemory();
@@ -323,54 +336,94 @@ int runPage(const Page& page, bool once) {
   std::_Exit(0);  // the pages' background work is not waited for
 }
 
+// The figures of a page's run: its longest main-loop wait in seconds, its
+// peak growth in MB.
+struct Figures {
+  double wait = 0, growth = 0;
+};
+
+// The number after `label` in a run's line.
+std::optional<double> figureAfter(const std::string& line, const char* label) {
+  const size_t at = line.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  return std::atof(line.c_str() + at + std::strlen(label));
+}
+
 // Runs the page in a process of its own (`once`: opened once, without its
-// cycles); its line is printed, its peak growth in MB returned (negative
-// when the run failed).
-double runChild(const Page& page, bool once) {
+// cycles); its line is printed, its figures returned (none when the run
+// failed).
+std::optional<Figures> runChild(const Page& page, bool once) {
   const std::string command = std::string("/proc/") + std::to_string(::getpid()) + "/exe --child " +
                               page.name + (once ? " once" : "");
   FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return -1;
+  if (!out) return std::nullopt;
   std::string text;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
   const int status = ::pclose(out);
   std::fputs(text.c_str(), stdout);
-  const size_t at = text.find("peak growth");
-  if (status != 0 || at == std::string::npos) return -1;
-  return std::atof(text.c_str() + at + std::strlen("peak growth"));
+  const auto wait = figureAfter(text, "longest main-loop wait");
+  const auto growth = figureAfter(text, "peak growth");
+  if (status != 0 || !wait || !growth) return std::nullopt;
+  return Figures{*wait, *growth};
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::minAndMedian;
 
-// A page alone, or (cycled) its cycles beside one open of it, three runs
-// each: fails when the cycles' median peak growth is past one open's and a
-// tenth.
-int runMeasured(const Page& page) {
-  if (page.cycles == 0) return runChild(page, false) < 0 ? 1 : 0;
-  constexpr int kRuns = 3;
-  std::vector<double> cycled, once;
+// A page opened once, three runs: whether its median run kept within the
+// goals.
+bool runOnce(const Page& page) {
+  std::vector<Figures> runs;
   for (int i = 0; i < kRuns; ++i) {
-    once.push_back(runChild(page, true));
-    cycled.push_back(runChild(page, false));
+    const auto figures = runChild(page, false);
+    if (!figures) {
+      std::printf("%s: a run failed\n", page.name);
+      return false;
+    }
+    runs.push_back(*figures);
   }
-  if (*std::min_element(once.begin(), once.end()) < 0 ||
-      *std::min_element(cycled.begin(), cycled.end()) < 0) {
-    std::printf("%s: a run failed\n", page.name);
-    return 1;
+  const auto [leastWait, wait] = minAndMedian(runs, &Figures::wait);
+  const auto [leastGrowth, growth] = minAndMedian(runs, &Figures::growth);
+  const bool met = wait <= kWaitGoalSeconds && growth < kGrowthGoalMB;
+  std::printf(
+      "%s: longest main-loop wait min %.3f / median %.3f s, peak growth min %.1f / median %.1f "
+      "MB in %d runs; goal within %.1f s and under %.0f MB: %s\n",
+      page.name, leastWait, wait, leastGrowth, growth, kRuns, kWaitGoalSeconds, kGrowthGoalMB,
+      met ? "met" : "missed");
+  std::fflush(stdout);
+  return met;
+}
+
+// A cycled page's cycles beside one open of it, taking turns, three runs
+// each: whether the cycles' median peak growth was within one open's and a
+// tenth.
+bool runCycled(const Page& page) {
+  std::vector<Figures> cycled, once;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto one = runChild(page, true);
+    const auto cycles = runChild(page, false);
+    if (!one || !cycles) {
+      std::printf("%s: a run failed\n", page.name);
+      return false;
+    }
+    once.push_back(*one);
+    cycled.push_back(*cycles);
   }
-  const double limit = median(once) * 1.1;
-  const bool met = median(cycled) <= limit;
+  const auto [leastCycled, medianCycled] = minAndMedian(cycled, &Figures::growth);
+  const auto [leastOnce, medianOnce] = minAndMedian(once, &Figures::growth);
+  const double limit = medianOnce * 1.1;
+  const bool met = medianCycled <= limit;
   std::printf(
       "%s: %d cycles then one open, peak growth min %.1f / median %.1f MB; one open min %.1f / "
       "median %.1f MB; goal within one open and a tenth (%.1f MB): %s\n",
-      page.name, page.cycles, *std::min_element(cycled.begin(), cycled.end()), median(cycled),
-      *std::min_element(once.begin(), once.end()), median(once), limit, met ? "met" : "MISSED");
+      page.name, page.cycles, leastCycled, medianCycled, leastOnce, medianOnce, limit,
+      met ? "met" : "missed");
   std::fflush(stdout);
-  return met ? 0 : 1;
+  return met;
+}
+
+bool runMeasured(const Page& page) {
+  return page.cycles == 0 ? runOnce(page) : runCycled(page);
 }
 
 }  // namespace
@@ -382,13 +435,18 @@ int main(int argc, char** argv) {
         return runPage(page, argc == 4 && argv[3] == std::string("once"));
     return 2;
   }
-  if (argc == 2) {
-    for (const auto& page : kPages)
-      if (page.name == std::string(argv[1])) return runMeasured(page);
+  std::string missed;
+  bool known = argc < 2;
+  for (const auto& page : kPages) {
+    if (argc >= 2 && page.name != std::string(argv[1])) continue;
+    known = true;
+    if (!runMeasured(page)) missed += (missed.empty() ? "" : ", ") + std::string(page.name);
+  }
+  if (!known) {
     std::fprintf(stderr, "no page named %s\n", argv[1]);
     return 2;
   }
-  int status = 0;
-  for (const auto& page : kPages) status |= runMeasured(page);
-  return status == 0 ? 0 : 1;
+  if (missed.empty()) return 0;
+  std::printf("goal missed: %s\n", missed.c_str());
+  return 1;
 }

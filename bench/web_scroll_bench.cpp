@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +35,7 @@
 #include "platform/ui/web/default_style_sheet.h"
 #include "platform/ui/web/web_view.h"
 #include "proof.h"
+#include "run_times.h"
 #include "shown_stack.h"
 #include "support/long_page.h"
 
@@ -58,12 +58,7 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The CPU time of this thread, in ms.
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using bench::threadCpuMs;
 
 // The bare program: litehtml's container over Pango and Cairo, no more.
 class BareContainer : public litehtml::document_container {
