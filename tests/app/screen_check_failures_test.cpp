@@ -48,6 +48,8 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
       {"我的佣金 after a dropped 5051", "CommissionSummaryController", "5051", kDropped},
       {"我的佣金 after a refused 5051", "CommissionSummaryController", "5051", kRefused},
       {"我的佣金 after an unreadable 5051", "CommissionSummaryController", "5051", kUnreadable},
+      {"队员业绩 after a dropped 5015", "TeamPerformanceController", "5015", kDropped},
+      {"队员业绩 refused", "TeamPerformanceController", "5015", kRefused},
       {"the older commission page that does not load",
        "CommissionDetailController",
        "",

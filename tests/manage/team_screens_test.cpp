@@ -431,6 +431,50 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A member's figures that fail say why in the screen's place after the
+// alert; "点击重试" asks for the same member again and the figures come.
+TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
+  const struct {
+    nlohmann::json fault;
+    const char* reason;
+  } rows[] = {
+      {{{"fault", "drop"}}, "网络异常"},
+      {{{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.reason);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5015";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim().setFault(fault));
+    std::string error;
+    ASSERT_TRUE(kit::openScreen(
+        "TeamPerformanceController",
+        {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}}, error))
+        << error;
+    auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
+    ASSERT_TRUE(screen);
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    driver.settle();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    driver.settle();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(screen->failedAnswer());
+    EXPECT_EQ(receivedBodies("5015").back()["auserId"], "20301");
+    EXPECT_EQ(screen->traditon_MonthPremL()->text().rfind("当月保费:", 0), 0u);
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  sim().clearFaults();
+}
+
 TEST_F(TeamScreens, AStalledHeadPictureLeavesTheScreenUsable) {
   ASSERT_TRUE(
       sim().setFault({{"serviceCode", "getPictureServlet"}, {"fault", "stall"}, {"seconds", 3}}));
