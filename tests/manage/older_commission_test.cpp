@@ -24,6 +24,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "service/codec/md5.h"
+#include "support/failed_answers.h"
 #include "support/log_sink_guard.h"
 
 namespace {
@@ -302,10 +303,7 @@ TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
     SCOPED_TRACE(c.reason);
     sim().clearFaults();
     if (!c.fault.is_null()) {
-      nlohmann::json fault = c.fault;
-      fault["serviceCode"] = "5051";
-      fault["times"] = 1;
-      ASSERT_TRUE(sim().setFault(fault));
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(c, "5051")));
     }
     auto summary = openSummary(c.month);
     ASSERT_TRUE(summary);

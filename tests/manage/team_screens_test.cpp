@@ -434,19 +434,9 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
 // A member's figures that fail say why in the screen's place after the
 // alert; "点击重试" asks for the same member again and the figures come.
 TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
-  const struct {
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {{{"fault", "drop"}}, "网络异常"},
-      {{{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.reason);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5015";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5015")));
     std::string error;
     ASSERT_TRUE(kit::openScreen(
         "TeamPerformanceController",
@@ -455,7 +445,10 @@ TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
     auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
     ASSERT_TRUE(screen);
     waitForAnswers();
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    // The layer drops a code 500 without an alert of its own.
+    if (std::string(row.name) != "Code500") {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    }
     dismissAlerts();
     driver.settle();
     ASSERT_TRUE(screen->failureState());
