@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/reset_color_view.h"
 #include "manage/commission_detail_controller.h"
@@ -74,22 +73,17 @@ void CommissionSummaryController::viewWillAppear(bool animated) {
 }
 
 void CommissionSummaryController::getUserCommission() {
-  requests_.send(service::codes::kMonthCommission,
-                 {{"month", commissionMonth_},
-                  {"agentId", SharedInstance::sharedInstance().agentId().value_or("")}},
-                 {.overlayText = "获取中,请稍候"},
-                 {.success = [this](const nlohmann::json& result) { answered(result); },
-                  .refusal = [this](const nlohmann::json& message) { refused(message); }});
+  requests_.send(
+      service::codes::kMonthCommission,
+      {{"month", commissionMonth_},
+       {"agentId", SharedInstance::sharedInstance().agentId().value_or("")}},
+      {.overlayText = "获取中,请稍候", .fallbackText = "获取失败!", .definesScreen = true},
+      [this](const nlohmann::json& result) { answered(result); });
 }
 
 void CommissionSummaryController::answered(const nlohmann::json& result) {
   SharedInstance::sharedInstance().setUserTotalInfoDic(service::member(result, "agentVO"));
   fillInfo(service::member(result, "rowGroup"));
-}
-
-void CommissionSummaryController::refused(const nlohmann::json& message) {
-  kit::showAlertOr(service::textValue(message), "获取失败!");
-  addNoDataLabel();
 }
 
 void CommissionSummaryController::addNoDataLabel() {

@@ -9,7 +9,9 @@
 #include "platform/ui/label.h"
 
 // "我的佣金" of one month: the rows of name and value the server gives, and
-// a last row "佣金详情" whose link opens the month's older detail page.
+// a last row "佣金详情" whose link opens the month's older detail page. An
+// answer that fails, is refused or cannot be read leaves the failure state:
+// why, and "点击重试", which asks again.
 class CommissionSummaryController : public UINavigationExtends {
  public:
   // The tags that keep each kind of row's colour when the screen comes back.
@@ -34,7 +36,6 @@ class CommissionSummaryController : public UINavigationExtends {
 
  private:
   void answered(const nlohmann::json& result);
-  void refused(const nlohmann::json& message);
   void addNoDataLabel();
 
   std::string commissionMonth_;

@@ -125,9 +125,10 @@ platform::ui::ImagePtr TeamPerformanceController::customerLandScapeAndVerticalLi
 }
 
 void TeamPerformanceController::getTeamMemberSalesmanAchievement(const std::string& memberId) {
-  requests_.send(service::codes::kMemberPerformance, {{"auserId", memberId}},
-                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                 [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
+  requests_.send(
+      service::codes::kMemberPerformance, {{"auserId", memberId}},
+      {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!", .definesScreen = true},
+      [this](const nlohmann::json& answer) { drawSubviewsWithInformation(answer); });
 }
 
 void TeamPerformanceController::drawSubviewsWithInformation(const nlohmann::json& answer) {

@@ -24,6 +24,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "service/codec/md5.h"
+#include "support/failed_answers.h"
 #include "support/log_sink_guard.h"
 
 namespace {
@@ -272,25 +273,37 @@ TEST_P(OlderCommission, ATwoLineValueIsShownWhole) {
       ADD_FAILURE() << platform::render::describe(finding);
 }
 
+// An empty answer says "未获取到数据"; one that is refused, dropped or
+// cannot be read says why in the failure state after its alert, and
+// "点击重试" asks again: the good answer brings the rows and takes the
+// failure state away.
 TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
+  const std::string paid = std::to_string(thisYear() - 1) + "-03";
   const struct {
     nlohmann::json fault;
-    const char* month;
+    std::string month;
     std::vector<std::string> alerts;
-    bool noData;
+    const char* reason;  // "" for an answer that came
   } cases[] = {
-      {nullptr, "1999-01", {}, true},
-      {{{"serviceCode", "5051"}, {"fault", "refuse"}, {"message", "系统维护中"}},
-       "2020-01",
-       {"系统维护中"},
-       true},
-      {{{"serviceCode", "5051"}, {"fault", "drop"}}, "2020-01", {"网络异常"}, false},
+      {nullptr, "1999-01", {}, ""},
+      {{{"fault", "refuse"}, {"message", "系统维护中"}}, paid, {"系统维护中"}, "系统维护中"},
+      {{{"fault", "drop"}}, paid, {"网络异常"}, "网络异常"},
+      {{{"fault", "garbage"}}, paid, {"服务器返回的数据无法读取"}, "服务器返回的数据无法读取"},
+      // The layer drops a code 500 without a word of its own.
+      {{{"fault", "code"}, {"code", 500}}, paid, {}, "未能获取到相关数据"},
+  };
+  auto noDataShown = [this](CommissionSummaryController& summary) {
+    bool shown = false;
+    for (const auto& label :
+         children<platform::ui::Label>(*summary.view(), CommissionSummaryController::kNoDataTag))
+      shown |= label->isVisibleOnScreen() && label->text() == "未获取到数据";
+    return shown;
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.month);
+    SCOPED_TRACE(c.reason);
     sim().clearFaults();
     if (!c.fault.is_null()) {
-      ASSERT_TRUE(sim().setFault(c.fault));
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(c, "5051")));
     }
     auto summary = openSummary(c.month);
     ASSERT_TRUE(summary);
@@ -298,12 +311,30 @@ TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
       ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
     }
     EXPECT_EQ(alertMessages(), c.alerts);
-    bool noData = false;
-    for (const auto& label :
-         children<platform::ui::Label>(*summary->view(), CommissionSummaryController::kNoDataTag))
-      noData |= !label->isHidden() && label->text() == "未获取到数据";
-    EXPECT_EQ(noData, c.noData);
     dismissAlerts();
+    driver.settle();
+    if (!*c.reason) {
+      EXPECT_TRUE(noDataShown(*summary));
+      EXPECT_FALSE(summary->failedAnswer());
+    } else {
+      ASSERT_TRUE(summary->failureState());
+      EXPECT_TRUE(summary->failureState()->isVisibleOnScreen());
+      EXPECT_EQ(summary->failureState()->reason(), c.reason);
+      EXPECT_TRUE(driver.isShowingText(c.reason));
+      EXPECT_TRUE(summary->failedAnswer());
+      // The retry asks for the same month again and the rows come.
+      ASSERT_TRUE(driver.tapText("点击重试"));
+      waitForAnswers();
+      driver.settle();
+      EXPECT_FALSE(summary->failureState()->isVisibleOnScreen());
+      EXPECT_FALSE(summary->failedAnswer());
+      EXPECT_TRUE(alertMessages().empty());
+      const auto bodies = receivedBodies("5051");
+      ASSERT_GE(bodies.size(), 2u);
+      EXPECT_EQ(bodies.back()["month"], c.month);
+      EXPECT_TRUE(driver.isShowingText("查看详情 >>"));
+      EXPECT_FALSE(noDataShown(*summary));
+    }
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }

@@ -431,6 +431,43 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A member's figures that fail say why in the screen's place after the
+// alert; "点击重试" asks for the same member again and the figures come.
+TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5015")));
+    std::string error;
+    ASSERT_TRUE(kit::openScreen(
+        "TeamPerformanceController",
+        {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}}, error))
+        << error;
+    auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
+    ASSERT_TRUE(screen);
+    waitForAnswers();
+    // The layer drops a code 500 without an alert of its own.
+    if (std::string(row.name) != "Code500") {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    }
+    dismissAlerts();
+    driver.settle();
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    driver.settle();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(screen->failedAnswer());
+    EXPECT_EQ(receivedBodies("5015").back()["auserId"], "20301");
+    EXPECT_EQ(screen->traditon_MonthPremL()->text().rfind("当月保费:", 0), 0u);
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  sim().clearFaults();
+}
+
 TEST_F(TeamScreens, AStalledHeadPictureLeavesTheScreenUsable) {
   ASSERT_TRUE(
       sim().setFault({{"serviceCode", "getPictureServlet"}, {"fault", "stall"}, {"seconds", 3}}));
