@@ -30,7 +30,11 @@ void BaoDanProblemTableViewController::viewDidLoad() {
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   view()->addSubview(tableV_);
 
-  requests_.send(service::codes::kProblemItems, *resouceDic_, inquiry::requestOptions(),
+  // The list is this answer: when it fails, the failure state says why and
+  // asks again.
+  kit::RequestOptions options = inquiry::requestOptions();
+  options.definesScreen = true;
+  requests_.send(service::codes::kProblemItems, *resouceDic_, options,
                  {.success =
                       [this](const nlohmann::json& result) {
                         if (!policy_binding::codeIs200(result)) return;

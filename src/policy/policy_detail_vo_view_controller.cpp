@@ -34,9 +34,14 @@ void PolicyDetailVOViewController::RequestPolicyDetail() {
   // Another source has no service code: the request layer sends nothing and
   // only hides the overlay again.
   const std::string code = serviceCodeFor(paramVO_ ? paramVO_->sourceId : std::nullopt);
-  requests_.send(code, {{"policyCode", policyCode_}}, inquiry::requestOptions(true, true),
+  // The page is this answer: when it fails, the failure state says why and
+  // asks again.
+  kit::RequestOptions options = inquiry::requestOptions(true, true);
+  options.definesScreen = !code.empty();
+  requests_.send(code, {{"policyCode", policyCode_}}, options,
                  {.success =
                       [this](const nlohmann::json& result) {
+                        showDetail();
                         setSubviews(policy_binding::memberOf(result, "rowGroup"));
                       },
                   .refusal = [this](const nlohmann::json&) { showNoData(); },
@@ -63,6 +68,15 @@ void PolicyDetailVOViewController::setSubviews(const nlohmann::json& groups) {
 }
 
 void PolicyDetailVOViewController::showNoData() {
-  if (scrObj_) scrObj_->removeFromSuperview();
+  if (scrObj_) scrObj_->setHidden(true);
   if (noDataView()) noDataView()->setHidden(false);
+}
+
+void PolicyDetailVOViewController::showDetail() {
+  if (noDataView()) noDataView()->setHidden(true);
+  if (!scrObj_) return;
+  scrObj_->setHidden(false);
+  const auto shown = scrObj_->subviews();
+  for (const auto& view : shown)
+    if (std::dynamic_pointer_cast<PolicyUnitView>(view)) view->removeFromSuperview();
 }

@@ -31,6 +31,8 @@ class PolicyDetailVOViewController : public UINavigationExtends {
 
  private:
   void showNoData();
+  // What an answer shows: the scroll view, emptied of an earlier answer's units.
+  void showDetail();
 
   std::string policyCode_;
   std::shared_ptr<PolicyListItemVO> paramVO_;

@@ -5,8 +5,10 @@
 // shows neither), and nothing else of the failed screen is unreadable.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "manage/commission_detail_controller.h"
@@ -32,7 +34,7 @@ const nlohmann::json kCode500 = {{"fault", "code"}, {"code", 500}};
 const nlohmann::json kRefused = {{"fault", "refuse"}, {"message", "系统维护中"}};
 
 TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
-  const std::vector<FailedRow> rows = {
+  std::vector<FailedRow> rows = {
       {"the customer book after an unreadable answer", "Revision_MyCustomerController", "5074",
        kUnreadable},
       {"个人信息 after code 500", "PersonalInfoViewController", "5002", kCode500},
@@ -60,6 +62,14 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
          page.fillDetailInfo(page.detailUrl());
        }},
   };
+  // The policy pages made of one answer, each failed every way.
+  std::deque<std::string> states;
+  for (const auto& [title, className, serviceCode] :
+       {std::tuple{"保单详情", "PolicyDetailVOViewController", "5049"},
+        std::tuple{"问题件列表", "BaoDanProblemTableViewController", "5067"}})
+    for (const auto& way : testsupport::failedAnswers(""))
+      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
+                      serviceCode, way.fault});
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const FailedRow& row : rows) {

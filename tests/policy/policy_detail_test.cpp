@@ -1,6 +1,7 @@
 // The policy detail of the customer book's policies against agentsim, the
 // geometry of its groups, and the policy row in both of its forms.
 #include "kit/date_util.h"
+#include "kit/failure_state.h"
 #include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "platform/render/renderer.h"
@@ -9,6 +10,7 @@
 #include "policy/policy_detail_vo_view_controller.h"
 #include "policy/policy_fixture.h"
 #include "policy/policy_unit_view.h"
+#include "support/failed_answers.h"
 
 namespace policytest {
 namespace {
@@ -192,34 +194,55 @@ TEST_F(PolicyDetail, EachSourceAsksItsOwnCodeAndStacksTheGroups) {
 
   auto second = open(kSource10001, "10001");
   EXPECT_EQ(lastBody("5050"), (json{{"policyCode", kSource10001}}));
-  EXPECT_TRUE(second->scrObj()->superview());
+  EXPECT_FALSE(second->scrObj()->isHidden());
 }
 
 TEST_F(PolicyDetail, ARefusalOrAnotherSourceShowsNoGroups) {
-  // The code of the other source refuses: the no-data picture.
+  // The code of the other source refuses: the no-data picture, under the
+  // failure state that says the server's words.
   auto refused = open(kSource10000, "10001");
-  EXPECT_FALSE(refused->scrObj()->superview());
+  EXPECT_TRUE(refused->scrObj()->isHidden());
   EXPECT_FALSE(refused->noDataView()->isHidden());
+  ASSERT_TRUE(refused->failureState());
+  EXPECT_TRUE(refused->failureState()->isVisibleOnScreen());
   stack()->popViewControllerAnimated(false);
   driver.settle();
   // Another source: nothing is asked, the screen stays empty.
   const auto before = receivedCodes().size();
   auto other = open(kSource10000, "10002");
   EXPECT_EQ(receivedCodes().size(), before);
-  EXPECT_TRUE(other->scrObj()->superview());
+  EXPECT_FALSE(other->scrObj()->isHidden());
   EXPECT_TRUE(other->noDataView()->isHidden());
+  EXPECT_FALSE(other->failedAnswer());
   EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
 }
 
-TEST_F(PolicyDetail, ATransportFailureShowsTheNoDataPicture) {
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "5049"}, {"fault", "drop"}}));
-  auto screen = open(kSource10000, "10000");
-  EXPECT_FALSE(screen->scrObj()->superview());
-  EXPECT_FALSE(screen->noDataView()->isHidden());
-  // No alert of the screen's own, and the overlay has gone.
-  EXPECT_TRUE(alertMessages().empty());
-  auto overlay = session().netTip();
-  EXPECT_TRUE(!overlay || !overlay->isShowing());
+// A failed answer says why over the page, without an alert of the screen's
+// own, and its retry asks again and brings the groups.
+TEST_F(PolicyDetail, AFailedAnswerSaysWhyAndTheRetryBringsTheGroups) {
+  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5049")));
+    auto screen = open(kSource10000, "10000");
+    EXPECT_TRUE(alertMessages().empty());
+    auto overlay = session().netTip();
+    EXPECT_TRUE(!overlay || !overlay->isShowing());
+    ASSERT_TRUE(screen->failureState());
+    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    answer();
+    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(screen->failedAnswer());
+    EXPECT_FALSE(screen->scrObj()->isHidden());
+    EXPECT_TRUE(screen->noDataView()->isHidden());
+    size_t units = 0;
+    for (const auto& v : screen->scrObj()->subviews())
+      units += std::dynamic_pointer_cast<PolicyUnitView>(v) != nullptr;
+    EXPECT_EQ(units, 3u);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 }  // namespace
