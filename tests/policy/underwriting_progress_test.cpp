@@ -2,6 +2,7 @@
 // and the problem items, against agentsim as agent01 uses them.
 #include <set>
 
+#include "kit/failure_state.h"
 #include "kit/list_test_support.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
@@ -14,6 +15,7 @@
 #include "policy/inquiry_list.h"
 #include "policy/policy_fixture.h"
 #include "service/session/shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace policytest {
@@ -316,6 +318,32 @@ TEST_F(UnderwritingProgress, AFirstPageWithNoRowsSaysNothingWasFound) {
     auto word = driver.findByText("没有此类信息");
     EXPECT_EQ(word && word->isVisibleOnScreen(), none);
     EXPECT_EQ(receivedBodies("5058").size(), 1u);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
+// The problem list is its one answer: a failed one says why and the retry
+// brings the items.
+TEST_F(UnderwritingProgress, AFailedProblemListSaysWhyAndTheRetryBringsTheItems) {
+  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5067")));
+    auto problems = std::make_shared<BaoDanProblemTableViewController>();
+    problems->setResouceDic(inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}}));
+    push(problems);
+    answer();
+    dismissAlerts();
+    ASSERT_TRUE(problems->failureState());
+    EXPECT_TRUE(problems->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    EXPECT_TRUE(problems->resouceArr().empty());
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    answer();
+    EXPECT_FALSE(problems->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(problems->failedAnswer());
+    EXPECT_EQ(problems->resouceArr().size(), 2u);
+    EXPECT_EQ(problems->tableV()->numberOfRowsInSection(0), 2);
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }
