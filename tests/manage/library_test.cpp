@@ -234,26 +234,58 @@ TEST_F(LearningLibrary, ACategoryWithSubCategoriesShowsOneTabEachLoadedOnce) {
   EXPECT_EQ(detail->docsId(), "210101");
 }
 
-TEST_F(LearningLibrary, RefusedAndFailedPagesAreAskedAgain) {
-  for (const char* fault : {"refuse", "drop"}) {
-    SCOPED_TRACE(fault);
-    sim().setFault(
-        {{"serviceCode", "5054"}, {"fault", fault}, {"message", "资料查询失败"}, {"times", 1}});
+// A first page that is refused or dropped is the screen's: it says why
+// (after the refusal's alert) and its retry asks for page 1 again. A later
+// page that does not come says so in an alert, keeps the list, and the next
+// pull-up asks for it again.
+TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
+  const struct {
+    const char* fault;
+    std::vector<std::string> alerts;
+    const char* reason;
+  } rows[] = {
+      {"refuse", {"资料查询失败"}, "资料查询失败"},
+      {"drop", {}, "网络异常请稍候重试"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const nlohmann::json fault = {
+        {"serviceCode", "5054"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}};
+    sim().setFault(fault);
     auto list = openList("23", "规则支持");
-    if (std::string(fault) == "refuse") {
-      EXPECT_EQ(alertMessages(), std::vector<std::string>{"资料查询失败"});
-      dismissAlerts();
-    }
+    EXPECT_EQ(alertMessages(), row.alerts);
+    dismissAlerts();
+    ASSERT_TRUE(list->failureState());
+    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    settleRequests();
+    driver.settle();
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
     auto container = list->containerOfTab(1);
     ASSERT_TRUE(container);
-    // The container's pull-up: one page further, then the same question.
+    EXPECT_EQ(container->ObjectArray().size(), 10u);
+
+    // The container's pull-up for page 2, which does not come.
+    sim().setFault(fault);
+    container->setPageNo(container->pageNo() + 1);
+    list->HttpRequest(*container);
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{row.alerts.empty() ? "网络异常" : "资料查询失败"});
+    dismissAlerts();
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(container->ObjectArray().size(), 10u);
+    // The next pull-up asks for page 2 again.
     container->setPageNo(container->pageNo() + 1);
     list->HttpRequest(*container);
     settleRequests();
     const auto bodies = receivedBodies("5054");
-    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_EQ(bodies.size(), 4u);
     EXPECT_EQ(bodies[1]["pageNo"], "1");
-    EXPECT_EQ(container->ObjectArray().size(), 10u);
+    EXPECT_EQ(bodies[2]["pageNo"], "2");
+    EXPECT_EQ(bodies[3]["pageNo"], "2");
     stack()->popViewControllerAnimated(false);
     sim().clearRequests();
   }
