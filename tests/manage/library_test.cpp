@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/failure_state.h"
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
 #include "manage/knowledge_download_view_controller.h"
@@ -61,6 +62,18 @@ void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
 }
 
 // One signed-in session (agent01) for the whole learning library.
+// A list or a document whose answer does not come: the alerts before its
+// failure state, and the reason the state gives.
+struct FailedAnswer {
+  const char* fault;
+  std::vector<std::string> alerts;
+  const char* reason;
+};
+const FailedAnswer kFailedAnswers[] = {
+    {"refuse", {"资料查询失败"}, "资料查询失败"},
+    {"drop", {}, "网络异常请稍候重试"},
+};
+
 class LearningLibrary : public screentest::ScreenTest {
  public:
   static void SetUpTestSuite() {
@@ -75,6 +88,19 @@ class LearningLibrary : public screentest::ScreenTest {
   }
 
  protected:
+  // The screen's alerts, then its failure state with the reason; its retry
+  // takes the state away once the answer comes.
+  void saysWhyAndAsksAgain(UINavigationExtends& screen, const FailedAnswer& row) {
+    EXPECT_EQ(alertMessages(), row.alerts);
+    dismissAlerts();
+    ASSERT_TRUE(screen.failureState());
+    EXPECT_TRUE(screen.failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    settleRequests();
+    driver.settle();
+    EXPECT_FALSE(screen.failureState()->isVisibleOnScreen());
+  }
   void TearDown() override {
     sim().clearFaults();
     ScreenTest::TearDown();
@@ -239,29 +265,13 @@ TEST_F(LearningLibrary, ACategoryWithSubCategoriesShowsOneTabEachLoadedOnce) {
 // page that does not come says so in an alert, keeps the list, and the next
 // pull-up asks for it again.
 TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
-  const struct {
-    const char* fault;
-    std::vector<std::string> alerts;
-    const char* reason;
-  } rows[] = {
-      {"refuse", {"资料查询失败"}, "资料查询失败"},
-      {"drop", {}, "网络异常请稍候重试"},
-  };
-  for (const auto& row : rows) {
+  for (const FailedAnswer& row : kFailedAnswers) {
     SCOPED_TRACE(row.fault);
     const nlohmann::json fault = {
         {"serviceCode", "5054"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}};
     sim().setFault(fault);
     auto list = openList("23", "规则支持");
-    EXPECT_EQ(alertMessages(), row.alerts);
-    dismissAlerts();
-    ASSERT_TRUE(list->failureState());
-    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    settleRequests();
-    driver.settle();
-    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*list, row));
     auto container = list->containerOfTab(1);
     ASSERT_TRUE(container);
     EXPECT_EQ(container->ObjectArray().size(), 10u);
@@ -286,6 +296,22 @@ TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
     EXPECT_EQ(bodies[1]["pageNo"], "1");
     EXPECT_EQ(bodies[2]["pageNo"], "2");
     EXPECT_EQ(bodies[3]["pageNo"], "2");
+    stack()->popViewControllerAnimated(false);
+    sim().clearRequests();
+  }
+}
+
+// A document that does not come says why (a refusal after its alert, a
+// dropped answer with no alert) and its retry brings the document.
+TEST_F(LearningLibrary, AFailedDocumentSaysWhyAndTheRetryBringsIt) {
+  for (const FailedAnswer& row : kFailedAnswers) {
+    SCOPED_TRACE(row.fault);
+    sim().setFault(
+        {{"serviceCode", "5055"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}});
+    auto detail = openDocument("210101");
+    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*detail, row));
+    EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
+    EXPECT_EQ(receivedBodies("5055").size(), 2u);
     stack()->popViewControllerAnimated(false);
     sim().clearRequests();
   }
