@@ -55,8 +55,10 @@ void KnowledgeDetailViewController::viewDidLoad() {
 }
 
 void KnowledgeDetailViewController::HttpRequest() {
+  // The document is the screen: when it does not come, the failure state
+  // says why and asks for it again.
   requests_.send(service::codes::kLibraryDocument, {{"docsId", docsId_}},
-                 {.overlayText = kLoadingText, .failureText = ""},
+                 {.overlayText = kLoadingText, .failureText = "", .definesScreen = true},
                  [this](const nlohmann::json& result) { loaded(result); });
 }
 

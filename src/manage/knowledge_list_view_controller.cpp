@@ -2,6 +2,7 @@
 
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
+#include "kit/request_options.h"
 #include "kit/weak_action.h"
 #include "manage/custom_cell.h"
 #include "manage/knowledge_detail_view_controller.h"
@@ -80,14 +81,28 @@ void KnowledgeListViewController::HttpRequest(UIViewClass& container) {
           ? childIdArr_[tab - 1]
           : docsType_;
   std::weak_ptr<UIViewClass> list = container.sharedAs<UIViewClass>();
-  // A refused or failed page is asked again by the next pull-up.
+  // A refused or failed later page is asked again by the next pull-up.
   auto stepBack = [list] {
     if (auto c = list.lock()) c->setPageNo(c->pageNo() - 1);
   };
+  // A tab's first page is what the screen shows: when it does not come, the
+  // failure state says why and asks for that page again. A later page that
+  // does not come says so in an alert and the list stays.
+  const bool first = container.ObjectArray().empty();
+  kit::RequestOptions options{.overlayText = container.oneRequest() ? kLoadingText : "",
+                              .definesScreen = first};
+  if (first) {
+    options.failureText = "";
+    options.retry = [this, list] {
+      if (auto c = list.lock()) {
+        c->setPageNo(1);
+        HttpRequest(*c);
+      }
+    };
+  }
   requests_.send(
       isFavourites() ? service::codes::kFavouriteDocuments : service::codes::kLibraryDocuments,
-      {{"docsType", type}, {"pageNo", std::to_string(container.pageNo())}},
-      {.overlayText = container.oneRequest() ? kLoadingText : "", .failureText = ""},
+      {{"docsType", type}, {"pageNo", std::to_string(container.pageNo())}}, options,
       {.success = [this, list](const nlohmann::json& result) { loaded(list, result); },
        .refusal =
            [stepBack](const nlohmann::json& message) {

@@ -90,11 +90,14 @@ void Revision_CommissionListController::dropDidSelectedBtn(platform::ui::Button&
 
 void Revision_CommissionListController::getCustomerListType(const std::string& year) {
   if (year.empty()) return;
-  requests_.send(service::codes::kCommissionPayouts, nlohmann::json{{"year", year}},
-                 {.overlayText = "正在获取,请稍候"},
-                 {.success = [this](const nlohmann::json& result) { answered(result); },
-                  .refusal = [this](const nlohmann::json& message) { refused(message); },
-                  .failure = [this] { showList(false); }});
+  requests_.send(
+      service::codes::kCommissionPayouts, nlohmann::json{{"year", year}},
+      // The year's payouts are the screen: a failure says why and asks for
+      // that year again; another year's answer takes the failure away.
+      {.overlayText = "正在获取,请稍候", .fallbackText = "获取失败!", .definesScreen = true},
+      {.success = [this](const nlohmann::json& result) { answered(result); },
+       .refusal = [this](const nlohmann::json& message) { refused(message); },
+       .failure = [this] { showList(false); }});
 }
 
 void Revision_CommissionListController::answered(const nlohmann::json& result) {

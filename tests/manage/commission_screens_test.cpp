@@ -401,13 +401,28 @@ TEST_P(CommissionScreens, ThePayoutHistoryByYear) {
   EXPECT_EQ(list->yearButton()->superview(), stack()->navigationBar());
 }
 
-TEST_P(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
-  for (const auto& [fault, alert] :
-       {std::pair{
-            nlohmann::json{{"serviceCode", "5090"}, {"fault", "refuse"}, {"message", "系统维护中"}},
-            "系统维护中"},
-        std::pair{nlohmann::json{{"serviceCode", "5090"}, {"fault", "drop"}}, "网络异常"}}) {
-    SCOPED_TRACE(alert);
+// The payout history is made of its year's answer: a refused or dropped one
+// alerts, then says why with a retry; the retry, or another year's answer,
+// takes the failure away. A year that fails while a list shows says why over it.
+TEST_P(CommissionScreens, AFailedYearSaysWhyUntilAYearIsAnswered) {
+  const struct {
+    const char* name;
+    nlohmann::json fault;
+    const char* reason;
+    bool retry;  // before another year is chosen
+  } rows[] = {
+      {"refused, then another year",
+       {{"fault", "refuse"}, {"message", "系统维护中"}},
+       "系统维护中",
+       false},
+      {"dropped, then the retry", {{"fault", "drop"}}, "网络异常", true},
+      {"dropped, then another year", {{"fault", "drop"}}, "网络异常", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5090";
+    fault["times"] = 1;
     ASSERT_TRUE(sim().setFault(fault));
     auto screen = openCommission();
     ASSERT_TRUE(screen);
@@ -416,11 +431,31 @@ TEST_P(CommissionScreens, HistoryRefusalAndFailureShowTheEmptyState) {
     driver.settle();
     auto list = std::dynamic_pointer_cast<Revision_CommissionListController>(topOfStack());
     ASSERT_TRUE(list);
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
-    EXPECT_FALSE(list->noDataView()->isHidden());
-    EXPECT_FALSE(list->myList()->superview());
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
     dismissAlerts();
-    sim().clearFaults();
+    ASSERT_TRUE(list->failureState());
+    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    EXPECT_FALSE(list->myList()->superview());
+    if (row.retry) {
+      // This year again: its cards, or (on New Year's day) its no-data text.
+      ASSERT_TRUE(driver.tapText("点击重试"));
+      waitForAnswers();
+      EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+      EXPECT_NE(list->myList()->superview() != nullptr, !list->noDataView()->isHidden());
+    }
+    chooseYear(*list, thisYear() - 1);
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(list->myList()->superview());
+    EXPECT_TRUE(list->noDataView()->isHidden());
+    EXPECT_FALSE(list->listDataArr().empty());
+    EXPECT_TRUE(alertMessages().empty());
+    // Another year failing while the list shows: the reason over the list.
+    ASSERT_TRUE(sim().setFault(fault));
+    chooseYear(*list, thisYear() - 2);
+    dismissAlerts();
+    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
   }

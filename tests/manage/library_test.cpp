@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/failure_state.h"
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
 #include "manage/knowledge_download_view_controller.h"
@@ -61,6 +62,18 @@ void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
 }
 
 // One signed-in session (agent01) for the whole learning library.
+// A list or a document whose answer does not come: the alerts before its
+// failure state, and the reason the state gives.
+struct FailedAnswer {
+  const char* fault;
+  std::vector<std::string> alerts;
+  const char* reason;
+};
+const FailedAnswer kFailedAnswers[] = {
+    {"refuse", {"资料查询失败"}, "资料查询失败"},
+    {"drop", {}, "网络异常请稍候重试"},
+};
+
 class LearningLibrary : public screentest::ScreenTest {
  public:
   static void SetUpTestSuite() {
@@ -75,6 +88,19 @@ class LearningLibrary : public screentest::ScreenTest {
   }
 
  protected:
+  // The screen's alerts, then its failure state with the reason; its retry
+  // takes the state away once the answer comes.
+  void saysWhyAndAsksAgain(UINavigationExtends& screen, const FailedAnswer& row) {
+    EXPECT_EQ(alertMessages(), row.alerts);
+    dismissAlerts();
+    ASSERT_TRUE(screen.failureState());
+    EXPECT_TRUE(screen.failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    settleRequests();
+    driver.settle();
+    EXPECT_FALSE(screen.failureState()->isVisibleOnScreen());
+  }
   void TearDown() override {
     sim().clearFaults();
     ScreenTest::TearDown();
@@ -234,26 +260,58 @@ TEST_F(LearningLibrary, ACategoryWithSubCategoriesShowsOneTabEachLoadedOnce) {
   EXPECT_EQ(detail->docsId(), "210101");
 }
 
-TEST_F(LearningLibrary, RefusedAndFailedPagesAreAskedAgain) {
-  for (const char* fault : {"refuse", "drop"}) {
-    SCOPED_TRACE(fault);
-    sim().setFault(
-        {{"serviceCode", "5054"}, {"fault", fault}, {"message", "资料查询失败"}, {"times", 1}});
+// A first page that is refused or dropped is the screen's: it says why
+// (after the refusal's alert) and its retry asks for page 1 again. A later
+// page that does not come says so in an alert, keeps the list, and the next
+// pull-up asks for it again.
+TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
+  for (const FailedAnswer& row : kFailedAnswers) {
+    SCOPED_TRACE(row.fault);
+    const nlohmann::json fault = {
+        {"serviceCode", "5054"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}};
+    sim().setFault(fault);
     auto list = openList("23", "规则支持");
-    if (std::string(fault) == "refuse") {
-      EXPECT_EQ(alertMessages(), std::vector<std::string>{"资料查询失败"});
-      dismissAlerts();
-    }
+    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*list, row));
     auto container = list->containerOfTab(1);
     ASSERT_TRUE(container);
-    // The container's pull-up: one page further, then the same question.
+    EXPECT_EQ(container->ObjectArray().size(), 10u);
+
+    // The container's pull-up for page 2, which does not come.
+    sim().setFault(fault);
+    container->setPageNo(container->pageNo() + 1);
+    list->HttpRequest(*container);
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{row.alerts.empty() ? "网络异常" : "资料查询失败"});
+    dismissAlerts();
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_EQ(container->ObjectArray().size(), 10u);
+    // The next pull-up asks for page 2 again.
     container->setPageNo(container->pageNo() + 1);
     list->HttpRequest(*container);
     settleRequests();
     const auto bodies = receivedBodies("5054");
-    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_EQ(bodies.size(), 4u);
     EXPECT_EQ(bodies[1]["pageNo"], "1");
-    EXPECT_EQ(container->ObjectArray().size(), 10u);
+    EXPECT_EQ(bodies[2]["pageNo"], "2");
+    EXPECT_EQ(bodies[3]["pageNo"], "2");
+    stack()->popViewControllerAnimated(false);
+    sim().clearRequests();
+  }
+}
+
+// A document that does not come says why (a refusal after its alert, a
+// dropped answer with no alert) and its retry brings the document.
+TEST_F(LearningLibrary, AFailedDocumentSaysWhyAndTheRetryBringsIt) {
+  for (const FailedAnswer& row : kFailedAnswers) {
+    SCOPED_TRACE(row.fault);
+    sim().setFault(
+        {{"serviceCode", "5055"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}});
+    auto detail = openDocument("210101");
+    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*detail, row));
+    EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
+    EXPECT_EQ(receivedBodies("5055").size(), 2u);
     stack()->popViewControllerAnimated(false);
     sim().clearRequests();
   }
