@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "customers/revison_detail_customer_controller.h"
 #include "manage/commission_detail_controller.h"
 #include "screen_check_table.h"
 #include "service/data/data_base_shared_instance.h"
@@ -32,6 +33,14 @@ const nlohmann::json kDropped = {{"fault", "drop"}};
 const nlohmann::json kUnreadable = {{"fault", "garbage"}};
 const nlohmann::json kCode500 = {{"fault", "code"}, {"code", 500}};
 const nlohmann::json kRefused = {{"fault", "refuse"}, {"message", "系统维护中"}};
+
+// A customer's details, asked for as the customer book asks when a row is tapped.
+void askForCustomer(platform::ui::ViewController& screen) {
+  auto customer = std::make_shared<Old_Prospective_CuModel>();
+  customer->customerId = 1;
+  customer->name = "张三";
+  dynamic_cast<Revison_DetailCustomerController&>(screen).fetchCustomerInfo(customer, "5096", "0");
+}
 
 TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
   std::vector<FailedRow> rows = {
@@ -62,6 +71,14 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
       {"the payouts of a year refused", "Revision_CommissionListController", "5090", kRefused},
       {"the payouts of a year after code 500", "Revision_CommissionListController", "5090",
        kCode500},
+      {"a customer's details after a dropped 5096", "Revison_DetailCustomerController", "5096",
+       kDropped, askForCustomer},
+      {"a customer's details refused", "Revison_DetailCustomerController", "5096", kRefused,
+       askForCustomer},
+      {"a customer's details unreadable", "Revison_DetailCustomerController", "5096", kUnreadable,
+       askForCustomer},
+      {"a product list after a dropped 5012", "ProductListViewController", "5012", kDropped},
+      {"a product list after code 500", "ProductListViewController", "5012", kCode500},
       {"the older commission page that does not load",
        "CommissionDetailController",
        "",
