@@ -240,8 +240,10 @@ TEST_F(CustomerDetailTest, APolicyOfEachSourceOpensItsDetailAndARefusedOneShowsN
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5049"}, {"fault", "refuse"}, {"message", "x"}}));
   auto refused = openPolicy(policies, 2);
   ASSERT_TRUE(refused);
-  EXPECT_FALSE(refused->scrObj()->superview());
+  EXPECT_TRUE(refused->scrObj()->isHidden());
   EXPECT_FALSE(refused->noDataView()->isHidden());
+  ASSERT_TRUE(refused->failureState());
+  EXPECT_TRUE(refused->failureState()->isVisibleOnScreen());
 }
 
 TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
