@@ -261,12 +261,7 @@ TEST_F(AccountScreens, AFailedPersonalRecordSaysWhyAndTheRetryFillsTheLabels) {
     auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
     ASSERT_TRUE(screen);
     waitForAnswers();
-    dismissAlerts();
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    waitForAnswers();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
     auto name =
         std::dynamic_pointer_cast<platform::ui::Label>(driver.findByOutlet("agentRealName"));

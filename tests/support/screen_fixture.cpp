@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kit/failure_state.h"
 #include "kit/net_activity.h"
 #include "kit/request_presenter.h"
 #include "kit/screen_registry.h"
@@ -191,6 +192,22 @@ std::vector<std::string> ScreenTest::alertMessages() const {
 
 void ScreenTest::dismissAlerts() {
   testsupport::dismissAlerts(driver);
+}
+
+void ScreenTest::expectSaysWhyAndAsksAgain(const platform::ui::ViewController& screen,
+                                           const std::string& reason,
+                                           const std::optional<std::vector<std::string>>& alerts) {
+  if (alerts) {
+    EXPECT_EQ(alertMessages(), *alerts);
+  }
+  dismissAlerts();
+  ASSERT_TRUE(screen.failedAnswer()) << "the screen does not owe a reason";
+  EXPECT_EQ(screen.failedAnswer()->reason, reason);
+  EXPECT_TRUE(driver.isShowingText(reason)) << reason;
+  ASSERT_TRUE(driver.tapText(kit::kRetryText));
+  settleRequests();
+  driver.settle();
+  EXPECT_FALSE(screen.failedAnswer()) << "the retry was not answered";
 }
 
 std::shared_ptr<platform::ui::ViewController> ScreenTest::topOfStack() const {

@@ -129,6 +129,14 @@ class ScreenTest : public platform::ui::UiTest {
     expectLeavingDropsFirstRequest(row.className, row.setup, row.firstCode);
   }
 
+  // The screen's defining answer failed and it says so: the alerts due
+  // (checked when given, dismissed here), then the reason in sight and the screen marked as
+  // owing it; a tap on "点击重试" asks again, and once the answers are in
+  // the mark is gone (the retry was answered).
+  void expectSaysWhyAndAsksAgain(
+      const platform::ui::ViewController& screen, const std::string& reason,
+      const std::optional<std::vector<std::string>>& alerts = std::nullopt);
+
   std::shared_ptr<TestAppHost> host;
 
  private:
