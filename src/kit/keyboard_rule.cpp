@@ -241,8 +241,15 @@ void keepInScroll(View& field, ScrollView& scroll, View* end, double keys) {
     moveFromRest(*end, -std::max(0.0, endRest + kGap - keys));
     if (auto* parent = end->superviewPtr()) parent->bringSubviewToFront(sharedOf(*end));
     const Rect at = frameOnScreen(*end);
-    if (at.minX() < listAt.maxX() && at.maxX() > listAt.minX() && at.minY() < restBottom)
-      bottom = std::min(bottom, at.minY() - kGap);
+    if (at.minX() < listAt.maxX() && at.maxX() > listAt.minX() && at.minY() < restBottom) {
+      // The gap gives way where the list's content then ends above the end
+      // rather than losing its last row's foot under the list's edge.
+      const double contentEnd =
+          listAt.minY() - scroll.contentOffset().y + scroll.contentSize().height;
+      double listEnd = at.minY() - kGap;
+      if (contentEnd > listEnd && contentEnd <= at.minY()) listEnd = contentEnd;
+      bottom = std::min(bottom, listEnd);
+    }
     end = nullptr;
   }
   resizeFromRest(scroll, std::min(rest.height(), bottom - listAt.minY()));

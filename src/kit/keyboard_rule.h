@@ -14,13 +14,15 @@ class View;
 //   into sight, and, where both fit, the control that ends the form with
 //   it; such a control standing below the scroll view (a button at the
 //   screen's foot) stands on the keys' top edge meanwhile, the list ending
-//   above it;
+//   a gap above it (or where its content ends, when that lies within the
+//   gap: no row's foot is cut for the gap);
 // - where the field, the end and the rest of the form do not all fit above
 //   the keys (a 480-point screen), the field and the end are what show; the
 //   rest gives way and lies on in the list, out of sight as rows scrolled
 //   away, never under the keys or the end: a drag brings any of it whole
 //   into sight while the keys stay up (保费预收's relation below the mobile
-//   number, the benefit tool's 客户姓名 above 分红金 and 测算);
+//   number, the benefit tool's 客户姓名 above 分红金 and 测算, 填写账户信息's
+//   rows above the account number);
 // - a form without a scroll view rises just enough inside its screen, which
 //   clips it at its top edge (what rises past goes out of sight, never under
 //   the bar), never taking the field past that edge; where the field and

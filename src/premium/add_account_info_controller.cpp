@@ -9,6 +9,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_layout.h"
 #include "premium/premium_pickers.h"
 #include "service/data/data_base_shared_instance.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr double kRowHeight = 45;
 constexpr double kPanelRow = 44;
+constexpr int kRowCount = 5;
 
 }  // namespace
 
@@ -71,7 +73,7 @@ std::shared_ptr<addTextField> addAccountInfoController::newAddField(
   if (background >= 0 && background < 3)
     row->setBackground(platform::ui::Image::named(pictures[background]));
   row->setOutletName(leftParam);
-  view()->addSubview(row);
+  form_->addSubview(row);
   return row;
 }
 
@@ -80,6 +82,14 @@ void addAccountInfoController::setCellViews() {
   const double W = screen.width();
   const double H = screen.height();
   auto rowFrame = [W](int i) { return Rect(10, 10 + kRowHeight * i, W - 20, kRowHeight); };
+  // The rows lie in a list above the bottom bar: while the keys are up on a
+  // short screen the number and 确认 show, and the rows above the number
+  // are a drag away.
+  form_ = std::make_shared<platform::ui::ScrollView>(Rect(0, 0, W, H - 144));
+  form_->setBackgroundColor(platform::ui::Color::clearColor());
+  form_->setContentSize({W, rowFrame(kRowCount).y()});
+  form_->setOutletName("formList");
+  view()->addSubview(form_);
   accountNameF_ = newAddField("账户名", "accountName", accountName_, "", rowFrame(0), 0);
   accountNameF_->setRightParam(accountName_);
   accountNameF_->setEnabled(false);

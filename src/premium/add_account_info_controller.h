@@ -9,6 +9,7 @@
 #include "kit/popover_list_panel.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
 #include "premium/bank_model.h"
 #include "service/data/reference_models.h"
 
@@ -108,6 +109,8 @@ class addAccountInfoController : public UINavigationExtends,
   int currentType_ = 0;
   std::shared_ptr<addTextField> accountNameF_, accountTypeF_, accountBankF_, accountContentF_,
       accountAreaF_;
+  // The rows' list.
+  std::shared_ptr<platform::ui::ScrollView> form_;
   std::shared_ptr<platform::ui::Button> bottomBut_;
   std::shared_ptr<PopoverListPanel> poplistview_;
 };

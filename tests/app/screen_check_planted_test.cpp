@@ -66,7 +66,7 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 15> plants = {{
+  const std::array<Plant, 16> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
@@ -165,6 +165,25 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
          button->setTitleColor(Color::whiteColor());
          button->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
          list->addSubview(button);
+         field->becomeFirstResponder();
+       }},
+      {"a button its form rose past the top edge of while a field is edited", "UnderKeyboard",
+       [](View& root) {
+         // The form's content has risen 60 points inside it, which clips
+         // it: the button above the field went past its top edge.
+         auto form = std::make_shared<View>(Rect{0, 200, 320, 200});
+         form->setClipsToBounds(true);
+         root.addSubview(form);
+         auto button = std::make_shared<platform::ui::Button>(Rect{20, 10, 280, 40});
+         button->setTitle("选 择");
+         button->setTitleColor(Color::whiteColor());
+         button->setBackgroundColor(Color::rgb(0x5a, 0x2c, 0x06));
+         form->addSubview(button);
+         auto field = std::make_shared<platform::ui::TextField>(Rect{20, 100, 280, 30});
+         field->setPlaceholder("银行账号");
+         field->setPlaceholderColor(Color::withWhite(0.3));
+         form->addSubview(field);
+         form->setBounds({0, 60, 320, 200});
          field->becomeFirstResponder();
        }},
       {"a screen whose answer failed showing nothing of it", "SilentFailure",

@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
+#include "premium/add_account_info_controller.h"
 #include "screen_check_table.h"
 
 namespace {
@@ -79,6 +80,8 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
          EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()),
                    driver.findByOutlet("fenHongTF").get());
        }},
+      {"account number typed", "addAccountInfoController",
+       [this] { typeInto("accountCotent", "6228480012345678"); }},
       {"month typed", "CommissionPollView",
        [this] {
          typeInto("dateField", "2026-0");
@@ -250,6 +253,7 @@ TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
   } rows[] = {
       {"DepositPremiumDetailViewController", "touBaoMobileTF", "buyBtn", "relationsBtn"},
       {"MyToolViewController", "fenHongTF", "ceSuanBtn", "nameTF"},
+      {"addAccountInfoController", "accountCotent", "bottomBut", "accountName"},
   };
   for (const double height : {568.0, 480.0}) {
     for (const auto& row : rows) {
@@ -305,43 +309,81 @@ TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
   }
 }
 
-// A form with its end standing on the keys rises only as far as its field
-// and its rows down to the keys need to show above that end, a row its top
-// edge would cut going wholly out of sight. Typing the account number at
-// 568 lifted the whole form, hiding 账户名, 账户类型 and 开户银行 above the
-// field, with an empty band under it; at 480 it hid 开户银行 too.
-TEST_F(Typing, AFormRisesOnlyAsFarAsItsFieldAndEndNeed) {
+// 填写账户信息 while the account number is typed: at 568 points the form
+// stays where it stood, every row in sight, with 确认 on the keys; at 480
+// the number and 确认 show and the rows above lie on in the form's list,
+// where a drag brings each whole into sight with the keys up and a tap on
+// it then opens its pick list. (The form once rose inside its screen:
+// everything above the number went out of sight until the keys went.)
+TEST_F(Typing, TheAccountFormsRowsStayInReachWhileTheNumberIsTyped) {
   const char* kForm = "addAccountInfoController";
   const struct {
     double height;
+    bool stays;                        // the form stands where it stood
     std::vector<const char*> inSight;  // besides the field and the end
   } cases[] = {
-      {568.0, {"accountName", "accountType", "accountBank", "accountArea"}},
-      {480.0, {"accountBank", "accountArea"}},
+      {568.0, true, {"accountName", "accountType", "accountBank", "accountArea"}},
+      {480.0, false, {"accountBank"}},
   };
+  // The rows above the number, reached by a drag; those that pick open
+  // their list on a tap.
+  const struct {
+    const char* outlet;
+    bool picks;
+  } above[] = {{"accountName", false}, {"accountType", true}, {"accountBank", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.height));
-    freshStack();
-    useScreenHeight(c.height);
-    ASSERT_TRUE(openAnswered(kForm, openerSetupOf(kForm)));
-    auto field = driver.findByOutlet("accountCotent");
-    auto end = driver.findByOutlet("bottomBut");
-    ASSERT_TRUE(field && end);
-    const auto rest = platform::render::onScreen(*field, field->bounds());
-    ASSERT_TRUE(driver.tap(field));
-    driver.settle();
-    ASSERT_TRUE(platform::ui::Keyboard::shared().isVisible());
-    EXPECT_EQ(inSight(field), "") << "the field";
-    EXPECT_EQ(inSight(end), "") << "the end";
-    for (const char* outlet : c.inSight)
-      EXPECT_EQ(inSight(driver.findByOutlet(outlet)), "") << outlet;
-    std::vector<std::string> findings = checkShown(kForm, "the account number typed");
-    EXPECT_TRUE(findings.empty()) << joined(findings);
-    if (auto window = host->window()) window->endEditing(true);
-    driver.settle();
-    EXPECT_EQ(platform::render::onScreen(*field, field->bounds()), rest);
-    dismissAlerts();
-    settleRequests();
+    for (const auto& row : above) {
+      const std::string state = std::string("the account number typed, ") + row.outlet +
+                                " dragged to, " + std::to_string(static_cast<int>(c.height)) +
+                                " pt";
+      SCOPED_TRACE(state);
+      freshStack();
+      useScreenHeight(c.height);
+      auto screen = openAnswered(kForm, openerSetupOf(kForm));
+      ASSERT_TRUE(screen);
+      auto field = driver.findByOutlet("accountCotent");
+      auto end = driver.findByOutlet("bottomBut");
+      auto target = driver.findByOutlet(row.outlet);
+      ASSERT_TRUE(field && end && target);
+      const auto rest = platform::render::onScreen(*field, field->bounds());
+      ASSERT_TRUE(driver.tap(field));
+      driver.settle();
+      auto& keyboard = platform::ui::Keyboard::shared();
+      ASSERT_TRUE(keyboard.isVisible());
+      EXPECT_EQ(inSight(field), "") << "the field";
+      EXPECT_EQ(inSight(end), "") << "the end";
+      if (c.stays)
+        EXPECT_EQ(platform::render::onScreen(*field, field->bounds()), rest) << "the form moved";
+      for (const char* outlet : c.inSight)
+        EXPECT_EQ(inSight(driver.findByOutlet(outlet)), "") << outlet;
+      std::vector<std::string> findings = checkShown(kForm, state);
+      EXPECT_TRUE(findings.empty()) << joined(findings);
+      if (!inSight(target).empty()) {
+        auto list = driver.findByOutlet("formList");
+        ASSERT_TRUE(list && target->isDescendantOf(list.get())) << row.outlet << " is in no list";
+        const auto shown = platform::render::check::visiblePart(*list);
+        const auto at = platform::render::onScreen(*target, target->bounds());
+        driver.drag(list, 0, shown.minY() - at.minY());
+        driver.settle();
+      }
+      EXPECT_TRUE(keyboard.isVisible()) << "the drag put the keys away";
+      EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()), field.get());
+      EXPECT_EQ(inSight(target), "") << row.outlet << " is not reached by a drag";
+      findings = checkShown(kForm, state);
+      EXPECT_TRUE(findings.empty()) << joined(findings);
+      if (row.picks) {
+        ASSERT_TRUE(driver.tap(target)) << row.outlet << " takes no tap";
+        driver.settle();
+        auto* form = dynamic_cast<addAccountInfoController*>(screen.get());
+        ASSERT_TRUE(form);
+        auto panel = form->poplistview();
+        EXPECT_TRUE(panel && panel->isVisibleOnScreen()) << row.outlet << " opened no pick list";
+      }
+      if (auto window = host->window()) window->endEditing(true);
+      driver.settle();
+      dismissAlerts();
+      settleRequests();
+    }
   }
 }
 

@@ -146,19 +146,76 @@ void HostInput::pointerMoved(ui::Point at) {
   if (field_) {
     // A drag after a double or triple click keeps the word or line it took.
     if (multiClick_) return;
-    const ui::Point inField = field_->convertPointFrom(at, nullptr);
-    if (auto* input = pressedInput())
-      input->selectToPlace(anchor_, input->caretPlaceAtPoint(inField));
-    if (auto* text = dynamic_cast<ui::SelectableText*>(field_.get());
-        text && field_ == selectedText())
-      text->selectTextBetween(anchor_, text->textPlaceAtPoint(inField));
+    selectToPointer();
+    followEdge();
     return;
   }
   ui::Application::shared().touchMove(at, kPointer);
 }
 
+void HostInput::selectToPointer() {
+  if (!selectingByDrag() || !pointer_) return;
+  // Held past the edge of the list that shows the text, the selection ends
+  // at the line on that edge: what lies beyond is not in sight yet.
+  ui::Point at = *pointer_;
+  if (auto list = selectionList()) {
+    const ui::Rect shown = list->convertRect(list->bounds(), nullptr);
+    at.y = std::clamp(at.y, shown.minY(), std::max(shown.minY(), shown.maxY() - 1));
+  }
+  const ui::Point inField = field_->convertPointFrom(at, nullptr);
+  if (auto* input = pressedInput())
+    input->selectToPlace(anchor_, input->caretPlaceAtPoint(inField));
+  if (auto* text = dynamic_cast<ui::SelectableText*>(field_.get());
+      text && field_ == selectedText())
+    text->selectTextBetween(anchor_, text->textPlaceAtPoint(inField));
+}
+
+std::shared_ptr<ui::ScrollView> HostInput::selectionList() const {
+  if (!field_) return nullptr;
+  for (auto view = field_; view; view = view->superview())
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        scroll && scroll->isScrollEnabled() && scroll->scrollsVertically())
+      return scroll;
+  return nullptr;
+}
+
+int HostInput::edgeWay() const {
+  auto list = selectionList();
+  if (!selectingByDrag() || !pointer_ || !list) return 0;
+  const ui::Rect shown = list->convertRect(list->bounds(), nullptr);
+  const ui::Point offset = list->contentOffset();
+  if (pointer_->y <= shown.minY() + kAutoscrollEdge &&
+      offset.y > list->minimumContentOffset().y + 0.5)
+    return -1;
+  if (pointer_->y >= shown.maxY() - kAutoscrollEdge &&
+      offset.y < list->maximumContentOffset().y - 0.5)
+    return 1;
+  return 0;
+}
+
+void HostInput::followEdge() {
+  if (edgeWay() == 0) {
+    autoscroll_.cancel();
+    return;
+  }
+  if (autoscroll_.isValid()) return;
+  autoscroll_ = RunLoop::main().every(kAutoscrollInterval, [this] {
+    const int way = edgeWay();
+    auto list = selectionList();
+    if (way == 0 || !list) {
+      autoscroll_.cancel();
+      return;
+    }
+    ui::Point offset = list->contentOffset();
+    offset.y += way * kAutoscrollStep;
+    list->setContentOffset(list->clampedOffset(offset));
+    selectToPointer();
+  });
+}
+
 void HostInput::pointerUp(ui::Point at) {
   pointer_ = at;
+  autoscroll_.cancel();
   if (!down_) return;
   down_ = false;
   if (field_) {
@@ -278,6 +335,15 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     if (!horizontal && !vertical) continue;
     const ui::Point by =
         wheelDistance(*scroll, under, at, horizontal ? notchesX : 0, vertical ? notchesY : 0);
+    if (selectingByDrag()) {
+      // The text moves under the held pointer at once, and the selection
+      // with it.
+      const ui::Point offset = scroll->contentOffset();
+      scroll->setContentOffset(scroll->clampedOffset({offset.x + by.x, offset.y + by.y}));
+      selectToPointer();
+      followEdge();
+      return;
+    }
     scroll->scrollByWheel(by, true, glides);
     return;
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/render/host_keys.h"
 #include "platform/render/pointer_shape.h"
 #include "platform/ui/geometry.h"
@@ -51,6 +52,19 @@ class HostInput {
                                  double notchesX, double notchesY);
   // The zoom factor of one wheel notch with the zoom modifier held.
   static constexpr double kPinchStep = 1.1;
+  // A press-drag selecting text held at or past the top or bottom edge of
+  // the list that shows the text (within kAutoscrollEdge of it) scrolls the
+  // list kAutoscrollStep points each kAutoscrollInterval, the selection
+  // following to the point under the pointer, until the pointer comes back,
+  // the list reaches its end or the button goes up.
+  static constexpr double kAutoscrollEdge = 4;
+  static constexpr double kAutoscrollStep = 20;
+  static constexpr double kAutoscrollInterval = 0.05;
+
+  HostInput() = default;
+  HostInput(const HostInput&) = delete;
+  HostInput& operator=(const HostInput&) = delete;
+  ~HostInput() { autoscroll_.cancel(); }
 
   // clicks: the press's count in a quick series (the desktop's double-click
   // time and distance): 2 selects the word under the pointer, 3 its line.
@@ -65,6 +79,8 @@ class HostInput {
   // on-screen one gives way (see Keyboard::setHardwareKeyboard).
   // notchesX/Y: the wheel's turn, positive towards the right and away from
   // the person (which shows content further up).
+  // While a press-drag selects text, the list moves at once and the
+  // selection follows to the point under the pointer.
   void wheel(ui::Point at, double notchesX, double notchesY, bool zoom);
   void text(const std::string& utf8);
   // What the pointer shows over the point: an I-beam over a text field or
@@ -93,7 +109,19 @@ class HostInput {
   // A scrolling key with no input being edited: the scroll view under the
   // pointer that moves the key's way scrolls. False when none did.
   bool scrollUnderPointer(HostKey key);
+  // While a press-drag selects text: the selection runs from its anchor to
+  // the place under the pointer (after the text has moved under it).
+  bool selectingByDrag() const { return down_ && field_ && !multiClick_; }
+  void selectToPointer();
+  // The list that shows the text being selected by a drag (the text view
+  // itself, a web page's scroll view).
+  std::shared_ptr<ui::ScrollView> selectionList() const;
+  // Starts or stops the autoscroll for where the pointer is held.
+  void followEdge();
+  // The autoscroll's way for the pointer: -1 up, 1 down, 0 none.
+  int edgeWay() const;
   bool down_ = false;
+  TimerHandle autoscroll_;
   std::shared_ptr<ui::View> field_;  // pressed, while the pointer is down
   size_t anchor_ = 0;
   bool multiClick_ = false;           // the press was a double or triple click

@@ -90,6 +90,19 @@ bool cutOffAtTheKeys(const View& control, const View* edited, const std::vector<
          !anotherFieldBelow(*list, *edited);
 }
 
+// The form the view rose with past its top edge while the keys are up: a
+// view that clips and scrolls nothing, whose content has moved up inside
+// it, with the view lying above its top edge. No drag brings the view back;
+// only the keys going does.
+const View* risenPastItsForm(const View& view) {
+  const Rect at = onScreen(view, view.bounds());
+  for (const View* a = view.superviewPtr(); a; a = a->superviewPtr()) {
+    if (!a->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(a)) continue;
+    if (a->bounds().y() > 0.5 && at.minY() < onScreen(*a, a->bounds()).minY() - 0.5) return a;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Checker::checkControl(const ViewPtr& view, ui::Control& control) {
@@ -203,6 +216,12 @@ void Checker::checkKeyboard() {
     if (!text && !(control && control->isEnabled() && takesTouchesUpTheTree(*control) &&
                    !spansItsWindow(*control)))
       continue;
+    if (const View* form = risenPastItsForm(*view)) {
+      add(ScreenFault::UnderKeyboard, view,
+          "it rose past the top edge of " + form->className() + " while " + field +
+              " is edited, out of reach until the keys go");
+      continue;
+    }
     const Rect visible = visiblePart(*view);
     bool covered = false;
     for (const Rect& r : keysAt) {

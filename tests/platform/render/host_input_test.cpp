@@ -31,6 +31,24 @@ class HostInputTest : public ui::UiTest {
   static ui::Point middleOfView(const ui::View& view) {
     return view.convertPoint(view.bounds().center(), nullptr);
   }
+  // A web page under the bar, 400 points high, of 80 paragraphs "第i段
+  // words", loaded (null when it did not load).
+  std::shared_ptr<ui::WebView> pageOfParagraphs(const std::string& words) {
+    auto web = std::make_shared<ui::WebView>(ui::Rect{0, 64, 320, 400});
+    screen->view()->addSubview(web);
+    struct Done : ui::WebViewDelegate {
+      void webViewDidFinishLoad(ui::WebView&) override { finished = true; }
+      bool finished = false;
+    };
+    auto done = std::make_shared<Done>();
+    web->setDelegate(done);
+    std::string html = "<html><body>";
+    for (int i = 0; i < 80; ++i) html += "<p>第" + std::to_string(i) + "段 " + words + "</p>";
+    web->loadHTMLString(html + "</body></html>");
+    if (!testsupport::waitFor([&] { return done->finished; })) return nullptr;
+    driver.settle();
+    return web;
+  }
   std::shared_ptr<ui::ViewController> screen;
   HostInput input;
 };
@@ -184,19 +202,8 @@ TEST_F(HostInputTest, ANotchMovesThreeLinesOfTheTextUnderThePointer) {
 // frames on the run loop's clock, a notch during a glide heads on from where
 // the last one aimed, and once it has come to rest nothing is left to run.
 TEST_F(HostInputTest, OverAWebPageTheWheelGlides) {
-  auto web = std::make_shared<ui::WebView>(ui::Rect{0, 64, 320, 400});
-  screen->view()->addSubview(web);
-  struct Done : ui::WebViewDelegate {
-    void webViewDidFinishLoad(ui::WebView&) override { finished = true; }
-    bool finished = false;
-  };
-  auto done = std::make_shared<Done>();
-  web->setDelegate(done);
-  std::string html = "<html><body>";
-  for (int i = 0; i < 80; ++i) html += "<p>第" + std::to_string(i) + "段 paragraph</p>";
-  web->loadHTMLString(html + "</body></html>");
-  ASSERT_TRUE(testsupport::waitFor([&] { return done->finished; }));
-  driver.settle();
+  auto web = pageOfParagraphs("paragraph");
+  ASSERT_TRUE(web);
   const auto scroll = web->scrollView();
   ASSERT_TRUE(scroll->scrollsVertically());
   const double notch = HostInput::kWheelRows * bodyLine();
@@ -679,6 +686,97 @@ TEST_F(HostInputTest, TheTextOfAPageIsSelectedAndCopied) {
   driver.settle();
   EXPECT_EQ(log->asked.back(), "app://next");
   EXPECT_EQ(copied(), "before") << "a click away lets the selection go";
+}
+
+// A press-drag selecting a page's text follows the page as it moves under
+// the held pointer: a wheel turn moves the page at once and the selection
+// ends at what then lies under the pointer; held past the page's bottom (or
+// top) edge the pointer scrolls the page on, a step each interval, the
+// selection ending at the line on that edge, until the pointer comes back
+// inside or the button goes up. Then nothing is left to run.
+TEST_F(HostInputTest, ASelectionByDragFollowsTheWheelAndThePageEdge) {
+  auto web = pageOfParagraphs("text");
+  ASSERT_TRUE(web);
+  const auto scroll = web->scrollView();
+  const ui::LaidOutText& text = web->document()->text();
+  // Each paragraph's first character, in the page.
+  std::vector<ui::Rect> starts;
+  for (int i = 0; i < 80; ++i) {
+    const std::string words = "第" + std::to_string(i) + "段 ";
+    const size_t from = ui::utf16Length(text.text().substr(0, text.text().find(words)));
+    const auto rects = text.rectsIn({from, 1}, {0, 0, 1e6, 1e6});
+    ASSERT_FALSE(rects.empty()) << words;
+    starts.push_back(rects.front());
+  }
+  // The paragraph whose line lies nearest the height y of the screen.
+  auto paragraphAt = [&](double y) {
+    int nearest = -1;
+    double best = 1e9;
+    for (int i = 0; i < 80; ++i) {
+      const ui::Rect at = scroll->convertRect(starts[i], nullptr);
+      const double off = y < at.minY() ? at.minY() - y : y >= at.maxY() ? y - at.maxY() : 0;
+      if (off < best) best = off, nearest = i;
+    }
+    return nearest;
+  };
+  // The last paragraph the selection reaches.
+  auto& pasteboard = ui::Pasteboard::general();
+  auto lastSelected = [&] {
+    pasteboard.setString("");
+    input.key(HostKey::C, {.control = true});
+    const std::string copied = pasteboard.string();
+    const size_t mark = copied.rfind("第");
+    EXPECT_EQ(copied.find("第2段"), 0u) << "the selection left its anchor: " << copied;
+    return mark == std::string::npos ? -1 : std::stoi(copied.substr(mark + 3));
+  };
+  double firstLine = 64;
+  while (firstLine < 464 && paragraphAt(firstLine) != 2) firstLine += 1;
+  ASSERT_LT(firstLine, 464);
+  input.pointerDown({2, firstLine + 2});
+  const ui::Point held{300, 300};
+  input.pointerMoved(held);
+  const int before = paragraphAt(held.y);
+  ASSERT_GT(before, 2);
+  EXPECT_EQ(lastSelected(), before);
+
+  // The wheel: the page moves at once, the selection with it.
+  input.wheel(held, 0, -1, false);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, HostInput::kWheelRows * bodyLine()) << "no glide";
+  const int afterWheel = paragraphAt(held.y);
+  EXPECT_GT(afterWheel, before);
+  EXPECT_EQ(lastSelected(), afterWheel);
+  // Resting inside, the page stays.
+  const double rest = scroll->contentOffset().y;
+  driver.wait(HostInput::kAutoscrollInterval * 3);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, rest);
+
+  // Past the bottom edge: a step each interval, the selection ending at the
+  // line on the edge.
+  input.pointerMoved({300, 480});
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, rest);
+  driver.wait(HostInput::kAutoscrollInterval * 3 + 0.001);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, rest + 3 * HostInput::kAutoscrollStep);
+  EXPECT_EQ(lastSelected(), paragraphAt(463));
+  // Back inside, the page stays.
+  input.pointerMoved(held);
+  const double stopped = scroll->contentOffset().y;
+  driver.wait(HostInput::kAutoscrollInterval * 3);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, stopped);
+  EXPECT_EQ(lastSelected(), paragraphAt(held.y));
+  // Over the top edge it scrolls back up; the button going up ends it.
+  input.pointerMoved({300, 64});
+  driver.wait(HostInput::kAutoscrollInterval * 2 + 0.001);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, stopped - 2 * HostInput::kAutoscrollStep);
+  input.pointerUp({300, 64});
+  const double released = scroll->contentOffset().y;
+  driver.wait(1);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, released) << "the page moved after the button";
+  EXPECT_EQ(RunLoop::main().pendingCount(), 0u) << "something runs once the button is up";
+
+  // Without a press the wheel glides as before.
+  input.wheel(held, 0, -1, false);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, released);
+  EXPECT_TRUE(scroll->isWheelGliding());
 }
 
 // A list that pops up over the screen (a drop list, a list panel over a
