@@ -147,10 +147,13 @@ TEST_F(News, HealthNewsPagesToTwentyFiveAndAFailedPageIsAskedAgain) {
   EXPECT_TRUE(news->noDataView()->isHidden());
   EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0) << "the pull-up state ended";
   dismissAlerts();
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "5087"}, {"fault", "refuse"}, {"times", 1}}));
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5087"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}}));
   pullUp(news->tableV());
-  EXPECT_TRUE(alertMessages().empty()) << "a refusal is silent";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"查询过于频繁"}) << "a refusal says why";
+  EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 20);
   EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0);
+  dismissAlerts();
   pullUp(news->tableV());
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 25);
   EXPECT_EQ(news->pageNo(), 3);

@@ -302,16 +302,16 @@ TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
   EXPECT_TRUE(detail->footPrintObj()->ObjectArray().empty());
 }
 
-TEST_F(CatalogueScreens, ARefusedDetailSaysRecommendationFailed) {
+TEST_F(CatalogueScreens, ARefusedDetailSaysRecommendationFailedAndAsksAgain) {
   sim().setFault(
       {{"serviceCode", "5027"}, {"fault", "refuse"}, {"message", "产品已下架"}, {"times", 1}});
   auto detail = openDetail("1001");
   ASSERT_TRUE(detail);
-  EXPECT_EQ(frontAlertText(), "推荐失败");
-  dismissAlerts();
   EXPECT_TRUE(detail->webView()->url().empty());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, "推荐失败", {{"推荐失败"}}));
+  EXPECT_FALSE(detail->webView()->url().empty()) << "the retry's answer opens the page";
   chooseTab(*detail, 2);
-  EXPECT_TRUE(driver.isShowingText("该产品没有被收藏"));
+  EXPECT_FALSE(detail->collectionObj()->ObjectArray().empty());
 }
 
 TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
