@@ -496,6 +496,32 @@ TEST_F(MessageEditing, DeletingTickedMessagesSendsTheirIdsInListOrder) {
   EXPECT_TRUE(list->getSelectMessageIds().empty());
 }
 
+// A deletion or a collection whose answer does not come says why; the
+// messages stay as they were, ticked, in edit mode.
+TEST_F(MessageEditing, ADroppedDeletionOrCollectionSaysWhyAndChangesNothing) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "003"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  const int rows = table->numberOfRowsInSection(0);
+  ASSERT_TRUE(tapBarItem());
+  auto first =
+      std::dynamic_pointer_cast<MessTableViewCell>(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+  ASSERT_TRUE(first && driver.tap(first->Isselect()));
+  for (const auto& [tag, code] : {std::pair{MessAgeViewController::kDeleteTag, "5038"},
+                                  std::pair{MessAgeViewController::kCollectTag, "5039"}}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(sim().setFault({{"serviceCode", code}, {"fault", "drop"}, {"times", 1}}));
+    ASSERT_TRUE(driver.tap(list->bottomPanel()->viewWithTag(tag)));
+    if (tag == MessAgeViewController::kDeleteTag) ASSERT_TRUE(driver.tapAlertButton("确定"));
+    answer();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+    dismissAlerts();
+    EXPECT_EQ(table->numberOfRowsInSection(0), rows);
+    EXPECT_TRUE(list->editBool());
+    EXPECT_EQ(list->getSelectMessageIds().size(), 1u);
+  }
+}
+
 TEST_F(MessageEditing, CollectedMessagesAreListedInTheFavouritesAndCanBeRemoved) {
   auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "003"}});
   ASSERT_TRUE(list);

@@ -275,6 +275,7 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
   EXPECT_EQ(detail->footPrintObj()->pageNo(), 1);
   sim().setFault({{"serviceCode", "5013"}, {"fault", "drop"}, {"times", 1}});
   pullUpList(table);
+  EXPECT_EQ(frontAlertText(), "网络异常") << "a dropped page says why";
   dismissAlerts();
   EXPECT_EQ(detail->footPrintObj()->pageNo(), 1) << "a failed page steps back too";
   pullUpList(table);

@@ -269,7 +269,18 @@ TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
 TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndARefusedTabSaysWhyAndAsksAgain) {
   auto screen = openHandOuts();
   ASSERT_TRUE(screen);
+  // A later page that does not come says why; the records stay and the next
+  // pull asks for the same page.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5029"}, {"fault", "drop"}, {"times", 1}}));
   pullUp(screen->myTable());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(screen->activatedDataArr().size(), 10u);
+  EXPECT_FALSE(screen->failedAnswer()) << "the first page is in";
+  sim().clearRequests();
+  pullUp(screen->myTable());
+  ASSERT_EQ(receivedBodies("5029").size(), 1u);
+  EXPECT_EQ(receivedBodies("5029")[0].value("pageNo", ""), "2");
   EXPECT_EQ(screen->activatedDataArr().size(), 14u);
   EXPECT_TRUE(screen->hasMore()) << "a page of 4 keeps paging on";
   pullUp(screen->myTable());
