@@ -446,6 +446,16 @@ TEST_F(CatalogueScreens, PromotionsListAndRefreshShowsTheOverlayAgain) {
   waitForAnswers();
   EXPECT_EQ(receivedBodies("5019").size(), 2u);
   EXPECT_EQ(list->ObjectArray().size(), 3u) << "replaced, not appended";
+
+  // A refresh that does not come over the cards says why and keeps them.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5019"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tap(refresh));
+  waitForAnswers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(list->ObjectArray().size(), 3u);
+  EXPECT_FALSE(promotions->failedAnswer());
+  EXPECT_TRUE(driver.isShowingText("春季健康保障月"));
 }
 
 TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
@@ -536,15 +546,16 @@ TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
   dismissAlerts();
 }
 
-TEST_F(CatalogueScreens, ARefusedPromotionLeavesTheDetailBlank) {
+TEST_F(CatalogueScreens, ARefusedPromotionSaysWhyAndItsRetryShowsIt) {
   sim().setFault(
       {{"serviceCode", "5020"}, {"fault", "refuse"}, {"message", "活动已结束"}, {"times", 1}});
   auto detail = open<PromotiondetailsViewController>("PromotiondetailsViewController",
                                                      {{"promotionsId", "301"}});
   ASSERT_TRUE(detail);
-  EXPECT_EQ(frontAlertText(), "活动已结束");
   EXPECT_FALSE(detail->productView());
   EXPECT_FALSE(detail->textObj());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, "活动已结束", {{"活动已结束"}}));
+  EXPECT_TRUE(detail->productView() || detail->textObj()) << "the retry's answer shows";
 }
 
 TEST(TextViewDataDetection, LinksAndNumbersButNotDates) {
