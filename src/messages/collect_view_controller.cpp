@@ -46,11 +46,13 @@ void CollectViewController::addBottomView() {
 void CollectViewController::HttpRequest(UIViewClass& container) {
   nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                          {"pageNo", std::to_string(container.pageNo())}};
-  // Refusals and failures are silent.
+  // The first page's failure shows the failure state with the reason; a
+  // later page's says why in an alert.
+  const bool firstPage = container.ObjectArray().empty();
   sendPage(
       service::codes::kFavouriteMessages, std::move(body),
       [this](const nlohmann::json& result) { takePage(result); },
-      /*alertRefusal=*/false, "");
+      /*alertRefusal=*/!firstPage, firstPage ? "" : "网络异常", firstPageRetry());
 }
 
 void CollectViewController::takePage(const nlohmann::json& result) {

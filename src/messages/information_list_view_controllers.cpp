@@ -1,5 +1,6 @@
 #include "messages/information_list_view_controllers.h"
 
+#include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "messages/my_greeting_card_detail_view_controller.h"
 #include "messages/my_greeting_card_list_table_view_cell.h"
@@ -36,9 +37,19 @@ void InformationListScreen::viewDidLoad() {
 }
 
 void InformationListScreen::netWork() {
+  // The first page makes the screen: without it, the failure state says why
+  // and asks for it again. A later page's failure says why in an alert; the
+  // rows stay and the next pull asks for the same page.
+  const bool firstPage = resouceArr_.empty();
   requests_.send(service::codes::kInformationList,
                  {{"type", typeText()}, {"pageNo", std::to_string(pages_.page())}},
-                 {.overlayText = kLoadingText},
+                 {.overlayText = kLoadingText,
+                  .definesScreen = firstPage,
+                  .retry =
+                      [this] {
+                        pages_.setPage(list_pages::Cursor::kFirstPage);
+                        netWork();
+                      }},
                  {.success = [this](const nlohmann::json& result) { takeAnswer(result); },
                   .refusal = [this](const nlohmann::json& message) { refused(message); },
                   .failure = [this] { failed(); },
@@ -47,8 +58,9 @@ void InformationListScreen::netWork() {
                   .ending = [this] { returnControl(); }});
 }
 
-void InformationListScreen::refused(const nlohmann::json&) {
-  if (pages_.page() == list_pages::Cursor::kFirstPage) noDataView()->setHidden(false);
+void InformationListScreen::refused(const nlohmann::json& message) {
+  if (!resouceArr_.empty()) kit::showAlertOr(textValue(message), "获取失败!");
+  failed();
 }
 
 void InformationListScreen::failed() {

@@ -108,8 +108,7 @@ void MessageListScreen::sendSelection(const std::string& serviceCode,
                                       const std::string& overlayText, kit::RequestHandler success) {
   nlohmann::json body = {{"messageIds", getSelectMessageIds()},
                          {"userId", SharedInstance::sharedInstance().userId().value_or("")}};
-  requests_.send(serviceCode, std::move(body),
-                 {.overlayText = overlayText, .failureText = "", .withCompletion = true},
+  requests_.send(serviceCode, std::move(body), {.overlayText = overlayText, .withCompletion = true},
                  {.success = std::move(success), .refusal = [](const nlohmann::json& message) {
                     // "确定" and "取消", neither of which does more.
                     kit::showConfirm(service::textValue(message), nullptr, {.confirmFirst = true});
@@ -131,6 +130,14 @@ void MessageListScreen::announceUpdate() {
 
 void MessageListScreen::stepPageBack() {
   messObj_->setPageNo(messObj_->pageNo() - 1);
+}
+
+std::function<void()> MessageListScreen::firstPageRetry() {
+  if (!messObj_ || !messObj_->ObjectArray().empty()) return nullptr;
+  return [this] {
+    messObj_->setPageNo(1);
+    HttpRequest(*messObj_);
+  };
 }
 
 std::shared_ptr<MessageCountResponseVO> MessageListScreen::appendPage(

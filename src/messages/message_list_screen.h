@@ -65,11 +65,14 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
                 std::function<void()> screenRetry = nullptr);
   // Sends the ticked messages' ids ("messageIds", "userId") with the
   // overlay; a refusal alerts the server's text with "确定" and "取消" and
-  // changes nothing, a failure shows nothing.
+  // changes nothing, a failure says why in the layer's alert.
   void sendSelection(const std::string& serviceCode, const std::string& overlayText,
                      kit::RequestHandler success);
   // A failed page: the next pull-up asks for it again.
   void stepPageBack();
+  // While the list holds no message, its page is the screen: the retry of
+  // its failure state, which asks for the first page again; none after.
+  std::function<void()> firstPageRetry();
   // The screen's requests, for those of a subclass.
   kit::Requests& requests() { return requests_; }
   // An accepted page of "5036" or "5037": its messages appended, the

@@ -30,16 +30,10 @@ void PushMessageViewController::HttpRequest(UIViewClass& container) {
                          {"pageNo", std::to_string(container.pageNo())},
                          {"messageId", std::to_string(messageId_)}};
   // The message is the screen: without it, the failure state says why.
-  std::function<void()> retry;
-  if (container.ObjectArray().empty())
-    retry = [this] {
-      messObj()->setPageNo(1);
-      HttpRequest(*messObj());
-    };
   sendPage(
       service::codes::kPushedMessage, std::move(body),
       [this](const nlohmann::json& result) { takeMessages(result); },
-      /*alertRefusal=*/true, "", std::move(retry));
+      /*alertRefusal=*/true, "", firstPageRetry());
 }
 
 void PushMessageViewController::takeMessages(const nlohmann::json& result) {

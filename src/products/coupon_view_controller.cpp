@@ -124,7 +124,11 @@ void CouponViewController::queryCouponInfo() {
   visibleRows_ = 0;
   requests_.send(service::codes::kAgentCoupons,
                  {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
-                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 // The coupons are the screen: without them, the failure state says why.
+                 {.overlayText = "获取中,请稍候",
+                  .failureText = "",
+                  .withCompletion = true,
+                  .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { couponsArrived(result); },
                   .refusal = [this](const nlohmann::json& message) { couponsRefused(message); },
                   .failure = [this] { couponsFailed(); },

@@ -215,9 +215,19 @@ void GetRecordsController::getGetInformation() {
       isActivatedState_ ? service::codes::kActivatedHandOuts : service::codes::kInactiveHandOuts;
   // The answer belongs to the tab that asked.
   const bool activated = isActivatedState_;
+  // A tab's first page makes the screen: without it, the failure state says
+  // why and asks for that page again; a later page's failure is the layer's
+  // alert, the rows stay and the next pull asks for the same page.
+  const bool firstPage = shownTab().page == 1 && shownTab().list.empty();
   requests_.send(
       currentServerCode_, {{"pageNo", std::to_string(shownTab().page)}, {"type", getCategroy_}},
-      {.overlayText = "正在获取请稍候"},
+      {.overlayText = "正在获取请稍候",
+       .definesScreen = firstPage,
+       .retry =
+           [this] {
+             shownTab().page = 1;
+             getGetInformation();
+           }},
       {.success = [this,
                    activated](const nlohmann::json& result) { pageArrived(activated, result); },
        .refusal = [this,

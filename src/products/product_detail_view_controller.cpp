@@ -160,7 +160,9 @@ void ProductDetailViewController::fetchRecommendInfo(const std::string&) {
                   .fallbackText = kFailedText,
                   .serverTextOnRefusal = false,
                   .failureText = kFailedText,
-                  .withCompletion = true},
+                  .withCompletion = true,
+                  // The product is the screen: without it, the failure state says why.
+                  .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { detailArrived(result); },
                   .ending = [this] { detailAnswered(); }});
 }
@@ -187,15 +189,15 @@ void ProductDetailViewController::detailAnswered() {
 
 void ProductDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != footPrintObj_.get()) return;  // the favourites come with "5027"
-  requests_.send(service::codes::kProductViewers,
-                 {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
-                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .failureText = "",
-                  .withCompletion = true},
-                 {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
-                  .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
-                  .failure = [this] { viewersFailed(); },
-                  .ending = [this] { viewersAnswered(); }});
+  requests_.send(
+      service::codes::kProductViewers,
+      {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
+      // A failed page says why in the layer's alert; the tab keeps its rows.
+      {.overlayText = container.oneRequest() ? "获取中,请稍候" : "", .withCompletion = true},
+      {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
+       .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
+       .failure = [this] { viewersFailed(); },
+       .ending = [this] { viewersAnswered(); }});
 }
 
 void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {

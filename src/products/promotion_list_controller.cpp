@@ -51,10 +51,14 @@ void PromotionListController::rightButton(platform::ui::Control&) {
 }
 
 void PromotionListController::HttpRequest(UIViewClass& container) {
+  // The promotions are the screen: without any, the failure state says why;
+  // a refresh that fails over the cards says why in the layer's alert.
+  const bool definesScreen = container.ObjectArray().empty();
   requests_.send(service::codes::kPromotions, nlohmann::json::object(),
                  {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .failureText = "",
-                  .withCompletion = true},
+                  .failureText = definesScreen ? "" : "网络异常",
+                  .withCompletion = true,
+                  .definesScreen = definesScreen},
                  {.success = [this](const nlohmann::json& result) { promotionsArrived(result); },
                   .ending = [this] { answered(); }});
 }
@@ -69,6 +73,15 @@ void PromotionListController::promotionsArrived(const nlohmann::json& result) {
   container->setObjectArray(std::move(promotions));
   container->removeloadMoreViewcancelDelegate();
   container->tableClass()->tableObj()->reloadData();
+}
+
+void PromotionListController::showFailureState(const std::string& reason,
+                                               std::function<void()> retry) {
+  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
+}
+
+void PromotionListController::hideFailureState() {
+  if (failureState_) failureState_->setHidden(true);
 }
 
 void PromotionListController::answered() {

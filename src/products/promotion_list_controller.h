@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "kit/failure_state.h"
 #include "kit/parent_class_view_controller.h"
 #include "kit/requests.h"
 #include "kit/uiview_class.h"
@@ -12,8 +15,11 @@ class PromotionsVO;
 
 // The promotions ("活动公告") as cards, one per section ("5019", not paged),
 // with a refresh button that shows the overlay again. A card opens the
-// promotion's detail ("活动详情").
-class PromotionListController : public ParentClassViewController, public TableObjDelegate {
+// promotion's detail ("活动详情"). Without any promotion after a failed
+// answer, its failure state says why and asks again.
+class PromotionListController : public ParentClassViewController,
+                                public TableObjDelegate,
+                                public kit::FailureStateHost {
  public:
   static constexpr int64_t kListTag = 111;
 
@@ -35,9 +41,13 @@ class PromotionListController : public ParentClassViewController, public TableOb
 
   std::shared_ptr<UIViewClass> list();
 
+  void showFailureState(const std::string& reason, std::function<void()> retry) override;
+  void hideFailureState() override;
+
  private:
   void promotionsArrived(const nlohmann::json& result);
   void answered();
   std::shared_ptr<PromotionsVO> promotionAt(int section);
+  std::shared_ptr<kit::FailureStateView> failureState_;
   kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

@@ -41,7 +41,11 @@ double PromotiondetailsViewController::descriptionHeight(const std::string& desc
 void PromotiondetailsViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   requests_.send(service::codes::kPromotionDetail, {{"promotionsId", promotionsId_}},
-                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 // The promotion is the screen: without it, the failure state says why.
+                 {.overlayText = "获取中,请稍候",
+                  .failureText = "",
+                  .withCompletion = true,
+                  .definesScreen = true},
                  [this](const nlohmann::json& result) { detailArrived(result); });
 }
 

@@ -42,6 +42,30 @@ void askForCustomer(platform::ui::ViewController& screen) {
   dynamic_cast<Revison_DetailCustomerController&>(screen).fetchCustomerInfo(customer, "5096", "0");
 }
 
+// The product and message screens made of one answer, each failed every way.
+struct ScreenOfOneAnswer {
+  const char* title;
+  const char* className;
+  const char* serviceCode;
+};
+
+const std::vector<ScreenOfOneAnswer>& productAndMessageScreens() {
+  static const std::vector<ScreenOfOneAnswer> screens = {
+      {"产品详情", "ProductDetailViewController", "5027"},
+      {"活动公告", "PromotionListController", "5019"},
+      {"活动详情", "PromotiondetailsViewController", "5020"},
+      {"赠送记录", "GetRecordsController", "5029"},
+      {"优惠劵", "CouponViewController", "5017"},
+      {"资讯列表", "MyInformationListViewController", "5087"},
+      {"贺卡列表", "MyGreetingCardListViewController", "5087"},
+      {"我的客户's categories", "MyCustomerViewController", "5035"},
+      {"续期's categories", "KXRenewalViewController", "5035"},
+      {"消息列表", "MessAgeViewController", "5036"},
+      {"收藏", "CollectViewController", "5037"},
+  };
+  return screens;
+}
+
 TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
   std::vector<FailedRow> rows = {
       {"the customer book after an unreadable answer", "Revision_MyCustomerController", "5074",
@@ -97,6 +121,10 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
     for (const auto& way : testsupport::failedAnswers(""))
       rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
                       serviceCode, way.fault});
+  for (const auto& screen : productAndMessageScreens())
+    for (const auto& way : testsupport::failedAnswers(""))
+      rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
+                      screen.className, screen.serviceCode, way.fault});
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const FailedRow& row : rows) {

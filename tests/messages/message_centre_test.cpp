@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/text_layout.h"
+#include "service/request/net_work_shared_instance.h"
 #include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
@@ -100,6 +101,33 @@ TEST_F(Hub, ShowsEveryTileAndBadgesLandOnTheTilesOfTheirTypes) {
   answer();
   EXPECT_EQ(badgeAt(1), "5") << "a refused count keeps the badges";
   EXPECT_GE(receivedBodies("5035").size(), 2u);
+}
+
+// A category menu, a message list and the favourites are made of their
+// first answer: whichever way it fails, the screen says why and its retry
+// is answered.
+TEST_F(Hub, AMenuOrListThatDoesNotComeSaysWhyAndAsksAgain) {
+  const struct {
+    const char* className;
+    nlohmann::json setup;
+    const char* code;
+    const char* dropped;  // what the screen says of a dropped answer
+  } screens[] = {
+      {"MyCustomerViewController", nlohmann::json::object(), "5035", kNetworkTroubleText},
+      {"MessAgeViewController", {{"messageType", "002"}}, "5036", "网络异常"},
+      {"CollectViewController", nlohmann::json::object(), "5037", kNetworkTroubleText},
+  };
+  for (const auto& screen : screens) {
+    for (const auto& way : testsupport::failedAnswers(screen.dropped)) {
+      SCOPED_TRACE(std::string(screen.className) + " " + way.name);
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, screen.code)));
+      auto opened = open<platform::ui::ViewController>(screen.className, screen.setup);
+      ASSERT_TRUE(opened);
+      ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*opened, way.reason));
+      stack()->popViewControllerAnimated(false);
+      driver.settle();
+    }
+  }
 }
 
 TEST_F(Hub, EachTileOpensItsScreenTitledWithTheTile) {
@@ -494,6 +522,32 @@ TEST_F(MessageEditing, DeletingTickedMessagesSendsTheirIdsInListOrder) {
   EXPECT_TRUE(list->bottomPanel()->isHidden());
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_TRUE(list->getSelectMessageIds().empty());
+}
+
+// A deletion or a collection whose answer does not come says why; the
+// messages stay as they were, ticked, in edit mode.
+TEST_F(MessageEditing, ADroppedDeletionOrCollectionSaysWhyAndChangesNothing) {
+  auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "003"}});
+  ASSERT_TRUE(list);
+  const auto& table = list->messObj()->tableClass()->tableObj();
+  const int rows = table->numberOfRowsInSection(0);
+  ASSERT_TRUE(tapBarItem());
+  auto first =
+      std::dynamic_pointer_cast<MessTableViewCell>(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+  ASSERT_TRUE(first && driver.tap(first->Isselect()));
+  for (const auto& [tag, code] : {std::pair{MessAgeViewController::kDeleteTag, "5038"},
+                                  std::pair{MessAgeViewController::kCollectTag, "5039"}}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(sim().setFault({{"serviceCode", code}, {"fault", "drop"}, {"times", 1}}));
+    ASSERT_TRUE(driver.tap(list->bottomPanel()->viewWithTag(tag)));
+    if (tag == MessAgeViewController::kDeleteTag) ASSERT_TRUE(driver.tapAlertButton("确定"));
+    answer();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+    dismissAlerts();
+    EXPECT_EQ(table->numberOfRowsInSection(0), rows);
+    EXPECT_TRUE(list->editBool());
+    EXPECT_EQ(list->getSelectMessageIds().size(), 1u);
+  }
 }
 
 TEST_F(MessageEditing, CollectedMessagesAreListedInTheFavouritesAndCanBeRemoved) {

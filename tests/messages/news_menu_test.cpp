@@ -22,6 +22,7 @@
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "service/request/net_work_shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace messagetest {
@@ -147,15 +148,35 @@ TEST_F(News, HealthNewsPagesToTwentyFiveAndAFailedPageIsAskedAgain) {
   EXPECT_TRUE(news->noDataView()->isHidden());
   EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0) << "the pull-up state ended";
   dismissAlerts();
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "5087"}, {"fault", "refuse"}, {"times", 1}}));
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", "5087"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}}));
   pullUp(news->tableV());
-  EXPECT_TRUE(alertMessages().empty()) << "a refusal is silent";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"查询过于频繁"}) << "a refusal says why";
+  EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 20);
   EXPECT_EQ(news->refreshControl()->refreshingDirection(), 0);
+  dismissAlerts();
   pullUp(news->tableV());
   EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 25);
   EXPECT_EQ(news->pageNo(), 3);
   EXPECT_FALSE(news->refreshControl()->bottomEnabled());
   keepScreen("news-list.png");
+}
+
+// A list's first page is the screen: whichever way it fails, the list says
+// why, and its retry asks for the first page and shows it.
+TEST_F(News, AFirstPageThatFailsSaysWhyAndItsRetryShowsIt) {
+  for (const auto& way : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5087")));
+    auto news = openNews(52);
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 0);
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*news, way.reason));
+    EXPECT_EQ(news->tableV()->numberOfRowsInSection(0), 10);
+    EXPECT_EQ(news->pageNo(), 2);
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 // A server whose total overstates its rows: the first page with nothing on

@@ -275,6 +275,7 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
   EXPECT_EQ(detail->footPrintObj()->pageNo(), 1);
   sim().setFault({{"serviceCode", "5013"}, {"fault", "drop"}, {"times", 1}});
   pullUpList(table);
+  EXPECT_EQ(frontAlertText(), "网络异常") << "a dropped page says why";
   dismissAlerts();
   EXPECT_EQ(detail->footPrintObj()->pageNo(), 1) << "a failed page steps back too";
   pullUpList(table);
@@ -302,16 +303,16 @@ TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
   EXPECT_TRUE(detail->footPrintObj()->ObjectArray().empty());
 }
 
-TEST_F(CatalogueScreens, ARefusedDetailSaysRecommendationFailed) {
+TEST_F(CatalogueScreens, ARefusedDetailSaysRecommendationFailedAndAsksAgain) {
   sim().setFault(
       {{"serviceCode", "5027"}, {"fault", "refuse"}, {"message", "产品已下架"}, {"times", 1}});
   auto detail = openDetail("1001");
   ASSERT_TRUE(detail);
-  EXPECT_EQ(frontAlertText(), "推荐失败");
-  dismissAlerts();
   EXPECT_TRUE(detail->webView()->url().empty());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, "推荐失败", {{"推荐失败"}}));
+  EXPECT_FALSE(detail->webView()->url().empty()) << "the retry's answer opens the page";
   chooseTab(*detail, 2);
-  EXPECT_TRUE(driver.isShowingText("该产品没有被收藏"));
+  EXPECT_FALSE(detail->collectionObj()->ObjectArray().empty());
 }
 
 TEST_F(CatalogueScreens, AFavouritesRowOpensTheCustomersAccountDetail) {
@@ -445,6 +446,16 @@ TEST_F(CatalogueScreens, PromotionsListAndRefreshShowsTheOverlayAgain) {
   waitForAnswers();
   EXPECT_EQ(receivedBodies("5019").size(), 2u);
   EXPECT_EQ(list->ObjectArray().size(), 3u) << "replaced, not appended";
+
+  // A refresh that does not come over the cards says why and keeps them.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5019"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tap(refresh));
+  waitForAnswers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(list->ObjectArray().size(), 3u);
+  EXPECT_FALSE(promotions->failedAnswer());
+  EXPECT_TRUE(driver.isShowingText("春季健康保障月"));
 }
 
 TEST_F(CatalogueScreens, APromotionWithProductsOpensAndClosesItsDescription) {
@@ -535,15 +546,16 @@ TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
   dismissAlerts();
 }
 
-TEST_F(CatalogueScreens, ARefusedPromotionLeavesTheDetailBlank) {
+TEST_F(CatalogueScreens, ARefusedPromotionSaysWhyAndItsRetryShowsIt) {
   sim().setFault(
       {{"serviceCode", "5020"}, {"fault", "refuse"}, {"message", "活动已结束"}, {"times", 1}});
   auto detail = open<PromotiondetailsViewController>("PromotiondetailsViewController",
                                                      {{"promotionsId", "301"}});
   ASSERT_TRUE(detail);
-  EXPECT_EQ(frontAlertText(), "活动已结束");
   EXPECT_FALSE(detail->productView());
   EXPECT_FALSE(detail->textObj());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, "活动已结束", {{"活动已结束"}}));
+  EXPECT_TRUE(detail->productView() || detail->textObj()) << "the retry's answer shows";
 }
 
 TEST(TextViewDataDetection, LinksAndNumbersButNotDates) {

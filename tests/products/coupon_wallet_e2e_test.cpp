@@ -23,6 +23,7 @@
 #include "products/coupon_view_controller.h"
 #include "products/online_payment_controller.h"
 #include "service/records/coupon_records.h"
+#include "service/request/net_work_shared_instance.h"
 
 namespace producttest {
 namespace {
@@ -116,6 +117,19 @@ TEST_F(CouponWallet, ThreeTabsFilledAndEachTableSizedByItsOwnList) {
   driver.settle();
   expectNothingCoveredOrHidden();
   EXPECT_EQ(receivedBodies("5017").size(), 1u);
+}
+
+// The coupons are the wallet: when they do not come, the failure state says
+// why (no alert of its own) and its retry fills the wallet.
+TEST_F(CouponWallet, ADroppedWalletSaysWhyAndItsRetryFillsIt) {
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5017"}, {"fault", "drop"}, {"times", 1}}));
+  auto failed = openScreen<CouponViewController>("CouponViewController");
+  waitForAnswers();
+  EXPECT_TRUE(failed->GiftObj()->ObjectArray().empty());
+  ASSERT_NO_FATAL_FAILURE(
+      expectSaysWhyAndAsksAgain(*failed, kNetworkTroubleText, std::vector<std::string>{}));
+  EXPECT_EQ(failed->GiftObj()->ObjectArray().size(), wallet->GiftObj()->ObjectArray().size());
+  EXPECT_TRUE(driver.isShowingText("购买赠险"));
 }
 
 TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {

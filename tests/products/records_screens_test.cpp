@@ -266,10 +266,21 @@ TEST_F(RecordsScreens, HandOutTabsAndCategoriesAskOnlyWhatTheyLack) {
   EXPECT_EQ(screen->titleBut()->superview(), nullptr);
 }
 
-TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataPicture) {
+TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndARefusedTabSaysWhyAndAsksAgain) {
   auto screen = openHandOuts();
   ASSERT_TRUE(screen);
+  // A later page that does not come says why; the records stay and the next
+  // pull asks for the same page.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5029"}, {"fault", "drop"}, {"times", 1}}));
   pullUp(screen->myTable());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(screen->activatedDataArr().size(), 10u);
+  EXPECT_FALSE(screen->failedAnswer()) << "the first page is in";
+  sim().clearRequests();
+  pullUp(screen->myTable());
+  ASSERT_EQ(receivedBodies("5029").size(), 1u);
+  EXPECT_EQ(receivedBodies("5029")[0].value("pageNo", ""), "2");
   EXPECT_EQ(screen->activatedDataArr().size(), 14u);
   EXPECT_TRUE(screen->hasMore()) << "a page of 4 keeps paging on";
   pullUp(screen->myTable());
@@ -281,9 +292,15 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndShowARefusalOverTheNoDataP
       {{"serviceCode", "5028"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}});
   ASSERT_TRUE(driver.tapText("未激活"));
   waitForAnswers();
-  EXPECT_EQ(frontAlertText(), "查询过于频繁");
-  EXPECT_FALSE(screen->noDataView()->isHidden());
-  EXPECT_EQ(screen->view()->subviews().back(), screen->noDataView());
+  // The tab's first page is its content: the refusal's alert, then the
+  // reason in front of the empty tab and a retry that asks for page 1 of
+  // the same tab.
+  sim().clearRequests();
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, "查询过于频繁", {{"查询过于频繁"}}));
+  const auto bodies = receivedBodies("5028");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("pageNo", ""), "1");
+  EXPECT_EQ(screen->activatedDataArr().size(), 14u) << "the other tab keeps its records";
 }
 
 // Where the list shows on the screen, and where a record of it is drawn.
