@@ -118,15 +118,9 @@ TEST_F(PasswordChange, AnUnreadableOrDroppedAnswerSaysWhyAndKeepsThePassword) {
   openRow("修改密码");
   auto screen = std::dynamic_pointer_cast<ChangePasswordViewControoler>(topOfStack());
   ASSERT_TRUE(screen);
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-  };
+  auto rows = testsupport::failedAnswers("网络异常", {"Dropped", "Unreadable"});
+  // An error page in place of the answer cannot be read either.
+  rows.push_back({"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5030")));

@@ -375,12 +375,7 @@ TEST_F(ProblemCases, AFailedListSaysWhyAndTheRetryBringsItBack) {
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5071")));
     screen->netWork();
     answer();
-    dismissAlerts();
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason)) << screen->failureState()->reason();
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    answer();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
     EXPECT_TRUE(screen->noDataView()->isHidden());
     EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 2);

@@ -19,6 +19,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
 #include "probe_screens.h"
+#include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 #include "support/text_geometry.h"
 
@@ -233,20 +234,9 @@ TEST_F(ServiceTab, QuickSearchRefusalsBlanksAndTheReturnKey) {
 // the number typed.
 TEST_F(ServiceTab, AQuickSearchDroppedOrUnreadableSaysWhy) {
   tapHeader("承保进度");
-  const struct {
-    const char* name;
-    json fault;
-    const char* reason;
-  } rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : testsupport::failedAnswers("网络异常", {"Dropped", "Unreadable"})) {
     SCOPED_TRACE(row.name);
-    json fault = row.fault;
-    fault["serviceCode"] = "5059";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5059")));
     field("applicationField")->setText(kApplicationNumber);
     ASSERT_TRUE(driver.tap(driver.findByOutlet("applicationSearch")));
     settleRequests();

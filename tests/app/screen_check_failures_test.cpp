@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -29,10 +30,15 @@ struct FailedRow {
   std::function<void(platform::ui::ViewController&)> then = {};
 };
 
-const nlohmann::json kDropped = {{"fault", "drop"}};
-const nlohmann::json kUnreadable = {{"fault", "garbage"}};
-const nlohmann::json kCode500 = {{"fault", "code"}, {"code", 500}};
-const nlohmann::json kRefused = {{"fault", "refuse"}, {"message", "系统维护中"}};
+// The fault of the shared way of failing with that name.
+nlohmann::json faultOf(std::string_view way) {
+  return testsupport::failedAnswers("", {way}).at(0).fault;
+}
+
+const nlohmann::json kDropped = faultOf("Dropped");
+const nlohmann::json kUnreadable = faultOf("Unreadable");
+const nlohmann::json kCode500 = faultOf("Code500");
+const nlohmann::json kRefused = faultOf("Refused");
 
 // A customer's details, asked for as the customer book asks when a row is tapped.
 void askForCustomer(platform::ui::ViewController& screen) {

@@ -23,6 +23,7 @@
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/hostile_values.h"
 #include "support/wait_for.h"
 
@@ -166,42 +167,32 @@ TEST_F(CustomerBookTest, AnEmptyAnswerShowsTheNoDataPictureAndTheTabFetchesAgain
 // longer covers it, whatever the ending. Over it the book says why, and its
 // retry brings the book.
 TEST_F(CustomerBookTest, ARefusedOrFailedListSaysWhyAndTheRetryBringsTheBook) {
-  struct Case {
-    nlohmann::json fault;
-    std::string alert;
-    std::string answerCap;  // the cap on answers' bytes on the wire, when set
-  };
-  const std::vector<Case> cases = {
-      {{{"serviceCode", "5074"}, {"fault", "refuse"}, {"message", "稍后再试"}}, "稍后再试", ""},
-      {{{"serviceCode", "5074"}, {"fault", "drop"}}, "网络异常", ""},
-      {{{"serviceCode", "5074"}, {"fault", "html"}}, "服务器返回的数据无法读取", ""},
-      {{{"serviceCode", "5074"}, {"fault", "garbage"}}, "服务器返回的数据无法读取", ""},
-      // The book is larger than the device takes.
-      {nullptr, "数据过多，无法显示", "2048"},
-  };
+  auto ways = testsupport::failedAnswers("网络异常", {"Dropped", "Unreadable", "Refused"});
+  ways.push_back({"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"});
+  // The book is larger than the device takes (no fault: the cap on answers'
+  // bytes on the wire is set below it).
+  ways.push_back({"TooLarge", nullptr, "数据过多，无法显示"});
   auto& settings = platform::Settings::shared();
   const std::string capBefore = settings.text(platform::setting::kMaxAnswerBytes);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.alert);
-    if (!c.fault.is_null()) {
-      ASSERT_TRUE(sim().setFault(c.fault));
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    if (way.fault.is_null()) {
+      settings.set(platform::setting::kMaxAnswerBytes, "2048");
+    } else {
+      nlohmann::json fault = way.fault;
+      fault["serviceCode"] = "5074";
+      ASSERT_TRUE(sim().setFault(fault));
     }
-    if (!c.answerCap.empty()) settings.set(platform::setting::kMaxAnswerBytes, c.answerCap);
     auto book = openBook();
     ASSERT_TRUE(book);
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
-    dismissAlerts();
     EXPECT_FALSE(book->noDataView()->isHidden());
     EXPECT_FALSE(inView(book, book->oldCustomerT())) << "nothing covers the picture";
     EXPECT_TRUE(book->oldCustomerT()->needNetFet);
     EXPECT_FALSE(session().netTip() && session().netTip()->isShowing());
-    ASSERT_TRUE(book->failureState());
-    EXPECT_TRUE(book->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(book->failureState()->reason(), c.alert);
     sim().clearFaults();
     settings.set(platform::setting::kMaxAnswerBytes, capBefore);
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    waitForAnswers();
+    ASSERT_NO_FATAL_FAILURE(
+        expectSaysWhyAndAsksAgain(*book, way.reason, std::vector<std::string>{way.reason}));
     EXPECT_FALSE(book->failureState()->isVisibleOnScreen());
     EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
     EXPECT_TRUE(inView(book, book->oldCustomerT()));

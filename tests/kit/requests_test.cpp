@@ -23,6 +23,7 @@
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
+#include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -356,25 +357,12 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
   ASSERT_TRUE(screen);
   auto& settings = platform::Settings::shared();
   const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
-  struct Row {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;  // what the failure state says
-  };
-  const Row rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, UINavigationExtends::kEmptyDataText},
-      {"Refused", {{"fault", "refuse"}, {"message", "暂停服务"}}, "暂停服务"},
-      {"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"},
-  };
+  auto rows = testsupport::failedAnswers("网络异常");
+  rows.push_back({"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"});
+  rows.push_back({"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = service::codes::kUnreadCount;
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, service::codes::kUnreadCount)));
     settings.set(platform::setting::kRequestTimeout, "0.5");
     const int endings = screen->endings;
     const size_t asked = receivedBodies(service::codes::kUnreadCount).size();
@@ -382,19 +370,15 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
     ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
     driver.settle();
     settings.set(platform::setting::kRequestTimeout, timeoutBefore);
-    dismissAlerts();
     auto state = screen->failureState();
     ASSERT_TRUE(state);
-    EXPECT_TRUE(state->isVisibleOnScreen());
     EXPECT_EQ(state->frame(), screen->view()->bounds()) << "it covers the screen";
     EXPECT_EQ(screen->view()->subviews().back(), state) << "in front";
-    EXPECT_TRUE(driver.isShowingText(row.reason));
     EXPECT_EQ(overlaysOn(*host->window()), 0);
 
     const size_t answers = screen->answers.size();
-    ASSERT_TRUE(driver.tapText(kit::kRetryText));
-    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 2; }));
-    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
+    EXPECT_EQ(screen->endings, endings + 2);
     EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked + 2);
     EXPECT_EQ(screen->answers.size(), answers + 1);
     EXPECT_FALSE(state->isVisibleOnScreen());

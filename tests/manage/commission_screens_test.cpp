@@ -24,6 +24,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/md5.h"
+#include "support/failed_answers.h"
 #include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
@@ -116,37 +117,22 @@ class CommissionScreens : public managetest::PinnedClockSuite {
 };
 
 // The commission page is made of its answer: after a dropped, unreadable,
-// code-500 or stalled one it says why over the empty figures, and its retry
+// code-500, refused or stalled one it says why over the empty figures, and its retry
 // brings the figures.
 TEST_P(CommissionScreens, AFailedAnswerSaysWhyAndTheRetryBringsTheFigures) {
   auto& settings = platform::Settings::shared();
   const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
-      {"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"},
-  };
+  auto rows = testsupport::failedAnswers("网络异常");
+  // An answer held past the request's time limit ends as a dropped one.
+  rows.push_back({"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    nlohmann::json fault = row.fault;
-    fault["serviceCode"] = "5095";
-    fault["times"] = 1;
-    ASSERT_TRUE(sim().setFault(fault));
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5095")));
     settings.set(platform::setting::kRequestTimeout, "0.5");
     auto screen = openCommission();
     settings.set(platform::setting::kRequestTimeout, timeoutBefore);
     ASSERT_TRUE(screen);
-    dismissAlerts();
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    waitForAnswers();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
     EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
     EXPECT_TRUE(alertMessages().empty());
@@ -431,18 +417,19 @@ TEST_P(CommissionScreens, AFailedYearSaysWhyUntilAYearIsAnswered) {
     driver.settle();
     auto list = std::dynamic_pointer_cast<Revision_CommissionListController>(topOfStack());
     ASSERT_TRUE(list);
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
-    dismissAlerts();
-    ASSERT_TRUE(list->failureState());
-    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
     EXPECT_FALSE(list->myList()->superview());
+    const std::vector<std::string> alerts{row.reason};
     if (row.retry) {
       // This year again: its cards, or (on New Year's day) its no-data text.
-      ASSERT_TRUE(driver.tapText("点击重试"));
-      waitForAnswers();
+      ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason, alerts));
       EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
       EXPECT_NE(list->myList()->superview() != nullptr, !list->noDataView()->isHidden());
+    } else {
+      EXPECT_EQ(alertMessages(), alerts);
+      dismissAlerts();
+      ASSERT_TRUE(list->failureState());
+      EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+      EXPECT_TRUE(driver.isShowingText(row.reason));
     }
     chooseYear(*list, thisYear() - 1);
     EXPECT_FALSE(list->failureState()->isVisibleOnScreen());

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kit/failure_state.h"
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
 #include "manage/knowledge_download_view_controller.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/web/web_view.h"
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
+#include "support/failed_answers.h"
 #include "support/screen_fixture.h"
 #include "support/text_geometry.h"
 
@@ -61,19 +61,18 @@ void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
   platform::ResumeRecord::ofAnswer(answer.response)->write(platform::resumeRecordPath(partial));
 }
 
-// One signed-in session (agent01) for the whole learning library.
-// A list or a document whose answer does not come: the alerts before its
-// failure state, and the reason the state gives.
-struct FailedAnswer {
-  const char* fault;
-  std::vector<std::string> alerts;
-  const char* reason;
-};
-const FailedAnswer kFailedAnswers[] = {
-    {"refuse", {"资料查询失败"}, "资料查询失败"},
-    {"drop", {}, "网络异常请稍候重试"},
-};
+// A list or a document whose answer does not come: a refusal alerts its
+// reason before the failure state, a dropped answer comes to it without an
+// alert and says the request layer's words.
+std::vector<testsupport::FailedAnswer> failedAnswers() {
+  auto rows = testsupport::failedAnswers("网络异常请稍候重试", {"Dropped", "Refused"});
+  for (auto& row : rows)
+    row.alerts = std::string_view(row.name) == "Refused" ? std::vector<std::string>{row.reason}
+                                                         : std::vector<std::string>{};
+  return rows;
+}
 
+// One signed-in session (agent01) for the whole learning library.
 class LearningLibrary : public screentest::ScreenTest {
  public:
   static void SetUpTestSuite() {
@@ -88,19 +87,6 @@ class LearningLibrary : public screentest::ScreenTest {
   }
 
  protected:
-  // The screen's alerts, then its failure state with the reason; its retry
-  // takes the state away once the answer comes.
-  void saysWhyAndAsksAgain(UINavigationExtends& screen, const FailedAnswer& row) {
-    EXPECT_EQ(alertMessages(), row.alerts);
-    dismissAlerts();
-    ASSERT_TRUE(screen.failureState());
-    EXPECT_TRUE(screen.failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText(kit::kRetryText));
-    settleRequests();
-    driver.settle();
-    EXPECT_FALSE(screen.failureState()->isVisibleOnScreen());
-  }
   void TearDown() override {
     sim().clearFaults();
     ScreenTest::TearDown();
@@ -265,13 +251,13 @@ TEST_F(LearningLibrary, ACategoryWithSubCategoriesShowsOneTabEachLoadedOnce) {
 // page that does not come says so in an alert, keeps the list, and the next
 // pull-up asks for it again.
 TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
-  for (const FailedAnswer& row : kFailedAnswers) {
-    SCOPED_TRACE(row.fault);
-    const nlohmann::json fault = {
-        {"serviceCode", "5054"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}};
+  for (const auto& row : failedAnswers()) {
+    SCOPED_TRACE(row.name);
+    const nlohmann::json fault = testsupport::faultOnce(row, "5054");
     sim().setFault(fault);
     auto list = openList("23", "规则支持");
-    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*list, row));
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason, row.alerts));
+    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
     auto container = list->containerOfTab(1);
     ASSERT_TRUE(container);
     EXPECT_EQ(container->ObjectArray().size(), 10u);
@@ -283,7 +269,7 @@ TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
     settleRequests();
     driver.settle();
     EXPECT_EQ(alertMessages(),
-              std::vector<std::string>{row.alerts.empty() ? "网络异常" : "资料查询失败"});
+              std::vector<std::string>{row.alerts->empty() ? "网络异常" : row.reason});
     dismissAlerts();
     EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
     EXPECT_EQ(container->ObjectArray().size(), 10u);
@@ -304,12 +290,12 @@ TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
 // A document that does not come says why (a refusal after its alert, a
 // dropped answer with no alert) and its retry brings the document.
 TEST_F(LearningLibrary, AFailedDocumentSaysWhyAndTheRetryBringsIt) {
-  for (const FailedAnswer& row : kFailedAnswers) {
-    SCOPED_TRACE(row.fault);
-    sim().setFault(
-        {{"serviceCode", "5055"}, {"fault", row.fault}, {"message", "资料查询失败"}, {"times", 1}});
+  for (const auto& row : failedAnswers()) {
+    SCOPED_TRACE(row.name);
+    sim().setFault(testsupport::faultOnce(row, "5055"));
     auto detail = openDocument("210101");
-    ASSERT_NO_FATAL_FAILURE(saysWhyAndAsksAgain(*detail, row));
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, row.reason, row.alerts));
+    EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
     EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
     EXPECT_EQ(receivedBodies("5055").size(), 2u);
     stack()->popViewControllerAnimated(false);

@@ -279,19 +279,6 @@ TEST_P(OlderCommission, ATwoLineValueIsShownWhole) {
 // failure state away.
 TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
   const std::string paid = std::to_string(thisYear() - 1) + "-03";
-  const struct {
-    nlohmann::json fault;
-    std::string month;
-    std::vector<std::string> alerts;
-    const char* reason;  // "" for an answer that came
-  } cases[] = {
-      {nullptr, "1999-01", {}, ""},
-      {{{"fault", "refuse"}, {"message", "系统维护中"}}, paid, {"系统维护中"}, "系统维护中"},
-      {{{"fault", "drop"}}, paid, {"网络异常"}, "网络异常"},
-      {{{"fault", "garbage"}}, paid, {"服务器返回的数据无法读取"}, "服务器返回的数据无法读取"},
-      // The layer drops a code 500 without a word of its own.
-      {{{"fault", "code"}, {"code", 500}}, paid, {}, "未能获取到相关数据"},
-  };
   auto noDataShown = [this](CommissionSummaryController& summary) {
     bool shown = false;
     for (const auto& label :
@@ -299,42 +286,35 @@ TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
       shown |= label->isVisibleOnScreen() && label->text() == "未获取到数据";
     return shown;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
-    sim().clearFaults();
-    if (!c.fault.is_null()) {
-      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(c, "5051")));
-    }
-    auto summary = openSummary(c.month);
+  sim().clearFaults();
+  auto empty = openSummary("1999-01");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_TRUE(noDataShown(*empty));
+  EXPECT_FALSE(empty->failedAnswer());
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  for (const auto& row : testsupport::alertedFailedAnswers("网络异常")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5051")));
+    auto summary = openSummary(paid);
     ASSERT_TRUE(summary);
-    if (!c.alerts.empty()) {
+    if (!row.alerts->empty()) {
       ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
     }
-    EXPECT_EQ(alertMessages(), c.alerts);
-    dismissAlerts();
     driver.settle();
-    if (!*c.reason) {
-      EXPECT_TRUE(noDataShown(*summary));
-      EXPECT_FALSE(summary->failedAnswer());
-    } else {
-      ASSERT_TRUE(summary->failureState());
-      EXPECT_TRUE(summary->failureState()->isVisibleOnScreen());
-      EXPECT_EQ(summary->failureState()->reason(), c.reason);
-      EXPECT_TRUE(driver.isShowingText(c.reason));
-      EXPECT_TRUE(summary->failedAnswer());
-      // The retry asks for the same month again and the rows come.
-      ASSERT_TRUE(driver.tapText("点击重试"));
-      waitForAnswers();
-      driver.settle();
-      EXPECT_FALSE(summary->failureState()->isVisibleOnScreen());
-      EXPECT_FALSE(summary->failedAnswer());
-      EXPECT_TRUE(alertMessages().empty());
-      const auto bodies = receivedBodies("5051");
-      ASSERT_GE(bodies.size(), 2u);
-      EXPECT_EQ(bodies.back()["month"], c.month);
-      EXPECT_TRUE(driver.isShowingText("查看详情 >>"));
-      EXPECT_FALSE(noDataShown(*summary));
-    }
+    ASSERT_TRUE(summary->failureState());
+    EXPECT_EQ(summary->failureState()->reason(), row.reason);
+    // The retry asks for the same month again and the rows come.
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*summary, row.reason, row.alerts));
+    EXPECT_FALSE(summary->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(alertMessages().empty());
+    const auto bodies = receivedBodies("5051");
+    ASSERT_GE(bodies.size(), 2u);
+    EXPECT_EQ(bodies.back()["month"], paid);
+    EXPECT_TRUE(driver.isShowingText("查看详情 >>"));
+    EXPECT_FALSE(noDataShown(*summary));
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }

@@ -218,12 +218,7 @@ TEST_F(TeamScreens, AFailedFirstPageSaysWhyAndTheRetryBringsTheRows) {
       ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, level.code)));
       auto screen = std::string(level.code) == "5016" ? openRoot() : openMembersLevel();
       ASSERT_TRUE(screen);
-      dismissAlerts();
-      ASSERT_TRUE(screen->failureState());
-      EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-      EXPECT_TRUE(driver.isShowingText(row.reason));
-      ASSERT_TRUE(driver.tapText("点击重试"));
-      waitForAnswers();
+      ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
       EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
       EXPECT_EQ(screen->dataArr().size(), level.rows);
       EXPECT_EQ(pageNumbers(level.code).back(), "1");
@@ -434,7 +429,7 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
 // A member's figures that fail say why in the screen's place after the
 // alert; "点击重试" asks for the same member again and the figures come.
 TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
-  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+  for (const auto& row : testsupport::alertedFailedAnswers("网络异常")) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5015")));
     std::string error;
@@ -445,20 +440,8 @@ TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
     auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
     ASSERT_TRUE(screen);
     waitForAnswers();
-    // The layer drops a code 500 without an alert of its own.
-    if (std::string(row.name) != "Code500") {
-      EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
-    }
-    dismissAlerts();
-    driver.settle();
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    waitForAnswers();
-    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_FALSE(screen->failedAnswer());
     EXPECT_EQ(receivedBodies("5015").back()["auserId"], "20301");
     EXPECT_EQ(screen->traditon_MonthPremL()->text().rfind("当月保费:", 0), 0u);
     EXPECT_TRUE(alertMessages().empty());

@@ -226,16 +226,8 @@ TEST_F(MessageList, ATappedMessageThatDoesNotComeSaysWhy) {
   auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
   ASSERT_TRUE(list);
   const auto& table = list->messObj()->tableClass()->tableObj();
-  const struct {
-    const char* name;
-    nlohmann::json fault;
-    const char* reason;
-  } rows[] = {
-      {"Dropped", {{"fault", "drop"}}, "网络异常"},
-      {"Unreadable", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
-      {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row :
+       testsupport::failedAnswers("网络异常", {"Dropped", "Unreadable", "Refused"})) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5041")));
     auto cell = table->cellForRowAtIndexPath(IndexPath{0, 2});
@@ -451,12 +443,7 @@ TEST_F(MessageList, APushedMessageThatDoesNotComeSaysWhyAndTheRetryShowsIt) {
     auto pushed =
         open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
     ASSERT_TRUE(pushed);
-    dismissAlerts();
-    ASSERT_TRUE(pushed->failureState());
-    EXPECT_TRUE(pushed->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason)) << pushed->failureState()->reason();
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    answer();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*pushed, row.reason));
     EXPECT_FALSE(pushed->failureState()->isVisibleOnScreen());
     EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
     EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");

@@ -1,7 +1,6 @@
 // The policy detail of the customer book's policies against agentsim, the
 // geometry of its groups, and the policy row in both of its forms.
 #include "kit/date_util.h"
-#include "kit/failure_state.h"
 #include "kit/net_activity.h"
 #include "kit/policy_list_item_cell.h"
 #include "platform/render/renderer.h"
@@ -224,16 +223,11 @@ TEST_F(PolicyDetail, AFailedAnswerSaysWhyAndTheRetryBringsTheGroups) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5049")));
     auto screen = open(kSource10000, "10000");
-    EXPECT_TRUE(alertMessages().empty());
     auto overlay = session().netTip();
     EXPECT_TRUE(!overlay || !overlay->isShowing());
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText(kit::kRetryText));
-    answer();
+    ASSERT_NO_FATAL_FAILURE(
+        expectSaysWhyAndAsksAgain(*screen, row.reason, std::vector<std::string>{}));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_FALSE(screen->failedAnswer());
     EXPECT_FALSE(screen->scrObj()->isHidden());
     EXPECT_TRUE(screen->noDataView()->isHidden());
     size_t units = 0;

@@ -2,7 +2,6 @@
 // and the problem items, against agentsim as agent01 uses them.
 #include <set>
 
-#include "kit/failure_state.h"
 #include "kit/list_test_support.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
@@ -333,15 +332,9 @@ TEST_F(UnderwritingProgress, AFailedProblemListSaysWhyAndTheRetryBringsTheItems)
     problems->setResouceDic(inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}}));
     push(problems);
     answer();
-    dismissAlerts();
-    ASSERT_TRUE(problems->failureState());
-    EXPECT_TRUE(problems->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
     EXPECT_TRUE(problems->resouceArr().empty());
-    ASSERT_TRUE(driver.tapText(kit::kRetryText));
-    answer();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*problems, row.reason));
     EXPECT_FALSE(problems->failureState()->isVisibleOnScreen());
-    EXPECT_FALSE(problems->failedAnswer());
     EXPECT_EQ(problems->resouceArr().size(), 2u);
     EXPECT_EQ(problems->tableV()->numberOfRowsInSection(0), 2);
     stack()->popViewControllerAnimated(false);

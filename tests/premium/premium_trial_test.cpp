@@ -78,12 +78,7 @@ TEST_F(PremiumTrial, AFailedProductListSaysWhyAndTheRetryBringsTheGroups) {
     answers();
     auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
     ASSERT_TRUE(list);
-    dismissAlerts();
-    ASSERT_TRUE(list->failureState());
-    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason)) << list->failureState()->reason();
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    answers();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason));
     EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
     EXPECT_EQ(list->listObj()->tableClass()->tableObj()->numberOfSections(), 4);
     EXPECT_TRUE(alertMessages().empty());

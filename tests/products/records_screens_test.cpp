@@ -104,12 +104,7 @@ TEST_F(RecordsScreens, AFailedFirstPageOfPurchasesSaysWhyAndTheRetryBringsIt) {
     sim().clearRequests();
     auto screen = openPurchases();
     ASSERT_TRUE(screen);
-    dismissAlerts();
-    ASSERT_TRUE(screen->failureState());
-    EXPECT_TRUE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.isShowingText(row.reason));
-    ASSERT_TRUE(driver.tapText("点击重试"));
-    waitForAnswers();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
     EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
     EXPECT_EQ(screen->dataArr().size(), 5u);
     std::vector<std::string> pages;

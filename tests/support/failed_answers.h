@@ -2,8 +2,11 @@
 // then shows, for the suites that check a screen says why and asks again.
 #pragma once
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -12,6 +15,8 @@ struct FailedAnswer {
   const char* name;
   nlohmann::json fault;  // agentsim's fault switch, without its service code
   const char* reason;
+  // The alerts the screen gives before it says why; none to check when unset.
+  std::optional<std::vector<std::string>> alerts = std::nullopt;
 };
 
 // Dropped, unreadable, code 500 and refused ("系统维护中"); `dropped` is what
@@ -24,6 +29,27 @@ inline std::vector<FailedAnswer> failedAnswers(const char* dropped) {
       {"Code500", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
       {"Refused", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"},
   };
+}
+
+// The named ways only, in the table's order.
+inline std::vector<FailedAnswer> failedAnswers(const char* dropped,
+                                               std::initializer_list<std::string_view> names) {
+  std::vector<FailedAnswer> rows;
+  for (auto& row : failedAnswers(dropped))
+    for (const auto name : names)
+      if (name == row.name) rows.push_back(std::move(row));
+  return rows;
+}
+
+// The ways on a screen that leaves the word to the request layer's alert:
+// each row's alert is its reason, and a code 500 comes without one (the
+// layer drops it without a word of its own).
+inline std::vector<FailedAnswer> alertedFailedAnswers(const char* dropped) {
+  auto rows = failedAnswers(dropped);
+  for (auto& row : rows)
+    row.alerts = std::string_view(row.name) == "Code500" ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{row.reason};
+  return rows;
 }
 
 // The fault of a table's row (a FailedAnswer or any row with a `fault`) on
