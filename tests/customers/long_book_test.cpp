@@ -86,9 +86,12 @@ class LongBookTest : public CustomerScreenTest {
         .size();
   }
   std::string timeoutBefore_, deadlineBefore_;
+  // A ceiling, not a bound: the reader takes about 90 s under the sanitizers
+  // on an idle machine and longer on a loaded one, so it gets the request
+  // deadline's 300 s before the test gives up.
   void waitForReader() {
     ASSERT_TRUE(waitFor(
-        [] { return answersWaitingToBeRead() == 0 && platform::workInFlight() == 0; }, 120));
+        [] { return answersWaitingToBeRead() == 0 && platform::workInFlight() == 0; }, 300));
     waitForAnswers();
   }
 };
