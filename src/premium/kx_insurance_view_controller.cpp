@@ -88,12 +88,6 @@ void KXInsuranceViewController::HttpRequest(UIViewClass& container) {
                         premium::showRefusal(text);
                         listObj_->setPageNo(listObj_->pageNo() - 1);
                       },
-                  // A later page asked for again at the next pull-up.
-                  .failure =
-                      [this] {
-                        if (listObj_ && listObj_->pageNo() > 1)
-                          listObj_->setPageNo(listObj_->pageNo() - 1);
-                      },
                   .ending =
                       [this] {
                         if (listObj_) listObj_->setIsShow(false);
