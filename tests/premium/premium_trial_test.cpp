@@ -735,7 +735,8 @@ TEST_F(PremiumTrial, PreCollectionDefinitionRefusedSaysWhyAndTheRetryBuildsTheFo
                                                     std::vector<std::string>{"该产品暂停预收"}));
   ASSERT_TRUE(form->defineObj());
   EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
-  EXPECT_TRUE(form->row(0));
+  ASSERT_TRUE(form->row(0));
+  EXPECT_TRUE(form->row(0)->window()) << "the rows are on the form";
 }
 
 }  // namespace
