@@ -108,7 +108,8 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
         std::tuple{"a product's trial form", "KXCalculationViewController", "5043"},
         std::tuple{"保费预收's form", "DepositPremiumDetailViewController", "5043"},
         std::tuple{"闪购's products", "DepositPremiumListViewController", "5080"},
-        std::tuple{"闪购's policies", "DepositPremiumPolicyListViewController", "5098"}})
+        std::tuple{"闪购's policies", "DepositPremiumPolicyListViewController", "5098"},
+        std::tuple{"the holder's accounts", "ConfirmPaymentController", "5081"}})
     for (const auto& way : testsupport::failedAnswers(""))
       rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
                       serviceCode, way.fault});
