@@ -252,12 +252,12 @@ void LoginViewController::sendSignIn(const std::string& userName, const std::str
   nlohmann::json body = {{"userName", userName},
                          {"password", password},
                          {"deviceKey", SharedInstance::sharedInstance().key()}};
-  // The server's text as it is; a failure ends without an alert of the screen.
+  // The server's text as it is; a sign-in whose answer is lost says
+  // "网络异常" (or what came instead), so the tap is never silent.
   requests_.send(service::codes::kSignIn, std::move(body),
                  {.needUserId = false,
                   .needPassword = false,
                   .overlayText = kSigningInText,
-                  .failureText = "",
                   .withCompletion = true},
                  [this, userName, password, remember](const nlohmann::json& result) {
                    signedIn(result, userName, password, remember);

@@ -143,12 +143,14 @@ void AccountDetailViewController::requestCustomerInfo() {
       {"gender", p.gender.value_or("")},       {"certiType", p.certiType.value_or("")},
       {"certiCode", p.certiCode.value_or("")}, {"birthday", p.birthday.value_or("")},
       {"customerId", std::to_string(userId_)}};
-  // A failure shows nothing; the list ends its loading on every ending.
+  // The policies make the screen: a failure says why over it and
+  // "点击重试" asks again; the list ends its loading on every ending.
   requests_.send(serverCode_, std::move(body),
                  {.overlayText = "获取中,请稍候",
                   .fallbackText = "获取失败",
                   .failureText = "",
-                  .withCompletion = true},
+                  .withCompletion = true,
+                  .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { policiesArrived(result); },
                   .ending =
                       [this] {
@@ -190,13 +192,27 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != customerObj_.get()) return;  // the policies come with requestCustomerInfo
   nlohmann::json body = {{"customerId", std::to_string(userId_)},
                          {"pageNo", std::to_string(container.pageNo())}};
-  // A failure shows nothing; the list ends its loading on every ending.
+  // The first page makes the tab: without it the failure state says why and
+  // asks for it again. A later page that fails says why in an alert and
+  // keeps the rows; the next pull-up asks for that page again. The list
+  // ends its loading on every ending.
   requests_.send(service::codes::kFavouriteProducts, std::move(body),
                  {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .failureText = "",
-                  .withCompletion = true},
+                  .withCompletion = true,
+                  .definesScreen = container.ObjectArray().empty(),
+                  .retry =
+                      [this] {
+                        if (!customerObj_) return;
+                        customerObj_->setPageNo(1);
+                        HttpRequest(*customerObj_);
+                      }},
                  {.success = [this](const nlohmann::json& result) { pageArrived(result); },
                   .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
+                  .failure =
+                      [this] {
+                        if (customerObj_ && customerObj_->pageNo() > 1)
+                          customerObj_->setPageNo(customerObj_->pageNo() - 1);
+                      },
                   .ending =
                       [this] {
                         if (customerObj_) customerObj_->setIsShow(false);

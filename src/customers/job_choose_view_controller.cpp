@@ -3,7 +3,6 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/weak_action.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_bar.h"
@@ -112,15 +111,11 @@ void JobChooseViewController::textDidChange(platform::ui::TextField& field) {
 
 void JobChooseViewController::netWorkJobInfo() {
   if (searchKeyName_.empty()) return;
-  // A refusal or a failure is only logged.
+  // A search that fails says why in an alert (the server's text, or
+  // "网络异常"); the list stays as it was, and the search key asks again.
   requests_.send(service::codes::kOccupationSearch, {{"jobName", searchKeyName_}},
-                 {.overlayText = "搜索中,请稍候", .failureText = ""},
-                 {.success = [this](const nlohmann::json& result) { searched(result); },
-                  .refusal =
-                      [](const nlohmann::json& message) {
-                        platform::log("获取职业信息失败:" + service::textValue(message));
-                      },
-                  .failure = [] { platform::log("获取职业信息失败:网络异常请稍候重试"); }});
+                 {.overlayText = "搜索中,请稍候", .fallbackText = "获取职业信息失败"},
+                 {.success = [this](const nlohmann::json& result) { searched(result); }});
 }
 
 void JobChooseViewController::searched(const nlohmann::json& result) {

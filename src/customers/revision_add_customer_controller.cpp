@@ -6,7 +6,6 @@
 #include "kit/color_process.h"
 #include "kit/keyboard_rule.h"
 #include "kit/weak_action.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/font.h"
@@ -330,11 +329,10 @@ void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {
   tableUpDic_["insertId"] = session.userId().value_or("");
   nlohmann::json body = nlohmann::json::object();
   for (const auto& [key, value] : tableUpDic_) body[key] = value;
-  // A failure is only logged.
+  // A failure says why in an alert ("网络异常"); the form keeps what was typed.
   requests_.send(service::codes::kAddProspect, std::move(body),
-                 {.overlayText = "正在添加,请稍候", .fallbackText = "新增失败!", .failureText = ""},
-                 {.success = [this](const nlohmann::json& result) { answered(result); },
-                  .failure = [] { platform::log("add customer failed: 网络异常请稍候重试"); }});
+                 {.overlayText = "正在添加,请稍候", .fallbackText = "新增失败!"},
+                 {.success = [this](const nlohmann::json& result) { answered(result); }});
 }
 
 void Revision_AddCustomerController::answered(const nlohmann::json& result) {

@@ -36,9 +36,13 @@ void Revision_PurchasedSController::requestCustomerInfo() {
       {"telphone", c.phone.value_or("")},      {"realName", c.name.value_or("")},
       {"gender", c.gender.value_or("")},       {"certiType", c.certiType.value_or("")},
       {"certiCode", c.certiCode.value_or("")}, {"birthday", c.birthday.value_or("")}};
-  // A refusal or a failure shows the no-data picture, without an alert.
+  // The policies are the screen: a refusal or a failure shows why over the
+  // no-data picture, without an alert, and "点击重试" asks again.
   requests_.send(service::codes::kPurchasedPolicies, std::move(body),
-                 {.overlayText = "获取中,请稍候", .failureText = "", .withCompletion = true},
+                 {.overlayText = "获取中,请稍候",
+                  .failureText = "",
+                  .withCompletion = true,
+                  .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { answered(result); },
                   .refusal = [this](const nlohmann::json&) { showNoData(); },
                   .failure = [this] { showNoData(); }});
@@ -52,6 +56,9 @@ void Revision_PurchasedSController::showNoData() {
 void Revision_PurchasedSController::answered(const nlohmann::json& result) {
   const auto& list = service::member(result, "policyList");
   if (!list.is_array() || list.empty()) return showNoData();
+  // An answer after a retry: the no-data picture of the failure goes.
+  noDataView()->setHidden(true);
+  myList_->setHidden(false);
   const auto screen = platform::ui::Screen::main().bounds();
   myList_->setFrame(Rect(10, 0, screen.width() - 20, screen.height() - 64));
   transModels(list);

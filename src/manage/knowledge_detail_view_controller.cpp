@@ -208,7 +208,7 @@ void KnowledgeDetailViewController::onclickdownAttachment(platform::ui::Control&
 
 void KnowledgeDetailViewController::saveResouce(platform::ui::Control&) {
   requests_.send(service::codes::kToggleFavouriteDocument, {{"docsId", docsId_}},
-                 {.overlayText = kSettingText, .failureText = ""},
+                 {.overlayText = kSettingText},
                  [this](const nlohmann::json& result) { marked(result); });
 }
 

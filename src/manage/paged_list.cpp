@@ -37,7 +37,15 @@ void requestPage(kit::Requests& requests, const std::shared_ptr<UIViewClass>& li
                  std::function<void(const nlohmann::json&)> success) {
   kit::RequestOptions options;
   if (list->oneRequest()) options.overlayText = "获取中,请稍候";
-  options.failureText = "";
+  // The first page makes the screen: without it the failure state says why
+  // and asks for it again.
+  options.definesScreen = list->ObjectArray().empty();
+  options.retry = [&requests, weak = std::weak_ptr<UIViewClass>(list), serviceCode, success] {
+    auto again = weak.lock();
+    if (!again) return;
+    again->setPageNo(1);
+    requestPage(requests, again, serviceCode, success);
+  };
   requests.send(serviceCode,
                 {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                  {"pageNo", std::to_string(list->pageNo())}},

@@ -20,8 +20,10 @@ std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
 
 // Asks for the container's page with {"userId", "pageNo"} (the overlay
 // "获取中,请稍候" for the first page only). A refusal alerts the server's
-// text (or "获取失败!"); it and a transport failure (no alert) step the page
-// number back, so that the next pull-up asks for that page again. After
+// text (or "获取失败!"), a transport failure "网络异常"; both step the page
+// number back, so that the next pull-up asks for that page again, and
+// without a first page the screen's failure state says why and asks for it
+// again. After
 // every ending the container shows its rows or its empty state. The request
 // is one of the owning screen's requests: nothing of it runs once the
 // screen has gone.

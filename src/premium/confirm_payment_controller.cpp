@@ -222,11 +222,13 @@ void ConfirmPaymentController::requestAccounts() {
                          {"certiCode", service::member(holder, "certiCode")},
                          {"mobileTel", service::member(holder, "mobile")},
                          {"prem", service::member(firstProduct(totalDic_), "periodPrem")}};
-  requests_.send(service::codes::kHolderBankAccounts, std::move(body),
-                 {.overlayText = "获取中,请稍候"},
-                 {.success = [this](const nlohmann::json& answer) { accountsArrived(answer); },
-                  .refusal = [this](const nlohmann::json& answer) { accountsRefused(answer); },
-                  .failure = [this] { clearScreen(); }});
+  // The accounts make the screen: a refusal or a failure says why (an alert,
+  // then the failure state over the screen), and "点击重试" asks again.
+  requests_.send(
+      service::codes::kHolderBankAccounts, std::move(body),
+      {.overlayText = "获取中,请稍候", .fallbackText = "信息获取失败", .definesScreen = true},
+      {.success = [this](const nlohmann::json& answer) { accountsArrived(answer); },
+       .refusal = [this](const nlohmann::json& answer) { accountsRefused(answer); }});
 }
 
 void ConfirmPaymentController::accountsArrived(const nlohmann::json& answer) {
@@ -244,13 +246,6 @@ void ConfirmPaymentController::accountsArrived(const nlohmann::json& answer) {
 
 void ConfirmPaymentController::accountsRefused(const nlohmann::json& message) {
   kit::showAlertOr(service::textValue(message), "信息获取失败");
-  clearScreen();
-}
-
-void ConfirmPaymentController::clearScreen() {
-  for (const auto& v : std::vector<platform::ui::ViewPtr>(view()->subviews()))
-    if (v != noDataView()) v->removeFromSuperview();
-  noDataView()->setHidden(false);
 }
 
 // ---- The account list

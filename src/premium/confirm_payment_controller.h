@@ -123,7 +123,6 @@ class ConfirmPaymentController : public UINavigationExtends,
   void requestAccounts();
   void accountsArrived(const nlohmann::json& answer);
   void accountsRefused(const nlohmann::json& text);
-  void clearScreen();
   void getVerifgCode();
   void codeArrived(const nlohmann::json& answer);
   void codeRefused(const nlohmann::json& text);

@@ -250,12 +250,9 @@ std::string DepositPremiumDetailViewController::relation() const {
 }
 
 void DepositPremiumDetailViewController::definitionArrived(const nlohmann::json& result, bool ok) {
-  if (!ok) {
-    for (const auto& v : std::vector<platform::ui::ViewPtr>(view()->subviews()))
-      if (v != noDataView()) v->removeFromSuperview();
-    noDataView()->setHidden(false);
-    return premium::showRefusal(result);
-  }
+  // Refused: the alert, and the failure state over the form until a retry
+  // brings the parameters.
+  if (!ok) return premium::showRefusal(result);
   defineObj_ = CbsProductDefineVO::initWithDictionary(result);
   const double W = platform::ui::Screen::main().bounds().width();
   const double n = static_cast<double>(parameterCount());

@@ -22,10 +22,13 @@ constexpr const char* kOverlay = "正在获取请稍候";
 
 // Asks for one list member of an answer on the screen's requests; done gets
 // the list (empty when missing or refused) and whether the server answered.
+// The list is the screen: a failure or a refusal says why in its failure
+// state, which asks again.
 void loadList(kit::Requests& requests, const std::string& code, const std::string& member,
               std::function<void(const nlohmann::json&, bool)> done) {
   auto answered = std::make_shared<bool>(false);
-  requests.send(code, nlohmann::json::object(), premium::requestOptions(kOverlay),
+  kit::RequestOptions options{.overlayText = kOverlay, .definesScreen = true};
+  requests.send(code, nlohmann::json::object(), options,
                 {.success =
                      [answered, member, done](const nlohmann::json& result) {
                        *answered = true;
@@ -41,7 +44,6 @@ void loadList(kit::Requests& requests, const std::string& code, const std::strin
                  .ending =
                      [answered, done] {
                        if (*answered) return;
-                       kit::showAlert("网络异常");
                        done(nlohmann::json::array(), false);
                      }});
 }

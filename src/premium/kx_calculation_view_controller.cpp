@@ -91,8 +91,12 @@ void KXCalculationViewController::viewWillAppear(bool animated) {
 void KXCalculationViewController::HttpRequest() {
   const nlohmann::json body = {{"userId", SharedInstance::sharedInstance().userId().value_or("")},
                                {"productId", std::to_string(proVOObj_ ? proVOObj_->productId : 0)}};
+  // The product's parameters make the form: without them the failure state
+  // says why and asks again.
+  auto options = premium::requestOptions("获取中,请稍候");
+  options.definesScreen = true;
   requests_.send(
-      service::codes::kProductDefinition, body, premium::requestOptions("获取中,请稍候"),
+      service::codes::kProductDefinition, body, options,
       [this](const nlohmann::json& result) { definitionArrived(result, true); },
       [this](const nlohmann::json& text) { definitionArrived(text, false); });
 }

@@ -9,7 +9,7 @@
 namespace premium {
 
 kit::RequestOptions requestOptions(const std::string& overlayText) {
-  return {.overlayText = overlayText, .failureText = ""};
+  return {.overlayText = overlayText};
 }
 
 void showRefusal(const nlohmann::json& text) {

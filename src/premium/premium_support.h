@@ -13,9 +13,9 @@
 namespace premium {
 
 // How the premium screens send a request: the agent's user id and password
-// in the body, the loading overlay with overlayText over the window, and no
-// alert of the road's own after a failure (the screens say themselves what
-// a failure means to them).
+// in the body, the loading overlay with overlayText over the window, and
+// "网络异常" (or the road's words for an answer it could not read) after a
+// failure, so that no tap and no later page fails without a word.
 kit::RequestOptions requestOptions(const std::string& overlayText);
 // A refusal as the premium screens show it: the server's text in the
 // one-button alert (an empty alert when the text is not a string).

@@ -104,6 +104,23 @@ TEST_F(SignIn, AWrongPasswordShowsTheServersMessageAndChangesNothing) {
   EXPECT_FALSE(bodies[0].contains("userId"));
 }
 
+// A sign-in whose answer is lost or unreadable says why; nothing changes.
+TEST_F(SignIn, ALostSignInSaysWhyAndChangesNothing) {
+  openSignInScreen();
+  for (const auto& [fault, message] :
+       {std::pair{"drop", "网络异常"}, std::pair{"garbage", "服务器返回的数据无法读取"}}) {
+    SCOPED_TRACE(fault);
+    ASSERT_TRUE(sim().setFault({{"serviceCode", "5001"}, {"fault", fault}, {"times", 1}}));
+    typeCredentials(driver, "agent01", "123456");
+    tapSignIn(driver);
+    ASSERT_TRUE(waitFor([this] { return !driver.alerts().empty(); }));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{message});
+    dismissAlerts();
+    EXPECT_TRUE(signInViewShown());
+    EXPECT_FALSE(session().alreadyLanded());
+  }
+}
+
 // A tap before the start-up authentication has answered waits for it and
 // then signs in; nothing says the authentication failed.
 TEST_F(SignIn, ATapBeforeTheAuthenticationHasAnsweredSignsInAfterIt) {

@@ -131,6 +131,23 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
     for (const auto& way : testsupport::failedAnswers(""))
       rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
                       screen.className, screen.serviceCode, way.fault});
+
+  // The customer's bought policies and account, the older lists of offers
+  // and videos, and the premium screens' lists and product definition, each
+  // failed every way.
+  for (const auto& [title, className, serviceCode] :
+       {std::tuple{"保单列表", "Revision_PurchasedSController", "5097"},
+        std::tuple{"客户详情's policies", "AccountDetailViewController", "5053"},
+        std::tuple{"the offers' first page", "MyConcessionViewController", "5042"},
+        std::tuple{"the videos' first page", "KXVideoListViewController", "5048"},
+        std::tuple{"a product's trial form", "KXCalculationViewController", "5043"},
+        std::tuple{"保费预收's form", "DepositPremiumDetailViewController", "5043"},
+        std::tuple{"闪购's products", "DepositPremiumListViewController", "5080"},
+        std::tuple{"闪购's policies", "DepositPremiumPolicyListViewController", "5098"},
+        std::tuple{"the holder's accounts", "ConfirmPaymentController", "5081"}})
+    for (const auto& way : testsupport::failedAnswers(""))
+      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
+                      serviceCode, way.fault});
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const FailedRow& row : rows) {

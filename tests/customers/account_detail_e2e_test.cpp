@@ -8,6 +8,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "policy/policy_detail_vo_view_controller.h"
 #include "policy/policy_screens.h"
+#include "support/failed_answers.h"
 
 namespace customertest {
 namespace {
@@ -71,6 +72,15 @@ TEST_F(AccountDetailTest, FavouritesPageToTheirTotalAndARefusedPageIsAskedAgain)
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"稍后再试"});
   dismissAlerts();
   EXPECT_EQ(favourites->pageNo(), 1);
+  // A later page whose answer is lost says so, keeps the rows, and the next
+  // pull-up asks for the same page.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5025"}, {"fault", "drop"}, {"times", 1}}));
+  loadMore(favourites);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(favourites->ObjectArray().size(), 10u);
+  EXPECT_EQ(favourites->pageNo(), 1);
+  EXPECT_FALSE(screen->failedAnswer()) << "the rows stay in sight";
   loadMore(favourites);
   EXPECT_EQ(favourites->ObjectArray().size(), 20u);
   EXPECT_TRUE(favourites->hasLoadMoreFooter());
@@ -78,15 +88,40 @@ TEST_F(AccountDetailTest, FavouritesPageToTheirTotalAndARefusedPageIsAskedAgain)
   EXPECT_EQ(favourites->ObjectArray().size(), 23u);
   EXPECT_FALSE(favourites->hasLoadMoreFooter());
   const auto pages = receivedBodies("5025");
-  ASSERT_EQ(pages.size(), 4u);
-  EXPECT_EQ(pages[2].value("pageNo", ""), "2");
-  EXPECT_EQ(pages[3].value("pageNo", ""), "3");
+  ASSERT_GE(pages.size(), 4u);
+  EXPECT_EQ(pages[pages.size() - 2].value("pageNo", ""), "2");
+  EXPECT_EQ(pages.back().value("pageNo", ""), "3");
 
   // Shown again, the list comes back without a request.
   ASSERT_TRUE(driver.tapText("保单列表"));
+  const size_t asked = receivedBodies("5025").size();
   ASSERT_TRUE(driver.tapText("客户收藏"));
   waitForAnswers();
-  EXPECT_EQ(receivedBodies("5025").size(), 4u);
+  EXPECT_EQ(receivedBodies("5025").size(), asked);
+}
+
+// The policies make the screen: after a dropped, unreadable, code-500 or
+// refused answer it says why, and its retry lists them. The favourites'
+// first page, lost, says why the same way.
+TEST_F(AccountDetailTest, AFailedPolicyListOrFirstFavouritesPageSaysWhyAndTheRetryLists) {
+  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5053")));
+    auto screen = open("5053", 670002);
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
+    EXPECT_EQ(screen->policyObj()->ObjectArray().size(), 2u);
+    EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+  auto screen = open("5004", 660001);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5025"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tapText("客户收藏"));
+  waitForAnswers();
+  ASSERT_NO_FATAL_FAILURE(
+      expectSaysWhyAndAsksAgain(*screen, "网络异常", std::vector<std::string>{"网络异常"}));
+  EXPECT_EQ(screen->customerObj()->ObjectArray().size(), 10u);
+  EXPECT_EQ(receivedBodies("5025").back().value("pageNo", ""), "1");
 }
 
 TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {

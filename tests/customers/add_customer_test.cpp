@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/failed_answers.h"
 
 namespace customertest {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   EXPECT_EQ(book->NCustomerT()->listDataArr.size(), 16u);
 }
 
-TEST_F(AddCustomerTest, ARefusedAddKeepsTheEntriesAndTheImportStoresNothing) {
+TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStoresNothing) {
   auto list = openImport();
   ASSERT_TRUE(list);
   ASSERT_TRUE(driver.tap(importButton(list, 1)));
@@ -159,14 +160,20 @@ TEST_F(AddCustomerTest, ARefusedAddKeepsTheEntriesAndTheImportStoresNothing) {
   driver.settle();
   ASSERT_TRUE(driver.tapText("男"));
   driver.settle();
-  ASSERT_TRUE(
-      sim().setFault({{"serviceCode", "5077"}, {"fault", "refuse"}, {"message", "客户已存在"}}));
-  confirm();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"客户已存在"});
-  dismissAlerts();
-  EXPECT_EQ(topOfStack(), form);
-  EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
-  EXPECT_EQ(form->tableUpDic().at("gender"), "M");
+  for (const testsupport::FailedAnswer& row :
+       {testsupport::FailedAnswer{
+            "", {{"fault", "refuse"}, {"message", "客户已存在"}}, "客户已存在"},
+        testsupport::FailedAnswer{"", {{"fault", "drop"}}, "网络异常"},
+        testsupport::FailedAnswer{"", {{"fault", "garbage"}}, "服务器返回的数据无法读取"}}) {
+    SCOPED_TRACE(row.reason);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5077")));
+    confirm();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), form);
+    EXPECT_EQ(form->tableUpDic().at("realName"), "曾小贤");
+    EXPECT_EQ(form->tableUpDic().at("gender"), "M");
+  }
 }
 
 TEST_F(AddCustomerTest, TabGoesDownTheTypedRowsAndAPasteKeepsToOneLine) {

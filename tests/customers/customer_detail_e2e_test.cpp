@@ -16,6 +16,7 @@
 #include "policy/policy_screens.h"
 #include "policy/policy_unit_view.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/failed_answers.h"
 
 namespace customertest {
 namespace {
@@ -264,6 +265,27 @@ TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
   EXPECT_EQ(value(*target->basicT(), "可转万能账户生存金金额"), "0");
   EXPECT_EQ(target->detailT()->listDataArr.size(), 11u);
   platform::render::writeScreenSnapshot(testing::TempDir() + "target_detail.png");
+}
+
+// The bought policies are their screen: after a dropped, unreadable, code-500
+// or refused answer it says why over the no-data picture, and its retry
+// lists the policies.
+TEST_F(CustomerDetailTest, AFailedPolicyListSaysWhyAndTheRetryListsThePolicies) {
+  auto detail = open(1, "单立新");
+  ASSERT_TRUE(detail);
+  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5097")));
+    auto policies = openPolicies(detail);
+    ASSERT_TRUE(policies);
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*policies, row.reason));
+    EXPECT_EQ(policies->dataArr().size(), 3u);
+    EXPECT_FALSE(policies->myList()->isHidden());
+    EXPECT_TRUE(policies->noDataView()->isHidden());
+    EXPECT_TRUE(alertMessages().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {

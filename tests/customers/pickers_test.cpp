@@ -10,6 +10,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "service/data/data_base_shared_instance.h"
+#include "support/failed_answers.h"
 
 namespace customertest {
 namespace {
@@ -265,6 +266,32 @@ TEST_F(PickersTest, TheOccupationSearchReplacesTheListAndEveryExitRestoresTheInp
   ASSERT_TRUE(back && driver.tap(back->customView()));
   driver.settle();
   EXPECT_EQ(session().currentInputController(), form);
+}
+
+// A search that fails says why, and the list stays as it was for another try.
+TEST_F(PickersTest, AFailedOccupationSearchSaysWhyAndKeepsTheList) {
+  auto jobs = DataBaseSharedInstance::sharedInstance().getAllKindsJob();
+  ASSERT_TRUE(jobs && !jobs->empty());
+  auto picker = std::make_shared<JobChooseViewController>();
+  picker->setDataSourceArr(*jobs);
+  push(picker);
+  ASSERT_TRUE(driver.tap(picker->searchButton()));
+  ASSERT_TRUE(driver.typeText("内勤"));
+  for (const testsupport::FailedAnswer& row :
+       {testsupport::FailedAnswer{"", {{"fault", "drop"}}, "网络异常"},
+        testsupport::FailedAnswer{"", {{"fault", "garbage"}}, "服务器返回的数据无法读取"},
+        testsupport::FailedAnswer{
+            "", {{"fault", "refuse"}, {"message", "系统维护中"}}, "系统维护中"}}) {
+    SCOPED_TRACE(row.reason);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "0041")));
+    ASSERT_TRUE(driver.tap(picker->searchButton()));
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(picker->dataSourceArr().size(), jobs->size());
+    EXPECT_TRUE(picker->search()->superview()) << "the field stays for another try";
+  }
 }
 
 }  // namespace

@@ -354,6 +354,13 @@ TEST_F(LearningLibrary, ADocumentShowsItsPageAndFlipsItsMark) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"取消收藏成功"});
   dismissAlerts();
   EXPECT_EQ(markButton(*detail), "notcollect");
+  // A setting whose answer is lost says so and leaves the mark as it was.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5056"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tap(detail->navigationItem()->rightBarButtonItem()->customView()));
+  settleRequests();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_EQ(markButton(*detail), "notcollect");
   ASSERT_TRUE(driver.tap(detail->navigationItem()->rightBarButtonItem()->customView()));
   settleRequests();
   dismissAlerts();

@@ -18,6 +18,7 @@
 #include "platform/render/screen_check.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
+#include "support/failed_answers.h"
 
 namespace {
 
@@ -172,19 +173,41 @@ TEST_F(LibraryViews, OnlyWebAddressesAreLoaded) {
   EXPECT_FALSE(page->webObj()->isLoading());
 }
 
-TEST_F(LibraryViews, ARefusedVideoPageIsAskedForAgain) {
+// A later page refused or lost says why, keeps the rows and is asked for
+// again; a first page that fails any way says why over the screen, and its
+// retry lists.
+TEST_F(LibraryViews, AFailedVideoPageIsAskedForAgainAndAFailedFirstPageSaysWhy) {
   auto screen = openScreen<KXVideoListViewController>("KXVideoListViewController");
   ASSERT_TRUE(screen);
   waitForAnswers();
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", "5048"}, {"fault", "refuse"}, {"message", "系统维护中"}, {"times", 1}}));
   auto table = screen->classObj()->tableClass()->tableObj();
-  pullUp(table);
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"系统维护中"});
-  dismissAlerts();
-  EXPECT_EQ(screen->classObj()->pageNo(), 1);
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+    if (std::string(row.name) == "Code500") continue;  // ends without an alert of its own
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5048")));
+    pullUp(table);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_EQ(screen->classObj()->pageNo(), 1);
+    EXPECT_FALSE(screen->failedAnswer()) << "the rows stay in sight";
+  }
   pullUp(table);
   EXPECT_EQ(screen->classObj()->ObjectArray().size(), 13u);
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5048")));
+    auto again = openScreen<KXVideoListViewController>("KXVideoListViewController");
+    ASSERT_TRUE(again);
+    waitForAnswers();
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*again, row.reason));
+    EXPECT_FALSE(again->classObj()->ObjectArray().empty());
+    EXPECT_EQ(receivedBodies("5048").back().value("pageNo", ""), "1");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 TEST_F(LibraryViews, TheZoomViewStaysCentredWhenSmaller) {

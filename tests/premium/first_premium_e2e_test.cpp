@@ -161,11 +161,9 @@ TEST_F(FirstPremium, AHolderUnknownToTheBankOrARefusal) {
                   {"answer", {{"code", 201}, {"message", ""}}},
                   {"times", 1}});
   payment = openPayment();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"信息获取失败"});
-  dismissAlerts();
-  ASSERT_EQ(payment->view()->subviews().size(), 1u);
-  EXPECT_EQ(payment->view()->subviews()[0], payment->noDataView());
-  EXPECT_FALSE(payment->noDataView()->isHidden());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*payment, "信息获取失败",
+                                                    std::vector<std::string>{"信息获取失败"}));
+  EXPECT_FALSE(payment->bankSArr().empty()) << "the retry lists the accounts";
 }
 
 TEST_F(FirstPremium, AnAccountAddedOnTheFormIsCheckedAppendedAndChosen) {
@@ -579,10 +577,9 @@ TEST_F(FirstPremium, AFractionalPremiumIsChargedAsQuoted) {
 TEST_F(FirstPremium, NetworkFailuresAndARefusalWithoutBody) {
   sim().setFault({{"serviceCode", "5081"}, {"fault", "drop"}, {"times", 1}});
   auto payment = openPayment();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
-  dismissAlerts();
-  ASSERT_EQ(payment->view()->subviews().size(), 1u);
-  EXPECT_EQ(payment->view()->subviews()[0], payment->noDataView());
+  ASSERT_NO_FATAL_FAILURE(
+      expectSaysWhyAndAsksAgain(*payment, "网络异常", std::vector<std::string>{"网络异常"}));
+  EXPECT_FALSE(payment->bankSArr().empty()) << "the retry lists the accounts";
   stack()->popViewControllerAnimated(false);
 
   payment = openPayment();

@@ -69,8 +69,7 @@ TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
 // code-500 or refused one it says why over the grey page, and its retry
 // brings the groups.
 TEST_F(PremiumTrial, AFailedProductListSaysWhyAndTheRetryBringsTheGroups) {
-  // The screen alerts nothing itself: the state says the layer's words.
-  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
+  const auto rows = testsupport::failedAnswers("网络异常");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5042")));
@@ -326,6 +325,14 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   ASSERT_TRUE(driver.tap(single->resultObj()->closeButton()));
   driver.settle();
   EXPECT_FALSE(popup());
+
+  // A trial whose answer is lost says so, and no result shows.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5044"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_FALSE(popup());
 }
 
 // Typed as a person at the desktop types: the age, Tab to the amount, the
@@ -432,25 +439,42 @@ TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
   keepScreen("precollect-policies.png");
 }
 
-// A refused list says so with the empty-state picture over it, and no alert.
-TEST_F(PremiumTrial, ARefusedPreCollectionListShowsTheEmptyPictureOverIt) {
+// A pre-collection list is the screen: after a dropped, unreadable, code-500
+// or refused answer it says why over the grey page, and its retry lists.
+TEST_F(PremiumTrial, AFailedPreCollectionListSaysWhyAndTheRetryLists) {
   struct Case {
     const char* code;
     const char* screen;
   };
   for (const Case& c : {Case{"5080", "DepositPremiumListViewController"},
                         Case{"5098", "DepositPremiumPolicyListViewController"}}) {
-    SCOPED_TRACE(c.screen);
-    ASSERT_TRUE(sim().setFault(
-        {{"serviceCode", c.code}, {"fault", "refuse"}, {"message", "系统维护中"}, {"times", 1}}));
-    openScreen(c.screen);
-    answers();
-    auto list = std::dynamic_pointer_cast<UINavigationExtends>(topOfStack());
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(alertMessages().empty());
-    ASSERT_TRUE(list->noDataView()->image());
-    EXPECT_FALSE(list->noDataView()->isHidden());
-    EXPECT_EQ(list->view()->subviews().back(), list->noDataView()) << "over the list";
+    for (const auto& row : testsupport::failedAnswers("网络异常")) {
+      SCOPED_TRACE(std::string(c.screen) + " " + row.name);
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, c.code)));
+      openScreen(c.screen);
+      answers();
+      auto list = std::dynamic_pointer_cast<UINavigationExtends>(topOfStack());
+      ASSERT_TRUE(list);
+      ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason));
+      EXPECT_TRUE(list->noDataView()->isHidden()) << "the retry listed";
+      EXPECT_TRUE(alertMessages().empty());
+      stack()->popViewControllerAnimated(false);
+      driver.settle();
+    }
+  }
+}
+
+// The trial form is made of its product's parameters: without them it says
+// why, and its retry builds the rows.
+TEST_F(PremiumTrial, AFailedProductDefinitionSaysWhyAndTheRetryBuildsTheForm) {
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5043")));
+    auto form = openForm(10231, "畅行无忧意外伤害保险");
+    EXPECT_FALSE(form->defineObj());
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*form, row.reason));
+    ASSERT_TRUE(form->defineObj());
+    EXPECT_TRUE(form->row(0)) << "the retry built the rows";
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }
@@ -696,15 +720,18 @@ TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {
   EXPECT_FALSE(form->beiBaoV()->isHidden());
 }
 
-TEST_F(PremiumTrial, PreCollectionDefinitionRefusedLeavesOnlyTheEmptyState) {
+// Refused, the pre-collection form says why over its fields, and its retry
+// builds the rows.
+TEST_F(PremiumTrial, PreCollectionDefinitionRefusedSaysWhyAndTheRetryBuildsTheForm) {
   sim().setFault(
       {{"serviceCode", "5043"}, {"fault", "refuse"}, {"message", "该产品暂停预收"}, {"times", 1}});
   auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"该产品暂停预收"});
-  dismissAlerts();
-  ASSERT_EQ(form->view()->subviews().size(), 1u);
-  EXPECT_EQ(form->view()->subviews()[0], form->noDataView());
-  EXPECT_FALSE(form->noDataView()->isHidden());
+  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*form, "该产品暂停预收",
+                                                    std::vector<std::string>{"该产品暂停预收"}));
+  ASSERT_TRUE(form->defineObj());
+  EXPECT_EQ(form->planV()->frame().height(), 50 * 6 + 37);
+  ASSERT_TRUE(form->row(0));
+  EXPECT_TRUE(form->row(0)->window()) << "the rows are on the form";
 }
 
 }  // namespace
