@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "kit/list_test_support.h"
+#include "policy/bao_dan_detail_view_controller.h"
 #include "policy/bao_dan_jiao_fei_table_view_controller.h"
+#include "policy/bao_dan_jiao_fei_view_controller.h"
 #include "policy/bao_dan_search_view_controller.h"
 #include "policy/cheng_bao_status_view_controller.h"
 #include "policy/cheng_bao_tabke_view_controller.h"
@@ -20,6 +22,16 @@ namespace policytest {
 namespace {
 
 using nlohmann::json;
+
+constexpr const char* kApplicationNumber = "10202600100231";
+
+// The text of the label under root that shows an answer's member.
+std::string boundText(platform::ui::View& root, const char* member) {
+  for (const auto& v : root.subviews())
+    if (v->restorationIdentifier() == member)
+      if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(v)) return label->text();
+  return "<none>";
+}
 
 class InquiryFailures : public PolicyScreenTest {
  protected:
@@ -36,31 +48,41 @@ class InquiryFailures : public PolicyScreenTest {
   void openRow(List& list, int row) {
     list.didSelectRowAtIndexPath(*list.classObj()->tableClass()->tableObj(), {0, row});
   }
+  std::function<void()> searchTap() {
+    return [this] { EXPECT_TRUE(driver.tap(outlet("searchBtn"))); };
+  }
   void backToRoot() {
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
   }
 };
 
+// The tap on a screen, and how its answer shows when none is given (a
+// screen opened, or the result pop-up).
+struct Tapped {
+  std::function<void()> tap;
+  std::function<bool()> answered = {};
+};
+
 struct FailedTap {
   const char* name;
   const char* serviceCode;
-  // Opens the screen tapped on and gives the tap.
-  std::function<std::function<void()>()> open;
+  // Opens the screen tapped on.
+  std::function<Tapped()> open;
 };
 
 TEST_F(InquiryFailures, ATappedSearchOrRowWhoseAnswerFailsSaysWhyAndStays) {
   const auto searchOn = [this](const char* searchScreen) {
-    return [this, searchScreen]() -> std::function<void()> {
+    return [this, searchScreen]() -> Tapped {
       openScreen(searchScreen);
-      return [this] { EXPECT_TRUE(driver.tap(outlet("searchBtn"))); };
+      return {searchTap()};
     };
   };
-  const auto firstRowOf = [this](auto list) -> std::function<void()> {
+  const auto firstRowOf = [this](auto list) -> Tapped {
     EXPECT_TRUE(list);
-    return [this, list] {
+    return {[this, list] {
       if (list) openRow(*list, 0);
-    };
+    }};
   };
   const std::vector<FailedTap> taps = {
       {"承保进度's search", "5058", searchOn("ChengBaoStatusViewController")},
@@ -79,11 +101,37 @@ TEST_F(InquiryFailures, ATappedSearchOrRowWhoseAnswerFailsSaysWhyAndStays) {
          answer();
          return firstRowOf(screen);
        }},
+      {"投保单详情's own search", "5059",
+       [&]() -> Tapped {
+         auto detail = std::make_shared<BaoDanDetailViewController>();
+         detail->setIsSingle(true);
+         detail->setParameterDic(json{{"sendCode", kApplicationNumber}});
+         push(detail);
+         return {searchTap(), [detail] {
+                   return detail->resouceDic()->value("sendCode", "") == kApplicationNumber;
+                 }};
+       }},
+      {"保单缴费明细's own search", "5064",
+       [&]() -> Tapped {
+         auto list = listOf<BaoDanJiaoFeiTableViewController>("BaoDanSearchViewController");
+         const std::string policyCode =
+             list ? list->totalResouceDic()["paymentList"][0]["policyCode"] : "";
+         backToRoot();
+         auto detail = std::make_shared<BaoDanJiaoFeiViewController>();
+         detail->setIsSingle(true);
+         detail->setParameterDic(json{{"policyCode", policyCode}});
+         push(detail);
+         return {searchTap(), [detail, policyCode] {
+                   return !policyCode.empty() &&
+                          boundText(*detail->resouceV(), "policyCode") == policyCode;
+                 }};
+       }},
   };
   for (const auto& tap : taps) {
     for (const auto& way : testsupport::failedAnswers("网络异常请稍候重试")) {
       SCOPED_TRACE(std::string(tap.name) + " " + way.name);
-      const auto tapIt = tap.open();
+      const auto tapped = tap.open();
+      const auto& tapIt = tapped.tap;
       answer();
       const auto before = topOfStack();
       ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, tap.serviceCode)));
@@ -97,8 +145,9 @@ TEST_F(InquiryFailures, ATappedSearchOrRowWhoseAnswerFailsSaysWhyAndStays) {
       tapIt();
       answer();
       EXPECT_TRUE(alertMessages().empty());
-      EXPECT_TRUE(topOfStack() != before || driver.find<HuiFangResultView>())
-          << "the second tap opens nothing";
+      EXPECT_TRUE(tapped.answered ? tapped.answered()
+                                  : topOfStack() != before || driver.find<HuiFangResultView>())
+          << "the second tap is not answered";
       if (auto popup = driver.find<HuiFangResultView>()) {
         ASSERT_TRUE(driver.tap(outlet("dismissBtn")));
         driver.settle();

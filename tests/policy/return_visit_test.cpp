@@ -267,7 +267,9 @@ TEST_F(ReturnVisitSearch, AFailedSearchSaysWhyUnderTheSearchBarAndAsksAgain) {
     search("王");
     EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);
     ASSERT_TRUE(screen->failureState());
+    // The search bar above and the notes below stay in sight.
     EXPECT_GE(screen->failureState()->frame().y(), screen->searchTF()->frame().maxY());
+    EXPECT_LE(screen->failureState()->frame().maxY(), screen->tableV()->frame().maxY());
     EXPECT_TRUE(driver.findByOutlet("searchBtn")->isVisibleOnScreen());
     expectSaysWhyAndAsksAgain(*screen, way.reason, std::vector<std::string>{});
     EXPECT_EQ(lastBody("5060"), (json{{"inputStr", "王"}}));
