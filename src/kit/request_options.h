@@ -59,6 +59,10 @@ struct RequestOptions {
   // What that retry does instead of sending the same request again (a paged
   // list asks for its first page its own way).
   std::function<void()> retry{};
+  // An answer the request layer hands over to nobody (an error code, which
+  // it only logs) is said in an alert too, "未能获取到相关数据": for a
+  // request the agent tapped for, which must not end without a word.
+  bool sayNothingCame = false;
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;

@@ -59,6 +59,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     std::string fallbackText;
     bool serverTextOnRefusal = true;
     std::string failureText;
+    bool sayNothingCame = false;
     // A request the screen is made of: sends it again, from its failure state.
     std::function<void()> again;
     std::string failedWith;  // why it failed, for the failure state
@@ -75,8 +76,9 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   void shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made);
   void failed(uint64_t id, const std::string& what);
   // The layer let the request go without calling back: its overlay comes
-  // down and ending runs.
-  void dropped(uint64_t id);
+  // down and ending runs. unanswered: past the gates, an answer came that
+  // the layer hands over to nobody (an error code).
+  void dropped(uint64_t id, bool unanswered = false);
   void cancelAll();
   void forgetAll();
   void runStep(const std::function<void()>& step);
@@ -118,7 +120,7 @@ struct DropWatch {
   uint64_t id = 0;
   ~DropWatch() {
     platform::RunLoop::main().post([state = std::move(state), id = id] {
-      if (auto shown = state.lock()) shown->dropped(id);
+      if (auto shown = state.lock()) shown->dropped(id, true);
     });
   }
 };
@@ -153,7 +155,8 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
               .callbacks = std::move(callbacks),
               .fallbackText = options.fallbackText,
               .serverTextOnRefusal = options.serverTextOnRefusal,
-              .failureText = options.failureText};
+              .failureText = options.failureText,
+              .sayNothingCame = options.sayNothingCame};
   if (!entry.overlay && !options.overlayText.empty())
     entry.overlay = NetActivity::prepare(options.overlayText);
   if (options.definesScreen && options.retry) {
@@ -280,10 +283,13 @@ void Requests::State::failed(uint64_t id, const std::string& what) {
   });
 }
 
-void Requests::State::dropped(uint64_t id) {
+void Requests::State::dropped(uint64_t id, bool unanswered) {
   // Dropped at a gate (no network, not signed in), which said why in its
-  // own alert, or let go without an answer.
-  finish(id, [](Entry& entry) { entry.failedWith = kNothingCameText; });
+  // own alert, or let go without an answer, which only the screen can say.
+  finish(id, [unanswered](Entry& entry) {
+    entry.failedWith = kNothingCameText;
+    if (unanswered && entry.sayNothingCame) showAlert(kNothingCameText);
+  });
 }
 
 void Requests::State::showOutcome(Entry& entry) {

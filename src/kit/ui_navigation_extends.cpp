@@ -58,6 +58,7 @@ void UINavigationExtends::backController(platform::ui::Control&) {
 
 void UINavigationExtends::showFailureState(const std::string& reason, std::function<void()> retry) {
   kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
+  if (failureStateFrame_) failureState_->setFrame(*failureStateFrame_);
 }
 
 void UINavigationExtends::hideFailureState() {

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/failure_state.h"
 #include "platform/ui/control.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
@@ -39,10 +41,16 @@ class UINavigationExtends : public platform::ui::ViewController, public kit::Fai
   void hideFailureState() override;
   // Null until the first failure; hidden while the screen's content shows.
   const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
+  // The part of the screen the failure state covers, where the answer's
+  // content shows; what lies around it stays in sight (a search bar or tabs
+  // to search again or choose another tab, notes under a list). Unset, the
+  // default: the whole screen.
+  void setFailureStateFrame(const platform::ui::Rect& frame) { failureStateFrame_ = frame; }
 
  private:
   bool firstLoad_ = false;
   std::shared_ptr<platform::ui::Label> emptyLabel_;
   std::shared_ptr<platform::ui::ImageView> noDataView_;
   std::shared_ptr<kit::FailureStateView> failureState_;
+  std::optional<platform::ui::Rect> failureStateFrame_;
 };

@@ -32,9 +32,7 @@ void BaoDanProblemTableViewController::viewDidLoad() {
 
   // The list is this answer: when it fails, the failure state says why and
   // asks again.
-  kit::RequestOptions options = inquiry::requestOptions();
-  options.definesScreen = true;
-  requests_.send(service::codes::kProblemItems, *resouceDic_, options,
+  requests_.send(service::codes::kProblemItems, *resouceDic_, inquiry::screenOptions(),
                  {.success =
                       [this](const nlohmann::json& result) {
                         if (!policy_binding::codeIs200(result)) return;

@@ -16,8 +16,10 @@ void BaoDanProblemViewController::viewDidLoad() {
   buildInterface();
   inquiry::tintLabels(*view(), 1, 8, "897e72");
   inquiry::tintLabels(*view(), 11, 18, "282f24");
+  // The page is this answer: when it fails, the failure state says why and
+  // asks again.
   requests_.send(
-      service::codes::kProblemItem, *resouceDic_, inquiry::requestOptions(),
+      service::codes::kProblemItem, *resouceDic_, inquiry::screenOptions(),
       {.success =
            [this](const nlohmann::json& result) {
              if (!policy_binding::codeIs200(result)) return;

@@ -5,6 +5,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "policy/inquiry_support.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
 
@@ -55,12 +56,17 @@ void DetailInsuranceController::getInfo() {
   // Without a "policyId" the request goes without that member.
   if (auto it = proposalDic_.find("policyId"); proposalDic_.is_object() && it != proposalDic_.end())
     body["policyId"] = *it;
+  // The groups are the screen: after the alert, the failure state says why
+  // and asks again.
   requests_.send(
       service::codes::kApplicationProgress, std::move(body),
-      {.overlayText = kGettingText, .failureText = ""},
+      {.overlayText = kGettingText,
+       .fallbackText = inquiry::kListFailedText,
+       .failureText = inquiry::kNoAnswerText,
+       .definesScreen = true},
       {.success = [this](const nlohmann::json& result) { answered(result); },
        .refusal = [this](const nlohmann::json& text) { failed(service::textValue(text)); },
-       .failure = [this] { failed("网络异常"); }});
+       .failure = [this] { showNothing(); }});
 }
 
 void DetailInsuranceController::answered(const nlohmann::json& result) {
@@ -71,7 +77,11 @@ void DetailInsuranceController::answered(const nlohmann::json& result) {
 }
 
 void DetailInsuranceController::failed(const std::string& text) {
-  kit::showAlertOr(text, "获取列表失败!");
+  kit::showAlertOr(text, inquiry::kListFailedText);
+  showNothing();
+}
+
+void DetailInsuranceController::showNothing() {
   basicInfo_->removeFromSuperview();
   noDataView()->setHidden(false);
 }

@@ -63,6 +63,7 @@ class DetailInsuranceController : public UINavigationExtends,
   void getInfo();
   void answered(const nlohmann::json& result);
   void failed(const std::string& text);
+  void showNothing();
   // Shows the table when one of the groups has rows, else the no-data
   // picture.
   void showGroups(std::initializer_list<size_t> groups);

@@ -27,14 +27,18 @@ void HuiFangFanKuiViewController::viewDidLoad() {
 }
 
 void HuiFangFanKuiViewController::HttpRequest(UIViewClass& container) {
-  // A refusal or a failure has no handling of its own: the ending decides.
-  requests_.send(service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pages_.page())}},
-                 {.overlayText = container.oneRequest() ? inquiry::kLoadingText : "",
-                  .failureText = "",
-                  .withCompletion = true},
-                 {.success = [this](const nlohmann::json& result) { pageArrived(result); },
-                  .refusal = [](const nlohmann::json&) {},
-                  .ending = [this] { pageEnded(); }});
+  // The first page is the screen: when it fails, the failure state says why
+  // and asks for it again. A later page that fails says why in an alert;
+  // the rows stay and the next pull asks for the same page.
+  const bool first = pages_.page() == list_pages::Cursor::kFirstPage;
+  const bool overlay = container.oneRequest();
+  requests_.send(
+      service::codes::kReturnVisitFeedback, {{"pageNo", std::to_string(pages_.page())}},
+      first ? inquiry::screenOptions(overlay, true) : inquiry::requestOptions(overlay, true),
+      {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+       .refusal = first ? kit::RequestHandler([](const nlohmann::json&) {})
+                        : kit::RequestHandler(inquiry::showRefusal),
+       .ending = [this] { classObj_->setIsShow(false); }});
 }
 
 void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
@@ -46,15 +50,6 @@ void HuiFangFanKuiViewController::pageArrived(const nlohmann::json& result) {
     noDataView()->setHidden(false);
   }
   pages_.advance();
-}
-
-// Until a page has come, any ending leaves the no-data picture alone on the
-// screen; a later page that failed is asked for again by the next pull-up.
-void HuiFangFanKuiViewController::pageEnded() {
-  classObj_->setIsShow(false);
-  if (pages_.page() != list_pages::Cursor::kFirstPage) return;
-  classObj_->removeFromSuperview();
-  noDataView()->setHidden(false);
 }
 
 int HuiFangFanKuiViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
@@ -96,9 +91,9 @@ void HuiFangFanKuiViewController::didSelectRowAtIndexPath(platform::ui::TableVie
 }
 
 void HuiFangFanKuiViewController::netWork(const std::string& policyCode) {
-  // A refusal shows the server's text; a failure nothing of the screen's.
+  // A refusal shows the server's text, a failure says why.
   requests_.send(service::codes::kReturnVisitResults, {{"inputStr", policyCode}},
-                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                 inquiry::requestOptions(),
                  [this](const nlohmann::json& result) { resultArrived(result); });
 }
 

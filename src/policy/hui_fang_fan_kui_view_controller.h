@@ -35,7 +35,6 @@ class HuiFangFanKuiViewController : public UINavigationExtends, public TableObjD
 
  private:
   void pageArrived(const nlohmann::json& result);
-  void pageEnded();
   void netWork(const std::string& policyCode);
   void resultArrived(const nlohmann::json& result);
 

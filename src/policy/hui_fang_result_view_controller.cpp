@@ -41,6 +41,8 @@ void HuiFangResultViewController::viewDidLoad() {
   tableV_->setBackgroundView(nullptr);
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   root.addSubview(tableV_);
+  // The search bar above and the notes below stay in sight over a failure.
+  setFailureStateFrame(tableV_->frame());
 }
 
 // The interface file: the framed search field with its button and a rule
@@ -94,13 +96,22 @@ void HuiFangResultViewController::onSearchBtn(platform::ui::Control&) {
 }
 
 void HuiFangResultViewController::netWork() {
-  // A refusal or a failure shows no alert of the screen's own: the list
-  // empties and the no-data picture shows.
+  // The results are this answer: when none comes (refused, failed, an error
+  // code) the list empties and the failure state under the search bar says
+  // why and asks again for the same text.
+  auto came = std::make_shared<bool>(false);
   requests_.send(service::codes::kReturnVisitResults, {{"inputStr", searchTF_->text()}},
-                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
-                 {.success = [this](const nlohmann::json& result) { answered(result); },
-                  .refusal = [this](const nlohmann::json&) { showNothing(); },
-                  .failure = [this] { showNothing(); }});
+                 inquiry::screenOptions(),
+                 {.success =
+                      [this, came](const nlohmann::json& result) {
+                        *came = true;
+                        answered(result);
+                      },
+                  .refusal = [](const nlohmann::json&) {},
+                  .ending =
+                      [this, came] {
+                        if (!*came) showNothing();
+                      }});
 }
 
 void HuiFangResultViewController::answered(const nlohmann::json& result) {

@@ -1,6 +1,7 @@
 #include "policy/inquiry_support.h"
 
 #include "kit/alerts.h"
+#include "service/request/net_work_shared_instance.h"
 
 namespace inquiry {
 
@@ -14,8 +15,18 @@ std::string resultText(const nlohmann::json& result) {
 
 kit::RequestOptions requestOptions(bool overlay, bool withCompletion) {
   return {.overlayText = overlay ? kLoadingText : "",
-          .failureText = "",
-          .withCompletion = withCompletion};
+          .failureText = kNetworkTroubleText,
+          .withCompletion = withCompletion,
+          .sayNothingCame = true};
+}
+
+kit::RequestOptions screenOptions(bool overlay, bool withCompletion, std::function<void()> retry) {
+  kit::RequestOptions options = requestOptions(overlay, withCompletion);
+  options.failureText = "";
+  options.sayNothingCame = false;
+  options.definesScreen = true;
+  options.retry = std::move(retry);
+  return options;
 }
 
 void showRefusal(const nlohmann::json& result) {

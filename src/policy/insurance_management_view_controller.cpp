@@ -8,6 +8,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
+#include "policy/inquiry_support.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
 
@@ -32,6 +33,9 @@ void InsuranceManagementViewController::viewDidLoad() {
   view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   view()->setFrame(Rect(0, 64, w, h - 64));
   addChildObj();
+  // The tabs stay in sight over the failure state.
+  const double below = TopObj_->frame().maxY();
+  setFailureStateFrame(Rect(0, below, view()->bounds().width(), view()->bounds().height() - below));
   getNetworkData(1);
   refreshControl_ = RefreshControl::make(proposal_, sharedAs<InsuranceManagementViewController>());
   refreshControl_->setTopEnabled(true);
@@ -52,14 +56,23 @@ void InsuranceManagementViewController::addChildObj() {
 
 void InsuranceManagementViewController::getNetworkData(int64_t typeId, bool overlay) {
   // Every ending is checked against the tab shown when it arrives: a late
-  // answer of a tab the agent has left is dropped.
+  // answer of a tab the agent has left is dropped. The tab's list is the
+  // screen: after the alert, the failure state under the tabs says why and
+  // asks again for the tab then shown.
   requests_.send(
       service::codes::kApplicationsByStatus, {{"typeId", std::to_string(typeId)}},
-      {.overlayText = overlay ? kFetchingText : "", .failureText = ""},
+      {.overlayText = overlay ? kFetchingText : "",
+       .fallbackText = inquiry::kListFailedText,
+       .failureText = inquiry::kNoAnswerText,
+       .definesScreen = true,
+       .retry = [this] { getNetworkData(btnTag_); }},
       {.success = [this, typeId](const nlohmann::json& result) { answered(typeId, result); },
        .refusal =
            [this, typeId](const nlohmann::json& text) { failed(typeId, service::textValue(text)); },
-       .failure = [this, typeId] { failed(typeId, "网络异常"); }});
+       .failure =
+           [this, typeId] {
+             if (typeId == btnTag_) showList(false);
+           }});
 }
 
 void InsuranceManagementViewController::answered(int64_t typeId, const nlohmann::json& result) {
@@ -72,7 +85,7 @@ void InsuranceManagementViewController::answered(int64_t typeId, const nlohmann:
 
 void InsuranceManagementViewController::failed(int64_t typeId, const std::string& text) {
   if (typeId != btnTag_) return;
-  kit::showAlertOr(text, "获取列表失败!");
+  kit::showAlertOr(text, inquiry::kListFailedText);
   showList(false);
 }
 
@@ -92,6 +105,7 @@ void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
   if (tag == TopObj_->currentIndex()) return;
   proposal_->removeFromSuperview();
   noDataView()->setHidden(true);
+  failureOver();  // another tab's failure is not this one's
   btnTag_ = tag;
   getNetworkData(tag);
 }

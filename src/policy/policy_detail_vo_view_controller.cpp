@@ -36,7 +36,7 @@ void PolicyDetailVOViewController::RequestPolicyDetail() {
   const std::string code = serviceCodeFor(paramVO_ ? paramVO_->sourceId : std::nullopt);
   // The page is this answer: when it fails, the failure state says why and
   // asks again.
-  kit::RequestOptions options = inquiry::requestOptions(true, true);
+  kit::RequestOptions options = inquiry::screenOptions(true, true);
   options.definesScreen = !code.empty();
   requests_.send(code, {{"policyCode", policyCode_}}, options,
                  {.success =

@@ -168,15 +168,15 @@ void YuYueHuiFangView::onBtn(platform::ui::Control&) {
 }
 
 void YuYueHuiFangView::netWork() {
-  // A refusal shows the server's text (the kit's alert); a failure shows
-  // nothing of the pop-up's own, and it stays open either way. The button
-  // waits until the answer has come.
+  // A refusal shows the server's text (the kit's alert), a failure says why
+  // in an alert, and the pop-up stays open either way. The button waits
+  // until the answer has come.
   booking_ = true;
   if (yuYueBtn_) yuYueBtn_->setEnabled(false);
   auto taken = std::make_shared<bool>(false);
   requests_.send(service::codes::kBookReturnVisit,
                  {{"policyCode", number_}, {"customerName", name_}, {"answerTime", dateL_->text()}},
-                 {.overlayText = inquiry::kLoadingText, .failureText = ""},
+                 inquiry::requestOptions(),
                  {.success =
                       [this, taken](const nlohmann::json& result) {
                         *taken = policy_binding::codeIs200(result);

@@ -14,6 +14,7 @@
 
 #include "customers/revison_detail_customer_controller.h"
 #include "manage/commission_detail_controller.h"
+#include "policy/hui_fang_result_view_controller.h"
 #include "screen_check_table.h"
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
@@ -148,6 +149,25 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
     for (const auto& way : testsupport::failedAnswers(""))
       rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
                       serviceCode, way.fault});
+
+  // The inquiry and application management screens made of one answer, each
+  // failed every way; the return-visit search fails when the agent searches.
+  const auto searchVisits = [this](platform::ui::ViewController& screen) {
+    dynamic_cast<HuiFangResultViewController&>(screen).searchTF()->setText("王芳");
+    ASSERT_TRUE(driver.tapText("查询"));
+  };
+  for (const auto& [title, className, serviceCode] :
+       {std::tuple{"问题件详情", "BaoDanProblemViewController", "5068"},
+        std::tuple{"预约回访反馈", "HuiFangFanKuiViewController", "5062"},
+        std::tuple{"投保管理", "InsuranceManagementViewController", "5082"},
+        std::tuple{"投保进度详情", "DetailInsuranceController", "5083"},
+        std::tuple{"回访结果查询", "HuiFangResultViewController", "5060"}})
+    for (const auto& way : testsupport::failedAnswers(""))
+      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
+                      serviceCode, way.fault,
+                      std::string_view(className) == "HuiFangResultViewController"
+                          ? std::function<void(platform::ui::ViewController&)>(searchVisits)
+                          : nullptr});
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const FailedRow& row : rows) {

@@ -16,7 +16,7 @@ const std::map<std::string, const char*>& quietOnRefusal() {
       {"CouponViewController", "the wallet shows its empty state"},
       {"DepositPremiumListViewController", "the list shows its empty state"},
       {"DepositPremiumPolicyListViewController", "the list shows its empty state"},
-      {"HuiFangFanKuiViewController", "the no-data picture stays alone"},
+      {"HuiFangFanKuiViewController", "the failure state says why"},
       {"KXRenewalViewController", "the message categories are only logged"},
       {"KXSaveDetailViewController", "the message categories are only logged"},
       {"LoginViewController", "the start-up version check is only logged"},

@@ -34,21 +34,24 @@ class RequestingScreen : public UINavigationExtends {
  public:
   void ask(const std::string& overlayText = "获取中,请稍候",
            const std::string& code = service::codes::kUnreadCount,
-           const std::string& failureText = "网络异常", bool definesScreen = false) {
-    requests.send(
-        code, nlohmann::json::object(),
-        {.overlayText = overlayText, .failureText = failureText, .definesScreen = definesScreen},
-        {.success =
-             [this](const nlohmann::json& answer) {
-               answers.push_back(answer);
-               onMainThread.push_back(platform::RunLoop::main().isMainThread());
-             },
-         .failure =
-             [this](const std::string& what) {
-               ++failures;
-               failuresSaid.push_back(what);
-             },
-         .ending = [this] { ++endings; }});
+           const std::string& failureText = "网络异常", bool definesScreen = false,
+           bool sayNothingCame = false) {
+    requests.send(code, nlohmann::json::object(),
+                  {.overlayText = overlayText,
+                   .failureText = failureText,
+                   .definesScreen = definesScreen,
+                   .sayNothingCame = sayNothingCame},
+                  {.success =
+                       [this](const nlohmann::json& answer) {
+                         answers.push_back(answer);
+                         onMainThread.push_back(platform::RunLoop::main().isMainThread());
+                       },
+                   .failure =
+                       [this](const std::string& what) {
+                         ++failures;
+                         failuresSaid.push_back(what);
+                       },
+                   .ending = [this] { ++endings; }});
   }
   std::vector<nlohmann::json> answers;
   std::vector<bool> onMainThread;
@@ -344,6 +347,33 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
     }
   }
   settings.set(platform::setting::kMaxAnswerBytes, capBefore);
+  EXPECT_TRUE(screen->answers.empty());
+}
+
+// An answer the layer hands to nobody (an error code) is said only by a
+// request that asks for it; a gate that said its own word is not said twice.
+TEST_F(ScreenRequests, AnErrorCodeIsSaidWhenTheRequestAsksForIt) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  for (const bool say : {true, false}) {
+    SCOPED_TRACE(say ? "asked" : "not asked");
+    ASSERT_TRUE(sim().setFault({{"serviceCode", service::codes::kUnreadCount},
+                                {"fault", "code"},
+                                {"code", 500},
+                                {"times", 1}}));
+    const int endings = screen->endings;
+    screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", false, say);
+    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
+    driver.settle();
+    EXPECT_EQ(screen->failures, 0) << "an error code is no transport failure";
+    EXPECT_EQ(alertMessages(),
+              say ? std::vector<std::string>{"未能获取到相关数据"} : std::vector<std::string>{});
+    dismissAlerts();
+  }
+  platform::Reachability::shared().setSimulatedOffline(true);
+  screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", false, true);
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_TRUE(screen->answers.empty());
 }
 

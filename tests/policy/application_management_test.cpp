@@ -145,20 +145,28 @@ TEST_F(ApplicationManagement, APullDownAsksAgainForTheTabShownAndStopsAtOnce) {
 }
 
 TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
-  // Refused without a text; the transport fails.
+  // Refused without a text: the alert, then the failure state under the
+  // tabs, which stay in reach.
   ASSERT_TRUE(sim().setFault(
       {{"serviceCode", "5082"}, {"fault", "answer"}, {"answer", {{"code", 201}}}, {"times", 1}}));
   tapTab(2);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"获取列表失败!"});
   dismissAlerts();
   EXPECT_FALSE(listOnScreen());
-  EXPECT_FALSE(screen->noDataView()->isHidden());
+  ASSERT_TRUE(screen->failedAnswer());
+  EXPECT_EQ(screen->failedAnswer()->reason, "获取列表失败!");
+  EXPECT_TRUE(driver.isShowingText("获取列表失败!"));
+  EXPECT_GE(screen->failureState()->frame().y(), screen->TopObj()->frame().maxY());
+  // The transport fails on another tab: the same, and the retry asks for
+  // the tab shown.
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5082"}, {"fault", "drop"}, {"times", 1}}));
   driver.wait(0.5);
   tapTab(3);
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
-  dismissAlerts();
   EXPECT_FALSE(listOnScreen());
+  expectSaysWhyAndAsksAgain(*screen, "网络异常", std::vector<std::string>{"网络异常"});
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "3"}}));
+  EXPECT_TRUE(listOnScreen());
+  EXPECT_EQ(shown(), 3);
 
   // Tab 5 shows; a pull-down's answer stalls, the agent moves to tab 2
   // meanwhile, and tab 5's late answer is dropped.
@@ -290,8 +298,22 @@ TEST_F(ApplicationDetail, MissingGroupsReadEmptyAndAnApplicationWithoutItsId) {
   answer();
   EXPECT_EQ(lastBody("5083"), (json{{"typeId", "3"}}));
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"未查询到投保信息"});
+  dismissAlerts();
   EXPECT_FALSE(detail->basicInfo()->superview());
-  EXPECT_FALSE(detail->noDataView()->isHidden());
+  EXPECT_TRUE(driver.isShowingText("未查询到投保信息")) << "the failure state says why";
+  stack()->popViewControllerAnimated(false);
+  driver.settle();
+
+  // A dropped answer: the alert, the failure state, and a retry that brings
+  // the groups.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5083"}, {"fault", "drop"}, {"times", 1}}));
+  detail = openScreen<DetailInsuranceController>(
+      "DetailInsuranceController", {{"proposalDic", {{"policyId", "300101"}}}, {"typeId", 1}});
+  answer();
+  EXPECT_FALSE(detail->basicInfo()->superview());
+  expectSaysWhyAndAsksAgain(*detail, "网络异常", std::vector<std::string>{"网络异常"});
+  EXPECT_TRUE(detail->basicInfo()->superview());
+  EXPECT_TRUE(detail->noDataView()->isHidden());
 }
 
 }  // namespace

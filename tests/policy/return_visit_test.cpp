@@ -16,6 +16,7 @@
 #include "policy/policy_fixture.h"
 #include "policy/yu_yue_hui_fang_view.h"
 #include "service/session/shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/text_geometry.h"
 
 namespace policytest {
@@ -213,29 +214,66 @@ TEST_F(ReturnVisitSearch, AVisitIsBookedOnceForAMinute) {
   driver.settle();
 }
 
-TEST_F(ReturnVisitSearch, AnEmptyAnswerARefusalAndAFailureLeaveNoRowsUnderTheNoDataPicture) {
-  struct Case {
-    json fault;  // null: none
-    std::string text;
-  };
-  const std::vector<Case> cases = {
-      {nullptr, "查无此人"},
-      {{{"serviceCode", "5060"}, {"fault", "refuse"}, {"message", "系统繁忙"}, {"times", 1}},
-       "王芳"},
-      {{{"serviceCode", "5060"}, {"fault", "drop"}, {"times", 1}}, "王芳"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fault.dump());
+// A booking whose answer fails says why; the pop-up stays with its time,
+// ready to book again.
+TEST_F(ReturnVisitSearch, ABookingWhoseAnswerFailsSaysWhyAndStaysOpen) {
+  search("王芳");
+  ASSERT_EQ(screen->resouceArr().size(), 3u);
+  ASSERT_TRUE(driver.tap(cellAt(2)->yuYueL()));
+  driver.settle();
+  auto popup = driver.find<YuYueHuiFangView>();
+  ASSERT_TRUE(popup && popup->yuYueBtn());
+  const auto day = platform::civilTimeFromSeconds(platform::RunLoop::main().now() + 2 * 86400, "");
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d 15:45", day.year, day.month, day.day);
+  popup->dateL()->setText(when);
+  for (const auto& way : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5061")));
+    ASSERT_TRUE(driver.tap(outlet("yuYueBtn")));
+    answer();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{way.reason});
+    dismissAlerts();
+    EXPECT_TRUE(onWindow(popup));
+    EXPECT_TRUE(popup->yuYueBtn()->isEnabled());
+  }
+  ASSERT_TRUE(driver.tap(outlet("yuYueBtn")));
+  answer();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"预约成功"});
+  dismissAlerts();
+  driver.settle();
+  EXPECT_FALSE(onWindow(popup));
+}
+
+TEST_F(ReturnVisitSearch, AnEmptyAnswerShowsTheNoDataPicture) {
+  search("王芳");
+  ASSERT_EQ(screen->tableV()->numberOfRowsInSection(0), 3);
+  EXPECT_TRUE(screen->noDataView()->isHidden());
+  search("查无此人");
+  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(screen->noDataView()->isHidden());
+  EXPECT_FALSE(screen->failedAnswer());
+}
+
+// A search whose answer fails leaves no earlier rows: the failure state under
+// the search bar says why, and its retry searches the same text again.
+TEST_F(ReturnVisitSearch, AFailedSearchSaysWhyUnderTheSearchBarAndAsksAgain) {
+  for (const auto& way : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(way.name);
     search("王芳");
     ASSERT_EQ(screen->tableV()->numberOfRowsInSection(0), 3);
-    EXPECT_TRUE(screen->noDataView()->isHidden());
-    if (!c.fault.is_null()) {
-      ASSERT_TRUE(sim().setFault(c.fault));
-    }
-    search(c.text);
-    EXPECT_TRUE(alertMessages().empty());
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5060")));
+    search("王");
     EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);
-    EXPECT_FALSE(screen->noDataView()->isHidden());
+    ASSERT_TRUE(screen->failureState());
+    // The search bar above and the notes below stay in sight.
+    EXPECT_GE(screen->failureState()->frame().y(), screen->searchTF()->frame().maxY());
+    EXPECT_LE(screen->failureState()->frame().maxY(), screen->tableV()->frame().maxY());
+    EXPECT_TRUE(driver.findByOutlet("searchBtn")->isVisibleOnScreen());
+    expectSaysWhyAndAsksAgain(*screen, way.reason, std::vector<std::string>{});
+    EXPECT_EQ(lastBody("5060"), (json{{"inputStr", "王"}}));
+    EXPECT_GT(screen->tableV()->numberOfRowsInSection(0), 0);
   }
 }
 
@@ -278,12 +316,14 @@ TEST_F(VisitFeedback, PagesTheFeedbackAsksAFailedPageAgainAndRowsShowTheirResult
   EXPECT_EQ(resultOf(*screen, 0), "未处理");
   keepScreen("policy-visit-feedback.png");
 
-  // Page 2 fails: the first page stays and the next pull asks for it again.
+  // Page 2 fails: the first page stays, an alert says why and the next pull
+  // asks for it again.
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5062"}, {"fault", "drop"}, {"times", 1}}));
   kittest::pullUp(driver, table, 80);
   driver.wait(2);
   answer();
-  EXPECT_TRUE(alertMessages().empty());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常请稍候重试"});
+  dismissAlerts();
   EXPECT_EQ(container->ObjectArray().size(), 10u);
   EXPECT_EQ(screen->pageNo(), 2);
   EXPECT_TRUE(onWindow(container));
@@ -337,15 +377,16 @@ TEST_F(VisitFeedback, PagesTheFeedbackAsksAFailedPageAgainAndRowsShowTheirResult
   EXPECT_FALSE(driver.find<HuiFangResultView>());
 }
 
-TEST_F(VisitFeedback, AFirstPageThatDoesNotArriveLeavesTheNoDataPictureAlone) {
-  for (const char* fault : {"refuse", "drop"}) {
-    SCOPED_TRACE(fault);
-    ASSERT_TRUE(sim().setFault({{"serviceCode", "5062"}, {"fault", fault}, {"times", 1}}));
+TEST_F(VisitFeedback, AFirstPageThatDoesNotArriveSaysWhyAndTheRetryBringsTheRows) {
+  for (const auto& way : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5062")));
     auto screen = open();
-    EXPECT_TRUE(alertMessages().empty());
-    EXPECT_FALSE(screen->classObj()->superview());
-    EXPECT_FALSE(screen->noDataView()->isHidden());
     EXPECT_EQ(screen->pageNo(), 1);
+    expectSaysWhyAndAsksAgain(*screen, way.reason, std::vector<std::string>{});
+    EXPECT_EQ(screen->classObj()->ObjectArray().size(), 10u);
+    EXPECT_TRUE(screen->classObj()->isVisibleOnScreen());
+    EXPECT_EQ(screen->pageNo(), 2);
     stack()->popViewControllerAnimated(false);
     driver.settle();
   }

@@ -342,5 +342,34 @@ TEST_F(UnderwritingProgress, AFailedProblemListSaysWhyAndTheRetryBringsTheItems)
   }
 }
 
+// A problem item is its one answer too: a failed one says why (a refusal
+// in its alert as well) and the retry fills the item.
+TEST_F(UnderwritingProgress, AFailedProblemItemSaysWhyAndTheRetryFillsIt) {
+  auto problems = std::make_shared<BaoDanProblemTableViewController>();
+  problems->setResouceDic(inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}}));
+  push(problems);
+  answer();
+  ASSERT_FALSE(problems->resouceArr().empty());
+  const std::string itemId = problems->resouceArr()[0]["itemId"];
+  for (const auto& way : testsupport::failedAnswers("网络异常请稍候重试")) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5068")));
+    auto item = std::make_shared<BaoDanProblemViewController>();
+    item->setResouceDic(
+        inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}, {"itemId", itemId}}));
+    push(item);
+    answer();
+    EXPECT_EQ(labelText(*item->view(), "itemId"), "");
+    const bool refused = std::string(way.name) == "Refused";
+    expectSaysWhyAndAsksAgain(
+        *item, way.reason,
+        refused ? std::vector<std::string>{way.reason} : std::vector<std::string>{});
+    EXPECT_EQ(labelText(*item->view(), "itemId"), itemId);
+    EXPECT_EQ(item->huiXiaoL()->text(), "是");
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 }  // namespace
 }  // namespace policytest
