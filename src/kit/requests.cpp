@@ -24,9 +24,6 @@ namespace {
 
 // A refusal's reason when neither the server nor the screen gives one.
 constexpr const char* kRefusedText = "获取失败";
-// The reason of a request let go without an answer to hand over (an error
-// code, a gate that said its own word).
-constexpr const char* kNothingCameText = "未能获取到相关数据";
 
 // Takes a request's overlay down once: hidden when it was brought up,
 // taken off the window when it never was.
@@ -282,7 +279,8 @@ void Requests::State::failed(uint64_t id, const std::string& what) {
 
 void Requests::State::dropped(uint64_t id) {
   // Dropped at a gate (no network, not signed in), which said why in its
-  // own alert, or let go without an answer.
+  // own alert, or let go without an answer: the layer's words for nothing
+  // handed over.
   finish(id, [](Entry& entry) { entry.failedWith = kNothingCameText; });
 }
 

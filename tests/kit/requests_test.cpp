@@ -323,6 +323,10 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
        {{"fault", "answer"}, {"answer", {{"code", 200}, {"list", letters}}}},
        "数据过多，无法显示",
        "数据过多，无法显示"},
+      {"AnErrorCode",
+       {{"fault", "code"}, {"code", 500}},
+       "未能获取到相关数据",
+       "未能获取到相关数据"},
   };
   settings.set(platform::setting::kMaxAnswerBytes, std::to_string(16 << 10));
   for (const auto& row : rows) {
@@ -396,24 +400,35 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
 }
 
 // The layer's words come in its one alert: requests that fail so at once
-// say it once.
-TEST_F(ScreenRequests, AnswersThatCannotBeReadAtOnceSaySoOnce) {
+// say it once, whether their answers could not be read or came with an
+// error code.
+TEST_F(ScreenRequests, AnswersThatCannotBeUsedAtOnceSaySoOnce) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "html"}, {"times", 3}}));
-  {
-    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
-    for (int i = 0; i < 3; ++i) screen->ask("");
-    ASSERT_TRUE(waitFor([&] { return held.holding() == 3; }));
-    held.open();
-    ASSERT_TRUE(waitFor([&] { return screen->endings == 3; }));
+  const testsupport::FailedAnswer rows[] = {
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
+      {"AnErrorCode", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = testsupport::faultOnce(row, service::codes::kUnreadCount);
+    fault["times"] = 3;
+    ASSERT_TRUE(sim().setFault(fault));
+    const int failures = screen->failures;
+    const int endings = screen->endings;
+    {
+      auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+      for (int i = 0; i < 3; ++i) screen->ask("");
+      ASSERT_TRUE(waitFor([&] { return held.holding() == 3; }));
+      held.open();
+      ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 3; }));
+    }
+    driver.settle();
+    EXPECT_EQ(screen->failures, failures + 3);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_TRUE(kit::waitingAlerts().empty());
   }
-  driver.settle();
-  EXPECT_EQ(screen->failures, 3);
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
-  dismissAlerts();
-  EXPECT_TRUE(kit::waitingAlerts().empty());
 }
 
 TEST_F(ScreenRequests, ACallbackThatPopsItsScreenFinishesSafely) {
