@@ -361,9 +361,17 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
   ASSERT_TRUE(screen);
   auto& settings = platform::Settings::shared();
   const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
-  auto rows = testsupport::failedAnswers("网络异常");
-  rows.push_back({"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"});
-  rows.push_back({"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"});
+  // Each says why in an alert first: the screen's failure text, the
+  // server's refusal or the layer's words.
+  auto rows = testsupport::alertedFailedAnswers("网络异常");
+  rows.push_back({"AnErrorPage",
+                  {{"fault", "html"}},
+                  "服务器返回的数据无法读取",
+                  std::vector<std::string>{"服务器返回的数据无法读取"}});
+  rows.push_back({"Stalled",
+                  {{"fault", "stall"}, {"seconds", 5}},
+                  "网络异常",
+                  std::vector<std::string>{"网络异常"}});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, service::codes::kUnreadCount)));
@@ -381,7 +389,7 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
     EXPECT_EQ(overlaysOn(*host->window()), 0);
 
     const size_t answers = screen->answers.size();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts));
     EXPECT_EQ(screen->endings, endings + 2);
     EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked + 2);
     EXPECT_EQ(screen->answers.size(), answers + 1);
