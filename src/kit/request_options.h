@@ -31,10 +31,10 @@ struct RequestOptions {
   std::string fallbackText{};
   bool serverTextOnRefusal = true;
   // The alert after a transport failure or time-out ("" for none). When an
-  // answer came and could not be used (too large, unreadable), the request
-  // layer's words for it stand in its place, in the layer's one alert: they
-  // say what happened. "" also keeps those to the screen (callbacks.failure
-  // gets them).
+  // answer came and could not be used (too large, unreadable, an error
+  // code), the request layer's words for it stand in its place, in the
+  // layer's one alert: they say what happened. "" also keeps those to the
+  // screen (callbacks.failure gets them).
   std::string failureText = "网络异常";
   // The layer's operation with completion (the device number and app type
   // go in the header), as the sign-in sends it.
@@ -59,17 +59,13 @@ struct RequestOptions {
   // What that retry does instead of sending the same request again (a paged
   // list asks for its first page its own way).
   std::function<void()> retry{};
-  // An answer the request layer hands over to nobody (an error code, which
-  // it only logs) is said in an alert too, "未能获取到相关数据": for a
-  // request the agent tapped for, which must not end without a word.
-  bool sayNothingCame = false;
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
 
 // What runs after a failure: a callable taking what happened (the request
 // layer's text: kNetworkTroubleText, kAnswerTooLargeText,
-// kAnswerUnreadableText), or one taking nothing.
+// kAnswerUnreadableText, kNothingCameText), or one taking nothing.
 class FailureHandler {
  public:
   FailureHandler() = default;

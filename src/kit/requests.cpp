@@ -24,9 +24,6 @@ namespace {
 
 // A refusal's reason when neither the server nor the screen gives one.
 constexpr const char* kRefusedText = "获取失败";
-// The reason of a request let go without an answer to hand over (an error
-// code, a gate that said its own word).
-constexpr const char* kNothingCameText = "未能获取到相关数据";
 
 // Takes a request's overlay down once: hidden when it was brought up,
 // taken off the window when it never was.
@@ -59,7 +56,6 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     std::string fallbackText;
     bool serverTextOnRefusal = true;
     std::string failureText;
-    bool sayNothingCame = false;
     // A request the screen is made of: sends it again, from its failure state.
     std::function<void()> again;
     std::string failedWith;  // why it failed, for the failure state
@@ -76,9 +72,8 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
   void shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made);
   void failed(uint64_t id, const std::string& what);
   // The layer let the request go without calling back: its overlay comes
-  // down and ending runs. unanswered: past the gates, an answer came that
-  // the layer hands over to nobody (an error code).
-  void dropped(uint64_t id, bool unanswered = false);
+  // down and ending runs.
+  void dropped(uint64_t id);
   void cancelAll();
   void forgetAll();
   void runStep(const std::function<void()>& step);
@@ -120,7 +115,7 @@ struct DropWatch {
   uint64_t id = 0;
   ~DropWatch() {
     platform::RunLoop::main().post([state = std::move(state), id = id] {
-      if (auto shown = state.lock()) shown->dropped(id, true);
+      if (auto shown = state.lock()) shown->dropped(id);
     });
   }
 };
@@ -155,8 +150,7 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
               .callbacks = std::move(callbacks),
               .fallbackText = options.fallbackText,
               .serverTextOnRefusal = options.serverTextOnRefusal,
-              .failureText = options.failureText,
-              .sayNothingCame = options.sayNothingCame};
+              .failureText = options.failureText};
   if (!entry.overlay && !options.overlayText.empty())
     entry.overlay = NetActivity::prepare(options.overlayText);
   if (options.definesScreen && options.retry) {
@@ -283,13 +277,11 @@ void Requests::State::failed(uint64_t id, const std::string& what) {
   });
 }
 
-void Requests::State::dropped(uint64_t id, bool unanswered) {
+void Requests::State::dropped(uint64_t id) {
   // Dropped at a gate (no network, not signed in), which said why in its
-  // own alert, or let go without an answer, which only the screen can say.
-  finish(id, [unanswered](Entry& entry) {
-    entry.failedWith = kNothingCameText;
-    if (unanswered && entry.sayNothingCame) showAlert(kNothingCameText);
-  });
+  // own alert, or let go without an answer: the layer's words for nothing
+  // handed over.
+  finish(id, [](Entry& entry) { entry.failedWith = kNothingCameText; });
 }
 
 void Requests::State::showOutcome(Entry& entry) {

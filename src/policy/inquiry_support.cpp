@@ -16,14 +16,12 @@ std::string resultText(const nlohmann::json& result) {
 kit::RequestOptions requestOptions(bool overlay, bool withCompletion) {
   return {.overlayText = overlay ? kLoadingText : "",
           .failureText = kNetworkTroubleText,
-          .withCompletion = withCompletion,
-          .sayNothingCame = true};
+          .withCompletion = withCompletion};
 }
 
 kit::RequestOptions screenOptions(bool overlay, bool withCompletion, std::function<void()> retry) {
   kit::RequestOptions options = requestOptions(overlay, withCompletion);
   options.failureText = "";
-  options.sayNothingCame = false;
   options.definesScreen = true;
   options.retry = std::move(retry);
   return options;

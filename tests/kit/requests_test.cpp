@@ -34,24 +34,21 @@ class RequestingScreen : public UINavigationExtends {
  public:
   void ask(const std::string& overlayText = "获取中,请稍候",
            const std::string& code = service::codes::kUnreadCount,
-           const std::string& failureText = "网络异常", bool definesScreen = false,
-           bool sayNothingCame = false) {
-    requests.send(code, nlohmann::json::object(),
-                  {.overlayText = overlayText,
-                   .failureText = failureText,
-                   .definesScreen = definesScreen,
-                   .sayNothingCame = sayNothingCame},
-                  {.success =
-                       [this](const nlohmann::json& answer) {
-                         answers.push_back(answer);
-                         onMainThread.push_back(platform::RunLoop::main().isMainThread());
-                       },
-                   .failure =
-                       [this](const std::string& what) {
-                         ++failures;
-                         failuresSaid.push_back(what);
-                       },
-                   .ending = [this] { ++endings; }});
+           const std::string& failureText = "网络异常", bool definesScreen = false) {
+    requests.send(
+        code, nlohmann::json::object(),
+        {.overlayText = overlayText, .failureText = failureText, .definesScreen = definesScreen},
+        {.success =
+             [this](const nlohmann::json& answer) {
+               answers.push_back(answer);
+               onMainThread.push_back(platform::RunLoop::main().isMainThread());
+             },
+         .failure =
+             [this](const std::string& what) {
+               ++failures;
+               failuresSaid.push_back(what);
+             },
+         .ending = [this] { ++endings; }});
   }
   std::vector<nlohmann::json> answers;
   std::vector<bool> onMainThread;
@@ -326,6 +323,10 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
        {{"fault", "answer"}, {"answer", {{"code", 200}, {"list", letters}}}},
        "数据过多，无法显示",
        "数据过多，无法显示"},
+      {"AnErrorCode",
+       {{"fault", "code"}, {"code", 500}},
+       "未能获取到相关数据",
+       "未能获取到相关数据"},
   };
   settings.set(platform::setting::kMaxAnswerBytes, std::to_string(16 << 10));
   for (const auto& row : rows) {
@@ -350,28 +351,13 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
   EXPECT_TRUE(screen->answers.empty());
 }
 
-// An answer the layer hands to nobody (an error code) is said only by a
-// request that asks for it; a gate that said its own word is not said twice.
-TEST_F(ScreenRequests, AnErrorCodeIsSaidWhenTheRequestAsksForIt) {
+// A gate that said its own word ("无网络信号") is not said twice: the request
+// ends without the screen's failure text or the layer's words beside it.
+TEST_F(ScreenRequests, AGateThatSaidItsWordIsNotSaidTwice) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
-  for (const bool say : {true, false}) {
-    SCOPED_TRACE(say ? "asked" : "not asked");
-    ASSERT_TRUE(sim().setFault({{"serviceCode", service::codes::kUnreadCount},
-                                {"fault", "code"},
-                                {"code", 500},
-                                {"times", 1}}));
-    const int endings = screen->endings;
-    screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", false, say);
-    ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
-    driver.settle();
-    EXPECT_EQ(screen->failures, 0) << "an error code is no transport failure";
-    EXPECT_EQ(alertMessages(),
-              say ? std::vector<std::string>{"未能获取到相关数据"} : std::vector<std::string>{});
-    dismissAlerts();
-  }
   platform::Reachability::shared().setSimulatedOffline(true);
-  screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", false, true);
+  screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常");
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_TRUE(screen->answers.empty());
@@ -387,9 +373,17 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
   ASSERT_TRUE(screen);
   auto& settings = platform::Settings::shared();
   const std::string timeoutBefore = settings.text(platform::setting::kRequestTimeout);
-  auto rows = testsupport::failedAnswers("网络异常");
-  rows.push_back({"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"});
-  rows.push_back({"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"});
+  // Each says why in an alert first: the screen's failure text, the
+  // server's refusal or the layer's words.
+  auto rows = testsupport::alertedFailedAnswers("网络异常");
+  rows.push_back({"AnErrorPage",
+                  {{"fault", "html"}},
+                  "服务器返回的数据无法读取",
+                  std::vector<std::string>{"服务器返回的数据无法读取"}});
+  rows.push_back({"Stalled",
+                  {{"fault", "stall"}, {"seconds", 5}},
+                  "网络异常",
+                  std::vector<std::string>{"网络异常"}});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, service::codes::kUnreadCount)));
@@ -407,7 +401,7 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
     EXPECT_EQ(overlaysOn(*host->window()), 0);
 
     const size_t answers = screen->answers.size();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
+    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts));
     EXPECT_EQ(screen->endings, endings + 2);
     EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked + 2);
     EXPECT_EQ(screen->answers.size(), answers + 1);
@@ -426,24 +420,35 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
 }
 
 // The layer's words come in its one alert: requests that fail so at once
-// say it once.
-TEST_F(ScreenRequests, AnswersThatCannotBeReadAtOnceSaySoOnce) {
+// say it once, whether their answers could not be read or came with an
+// error code.
+TEST_F(ScreenRequests, AnswersThatCannotBeUsedAtOnceSaySoOnce) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
-  ASSERT_TRUE(sim().setFault(
-      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "html"}, {"times", 3}}));
-  {
-    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
-    for (int i = 0; i < 3; ++i) screen->ask("");
-    ASSERT_TRUE(waitFor([&] { return held.holding() == 3; }));
-    held.open();
-    ASSERT_TRUE(waitFor([&] { return screen->endings == 3; }));
+  const testsupport::FailedAnswer rows[] = {
+      {"AnErrorPage", {{"fault", "html"}}, "服务器返回的数据无法读取"},
+      {"AnErrorCode", {{"fault", "code"}, {"code", 500}}, "未能获取到相关数据"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = testsupport::faultOnce(row, service::codes::kUnreadCount);
+    fault["times"] = 3;
+    ASSERT_TRUE(sim().setFault(fault));
+    const int failures = screen->failures;
+    const int endings = screen->endings;
+    {
+      auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+      for (int i = 0; i < 3; ++i) screen->ask("");
+      ASSERT_TRUE(waitFor([&] { return held.holding() == 3; }));
+      held.open();
+      ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 3; }));
+    }
+    driver.settle();
+    EXPECT_EQ(screen->failures, failures + 3);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{row.reason});
+    dismissAlerts();
+    EXPECT_TRUE(kit::waitingAlerts().empty());
   }
-  driver.settle();
-  EXPECT_EQ(screen->failures, 3);
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
-  dismissAlerts();
-  EXPECT_TRUE(kit::waitingAlerts().empty());
 }
 
 TEST_F(ScreenRequests, ACallbackThatPopsItsScreenFinishesSafely) {

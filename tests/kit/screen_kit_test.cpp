@@ -91,30 +91,36 @@ TEST_P(RequestEndings, EveryEndingHidesTheOverlayAndSaysWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, RequestEndings,
-    ::testing::Values(
-        Ending{"Accepted", nullptr, "获取失败!", true, {}, true},
-        Ending{"RefusedWithText",
-               {{"fault", "refuse"}, {"message", "余额不足"}},
-               "获取失败!",
-               true,
-               {"余额不足"},
-               false},
-        // An answer without a body: the refusal's text is the header's message.
-        Ending{"AnswerWithoutBody",
-               {{"fault", "nobody"}},
-               "获取失败!",
-               true,
-               {"系统繁忙,请稍候再试"},
-               false},
-        Ending{"RefusedWithTheScreensOwnText",
-               {{"fault", "refuse"}, {"message", "余额不足"}},
-               "反馈失败,请重新发送!",
-               false,
-               {"反馈失败,请重新发送!"},
-               false},
-        Ending{"Failed", {{"fault", "drop"}}, "", true, {"网络异常"}, false, true},
-        // An answer code the layer does not hand over: no callback at all.
-        Ending{"AnswerTheLayerDrops", {{"fault", "code"}, {"code", 500}}, "", true, {}, false}),
+    ::testing::Values(Ending{"Accepted", nullptr, "获取失败!", true, {}, true},
+                      Ending{"RefusedWithText",
+                             {{"fault", "refuse"}, {"message", "余额不足"}},
+                             "获取失败!",
+                             true,
+                             {"余额不足"},
+                             false},
+                      // An answer without a body: the refusal's text is the header's message.
+                      Ending{"AnswerWithoutBody",
+                             {{"fault", "nobody"}},
+                             "获取失败!",
+                             true,
+                             {"系统繁忙,请稍候再试"},
+                             false},
+                      Ending{"RefusedWithTheScreensOwnText",
+                             {{"fault", "refuse"}, {"message", "余额不足"}},
+                             "反馈失败,请重新发送!",
+                             false,
+                             {"反馈失败,请重新发送!"},
+                             false},
+                      Ending{"Failed", {{"fault", "drop"}}, "", true, {"网络异常"}, false, true},
+                      // An answer whose code is neither success nor refusal fails, in the
+                      // layer's words.
+                      Ending{"AnswerWithAnErrorCode",
+                             {{"fault", "code"}, {"code", 500}},
+                             "",
+                             true,
+                             {"未能获取到相关数据"},
+                             false,
+                             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenKit, ARequestTheLayerStopsAtAGateHidesTheOverlayAtOnce) {

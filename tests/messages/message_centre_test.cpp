@@ -226,8 +226,7 @@ TEST_F(MessageList, ATappedMessageThatDoesNotComeSaysWhy) {
   auto list = open<MessAgeViewController>("MessAgeViewController", {{"messageType", "002"}});
   ASSERT_TRUE(list);
   const auto& table = list->messObj()->tableClass()->tableObj();
-  for (const auto& row :
-       testsupport::failedAnswers("网络异常", {"Dropped", "Unreadable", "Refused"})) {
+  for (const auto& row : testsupport::failedAnswers("网络异常")) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5041")));
     auto cell = table->cellForRowAtIndexPath(IndexPath{0, 2});

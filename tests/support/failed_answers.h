@@ -42,13 +42,10 @@ inline std::vector<FailedAnswer> failedAnswers(const char* dropped,
 }
 
 // The ways on a screen that leaves the word to the request layer's alert:
-// each row's alert is its reason, and a code 500 comes without one (the
-// layer drops it without a word of its own).
+// each row's alert is its reason.
 inline std::vector<FailedAnswer> alertedFailedAnswers(const char* dropped) {
   auto rows = failedAnswers(dropped);
-  for (auto& row : rows)
-    row.alerts = std::string_view(row.name) == "Code500" ? std::vector<std::string>{}
-                                                         : std::vector<std::string>{row.reason};
+  for (auto& row : rows) row.alerts = std::vector<std::string>{row.reason};
   return rows;
 }
 

@@ -428,6 +428,11 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
         } else if (!call->silent() && call->success) {
           call->success(service::member(decoded, "message"), false);
         }
+      } else {
+        // Read, but neither an answer nor a refusal (a server error's code):
+        // the request fails, saying so, as an unreadable answer does.
+        platform::log("answer " + call->serviceCode, "code " + std::to_string(code));
+        return failCall(call, kNothingCameText);
       }
       break;
     }

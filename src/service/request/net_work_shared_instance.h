@@ -33,6 +33,10 @@ inline constexpr const char* kAnswerTooLargeText = "数据过多，无法显示"
 // An answer that came and cannot be read at all: not JSON (an error page),
 // not deciphered, cut short.
 inline constexpr const char* kAnswerUnreadableText = "服务器返回的数据无法读取";
+// An answer that came, was read, and carries a code that is neither success
+// (200) nor refusal (201): nothing of it can be handed over. Also the
+// reason of a request let go without an answer at all.
+inline constexpr const char* kNothingCameText = "未能获取到相关数据";
 using CompletionBlock = std::function<void()>;
 // A long answer made ready off the main thread. shape runs on the thread
 // that reads the answer, on a decoded answer of code 200, and may take what

@@ -47,6 +47,7 @@ Outcome failure(bool completed, const char* message = "网络异常请稍候重�
   return o;
 }
 constexpr const char* kUnreadable = "服务器返回的数据无法读取";
+constexpr const char* kNothingCame = "未能获取到相关数据";
 
 std::vector<Row> rows() {
   return {
@@ -64,12 +65,13 @@ std::vector<Row> rows() {
        success(false, "object"),
        success(false, "object", true),
        success(false, "object")},
+      // A code that is neither success nor refusal fails too, in every mode.
       {"OtherCode",
        "5065",
        {{"fault", "code"}, {"code", 500}},
-       nothing(),
-       nothing(true),
-       nothing()},
+       failure(false, kNothingCame),
+       failure(true, kNothingCame),
+       failure(true, kNothingCame)},
       {"NoBody",
        "5065",
        {{"fault", "nobody"}, {"message", "头部消息"}},
