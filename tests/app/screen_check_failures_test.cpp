@@ -49,15 +49,20 @@ void askForCustomer(platform::ui::ViewController& screen) {
   dynamic_cast<Revison_DetailCustomerController&>(screen).fetchCustomerInfo(customer, "5096", "0");
 }
 
-// The product and message screens made of one answer, each failed every way.
+// The screens made of one answer, each failed every way: the policy pages;
+// the product and message screens; the customer's bought policies and
+// account, the older lists of offers and videos, the premium screens' lists
+// and product definition; the inquiry and application management screens.
 struct ScreenOfOneAnswer {
   const char* title;
   const char* className;
   const char* serviceCode;
 };
 
-const std::vector<ScreenOfOneAnswer>& productAndMessageScreens() {
+const std::vector<ScreenOfOneAnswer>& screensOfOneAnswer() {
   static const std::vector<ScreenOfOneAnswer> screens = {
+      {"保单详情", "PolicyDetailVOViewController", "5049"},
+      {"问题件列表", "BaoDanProblemTableViewController", "5067"},
       {"产品详情", "ProductDetailViewController", "5027"},
       {"活动公告", "PromotionListController", "5019"},
       {"活动详情", "PromotiondetailsViewController", "5020"},
@@ -69,6 +74,20 @@ const std::vector<ScreenOfOneAnswer>& productAndMessageScreens() {
       {"续期's categories", "KXRenewalViewController", "5035"},
       {"消息列表", "MessAgeViewController", "5036"},
       {"收藏", "CollectViewController", "5037"},
+      {"保单列表", "Revision_PurchasedSController", "5097"},
+      {"客户详情's policies", "AccountDetailViewController", "5053"},
+      {"the offers' first page", "MyConcessionViewController", "5042"},
+      {"the videos' first page", "KXVideoListViewController", "5048"},
+      {"a product's trial form", "KXCalculationViewController", "5043"},
+      {"保费预收's form", "DepositPremiumDetailViewController", "5043"},
+      {"闪购's products", "DepositPremiumListViewController", "5080"},
+      {"闪购's policies", "DepositPremiumPolicyListViewController", "5098"},
+      {"the holder's accounts", "ConfirmPaymentController", "5081"},
+      {"问题件详情", "BaoDanProblemViewController", "5068"},
+      {"预约回访反馈", "HuiFangFanKuiViewController", "5062"},
+      {"投保管理", "InsuranceManagementViewController", "5082"},
+      {"投保进度详情", "DetailInsuranceController", "5083"},
+      {"回访结果查询", "HuiFangResultViewController", "5060"},
   };
   return screens;
 }
@@ -120,52 +139,18 @@ TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
          page.fillDetailInfo(page.detailUrl());
        }},
   };
-  // The policy pages made of one answer, each failed every way.
-  std::deque<std::string> states;
-  for (const auto& [title, className, serviceCode] :
-       {std::tuple{"保单详情", "PolicyDetailVOViewController", "5049"},
-        std::tuple{"问题件列表", "BaoDanProblemTableViewController", "5067"}})
-    for (const auto& way : testsupport::failedAnswers(""))
-      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
-                      serviceCode, way.fault});
-  for (const auto& screen : productAndMessageScreens())
-    for (const auto& way : testsupport::failedAnswers(""))
-      rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
-                      screen.className, screen.serviceCode, way.fault});
-
-  // The customer's bought policies and account, the older lists of offers
-  // and videos, and the premium screens' lists and product definition, each
-  // failed every way.
-  for (const auto& [title, className, serviceCode] :
-       {std::tuple{"保单列表", "Revision_PurchasedSController", "5097"},
-        std::tuple{"客户详情's policies", "AccountDetailViewController", "5053"},
-        std::tuple{"the offers' first page", "MyConcessionViewController", "5042"},
-        std::tuple{"the videos' first page", "KXVideoListViewController", "5048"},
-        std::tuple{"a product's trial form", "KXCalculationViewController", "5043"},
-        std::tuple{"保费预收's form", "DepositPremiumDetailViewController", "5043"},
-        std::tuple{"闪购's products", "DepositPremiumListViewController", "5080"},
-        std::tuple{"闪购's policies", "DepositPremiumPolicyListViewController", "5098"},
-        std::tuple{"the holder's accounts", "ConfirmPaymentController", "5081"}})
-    for (const auto& way : testsupport::failedAnswers(""))
-      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
-                      serviceCode, way.fault});
-
-  // The inquiry and application management screens made of one answer, each
-  // failed every way; the return-visit search fails when the agent searches.
+  // Each screen of one answer failed every way; the return-visit search
+  // fails when the agent searches.
   const auto searchVisits = [this](platform::ui::ViewController& screen) {
     dynamic_cast<HuiFangResultViewController&>(screen).searchTF()->setText("王芳");
     ASSERT_TRUE(driver.tapText("查询"));
   };
-  for (const auto& [title, className, serviceCode] :
-       {std::tuple{"问题件详情", "BaoDanProblemViewController", "5068"},
-        std::tuple{"预约回访反馈", "HuiFangFanKuiViewController", "5062"},
-        std::tuple{"投保管理", "InsuranceManagementViewController", "5082"},
-        std::tuple{"投保进度详情", "DetailInsuranceController", "5083"},
-        std::tuple{"回访结果查询", "HuiFangResultViewController", "5060"}})
+  std::deque<std::string> states;
+  for (const auto& screen : screensOfOneAnswer())
     for (const auto& way : testsupport::failedAnswers(""))
-      rows.push_back({states.emplace_back(std::string(title) + " " + way.name).c_str(), className,
-                      serviceCode, way.fault,
-                      std::string_view(className) == "HuiFangResultViewController"
+      rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
+                      screen.className, screen.serviceCode, way.fault,
+                      std::string_view(screen.className) == "HuiFangResultViewController"
                           ? std::function<void(platform::ui::ViewController&)>(searchVisits)
                           : nullptr});
   std::vector<std::string> findings;
