@@ -1,0 +1,614 @@
+#!/usr/bin/env python3
+"""Mutation run: makes small faults (mutants) in the named source files, one
+at a time, builds what each touches and runs the test suites the door list
+(scripts/mutation-doors.txt) names for its file. A mutant a suite fails on,
+or whose suite runs past its time, is killed; one that does not compile is
+stillborn; one every suite passes survives and is printed with its file,
+line and change. Mutants listed in scripts/mutation-equivalent.txt (they
+change nothing a caller could see) are counted apart and not printed again.
+
+The rules: a comparison flipped or moved by one; && swapped with ||; an if's
+condition forced true or false, a while's false; a return;, continue;,
+break; or a call statement removed; an integer, decimal or true/false
+constant changed; one flag dropped from an OR of flags.
+
+Mutants are made in private copies of the tree and its build (one per job,
+in a temporary folder, each mounted at the build's source path in a mount
+namespace of its own), never in the work tree: an interrupted run leaves the
+work tree as it was. The copies go when the run ends, however it ends.
+
+The build is a Debug build without sanitizers, a file compiled alone, made
+once:
+  cmake -S . -B build/mutate -G Ninja -DCMAKE_BUILD_TYPE=Debug \\
+    -DAGENT_SANITIZE=OFF -DAGENT_UNITY_BUILD=OFF \\
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+A mutant recompiles its one file and relinks the test executables of its
+suites and whatever plug-in or helper program (agentsim, the PDF page
+program) has the file in it; the rest of the build is as it was.
+
+  scripts/mutate.py [FILE...] [-j N] [--since REV] [--time-limit MIN]
+                    [--max-mutants-per-file N] [--seed N] [--list]
+
+Without FILE every file of the door list is mutated. Needs to bind-mount
+(root, or user namespaces for unshare -rm).
+"""
+import argparse
+import fnmatch
+import os
+import queue
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DOORS = os.path.join(ROOT, "scripts", "mutation-doors.txt")
+EQUIVALENT = os.path.join(ROOT, "scripts", "mutation-equivalent.txt")
+
+# ---------------------------------------------------------------- mutants
+
+
+class Mutant:
+    def __init__(self, path, line, start, end, text, rule):
+        self.path, self.line, self.start, self.end = path, line, start, end
+        self.text, self.rule = text, rule
+        self.before = self.after = ""
+        self.outcome = None  # killed, stillborn, survived, equivalent, not run
+        self.detail = ""
+
+    def apply(self, source):
+        return source[:self.start] + self.text + source[self.end:]
+
+    def describe(self):
+        return f"{self.path}:{self.line}: {self.rule}: {self.before}  =>  {self.after}"
+
+
+def masked(source):
+    """SOURCE with comments, string and character literals and preprocessor
+    lines blanked (newlines kept), so the rules only see code."""
+    out = list(source)
+    i, n = 0, len(source)
+
+    def blank(a, b):
+        for k in range(a, b):
+            if out[k] != "\n":
+                out[k] = " "
+
+    at_line_start = True
+    while i < n:
+        c = source[i]
+        if at_line_start and c == "#":
+            j = i
+            while j < n and not (source[j] == "\n" and source[j - 1] != "\\"):
+                j += 1
+            blank(i, j)
+            i = j
+            continue
+        if c == "\n":
+            at_line_start = True
+            i += 1
+            continue
+        if not c.isspace():
+            at_line_start = False
+        if source.startswith("//", i):
+            j = source.find("\n", i)
+            j = n if j < 0 else j
+            blank(i, j)
+            i = j
+        elif source.startswith("/*", i):
+            j = source.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            blank(i, j)
+            i = j
+        elif c == "R" and source.startswith('R"', i) and (i == 0 or not
+                                                         (source[i - 1].isalnum() or
+                                                          source[i - 1] == "_")):
+            k = source.find("(", i)
+            delim = ")" + source[i + 2:k] + '"'
+            j = source.find(delim, k)
+            j = n if j < 0 else j + len(delim)
+            blank(i + 1, j)
+            i = j
+        elif c == '"' or (c == "'" and not (i > 0 and source[i - 1].isalnum() and
+                                            i + 1 < n and source[i + 1].isalnum())):
+            j = i + 1
+            while j < n and source[j] != c:
+                j += 2 if source[j] == "\\" else 1
+            blank(i + 1, j)
+            i = j + 1
+        else:
+            i += 1
+    return "".join(out)
+
+
+def closing(code, open_at):
+    """The index of the parenthesis that closes the one at OPEN_AT."""
+    depth = 0
+    for k in range(open_at, len(code)):
+        if code[k] == "(":
+            depth += 1
+        elif code[k] == ")":
+            depth -= 1
+            if depth == 0:
+                return k
+    return -1
+
+
+def top_level(code, a, b, pattern):
+    """Offsets in CODE[a:b] where PATTERN matches outside nested brackets."""
+    hits, depth = [], 0
+    for k in range(a, b):
+        ch = code[k]
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif depth == 0 and re.match(pattern, code[k:b]):
+            hits.append(k)
+    return hits
+
+
+COMPARE = {"<": ["<=", ">="], "<=": ["<", ">"], ">": [">=", "<="], ">=": [">", "<"],
+           "==": ["!="], "!=": ["=="]}
+NOT_CALLS = {"if", "while", "for", "switch", "return", "sizeof", "case", "do", "else",
+             "static_assert", "alignof", "decltype", "catch", "throw", "delete", "new"}
+
+
+def mutants_of(path, source):
+    code = masked(source)
+    found = []
+
+    def add(start, end, text, rule):
+        found.append(Mutant(path, code.count("\n", 0, start) + 1, start, end, text, rule))
+
+    for m in re.finditer(r"(?<=\s)(<=|>=|==|!=|<|>)(?=\s)", code):
+        for other in COMPARE[m.group(1)]:
+            flipped = other in ("==", "!=") or (other[0] != m.group(1)[0])
+            add(m.start(), m.end(), other,
+                "comparison flipped" if flipped else "comparison moved by one")
+    for m in re.finditer(r"(?<=\s)(&&|\|\|)(?=\s)", code):
+        add(m.start(), m.end(), "||" if m.group(1) == "&&" else "&&", "&& and || swapped")
+    for m in re.finditer(r"\b(if|while)\s*\(", code):
+        if re.match(r"\s*constexpr", code[m.end():]):
+            continue
+        open_at = m.end() - 1
+        close_at = closing(code, open_at)
+        if close_at < 0:
+            continue
+        a = open_at + 1
+        semis = top_level(code, a, close_at, ";")
+        if semis:
+            a = semis[-1] + 1
+        cond = code[a:close_at]
+        # A condition that declares what its body uses cannot go.
+        if top_level(code, a, close_at, r"(?<![=!<>])=(?!=)") or not cond.strip():
+            continue
+        while code[a].isspace():
+            a += 1
+        forced = ["false"] if m.group(1) == "while" else ["true", "false"]
+        for value in forced:
+            add(a, close_at, value, f"condition forced {value}")
+    for m in re.finditer(r"\b(return|continue|break)\s*;", code):
+        add(m.start(), m.end(), ";", f"{m.group(1)} removed")
+    call = re.compile(r"(::)?[A-Za-z_]\w*(::[A-Za-z_]\w*)*(\s*(\.|->)\s*[A-Za-z_]\w*)*\s*"
+                      r"(<[\w:, ]*>)?\s*\(")
+    for m in re.finditer(r"(?m)^[ \t]*", code):
+        s = m.end()
+        c = call.match(code, s)
+        if not c or code[s:c.end()].split("(")[0].split("::")[0].strip() in NOT_CALLS:
+            continue
+        if re.match(r"[A-Za-z_]\w*\s*\(", code[s:]) and code[s:c.end() - 1].strip() in NOT_CALLS:
+            continue
+        before = code[:s].rstrip()
+        if before and before[-1] not in ";{}":
+            continue
+        end = closing(code, c.end() - 1)
+        if end < 0 or not code.startswith(";", end + 1):
+            continue
+        span = source[s:end + 2]
+        add(s, end + 2, ";" + "\n" * span.count("\n"), "call removed")
+    for m in re.finditer(r"(?<![\w.])(0[xX][0-9a-fA-F]+|\d+\.\d+|\d+)([uUlLfF]*)(?![\w.'])",
+                         code):
+        digits, suffix = m.group(1), m.group(2)
+        if "." in digits:
+            changed = repr(float(digits) + 1.0)
+        else:
+            octal = len(digits) > 1 and digits[0] == "0" and digits[1] not in "xX"
+            value = int(digits, 8 if octal else 0)
+            changed = {0: "1", 1: "0"}.get(value, str(value + 1))
+            if octal:
+                changed = "0" + format(value + 1, "o")
+        add(m.start(), m.end(), changed + suffix, "constant changed")
+    for m in re.finditer(r"\b(true|false)\b", code):
+        add(m.start(), m.end(), "false" if m.group(1) == "true" else "true", "constant changed")
+    flag = r"[A-Za-z_][\w:]*"
+    for m in re.finditer(rf"(?<![\w|:]){flag}(?:\s*\|(?![|=])\s*{flag})+(?![\w(])", code):
+        parts = [p for p in re.finditer(flag, m.group(0))]
+        for k, p in enumerate(parts):
+            if k == 0:
+                a, b = m.start() + p.start(), m.start() + parts[1].start()
+            else:
+                a, b = m.start() + parts[k - 1].end(), m.start() + p.end()
+            add(a, b, "", f"flag {p.group(0)} dropped")
+    # One mutant per different text.
+    seen, unique = set(), []
+    for mu in sorted(found, key=lambda x: (x.start, x.end, x.text)):
+        key = (mu.start, mu.end, mu.text)
+        if key in seen or source[mu.start:mu.end] == mu.text:
+            continue
+        seen.add(key)
+        lines = source.splitlines()
+        mu.before = lines[mu.line - 1].strip()
+        mu.after = mu.apply(source).splitlines()[mu.line - 1].strip()
+        unique.append(mu)
+    return unique
+
+
+# ---------------------------------------------------------------- lists
+
+
+def read_doors(path):
+    """{file: ([suite patterns], [extra targets])} from the door list."""
+    doors = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = line.split()
+            doors[fields[0]] = ([p for p in fields[1:] if not p.startswith("+")],
+                                [p[1:] for p in fields[1:] if p.startswith("+")])
+    return doors
+
+
+def read_equivalent(path):
+    """{(file, line before, line after)}: mutants known to change nothing,
+    listed as the run prints them, then -- and why."""
+    known = set()
+    if not os.path.exists(path):
+        return known
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"^([^\s#:]+):\d+: [^:]+: (.*?)  =>  (.*?) -- \S", line)
+            if m:
+                known.add((m.group(1), m.group(2).strip(), m.group(3).strip()))
+    return known
+
+
+def changed_lines(tree, rev, path):
+    out = subprocess.run(["git", "-C", tree, "diff", "-U0", rev, "--", path],
+                         capture_output=True, text=True, check=True).stdout
+    lines = set()
+    for m in re.finditer(r"^@@ -\S+ \+(\d+)(?:,(\d+))? @@", out, re.M):
+        first, count = int(m.group(1)), int(m.group(2) or 1)
+        lines.update(range(first, first + count))
+    return lines
+
+
+# ---------------------------------------------------------------- the build
+
+
+class Build:
+    """What build.ninja says: which objects a source makes and what links them."""
+
+    def __init__(self, build_dir):
+        self.dir = build_dir
+        cache = open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8").read()
+        self.source_root = re.search(r"^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$", cache, re.M).group(1)
+        text = open(os.path.join(build_dir, "build.ninja"), encoding="utf-8").read()
+        text = text.replace("$\n", " ")
+        self.rule_of, self.users, self.objects = {}, {}, {}
+        for line in text.splitlines():
+            if not line.startswith("build "):
+                continue
+            head, rest = re.split(r"(?<!\$):", line[6:], maxsplit=1)
+            outs = head.split("|")[0].split()
+            fields = rest.split("||")[0].split()
+            rule, inputs = fields[0], [i for i in fields[1:] if i != "|"]
+            for o in outs:
+                self.rule_of[o] = rule
+            for i in inputs:
+                self.users.setdefault(i, set()).update(outs)
+            if rule.startswith("CXX_COMPILER") and inputs:
+                self.objects.setdefault(inputs[0], []).extend(outs)
+
+    def dependents(self, source):
+        """Every linked output that has SOURCE's code in it."""
+        start = self.objects.get(os.path.join(self.source_root, source), [])
+        seen, todo = set(start), list(start)
+        while todo:
+            for user in self.users.get(todo.pop(), ()):
+                if user not in seen:
+                    seen.add(user)
+                    todo.append(user)
+        return {o for o in seen if "LINKER" in self.rule_of.get(o, "")
+                and "STATIC_LIBRARY" not in self.rule_of[o]}
+
+
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
+STOP = threading.Event()
+
+
+def run(tree, source_root, argv, timeout):
+    """(return code, output, timed out) of ARGV in TREE, killed with its
+    process group when the run stops or TIMEOUT passes."""
+    if os.path.realpath(tree) == os.path.realpath(source_root):
+        full, cwd = argv, tree
+    else:
+        unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+        full = unshare + ["sh", "-c", 'mount --bind "$0" "$1" && cd "$1" && shift && exec "$@"', tree,
+                          source_root] + argv
+        cwd = None
+    proc = subprocess.Popen(full, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True, errors="replace", start_new_session=True)
+    with RUNNING_LOCK:
+        RUNNING.add(proc)
+    try:
+        out, _ = proc.communicate(timeout=timeout)
+        return proc.returncode, out, False
+    except subprocess.TimeoutExpired:
+        kill_group(proc)
+        out, _ = proc.communicate()
+        return -1, out, True
+    finally:
+        with RUNNING_LOCK:
+            RUNNING.discard(proc)
+
+
+def kill_group(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def tree_files(tree):
+    out = subprocess.run(["git", "-C", tree, "ls-files", "-co", "--exclude-standard", "-z"],
+                         capture_output=True, text=True, check=True).stdout
+    return [f for f in out.split("\0") if f and os.path.isfile(os.path.join(tree, f))]
+
+
+def make_copy(tree, build_rel, dest):
+    """A copy of TREE's files and of its build at DEST, times kept, so the
+    copy's build finds itself up to date."""
+    for f in tree_files(tree):
+        target = os.path.join(dest, f)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy2(os.path.join(tree, f), target, follow_symlinks=False)
+    os.makedirs(os.path.dirname(os.path.join(dest, build_rel)), exist_ok=True)
+    subprocess.run(["cp", "-a", os.path.join(tree, build_rel), os.path.join(dest, build_rel)],
+                   check=True)
+
+
+# ---------------------------------------------------------------- the run
+
+
+def ctest_names(tree, build):
+    code, out, _ = run(tree, build.source_root,
+                       ["ctest", "--test-dir", os.path.relpath(build.dir, tree), "-N"], 300)
+    return re.findall(r"Test\s+#\d+: (\S+)", out)
+
+
+def suites_for(patterns, names):
+    return [n for n in names if any(fnmatch.fnmatchcase(n, p) for p in patterns)]
+
+
+def targets_for(build, source, suites, extra):
+    """The test executables of SUITES, the plug-ins that have SOURCE's code
+    in them, and the door list's extra targets (a program a suite starts)."""
+    exes = {s.split(".")[0] for s in suites}
+    keep = set(extra)
+    for out in build.dependents(source):
+        rule = build.rule_of[out]
+        if os.path.basename(out) in exes or "MODULE" in rule or "SHARED" in rule:
+            keep.add(out)
+    return sorted(keep)
+
+
+def ctest(tree, build, build_rel, suite, timeout):
+    code, out, timed_out = run(tree, build.source_root,
+                               ["ctest", "--test-dir", build_rel, "-R", "^" + re.escape(suite) + "$",
+                                "--timeout", str(int(timeout)), "--output-on-failure"],
+                               timeout + 60)
+    timed_out = timed_out or "***Timeout" in out
+    return code == 0 and not timed_out, timed_out, out
+
+
+def worker(copy, build, build_rel, jobs, plan, lock, deadline, log):
+    current = {}
+    while not STOP.is_set():
+        try:
+            mu = jobs.get_nowait()
+        except queue.Empty:
+            return
+        if time.time() > deadline:
+            mu.outcome = "not run"
+            continue
+        entry = plan[mu.path]
+        target = os.path.join(copy, mu.path)
+        original = entry["source"]
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(mu.apply(original))
+        now = time.time()
+        os.utime(target, (now, now))
+        current[mu.path] = True
+        try:
+            code, out, timed_out = run(copy, build.source_root,
+                                       ["ninja", "-C", build_rel, "-j1"] + entry["targets"], 1800)
+            if STOP.is_set():
+                mu.outcome = "not run"
+            elif code != 0:
+                mu.outcome = "stillborn"
+                errors = [l for l in out.splitlines() if "error" in l or "FAILED" in l]
+                mu.detail = (errors or out.splitlines()[-1:] or [""])[0][:300]
+            else:
+                mu.outcome = "survived"
+                for suite, limit in entry["suites"]:
+                    passed, timed_out, out = ctest(copy, build, build_rel, suite, limit)
+                    if STOP.is_set():
+                        mu.outcome = "not run"
+                        break
+                    if not passed:
+                        mu.outcome = "killed"
+                        mu.detail = suite + (" (time-out)" if timed_out else "")
+                        break
+        finally:
+            with open(target, "w", encoding="utf-8") as f:
+                f.write(original)
+        with lock:
+            line = f"{mu.outcome:9} {mu.describe()}" + (f"  [{mu.detail}]" if mu.detail else "")
+            print(line, flush=True)
+            log.write(line + "\n")
+            log.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("files", nargs="*", help="source files (default: every door)")
+    parser.add_argument("-j", type=int, default=1, help="mutants built and tested at once")
+    parser.add_argument("--build", default="build/mutate", help="the build folder in the tree")
+    parser.add_argument("--since", metavar="REV", help="only lines changed since REV")
+    parser.add_argument("--time-limit", type=float, default=0, metavar="MIN",
+                        help="start no mutant after MIN minutes (0: none)")
+    parser.add_argument("--max-mutants-per-file", type=int, default=0, metavar="N",
+                        help="a sample of N mutants a file (0: all)")
+    parser.add_argument("--seed", type=int, default=1, help="the sample's seed")
+    parser.add_argument("--list", action="store_true", help="print the mutants, run nothing")
+    parser.add_argument("--doors", default=DOORS)
+    parser.add_argument("--equivalent", default=EQUIVALENT)
+    parser.add_argument("--log", default=None, help="also write each outcome to this file")
+    parser.add_argument("--no-update", action="store_true",
+                        help="take the build as it is (another build is running in it)")
+    args = parser.parse_args()
+    began = time.time()
+
+    tree = ROOT
+    doors = read_doors(args.doors)
+    equivalent = read_equivalent(args.equivalent)
+    files = args.files or list(doors)
+    for f in files:
+        if f not in doors:
+            sys.exit(f"mutate: {f} is not in {os.path.relpath(args.doors, tree)}")
+
+    plan, every = {}, []
+    for f in files:
+        source = open(os.path.join(tree, f), encoding="utf-8").read()
+        made = mutants_of(f, source)
+        if args.since:
+            lines = changed_lines(tree, args.since, f)
+            made = [m for m in made if m.line in lines]
+        if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
+            made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
+                          key=lambda m: m.start)
+        for m in made:
+            if (m.path, m.before, m.after) in equivalent:
+                m.outcome = "equivalent"
+        plan[f] = {"source": source, "mutants": made}
+        every.extend(made)
+    if args.list:
+        for m in every:
+            print(("equivalent " if m.outcome else "") + m.describe())
+        print(f"{len(every)} mutants")
+        return 0
+
+    build_rel = args.build
+    build = Build(os.path.join(tree, build_rel))
+    names = ctest_names(tree, build)
+    for f in files:
+        suites = suites_for(doors[f][0], names)
+        if not suites:
+            sys.exit(f"mutate: no test matches the suites of {f}: {' '.join(doors[f][0])}")
+        plan[f]["targets"] = targets_for(build, f, suites, doors[f][1])
+        plan[f]["suite_names"] = suites
+
+    # The run stops on a signal: the children go, the copies go.
+    def stop(signum, frame):
+        STOP.set()
+        with RUNNING_LOCK:
+            for proc in list(RUNNING):
+                kill_group(proc)
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(s, stop)
+
+    targets = sorted({t for f in files for t in plan[f]["targets"]})
+    print(f"mutate: bringing {build_rel} up to date ({len(targets)} targets)", flush=True)
+    code, out, _ = (0, "", False) if args.no_update else run(
+        tree, build.source_root, ["ninja", "-C", build_rel, f"-j{max(1, args.j)}"] + targets, 7200)
+    if code != 0:
+        sys.exit("mutate: the build fails before any mutant:\n" + out[-3000:])
+    # Every suite passes as the code is, and its time sets its limit.
+    times = {}
+    for suite in sorted({s for f in files for s in plan[f]["suite_names"]}):
+        if STOP.is_set():
+            return 1
+        t0 = time.time()
+        passed, _, out = ctest(tree, build, build_rel, suite, 1200)
+        times[suite] = time.time() - t0
+        if not passed:
+            sys.exit(f"mutate: {suite} fails before any mutant:\n" + out[-3000:])
+    for f in files:
+        # A suite's limit: five times its time unmutated, and a minute more
+        # (the machine is shared); the quickest suites run first.
+        plan[f]["suites"] = sorted(((s, 5 * times[s] + 60) for s in plan[f]["suite_names"]),
+                                   key=lambda x: x[1])
+    print(f"mutate: {sum(1 for m in every if not m.outcome)} mutants to run in "
+          f"{len(files)} files, -j {args.j}", flush=True)
+
+    work = tempfile.mkdtemp(prefix="mutate-")
+    log = open(args.log, "a", encoding="utf-8") if args.log else open(os.devnull, "w")
+    deadline = began + args.time_limit * 60 if args.time_limit else float("inf")
+    try:
+        copies = []
+        for k in range(max(1, args.j)):
+            if STOP.is_set():
+                break
+            dest = os.path.join(work, f"copy{k}")
+            make_copy(tree, build_rel, dest)
+            copies.append(dest)
+        jobs = queue.Queue()
+        for m in every:
+            if not m.outcome:
+                jobs.put(m)
+        lock = threading.Lock()
+        threads = [threading.Thread(target=worker,
+                                    args=(c, build, build_rel, jobs, plan, lock, deadline, log))
+                   for c in copies]
+        for t in threads:
+            t.start()
+        while any(t.is_alive() for t in threads):
+            for t in threads:
+                t.join(0.5)
+    finally:
+        STOP.set()
+        with RUNNING_LOCK:
+            for proc in list(RUNNING):
+                kill_group(proc)
+        shutil.rmtree(work, ignore_errors=True)
+        log.close()
+
+    for m in every:
+        m.outcome = m.outcome or "not run"
+    print("\nsurvivors:")
+    for m in every:
+        if m.outcome == "survived":
+            print("  " + m.describe())
+    print(f"\n{'file':58} made killed stillborn equivalent survived not-run")
+    for f in files:
+        ms = plan[f]["mutants"]
+        count = {o: sum(1 for m in ms if m.outcome == o)
+                 for o in ("killed", "stillborn", "equivalent", "survived", "not run")}
+        print(f"{f:58} {len(ms):4} {count['killed']:6} {count['stillborn']:9} "
+              f"{count['equivalent']:10} {count['survived']:8} {count['not run']:7}")
+    print(f"\nmutate: {(time.time() - began) / 60:.1f} minutes")
+    return 1 if any(m.outcome == "survived" for m in every) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
