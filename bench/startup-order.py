@@ -9,11 +9,19 @@ spread over the whole code would bring most of it in; gathered, they take a
 fifth of it. The list is taken from a run as startup-bench.py makes it:
 agentapp signs the demo agent in against agentsim under Valgrind's callgrind
 and writes its home tab's PNG; every function of agentapp it ran is listed.
-A name the code no longer has matches nothing and is harmless; run this
-again when start-up changes much.
+Only names the linker can place are written: a function whose code lies in
+a section of its own by its name in what agentapp is linked from (its link
+map, src/app/agentapp.map, which an optimised build writes). Static
+initialisers and main lie in .text.startup, cold parts in .text.unlikely,
+and a complete constructor or destructor that is an alias of the base one
+has no section of its own: such names would match nothing. An optimised
+build's test startup_path_is_fresh fails when the list has gone stale; run
+this again then, or when start-up changes much.
 
-  bench/startup-order.py BUILD    (BUILD: a release build, e.g. build/bench)
+  bench/startup-order.py BUILD          (BUILD: a release build, e.g. build/bench)
+  bench/startup-order.py --clean BUILD  only leaves out what BUILD cannot place
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -22,6 +30,12 @@ import sys
 import tempfile
 
 import app_runs
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location(
+    "check_startup_path", os.path.join(HERE, "..", "scripts", "check-startup-path.py"))
+check_startup_path = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(check_startup_path)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "app",
                    "startup_path.ld")
@@ -58,6 +72,28 @@ def functions_run(profile, defined):
     return list(names)
 
 
+def placeable(build):
+    """The names whose code the link of BUILD's agentapp had in a section of
+    its own, .text.NAME (its link map)."""
+    link_map = os.path.join(build, "src/app/agentapp.map")
+    if not os.path.exists(link_map):
+        app_runs.fail(f"no {link_map}: not an optimised build")
+    with open(link_map, encoding="utf-8", errors="replace") as f:
+        placed = check_startup_path.input_sections(f.read())
+    return {s[len(".text."):] for sections in placed.values() for s in sections}
+
+
+def write_list(names):
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write("/* Written by bench/startup-order.py: the functions start-up, the sign-in\n"
+                "   and the home tab's first frame run, at the head of the code. */\n"
+                "SECTIONS\n{\n  .text.startup_path :\n  {\n")
+        for name in names:
+            f.write(f"    *(.text.{name})\n")
+        f.write("  }\n}\nINSERT BEFORE .text;\n")
+    print(f"{len(names)} functions in {os.path.relpath(OUT)}")
+
+
 def profile_run(build, tmp, template, server, profile):
     """One sign-in under callgrind, its profile written to PROFILE."""
     app = app_runs.App(build, app_runs.fresh_copy(template, tmp, "order"), SCRIPT, server=server)
@@ -69,6 +105,12 @@ def profile_run(build, tmp, template, server, profile):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--clean":
+        can = placeable(sys.argv[2])
+        with open(OUT, encoding="utf-8") as f:
+            listed = check_startup_path.listed_names(f.read())
+        write_list([n for n in listed if n in can])
+        return
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     build = sys.argv[1]
@@ -91,14 +133,8 @@ def main():
                 names.update(dict.fromkeys(ran))
         finally:
             sim.stop()
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write("/* Written by bench/startup-order.py: the functions start-up, the sign-in\n"
-                "   and the home tab's first frame run, at the head of the code. */\n"
-                "SECTIONS\n{\n  .text.startup_path :\n  {\n")
-        for name in names:
-            f.write(f"    *(.text.{name})\n")
-        f.write("  }\n}\nINSERT BEFORE .text;\n")
-    print(f"{len(names)} functions in {os.path.relpath(OUT)}")
+    can = placeable(build)
+    write_list([n for n in names if n in can])
 
 
 if __name__ == "__main__":
