@@ -1,0 +1,83 @@
+// Background threads as the process sees them: a thread whose work is done
+// is let go, so work run one piece after another costs the memory of a few
+// threads, not of every one ever started; and the end waits for store writes
+// only while one holds it, which is what a test's gate reads.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/background.h"
+#include "support/wait_for.h"
+
+namespace platform {
+namespace {
+
+// The process's virtual size in KB: a thread not yet joined keeps its whole
+// stack mapped.
+long virtualKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
+
+long stackKb() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur < (1u << 20))
+    return 8 * 1024;
+  return static_cast<long>(limit.rlim_cur / 1024);
+}
+
+TEST(BackgroundThreads, ThreadsWhoseWorkIsDoneAreLetGo) {
+  ASSERT_TRUE(joinBackgroundThreads(30));
+  const long before = virtualKb();
+  ASSERT_GT(before, 0);
+  constexpr int kPieces = 64;
+  for (int i = 0; i < kPieces; ++i) {
+    std::atomic<bool> done{false};
+    runInBackground([&done] { done = true; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return done.load(); }, 30));
+    ASSERT_TRUE(waitForBackgroundThreads(30));
+  }
+  EXPECT_EQ(backgroundThreadsRunning(), 0);
+  ASSERT_TRUE(joinBackgroundThreads(30));
+  const long grown = virtualKb() - before;
+  // A few threads' stacks stay cached for the next ones, and the memory
+  // allocator's arenas take their room: far less than a stack a piece.
+  EXPECT_LT(grown, kPieces / 3 * stackKb())
+      << kPieces << " pieces of work one after another left " << grown / 1024 << " MB more mapped";
+}
+
+TEST(BackgroundThreads, TheEndWaitsForStoreWritesOnlyWhileOneHoldsIt) {
+  EXPECT_FALSE(processEndWaitsForStoreWrites()) << "an end waits before any end began";
+  std::promise<void> letGo;
+  std::atomic<bool> begun{false};
+  runInBackground([&begun, opened = letGo.get_future().share()] {
+    StoreWrite write;
+    begun = write.begun();
+    opened.wait();
+  });
+  ASSERT_TRUE(testsupport::waitFor([&] { return begun.load(); }, 30));
+  EXPECT_FALSE(processEndWaitsForStoreWrites()) << "a write alone, no end, reads as waited for";
+  std::atomic<bool> ended{false};
+  std::thread end([&] {
+    endProcessWork(60, 30);
+    ended = true;
+  });
+  ASSERT_TRUE(testsupport::waitFor([] { return processEndWaitsForStoreWrites(); }, 30));
+  EXPECT_FALSE(ended.load());
+  letGo.set_value();
+  end.join();
+  EXPECT_FALSE(processEndWaitsForStoreWrites()) << "the end still reads as waiting after it ended";
+  beginProcessWork();
+}
+
+}  // namespace
+}  // namespace platform
