@@ -1,0 +1,139 @@
+// How many payment codes the stand-in bank sends within an hour, on its own
+// database: the last code each bound allows goes out and the next is
+// refused, whoever is counted (an application, a holder or a mobile to one
+// agent, a mobile whoever asks, the strangers to a holder); codes typed in
+// and codes older than the hour do not count; wrong codes lock the
+// application for the hour.
+#include "code_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_env.h"
+
+namespace agentsim {
+namespace {
+
+constexpr double kNow = 1.8e9;
+
+class CodeBounds : public ::testing::Test {
+ protected:
+  void SetUp() override { freshBank(); }
+
+  // A bank, with its demo world, that has sent no code within the hour.
+  void freshBank() {
+    static int made = 0;
+    db_ = SimDatabase::open(testenv::freshDir("code_bounds_" + std::to_string(++made)) / "sim.db");
+    ASSERT_TRUE(db_);
+  }
+
+  struct Ask {
+    int64_t agent;
+    bool confirmed;
+    int64_t policy;
+    std::string holder;
+    std::string mobile;
+  };
+
+  // Asks for a code and sends it when allowed: what the bank refused with.
+  std::string ask(const Ask& a, double at = kNow) {
+    const CodeAsker asker{a.agent, a.confirmed};
+    std::string refusal = codeRefusal(*db_, asker, a.policy, a.holder, a.mobile, at);
+    if (refusal.empty())
+      EXPECT_TRUE(recordSentCode(*db_, asker, a.policy, a.holder, a.mobile, std::to_string(++sent_),
+                                 at, "12:00"));
+    return refusal;
+  }
+
+  std::unique_ptr<SimDatabase> db_;
+  int sent_ = 100000;
+};
+
+TEST_F(CodeBounds, EachBoundSendsItsLastCodeAndRefusesTheNext) {
+  // How one run of asks varies: the k-th ask's application, holder, mobile
+  // and agent.
+  struct Case {
+    const char* counted;
+    int64_t allowed;
+    Ask (*nth)(int k);
+  };
+  const Case cases[] = {
+      {"one application", kCodesPerWindow,
+       [](int k) {
+         return Ask{10 + k, true, 1, "holder" + std::to_string(k), "139" + std::to_string(k)};
+       }},
+      {"one holder to one agent", kCodesPerWindow,
+       [](int k) {
+         return Ask{7, true, 0, "110105198503152321", "139" + std::to_string(k)};
+       }},
+      {"one mobile to one agent", kCodesPerWindow,
+       [](int k) {
+         return Ask{7, true, 0, "holder" + std::to_string(k), "13812345678"};
+       }},
+      {"one mobile, agents the holder confirmed", kCodesPerMobile,
+       [](int k) {
+         return Ask{10 + k, true, 0, "holder" + std::to_string(k), "13812345678"};
+       }},
+      {"one mobile, strangers", kStrangerCodesPerMobile,
+       [](int k) {
+         return Ask{10 + k, false, 0, "holder" + std::to_string(k), "13812345678"};
+       }},
+  };
+  for (const auto& c : cases) {
+    freshBank();
+    for (int k = 0; k < c.allowed; ++k)
+      ASSERT_EQ(ask(c.nth(k)), "") << c.counted << ": code " << k + 1 << " refused";
+    EXPECT_EQ(ask(c.nth(static_cast<int>(c.allowed))), kTooManyCodes)
+        << c.counted << ": code " << c.allowed + 1 << " sent";
+  }
+}
+
+TEST_F(CodeBounds, StrangersShareTheirCodesAndLeaveAConfirmedAgentHisOwn) {
+  const std::string mobile = "13812345678";
+  auto stranger = [&](int k) { return Ask{20 + k, false, 0, "h" + std::to_string(k), mobile}; };
+  const Ask confirmed{7, true, 0, "110105198503152321", mobile};
+  // The agent she confirmed asks first: what he had leaves the strangers
+  // theirs.
+  for (int k = 1; k < kCodesPerWindow; ++k) ASSERT_EQ(ask(confirmed), "") << "his code " << k;
+  for (int k = 0; k < kStrangerCodesPerMobile; ++k) ASSERT_EQ(ask(stranger(k)), "") << k;
+  EXPECT_EQ(ask(stranger(99)), kTooManyCodes);
+  // Their flood leaves him his last one; then the mobile has had its ten.
+  EXPECT_EQ(ask(confirmed), "");
+  EXPECT_EQ(ask({8, true, 0, "x", mobile}), kTooManyCodes);
+}
+
+TEST_F(CodeBounds, OnlyUntypedCodesOfTheLastHourCount) {
+  const Ask same{7, true, 1, "110105198503152321", "13812345678"};
+  // Codes sent over an hour ago count no more.
+  for (int k = 0; k < kCodesPerWindow; ++k) ASSERT_EQ(ask(same, kNow - 2 * kCodeWindowSeconds), "");
+  EXPECT_EQ(ask(same), "");
+  // A code typed in reached someone who wanted it: it counts no more.
+  for (int k = 1; k < kCodesPerWindow; ++k) ASSERT_EQ(ask(same), "");
+  EXPECT_EQ(ask(same), kTooManyCodes);
+  EXPECT_EQ(checkTypedCode(*db_, 1, std::to_string(sent_), std::to_string(sent_), kNow),
+            CodeCheck::kRight);
+  EXPECT_EQ(ask(same), "");
+  EXPECT_EQ(ask(same), kTooManyCodes);
+  // An hour after, the application may have its codes again.
+  EXPECT_EQ(ask(same, kNow + kCodeWindowSeconds + 1), "");
+}
+
+TEST_F(CodeBounds, WrongCodesLockTheApplicationForTheHour) {
+  const Ask asking{7, true, 1, "110105198503152321", "13812345678"};
+  ASSERT_EQ(ask(asking), "");
+  const std::string right = std::to_string(sent_);
+  for (int k = 0; k < kWrongCodesPerWindow; ++k)
+    ASSERT_EQ(checkTypedCode(*db_, 1, k % 2 ? "" : "000000", right, kNow), CodeCheck::kWrong)
+        << "wrong code " << k + 1;
+  EXPECT_EQ(checkTypedCode(*db_, 1, right, right, kNow), CodeCheck::kLocked);
+  EXPECT_EQ(ask(asking), kTooManyWrongCodes);
+  // Another application is not locked by them.
+  EXPECT_EQ(ask({7, true, 2, "440106199201071865", "13912345678"}), "");
+  // The hour over, the right code passes.
+  EXPECT_EQ(checkTypedCode(*db_, 1, right, right, kNow + kCodeWindowSeconds + 1),
+            CodeCheck::kRight);
+}
+
+}  // namespace
+}  // namespace agentsim
