@@ -1,7 +1,8 @@
 // The demo world's calendar as its answers use it: a day some years later
 // (an anniversary, a due date), day numbers across months, leap years and
 // centuries, which texts are days, ages on the server's clock and the
-// latest day of a yearly stretch.
+// latest day of a yearly stretch; and its people's ID numbers, which hold
+// their birth date and sex whatever their sequence number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,27 @@ TEST(DemoDates, TheLatestDayOfAYearlyStretchAtLeastSomeDaysBack) {
     const CivilDay landed = civilDayFrom(daysSinceEpoch(simToday()) - back);
     const int at = landed.month * 100 + landed.day;
     EXPECT_TRUE(at >= 301 && at <= 531) << text(landed) << " lies outside the stretch";
+  }
+}
+
+TEST(DemoPeople, AnIdNumberHoldsItsBirthDateAndSexWhateverItsSequence) {
+  const DemoCity& city = demoCity(2);
+  for (int sequence : {0, 1, 232, 998, 999, 1000, 1999, 123456}) {
+    for (bool male : {false, true}) {
+      const std::string id = residentIdNumber(city, "1988-02-29", sequence, male);
+      SCOPED_TRACE(id + " for sequence " + std::to_string(sequence) +
+                   (male ? ", a man" : ", a woman"));
+      ASSERT_EQ(id.size(), 18u);
+      EXPECT_EQ(id.substr(0, 6), city.regionCode);
+      EXPECT_EQ(id.substr(6, 8), "19880229");
+      const int order = std::stoi(id.substr(14, 3));
+      EXPECT_EQ(order % 2 == 1, male);
+      // The check digit of the mainland's ID numbers (ISO 7064, MOD 11-2).
+      static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+      int sum = 0;
+      for (int i = 0; i < 17; ++i) sum += (id[i] - '0') * weights[i];
+      EXPECT_EQ(id[17], "10X98765432"[sum % 11]);
+    }
   }
 }
 
