@@ -1,0 +1,63 @@
+// The pre-collected applications as the agent's payment list ("5098") shows
+// them: newest first, each with the words for its state, its premium in
+// yuan and the code it was sent under; another agent's are not among them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "first_premium_payments.h"
+#include "support/test_env.h"
+
+namespace agentsim {
+namespace {
+
+TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
+  auto db = SimDatabase::open(testenv::freshDir("payment_list") / "sim.db");
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->execute("DELETE FROM payment_applications"));
+  struct Row {
+    int64_t policy;
+    int64_t agent;
+    const char* name;
+    int64_t premFen;
+    const char* state;
+  };
+  const Row rows[] = {
+      {990101, 7, "王芳", 123456, "pending"}, {990102, 7, "陈静", 5000, "paid"},
+      {990103, 7, "李伟", 99, "failed"},      {990104, 7, "刘洋", 100000000, "batch"},
+      {990105, 8, "张敏", 100, "paid"},
+  };
+  for (const auto& r : rows) {
+    ASSERT_TRUE(db->execute(
+        "INSERT INTO payment_applications (policy_id, agent_id, real_name, certi_code, mobile,"
+        " prem, state, code, code_time, send_code, time) VALUES (?,?,?,'',?,?,'pending','',0,?,?)",
+        {r.policy, r.agent, std::string(r.name), std::string("13800000000"), r.premFen,
+         "YS" + std::to_string(r.policy), std::string("2026-12-01 09:30")}));
+    setPaymentState(*db, r.policy, r.state);
+  }
+  const auto list = paymentPolicyList(*db, 7);
+  ASSERT_EQ(list.size(), 4u) << list.dump();
+  const struct {
+    const char* name;
+    const char* desc;
+    const char* prem;
+    const char* sendCode;
+  } expected[] = {
+      {"刘洋", "已转批次", "1000000.00", "YS990104"},
+      {"李伟", "转账失败", "0.99", "YS990103"},
+      {"陈静", "已预交", "50.00", "YS990102"},
+      {"王芳", "待缴费", "1234.56", "YS990101"},
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(list[i].dump());
+    EXPECT_EQ(list[i]["realName"], expected[i].name);
+    EXPECT_EQ(list[i]["stateDesc"], expected[i].desc);
+    EXPECT_EQ(list[i]["prem"], expected[i].prem);
+    EXPECT_EQ(list[i]["sendCode"], expected[i].sendCode);
+    EXPECT_EQ(list[i]["time"], "2026-12-01 09:30");
+  }
+  EXPECT_TRUE(paymentPolicyList(*db, 9).empty());
+}
+
+}  // namespace
+}  // namespace agentsim
