@@ -1,11 +1,14 @@
 // The pre-collected applications as the agent's payment list ("5098") shows
 // them: newest first, each with the words for its state, its premium in
 // yuan and the code it was sent under; another agent's are not among them.
+// And the demo agents' policies with payment rows, in their two tabs.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "first_premium_payments.h"
+#include "payment_data.h"
+#include "sim_constants.h"
 #include "support/test_env.h"
 
 namespace agentsim {
@@ -57,6 +60,30 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
     EXPECT_EQ(list[i]["time"], "2026-12-01 09:30");
   }
   EXPECT_TRUE(paymentPolicyList(*db, 9).empty());
+}
+
+// Each demo agent has policies of its own (written by it) and the first
+// also associated ones (written by another agent and served by it), each
+// opened by the agent who lists it.
+TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
+  auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
+  ASSERT_TRUE(db);
+  for (int64_t agent : {kAgent01, kAgent02}) {
+    SCOPED_TRACE(agent);
+    const auto own = paymentPoliciesOf(*db, agent, true);
+    EXPECT_FALSE(own.empty());
+    for (const auto& p : own) {
+      EXPECT_EQ(p.writerId, agent) << p.policyCode;
+      EXPECT_TRUE(paymentPolicyFor(*db, agent, p.policyCode)) << p.policyCode;
+    }
+    for (const auto& p : paymentPoliciesOf(*db, agent, false)) {
+      EXPECT_EQ(p.servingId, agent) << p.policyCode;
+      EXPECT_NE(p.writerId, agent) << p.policyCode;
+      EXPECT_TRUE(paymentPolicyFor(*db, agent, p.policyCode)) << p.policyCode;
+    }
+  }
+  EXPECT_FALSE(paymentPoliciesOf(*db, kAgent01, false).empty())
+      << "the first demo agent serves no policy another agent wrote";
 }
 
 }  // namespace
