@@ -1,0 +1,59 @@
+// The record a resumable download keeps beside its partial file, as read
+// back from the file: what it wrote comes back whole, a record written
+// before digests were kept still resumes, and a record spoiled in any of its
+// lines is none (the download starts again rather than trusting it).
+#include "platform/net/resume_record.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/test_env.h"
+
+namespace platform {
+namespace {
+
+const std::string kDigestHex(64, 'a');
+
+TEST(ResumeRecordFile, AWrittenRecordComesBackAndASpoiledOneIsNone) {
+  const auto folder = testenv::freshDir("resume_record");
+  const std::string digest(32, '\xaa');
+  ASSERT_TRUE((ResumeRecord{123456, "\"etag-1\"", digest}.write(folder / "written")));
+  const auto written = ResumeRecord::read(folder / "written");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->total, 123456);
+  EXPECT_EQ(written->validator, "\"etag-1\"");
+  EXPECT_EQ(written->digest, digest);
+
+  const struct {
+    const char* what;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"whole", "100\n\"v\"\n" + kDigestHex + "\n", true},
+      {"written before digests were kept", "100\n\"v\"\n", true},
+      {"every hex digit",
+       "100\nv\n0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n", true},
+      {"a digit not hex, first of its pair", "100\nv\n" + kDigestHex.substr(0, 62) + "ga\n", false},
+      {"a digit not hex, second of its pair", "100\nv\n" + kDigestHex.substr(0, 62) + "ag\n",
+       false},
+      {"capital hex", "100\nv\n" + std::string(64, 'A') + "\n", false},
+      {"an odd number of digits", "100\nv\n" + kDigestHex.substr(0, 63) + "\n", false},
+      {"a digest one byte short", "100\nv\n" + kDigestHex.substr(0, 62) + "\n", false},
+      {"a total of none", "0\nv\n" + kDigestHex + "\n", false},
+      {"a total below none", "-5\nv\n" + kDigestHex + "\n", false},
+      {"a total not a number", "many\nv\n" + kDigestHex + "\n", false},
+      {"one line", "100", false},
+  };
+  for (const auto& c : cases) {
+    const auto file = folder / "record";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+    const auto record = ResumeRecord::read(file);
+    EXPECT_EQ(record.has_value(), c.read) << c.what;
+    if (record && c.read) EXPECT_EQ(record->total, 100) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace platform
