@@ -459,6 +459,11 @@ TEST(ReprDigestTest, ReadsTheSha256MemberOfTheDictionary) {
       {"sha-256=" + value.substr(9), ""},
       {"sha-256=::", ""},
       {value + ", sha-256=:@@@@:", ""},
+      // The bytes between colons only: a good sequence with either colon
+      // missing is no digest.
+      {"sha-256=X" + value.substr(9), ""},
+      {"sha-256=" + value.substr(8, 45) + "X", ""},
+      {"sha-256=X" + value.substr(9, 44) + "X", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(sha256OfReprDigest(c.header), c.sha256) << c.header;
   HttpResponse split{200, {{"Repr-Digest", "sha-512=:AAAA:"}, {"repr-digest", value}}, {}};
