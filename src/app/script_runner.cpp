@@ -13,6 +13,7 @@
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/foundation/weak_call.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
@@ -36,11 +37,9 @@ constexpr std::array<Verb, 22> kVerbs = {
      {"drag", true},     {"double-click", true}, {"scroll", true},  {"check", false},
      {"busy", true},     {"quit", false}}};
 
+// A line's blanks (a script's lines end at \n).
 std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+  return platform::trimmed(text, " \t\r");
 }
 
 std::string unquote(std::string_view text) {

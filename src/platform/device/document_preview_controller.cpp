@@ -7,6 +7,7 @@
 #include "platform/device/picture_file.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -177,13 +178,12 @@ std::string shownText(const std::filesystem::path& file) {
       readLocalFile(file, DocumentPreviewController::kMaxTextBytes, LocalFileBound::kReadHead);
   if (!read.cut) return std::move(read.bytes);
   std::string& text = read.bytes;
-  // Back to the start of the last character, dropped when it is cut short.
-  size_t last = text.size();
-  while (last > 0 && (static_cast<unsigned char>(text[last - 1]) & 0xC0) == 0x80) --last;
-  if (last > 0) {
-    const auto lead = static_cast<unsigned char>(text[last - 1]);
+  // The last character dropped when it is cut short.
+  const size_t last = utf8TailStart(text, 1);
+  if (last < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[last]);
     const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (text.size() - (last - 1) < length) text.resize(last - 1);
+    if (text.size() - last < length) text.resize(last);
   }
   return text + "\n" + ui::kDocumentShownInPart;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PastTheBoundTest, ::testing::ValuesIn(kPastTheBo
 constexpr uint64_t kChecksAfterADrop = 2 * 4096;
 
 // A page of a thousand sibling rules over that many paragraphs, linking a
-// sheet that has not arrived: its reading stops at the PageReadGate once
+// sheet that has not arrived: its reading stops at the page read gate once
 // its elements are made and the default rules matched at them, before its
 // own rules are.
 std::string pageLinkingASheet(int paragraphs) {
@@ -416,7 +417,7 @@ TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) 
   testsupport::HeapWatch heap(kHeapCeiling);
   testsupport::MainLoopWatch loop(60);
   {
-    PageReadGate gate;
+    TestGate gate(kPageReadGate);
     for (int i = 0; i < 200; ++i) {
       auto view = std::make_shared<WebView>(Rect{0, 64, 320, 504});
       screen_->view()->addSubview(view);
@@ -465,7 +466,7 @@ TEST_F(HostilePageFixture, TwoHundredPagesShownAndClosedStayWithinOneOpenPage) {
 
   testsupport::HeapWatch heap(kHeapCeiling);
   {
-    PageDrawGate gate;
+    TestGate gate(kPageDrawGate);
     for (int i = 0; i < 200; ++i) {
       auto view = std::make_shared<WebView>(frame);
       screen_->view()->addSubview(view);
@@ -496,7 +497,7 @@ TEST_F(HostilePageFixture, TwoHundredPagesShownAndClosedStayWithinOneOpenPage) {
 TEST_F(HostilePageFixture, AtMostTwoPagesAreReadAtOnce) {
   std::vector<std::shared_ptr<WebView>> views;
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     for (int i = 0; i < 4; ++i) {
       views.push_back(std::make_shared<WebView>(Rect{0, 64, 320, 504}));
       screen_->view()->addSubview(views.back());
@@ -539,7 +540,7 @@ TEST(DroppedPageBuildTest, StopsWhereItIs) {
   std::atomic<bool> built{false};
   auto abandon = std::make_shared<std::atomic<bool>>(false);
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     buildPageInBackground([&page] { return HtmlDocument::bound(page); }, "", {320, 480}, {},
                           [&](BuiltPage) { built = true; }, abandon);
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
@@ -563,7 +564,7 @@ TEST(DroppedPageBuildTest, ABuildDroppedWhileItRunsEndsWithinAFewThousandChecks)
   auto abandon = std::make_shared<std::atomic<bool>>(false);
   uint64_t atDrop = 0;
   {
-    PageReadGate gate;
+    TestGate gate(kPageReadGate);
     buildPageInBackground(
         bound, "", {320, 480}, {}, [&](BuiltPage) { built = true; }, abandon);
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
