@@ -1,7 +1,7 @@
 #pragma once
 
-#include <litehtml/litehtml.h>
 #include <litehtml/html_tag.h>
+#include <litehtml/litehtml.h>
 
 namespace platform::ui {
 
