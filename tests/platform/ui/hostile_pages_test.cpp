@@ -394,26 +394,38 @@ bool runPendingUntil(const std::function<bool()>& done) {
 // Opened and closed two hundred times, each page (sibling chains over two
 // hundred paragraphs) dropped while its build runs (held in its
 // reading at the gate, then let go): every build ends within a few
-// thousand checks of its drop, the heap stays within 100 MB of what one
-// open page takes, and the main loop answers throughout.
+// thousand checks of its drop, no page is held once its view is gone, what
+// the two hundred leave behind on the heap is less than half of what one
+// open page holds, and the main loop answers throughout. The heap is read as
+// the allocator counts it in every build; its peak, which only a count of
+// every allocation gives (under AddressSanitizer), stays within what one
+// open page took at its peak and a tenth.
 TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) {
   std::string page = testenv::siblingChainPage(testenv::siblingChainRule(" ~ p", 30) +
                                                    testenv::siblingChainRule(" ~ *", 30) +
                                                    testenv::siblingChainRule(" + p ~ p", 15),
                                                200);
   page.insert(page.find("<style>"), R"(<link rel="stylesheet" href="/late.css">)");
-  size_t oneOpen = 0;
+  size_t onePeak = 0;
+  long long oneHeld = 0;
+  const uint64_t pagesBefore = HtmlDocument::pagesHeldInProcess();
   {
     testsupport::HeapWatch heap(kHeapCeiling);
+    const auto before = static_cast<long long>(testsupport::HeapWatch::heldNow());
     web_->loadHTMLString(page);
     ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
     ASSERT_NE(web_->document(), nullptr);
-    oneOpen = heap.peakGrowth();
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    oneHeld = static_cast<long long>(testsupport::HeapWatch::heldNow()) - before;
+    onePeak = heap.peakGrowth();
   }
   web_->removeFromSuperview();
   web_.reset();
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  EXPECT_EQ(HtmlDocument::pagesHeldInProcess(), pagesBefore);
+  ASSERT_GT(oneHeld, 0);
 
+  const auto heldBefore = static_cast<long long>(testsupport::HeapWatch::heldNow());
   testsupport::HeapWatch heap(kHeapCeiling);
   testsupport::MainLoopWatch loop(60);
   {
@@ -431,12 +443,15 @@ TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) 
       ASSERT_TRUE(runPendingUntil([] { return backgroundThreadsRunning() == 0; }));
       EXPECT_LE(HtmlDocument::matchingChecksInProcess() - atDrop, kChecksAfterADrop)
           << "cycle " << i;
+      EXPECT_EQ(HtmlDocument::pagesHeldInProcess(), pagesBefore) << "cycle " << i;
       if (HasFailure()) break;
     }
-    EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
   }
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
-  EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
+  const long long left = static_cast<long long>(testsupport::HeapWatch::heldNow()) - heldBefore;
+  EXPECT_LT(left, oneHeld / 2) << "left behind by 200 pages; one open page holds " << oneHeld;
+  if (testsupport::HeapWatch::countsEveryAllocation())
+    EXPECT_LT(heap.peakGrowth(), onePeak + onePeak / 10);
   EXPECT_TRUE(testsupport::waitFor([&] { return loop.answered() > 0; }));
   EXPECT_LT(loop.longestWait(), 0.5);
 }
