@@ -16,8 +16,10 @@
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
+#include "platform/ui/graphics_context.h"
 #include "support/child_process.h"
 #include "support/pdf_bomb.h"
+#include "support/printers.h"
 #include "support/text_pdf.h"
 
 namespace platform::device {
@@ -274,6 +276,18 @@ TEST_F(PdfPageBounds, APageThatWouldShowBlankSaysWhy) {
         dark += page.image->pixelAt(x, y).green < 0.5;
     EXPECT_GT(dark, 20) << "the text is not drawn";
   }
+}
+
+// A failure's message names a page's end and its picture's size, not their
+// bytes.
+TEST(PdfPagePrinted, ByItsEndAndItsPicturesSize) {
+  DrawnPage page;
+  page.end = DrawnPage::End::kCutOff;
+  EXPECT_EQ(::testing::PrintToString(page.end), "kCutOff");
+  EXPECT_EQ(::testing::PrintToString(page),
+            "kCutOff, no picture, 0 s of work, 0 bytes at the most");
+  page.image = ui::Image::draw({30, 20}, 2, [](ui::GraphicsContext&) {});
+  EXPECT_EQ(::testing::PrintToString(page.image), "a picture of 60 x 40 pixels at scale 2");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/log_sink_guard.h"
 #include "support/noise_pdf.h"
 #include "support/pdf_bomb.h"
+#include "support/printers.h"
 #include "support/text_pdf.h"
 #include "support/wait_for.h"
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
+#include "support/printers.h"
 #include "support/test_env.h"
 
 namespace platform::ui {
