@@ -152,16 +152,7 @@ def strokes_pdf():
     objects.append(stream(form, "0 0 m 595 842 l S\n595 0 m 0 842 l S\n" * 50))
     objects.append(stream(form + " /Resources << /XObject << /F1 5 0 R >> >>", "/F1 Do\n" * 100))
     objects.append(stream(form + " /Resources << /XObject << /F2 6 0 R >> >>", "/F2 Do\n" * 100))
-    pdf = "%PDF-1.4\n"
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(pdf))
-        pdf += f"{number} 0 obj\n{body}\nendobj\n"
-    xref = len(pdf)
-    pdf += f"xref\n0 {len(objects) + 1}\n0000000000 65535 f \n"
-    pdf += "".join(f"{offset:010d} 00000 n \n" for offset in offsets)
-    pdf += f"trailer\n<< /Size {len(objects) + 1} /Root 1 0 R >>\nstartxref\n{xref}\n%%EOF\n"
-    return pdf
+    return app_runs.pdf_of(objects)
 
 
 def open_file(path):

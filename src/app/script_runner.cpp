@@ -7,12 +7,15 @@
 #include <thread>
 
 #include "app/script_hand_commands.h"
+#include "kit/app_host.h"
 #include "kit/screen_registry.h"
+#include "platform/device/document_preview_controller.h"
 #include "platform/device/push_service.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/foundation/weak_call.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
@@ -24,24 +27,22 @@
 
 namespace {
 
+// A line's blanks (a script's lines end at \n).
+std::string_view trim(std::string_view text) {
+  return platform::trimmed(text, " \t\r");
+}
+
 struct Verb {
   std::string_view name;
   bool needsArgument;
 };
-constexpr std::array<Verb, 22> kVerbs = {
+constexpr std::array<Verb, 23> kVerbs = {
     {{"tap", true},      {"tap-at", true},       {"tap-tag", true}, {"tap-outlet", true},
      {"alert", true},    {"type", true},         {"return", false}, {"wait", true},
      {"ready", false},   {"expect", true},       {"absent", true},  {"timeout", true},
      {"snapshot", true}, {"state", true},        {"notify", true},  {"open", true},
      {"drag", true},     {"double-click", true}, {"scroll", true},  {"check", false},
-     {"busy", true},     {"quit", false}}};
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+     {"busy", true},     {"quit", false},        {"preview", true}}};
 
 std::string unquote(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
@@ -284,6 +285,13 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& command) {
     }
     std::string error;
     if (!kit::openScreen(className, setup, error)) return error;
+  } else if (command.verb == "preview") {
+    // preview FILE: the system's preview of a stored document over the shown
+    // screen, as a download's row opens it.
+    auto host = kit::appHost();
+    auto stack = host ? host->currentNavigationStack() : nullptr;
+    if (!stack) return "no screen to preview " + arg + " over";
+    platform::device::DocumentPreviewController::present(arg, "", stack, false);
   } else if (command.verb == "drag") {
     return runDragCommand(driver_, arg);
   } else if (command.verb == "double-click") {

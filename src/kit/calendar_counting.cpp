@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "kit/text_values.h"
+#include "platform/foundation/text_pieces.h"
 
 namespace CalendarCounting {
 
@@ -79,10 +80,7 @@ std::string resultText(const std::string& year, const std::string& month, const 
 }
 
 size_t textLength(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return platform::utf8Characters(text);
 }
 
 }  // namespace CalendarCounting

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/text_pieces.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ std::string formatted(const char* format, double value) {
 
 // Characters, not bytes, of a label.
 size_t characterCount(const std::string& text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return platform::utf8Characters(text);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/weak_action.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/screen.h"
 #include "policy/bao_dan_jiao_fei_table_view_cell.h"
 #include "policy/identifier_binding.h"
@@ -23,13 +24,7 @@ constexpr double kSmallScreenHeight = 480;
 // The number of characters (not bytes) of a UTF-8 text, and the byte
 // offset where its last n characters begin.
 size_t offsetOfLastCharacters(const std::string& text, size_t n) {
-  size_t offset = text.size();
-  size_t seen = 0;
-  while (offset > 0 && seen < n) {
-    --offset;
-    if ((static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80) ++seen;
-  }
-  return offset;
+  return platform::utf8TailStart(text, n);
 }
 
 }  // namespace

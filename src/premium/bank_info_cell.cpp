@@ -4,6 +4,7 @@
 
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -15,12 +16,7 @@ namespace {
 
 // The last n characters of a UTF-8 text.
 std::string lastCharacters(const std::string& text, size_t n) {
-  size_t start = text.size();
-  while (n > 0 && start > 0) {
-    --start;
-    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --n;
-  }
-  return text.substr(start);
+  return text.substr(platform::utf8TailStart(text, n));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "premium/deposit_premiun_list_table_view_cell.h"
 
 #include "kit/color_process.h"
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -51,9 +52,7 @@ void DepositPremiunListTableViewCell::update(const nlohmann::json& product, doub
     const double width =
         platform::ui::measureText(text, platform::ui::Font::systemFont(19), 1000, 1).width;
     // Every character in 19 points but the last (the unit), in 13.
-    size_t last = text.size();
-    while (last > 0 && (static_cast<unsigned char>(text[last - 1]) & 0xC0) == 0x80) --last;
-    if (last > 0) --last;
+    const size_t last = platform::utf8TailStart(text, 1);
     moneyL_->setRuns({{text.substr(0, last), std::nullopt, std::nullopt},
                       {text.substr(last), std::nullopt, platform::ui::Font::systemFont(13)}});
     moneyL_->setFrame(Rect(W - width - 10, 18, width, 21));

@@ -24,6 +24,10 @@ std::vector<std::string> environmentWithout(const std::vector<std::string_view>&
 // The whole text of a file (empty when it cannot be read).
 std::string fileText(const std::filesystem::path& file);
 
+// The processor time a process has taken so far, in seconds; 0 once it is
+// gone.
+double processWork(pid_t pid);
+
 // Polls pred in real time (another process's progress, not the run loop's)
 // until it holds or `seconds` have passed; whether it holds.
 bool waitInRealTime(const std::function<bool()>& pred, double seconds);

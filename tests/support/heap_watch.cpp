@@ -1,5 +1,6 @@
 #include "support/heap_watch.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,24 @@ HeapWatch::~HeapWatch() {
   watching = false;
 #ifndef AGENT_HEAP_WATCH_HOOKS
   watcher.join();
+#endif
+}
+
+bool HeapWatch::countsEveryAllocation() {
+#ifdef AGENT_HEAP_WATCH_HOOKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+size_t HeapWatch::heldNow() {
+#ifdef AGENT_HEAP_WATCH_HOOKS
+  installHooks();
+  return static_cast<size_t>(std::max(0LL, held.load()));
+#else
+  const struct mallinfo2 figures = mallinfo2();
+  return figures.uordblks + figures.hblkhd;
 #endif
 }
 

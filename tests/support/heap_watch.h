@@ -22,6 +22,15 @@ class HeapWatch {
 
   // The most the heap has grown by so far, in bytes.
   size_t peakGrowth() const;
+
+  // Whether peakGrowth() counts every allocation (under AddressSanitizer);
+  // elsewhere it reads the resident size, which the allocator's reuse of
+  // pages makes a poor yardstick for anything smaller than some megabytes.
+  static bool countsEveryAllocation();
+  // The bytes the program's allocations hold now, in every build: counted
+  // under AddressSanitizer, read from the allocator elsewhere (what it has
+  // handed out and not had back, not what is resident).
+  static size_t heldNow();
 };
 
 }  // namespace testsupport

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_objects.h"
+
 namespace testsupport {
 
 inline void writeLockedPdf(const std::filesystem::path& file) {
@@ -18,22 +20,8 @@ inline void writeLockedPdf(const std::filesystem::path& file) {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
       "<< /Filter /Standard /V 1 /R 2 /O <" + hash + "> /U <" + hash + "> /P -44 >>",
   };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
   const std::string id(32, '7');
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R /Encrypt 4 0 R /ID [<" + id + "> <" + id + ">] >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  const std::string pdf = pdfOfObjects(objects, " /Encrypt 4 0 R /ID [<" + id + "> <" + id + ">]");
   std::ofstream(file, std::ios::binary) << pdf;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_objects.h"
+
 namespace testsupport {
 
 enum class PdfBomb {
@@ -79,21 +81,7 @@ inline std::string pdfWithPages(const std::vector<PdfBomb>& pages, int64_t segme
   }
   objects[1] =
       "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return pdfOfObjects(objects);
 }
 
 inline void writePdfWithPages(const std::filesystem::path& file, const std::vector<PdfBomb>& pages,

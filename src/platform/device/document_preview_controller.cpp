@@ -7,6 +7,8 @@
 #include "platform/device/picture_file.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/text_pieces.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -130,7 +132,9 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
           if (!self) return;
           self->rendering_ = false;
           if (generation == self->generation_ && index < static_cast<int>(self->pages_.size())) {
-            if (!page.image) self->sayPageCannotShow(index, PdfDocument::whyNotShown(page));
+            if (!page.image)
+              self->sayPageCannotShow(index, PdfDocument::whyNotShown(page),
+                                      page.end == DrawnPage::End::kCutOff);
             self->pages_[index]->setImage(std::move(page.image));
             self->drawnAt_[index] = sharpness;
           }
@@ -140,20 +144,38 @@ class DocumentPreviewController::Pages : public ui::ScrollView, public ui::Scrol
 
   // A page whose picture would pass the pixel bound, or whose drawing passed
   // its bound of memory or work, says so where it lies, rather than staying
-  // white.
-  void sayPageCannotShow(int index, const std::string& why) {
+  // white. One whose drawing was cut off (its process ended from outside)
+  // offers to draw it again: a tap does.
+  void sayPageCannotShow(int index, const std::string& why, bool again) {
     failed_[index] = true;
     const ui::Size size = pdf_->pageSize(index);
     if (size.width <= 0 || size.height <= 0 || why.empty()) return;  // nothing to draw
     auto& page = pages_[index];
     const ui::Rect b = page->bounds();
-    auto notice = std::make_shared<ui::Label>(
-        ui::Rect{10, std::min(150.0, b.height() / 3), b.width() - 20, 60});
+    const double top = std::min(150.0, b.height() / 3);
+    auto notice = std::make_shared<ui::Label>(ui::Rect{10, top, b.width() - 20, 60});
     notice->setNumberOfLines(0);
     notice->setTextAlignment(ui::TextAlignment::Center);
     notice->setTextColor(ui::Color::darkGrayColor());
     notice->setText(ui::unreadableDocumentText("", why));
     page->addSubview(notice);
+    if (!again) return;
+    auto retry = std::make_shared<ui::Button>(ui::Rect{b.width() / 2 - 60, top + 60, 120, 44});
+    retry->setTitle(kDrawAgainTitle);
+    retry->setTitleColor(ui::Color::rgb(0x1a, 0x5f, 0xb4));
+    std::weak_ptr<Pages> weak = sharedAs<Pages>();
+    const uint64_t generation = generation_;
+    retry->addAction(ui::kControlEventTouchUpInside, [weak, index, generation](ui::Control&) {
+      auto self = weak.lock();
+      if (!self || generation != self->generation_) return;
+      auto& page = self->pages_[index];
+      for (const auto& shown : std::vector(page->subviews())) shown->removeFromSuperview();
+      page->setUserInteractionEnabled(false);
+      self->failed_[index] = false;
+      self->setNeedsLayout();
+    });
+    page->addSubview(retry);
+    page->setUserInteractionEnabled(true);  // a picture's view passes no tap on otherwise
   }
 
   // Shared with the drawing under way, which may outlast the preview.
@@ -177,13 +199,12 @@ std::string shownText(const std::filesystem::path& file) {
       readLocalFile(file, DocumentPreviewController::kMaxTextBytes, LocalFileBound::kReadHead);
   if (!read.cut) return std::move(read.bytes);
   std::string& text = read.bytes;
-  // Back to the start of the last character, dropped when it is cut short.
-  size_t last = text.size();
-  while (last > 0 && (static_cast<unsigned char>(text[last - 1]) & 0xC0) == 0x80) --last;
-  if (last > 0) {
-    const auto lead = static_cast<unsigned char>(text[last - 1]);
+  // The last character dropped when it is cut short.
+  const size_t last = utf8TailStart(text, 1);
+  if (last < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[last]);
     const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (text.size() - (last - 1) < length) text.resize(last - 1);
+    if (text.size() - last < length) text.resize(last);
   }
   return text + "\n" + ui::kDocumentShownInPart;
 }

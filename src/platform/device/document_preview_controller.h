@@ -22,12 +22,16 @@ namespace platform::device {
 // shown as they are (a text file's first kMaxTextBytes, with a line saying
 // the rest was left out); other kinds show that they cannot be previewed,
 // and a PDF that cannot be shown says why (too large, damaged, locked by a
-// password, without a page; a page too large to draw, or too complex: its
-// drawing passed its bound of memory or work, says so in its place).
+// password, without a page; a page too large to draw, too complex (its
+// drawing passed its bound of memory or work), written in a font that cannot
+// be read, or whose drawing was cut off, says so in its place, and the last
+// offers to draw it again).
 // "Done" dismisses a presented preview.
 class DocumentPreviewController : public ui::ViewController {
  public:
   static constexpr const char* kDoneTitle = "完成";
+  // Under a page whose drawing was cut off: a tap draws it again.
+  static constexpr const char* kDrawAgainTitle = "点击重试";
   static constexpr double kPageGap = 8;
   static constexpr double kMaximumZoom = 4;
   static constexpr size_t kMaxTextBytes = 256 * 1024;
@@ -54,6 +58,8 @@ class DocumentPreviewController : public ui::ViewController {
   bool isDrawing() const;
   // The scroll view of the pages, for a PDF once it has opened.
   std::shared_ptr<ui::ScrollView> pagesView() const;
+  // The PDF shown, once it has opened.
+  std::shared_ptr<const PdfDocument> document() const { return pdf_; }
 
   void viewDidLoad() override;
 

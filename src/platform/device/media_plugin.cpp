@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -41,12 +42,6 @@ const MediaEvents* eventsOf(gpointer data) {
   return reports.muted ? nullptr : &reports.events;
 }
 
-// The errors of pictures past the bound, posted by the decoders' watch.
-GQuark frameBoundDomain() {
-  static const GQuark domain = g_quark_from_static_string("agent-video-frame-bound");
-  return domain;
-}
-
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
   const MediaEvents* wanted = eventsOf(data);
   if (!wanted) {
@@ -62,12 +57,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
       const std::string text = error ? error->message : "unknown error";
-      const bool refused = error && error->domain == frameBoundDomain();
       if (error) g_error_free(error);
-      if (refused && events.refused)
-        events.refused(text);
-      else if (events.failed)
-        events.failed(text);
+      if (events.failed) events.failed(text);
       break;
     }
     case GST_MESSAGE_ELEMENT: {
@@ -154,25 +145,28 @@ GstElement* makeVideoSink(const EventsPtr& events) {
   return sink;
 }
 
-// What a video decoder's input is watched with: whether its stream was
-// refused (what comes after is dropped too).
+// What a video decoder's input is watched with: the reports of its
+// pipeline, and whether its stream was refused (what comes after is
+// dropped too).
 struct DecoderWatch {
+  explicit DecoderWatch(EventsPtr given) : reports(std::move(given)) {}
+  EventsPtr reports;
   std::atomic<bool> refused{false};
 };
 
-// Refuses the decoder's stream: an error of the bound on the bus, and
-// nothing more for the decoder to decode.
-GstPadProbeReturn refuse(GstPad* pad, DecoderWatch& watch, int64_t width, int64_t height) {
+// Refuses the decoder's stream, nothing more for the decoder to decode, and
+// tells the player at once. Not as an error of the decoder's: a decoding bin
+// that is still plugging the decoder in takes the errors it posts meanwhile
+// for a decoder that does not fit, and drops them; the pipeline would then
+// wait for a picture that never comes, neither failing nor ending.
+GstPadProbeReturn refuse(DecoderWatch& watch, int64_t width, int64_t height) {
   if (!watch.refused.exchange(true)) {
-    if (GstElement* decoder = gst_pad_get_parent_element(pad)) {
-      GError* error = g_error_new(frameBoundDomain(), 1,
-                                  "a video picture of %lld x %lld pixels, more than %lld",
-                                  static_cast<long long>(width), static_cast<long long>(height),
-                                  static_cast<long long>(platform::device::kMaxVideoFramePixels));
-      gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
-      g_error_free(error);
-      gst_object_unref(decoder);
-    }
+    char text[160];
+    std::snprintf(text, sizeof text, "a video picture of %lld x %lld pixels, more than %lld",
+                  static_cast<long long>(width), static_cast<long long>(height),
+                  static_cast<long long>(platform::device::kMaxVideoFramePixels));
+    if (const MediaEvents* events = eventsOf(&watch.reports); events && events->refused)
+      events->refused(text);
   }
   return GST_PAD_PROBE_DROP;
 }
@@ -200,7 +194,7 @@ GstPadProbeReturn onDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
         std::string_view(reinterpret_cast<const char*>(map.data), map.size));
     gst_buffer_unmap(buffer, &map);
     if (frame && pastBound(frame->width, frame->height))
-      return refuse(pad, watch, frame->width, frame->height);
+      return refuse(watch, frame->width, frame->height);
     return GST_PAD_PROBE_OK;
   }
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -212,12 +206,12 @@ GstPadProbeReturn onDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
   int width = 0, height = 0;
   if (s && gst_structure_get_int(s, "width", &width) &&
       gst_structure_get_int(s, "height", &height) && pastBound(width, height))
-    return refuse(pad, watch, width, height);
+    return refuse(watch, width, height);
   return GST_PAD_PROBE_OK;
 }
 
 // Each video decoder the player makes: on few threads, its input watched.
-void onElementSetup(GstElement*, GstElement* element, gpointer) {
+void onElementSetup(GstElement*, GstElement* element, gpointer data) {
   GstElementFactory* factory = gst_element_get_factory(element);
   const gchar* klass =
       factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
@@ -231,7 +225,7 @@ void onElementSetup(GstElement*, GstElement* element, gpointer) {
   gst_pad_add_probe(
       input,
       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
-      onDecoderInput, new DecoderWatch,
+      onDecoderInput, new DecoderWatch(*static_cast<EventsPtr*>(data)),
       [](gpointer watch) { delete static_cast<DecoderWatch*>(watch); });
   gst_object_unref(input);
 }
@@ -345,7 +339,9 @@ class GstEngine : public platform::device::MediaEngine {
       g_object_set(playbin, "audio-sink", audio, nullptr);
     if (GstElement* video = makeVideoSink(shared))
       g_object_set(playbin, "video-sink", video, nullptr);
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(onElementSetup), nullptr);
+    g_signal_connect_data(
+        playbin, "element-setup", G_CALLBACK(onElementSetup), new EventsPtr(shared),
+        [](gpointer data, GClosure*) { forgetEvents(data); }, static_cast<GConnectFlags>(0));
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, onBusMessage, new EventsPtr(shared), forgetEvents);
     gst_object_unref(bus);

@@ -40,6 +40,10 @@ void countIfMain(std::atomic<int>& count) {
 // larger one is not drawn: its page says it is too large).
 constexpr double kMaxPagePixelsSide = 16384;
 constexpr double kMaxPagePixels = 32.0 * 1024 * 1024;
+// A page more than this many times as wide as it is shown is too large to
+// show: even zoomed in as far as a viewer goes, its lines would stay far
+// below a readable size, and the page would look blank.
+constexpr double kMostShrink = 16;
 
 PdfDocument::Opened shownOrWhyNot(std::unique_ptr<PdfDocument> pdf, bool locked) {
   if (!pdf) return {nullptr, locked ? ui::kDocumentLocked : ui::kDocumentDamaged};
@@ -174,6 +178,10 @@ DrawnPage PdfDocument::drawPage(int index, double width, double scale,
     return drawn;
   }
   const double fit = width / w;
+  if (fit * kMostShrink < 1) {
+    drawn.end = DrawnPage::End::kTooLarge;
+    return drawn;
+  }
   const double pixelsWide = std::ceil(width * scale - 1e-6);
   const double pixelsHigh = std::ceil(h * fit * scale - 1e-6);
   if (!std::isfinite(pixelsHigh) || pixelsWide > kMaxPagePixelsSide ||
@@ -198,8 +206,12 @@ std::string PdfDocument::whyNotShown(const DrawnPage& page) {
     case DrawnPage::End::kMemoryBound:
     case DrawnPage::End::kWorkBound:
       return ui::kPageTooComplex;
+    case DrawnPage::End::kFontUnreadable:
+      return ui::kPageFontUnreadable;
+    case DrawnPage::End::kCutOff:
+    case DrawnPage::End::kUnmeasured:
     case DrawnPage::End::kFailed:
-      return ui::kDocumentDamaged;
+      return ui::kPageNotDrawn;
     case DrawnPage::End::kNoSuchPage:
     case DrawnPage::End::kDrawn:
     case DrawnPage::End::kStopped:

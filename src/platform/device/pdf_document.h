@@ -56,8 +56,9 @@ class PdfDocument {
   // The page on white, `width` points wide (its height in proportion), at
   // `scale` pixels per point, drawn by the page drawer within the bounds
   // (pageBounds()): no picture for a page that does not exist, whose
-  // picture would pass the pixel bound, or whose drawing passed its bound
-  // of memory or work (it ends there). `stop` (may be empty) tells, while
+  // picture would pass the pixel bound or that would show at less than a
+  // sixteenth of its size, whose drawing passed its bound of memory or work
+  // (it ends there), or whose text's font cannot be read. `stop` (may be empty) tells, while
   // the page draws, that it is no longer wanted; the process's end stops it
   // too. Any thread but the main one (counted there); one page at a time
   // per document.

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/device/pdf_page_protocol.h"
 #include "platform/foundation/background.h"
@@ -44,36 +46,33 @@ double workOf(pid_t pid) {
 
 // The memory a process holds of its own, from its /proc statm (resident
 // pages less those shared with files and other processes: the page's
-// picture is such memory, and does not count).
-uint64_t privateBytesOf(int statm) {
+// picture is such memory, and does not count); none when it cannot be read.
+std::optional<uint64_t> privateBytesOf(int statm) {
   char text[128];
-  const ssize_t n = ::pread(statm, text, sizeof text - 1, 0);
-  if (n <= 0) return 0;
+  ssize_t n;
+  do {
+    n = ::pread(statm, text, sizeof text - 1, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return std::nullopt;
   text[n] = '\0';
   unsigned long long size = 0, resident = 0, shared = 0;
-  if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) return 0;
+  if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) return std::nullopt;
   static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   return resident > shared ? (resident - shared) * page : 0;
 }
 
-bool sendRequest(int socket, const PageRequest& request, int memory) {
-  iovec part{const_cast<PageRequest*>(&request), sizeof request};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* c = CMSG_FIRSTHDR(&message);
-  c->cmsg_level = SOL_SOCKET;
-  c->cmsg_type = SCM_RIGHTS;
-  c->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(c), &memory, sizeof memory);
-  ssize_t n;
-  do {
-    n = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-  } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(sizeof request);
+std::filesystem::path procFigures(pid_t pid) {
+  return "/proc/" + std::to_string(pid) + "/statm";
+}
+
+std::atomic<PdfPageDrawer::FiguresPlace> figuresPlace{procFigures};
+
+// How a process ended, in a few words for the log.
+std::string endOf(int status) {
+  if (status < 0) return "no process";
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+  return "unknown";
 }
 
 // The picture in the memory the page was drawn into, shown from there: the
@@ -113,21 +112,20 @@ PdfPageDrawer::~PdfPageDrawer() {
   end();
 }
 
-pid_t PdfPageDrawer::process() const {
-  std::lock_guard lock(processMutex_);
-  return pid_;
+void PdfPageDrawer::setMemoryFiguresPlace(FiguresPlace place) {
+  figuresPlace = place ? place : procFigures;
 }
 
-bool PdfPageDrawer::start() {
-  if (broken_ || !document_.valid()) return false;
+DrawnPage::End PdfPageDrawer::start() {
+  if (broken_ || !document_.valid()) return DrawnPage::End::kFailed;
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+    return DrawnPage::End::kFailed;
   LocalFd mine(pair[0]);
   LocalFd theirs = movedUp(LocalFd(pair[1]));
-  if (!theirs.valid()) return false;
+  if (!theirs.valid()) return DrawnPage::End::kFailed;
   std::string program = (pluginFolder() / kPageProgram).string();
-  std::string parent = std::to_string(::getpid());
-  char* argv[] = {program.data(), parent.data(), nullptr};
+  char* argv[] = {program.data(), nullptr};
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -153,32 +151,38 @@ bool PdfPageDrawer::start() {
   if (failed != 0) {
     log("document", "the page drawer " + program + " does not start: " + std::strerror(failed));
     broken_ = true;
-    return false;
+    return DrawnPage::End::kFailed;
   }
-  // Its memory, read at each check (a file of the system's, not the
-  // application's: opened by its name).
-  const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
-  LocalFd memory(::open(statm.c_str(), O_RDONLY | O_CLOEXEC));
-  std::lock_guard lock(processMutex_);
-  pid_ = pid;
+  // The application's end of the socket is its own alone (close-on-exec):
+  // once it is gone, however the application ends, the program sees the
+  // socket's end and ends too.
   socket_ = std::move(mine);
-  statm_ = std::move(memory);
-  return true;
+  pid_ = pid;
+  // Its memory, read at each check: a bound that cannot be read is no bound,
+  // and the drawing does not begin.
+  const std::filesystem::path figures = figuresPlace.load()(pid);
+  LocalOpen opened = openLocalFile(figures, LocalAccess::kRead, 4096);
+  if (!opened.opened()) {
+    log("document", "the page drawer's memory cannot be read (" + figures.string() + ": " +
+                        (opened.missing ? std::string("missing") : opened.why) +
+                        "): no page is drawn without its bound");
+    end();
+    return DrawnPage::End::kUnmeasured;
+  }
+  statm_ = std::move(opened.fd);
+  return DrawnPage::End::kDrawn;
 }
 
-void PdfPageDrawer::end() {
-  pid_t pid;
-  {
-    std::lock_guard lock(processMutex_);
-    pid = std::exchange(pid_, -1);
-  }
+int PdfPageDrawer::end() {
+  const pid_t pid = pid_.exchange(-1);
   socket_ = LocalFd();
   statm_ = LocalFd();
-  if (pid < 0) return;
+  if (pid < 0) return -1;
   ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return status;
 }
 
 DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double pixelsPerPoint,
@@ -193,25 +197,51 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
   }
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
   if (pixelWidth <= 0 || pixelHeight <= 0 || stride <= 0) return drawn;
-  if (pid_ < 0 && !start()) return drawn;
   LocalFd memory(::memfd_create("pdf-page", MFD_CLOEXEC));
   if (!memory.valid() || ::ftruncate(memory.get(), static_cast<off_t>(stride) * pixelHeight) != 0) {
     log("document", std::string("no memory for a page's picture: ") + std::strerror(errno));
     return drawn;
   }
   const PageRequest request{index, pixelWidth, pixelHeight, stride, pixelsPerPoint};
-  if (!sendRequest(socket_.get(), request, memory.get())) {
-    end();
-    return drawn;
+  // A process ended from outside while it waited is started again once.
+  for (int attempt = 0;; ++attempt) {
+    if (pid_ < 0) {
+      drawn.end = start();
+      if (drawn.end != DrawnPage::End::kDrawn) return drawn;
+    }
+    pollfd hungUp{socket_.get(), 0, 0};
+    const bool ended = ::poll(&hungUp, 1, 0) > 0;  // only a hang-up or an error is told
+    if (!ended && sendPageRequest(socket_.get(), request, memory.get())) break;
+    const int status = end();
+    log("document", "the page drawer had ended (" + endOf(status) + ") before page " +
+                        std::to_string(index + 1));
+    if (attempt > 0) {
+      drawn.end = DrawnPage::End::kCutOff;
+      return drawn;
+    }
   }
-  const double workBefore = workOf(pid_);
+  drawn.end = DrawnPage::End::kFailed;
+  const pid_t pid = pid_;
+  const double workBefore = workOf(pid);
   const auto began = std::chrono::steady_clock::now();
   const int waitMs = static_cast<int>(kCheckSeconds * 1000);
   for (;;) {
     pollfd ready{socket_.get(), POLLIN, 0};
     const int polled = ::poll(&ready, 1, waitMs);
-    drawn.peakBytes = std::max(drawn.peakBytes, privateBytesOf(statm_.get()));
-    drawn.workSeconds = std::max(0.0, workOf(pid_) - workBefore);
+    const std::optional<uint64_t> held = privateBytesOf(statm_.get());
+    // A process that has ended has nothing left to read: how it ended is
+    // read from the socket below.
+    const bool gone = polled > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0;
+    if (!held && !gone) {
+      // No bound kept, whatever the page did meanwhile.
+      end();
+      log("document", "the drawing of page " + std::to_string(index + 1) +
+                          " was ended: the page drawer's memory cannot be read");
+      drawn.end = DrawnPage::End::kUnmeasured;
+      return drawn;
+    }
+    if (held) drawn.peakBytes = std::max(drawn.peakBytes, *held);
+    drawn.workSeconds = std::max(0.0, workOf(pid) - workBefore);
     if (polled > 0) {
       PageAnswer answer = PageAnswer::kBadRequest;
       ssize_t n;
@@ -219,13 +249,19 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
         n = ::recv(socket_.get(), &answer, sizeof answer, 0);
       } while (n < 0 && errno == EINTR);
       if (n != static_cast<ssize_t>(sizeof answer)) {
-        // The program broke down (Poppler on a damaged page): the next page
-        // starts it again.
-        log("document", "the page drawer ended while drawing page " + std::to_string(index + 1));
-        end();
+        // Ended from outside, or broken down on the page: the file need not
+        // be at fault, and the next page starts it again.
+        const int status = end();
+        log("document", "the page drawer ended (" + endOf(status) + ") while drawing page " +
+                            std::to_string(index + 1));
+        drawn.end = DrawnPage::End::kCutOff;
         return drawn;
       }
       if (answer == PageAnswer::kNoSuchPage) drawn.end = DrawnPage::End::kNoSuchPage;
+      if (answer == PageAnswer::kFontUnreadable) {
+        log("document", "page " + std::to_string(index + 1) + " has a font that cannot be read");
+        drawn.end = DrawnPage::End::kFontUnreadable;
+      }
       if (answer != PageAnswer::kDrawn) return drawn;
       drawn.image = pictureOf(memory.get(), pixelWidth, pixelHeight, stride, scale);
       if (drawn.image) drawn.end = DrawnPage::End::kDrawn;

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -32,7 +34,13 @@ struct DrawnPage {
     kMemoryBound,  // stopped at the memory bound
     kWorkBound,    // stopped at the work bound (or the time given up)
     kStopped,      // no longer wanted, or the process ends
-    kFailed,       // the drawing process failed (missing, or broke down)
+    kCutOff,       // the drawing process ended before the page was (ended from outside, or
+                   // broke down): the next page starts a new one, and this one may be asked again
+    kUnmeasured,   // the drawing process's memory could not be read: its bound cannot be kept,
+                   // so the drawing was ended
+    kFontUnreadable,  // a font the page's text is written in could not be read: its text
+                      // would not show
+    kFailed,          // the drawing process does not start, or no memory for the picture
   };
   End end = End::kFailed;
   ui::ImagePtr image;
@@ -45,8 +53,11 @@ struct DrawnPage {
 // for the next, one page at a time. While a page draws, the process's
 // memory and processor time are read every kCheckSeconds; past a bound it
 // is ended at once, as it is when the caller no longer wants the page or
-// the application's end begins, and the next page starts a new one. Any
-// thread; pages of one document are drawn one after another.
+// the application's end begins, and the next page starts a new one. A
+// memory that cannot be read ends the drawing too. Between pages the process
+// sleeps until asked (it learns of the application's end from its socket's
+// end, without waking). Any thread; pages of one document are drawn one
+// after another.
 class PdfPageDrawer {
  public:
   static constexpr double kCheckSeconds = 0.01;
@@ -66,19 +77,25 @@ class PdfPageDrawer {
                  const PageDrawBounds& bounds, const std::function<bool()>& stop);
 
   // The drawing process while one runs (tests), else -1.
-  pid_t process() const;
+  pid_t process() const { return pid_; }
+
+  // Where a drawing process's memory figures are read (its /proc statm); tests
+  // point it elsewhere, and back with nullptr.
+  using FiguresPlace = std::filesystem::path (*)(pid_t);
+  static void setMemoryFiguresPlace(FiguresPlace place);
 
  private:
-  bool start();
-  void end();
+  // kDrawn once the process runs, else why not.
+  DrawnPage::End start();
+  // The process's wait status (-1 when none ran).
+  int end();
 
-  std::mutex mutex_;  // one page at a time
+  std::mutex mutex_;  // one page at a time: all below but pid_ is the drawing's own
   LocalFd document_;
   LocalFd socket_;
-  LocalFd statm_;  // the process's memory figures
-  mutable std::mutex processMutex_;
-  pid_t pid_ = -1;
-  bool broken_ = false;  // the program cannot be started: no page is tried again
+  LocalFd statm_;               // the process's memory figures
+  std::atomic<pid_t> pid_{-1};  // also read by process() while a page draws
+  bool broken_ = false;         // the program cannot be started: no page is tried again
 };
 
 }  // namespace platform::device

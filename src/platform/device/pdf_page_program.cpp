@@ -4,15 +4,16 @@
 // any time can be stopped at its bound (the application watches this
 // process and ends it there) without the application paying for it.
 #include <cairo.h>
+#include <poll.h>
 #include <poppler.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/device/pdf_page_protocol.h"
@@ -23,6 +24,23 @@ using platform::device::PageAnswer;
 using platform::device::PageRequest;
 
 namespace {
+
+// Whether Poppler said, while the page was drawn, that a font would not load
+// (an embedded font of damaged bytes): the text in it is left out of the
+// picture, so the page would show without its words.
+std::atomic<bool> fontFailed{false};
+
+bool saysAFontFailed(std::string_view message) {
+  auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+  // "failed to load truetype font", "could not create type1 face", "Couldn't
+  // create a font for ...": a warning that a font "may be invalid" alone is not.
+  const bool font = has("font") || has("Font") || has("face");
+  return font && (has("failed") || has("could not") || has("Couldn't") || has("couldn't"));
+}
+
+void pdfMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  if (message && saysAFontFailed(message)) fontFailed = true;
+}
 
 // One request and the picture memory passed with it (-1 when none came);
 // false once the socket has closed.
@@ -79,12 +97,13 @@ PageAnswer draw(PopplerDocument* document, const PageRequest& request, int memor
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, request.pixelsPerPoint, request.pixelsPerPoint);
+    fontFailed = false;
     poppler_page_render(page, cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     g_object_unref(page);
-    drawn = PageAnswer::kDrawn;
+    drawn = fontFailed ? PageAnswer::kFontUnreadable : PageAnswer::kDrawn;
   }
   ::munmap(pixels, bytes);
   return drawn;
@@ -109,15 +128,18 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
-int main(int argc, char** argv) {
-  // The application that started this one; once it is gone, so is this,
-  // even while a page is being drawn.
-  const pid_t parent = argc > 1 ? static_cast<pid_t>(std::atol(argv[1])) : ::getppid();
-  if (::getppid() != parent) _exit(1);
-  std::thread([parent] {
-    while (::getppid() == parent) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+int main() {
+  // Once the application's end of the socket is gone (it closed it, or the
+  // application is gone however it ended), so is this, even while a page is
+  // being drawn. The thread sleeps until then: a hang-up is always reported,
+  // whatever is asked for, and asking for nothing else reads no request.
+  std::thread([] {
+    pollfd hangUp{kPageSocketFd, 0, 0};
+    while (::poll(&hangUp, 1, -1) < 0 && errno == EINTR) {
+    }
     _exit(1);
   }).detach();
+  g_log_set_handler("Poppler", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), pdfMessage, nullptr);
 
   GError* error = nullptr;
   PopplerDocument* document = poppler_document_new_from_fd(kPageDocumentFd, nullptr, &error);

@@ -8,6 +8,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text_pieces.h"
 
 namespace platform::device {
 
@@ -62,11 +63,6 @@ fs::path userDirsPictures() {
   return found;
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 fs::path PhotoAlbum::picturesFolder() {
@@ -92,7 +88,7 @@ std::vector<fs::path> PhotoAlbum::folders() {
 }
 
 bool PhotoAlbum::isPictureName(const fs::path& file) {
-  const std::string ext = lowered(file.extension().string());
+  const std::string ext = asciiLower(file.extension().string());
   return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 

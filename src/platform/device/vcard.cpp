@@ -5,27 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/text_pieces.h"
+
 namespace platform::device {
 
 namespace {
+
+std::string trimmedText(std::string_view s) {
+  return std::string(trimmed(s));
+}
 
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
 }
 
 bool mentionsQuotedPrintable(std::string_view text) {
@@ -142,13 +135,13 @@ bool parseProperty(const std::string& line, Property& out) {
   }
   if (colon == std::string::npos) return false;
   std::vector<std::string> head = splitValue(std::string_view(line).substr(0, colon), ';');
-  std::string name = upper(trim(head[0]));
+  std::string name = upper(trimmedText(head[0]));
   if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
   out.name = name;
   out.types.clear();
   bool qp = false;
   for (size_t i = 1; i < head.size(); ++i) {
-    std::string param = trim(head[i]);
+    std::string param = trimmedText(head[i]);
     const auto eq = param.find('=');
     const std::string key = upper(eq == std::string::npos ? "TYPE" : param.substr(0, eq));
     std::string values = eq == std::string::npos ? param : param.substr(eq + 1);
@@ -156,14 +149,14 @@ bool parseProperty(const std::string& line, Property& out) {
     if (key == "ENCODING" && upper(values) == "QUOTED-PRINTABLE") qp = true;
     if (key == "QUOTED-PRINTABLE" || upper(values) == "QUOTED-PRINTABLE") qp = true;
     if (key != "TYPE") continue;
-    for (auto& t : splitValue(values, ',')) out.types.push_back(upper(trim(t)));
+    for (auto& t : splitValue(values, ',')) out.types.push_back(upper(trimmedText(t)));
   }
   out.value = line.substr(colon + 1);
   if (qp) out.value = decodeQuotedPrintable(out.value);
   out.label.clear();
   for (const auto& t : out.types) {
     if (t == "PREF" || t == "VOICE" || t == "INTERNET" || t == "QUOTED-PRINTABLE") continue;
-    out.label = t == "CELL" ? "mobile" : lower(t);
+    out.label = t == "CELL" ? "mobile" : asciiLower(t);
     break;
   }
   return true;
@@ -171,7 +164,7 @@ bool parseProperty(const std::string& line, Property& out) {
 
 std::optional<Birthday> parseBirthday(const std::string& text) {
   std::string digits;
-  const std::string value = trim(text);
+  const std::string value = trimmedText(text);
   const bool noYear = value.rfind("--", 0) == 0;
   for (char c : value.substr(0, value.find('T'))) {
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
@@ -194,20 +187,20 @@ std::optional<Birthday> parseBirthday(const std::string& text) {
 void apply(const Property& p, Person& person, bool& named) {
   if (p.name == "N") {
     const auto parts = splitValue(p.value, ';');
-    person.lastName = trim(parts[0]);
-    person.firstName = parts.size() > 1 ? trim(parts[1]) : "";
+    person.lastName = trimmedText(parts[0]);
+    person.firstName = parts.size() > 1 ? trimmedText(parts[1]) : "";
     named = true;
   } else if (p.name == "FN" && !named) {
-    person.firstName = trim(unescaped(p.value));
+    person.firstName = trimmedText(unescaped(p.value));
   } else if (p.name == "ORG") {
-    person.organization = trim(splitValue(p.value, ';')[0]);
+    person.organization = trimmedText(splitValue(p.value, ';')[0]);
   } else if (p.name == "TEL") {
-    person.phones.push_back({p.label, trim(unescaped(p.value))});
+    person.phones.push_back({p.label, trimmedText(unescaped(p.value))});
   } else if (p.name == "EMAIL") {
-    person.emails.push_back({p.label, trim(unescaped(p.value))});
+    person.emails.push_back({p.label, trimmedText(unescaped(p.value))});
   } else if (p.name == "ADR") {
     const auto parts = splitValue(p.value, ';');
-    auto at = [&](size_t i) { return i < parts.size() ? trim(parts[i]) : std::string(); };
+    auto at = [&](size_t i) { return i < parts.size() ? trimmedText(parts[i]) : std::string(); };
     person.addresses.push_back({p.label, at(2), at(3), at(4), at(5), at(6)});
   } else if (p.name == "BDAY") {
     person.birthday = parseBirthday(p.value);
@@ -222,7 +215,7 @@ std::vector<Person> parseVCards(std::string_view text) {
   bool named = false;
   size_t cardBytes = 0;
   for (const std::string& line : unfold(text)) {
-    const std::string key = line.size() <= 64 ? upper(trim(line)) : std::string();
+    const std::string key = line.size() <= 64 ? upper(trimmedText(line)) : std::string();
     if (key == "BEGIN:VCARD") {
       current = Person{};
       named = false;

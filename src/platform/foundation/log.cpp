@@ -13,6 +13,7 @@
 #include "platform/foundation/log_output.h"
 #include "platform/foundation/personal_members.h"
 #include "platform/foundation/personal_numbers.h"
+#include "platform/foundation/text_pieces.h"
 
 namespace platform {
 
@@ -24,13 +25,6 @@ std::mutex gMutex;
 std::function<void(const std::string&)> gSink;
 std::set<std::string> gSecrets;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool silenced() {
   const char* env = std::getenv("AGENT_LOG");
   return env && std::string_view(env) == "0";
@@ -39,7 +33,7 @@ bool silenced() {
 }  // namespace
 
 bool isSecretMemberName(std::string_view name) {
-  const std::string n = lower(name);
+  const std::string n = asciiLower(name);
   return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos ||
          n == "pwd" || n == "key" || n == "devicekey" || n == "sessionkey" || n == "apptoken" ||
          n == "token" || n == "usertoken" || n == "verifycode" || n == "ignorecode" ||

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/foundation/text_pieces.h"
+
 namespace platform {
 
 namespace {
@@ -26,28 +28,21 @@ constexpr std::array<std::string_view, 13> kNumberMembers = {
 constexpr std::array<std::string_view, 4> kProductMembers = {"oldprem", "newprem", "slogan",
                                                              "largepicid"};
 
-std::string lowered(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 }  // namespace
 
 bool isProductMember(std::string_view name) {
   if (name.size() > 32) return false;
-  const std::string lower = lowered(name);
+  const std::string lower = asciiLower(name);
   return std::find(kProductMembers.begin(), kProductMembers.end(), lower) != kProductMembers.end();
 }
 
 bool isNameMember(std::string_view name) {
-  return name.size() == 4 && lowered(name) == "name";
+  return name.size() == 4 && asciiLower(name) == "name";
 }
 
 PersonalMember personalMemberKind(std::string_view name) {
   if (name.size() > 32) return PersonalMember::kNone;
-  const std::string lower = lowered(name);
+  const std::string lower = asciiLower(name);
   auto listed = [&lower](const auto& names) {
     return std::find(names.begin(), names.end(), lower) != names.end();
   };

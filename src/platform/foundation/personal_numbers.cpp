@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/text_pieces.h"
+
 namespace platform {
 
 namespace {
@@ -110,8 +112,7 @@ std::string boundedLine(std::string line, size_t alreadyLeftOut) {
   if (line.size() <= kMaxLogLineBytes && alreadyLeftOut == 0) return line;
   size_t cut = std::min(line.size(), kMaxLogLineBytes);
   // Not within a character: back to the start of the one the cut falls in.
-  while (cut > 0 && cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-    --cut;
+  cut = utf8CharacterStart(line, cut);
   const size_t leftOut = line.size() - cut + alreadyLeftOut;
   line.resize(cut);
   line += " ... [" + std::to_string(leftOut) + " bytes left out]";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/foundation/text_pieces.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -58,13 +59,8 @@ class ScreenTextRecorder : public ui::TextDrawingWatcher {
 
 std::string shortText(const std::string& text) {
   // At most 24 characters, cut between UTF-8 sequences.
-  size_t chars = 0, i = 0;
-  while (i < text.size() && chars < 24) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) ++i;
-    ++chars;
-  }
-  return i < text.size() ? text.substr(0, i) + "…" : text;
+  const size_t end = utf8HeadEnd(text, 24);
+  return end < text.size() ? text.substr(0, end) + "…" : text;
 }
 
 std::string screenNameOf(const View& view) {

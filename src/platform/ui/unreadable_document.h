@@ -13,6 +13,11 @@ inline constexpr const char* kDocumentWithoutPages = "文件没有页面";
 inline constexpr const char* kPageTooLarge = "页面过大";
 // A page whose drawing passed its bound of memory or of work.
 inline constexpr const char* kPageTooComplex = "页面过于复杂";
+// A page whose drawing did not end (its drawing process was ended, or its
+// bound could not be kept): the file is not at fault, and it may be drawn again.
+inline constexpr const char* kPageNotDrawn = "页面未能绘制";
+// A page whose text is written in a font that cannot be read.
+inline constexpr const char* kPageFontUnreadable = "页面字体无法读取";
 // A picture whose decoding would pass its bound of memory.
 inline constexpr const char* kPictureTooLarge = "图片过大";
 // The last line of a document shown only in part (its first pages).

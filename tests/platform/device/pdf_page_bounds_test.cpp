@@ -4,33 +4,31 @@
 // ends, is stopped at the next check.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "platform/device/pdf_document.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
+#include "platform/ui/graphics_context.h"
 #include "support/child_process.h"
 #include "support/pdf_bomb.h"
+#include "support/printers.h"
+#include "support/text_pdf.h"
 
 namespace platform::device {
 namespace {
 
 using testsupport::PdfBomb;
+using testsupport::processWork;
 
 constexpr uint64_t kMB = uint64_t{1} << 20;
-
-// The processor time a process has taken so far; 0 once it is gone.
-double workOf(pid_t pid) {
-  clockid_t clock;
-  timespec used{};
-  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
-  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-}
 
 class PdfPageBounds : public ::testing::Test {
  protected:
@@ -41,6 +39,7 @@ class PdfPageBounds : public ::testing::Test {
   }
   void TearDown() override {
     PdfDocument::setPageBounds(saved);
+    PdfPageDrawer::setMemoryFiguresPlace(nullptr);
     beginProcessWork();
   }
   // A document of a plain page and, after it, a page of `kind`.
@@ -135,14 +134,14 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
     ASSERT_TRUE(testsupport::waitInRealTime(
         [&] {
           pid = pdf->drawingProcess();
-          return pid > 0 && workOf(pid) > 0.3;
+          return pid > 0 && processWork(pid) > 0.3;
         },
         30));
-    const double atStop = workOf(pid);
+    const double atStop = processWork(pid);
     c.stop(unwanted);
     double last = atStop;
     while (!done) {
-      last = std::max(last, workOf(pid));
+      last = std::max(last, processWork(pid));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     drawing.join();
@@ -153,6 +152,142 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
     EXPECT_LT(last - atStop, 0.1) << "it went on after the stop";
     EXPECT_EQ(pdf->drawingProcess(), -1);
   }
+}
+
+// Where the memory figures of a drawing process are read instead of its
+// /proc statm, in the cases below.
+std::filesystem::path figuresInstead;
+
+// A memory that cannot be read is no bound: the page is not drawn, says
+// that it could not be, and its process is ended; with the figures back, the
+// same page draws.
+TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"missing", [](const std::filesystem::path&) {}},
+      {"no figures in it",
+       [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }},
+      {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }},
+      {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); }},
+  };
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    figuresInstead = docs / "figures";
+    std::filesystem::remove(figuresInstead);
+    c.make(figuresInstead);
+    PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+    const DrawnPage page = pdf->drawPage(0, 300, 2);
+    EXPECT_EQ(page.end, DrawnPage::End::kUnmeasured);
+    EXPECT_EQ(page.image, nullptr);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+    EXPECT_EQ(pdf->drawingProcess(), -1);
+  }
+  PdfPageDrawer::setMemoryFiguresPlace(nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_TRUE(page.image);
+}
+
+// A drawing process ended from outside is no damaged file: a page cut off
+// says it could not be drawn, and is drawn when asked again; one ended while
+// it waited for the next page is started again for it.
+TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
+  // Some seconds of work, within the bounds given.
+  auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
+  ASSERT_NE(pdf, nullptr);
+  PdfDocument::setPageBounds({128 * kMB, 120, 240});
+  for (const bool drawing : {true, false}) {
+    SCOPED_TRACE(drawing ? "while drawing" : "between pages");
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    const pid_t waiting = pdf->drawingProcess();
+    ASSERT_GT(waiting, 0);
+    if (!drawing) {
+      kill(waiting, SIGKILL);
+      // Gone (not yet waited for) before the next page is asked.
+      ASSERT_TRUE(testsupport::waitInRealTime(
+          [&] {
+            const std::string stat =
+                testsupport::fileText("/proc/" + std::to_string(waiting) + "/stat");
+            const size_t close = stat.rfind(')');
+            return close != std::string::npos && stat.substr(close + 2, 1) == "Z";
+          },
+          30));
+      const DrawnPage page = pdf->drawPage(1, 300, 2);
+      EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+      EXPECT_TRUE(page.image);
+      EXPECT_NE(pdf->drawingProcess(), waiting);
+      continue;
+    }
+    DrawnPage page;
+    const double before = processWork(waiting);
+    std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+    const bool began =
+        testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
+    kill(waiting, SIGKILL);
+    drawingThread.join();
+    ASSERT_TRUE(began);
+    EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
+    EXPECT_EQ(page.image, nullptr);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+    const DrawnPage again = pdf->drawPage(1, 300, 2);
+    EXPECT_EQ(again.end, DrawnPage::End::kDrawn);
+    EXPECT_TRUE(again.image);
+  }
+}
+
+// A page of text in a font that no font library reads says so, rather than
+// showing white; the same text in a standard font is drawn (dark letters on
+// white). A page far larger than it is shown says it is too large, rather
+// than showing its lines a few hundredths of their size.
+TEST_F(PdfPageBounds, APageThatWouldShowBlankSaysWhy) {
+  using testsupport::TextFont;
+  const struct {
+    const char* name;
+    TextFont font;
+    double side;
+    const char* why;  // empty: drawn
+  } cases[] = {
+      {"a standard font", TextFont::kStandard, 300, ""},
+      {"a TrueType font of noise", TextFont::kNoiseTrueType, 300, "页面字体无法读取"},
+      {"a Type 1 font of noise", TextFont::kNoiseType1, 300, "页面字体无法读取"},
+      {"the largest paper", TextFont::kStandard, 2384, ""},
+      {"a 14,400-point page", TextFont::kStandard, 14400, "页面过大"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = docs / "text.pdf";
+    testsupport::writeTextPdf(file, c.font, c.side, c.side * 2 / 3);
+    auto pdf = PdfDocument::open(file);
+    ASSERT_NE(pdf, nullptr);
+    const DrawnPage page = pdf->drawPage(0, 300, 2);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), c.why);
+    if (*c.why) {
+      EXPECT_EQ(page.image, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(page.image);
+    int dark = 0;
+    for (int y = 0; y < page.image->pixelHeight(); ++y)
+      for (int x = 0; x < page.image->pixelWidth(); ++x)
+        dark += page.image->pixelAt(x, y).green < 0.5;
+    EXPECT_GT(dark, 20) << "the text is not drawn";
+  }
+}
+
+// A failure's message names a page's end and its picture's size, not their
+// bytes.
+TEST(PdfPagePrinted, ByItsEndAndItsPicturesSize) {
+  DrawnPage page;
+  page.end = DrawnPage::End::kCutOff;
+  EXPECT_EQ(::testing::PrintToString(page.end), "kCutOff");
+  EXPECT_EQ(::testing::PrintToString(page),
+            "kCutOff, no picture, 0 s of work, 0 bytes at the most");
+  page.image = ui::Image::draw({30, 20}, 2, [](ui::GraphicsContext&) {});
+  EXPECT_EQ(::testing::PrintToString(page.image), "a picture of 60 x 40 pixels at scale 2");
 }
 
 }  // namespace

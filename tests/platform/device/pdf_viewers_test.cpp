@@ -1,5 +1,6 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,10 +18,13 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/web/web_view.h"
+#include "support/child_process.h"
 #include "support/locked_pdf.h"
 #include "support/log_sink_guard.h"
 #include "support/noise_pdf.h"
 #include "support/pdf_bomb.h"
+#include "support/printers.h"
+#include "support/text_pdf.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
@@ -156,13 +160,17 @@ TEST_F(PdfViewersTest, ADocumentThatCannotShowSaysWhy) {
   writeTallPagePdf(docs / "scroll.pdf");
   testsupport::writeLockedPdf(docs / "locked.pdf");
   std::ofstream(docs / "damaged.pdf", std::ios::binary) << "%PDF-1.4\n1 0 obj\n<< /Ty";
+  testsupport::writeTextPdf(docs / "font.pdf", testsupport::TextFont::kNoiseTrueType);
+  testsupport::writeTextPdf(docs / "wide.pdf", testsupport::TextFont::kStandard, 14400, 14400);
   const struct {
     const char* name;
     const char* says;
   } cases[] = {{"huge.pdf", "无法预览：文件过大 huge.pdf"},
                {"scroll.pdf", "无法预览：页面过大"},
                {"locked.pdf", "无法预览：文件已加密 locked.pdf"},
-               {"damaged.pdf", "无法预览：文件已损坏 damaged.pdf"}};
+               {"damaged.pdf", "无法预览：文件已损坏 damaged.pdf"},
+               {"font.pdf", "无法预览：页面字体无法读取"},
+               {"wide.pdf", "无法预览：页面过大"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto preview = DocumentPreviewController::present(docs / c.name, "", screen, false);
@@ -276,6 +284,41 @@ TEST_F(PdfViewersTest, APageTooComplexToDrawSaysSoAndTheOthersShow) {
   const double pageHeight = std::lround((320 - 16) * 842 / 595.0);
   EXPECT_GT(web->document()->size().height, pageHeight + 16);
   EXPECT_LT(web->document()->size().height, 2 * pageHeight);
+}
+
+// A page whose drawing process is ended from outside while it draws says it
+// could not be drawn (not that the file is damaged) and offers to draw it
+// again; a tap draws it.
+TEST_F(PdfViewersTest, APageCutOffSaysSoAndIsDrawnAgainOnATap) {
+  const auto file = docs / "strokes.pdf";
+  // Some seconds of work, within the bounds given.
+  testsupport::writePdfWithPages(file, {testsupport::PdfBomb::kManyStrokes}, 600'000);
+  const PageDrawBounds saved = PdfDocument::pageBounds();
+  PdfDocument::setPageBounds({uint64_t{128} << 20, 120, 240});
+  struct Restore {
+    PageDrawBounds bounds;
+    ~Restore() { PdfDocument::setPageBounds(bounds); }
+  } restore{saved};
+  auto preview = DocumentPreviewController::present(file, "", screen, false);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isOpening(); }));
+  auto pdf = preview->document();
+  ASSERT_TRUE(pdf);
+  pid_t pid = -1;
+  ASSERT_TRUE(testsupport::waitInRealTime(
+      [&] { return (pid = pdf->drawingProcess()) > 0 && testsupport::processWork(pid) > 0.3; },
+      60));
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(testsupport::waitFor([&] { return !preview->isDrawing(); }));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("无法预览：页面未能绘制")) << driver.dump();
+  EXPECT_FALSE(driver.isShowingText("文件已损坏"));
+  EXPECT_EQ(preview->renderedPageCount(), 0);
+
+  ASSERT_TRUE(driver.tapText("点击重试")) << driver.dump();
+  ASSERT_TRUE(testsupport::waitFor([&] { return preview->renderedPageCount() == 1; }));
+  driver.settle();
+  EXPECT_FALSE(driver.isShowingText("无法预览：页面未能绘制")) << driver.dump();
+  EXPECT_FALSE(driver.isShowingText("点击重试"));
 }
 
 }  // namespace

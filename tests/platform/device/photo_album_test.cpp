@@ -200,7 +200,8 @@ TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
 // large before any of it is decoded (the decoder never starts), counted by
 // what its header says the decoding holds: a full-colour JPEG of 48 million
 // pixels, a progressive one of 36 (a third the size as a baseline JPEG
-// passes), a PNG wider than a picture may be. The preview says so.
+// passes), a PNG wider, taller, or both, than a picture may be (one at the
+// bound is tried). The preview says so.
 TEST_F(PhotoAlbumTest, APicturePastItsBoundIsRefusedBeforeItIsDecoded) {
   const struct {
     const char* name;
@@ -212,6 +213,9 @@ TEST_F(PhotoAlbumTest, APicturePastItsBoundIsRefusedBeforeItIsDecoded) {
       {"progressive.jpg", testsupport::jpegHead(0xC2, 6000, 6000, 0x22), 162'000'000, true},
       {"baseline.jpg", testsupport::jpegHead(0xC0, 6000, 6000, 0x22), 54'000'000, false},
       {"wide.png", testsupport::pngHead(5000, 10), 0, true},
+      {"tall.png", testsupport::pngHead(10, 5000), 0, true},
+      {"large.png", testsupport::pngHead(5000, 5000), 0, true},
+      {"at-the-bound.png", testsupport::pngHead(4096, 4096), 0, false},
   };
   auto screen = std::make_shared<ui::ViewController>();
   showWindow(screen);
@@ -229,7 +233,7 @@ TEST_F(PhotoAlbumTest, APicturePastItsBoundIsRefusedBeforeItIsDecoded) {
     EXPECT_FALSE(readPictureFile(base / c.name, 4096, why, &tooLarge));
     EXPECT_EQ(tooLarge, c.tooLarge) << why;
     // The one within the bound is tried (its made-up data does not decode).
-    EXPECT_EQ(jpegDecodesStarted() - decodes, c.tooLarge ? 0 : 1) << why;
+    if (c.decodingBytes > 0) EXPECT_EQ(jpegDecodesStarted() - decodes, c.tooLarge ? 0 : 1) << why;
   }
 
   // The preview of a picture too large says so, by its name.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/testing/ui_test.h"
+#include "support/printers.h"
 
 namespace platform::ui {
 namespace {

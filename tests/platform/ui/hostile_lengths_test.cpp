@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/ui/graphics_context.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
@@ -188,6 +190,36 @@ TEST(LengthInPixelsTest, IsBoundedOnceResolvedAtItsOwnFontSize) {
     EXPECT_EQ(links[0].frame, c.box)
         << c.name << ": " << links[0].frame.x() << ", " << links[0].frame.y() << ", "
         << links[0].frame.width() << " x " << links[0].frame.height();
+  }
+}
+
+// A length litehtml leaves in the font's units (a background's size) is
+// resolved by the bound: in rem at the root's font (10 pixels), in em and ex
+// at the box's own (20), never as bare pixels. Each row's tiles of a
+// gradient are 50 pixels wide, pink at their left and blue at their right.
+TEST(LengthInPixelsTest, ABackgroundSizeInTheFontsUnitsIsResolvedAtItsFonts) {
+  const struct { const char* size; } cases[] = {{"5rem"}, {"2.5em"}, {"5ex"}, {"50px"}};
+  const Color pink = Color::rgb(255, 0xc0, 0xc0), sky = Color::rgb(0xc0, 0xc0, 255);
+  NothingArrived resources;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    HtmlDocument document(
+        std::string("<html style='font-size:10px'><body style='margin:0'><div style='font-size:"
+                    "20px;width:200px;height:20px;background:linear-gradient(to right,#ffc0c0,"
+                    "#c0c0ff);background-size:") +
+            c.size + " 100%'></div></body></html>",
+        "", resources);
+    document.layout({200, 20});
+    auto picture = Image::draw({200, 20}, 1, [&](GraphicsContext& g) {
+      g.fillRect({0, 0, 200, 20}, Color::whiteColor());
+      document.draw(g, {0, 0, 200, 20});
+    });
+    for (const auto& [x, color] :
+         {std::pair{1, pink}, {48, sky}, {51, pink}, {98, sky}, {101, pink}}) {
+      const Color got = picture->pixelAt(x, 10);
+      EXPECT_NEAR(got.red, color.red, 0.05) << "at " << x;
+      EXPECT_NEAR(got.blue, color.blue, 0.05) << "at " << x;
+    }
   }
 }
 

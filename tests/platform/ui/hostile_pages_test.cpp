@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PastTheBoundTest, ::testing::ValuesIn(kPastTheBo
 constexpr uint64_t kChecksAfterADrop = 2 * 4096;
 
 // A page of a thousand sibling rules over that many paragraphs, linking a
-// sheet that has not arrived: its reading stops at the PageReadGate once
+// sheet that has not arrived: its reading stops at the page read gate once
 // its elements are made and the default rules matched at them, before its
 // own rules are.
 std::string pageLinkingASheet(int paragraphs) {
@@ -393,30 +394,42 @@ bool runPendingUntil(const std::function<bool()>& done) {
 // Opened and closed two hundred times, each page (sibling chains over two
 // hundred paragraphs) dropped while its build runs (held in its
 // reading at the gate, then let go): every build ends within a few
-// thousand checks of its drop, the heap stays within 100 MB of what one
-// open page takes, and the main loop answers throughout.
+// thousand checks of its drop, no page is held once its view is gone, what
+// the two hundred leave behind on the heap is less than half of what one
+// open page holds, and the main loop answers throughout. The heap is read as
+// the allocator counts it in every build; its peak, which only a count of
+// every allocation gives (under AddressSanitizer), stays within what one
+// open page took at its peak and a tenth.
 TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) {
   std::string page = testenv::siblingChainPage(testenv::siblingChainRule(" ~ p", 30) +
                                                    testenv::siblingChainRule(" ~ *", 30) +
                                                    testenv::siblingChainRule(" + p ~ p", 15),
                                                200);
   page.insert(page.find("<style>"), R"(<link rel="stylesheet" href="/late.css">)");
-  size_t oneOpen = 0;
+  size_t onePeak = 0;
+  long long oneHeld = 0;
+  const uint64_t pagesBefore = HtmlDocument::pagesHeldInProcess();
   {
     testsupport::HeapWatch heap(kHeapCeiling);
+    const auto before = static_cast<long long>(testsupport::HeapWatch::heldNow());
     web_->loadHTMLString(page);
     ASSERT_TRUE(testsupport::waitFor([&] { return !web_->isLoading(); }));
     ASSERT_NE(web_->document(), nullptr);
-    oneOpen = heap.peakGrowth();
+    ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+    oneHeld = static_cast<long long>(testsupport::HeapWatch::heldNow()) - before;
+    onePeak = heap.peakGrowth();
   }
   web_->removeFromSuperview();
   web_.reset();
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
+  EXPECT_EQ(HtmlDocument::pagesHeldInProcess(), pagesBefore);
+  ASSERT_GT(oneHeld, 0);
 
+  const auto heldBefore = static_cast<long long>(testsupport::HeapWatch::heldNow());
   testsupport::HeapWatch heap(kHeapCeiling);
   testsupport::MainLoopWatch loop(60);
   {
-    PageReadGate gate;
+    TestGate gate(kPageReadGate);
     for (int i = 0; i < 200; ++i) {
       auto view = std::make_shared<WebView>(Rect{0, 64, 320, 504});
       screen_->view()->addSubview(view);
@@ -430,12 +443,15 @@ TEST_F(HostilePageFixture, TwoHundredPagesOpenedAndClosedStayWithinOneOpenPage) 
       ASSERT_TRUE(runPendingUntil([] { return backgroundThreadsRunning() == 0; }));
       EXPECT_LE(HtmlDocument::matchingChecksInProcess() - atDrop, kChecksAfterADrop)
           << "cycle " << i;
+      EXPECT_EQ(HtmlDocument::pagesHeldInProcess(), pagesBefore) << "cycle " << i;
       if (HasFailure()) break;
     }
-    EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
   }
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
-  EXPECT_LT(heap.peakGrowth(), oneOpen + oneOpen / 10);
+  const long long left = static_cast<long long>(testsupport::HeapWatch::heldNow()) - heldBefore;
+  EXPECT_LT(left, oneHeld / 2) << "left behind by 200 pages; one open page holds " << oneHeld;
+  if (testsupport::HeapWatch::countsEveryAllocation())
+    EXPECT_LT(heap.peakGrowth(), onePeak + onePeak / 10);
   EXPECT_TRUE(testsupport::waitFor([&] { return loop.answered() > 0; }));
   EXPECT_LT(loop.longestWait(), 0.5);
 }
@@ -465,7 +481,7 @@ TEST_F(HostilePageFixture, TwoHundredPagesShownAndClosedStayWithinOneOpenPage) {
 
   testsupport::HeapWatch heap(kHeapCeiling);
   {
-    PageDrawGate gate;
+    TestGate gate(kPageDrawGate);
     for (int i = 0; i < 200; ++i) {
       auto view = std::make_shared<WebView>(frame);
       screen_->view()->addSubview(view);
@@ -496,7 +512,7 @@ TEST_F(HostilePageFixture, TwoHundredPagesShownAndClosedStayWithinOneOpenPage) {
 TEST_F(HostilePageFixture, AtMostTwoPagesAreReadAtOnce) {
   std::vector<std::shared_ptr<WebView>> views;
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     for (int i = 0; i < 4; ++i) {
       views.push_back(std::make_shared<WebView>(Rect{0, 64, 320, 504}));
       screen_->view()->addSubview(views.back());
@@ -539,7 +555,7 @@ TEST(DroppedPageBuildTest, StopsWhereItIs) {
   std::atomic<bool> built{false};
   auto abandon = std::make_shared<std::atomic<bool>>(false);
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     buildPageInBackground([&page] { return HtmlDocument::bound(page); }, "", {320, 480}, {},
                           [&](BuiltPage) { built = true; }, abandon);
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
@@ -563,7 +579,7 @@ TEST(DroppedPageBuildTest, ABuildDroppedWhileItRunsEndsWithinAFewThousandChecks)
   auto abandon = std::make_shared<std::atomic<bool>>(false);
   uint64_t atDrop = 0;
   {
-    PageReadGate gate;
+    TestGate gate(kPageReadGate);
     buildPageInBackground(
         bound, "", {320, 480}, {}, [&](BuiltPage) { built = true; }, abandon);
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/application.h"
@@ -389,7 +390,7 @@ TEST_F(PageTilesTest, APieceMadeAheadBeforeAChangeIsDroppedNeverShown) {
     load(*web, article);
     web->scrollView()->setContentOffset({0, 0});
     {
-      PageTileGate gate;
+      TestGate gate(kPageTileGate);
       frame(*web, 2);
       ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
       c.change();
@@ -411,7 +412,7 @@ TEST_F(PageTilesTest, NoPieceOfTilesBeginsOnceTheApplicationEnds) {
     ~RunAgain() { beginProcessWork(); }
   } runAgain;
   {
-    PageTileGate gate;
+    TestGate gate(kPageTileGate);
     frame(*web, 2);
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     beginProcessEnd();

@@ -8,6 +8,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
+#include "support/printers.h"
 #include "support/test_env.h"
 
 namespace platform::ui {
@@ -229,6 +230,39 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
   std::ofstream(resources / "broken.png") << "not a picture";
   EXPECT_EQ(Image::named("broken.png"), nullptr);
+}
+
+// A picture wider or taller than a picture may be (kMaxPictureSide) is
+// refused, whichever side passes, from bytes and from the resources alike;
+// one at the bound on either side is read.
+TEST_F(TextImageTest, PicturesPastTheSideBoundAreRefusedWhicheverSidePasses) {
+  const auto resources = testenv::freshDir("resources");
+  AppPaths::shared().setResourcesDir(resources);
+  constexpr double kEdge = Image::kMaxPictureSide;
+  const struct {
+    const char* name;
+    double width, height;
+    bool read;
+  } cases[] = {
+      {"wide.png", kEdge + 1, 8, false},
+      {"tall.png", 8, kEdge + 1, false},
+      {"as-wide-as-may-be.png", kEdge, 8, true},
+      {"as-tall-as-may-be.png", 8, kEdge, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = framedPicture(c.width, c.height, 1);
+    const auto png = picture->pngData();
+    ASSERT_TRUE(picture->writePng(resources / c.name));
+    const auto fromBytes = Image::fromPngData(std::string(png.begin(), png.end()));
+    const auto named = Image::named(c.name);
+    EXPECT_EQ(fromBytes != nullptr, c.read);
+    EXPECT_EQ(named != nullptr, c.read);
+    if (c.read) {
+      EXPECT_EQ(fromBytes->pixelHeight(), c.height);
+      EXPECT_EQ(named->pixelWidth(), c.width);
+    }
+  }
 }
 
 TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/background.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
@@ -403,7 +404,7 @@ TEST_F(WebViewTest, ALargePageIsReadWhileTheMainLoopRuns) {
   web->loadHTMLString("<p>before</p>");
   ASSERT_TRUE(waitForLoad());
   log->log.clear();
-  std::optional<PageBuildGate> gate(std::in_place);
+  std::optional<TestGate> gate(std::in_place, kPageBuildGate);
   web->loadHTMLString(largePage("Large"), "http://example.com/");
   ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
   int ticks = 0;
@@ -447,7 +448,7 @@ TEST_F(WebViewTest, APageReadAgainShowsAsItWasUntilTheNewReadingIsBack) {
   EXPECT_EQ(links, std::vector<std::string>{"到顶部 top"});
   EXPECT_TRUE(showsText(*web));
 
-  std::optional<PageBuildGate> gate(std::in_place);
+  std::optional<TestGate> gate(std::in_place, kPageBuildGate);
   web->setFrame({0, 64, 200, 504});
   web->layoutIfNeeded();
   ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
@@ -528,14 +529,14 @@ TEST_F(WebViewTest, WhatComesWhileAPageIsReadAgainHasItReadOnceMore) {
   };
   ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
   const auto beforeLoad = HtmlDocument::workInProcess();
-  std::optional<PageBuildGate> gate(std::in_place);
+  std::optional<TestGate> gate(std::in_place, kPageBuildGate);
   web->loadHTMLString(page, "file://" + dir.string() + "/");
   ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
   // The page's first reading goes through; the next waits at the gate, as
   // the pictures come one after another.
   gate->open();
   while (gate->waiting() != 0) std::this_thread::yield();
-  gate.emplace();
+  gate.emplace(kPageBuildGate);
   ASSERT_TRUE(testsupport::waitFor([&] { return web->document() != nullptr; }));
   // Every picture is decoded and has come: what is in flight is only the
   // build threads, each waiting at the gate, and the one reading they hold.
@@ -553,7 +554,7 @@ TEST_F(WebViewTest, WhatComesWhileAPageIsReadAgainHasItReadOnceMore) {
       << "the page, once with the first picture, once with the rest";
 
   const auto beforeWidths = HtmlDocument::workInProcess();
-  gate.emplace();
+  gate.emplace(kPageBuildGate);
   for (const double width : {200.0, 240.0, 260.0, 300.0, 180.0}) {
     web->setFrame({0, 64, width, 504});
     web->layoutIfNeeded();
@@ -577,7 +578,7 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
     return testsupport::waitFor([] { return backgroundThreadsRunning() == 0; });
   };
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     web->loadHTMLString(largePage("Closed"));
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     web->removeFromSuperview();
@@ -596,7 +597,7 @@ TEST_F(WebViewTest, APageReadAfterItsViewMovedOnIsDropped) {
   log->log.clear();
   log->started = log->finished = log->failed = 0;
   {
-    PageBuildGate gate;
+    TestGate gate(kPageBuildGate);
     web->loadHTMLString(largePage("Left"));
     ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
     web->loadHTMLString("<p>next page</p>");
@@ -623,7 +624,7 @@ TEST_F(WebViewTest, APageReadAgainForAViewThatMovedOnIsDropped) {
     ASSERT_TRUE(testsupport::waitFor([] { return backgroundThreadsRunning() == 0; }));
     const auto before = HtmlDocument::workInProcess();
     {
-      PageBuildGate gate;
+      TestGate gate(kPageBuildGate);
       web->setFrame({0, 64, 200, 504});
       web->layoutIfNeeded();
       ASSERT_TRUE(testsupport::waitFor([&] { return gate.waiting() == 1; }));
@@ -685,8 +686,8 @@ TEST(HtmlDocumentTest, DeepAndHugePagesShowWithinBounds) {
 
 // A box's gradient background is drawn from its first colour to its last
 // along its direction (in the older prefixed forms too), or, where it is
-// not a linear one, in its first colour; the box's text, black, reads on
-// it.
+// not a linear one, in its first colour; in tiles of its background-size;
+// not at all when it does not read. The box's text, black, reads on it.
 TEST(HtmlDocumentTest, GradientBackgroundsAreDrawnUnderTheirText) {
   struct Sample {
     Point at;  // in the 200 x 100 box
@@ -698,6 +699,7 @@ TEST(HtmlDocumentTest, GradientBackgroundsAreDrawnUnderTheirText) {
   };
   const Color white = Color::whiteColor(), lilac = Color::rgb(0x80, 0x80, 0xff);
   const Color pink = Color::rgb(255, 0xc0, 0xc0), sky = Color::rgb(0xc0, 0xc0, 255);
+  const Color ground = Color::rgb(0x99, 0xcc, 0x99);  // under the page
   const Case cases[] = {
       {"background:linear-gradient(white, #8080ff)", {{{150, 0}, white}, {{150, 99}, lilac}}},
       {"background:-webkit-linear-gradient(top, #fff, #8080ff)",
@@ -715,6 +717,21 @@ TEST(HtmlDocumentTest, GradientBackgroundsAreDrawnUnderTheirText) {
        {{{5, 60}, pink}, {{15, 60}, sky}, {{185, 60}, pink}, {{195, 60}, sky}}},
       {"background:radial-gradient(#ffff80, #ffffff)",
        {{{150, 0}, Color::rgb(255, 255, 0x80)}, {{199, 99}, Color::rgb(255, 255, 0x80)}}},
+      // Tiles of a background-size, repeated over the box (and one tile of
+      // a no-repeat).
+      {"background:linear-gradient(to right, #ffc0c0, #c0c0ff);background-size:50px 100%",
+       {{{1, 60}, pink}, {{48, 60}, sky}, {{51, 60}, pink}, {{198, 60}, sky}}},
+      {"background:linear-gradient(to bottom, #ffc0c0, #c0c0ff) no-repeat;"
+       "background-size:100% 50px",
+       {{{150, 1}, pink}, {{150, 48}, sky}, {{150, 60}, ground}, {{150, 98}, ground}}},
+      // Values that do not read: the declaration is dropped, as a browser
+      // drops it, and what was under the box shows.
+      {"background:linear-gradient(rgba(1e309,NaN,-inf,2), red 1e400%)",
+       {{{150, 0}, ground}, {{150, 99}, ground}}},
+      {"background:linear-gradient(#ffc0c0, red 1e400%)",
+       {{{150, 0}, ground}, {{150, 99}, ground}}},
+      {"background:rgba(1e309,NaN,-inf,2)", {{{150, 0}, ground}, {{150, 99}, ground}}},
+      {"background:radial-gradient(hsl(NaN,1,1), red)", {{{150, 0}, ground}, {{150, 99}, ground}}},
   };
   NoResources resources;
   for (const auto& c : cases) {
@@ -724,7 +741,7 @@ TEST(HtmlDocumentTest, GradientBackgroundsAreDrawnUnderTheirText) {
                           "", resources);
     document.layout({200, 100});
     auto picture = Image::draw({200, 100}, 1, [&](GraphicsContext& g) {
-      g.fillRect({0, 0, 200, 100}, Color::rgb(0x33, 0x66, 0x99));
+      g.fillRect({0, 0, 200, 100}, ground);
       document.draw(g, {0, 0, 200, 100});
     });
     for (const auto& sample : c.samples) {

@@ -12,6 +12,7 @@
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "support/hostile_values.h"
+#include "support/printers.h"
 
 namespace {
 
@@ -384,3 +385,9 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
 }
 
 }  // namespace
+
+// A failure's message names an answer's kind, not its bytes.
+TEST(AnswerReadingPrinted, ByItsKindsName) {
+  EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kTooLarge), "kTooLarge");
+  EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kDecoded), "kDecoded");
+}

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/screen.h"
@@ -46,28 +48,33 @@ constexpr int kCutNoteTop = kMaxPageExtent - kCutNoteBand;
 // What the heap keeps free once a page has gone: pages opened and closed
 // one after another hold no more than one open page does.
 constexpr size_t kHeapKeptAfterAPage = 1 << 20;
+// A gradient has no size of its own: litehtml is told this one (square), so
+// that it works out a background-size given; a gradient drawn at this size
+// had none given, and covers its box.
+constexpr int kGradientNominalSide = 1 << 20;
+// A background-size repeats a gradient in tiles, this many at most in one
+// drawing (a screen or a tile of the page): past it (tiles of a pixel or so
+// over a large box) the gradient covers the box once, for each tile is a
+// gradient of its own to work out.
+constexpr double kMaxGradientTiles = 4096;
 
-// Holds the drawings made off the main thread as they begin (PageDrawGate).
-struct DrawGate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool closed = false;
-  bool holding = false;  // of the drawings that begin (while closed)
-  int waiting = 0;
-};
-
-DrawGate& drawGate() {
-  static auto* gate = new DrawGate;  // lives as long as the process
-  return *gate;
-}
-
-void passDrawGate() {
-  auto& gate = drawGate();
-  std::unique_lock lock(gate.mutex);
-  if (!gate.closed || !gate.holding) return;
-  ++gate.waiting;
-  gate.changed.wait(lock, [&] { return !gate.closed; });
-  --gate.waiting;
+// The places of a background's picture of w x h over `clip`, repeated as
+// its background-repeat says; false, none given, past `most` of them.
+bool backgroundTiles(const litehtml::background_paint& bg, const Rect& clip, double w, double h,
+                     double most, const std::function<void(const Rect&)>& each) {
+  const double x0 = bg.position_x, y0 = bg.position_y;
+  const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                       bg.repeat == litehtml::background_repeat_repeat_x;
+  const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                       bg.repeat == litehtml::background_repeat_repeat_y;
+  const double startX = repeatX ? x0 - std::ceil((x0 - clip.minX()) / w) * w : x0;
+  const double startY = repeatY ? y0 - std::ceil((y0 - clip.minY()) / h) * h : y0;
+  const double columns = repeatX ? std::ceil((clip.maxX() - startX) / w) : 1;
+  const double rows = repeatY ? std::ceil((clip.maxY() - startY) / h) : 1;
+  if (!(columns * rows <= most)) return false;
+  for (double y = startY; y < (repeatY ? clip.maxY() : startY + 1); y += h)
+    for (double x = startX; x < (repeatX ? clip.maxX() : startX + 1); x += w) each({x, y, w, h});
+  return true;
 }
 
 // The pages this thread, and the process, have read and laid out.
@@ -419,7 +426,11 @@ class HtmlDocument::Container : public HtmlHost {
 
   void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
     sz.width = sz.height = 0;
-    if (abandoned() || isGradient(src)) return;
+    if (abandoned()) return;
+    if (isGradient(src)) {
+      sz.width = sz.height = kGradientNominalSide;
+      return;
+    }
     if (auto picture = resources_->image(absolute(src, baseurl))) {
       sz.width = static_cast<int>(std::lround(picture->size().width));
       sz.height = static_cast<int>(std::lround(picture->size().height));
@@ -440,31 +451,29 @@ class HtmlDocument::Container : public HtmlHost {
       if (bg.color.alpha > 0)
         gc.fillRoundedRect(clip, clip == box ? bg.border_radius.top_left_x : 0, colorOf(bg.color));
       if (bg.image.empty()) return;
+      const double w = bg.image_size.width, h = bg.image_size.height;
       if (const auto gradient = gradientAt(bg.image)) {
-        // Over the box's positioning area, painted where its background is.
+        // Over the box's positioning area, painted where its background is;
+        // in tiles where a background-size gives them.
         const Rect shown = visible(box);
         gc.save();
         if (shown == box && bg.border_radius.top_left_x > 0)
           gc.clipRounded(box, bg.border_radius.top_left_x);
-        gradient->fill(gc, rectOf(bg.origin_box), shown);
+        const bool sized =
+            w > 0 && h > 0 && (w != kGradientNominalSide || h != kGradientNominalSide);
+        if (!sized || !backgroundTiles(bg, shown, w, h, kMaxGradientTiles, [&](const Rect& tile) {
+              gradient->fill(gc, tile, tile.intersection(shown));
+            }))
+          gradient->fill(gc, rectOf(bg.origin_box), shown);
         gc.restore();
         return;
       }
       auto picture = pictures().image(absolute(bg.image.c_str(), bg.baseurl.c_str()));
-      if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+      if (!picture || w <= 0 || h <= 0) return;
       gc.save();
       gc.clip(clip);
-      const double w = bg.image_size.width, h = bg.image_size.height;
-      const double x0 = bg.position_x, y0 = bg.position_y;
-      const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
-                           bg.repeat == litehtml::background_repeat_repeat_x;
-      const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
-                           bg.repeat == litehtml::background_repeat_repeat_y;
-      const double startX = repeatX ? x0 - std::ceil((x0 - clip.minX()) / w) * w : x0;
-      const double startY = repeatY ? y0 - std::ceil((y0 - clip.minY()) / h) * h : y0;
-      for (double y = startY; y < (repeatY ? clip.maxY() : startY + 1); y += h)
-        for (double x = startX; x < (repeatX ? clip.maxX() : startX + 1); x += w)
-          gc.drawImage(*picture, {x, y, w, h});
+      backgroundTiles(bg, clip, w, h, HUGE_VAL,
+                      [&](const Rect& tile) { gc.drawImage(*picture, tile); });
       gc.restore();
     });
   }
@@ -768,7 +777,7 @@ void HtmlDocument::draw(GraphicsContext& context, const Rect& clip) {
 
 void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
                                     HtmlResources* pictures) {
-  if (!RunLoop::main().isMainThread()) passDrawGate();
+  if (!RunLoop::main().isMainThread()) passTestGate(kPageDrawGate);
   Container::Precedence lock(*container_);
   if (!parsed_->page || container_->left()) return;
   drawLocked(context, clip, pictures);
@@ -776,7 +785,7 @@ void HtmlDocument::drawWithPictures(GraphicsContext& context, const Rect& clip,
 
 bool HtmlDocument::drawAhead(GraphicsContext& context, const Rect& clip, HtmlResources* pictures,
                              const std::function<bool()>& stop) {
-  if (!RunLoop::main().isMainThread()) passDrawGate();
+  if (!RunLoop::main().isMainThread()) passTestGate(kPageDrawGate);
   std::lock_guard lock(container_->drawing_);
   if (!parsed_->page || container_->left()) return false;
   if (container_->waiting_.load() > 0 || stop()) return false;
@@ -868,33 +877,6 @@ std::vector<HtmlDocument::Link> HtmlDocument::links() const {
                    Rect(anchor.x, anchor.y, anchor.width, anchor.height)});
   }
   return out;
-}
-
-PageDrawGate::PageDrawGate() {
-  std::lock_guard lock(drawGate().mutex);
-  drawGate().closed = drawGate().holding = true;
-}
-
-PageDrawGate::~PageDrawGate() {
-  open();
-}
-
-void PageDrawGate::open() {
-  {
-    std::lock_guard lock(drawGate().mutex);
-    drawGate().closed = false;
-  }
-  drawGate().changed.notify_all();
-}
-
-void PageDrawGate::holdNoMore() {
-  std::lock_guard lock(drawGate().mutex);
-  drawGate().holding = false;
-}
-
-int PageDrawGate::waiting() const {
-  std::lock_guard lock(drawGate().mutex);
-  return drawGate().waiting;
 }
 
 }  // namespace platform::ui

@@ -164,24 +164,11 @@ class HtmlDocument {
   std::unique_ptr<Parsed> parsed_;
 };
 
-// Holds the pages drawn off the main thread (the tiles drawn around what
-// shows) as their drawing begins, so that a test can let a page go while a
-// drawing of it waits. Closed while it lives or until open(); one at a
-// time, made and opened on the main thread.
-class PageDrawGate {
- public:
-  PageDrawGate();
-  ~PageDrawGate();
-  PageDrawGate(const PageDrawGate&) = delete;
-  PageDrawGate& operator=(const PageDrawGate&) = delete;
-
-  void open();
-  // Lets the drawings that begin from now on pass; those held wait on
-  // until open().
-  void holdNoMore();
-  // How many drawings wait at the gate.
-  int waiting() const;
-};
+// The point a page drawn off the main thread (the tiles drawn around what
+// shows) passes as its drawing begins, where a test may hold it
+// (platform/foundation/test_gate.h) to let the page go while a drawing of it
+// waits.
+inline constexpr const char* kPageDrawGate = "page draw";
 
 // `reference` made absolute against `base` (RFC 3986).
 std::string resolveUrl(const std::string& base, const std::string& reference);

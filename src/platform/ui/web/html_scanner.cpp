@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/text_pieces.h"
+
 namespace platform::ui {
 
 namespace {
@@ -10,10 +12,6 @@ constexpr size_t kNoEnd = std::string_view::npos;
 
 bool isAsciiAlpha(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char lowered(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool isTagSpace(char c) {
@@ -82,7 +80,7 @@ HtmlToken HtmlScanner::tag(size_t at, bool closing) {
   token.kind = closing ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
   size_t pos = at + (closing ? 2 : 1);
   while (pos < in_.size() && !isTagSpace(in_[pos]) && in_[pos] != '/' && in_[pos] != '>') {
-    if (in_[pos] != '\0') token.name += lowered(in_[pos]);
+    if (in_[pos] != '\0') token.name += asciiLower(in_[pos]);
     ++pos;
   }
   token.tag = html::tagOf(token.name);
@@ -122,10 +120,10 @@ size_t HtmlScanner::attributes(size_t pos, HtmlToken& token) {
       continue;
     }
     // The attribute's name ('=' may begin it).
-    std::string name(1, lowered(in_[pos++]));
+    std::string name(1, asciiLower(in_[pos++]));
     while (pos < n && !isTagSpace(in_[pos]) && in_[pos] != '/' && in_[pos] != '>' &&
            in_[pos] != '=') {
-      if (name.size() < 256) name += lowered(in_[pos]);
+      if (name.size() < 256) name += asciiLower(in_[pos]);
       ++pos;
     }
     size_t look = pos;
@@ -163,7 +161,8 @@ std::string_view HtmlScanner::rawText(std::string_view name) {
     if (close == kNoEnd) return rest();
     const size_t after = close + 2 + name.size();
     bool same = after <= in_.size();
-    for (size_t k = 0; same && k < name.size(); ++k) same = lowered(in_[close + 2 + k]) == name[k];
+    for (size_t k = 0; same && k < name.size(); ++k)
+      same = asciiLower(in_[close + 2 + k]) == name[k];
     if (same &&
         (after == in_.size() || isTagSpace(in_[after]) || in_[after] == '/' || in_[after] == '>'))
       break;

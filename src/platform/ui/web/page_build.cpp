@@ -8,47 +8,11 @@
 
 #include "platform/foundation/background.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/test_gate.h"
 
 namespace platform::ui {
 
 namespace {
-
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool closed = false;
-  int waiting = 0;
-  uint64_t passed = 0;  // times those waiting were let go
-};
-
-void pass(Gate& gate) {
-  std::unique_lock lock(gate.mutex);
-  if (!gate.closed) return;
-  ++gate.waiting;
-  const uint64_t arrived = gate.passed;
-  gate.changed.wait(lock, [&] { return !gate.closed || gate.passed != arrived; });
-  --gate.waiting;
-}
-
-// Changes the gate under its lock, and wakes those waiting at it.
-template <class F>
-void change(Gate& gate, F&& changing) {
-  {
-    std::lock_guard lock(gate.mutex);
-    changing(gate);
-  }
-  gate.changed.notify_all();
-}
-
-int waitingAt(Gate& gate) {
-  std::lock_guard lock(gate.mutex);
-  return gate.waiting;
-}
-
-Gate& readGate() {
-  static Gate* gate = new Gate;  // lives as long as the process
-  return *gate;
-}
 
 // What a page read or laid out off the main thread is answered: the style
 // sheets and pictures that had arrived; what it asked for is noted.
@@ -59,14 +23,14 @@ class ArrivedOnly : public HtmlResources {
     auto it = arrived_.styleSheets.find(url);
     if (it != arrived_.styleSheets.end()) return it->second;
     styleSheetsAsked.push_back(url);
-    if (styleSheetsAsked.size() + imagesAsked.size() == 1) pass(readGate());
+    if (styleSheetsAsked.size() + imagesAsked.size() == 1) passTestGate(kPageReadGate);
     return std::nullopt;
   }
   ImagePtr image(const std::string& url) override {
     auto it = arrived_.images.find(url);
     if (it != arrived_.images.end()) return it->second;
     imagesAsked.push_back(url);
-    if (styleSheetsAsked.size() + imagesAsked.size() == 1) pass(readGate());
+    if (styleSheetsAsked.size() + imagesAsked.size() == 1) passTestGate(kPageReadGate);
     return nullptr;
   }
 
@@ -76,15 +40,6 @@ class ArrivedOnly : public HtmlResources {
  private:
   ArrivedResources arrived_;
 };
-
-Gate& buildGate() {
-  static Gate* gate = new Gate;  // lives as long as the process
-  return *gate;
-}
-
-void passBuildGate() {
-  pass(buildGate());
-}
 
 // Set when the process ends: every page being read stops.
 std::atomic<bool>& processEnding() {
@@ -162,7 +117,7 @@ void takeAbandonedLocked(BuildQueue& queue, std::vector<BuildJob>& dropped) {
 void runBuilds() {
   auto& queue = buildQueue();
   for (;;) {
-    passBuildGate();
+    passTestGate(kPageBuildGate);
     BuildJob job;
     std::vector<BuildJob> dropped;
     {
@@ -257,42 +212,6 @@ void buildPageInBackground(BoundPage bound, std::string baseUrl, Size viewport,
     });
   };
   enqueueBuild(std::move(job));
-}
-
-PageBuildGate::PageBuildGate() {
-  change(buildGate(), [](Gate& gate) { gate.closed = true; });
-}
-
-PageBuildGate::~PageBuildGate() {
-  open();
-}
-
-void PageBuildGate::open() {
-  change(buildGate(), [](Gate& gate) { gate.closed = false; });
-}
-
-int PageBuildGate::waiting() const {
-  return waitingAt(buildGate());
-}
-
-PageReadGate::PageReadGate() {
-  change(readGate(), [](Gate& gate) { gate.closed = true; });
-}
-
-PageReadGate::~PageReadGate() {
-  open();
-}
-
-void PageReadGate::open() {
-  change(readGate(), [](Gate& gate) { gate.closed = false; });
-}
-
-void PageReadGate::passWaiting() {
-  change(readGate(), [](Gate& gate) { ++gate.passed; });
-}
-
-int PageReadGate::waiting() const {
-  return waitingAt(readGate());
 }
 
 }  // namespace platform::ui

@@ -56,40 +56,14 @@ void buildPageInBackground(BoundPage page, std::string baseUrl, Size viewport,
                            ArrivedResources arrived, std::function<void(BuiltPage)> done,
                            BuildAbandon abandon = {});
 
-// Holds the pages read and laid out in the background before they are, so
-// that a test can look at a web view meanwhile without racing the reading
-// thread: each of the (at most two) build threads waits at it before it
-// takes the next page. Closed while it lives or until open(); one at a
-// time, made and opened on the main thread.
-class PageBuildGate {
- public:
-  PageBuildGate();
-  ~PageBuildGate();
-  PageBuildGate(const PageBuildGate&) = delete;
-  PageBuildGate& operator=(const PageBuildGate&) = delete;
-
-  void open();
-  // How many build threads wait at the gate.
-  int waiting() const;
-};
-
-// Holds a page while it is read, at its first question for a style sheet
-// or picture that has not arrived (once its elements are made and the
-// default style rules matched at them), so that a test can drop a build
-// that is running. Closed while it lives or until open(); one at a time,
-// made and opened on the main thread.
-class PageReadGate {
- public:
-  PageReadGate();
-  ~PageReadGate();
-  PageReadGate(const PageReadGate&) = delete;
-  PageReadGate& operator=(const PageReadGate&) = delete;
-
-  void open();
-  // Lets the pages held now go on, and holds the next ones.
-  void passWaiting();
-  // How many pages wait at the gate.
-  int waiting() const;
-};
+// The points a page's reading passes where a test may hold it
+// (platform/foundation/test_gate.h): each of the (at most two) build threads
+// before it takes the next page, so that a test can look at a web view
+// meanwhile without racing the reading thread; and a page being read at its
+// first question for a style sheet or picture that has not arrived (once its
+// elements are made and the default style rules matched at them), so that a
+// test can drop a build that is running.
+inline constexpr const char* kPageBuildGate = "page build";
+inline constexpr const char* kPageReadGate = "page read";
 
 }  // namespace platform::ui

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/graphics_context.h"
 
 namespace platform::ui {
@@ -17,17 +18,8 @@ namespace {
 constexpr std::string_view kScheme = "agent-gradient:";
 constexpr std::string_view kGradientSpaces = " \n\r\t";
 
-std::string lowerText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view trimmedText(std::string_view text) {
-  const size_t first = text.find_first_not_of(kGradientSpaces);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kGradientSpaces) - first + 1);
+  return trimmed(text, kGradientSpaces);
 }
 
 // The parts of `text` between the separators `at` outside brackets.
@@ -173,7 +165,7 @@ std::optional<Color> namedColor(std::string_view name) {
 
 // Whether `text` begins with a colour function or a '#'.
 bool looksLikeColor(std::string_view text) {
-  const std::string lower = lowerText(text);
+  const std::string lower = asciiLower(text);
   return lower.starts_with("#") || lower.starts_with("rgb") || lower.starts_with("hsl") ||
          lower == "transparent" || namedColor(lower).has_value();
 }
@@ -182,7 +174,7 @@ bool looksLikeColor(std::string_view text) {
 // forms name the side they start from, and count angles as litehtml's
 // predecessors did, anticlockwise from rightwards).
 bool readDirection(std::string_view argument, bool prefixed, PageGradient& gradient) {
-  const std::string text = lowerText(argument);
+  const std::string text = asciiLower(argument);
   std::string_view unit;
   if (const auto value = numberOf(text, unit)) {
     double degrees = 0;
@@ -244,17 +236,25 @@ bool readStop(std::string_view argument, std::vector<PageGradient::Stop>& stops)
     stops.push_back({*color});
     return true;
   }
+  // The lengths a stop may stand at besides pixels and percents (in the
+  // font's or the view's units: spread between their neighbours here).
+  static constexpr std::string_view kOtherUnits[] = {"em",   "rem", "ex", "ch", "vw", "vh", "vmin",
+                                                     "vmax", "pt",  "pc", "cm", "mm", "in", "q"};
   for (size_t i = 1; i < words.size(); ++i) {
     std::string_view unit;
     const auto value = numberOf(words[i], unit);
     if (!value) return false;
     using At = PageGradient::Stop::At;
+    const std::string lowerUnit = asciiLower(unit);
     if (unit == "%")
       stops.push_back({*color, At::Fraction, *value / 100});
-    else if (unit == "px" || (unit.empty() && *value == 0))
+    else if (lowerUnit == "px" || (unit.empty() && *value == 0))
       stops.push_back({*color, At::Pixels, *value});
+    else if (std::find(std::begin(kOtherUnits), std::end(kOtherUnits), lowerUnit) !=
+             std::end(kOtherUnits))
+      stops.push_back({*color});
     else
-      stops.push_back({*color});  // in the font's units: spread
+      return false;  // no length ("1e400%" reads as 1 of the unit "e400%")
   }
   return true;
 }
@@ -262,12 +262,13 @@ bool readStop(std::string_view argument, std::vector<PageGradient::Stop>& stops)
 struct FoundGradient {
   size_t begin = 0, end = 0;             // of the function, its closing bracket included
   std::optional<PageGradient> gradient;  // none when it cannot be drawn
-  std::string firstColor;                // as written
+  std::string firstColor;                // as written, when it reads as a colour
+  bool linear = false;                   // a linear one, drawn here when it reads
 };
 
 // The first gradient function in `value`.
 std::optional<FoundGradient> findGradient(std::string_view value) {
-  const std::string lower = lowerText(value);
+  const std::string lower = asciiLower(value);
   const size_t name = lower.find("gradient(");
   if (name == std::string::npos) return std::nullopt;
   FoundGradient found;
@@ -290,16 +291,16 @@ std::optional<FoundGradient> findGradient(std::string_view value) {
   for (const auto argument : arguments) {
     const auto first = split(argument, ' ');
     if (!first.empty() && looksLikeColor(first[0])) {
-      found.firstColor = std::string(first[0]);
+      if (cssColor(first[0])) found.firstColor = std::string(first[0]);
       break;
     }
     // -webkit-gradient(linear, ..., from(#abc), to(#def))
-    const std::string lowered = lowerText(argument);
+    const std::string lowered = asciiLower(argument);
     if (lowered.starts_with("from(") || lowered.starts_with("color-stop(")) {
       const auto inner = split(
           argument.substr(argument.find('(') + 1, argument.rfind(')') - argument.find('(') - 1),
           ',');
-      if (!inner.empty()) found.firstColor = std::string(inner.back());
+      if (!inner.empty() && cssColor(inner.back())) found.firstColor = std::string(inner.back());
       break;
     }
   }
@@ -308,6 +309,7 @@ std::optional<FoundGradient> findGradient(std::string_view value) {
   std::string plain = function;
   if (prefixed) plain = plain.substr(plain.find('-', 1) + 1);
   if (plain != "linear-gradient" && plain != "repeating-linear-gradient") return found;
+  found.linear = true;
   PageGradient gradient;
   gradient.repeating = plain == "repeating-linear-gradient";
   size_t next = 0;
@@ -374,7 +376,7 @@ std::vector<double> stopPlaces(const std::vector<PageGradient::Stop>& stops, dou
 }  // namespace
 
 std::optional<Color> cssColor(std::string_view text) {
-  const std::string lower = lowerText(trimmedText(text));
+  const std::string lower = asciiLower(trimmedText(text));
   if (lower.starts_with("#")) return hexColor(std::string_view(lower).substr(1));
   const size_t open = lower.find('(');
   if (open != std::string::npos) {
@@ -470,9 +472,29 @@ std::optional<std::string> declarationWithoutGradients(std::string_view property
   if (found->gradient)
     return std::string(property) + ":" + before + "url(" + gradientAddress(*found->gradient) + ")" +
            after;
-  if (found->firstColor.empty()) return std::string(property) + ":" + before + after;
+  // A linear gradient that does not read is no value: the declaration goes,
+  // as a browser drops it. One of another kind shows its first colour.
+  if (found->linear || found->firstColor.empty()) return std::string();
   if (property == "background-image") return "background-color:" + found->firstColor;
   return std::string(property) + ":" + before + found->firstColor + after;
+}
+
+bool colorsReadable(std::string_view value) {
+  static constexpr std::string_view kFunctions[] = {"rgb(", "rgba(", "hsl(", "hsla("};
+  const std::string lower = asciiLower(value);
+  for (const auto function : kFunctions) {
+    for (size_t at = lower.find(function); at != std::string::npos;
+         at = lower.find(function, at + 1)) {
+      if (at > 0 &&
+          (std::isalnum(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-'))
+        continue;  // part of a longer name
+      const size_t close = lower.find(')', at);
+      if (close == std::string::npos ||
+          !cssColor(std::string_view(lower).substr(at, close - at + 1)))
+        return false;
+    }
+  }
+  return true;
 }
 
 void PageGradient::fill(GraphicsContext& context, const Rect& box, const Rect& clip) const {

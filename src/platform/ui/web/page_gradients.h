@@ -40,8 +40,10 @@ struct PageGradient {
 };
 
 // The declaration (property in lower case, value as written) with its
-// gradient written as a picture's address (or its first colour); none
-// when it holds no gradient.
+// gradient written as a picture's address (or, for one not drawn here, its
+// first colour); empty when its gradient does not read (a linear one, or
+// another without a colour that reads: the declaration is dropped, as a
+// browser drops it); none when it holds no gradient.
 std::optional<std::string> declarationWithoutGradients(std::string_view property,
                                                        std::string_view value);
 
@@ -49,6 +51,11 @@ std::optional<std::string> declarationWithoutGradients(std::string_view property
 // when it is no gradient's).
 std::string gradientAddress(const PageGradient& gradient);
 std::optional<PageGradient> gradientAt(std::string_view address);
+
+// Whether every colour function (rgb(), rgba(), hsl(), hsla()) in a
+// declaration's value reads as a colour: one that does not ("rgba(1e309,
+// NaN, -inf, 2)") makes the whole declaration unreadable.
+bool colorsReadable(std::string_view value);
 
 // A CSS colour: #rgb, #rgba, #rrggbb, #rrggbbaa, rgb(), rgba(), hsl(),
 // hsla(), "transparent" and the common names; none for what is not one of

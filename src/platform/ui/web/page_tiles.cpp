@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/test_gate.h"
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/web/html_document.h"
 
@@ -27,31 +28,6 @@ size_t gBytes = 0;
 uint64_t gFrame = 0;
 // The bytes of the tiles being drawn in the background.
 std::atomic<size_t> gPreparing{0};
-
-// Holds the pieces made ahead before they are handed back (PageTileGate).
-struct AheadGate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool closed = false;
-  int waiting = 0;
-  int reached = 0;  // since the gate was made
-};
-
-AheadGate& aheadGate() {
-  static auto* gate = new AheadGate;  // lives as long as the process
-  return *gate;
-}
-
-void passAheadGate() {
-  AheadGate& gate = aheadGate();
-  std::unique_lock lock(gate.mutex);
-  ++gate.reached;
-  if (!gate.closed) return;
-  ++gate.waiting;
-  gate.changed.notify_all();
-  gate.changed.wait(lock, [&] { return !gate.closed; });
-  --gate.waiting;
-}
 
 // The rows of tiles a piece made ahead holds at the most.
 constexpr int64_t kPieceRows = 2;
@@ -254,7 +230,7 @@ void PageTiles::makeAhead() {
         auto band = std::make_shared<Band>(
             drawBand(*page, pictures.get(), range, scaleX, scaleY, backdrop,
                      [&job] { return job->dropped.load() || platform::processEnding(); }));
-        passAheadGate();
+        passTestGate(kPageTileGate);
         return band;
       },
       [job, alive, version](std::shared_ptr<Band> band) {
@@ -360,38 +336,6 @@ bool PageTiles::keep(Band& band) {
     gBytes += kTileBytes;
   }
   return all;
-}
-
-PageTileGate::PageTileGate() {
-  AheadGate& gate = aheadGate();
-  std::lock_guard lock(gate.mutex);
-  gate.closed = true;
-  gate.reached = 0;
-}
-
-PageTileGate::~PageTileGate() {
-  open();
-}
-
-void PageTileGate::open() {
-  AheadGate& gate = aheadGate();
-  {
-    std::lock_guard lock(gate.mutex);
-    gate.closed = false;
-  }
-  gate.changed.notify_all();
-}
-
-int PageTileGate::waiting() const {
-  AheadGate& gate = aheadGate();
-  std::lock_guard lock(gate.mutex);
-  return gate.waiting;
-}
-
-int PageTileGate::reached() const {
-  AheadGate& gate = aheadGate();
-  std::lock_guard lock(gate.mutex);
-  return gate.reached;
 }
 
 }  // namespace platform::ui

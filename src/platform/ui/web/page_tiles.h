@@ -128,23 +128,10 @@ class PageTiles {
   std::shared_ptr<PageTiles*> alive_;  // gone with the tiles, as a piece comes back
 };
 
-// Holds the pieces of tiles made ahead once they are drawn, before they are
-// handed back to their tiles, so that a test can change the tiles while a
-// piece is in flight: each piece waits at it while it is closed. Closed
-// while it lives or until open(); one at a time, made and opened on the main
-// thread.
-class PageTileGate {
- public:
-  PageTileGate();
-  ~PageTileGate();
-  PageTileGate(const PageTileGate&) = delete;
-  PageTileGate& operator=(const PageTileGate&) = delete;
-
-  void open();
-  // How many pieces wait at the gate; how many have reached it since it was
-  // made (each piece begun reaches it, drawn or stopped).
-  int waiting() const;
-  int reached() const;
-};
+// The point a piece of tiles made ahead passes once it is drawn (or
+// stopped), before it is handed back to its tiles, where a test may hold it
+// (platform/foundation/test_gate.h) to change the tiles while a piece is in
+// flight.
+inline constexpr const char* kPageTileGate = "page tiles";
 
 }  // namespace platform::ui

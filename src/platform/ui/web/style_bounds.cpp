@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/web/page_gradients.h"
 #include "platform/ui/web/page_lengths.h"
 
@@ -42,25 +43,16 @@ std::string withoutComments(std::string_view css) {
   return out;
 }
 
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kSpaces);
-  if (first == kNoMore) return {};
-  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
+  return platform::trimmed(text, kSpaces);
 }
 
 // Whether a declaration ("display: table-cell") makes a table's box.
 bool makesTable(std::string_view declaration) {
   const size_t colon = declaration.find(':');
-  if (colon == kNoMore || lowerCase(trimmed(declaration.substr(0, colon))) != "display")
+  if (colon == kNoMore || asciiLower(trimmed(declaration.substr(0, colon))) != "display")
     return false;
-  const std::string value = lowerCase(trimmed(declaration.substr(colon + 1)));
+  const std::string value = asciiLower(trimmed(declaration.substr(colon + 1)));
   return value.starts_with("table") || value.starts_with("inline-table");
 }
 
@@ -127,7 +119,7 @@ bool unitOf(std::string_view unit, bool bareIsFactor, litehtml::css_units& units
     units = bareIsFactor ? litehtml::css_units_em : litehtml::css_units_px;
     return true;
   }
-  const std::string lower = lowerCase(unit);
+  const std::string lower = asciiLower(unit);
   for (const auto& [name, value] : kUnits) {
     if (lower == name) {
       units = value;
@@ -165,7 +157,7 @@ std::string lengthsWithinRange(std::string_view declaration) {
   bool bareIsFactor = false;
   PageLengthUse use = PageLengthUse::Length;
   if (colon == kNoMore ||
-      !takesLengths(lowerCase(trimmed(declaration.substr(0, colon))), use, bareIsFactor))
+      !takesLengths(asciiLower(trimmed(declaration.substr(0, colon))), use, bareIsFactor))
     return std::string(declaration);
   std::string out(declaration.substr(0, colon + 1));
   const std::string_view value = declaration.substr(colon + 1);
@@ -180,7 +172,7 @@ std::string lengthsWithinRange(std::string_view declaration) {
       continue;
     }
     if (c == '"' || c == '\'') quote = c;
-    if (c == '(' && i >= 3 && lowerCase(value.substr(i - 3, 3)) == "url") inUrl = true;
+    if (c == '(' && i >= 3 && asciiLower(value.substr(i - 3, 3)) == "url") inUrl = true;
     if (c == ')') inUrl = false;
     // A number begins here: a digit, or a sign or point before one, not
     // within a word (a name, a colour) or a url().
@@ -252,12 +244,14 @@ std::string lengthsWithinRange(std::string_view declaration) {
 
 // A background's gradient, which litehtml cannot read, written as a
 // picture's address the page draws as the gradient (or as its first
-// colour).
+// colour). A declaration with a colour that does not read is dropped (empty),
+// as a browser drops it: litehtml would read it as black.
 std::string withoutGradients(std::string_view declaration) {
   const size_t colon = declaration.find(':');
   if (colon == kNoMore) return std::string(declaration);
-  const auto written = declarationWithoutGradients(lowerCase(trimmed(declaration.substr(0, colon))),
-                                                   declaration.substr(colon + 1));
+  if (!colorsReadable(declaration.substr(colon + 1))) return std::string();
+  const auto written = declarationWithoutGradients(
+      asciiLower(trimmed(declaration.substr(0, colon))), declaration.substr(colon + 1));
   return written ? *written : std::string(declaration);
 }
 

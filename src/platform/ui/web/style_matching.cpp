@@ -26,8 +26,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/foundation/text_pieces.h"
 #include "platform/ui/web/laid_out_element.h"
 #include "platform/ui/web/page_lengths.h"
+#include "platform/ui/web/tag_bounds.h"
 
 namespace platform::ui {
 
@@ -73,91 +75,6 @@ bool nthPlace(uint32_t index, int num, int off) {
 // litehtml's reading of an+b, which it keeps to its own elements.
 struct NthParameters : litehtml::html_tag {
   using litehtml::html_tag::parse_nth_child_params;
-};
-
-// What litehtml keeps of a page's element's style, brought within the
-// ranges of page_lengths.h: for the page's own elements, and for those
-// litehtml makes of classes of its own (a ::before or ::after), through
-// their parent. Never made.
-struct TagBounds : litehtml::html_tag {
-  // A font size written past its range in a ::before or ::after, which
-  // resolves it in its parent's font as the page's own elements do, is
-  // written at the edge before the element takes it.
-  static void boundFont(litehtml::html_tag& tag, int parentSize) {
-    const char* written = tag.get_style_property("font-size", false, nullptr);
-    if (!written) return;
-    litehtml::css_length size;
-    size.fromString(written, font_size_strings);
-    if (size.is_predefined()) return;
-    const int pixels = size.units() == litehtml::css_units_percentage
-                           ? size.calc_percent(parentSize)
-                           : tag.get_document()->cvt_units(size, parentSize);
-    if (pixels == pageFontSize(pixels)) return;
-    const std::string bounded = std::to_string(pageFontSize(pixels)) + "px";
-    (tag.*(&TagBounds::m_style)).add_property("font-size", bounded.c_str(), nullptr, true, &tag);
-  }
-  // Its font size and lengths, resolved at its own font size (and the
-  // root's), within their range.
-  static void boundLengths(litehtml::html_tag& tag) {
-    int& fontSize = tag.*(&TagBounds::m_font_size);
-    fontSize = pageFontSize(fontSize);
-    PageFonts fonts{.em = fontSize, .rem = fontSize};
-    if (const auto root = tag.get_document()->root(); root && root.get() != &tag)
-      fonts.rem = pageFontSize(root->get_font_size());
-    const auto bound = [&](litehtml::css_length& length, int limit = kMaxPageLength) {
-      boundPageLength(length, fonts, limit);
-    };
-    // The pixels litehtml resolved from a length, again from the length
-    // brought within its range where that is in pixels now.
-    const auto boundSide = [&](litehtml::css_length& length, int& side) {
-      bound(length);
-      side = length.units() == litehtml::css_units_px && !length.is_predefined()
-                 ? static_cast<int>(length.val())
-                 : pageLength(side);
-    };
-    auto& margins = tag.*(&TagBounds::m_css_margins);
-    auto& padding = tag.*(&TagBounds::m_css_padding);
-    auto& borders = tag.*(&TagBounds::m_css_borders);
-    auto& marginPixels = tag.*(&TagBounds::m_margins);
-    auto& paddingPixels = tag.*(&TagBounds::m_padding);
-    auto& borderPixels = tag.*(&TagBounds::m_borders);
-    boundSide(margins.left, marginPixels.left);
-    boundSide(margins.right, marginPixels.right);
-    boundSide(margins.top, marginPixels.top);
-    boundSide(margins.bottom, marginPixels.bottom);
-    boundSide(padding.left, paddingPixels.left);
-    boundSide(padding.right, paddingPixels.right);
-    boundSide(padding.top, paddingPixels.top);
-    boundSide(padding.bottom, paddingPixels.bottom);
-    boundSide(borders.left.width, borderPixels.left);
-    boundSide(borders.right.width, borderPixels.right);
-    boundSide(borders.top.width, borderPixels.top);
-    boundSide(borders.bottom.width, borderPixels.bottom);
-    auto& radius = borders.radius;
-    for (litehtml::css_length* corner :
-         {&radius.top_left_x, &radius.top_left_y, &radius.top_right_x, &radius.top_right_y,
-          &radius.bottom_right_x, &radius.bottom_right_y, &radius.bottom_left_x,
-          &radius.bottom_left_y})
-      bound(*corner);
-    auto& background = (tag.*(&TagBounds::m_bg)).m_position;
-    for (litehtml::css_length* length :
-         {&(tag.*(&TagBounds::m_css_width)), &(tag.*(&TagBounds::m_css_height)),
-          &(tag.*(&TagBounds::m_css_min_width)), &(tag.*(&TagBounds::m_css_min_height)),
-          &(tag.*(&TagBounds::m_css_max_width)), &(tag.*(&TagBounds::m_css_max_height)),
-          &(tag.*(&TagBounds::m_css_text_indent)), &(tag.*(&TagBounds::m_css_border_spacing_x)),
-          &(tag.*(&TagBounds::m_css_border_spacing_y)), &background.x, &background.y,
-          &background.width, &background.height})
-      bound(*length);
-    // A positioned box is moved as far as a page is shown.
-    auto& offsets = tag.*(&TagBounds::m_css_offsets);
-    for (litehtml::css_length* offset :
-         {&offsets.left, &offsets.top, &offsets.right, &offsets.bottom})
-      bound(*offset, kMaxPageExtent);
-    for (int* length :
-         {&(tag.*(&TagBounds::m_line_height)), &(tag.*(&TagBounds::m_border_spacing_x)),
-          &(tag.*(&TagBounds::m_border_spacing_y))})
-      *length = std::clamp(*length, 0, kMaxPageLength);
-  }
 };
 
 // An element of litehtml's class `Base` whose rule matching goes through
@@ -582,13 +499,6 @@ int SelectorWork::matchAt(uint32_t id, const css_selector& selector, bool applyP
 namespace {
 
 // ASCII lower case, as litehtml compares classes and ids.
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -604,14 +514,14 @@ void SelectorWork::gatherPage(const element& el) {
     const element* at = open.back();
     open.pop_back();
     check();
-    if (const char* id = at->get_attr("id")) page_.ids.insert(lowered(id));
+    if (const char* id = at->get_attr("id")) page_.ids.insert(asciiLower(id));
     if (const char* classes = at->get_attr("class")) {
       const std::string_view all(classes);
       for (size_t begin = 0; begin < all.size();) {
         while (begin < all.size() && isSpace(all[begin])) ++begin;
         size_t end = begin;
         while (end < all.size() && !isSpace(all[end])) ++end;
-        if (end > begin) page_.classes.insert(lowered(all.substr(begin, end - begin)));
+        if (end > begin) page_.classes.insert(asciiLower(all.substr(begin, end - begin)));
         begin = end;
       }
     }
@@ -627,9 +537,9 @@ bool SelectorWork::stepPossible(const css_element_selector& step) {
   for (const auto& attr : step.m_attrs) {
     if (attr.condition == litehtml::select_equal && attr.attribute == "class") {
       for (const auto& name : attr.class_val)
-        if (!page_.classes.count(lowered(name))) return false;
+        if (!page_.classes.count(asciiLower(name))) return false;
     } else if (attr.condition == litehtml::select_equal && attr.attribute == "id") {
-      if (!page_.ids.count(lowered(attr.val))) return false;
+      if (!page_.ids.count(asciiLower(attr.val))) return false;
     }
   }
   // An exact place past every family (a ::before and an ::after may yet
