@@ -5,6 +5,7 @@
 
 #include "kit/keyboard_rule.h"
 #include "kit/list_rows.h"
+#include "kit/table_extent.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -51,9 +52,9 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
   // rows alone. A list that has ended marks it right under its last row.
   auto table = myTable();
   double y = list_rows::uniformRowsEnd(cellNumber, cellHeigh) + 10;
-  const bool marksEnd = !hasMore() && table && list_places::hasRows(*table);
+  const bool marksEnd = !hasMore() && table && kit::tableHasRows(*table);
   if (table) {
-    const double rowsEnd = list_places::contentEnd(*table) + 10;
+    const double rowsEnd = kit::tableContentEnd(*table) + 10;
     y = marksEnd ? rowsEnd : std::max(y, rowsEnd);
   }
   const double width = platform::ui::Screen::main().bounds().width();
@@ -93,7 +94,7 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
   table->addSubview(refreshFooterView_);
   // Scrolled to its end, the ended list shows the mark; one that may grow
   // keeps its footer below the rows, for a pull to reveal.
-  const double end = std::max(list_places::contentEnd(*table), marksEnd ? frame.maxY() : 0.0);
+  const double end = std::max(kit::tableContentEnd(*table), marksEnd ? frame.maxY() : 0.0);
   if (table->contentSize().height != end) table->setContentSize({table->contentSize().width, end});
 }
 

@@ -131,7 +131,7 @@ class DragRefreshListController : public platform::ui::ViewController,
   bool isDragging_ = false;
   // The loading state, hasMore and the four texts.
   list_pull::Tracker pull_ = unloaded();
-  list_places::Places places_;
+  kit::ListPlaces places_;
   std::shared_ptr<platform::ui::ImageView> noDataView_;
   std::shared_ptr<platform::ui::TableView> myTable_;
 };

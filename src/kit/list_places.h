@@ -6,16 +6,15 @@
 
 namespace platform::ui {
 class ScrollView;
-class TableView;
 }  // namespace platform::ui
 
-// The place-keeping half of the kit's list engine: one scroll view that
+namespace kit {
+
+// The place-keeping part of the kit's list engine: one scroll view that
 // shows one of a screen's lists at a time (its tabs) keeps where the person
 // left each of them, and lists begun again (a new category) show their
 // first row.
-namespace list_places {
-
-class Places {
+class ListPlaces {
  public:
   // The scroll view now shows the list `key`, reloaded: where the list it
   // showed until now was left is kept for it, and this one comes back where
@@ -31,10 +30,4 @@ class Places {
   int shown_ = 0;
 };
 
-// Where the table's own content ends: its header, sections and footer, what
-// content size it has been given beyond them aside.
-double contentEnd(const platform::ui::TableView& table);
-// Whether the table shows any row.
-bool hasRows(const platform::ui::TableView& table);
-
-}  // namespace list_places
+}  // namespace kit

@@ -1,7 +1,46 @@
 #include "kit/net_activity.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/window.h"
+
+namespace {
+
+std::vector<std::weak_ptr<platform::ui::View>>& liveViews() {
+  static std::vector<std::weak_ptr<platform::ui::View>> views;  // main thread
+  return views;
+}
+
+bool markedLive(const platform::ui::View& view) {
+  auto& views = liveViews();
+  std::erase_if(views, [](const auto& weak) { return weak.expired(); });
+  return std::any_of(views.begin(), views.end(),
+                     [&](const auto& weak) { return weak.lock().get() == &view; });
+}
+
+// The back item a bar shows: the screen's left item, else its own button.
+const platform::ui::View* backItemOf(const platform::ui::NavigationBar& bar) {
+  if (auto left = bar.leftView(); left && !left->isHidden()) return left.get();
+  if (auto back = bar.backButton(); back && !back->isHidden()) return back.get();
+  return nullptr;
+}
+
+// Whether a touch that lands on the view is a way out of the wait.
+bool waysOut(const platform::ui::ViewPtr& hit) {
+  for (auto view = hit; view; view = view->superview()) {
+    if (markedLive(*view)) return true;
+    if (auto* bar = dynamic_cast<const platform::ui::NavigationBar*>(view.get())) {
+      const auto* back = backItemOf(*bar);
+      return back && hit->isDescendantOf(back);
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::shared_ptr<NetActivity> NetActivity::initWithText(const std::string& text,
                                                        const platform::ui::ViewPtr&) {
@@ -19,3 +58,23 @@ std::shared_ptr<NetActivity> NetActivity::prepare(const std::string& text) {
   if (window) window->addSubview(overlay);
   return overlay;
 }
+
+platform::ui::ViewPtr NetActivity::hitTest(platform::ui::Point point) {
+  if (lookingBehind_) return nullptr;
+  auto hit = ProgressOverlay::hitTest(point);
+  auto parent = superview();
+  if (!hit || !parent) return hit;
+  // What the touch would reach without the overlay.
+  lookingBehind_ = true;
+  auto behind = parent->hitTest(transformToSuperview().apply(point));
+  lookingBehind_ = false;
+  return behind && waysOut(behind) ? nullptr : hit;
+}
+
+namespace kit {
+
+void keepLiveDuringWait(const platform::ui::ViewPtr& view) {
+  if (view && !markedLive(*view)) liveViews().push_back(view);
+}
+
+}  // namespace kit

@@ -8,6 +8,11 @@
 // The loading overlay of a request: a spinner and a short text laid over the
 // whole application window, whatever view the caller names. Hiding takes it
 // off the window for good.
+//
+// While it shows it takes the touches meant for the screens' content, so
+// nothing new is asked meanwhile, but never the way out of the wait: a
+// touch on the back item of a navigation bar, or on a view kept live with
+// kit::keepLiveDuringWait (a screen's own tab strip), goes through to it.
 class NetActivity : public platform::ui::ProgressOverlay {
  public:
   // Made and shown at once over the application delegate's window.
@@ -17,4 +22,17 @@ class NetActivity : public platform::ui::ProgressOverlay {
   static std::shared_ptr<NetActivity> prepare(const std::string& text);
 
   explicit NetActivity(const platform::ui::ViewPtr& parent) : ProgressOverlay(parent) {}
+
+  platform::ui::ViewPtr hitTest(platform::ui::Point point) override;
+
+ private:
+  bool lookingBehind_ = false;  // while hitTest asks what lies under it
 };
+
+namespace kit {
+
+// The view (a screen's tab strip) and everything in it take touches while a
+// request's overlay is up: its screen ends the older request when it is used.
+void keepLiveDuringWait(const platform::ui::ViewPtr& view);
+
+}  // namespace kit

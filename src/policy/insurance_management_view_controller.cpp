@@ -5,6 +5,7 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
+#include "kit/net_activity.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
@@ -28,6 +29,8 @@ void InsuranceManagementViewController::viewDidLoad() {
       CustomerView::makePill(Rect(0, 0, w, 47), {"建议书", "投保书", "待缴费", "已预交", "已承保"});
   TopObj_->setDelegate(sharedAs<InsuranceManagementViewController>());
   TopObj_->setClipsToBounds(true);
+  // The tabs take taps while a tab's list is asked for: another tab ends it.
+  kit::keepLiveDuringWait(TopObj_);
   view()->addSubview(TopObj_);
   btnTag_ = 1;
   view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
@@ -103,11 +106,23 @@ void InsuranceManagementViewController::showList(bool shown) {
 
 void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
   if (tag == TopObj_->currentIndex()) return;
+  endOlderTabsWork();
   proposal_->removeFromSuperview();
   noDataView()->setHidden(true);
   failureOver();  // another tab's failure is not this one's
   btnTag_ = tag;
   getNetworkData(tag);
+}
+
+// The tab left takes its request and its pull's pending step with it (their
+// overlay comes down), and a pull's header open for it closes.
+void InsuranceManagementViewController::endOlderTabsWork() {
+  requests_.cancelAll();
+  if (!refreshControl_) return;
+  if (refreshControl_->refreshingDirection() == RefreshControl::kRefreshingTop)
+    refreshControl_->finishRefreshingDirection(RefreshControl::kDirectionTop);
+  if (refreshControl_->refreshingDirection() == RefreshControl::kRefreshingBottom)
+    refreshControl_->finishRefreshingDirection(RefreshControl::kDirectionBottom);
 }
 
 void InsuranceManagementViewController::refreshControlDidEngageRefreshDirection(RefreshControl&,

@@ -46,6 +46,7 @@ class InsuranceManagementViewController : public UINavigationExtends,
   void answered(int64_t typeId, const nlohmann::json& result);
   void failed(int64_t typeId, const std::string& text);
   void showList(bool shown);
+  void endOlderTabsWork();
   void pulledDown();
   void pulledUp();
 

@@ -299,4 +299,10 @@ void RegisteredScreenTest::freshStack() {
   ScreenTest::SetUp();
 }
 
+void RegisteredScreenTest::backToRoot() {
+  dismissAlerts();
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+}
+
 }  // namespace apptest

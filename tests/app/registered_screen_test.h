@@ -36,6 +36,8 @@ class RegisteredScreenTest : public screentest::ScreenTest {
                                                              const nlohmann::json& setup);
   // A fresh window and stack, as the next test would get them.
   void freshStack();
+  // Alerts answered and the stack back at its root, as a test ends.
+  void backToRoot();
 };
 
 }  // namespace apptest

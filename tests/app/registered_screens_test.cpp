@@ -23,9 +23,7 @@ class RegisteredScreens : public apptest::RegisteredScreenTest,
                           public testing::WithParamInterface<std::string> {
  protected:
   void TearDown() override {
-    dismissAlerts();
-    stack()->popToRootViewControllerAnimated(false);
-    driver.settle();
+    backToRoot();
     RegisteredScreenTest::TearDown();
   }
 };

@@ -2,6 +2,8 @@
 // on the keys, to show the field and the control below it together: the
 // field and the end show, and the control below lies on in the list, where
 // a drag brings it whole into sight above the end while the keys stay up.
+// And on a form without a list whose end stands on the keys: it rises only
+// as far as its field and the rows that showed under it need.
 #include "kit/keyboard_rule.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
@@ -110,5 +113,114 @@ TEST_F(KeyboardRule, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADragInTheLi
   driver.settle();
   EXPECT_EQ(at(*form->list), Rect(0, list.minY(), 320, 274));
 }
+
+// A form without a list: rows 44 points high from `top` down, the field in
+// the fourth row, and "确认" at the screen's foot ending it, too far below
+// the field for both to fit above the keys.
+class RowsForm : public UINavigationExtends {
+ public:
+  static constexpr double kRow = 44;
+  explicit RowsForm(double top) : top_(top) {}
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    const double H = view()->bounds().height();
+    for (int k = 0; k < 8; ++k) {
+      auto row = std::make_shared<View>(Rect(0, top_ + k * kRow, 320, kRow));
+      auto caption = std::make_shared<Label>(Rect(10, 0, 100, kRow));
+      caption->setText("第" + std::to_string(k + 1) + "行");
+      row->addSubview(caption);
+      if (k == 3) {
+        field = std::make_shared<TextField>(Rect(115, 0, 190, kRow));
+        row->addSubview(field);
+      }
+      view()->addSubview(row);
+      rows.push_back(row);
+    }
+    end = std::make_shared<Button>(Rect(10, H - 60, 300, 44));
+    end->setTitle("确认");
+    view()->addSubview(end);
+    kit::markFormEnd(end);
+  }
+  std::vector<std::shared_ptr<View>> rows;
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Button> end;
+
+ private:
+  double top_;
+};
+
+class FormEndRule : public UiTest, public testing::WithParamInterface<double> {};
+
+// The end stands on the keys, the field and every row that showed between
+// it and the keys stand above the end, no row is cut by the form's top
+// edge, and the form rose no further than that: coming down by any amount
+// that cuts no row would put something under the end. With the keys gone,
+// everything is back.
+TEST_P(FormEndRule, AFormWhoseEndStandsOnTheKeysRisesOnlyAsFarAsItsRowsNeed) {
+  kit::followKeyboard();
+  auto form = std::make_shared<RowsForm>(GetParam());
+  showWindow(std::make_shared<NavigationController>(form));
+  driver.settle();
+  std::vector<Rect> before;
+  for (auto& row : form->rows) before.push_back(at(*row));
+  const Rect endBefore = at(*form->end);
+  const Rect fieldBefore = at(*form->field);
+
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  const Rect end = at(*form->end);
+  const double edge = at(*form->view()).minY();
+  EXPECT_TRUE(reached(form->field, keys)) << "the field";
+  EXPECT_TRUE(reached(form->end, keys)) << "the end";
+  EXPECT_LE(end.maxY(), keys + 0.5) << "the end is not on the keys";
+  EXPECT_GE(end.maxY(), keys - 10) << "the end stands off the keys";
+  ASSERT_GT(fieldBefore.unionWith(endBefore).height(), keys - edge)
+      << "the field and the end fit together: the end need not stand on the keys";
+
+  // The rows from the field's down that showed above the keys.
+  const double rose = fieldBefore.minY() - at(*form->field).minY();
+  EXPECT_GT(rose, 0.5) << "the form did not rise";
+  double lowest = at(*form->field).maxY();
+  for (size_t k = 0; k < form->rows.size(); ++k) {
+    const Rect now = at(*form->rows[k]);
+    EXPECT_NEAR(before[k].minY() - now.minY(), rose, 0.5) << "row " << k + 1 << " moved apart";
+    const double shown = platform::render::check::visiblePart(*form->rows[k]).height();
+    EXPECT_TRUE(shown < 0.5 || shown > RowsForm::kRow - 0.5) << "row " << k + 1 << " is cut";
+    if (before[k].minY() >= fieldBefore.minY() - 0.5 && before[k].minY() < keys - 0.5) {
+      EXPECT_LE(now.maxY(), end.minY() + 0.5) << "row " << k + 1 << " lies under the end";
+      lowest = std::max(lowest, now.maxY());
+    }
+  }
+  // Coming down by `by` would cut a row at the form's top edge.
+  auto cutsARow = [&](double by) {
+    for (auto& row : form->rows) {
+      const Rect now = at(*row).offsetBy(0, by);
+      if (now.minY() < edge - 0.5 && now.maxY() > edge + 0.5) return true;
+    }
+    return false;
+  };
+  const double slack = end.minY() - lowest;
+  std::vector<double> downs{slack};
+  for (auto& row : form->rows)
+    if (at(*row).minY() < edge - 0.5) downs.push_back(edge - at(*row).minY());
+  for (double by : downs)
+    EXPECT_FALSE(by > 0.5 && by <= slack + 0.5 && !cutsARow(by))
+        << "the form rose " << by << " points further than its rows need";
+
+  window_->endEditing(true);
+  driver.settle();
+  for (size_t k = 0; k < form->rows.size(); ++k)
+    EXPECT_EQ(at(*form->rows[k]), before[k]) << "row " << k + 1;
+  EXPECT_EQ(at(*form->end), endBefore);
+}
+
+// The rows begin at the form's top or below a margin: each rise first lands
+// inside a row.
+INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(0.0, 12.0, 30.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return "RowsFrom" + std::to_string(static_cast<int>(info.param));
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // against agentsim as agent01 uses them (12 proposals, 25 application
 // forms, 3 awaiting payment, none prepaid, 10 underwritten).
 #include "kit/list_test_support.h"
+#include "kit/net_activity.h"
 #include "platform/net/answer_gate.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
@@ -169,7 +170,8 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   EXPECT_EQ(shown(), 3);
 
   // Tab 5 shows; a pull-down's answer stalls, the agent moves to tab 2
-  // meanwhile, and tab 5's late answer is dropped.
+  // meanwhile, which ends tab 5's request: its answer, let through late,
+  // changes nothing.
   tapTab(5);
   ASSERT_EQ(shown(), 10);
   auto late = platform::AnswerGate::forFirst(platform::AnswerGate::serviceCodeIs("5082"));
@@ -181,9 +183,9 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   ASSERT_TRUE(waitFor([&] { return late.holding() == 1; }));
   ASSERT_EQ(lastBody("5082"), (json{{"typeId", "5"}}));
   ASSERT_TRUE(driver.tap(screen->TopObj()->viewWithTag(2)));
-  // Tab 2's answer comes; tab 5's still waits.
+  // Tab 2's answer comes; tab 5's request is no longer out.
   ASSERT_TRUE(
-      waitFor([] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 1; }));
+      waitFor([] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0; }));
   late.open();
   answer();
   EXPECT_EQ(lastBody("5082"), (json{{"typeId", "2"}}));
@@ -191,6 +193,50 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   EXPECT_TRUE(listOnScreen());
   EXPECT_EQ(screen->proposal()->proposalArr().size(), 25u);
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// The tabs stay live while a tab's list is asked for under the overlay: the
+// tab the agent moves to ends the older tab's request, and its own waits
+// behind the overlay in turn. A pull-down's pending step ends with its tab,
+// and its header closes.
+TEST_F(ApplicationManagement, AnotherTabEndsTheStalledTabsRequestAndItsPull) {
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  {
+    auto held = platform::AnswerGate::forServiceCode("5082");
+    ASSERT_TRUE(driver.tap(screen->TopObj()->viewWithTag(2)));
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 1; }));
+    ASSERT_TRUE(session().netTip() && session().netTip()->isShowing());
+    // Over the overlay, a tap on the content is the overlay's.
+    const auto list = screen->view()->convertPoint({160, 200}, nullptr);
+    EXPECT_TRUE(
+        dynamic_cast<NetActivity*>(platform::ui::Application::shared().hitTest(list).get()));
+    EXPECT_TRUE(driver.tap(screen->TopObj()->viewWithTag(3))) << "the tabs are covered";
+    EXPECT_EQ(layer.pendingRequestCount(), 1u) << "tab 2's request is still out";
+    EXPECT_TRUE(session().netTip() && session().netTip()->isShowing())
+        << "tab 3's request does not wait behind the overlay";
+    held.open();
+    answer();
+  }
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "3"}}));
+  EXPECT_EQ(screen->btnTag(), 3);
+  EXPECT_EQ(shown(), 3);
+  EXPECT_TRUE(alertMessages().empty());
+
+  // A pull-down on tab 3, and tab 4 before its step runs.
+  const size_t asked = receivedBodies("5082").size();
+  screen->proposal()->setContentOffset({0, 0});
+  auto drag = driver.beginDrag(screen->proposal());
+  drag.moveBy(0, 100);
+  drag.release();
+  driver.wait(1.0);
+  ASSERT_EQ(screen->refreshControl()->refreshingDirection(), RefreshControl::kRefreshingTop);
+  tapTab(4);
+  driver.wait(InsuranceManagementViewController::kRefreshDelay);
+  answer();
+  EXPECT_EQ(screen->refreshControl()->refreshingDirection(), RefreshControl::kRefreshingNone);
+  EXPECT_EQ(screen->proposal()->contentInset().top, 0) << "the pull's header stays open";
+  ASSERT_EQ(receivedBodies("5082").size(), asked + 1) << "tab 3's pull asked after all";
+  EXPECT_EQ(lastBody("5082"), (json{{"typeId", "4"}}));
 }
 
 TEST_F(ApplicationManagement, AnApplicationOpensItsProgressDetailInThreeTabs) {

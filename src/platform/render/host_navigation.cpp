@@ -64,14 +64,14 @@ std::shared_ptr<ui::Control> backItemOf(const ui::NavigationBar& bar) {
   return nullptr;
 }
 
-// A bar a person can see: what lies under its middle belongs to it.
-bool uncovered(const ui::NavigationBar& bar) {
-  const ui::Rect b = bar.bounds();
-  const ui::Point middle = bar.convertPoint({b.midX(), b.midY()}, nullptr);
-  auto window = bar.window();
+// A part a person can reach: what lies under its middle belongs to it.
+bool uncovered(const ui::View& part) {
+  const ui::Rect b = part.bounds();
+  const ui::Point middle = part.convertPoint({b.midX(), b.midY()}, nullptr);
+  auto window = part.window();
   if (!window) return false;
   auto hit = ui::Application::shared().hitTest(window->transformToSuperview().apply(middle));
-  return hit && hit->isDescendantOf(&bar);
+  return hit && hit->isDescendantOf(&part);
 }
 
 // Whether a part of a window stands in front of everything behind it: a view
@@ -133,8 +133,12 @@ std::shared_ptr<ui::Control> frontBackItem() {
   for (const auto& window : windowsTopFirst()) {
     visitFrontToBack(window, [&](const ui::ViewPtr& view) {
       auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view);
-      if (!bar || !uncovered(*bar)) return false;
-      item = backItemOf(*bar);
+      if (!bar) return false;
+      // A back item a person can reach decides (a loading overlay lets
+      // touches through to it), else a bar in sight without one.
+      auto back = backItemOf(*bar);
+      if (back ? !uncovered(*back) : !uncovered(*bar)) return false;
+      item = back;
       return true;  // the front bar decides, with a back item or without
     });
     if (item) break;
