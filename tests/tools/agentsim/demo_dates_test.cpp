@@ -11,7 +11,8 @@
 #include "sim_clock.h"
 
 namespace agentsim {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace demo_dates_test {
 
 std::string text(const CivilDay& day) {
   return dayText(day);
@@ -159,5 +160,5 @@ TEST(DemoPeople, AnIdNumberHoldsItsBirthDateAndSexWhateverItsSequence) {
   }
 }
 
-}  // namespace
+}  // namespace demo_dates_test
 }  // namespace agentsim
