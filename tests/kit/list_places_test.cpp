@@ -11,7 +11,8 @@
 
 #include "list_test_support.h"
 
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace list_places_test {
 
 using namespace platform::ui;
 
@@ -136,4 +137,4 @@ TEST_F(ListPlaces, TheContentEndsWithItsLastRowOrItsFooter) {
   }
 }
 
-}  // namespace
+}  // namespace list_places_test

@@ -15,7 +15,8 @@
 #include "support/wait_for.h"
 
 namespace platform {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace background_threads_test {
 
 // The process's virtual size in KB: a thread not yet joined keeps its whole
 // stack mapped.
@@ -79,5 +80,5 @@ TEST(BackgroundThreads, TheEndWaitsForStoreWritesOnlyWhileOneHoldsIt) {
   beginProcessWork();
 }
 
-}  // namespace
+}  // namespace background_threads_test
 }  // namespace platform

@@ -12,7 +12,8 @@
 #include "support/test_env.h"
 
 namespace platform {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace resume_record_test {
 
 const std::string kDigestHex(64, 'a');
 
@@ -55,5 +56,5 @@ TEST(ResumeRecordFile, AWrittenRecordComesBackAndASpoiledOneIsNone) {
   }
 }
 
-}  // namespace
+}  // namespace resume_record_test
 }  // namespace platform

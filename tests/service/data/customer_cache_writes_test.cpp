@@ -10,7 +10,8 @@
 #include "platform/foundation/background.h"
 #include "service/data/data_base_shared_instance.h"
 
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace customer_cache_writes_test {
 
 constexpr int kOld = DataBaseSharedInstance::kOldCustomers;
 
@@ -56,4 +57,4 @@ TEST_F(CustomerCacheWrites, AListAskedForBeforeASignOutIsNotWrittenAfterIt) {
   EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), (std::vector<std::string>{"李四"}));
 }
 
-}  // namespace
+}  // namespace customer_cache_writes_test

@@ -13,7 +13,8 @@
 #include "support/test_env.h"
 
 namespace agentsim {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace code_bounds_test {
 
 constexpr double kNow = 1.8e9;
 
@@ -135,5 +136,5 @@ TEST_F(CodeBounds, WrongCodesLockTheApplicationForTheHour) {
             CodeCheck::kRight);
 }
 
-}  // namespace
+}  // namespace code_bounds_test
 }  // namespace agentsim

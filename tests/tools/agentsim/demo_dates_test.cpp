@@ -11,7 +11,8 @@
 #include "sim_clock.h"
 
 namespace agentsim {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace demo_dates_test {
 
 std::string text(const CivilDay& day) {
   return dayText(day);
@@ -82,9 +83,9 @@ TEST(DemoDates, OnlyTextsOfRealDaysAreDays) {
     ASSERT_TRUE(parseCivilDay(t, out)) << t;
     EXPECT_EQ(dayText(out), t);
   }
-  const char* notDays[] = {"2023-02-29", "2100-02-29",  "2024-04-31", "2024-13-01",
-                           "2024-00-10", "2024-01-00",  "2024-01-32", "2024-1-015",
-                           "2024-01-1x", "2024-01-011", "",           "yyyy-MM-dd"};
+  const char* notDays[] = {"2023-02-29", "2100-02-29", "2024-04-31",  "2024-06-31", "2023-09-31",
+                           "2024-11-31", "2024-13-01", "2024-00-10",  "2024-01-00", "2024-01-32",
+                           "2024-1-015", "2024-01-1x", "2024-01-011", "",           "yyyy-MM-dd"};
   for (const char* t : notDays) {
     CivilDay out{1999, 9, 9};
     EXPECT_FALSE(parseCivilDay(t, out)) << t;
@@ -159,5 +160,5 @@ TEST(DemoPeople, AnIdNumberHoldsItsBirthDateAndSexWhateverItsSequence) {
   }
 }
 
-}  // namespace
+}  // namespace demo_dates_test
 }  // namespace agentsim

@@ -12,7 +12,8 @@
 #include "support/test_env.h"
 
 namespace agentsim {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace payment_list_test {
 
 TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
   auto db = SimDatabase::open(testenv::freshDir("payment_list") / "sim.db");
@@ -86,5 +87,5 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
       << "the first demo agent serves no policy another agent wrote";
 }
 
-}  // namespace
+}  // namespace payment_list_test
 }  // namespace agentsim
