@@ -1,8 +1,10 @@
 #include "customers/my_custom_controller.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "customers/account_detail_view_controller.h"
+#include "customers/pinyin_converter.h"
 #include "kit/alerts.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
@@ -34,6 +36,39 @@ bool empty(const std::optional<std::string>& text) {
 
 bool contains(const std::optional<std::string>& name, const std::string& part) {
   return name && name->find(part) != std::string::npos;
+}
+
+// The initials of a name's characters in pinyin ("王芳" WF), the surname read
+// as one.
+std::string pinyinInitials(const std::string& name) {
+  std::string initials;
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
+    const char letter = PinyinConverter::sectionLetter(
+        std::string_view(name).substr(i, length),
+        i == 0 ? PinyinConverter::Reading::kName : PinyinConverter::Reading::kDefault);
+    if (letter != '#') initials += letter;
+    i += length;
+  }
+  return initials;
+}
+
+// Whether a person answers a search: a part of the name, of the mobile, or
+// of the name's pinyin initials (in either case).
+bool answersSearch(const std::optional<std::string>& name, const std::optional<std::string>& mobile,
+                   const std::string& text) {
+  if (contains(name, text) || contains(mobile, text)) return true;
+  std::string letters;
+  for (char c : text) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name && pinyinInitials(*name).find(letters) != std::string::npos;
 }
 
 }  // namespace
@@ -370,10 +405,11 @@ void MyCustomController::findOutSpecifiedCustomer(platform::ui::TextField& field
   searchedDataArr_.clear();
   if (buttonTag_ == kCustomersTab) {
     for (const auto& c : dataArr_)
-      if (contains(c->customRealName, text)) searchedDataArr_.push_back(c);
+      if (answersSearch(c->customRealName, c->customUserName, text)) searchedDataArr_.push_back(c);
   } else {
     for (const auto& p : dataRecommendArr_)
-      if (contains(p->recommenderName, text)) searchedDataArr_.push_back(p);
+      if (answersSearch(p->recommenderName, p->recommenderPhone, text))
+        searchedDataArr_.push_back(p);
   }
   const bool found = !searchedDataArr_.empty();
   searchTable_->setHidden(!found);

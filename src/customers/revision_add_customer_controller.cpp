@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
+#include "service/data/identity_card.h"
 #include "service/request/service_codes.h"
 #include "service/session/shared_instance.h"
 
@@ -21,7 +22,6 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr double kTenYears = 315360000;
 constexpr double kHundredYears = 3153600000;
 
 double belowBarHeight() {
@@ -261,7 +261,8 @@ void Revision_AddCustomerController::recallDatePickerShowDay(bool) {
   if (distance == 0) distance = 216;
   if (!QRD_dayPicker_) {
     const double now = platform::RunLoop::main().now();
-    QRD_dayPicker_ = QRDatePicker::pickerckerMaxDate(now + kTenYears, now - kHundredYears);
+    // No one is born after today.
+    QRD_dayPicker_ = QRDatePicker::pickerckerMaxDate(now, now - kHundredYears);
     QRD_dayPicker_->setDelegate(
         std::weak_ptr<QRDatePickerDelegate>(sharedAs<Revision_AddCustomerController>()));
   }
@@ -272,6 +273,28 @@ void Revision_AddCustomerController::QRDatepickerDidSelected(const std::string& 
   if (!currentCell_) return;
   currentCell_->rightField()->setText(date);
   renewData(*currentCell_->rightField(), *currentCell_);
+  sayIdentityProblem();
+}
+
+std::string Revision_AddCustomerController::identityProblem() const {
+  auto value = [this](const char* key) {
+    auto it = tableUpDic_.find(key);
+    return it == tableUpDic_.end() ? std::string() : it->second;
+  };
+  // A resident ID ("身份证", or no type chosen) is checked; other papers are not.
+  const std::string type = value("certiType");
+  if (!type.empty() && type != "1") return "";
+  return identity_card::identityProblem(value("certiCode"), value("birthday"));
+}
+
+bool Revision_AddCustomerController::sayIdentityProblem() {
+  const std::string problem = identityProblem();
+  if (!problem.empty()) kit::showAlert(problem);
+  return problem.empty();
+}
+
+void Revision_AddCustomerController::textFieldDidEndEditing(platform::ui::TextField& field) {
+  if (field.outletName() == "certiCode" && !field.text().empty()) sayIdentityProblem();
 }
 
 void Revision_AddCustomerController::renewData(platform::ui::TextField& field, CommonCell& cell) {
@@ -320,7 +343,7 @@ bool Revision_AddCustomerController::checkInfo() {
       return false;
     }
   }
-  return true;
+  return sayIdentityProblem();
 }
 
 void Revision_AddCustomerController::completeNewInfo(platform::ui::Control&) {

@@ -69,6 +69,11 @@ class Revision_AddCustomerController : public UINavigationExtends,
                                const platform::ui::IndexPath& path) override;
   bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
   bool textFieldShouldReturn(platform::ui::TextField& field) override;
+  void textFieldDidEndEditing(platform::ui::TextField& field) override;
+  // What is wrong with the ID number against its type and the birthday
+  // ("" when nothing), and the alert saying it (false when said).
+  std::string identityProblem() const;
+  bool sayIdentityProblem();
   platform::ui::TableViewCellPtr popoverListViewCellForIndexPath(
       PopoverListPanel& panel, const platform::ui::IndexPath& path) override;
   int popoverListViewNumberOfRowsInSection(PopoverListPanel& panel, int section) override;

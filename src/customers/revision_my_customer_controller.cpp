@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "customers/customer_book_list.h"
+#include "customers/my_custom_controller.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_select_view.h"
 #include "customers/revison_detail_customer_controller.h"
@@ -164,6 +165,21 @@ void Revision_MyCustomerController::placeRefreshButton(double x) {
   if (auto nav = navigationController()) barHeight = nav->navigationBar()->frame().height();
   auto center = refreshBut_->center();
   refreshBut_->setCenter(platform::ui::Point(center.x, barHeight / 2 + 2));
+  // The search sits left of the refresh button.
+  if (searchBut_) {
+    searchBut_->setFrame(Rect(x - 34, 0, 30, 40));
+    searchBut_->setCenter(platform::ui::Point(searchBut_->center().x, barHeight / 2 + 2));
+  }
+}
+
+void Revision_MyCustomerController::openSearch(platform::ui::Control& sender) {
+  auto nav = navigationController();
+  if (!nav) return;
+  // The customers' search by name, pinyin initials or mobile, its field
+  // open at once.
+  auto search = std::make_shared<MyCustomController>();
+  nav->pushViewController(search, true);
+  search->showSearchField(sender);
 }
 
 void Revision_MyCustomerController::viewWillAppear(bool animated) {
@@ -179,14 +195,25 @@ void Revision_MyCustomerController::viewWillAppear(bool animated) {
     refreshBut_->addAction(platform::ui::kControlEventTouchUpInside,
                            weakAction(sharedAs<Revision_MyCustomerController>(),
                                       &Revision_MyCustomerController::refreshList));
+    if (!needReturnInfo_) {
+      searchBut_ = std::make_shared<platform::ui::Button>(Rect(width - 74, 0, 30, 40),
+                                                          platform::ui::ButtonType::Custom);
+      searchBut_->setBackgroundImage(platform::ui::Image::named("search_img.png"));
+      searchBut_->setOutletName("searchBut");
+      searchBut_->addAction(platform::ui::kControlEventTouchUpInside,
+                            weakAction(sharedAs<Revision_MyCustomerController>(),
+                                       &Revision_MyCustomerController::openSearch));
+    }
     placeRefreshButton(width - 40);
   }
   nav->navigationBar()->addSubview(refreshBut_);
+  if (searchBut_) nav->navigationBar()->addSubview(searchBut_);
 }
 
 void Revision_MyCustomerController::viewWillDisappear(bool animated) {
   UINavigationExtends::viewWillDisappear(animated);
   if (refreshBut_) refreshBut_->removeFromSuperview();
+  if (searchBut_) searchBut_->removeFromSuperview();
 }
 
 void Revision_MyCustomerController::showAddItem(bool show) {

@@ -81,6 +81,9 @@ class Revision_MyCustomerController : public UINavigationExtends,
   const std::shared_ptr<Revision_CustomerTable>& NCustomerT() const { return NCustomerT_; }
   const std::shared_ptr<Revision_CustomerTable>& goalCustomerT() const { return goalCustomerT_; }
   const std::shared_ptr<platform::ui::Button>& refreshBut() const { return refreshBut_; }
+  // The bar's search button: opens the search of the customers.
+  const std::shared_ptr<platform::ui::Button>& searchBut() const { return searchBut_; }
+  void openSearch(platform::ui::Control& sender);
   const platform::ui::BarButtonItemPtr& addItem() const { return addItem_; }
 
   // Groups a table's list A-Z, then "#" for every other name, and reloads it.
@@ -116,6 +119,7 @@ class Revision_MyCustomerController : public UINavigationExtends,
   std::shared_ptr<Revision_CustomerTable> NCustomerT_;
   std::shared_ptr<Revision_CustomerTable> goalCustomerT_;
   std::shared_ptr<platform::ui::Button> refreshBut_;
+  std::shared_ptr<platform::ui::Button> searchBut_;
   platform::ui::BarButtonItemPtr addItem_;
   bool needReturnInfo_ = false;
   std::shared_ptr<Revision_MyCustomerControllerDelegate> delegate_;

@@ -153,7 +153,8 @@ std::optional<PremiumMinimum> premiumMinimum(const std::string& charge) {
   const auto underscore = charge.find('_');
   const std::string kind = charge.substr(0, underscore);
   const std::string years = underscore == std::string::npos ? "" : charge.substr(underscore + 1);
-  if (kind == "1") return PremiumMinimum{100000, "输入保费最低期交保费为10万元"};
+  // A single premium is no yearly ("期交") one: the refusal says which it is.
+  if (kind == "1") return PremiumMinimum{100000, "输入保费最低趸交保费为10万元"};
   if (kind == "2" && (years == "3" || years == "5"))
     return PremiumMinimum{10000, "输入保费最低期交保费为1万元"};
   if (kind == "2" && years == "10") return PremiumMinimum{3000, "输入保费最低期交保费为3000"};

@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "premium/amount_text.h"
 #include "premium/authorization_view_controller.h"
+#include "premium/payment_confirmation.h"
 #include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/records/value_conversion.h"
@@ -32,13 +33,11 @@ constexpr const char* kHolderRow = "yreiqy";
 constexpr const char* kAccountRow = "yywtwyuwewweyw";
 constexpr const char* kAddRow = "hrhreherhehr";
 constexpr double kPanelHeight = 120;
-// A payment whose answer was lost is asked after this many times, this many
-// seconds apart.
-constexpr int kPayConfirmations = 3;
-constexpr double kPayConfirmationDelay = 2;
-constexpr const char* kConfirmingPaymentText = "正在确认支付结果,请稍候";
-constexpr const char* kPayOutcomeUnknownText =
-    "支付结果暂时无法确认,请勿重复支付,稍后在投保管理中查看缴费状态";
+// A payment whose answer was lost is asked after as a repayment's is.
+constexpr int kPayConfirmations = payment_confirmation::kTimes;
+constexpr double kPayConfirmationDelay = payment_confirmation::kDelay;
+constexpr const char* kConfirmingPaymentText = payment_confirmation::kConfirmingText;
+constexpr const char* kPayOutcomeUnknownText = payment_confirmation::kOutcomeUnknownText;
 
 const nlohmann::json& firstProduct(const nlohmann::json& application) {
   static const nlohmann::json none = nlohmann::json::object();
@@ -551,7 +550,7 @@ void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
 
 bool ConfirmPaymentController::isAlreadyPaidRefusal(const nlohmann::json& answer) {
   return answer.is_object() && text(answer, "returnCode") == "202" &&
-         text(answer, "message").find("已缴费") != std::string::npos;
+         payment_confirmation::saysAlreadyPaid(text(answer, "message"));
 }
 
 void ConfirmPaymentController::pushResult(bool success, const nlohmann::json& answer,
@@ -585,5 +584,10 @@ void ConfirmPaymentController::payRefused(const nlohmann::json& answer) {
 }
 
 void ConfirmPaymentController::onRepaySuccessWithDic(const nlohmann::json& answer, bool repaid) {
-  pushResult(true, answer, repaid, false);
+  // A repayment confirmed as paid has no answer of its own: the amount is
+  // the one quoted.
+  nlohmann::json shown = answer;
+  if (shown.is_object() && !shown.contains("discountPrem"))
+    shown["discountPrem"] = premOf(totalDic_);
+  pushResult(true, shown, repaid, false);
 }

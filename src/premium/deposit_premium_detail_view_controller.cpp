@@ -20,6 +20,7 @@
 #include "premium/cbs_define_rules.h"
 #include "premium/confirm_payment_controller.h"
 #include "premium/premium_support.h"
+#include "service/data/identity_card.h"
 #include "service/data/verification_code.h"
 #include "service/records/value_conversion.h"
 #include "service/session/shared_instance.h"
@@ -47,7 +48,7 @@ bool filled(platform::ui::TextField& field) {
 // A name, or an identity number that must pass the check.
 bool checkNumber(platform::ui::TextField& field) {
   if (!filled(field)) return false;
-  const bool valid = SharedInstance::validateIDCardNumber(field.text());
+  const bool valid = identity_card::soundBirthday(field.text()).has_value();
   field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
   return valid;
 }
@@ -389,13 +390,17 @@ void DepositPremiumDetailViewController::chooseRelation(const std::string& chose
 void DepositPremiumDetailViewController::onRelationsBtn() {
   relationsBtn_->setTitleColor(Color_Process::colorWithHexString(kNormal));
   options().clear();
+  // After "否" the insured is another person: "本人" is no longer offered.
+  const bool another = noBtn_->isSelected() && !yesBtn_->isSelected();
   for (size_t i = 0; i < relations().size(); ++i) {
+    if (another && relations()[i] == kSelf) continue;
     auto option = std::make_shared<SelectItemVO>();
     option->key = std::to_string(i);
     option->value = relations()[i];
     options().push_back(option);
   }
-  auto panel = PopoverListPanel::make(Rect(0, 0, 240, 32 + 44.0 * 6));
+  const double rows = std::min<double>(6, static_cast<double>(options().size()));
+  auto panel = PopoverListPanel::make(Rect(0, 0, 240, 32 + 44.0 * rows));
   panel->setTag(kRelationPanelTag);
   panel->setTitle("请选择");
   auto self = sharedAs<DepositPremiumDetailViewController>();
@@ -445,8 +450,11 @@ void DepositPremiumDetailViewController::textFieldDidEndEditing(platform::ui::Te
   const bool holderNumber = &field == touBaoCertiCodeTF_.get();
   const bool insuredNumber = &field == beiBaoCertiCodeTF_.get();
   if (!holderNumber && !insuredNumber) return;
-  const bool valid = SharedInstance::validateIDCardNumber(field.text());
+  const std::string problem = identity_card::identityProblem(field.text());
+  const bool valid = problem.empty() && !field.text().empty();
   field.setTextColor(Color_Process::colorWithHexString(valid ? kEntered : kMark));
+  // Said where it is typed, not first at the sale.
+  if (!problem.empty()) kit::showAlert(problem);
   const bool counts = relation() == kSelf ? holderNumber : insuredNumber;
   if (!counts || !valid || !defineObj_) return;
   fillFromIdentity(field.text(), true);
@@ -477,7 +485,9 @@ platform::ui::TableViewCellPtr DepositPremiumDetailViewController::popoverListVi
 void DepositPremiumDetailViewController::popoverListViewDidSelectIndexPath(
     PopoverListPanel& panel, const platform::ui::IndexPath& path) {
   if (panel.tag() == kRelationPanelTag) {
-    if (static_cast<size_t>(path.row) < relations().size()) chooseRelation(relations()[path.row]);
+    // The rows are the options offered, which may leave "本人" out.
+    if (path.row >= 0 && static_cast<size_t>(path.row) < options().size() && options()[path.row])
+      chooseRelation(options()[path.row]->value.value_or(""));
     return;
   }
   KXCalculationViewController::popoverListViewDidSelectIndexPath(panel, path);

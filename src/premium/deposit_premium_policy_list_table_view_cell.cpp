@@ -1,5 +1,7 @@
 #include "premium/deposit_premium_policy_list_table_view_cell.h"
 
+#include <algorithm>
+
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/public_table_view_cell.h"
@@ -36,6 +38,7 @@ DepositPremiumPolicyListTableViewCell::DepositPremiumPolicyListTableViewCell()
   card->layer().setBorderWidth(1);
   card->layer().setCornerRadius(5);
   card->setClipsToBounds(true);
+  insuredL_ = captioned(*card, "被保险人", 50);
   time_ = captioned(*card, "预收时间", 75);
   AllMoney_ = captioned(*card, "预收保费", 100);
   productType_ = captioned(*card, "投保单号", 125);
@@ -73,4 +76,7 @@ void DepositPremiumPolicyListTableViewCell::update(const nlohmann::json& policy,
   const double x = W - 20 - w - 18;
   nameL_->setFrame(Rect(x, nameL_->frame().y(), w, 18));
   statusL_->setFrame(Rect(x, statusL_->frame().y(), w, 18));
+  // The insured named left of the holder's column, never under it.
+  insuredL_->setText(text("insuredName"));
+  insuredL_->setFrame(Rect(95, 50, std::max(0.0, std::min(180.0, x - 95 - 6)), 20));
 }

@@ -21,7 +21,9 @@ class DepositPremiumPolicyListTableViewCell : public platform::ui::TableViewCell
   const std::shared_ptr<platform::ui::Label>& time() const { return time_; }
   const std::shared_ptr<platform::ui::Label>& AllMoney() const { return AllMoney_; }
   const std::shared_ptr<platform::ui::Label>& productType() const { return productType_; }
+  // The insured person ("insuredName").
+  const std::shared_ptr<platform::ui::Label>& insuredL() const { return insuredL_; }
 
  private:
-  std::shared_ptr<platform::ui::Label> nameL_, statusL_, time_, AllMoney_, productType_;
+  std::shared_ptr<platform::ui::Label> nameL_, statusL_, time_, AllMoney_, productType_, insuredL_;
 };

@@ -45,10 +45,10 @@ void DepositPremiunListTableViewCell::update(const nlohmann::json& product, doub
   titleL_->setText(service::textValue(service::member(product, "productName")));
   titleL_->setFrame(Rect(20, 17, W - 138, 21));
   imageV_->setFrame(Rect(W - 110, 13, 100, 30));
-  const auto& premDesc = service::member(product, "premDesc");
-  moneyL_->setHidden(premDesc.is_null());
-  if (!premDesc.is_null()) {
-    const std::string text = service::textValue(premDesc);
+  // No price tag without a price: a missing or empty "premDesc" shows none.
+  const std::string text = service::textValue(service::member(product, "premDesc"));
+  moneyL_->setHidden(text.empty());
+  if (!text.empty()) {
     const double width =
         platform::ui::measureText(text, platform::ui::Font::systemFont(19), 1000, 1).width;
     // Every character in 19 points but the last (the unit), in 13.

@@ -11,6 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "premium/payment_confirmation.h"
 #include "service/codec/json_values.h"
 #include "service/request/service_codes.h"
 
@@ -75,8 +76,10 @@ void PaySuccessViewController::buildSuccessFace() {
                           proVOObj_ ? proVOObj_->productName.value_or("") : "");
   policyCodeL_->setTextAlignment(platform::ui::TextAlignment::Right);
   addLabel(*orderV_, Rect(20, 170, 80, 24), 15, "9a9f92", "支付金额");
+  // The amount in yuan, said as the payment page said it ("3000元").
+  const std::string paid = service::textValue(service::member(resouceDic_, "discountPrem"));
   moneyL_ = addLabel(*orderV_, Rect(100, 170, W - 120, 24), 15, "fc8320",
-                     service::textValue(service::member(resouceDic_, "discountPrem")));
+                     paid.empty() ? paid : paid + "元");
   moneyL_->setTextAlignment(platform::ui::TextAlignment::Right);
   auto self = sharedAs<PaySuccessViewController>();
   const double width = (W - 60) / 2;
@@ -138,6 +141,7 @@ void PaySuccessViewController::onManagerBtn() {
 void PaySuccessViewController::sendAgain(const char* code, bool repay) {
   // One tap, one request: the overlay may be hidden by another's ending.
   if (requesting_) return;
+  if (repay) return sendRepay(0);
   requesting_ = true;
   nlohmann::json body = {{"policyId", service::member(resouceDic_, "policyId")}};
   requests_.send(
@@ -149,6 +153,41 @@ void PaySuccessViewController::sendAgain(const char* code, bool repay) {
              repay ? repayRefused(text) : switchRefused(text);
            },
        .ending = [this] { requestEnded(); }});
+}
+
+// A repayment whose answer was lost is confirmed as the first payment is:
+// the same repayment is sent again, a refusal as already paid means it went
+// through, and after the last question the page says the outcome is not
+// known, never that it failed.
+void PaySuccessViewController::sendRepay(int confirmation) {
+  requesting_ = true;
+  const nlohmann::json policyId = service::member(resouceDic_, "policyId");
+  requests_.send(
+      service::codes::kRepay, {{"policyId", policyId}},
+      {.overlayText = confirmation == 0 ? "正在获取请稍候" : payment_confirmation::kConfirmingText,
+       .failureText = ""},
+      {.success = [this](const nlohmann::json& answer) { repaid(answer); },
+       .refusal =
+           [this, policyId, confirmation](const nlohmann::json& text) {
+             if (confirmation > 0 &&
+                 payment_confirmation::saysAlreadyPaid(service::textValue(text)))
+               return repaid({{"policyId", policyId}});
+             repayRefused(text);
+           },
+       .failure =
+           [this, confirmation] {
+             if (confirmation >= payment_confirmation::kTimes) {
+               confirming_ = false;
+               reasonL_->setText(payment_confirmation::kOutcomeUnknownText);
+               return kit::showAlert(payment_confirmation::kOutcomeUnknownText);
+             }
+             // Held until the question is sent: no second repayment nor a
+             // switch to batch meanwhile.
+             confirming_ = true;
+             requests_.after(payment_confirmation::kDelay,
+                             [this, confirmation] { sendRepay(confirmation + 1); });
+           },
+       .ending = [this] { requesting_ = std::exchange(confirming_, false); }});
 }
 
 void PaySuccessViewController::onRepayBtn() {

@@ -63,6 +63,7 @@ class PaySuccessViewController : public UINavigationExtends {
   void buildFailureFace();
   // "5093" or "5094" with the policy id as it came; one at a time.
   void sendAgain(const char* code, bool repay);
+  void sendRepay(int confirmation);
   void repaid(const nlohmann::json& answer);
   void switched(const nlohmann::json& answer);
   void repayRefused(const nlohmann::json& text);
@@ -76,6 +77,7 @@ class PaySuccessViewController : public UINavigationExtends {
   bool isChangeSuccess_ = true;
   std::weak_ptr<PaySuccessViewControllerDelegate> delegate_;
   bool requesting_ = false;
+  bool confirming_ = false;  // a lost repayment's outcome is being asked for
 
   std::shared_ptr<platform::ui::View> orderV_, viewS_;
   std::shared_ptr<platform::ui::Label> policyCodeL_, moneyL_, titleL_;

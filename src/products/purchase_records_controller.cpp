@@ -22,17 +22,20 @@ namespace {
 constexpr const char* kPurchaseCellId = "teamCellId";
 
 // The interface file "PurchaseCell": the count, amount and time lines
-// (tags 1, 2, 3).
+// (tags 1, 2, 3), and beside the time whether the order is paid (tag 4).
 platform::ui::TableViewCellPtr makePurchaseCell() {
   const double W = platform::ui::Screen::main().bounds().width();
   auto cell = std::make_shared<platform::ui::TableViewCell>(
       platform::ui::TableViewCellStyle::Default, kPurchaseCellId);
-  const Rect frames[] = {{15, 4, W / 2 - 15, 24}, {W / 2, 4, W / 2 - 15, 24}, {15, 28, W - 30, 18}};
-  for (int tag = 1; tag <= 3; ++tag) {
+  const Rect frames[] = {{15, 4, W / 2 - 15, 24},
+                         {W / 2, 4, W / 2 - 15, 24},
+                         {15, 28, W / 2 - 15, 18},
+                         {W / 2, 28, W / 2 - 15, 18}};
+  for (int tag = 1; tag <= 4; ++tag) {
     auto label = std::make_shared<ColouredRunsLabel>(frames[tag - 1]);
     label->setTag(tag);
-    label->setFont(platform::ui::Font::systemFont(tag == 3 ? 12 : 14));
-    if (tag == 2) label->setTextAlignment(platform::ui::TextAlignment::Right);
+    label->setFont(platform::ui::Font::systemFont(tag >= 3 ? 12 : 14));
+    if (tag == 2 || tag == 4) label->setTextAlignment(platform::ui::TextAlignment::Right);
     cell->contentView()->addSubview(label);
   }
   return cell;
@@ -185,7 +188,7 @@ platform::ui::TableViewCellPtr PurchaseRecordsController::cellForRowAtIndexPath(
   if (path.section < 0 || path.section >= static_cast<int>(dataArr_.size())) return cell;
   const auto& record = dataArr_[path.section];
   const Color grey = Color_Process::colorWithHexString("#9a9f92");
-  for (int tag = 1; tag <= 3; ++tag) {
+  for (int tag = 1; tag <= 4; ++tag) {
     auto label =
         std::dynamic_pointer_cast<ColouredRunsLabel>(cell->contentView()->viewWithTag(tag));
     if (!label) continue;
@@ -193,6 +196,12 @@ platform::ui::TableViewCellPtr PurchaseRecordsController::cellForRowAtIndexPath(
     if (tag == 1) label->setRuns(figureRuns("购买", record.recorderCount, "份"));
     if (tag == 2) label->setRuns(figureRuns("总计", record.recorderAmout, "元"));
     if (tag == 3) label->setText(record.recorderSubmitTime.value_or(""));
+    // An unpaid order stands out from the paid ones.
+    if (tag == 4) {
+      label->setText(record.recorderStateName.value_or(""));
+      const bool paid = record.recorderState.value_or("") == "1";
+      label->setTextColor(Color_Process::colorWithHexString(paid ? "#282f24" : "#d9480f"));
+    }
   }
   return cell;
 }

@@ -8,6 +8,8 @@
 #include "customers/revision_my_customer_controller.h"
 #include "kit/qrn_button.h"
 #include "platform/device/address_book.h"
+#include "platform/foundation/civil_time.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
@@ -142,6 +144,99 @@ TEST_F(AddingAProspectTest, AContactFromTheAddressBookBecomesAProspect) {
   ASSERT_TRUE(driver.tap(book->refreshBut()));
   waitForAnswers();
   EXPECT_EQ(book->NCustomerT()->listDataArr.size(), 16u);
+}
+
+// An 18-character number with its check character worked out.
+std::string withCheckCharacter(const std::string& first17) {
+  static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  int sum = 0;
+  for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * weights[i];
+  return first17 + "10X98765432"[sum % 11];
+}
+
+// Checking an ID number saves a prospect at the end: a suite of its own.
+class CheckingAnIdNumberTest : public AddCustomerTest {
+ protected:
+  std::shared_ptr<platform::ui::TextField> idField() {
+    auto cell =
+        std::dynamic_pointer_cast<CommonCell>(form->myTable()->cellForRowAtIndexPath({0, 6}));
+    return cell ? cell->rightField() : nullptr;
+  }
+  bool typeId(const std::string& number) {
+    auto field = idField();
+    if (!field) return false;
+    field->setText("");
+    const bool typed = driver.typeInto(field, number) && driver.pressReturn();
+    driver.settle();
+    return typed;
+  }
+};
+
+// A resident ID number is checked where it is typed and again before the
+// prospect is saved: a wrong check character, a wrong length, a birth date
+// after today and a birthday that is not the number's are each said at once
+// ("证件号码有误", "出生日期与证件号码不符") and nothing goes to the server;
+// the birthday wheel reaches no day after today; a sound number with its
+// own birthday is saved.
+TEST_F(CheckingAnIdNumberTest, AWrongIdNumberIsSaidWhereItIsTypedAndNeverSaved) {
+  auto list = openImport();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(driver.tap(importButton(list, 1)));  // 曾小贤, born 1990-02-14
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 1})));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("女"));
+  driver.settle();
+  ASSERT_EQ(fieldText(7), "1990-02-14");
+
+  const struct {
+    const char* name;
+    std::string number;
+    const char* said;
+  } cases[] = {
+      {"wrong check character", "310101199003151246", "证件号码有误"},
+      {"one digit short", "31010119900315124", "证件号码有误"},
+      {"no such day", withCheckCharacter("31010119900230124"), "证件号码有误"},
+      {"born after today", withCheckCharacter("31010120990315124"), "证件号码有误"},
+      {"another birthday", "310101199003151249", "出生日期与证件号码不符"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(typeId(c.number));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said}) << "said where it is typed";
+    dismissAlerts();
+    confirm();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said}) << "said before saving";
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), form);
+    EXPECT_TRUE(receivedBodies("5077").empty());
+  }
+
+  // The wheel turned to a year ahead stops at today.
+  ASSERT_TRUE(driver.tap(form->myTable()->cellForRowAtIndexPath({0, 7})));
+  driver.settle();
+  auto wheel = form->QRD_dayPicker();
+  ASSERT_TRUE(wheel);
+  const auto today = platform::civilTimeFromSeconds(platform::RunLoop::main().now(), "");
+  wheel->turnWheel(platform::ui::DatePickerWheel::Year, today.year + 3);
+  driver.settle();
+  char todayText[16];
+  std::snprintf(todayText, sizeof todayText, "%04d-%02d-%02d", today.year, today.month, today.day);
+  EXPECT_LE(fieldText(7), std::string(todayText));
+  EXPECT_FALSE(fieldText(7).empty());
+  dismissAlerts();
+
+  // The number's own birthday: saved, with the number.
+  form->QRDatepickerDidSelected("1990-03-15");
+  driver.settle();
+  EXPECT_TRUE(alertMessages().empty());
+  wheel->QRDatepicker_Hidden();
+  confirm();
+  ASSERT_EQ(topOfStack(), book);
+  const auto bodies = receivedBodies("5077");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("certiCode", ""), "310101199003151249");
+  EXPECT_EQ(bodies[0].value("birthday", ""), "1990-03-15");
 }
 
 TEST_F(AddCustomerTest, ARefusedOrLostAddSaysWhyKeepsTheEntriesAndTheImportStoresNothing) {

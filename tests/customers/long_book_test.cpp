@@ -1,6 +1,9 @@
 // The customer book of the largest real size: the answer is read, turned
 // into rows, grouped and cached on the answer reader's thread, and the
 // main loop only shows the result.
+#include <pthread.h>
+#include <time.h>
+
 #include <chrono>
 #include <future>
 
@@ -18,6 +21,10 @@ namespace customertest {
 namespace {
 
 using Book = Revision_MyCustomerController;
+
+// The main thread's CPU time while the book loads stays under this share of
+// the reader's.
+constexpr double kMainShareBound = 300;
 
 // Holds the answer reader's thread until opened (at the latest when it goes):
 // answers that come meanwhile wait to be read. The reader may still be at
@@ -142,6 +149,65 @@ TEST_F(LongBookTest, AHundredThousandCustomersLoadWithoutHoldingTheMainLoop) {
   EXPECT_EQ(table->listDataDic.at("S").front()->name->rfind("单", 0), 0u) << "单 reads Shan";
   EXPECT_EQ(cachedCount(), kCustomers);
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// CPU time a thread has used so far, in seconds.
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The main thread's own CPU time while 100,000 customers load, against the
+// reader's: any pass over the rows on the main thread, by whatever key or
+// function, shows in it. The main thread waits outside its loop while the
+// reader works, then shows the result; what it spends from there on is its
+// share.
+TEST_F(LongBookTest, TheMainThreadSpendsAFractionOfTheReadersTimeOnAHundredThousandCustomers) {
+  constexpr size_t kCustomers = 100000;
+  scriptBook(kCustomers);
+  // The reader held until opened, so that the book's answer waits for it.
+  std::promise<void> open;
+  auto opened = open.get_future().share();
+  auto took = std::make_shared<std::promise<void>>();
+  auto taken = took->get_future();
+  readAnswerOffMainThread(
+      [opened, took] {
+        took->set_value();
+        opened.wait();
+        return AnswerReading{};
+      },
+      [](AnswerReading&) {});
+  ASSERT_EQ(taken.wait_for(std::chrono::seconds(300)), std::future_status::ready);
+  auto book = openScreen<Book>("Revision_MyCustomerController");
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(waitFor([] { return answersWaitingToBeRead() == 1; }, 300));
+  driver.settle();
+  // Read after the book's answer, on the thread that read it: once it runs,
+  // the book's reading is done, and that thread's CPU time so far is (at
+  // least) what the reading took.
+  auto readerSpent = std::make_shared<double>(0);
+  auto marked = std::make_shared<std::promise<void>>();
+  auto bookRead = marked->get_future();
+  readAnswerOffMainThread(
+      [marked, readerSpent] {
+        clockid_t clock{};
+        pthread_getcpuclockid(pthread_self(), &clock);
+        *readerSpent = cpuSeconds(clock);
+        marked->set_value();
+        return AnswerReading{};
+      },
+      [](AnswerReading&) {});
+  open.set_value();
+  ASSERT_EQ(bookRead.wait_for(std::chrono::seconds(300)), std::future_status::ready);
+  const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  waitForReader();
+  const double mainSpent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+  ASSERT_EQ(book->oldCustomerT()->listDataArr.size(), kCustomers);
+  RecordProperty("mainMilliseconds", static_cast<int>(mainSpent * 1000));
+  RecordProperty("readerMilliseconds", static_cast<int>(*readerSpent * 1000));
+  EXPECT_LT(mainSpent, *readerSpent / kMainShareBound)
+      << "main " << mainSpent << " s, reader " << *readerSpent << " s";
 }
 
 // Quitting while the book's answer is read: the reading stops at its first

@@ -1,10 +1,13 @@
 // The older customer list and the gift-recipient form against agentsim.
 #include <algorithm>
+#include <cctype>
 
 #include "customers/account_detail_view_controller.h"
 #include "customers/customer_fixture.h"
 #include "customers/my_custom_controller.h"
 #include "customers/new_customer_controller.h"
+#include "customers/pinyin_converter.h"
+#include "customers/revision_my_customer_controller.h"
 #include "kit/tip_view.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/device/outbox.h"
@@ -95,6 +98,54 @@ TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
   stack()->popViewControllerAnimated(false);
   driver.settle();
   EXPECT_FALSE(list->searchField()->superview());
+}
+
+// The book's bar opens the search of the customers with its field open; a
+// person is found by a part of the name, by the pinyin initials of the
+// name (in either case) and by a part of the mobile, on either tab.
+TEST_F(OlderListTest, TheBooksBarOpensTheSearchByNamePinyinInitialsAndMobile) {
+  auto book = openBook();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(book->searchBut());
+  ASSERT_TRUE(book->searchBut()->superview()) << "on the bar";
+  ASSERT_TRUE(driver.tap(book->searchBut()));
+  waitForAnswers();
+  auto list = std::dynamic_pointer_cast<MyCustomController>(topOfStack());
+  ASSERT_TRUE(list) << driver.dump();
+  EXPECT_FALSE(list->searchField()->isHidden());
+  EXPECT_EQ(list->searchField()->placeholder(), "请输入搜索关键字");
+  ASSERT_FALSE(list->dataRecommendArr().empty());
+  const auto& person = list->dataRecommendArr()[0];
+  const std::string name = person->recommenderName.value_or("");
+  const std::string mobile = person->recommenderPhone.value_or("");
+  ASSERT_GE(name.size(), 6u);
+  ASSERT_EQ(mobile.size(), 11u);
+  std::string initials;
+  for (size_t i = 0; i < name.size(); i += 3)
+    initials += PinyinConverter::sectionLetter(
+        name.substr(i, 3),
+        i == 0 ? PinyinConverter::Reading::kName : PinyinConverter::Reading::kDefault);
+  std::string lower = initials;
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    const char* what;
+    std::string typed;
+  } searches[] = {{"name", name.substr(3)},
+                  {"initials", initials},
+                  {"initials in small letters", lower},
+                  {"mobile", mobile.substr(3, 5)}};
+  for (const auto& search : searches) {
+    SCOPED_TRACE(std::string(search.what) + " " + search.typed);
+    list->searchField()->setText("");
+    ASSERT_TRUE(driver.typeInto(list->searchField(), search.typed));
+    driver.settle();
+    EXPECT_NE(std::find(list->searchedDataArr().begin(), list->searchedDataArr().end(), person),
+              list->searchedDataArr().end());
+    EXPECT_FALSE(list->searchTable()->isHidden());
+  }
+  list->searchField()->setText("");
+  ASSERT_TRUE(driver.typeInto(list->searchField(), "QQQ"));
+  EXPECT_TRUE(list->searchedDataArr().empty());
 }
 
 // Whether a text of the bar is drawn where the field lies.

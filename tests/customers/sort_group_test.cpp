@@ -262,7 +262,8 @@ std::vector<std::optional<std::string>> inShownOrder(
 
 // The same names, but the last of the first section's shown before its
 // first (whose pinyin goes before its own).
-std::vector<std::optional<std::string>> oneOutOfPlace(std::vector<std::optional<std::string>> shown) {
+std::vector<std::optional<std::string>> oneOutOfPlace(
+    std::vector<std::optional<std::string>> shown) {
   const char first = PinyinConverter::sectionLetter(*shown.front());
   size_t last = 0;
   while (last + 1 < shown.size() && shown[last + 1] && !shown[last + 1]->empty() &&

@@ -1,6 +1,7 @@
 // Application management by status and an application's progress detail,
 // against agentsim as agent01 uses them (12 proposals, 25 application
-// forms, 3 awaiting payment, none prepaid, 10 underwritten).
+// forms, 3 awaiting payment and 3 pre-collections unpaid, 1 pre-collection
+// prepaid, 10 underwritten).
 #include "kit/list_test_support.h"
 #include "kit/net_activity.h"
 #include "platform/net/answer_gate.h"
@@ -83,11 +84,17 @@ TEST_F(ApplicationManagement, ShowsTenAtATimeWithABannerPerPullUp) {
   }
   EXPECT_EQ(receivedBodies("5082").size(), 2u);  // paging asks nothing
 
-  // 3 awaiting payment; none prepaid (the no-data picture, no alert); 10
-  // underwritten, all shown at once.
+  // 6 awaiting payment; 1 prepaid; a status with none shows the no-data
+  // picture, no alert; 10 underwritten, all shown at once.
   tapTab(3);
-  EXPECT_EQ(shown(), 3);
+  EXPECT_EQ(shown(), 6);
   tapTab(4);
+  EXPECT_EQ(shown(), 1);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5082"},
+                              {"fault", "answer"},
+                              {"answer", {{"code", 200}, {"insuranceList", json::array()}}},
+                              {"times", 1}}));
+  tapTab(3);
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_FALSE(listOnScreen());
   EXPECT_FALSE(screen->noDataView()->isHidden());
@@ -167,7 +174,7 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   expectSaysWhyAndAsksAgain(*screen, "网络异常", std::vector<std::string>{"网络异常"});
   EXPECT_EQ(lastBody("5082"), (json{{"typeId", "3"}}));
   EXPECT_TRUE(listOnScreen());
-  EXPECT_EQ(shown(), 3);
+  EXPECT_EQ(shown(), 6);
 
   // Tab 5 shows; a pull-down's answer stalls, the agent moves to tab 2
   // meanwhile, which ends tab 5's request: its answer, let through late,

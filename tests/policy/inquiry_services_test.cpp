@@ -60,13 +60,14 @@ TEST_F(InquiryServices, UnderwritingProgressPagesOwnOrAssociatedBusinessBetweenT
     size_t rows;
   };
   const std::vector<Case> cases = {
-      {true, twoMonthsAgo, "", 1, 23, 10},            // own business of the last two months
-      {true, twoMonthsAgo, "", "3", 23, 3},           // the page number as text
-      {true, "", "", 1, 26, 10},                      // no limits: the older ones too
+      // Own business: 23 applications and 4 pre-collections of the last two months.
+      {true, twoMonthsAgo, "", 1, 27, 10},            // own business of the last two months
+      {true, twoMonthsAgo, "", "3", 27, 7},           // the page number as text
+      {true, "", "", 1, 30, 10},                      // no limits: the older ones too
       {false, "", "", 1, 4, 4},                       // associated business
       {"N", "", "", 1, 4, 4},                         // a text flag that reads false
       {true, dayCompact(1), dayCompact(1), 1, 1, 1},  // both ends inclusive
-      {true, dayCompact(5), dayCompact(0), 5, 3, 0},  // beyond the last page
+      {true, dayCompact(5), dayCompact(0), 5, 5, 0},  // beyond the last page
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.isPersonal.dump() + " " + c.start + ".." + c.end + " p" + c.pageNo.dump());
@@ -305,10 +306,12 @@ TEST_F(InquiryServices, ApplicationsByStatusAndTheirDetailGroups) {
     bool second;
     size_t count;
   };
+  // Awaiting payment: 3 applications and 3 pre-collections (unpaid, failed,
+  // left to batch); prepaid: 1 pre-collection.
   for (const auto& c : std::vector<Case>{{"1", false, 12},
                                          {2, false, 25},
-                                         {"3", false, 3},
-                                         {"4", false, 0},
+                                         {"3", false, 6},
+                                         {"4", false, 1},
                                          {"5", false, 10},
                                          {"1", true, 2}}) {
     SCOPED_TRACE(c.typeId.dump());

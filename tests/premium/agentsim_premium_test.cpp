@@ -2,8 +2,10 @@
 // the premium, through the built executable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
+#include "premium/cbs_define_rules.h"
 #include "tools/agentsim/sim_suite.h"
 
 namespace simtest {
@@ -180,8 +182,7 @@ TEST_F(AgentSimPremium, PreCollectionProductsAndTheAgentsApplications) {
   const json& first = products["listCbsProduct"][0];
   EXPECT_EQ(first["productId"], 11148);
   EXPECT_EQ(first["productName"], "稳盈两全保险(万能型)");
-  EXPECT_EQ(first["premDesc"], "3000元");
-  EXPECT_FALSE(products["listCbsProduct"][1].contains("premDesc"));
+  EXPECT_EQ(first["premDesc"], "10万元");
   std::vector<std::string> charges, captions;
   const json define = definition(11148);
   for (const auto& p : define["list"]) {
@@ -215,6 +216,64 @@ TEST_F(AgentSimPremium, PreCollectionProductsAndTheAgentsApplications) {
   EXPECT_TRUE(none["policyList"].empty()) << "agent02 has none";
 }
 
+// A card's price is a premium its form takes: for the product sold by
+// premium, under every charge the form offers, by the server's rules and by
+// the form's own; for one sold by sum insured, a premium the form can be
+// filled for. No card goes without a price.
+TEST_F(AgentSimPremium, EveryCardsPriceIsAPremiumItsFormAccepts) {
+  const json cards = call("5080", json::object())["listCbsProduct"];
+  ASSERT_EQ(cards.size(), 2u);
+  for (const auto& card : cards) {
+    SCOPED_TRACE(card.dump());
+    const std::string price = card.value("premDesc", "");
+    ASSERT_TRUE(price.ends_with("元"));
+    std::string digits = price.substr(0, price.size() - std::string("元").size());
+    int64_t yuan = 0;
+    if (digits.ends_with("万")) {
+      yuan = std::stoll(digits.substr(0, digits.size() - std::string("万").size())) * 10000;
+    } else {
+      ASSERT_TRUE(std::regex_match(digits, std::regex(R"(\d+(\.\d\d)?)"))) << digits;
+    }
+    const int64_t productId = card["productId"];
+    std::vector<std::string> charges;
+    bool byPremium = false;
+    const json define = definition(productId);
+    for (const auto& p : define["list"]) {
+      if (p["paramName"] == "charge")
+        for (const auto& o : p["valueList"]) charges.push_back(o["key"]);
+      if (p["paramName"] == "amount") byPremium = p["paramNameDesc"] == "保费";
+    }
+    ASSERT_FALSE(charges.empty());
+    bool filledFor = false;
+    for (const auto& charge : charges) {
+      SCOPED_TRACE(charge);
+      if (byPremium) {
+        const json answer = trial(productId, {{"age", "30"},
+                                              {"gender", "F"},
+                                              {"coverage", "20"},
+                                              {"charge", charge},
+                                              {"amount", std::to_string(yuan)}});
+        EXPECT_EQ(answer["code"], 200) << answer.dump();
+        if (auto minimum = cbs_rules::premiumMinimum(charge)) EXPECT_GE(yuan, minimum->minimum);
+        continue;
+      }
+      for (const char* coverage : {"10", "20"}) {
+        const json answer = trial(productId, {{"age", "18"},
+                                              {"gender", "F"},
+                                              {"coverage", coverage},
+                                              {"charge", charge},
+                                              {"amount", "1000"}});
+        if (answer["code"] == 200 && std::llround(answer["premium"].get<double>() * 100) ==
+                                         std::llround(std::stod(digits) * 100))
+          filledFor = true;
+      }
+    }
+    if (!byPremium) {
+      EXPECT_TRUE(filledFor) << "no filling of the form costs " << price;
+    }
+  }
+}
+
 TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
   struct Case {
     const char* charge;
@@ -222,7 +281,7 @@ TEST_F(AgentSimPremium, ThePremiumSoldProductRefusesPremiumsUnderItsMinimum) {
     const char* message;  // nullptr: accepted
   };
   const std::vector<Case> cases = {
-      {"1_1", "99000", "输入保费最低期交保费为10万元"}, {"1_1", "100000", nullptr},
+      {"1_1", "99000", "输入保费最低趸交保费为10万元"}, {"1_1", "100000", nullptr},
       {"2_5", "9000", "输入保费最低期交保费为1万元"},   {"2_3", "10000", nullptr},
       {"2_10", "2000", "输入保费最低期交保费为3000元"}, {"2_10", "3000", nullptr},
   };

@@ -388,7 +388,7 @@ TEST_F(FirstPremium, ACodeFromTheOutboxPaysOnceAndTheResultHasNoWayBack) {
   ASSERT_TRUE(page) << driver.dump();
   EXPECT_EQ(page->title(), "在线支付");
   EXPECT_EQ(page->titleL()->text(), "交易成功");
-  EXPECT_EQ(page->moneyL()->text(), "10000");
+  EXPECT_EQ(page->moneyL()->text(), "10000元");
   EXPECT_EQ(page->policyCodeL()->text(), "稳盈两全保险(万能型)");
   auto left = page->navigationItem()->leftBarButtonItem();
   ASSERT_TRUE(left);
@@ -472,7 +472,7 @@ TEST_F(FirstPremium, AFailedTransferIsPaidAgainOrSwitchedToBatch) {
   success = resultPage();
   ASSERT_TRUE(success && success->isSuccess());
   EXPECT_EQ(success->titleL()->text(), "转批次成功");
-  EXPECT_EQ(success->moneyL()->text(), "12000");
+  EXPECT_EQ(success->moneyL()->text(), "12000元");
   keepScreen("payment-batch.png");
   // The newest pre-collected application shows its state.
   stack()->popToRootViewControllerAnimated(false);
@@ -537,7 +537,60 @@ TEST_F(FirstPremium, ALostAnswerEndsOnThePaidResult) {
   auto page = resultPage();
   ASSERT_TRUE(page) << driver.dump();
   EXPECT_EQ(page->titleL()->text(), "交易成功");
-  EXPECT_EQ(page->moneyL()->text(), "10000");
+  EXPECT_EQ(page->moneyL()->text(), "10000元");
+}
+
+// A repayment whose answer was lost is confirmed as the first payment is:
+// asked again, the server says it is paid and the paid result shows with
+// the amount quoted; when no answer comes at all, the page says the outcome
+// is not known, never that the repayment failed, and nothing else is sent
+// meanwhile.
+TEST_F(FirstPremium, ALostRepaymentIsConfirmedNeverReportedFailed) {
+  const struct {
+    const char* name;
+    const char* prem;
+    int lost;         // answers lost in a row
+    bool paidResult;  // ends on the paid result
+  } rows[] = {{"one answer lost", "10000", 1, true}, {"every answer lost", "11000", 4, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+    ASSERT_TRUE(sim().setBalance(kPassbook, 50));
+    auto payment = openPayment(application(row.prem));
+    readyToPay(*payment, 2);
+    ASSERT_TRUE(driver.tap(payment->bottomBut()));
+    answers();
+    auto failure = resultPage();
+    ASSERT_TRUE(failure && !failure->isSuccess()) << driver.dump();
+    ASSERT_TRUE(sim().setBalance(kPassbook, 20000));
+    const size_t repaysBefore = receivedBodies("5093").size();
+    sim().setFault({{"serviceCode", "5093:lost"}, {"fault", "drop"}, {"times", row.lost}});
+    ASSERT_TRUE(driver.tap(failure->repayBtn()));
+    for (int i = 0; i < 5; ++i) {
+      answers();
+      // While the outcome is asked for, a switch to batch goes nowhere.
+      if (i == 0) driver.tap(failure->changeBtn());
+      platform::RunLoop::main().runFor(3);
+    }
+    answers();
+    const auto repays = receivedBodies("5093");
+    EXPECT_EQ(repays.size() - repaysBefore, static_cast<size_t>(std::min(row.lost + 1, 4)));
+    EXPECT_TRUE(receivedBodies("5094").empty()) << "no switch while the outcome is asked for";
+    if (row.paidResult) {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+      auto page = resultPage();
+      ASSERT_TRUE(page && page != failure) << driver.dump();
+      EXPECT_EQ(page->titleL()->text(), "交易成功");
+      EXPECT_EQ(page->moneyL()->text(), std::string(row.prem) + "元");
+    } else {
+      const std::string unknown = "支付结果暂时无法确认,请勿重复支付,稍后在投保管理中查看缴费状态";
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{unknown});
+      dismissAlerts();
+      EXPECT_EQ(topOfStack(), failure);
+      EXPECT_EQ(failure->reasonL()->text(), unknown);
+    }
+  }
 }
 
 // A refusal with a return code the screen does not know shows the
@@ -571,7 +624,7 @@ TEST_F(FirstPremium, AFractionalPremiumIsChargedAsQuoted) {
   auto page = resultPage();
   ASSERT_TRUE(page) << driver.dump();
   EXPECT_EQ(page->titleL()->text(), "交易成功");
-  EXPECT_EQ(page->moneyL()->text(), "1234.56");
+  EXPECT_EQ(page->moneyL()->text(), "1234.56元");
 }
 
 TEST_F(FirstPremium, NetworkFailuresAndARefusalWithoutBody) {

@@ -403,17 +403,31 @@ TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
       list->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(card);
   EXPECT_EQ(card->titleL()->text(), "稳盈两全保险(万能型)");
+  // Priced at a premium the form accepts under every charge.
+  EXPECT_EQ(card->moneyL()->text(), "10万元");
   const double width =
-      platform::ui::measureText("3000元", platform::ui::Font::systemFont(19), 1000, 1).width;
+      platform::ui::measureText("10万元", platform::ui::Font::systemFont(19), 1000, 1).width;
   EXPECT_EQ(card->moneyL()->frame(), platform::ui::Rect(W - width - 10, 18, width, 21));
   EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - width - 40, 13, width + 30, 30));
   EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - (width + 30) - 20, 21));
   EXPECT_FALSE(card->messageL()->text().empty());
-  // The same card filled again with a product without "premDesc".
-  card->update(list->resouceArr()[1], W);
-  EXPECT_TRUE(card->moneyL()->isHidden());
-  EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - 110, 13, 100, 30));
-  EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - 138, 21));
+  // The product sold by sum insured has its price too.
+  auto second = std::dynamic_pointer_cast<DepositPremiunListTableViewCell>(
+      list->tableView()->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->moneyL()->isHidden());
+  EXPECT_TRUE(second->moneyL()->text().ends_with("元")) << second->moneyL()->text();
+  // The same card filled again with a product without a price, or an
+  // empty one: no tag.
+  for (const char* premDesc : {static_cast<const char*>(nullptr), ""}) {
+    nlohmann::json product = list->resouceArr()[1];
+    product.erase("premDesc");
+    if (premDesc) product["premDesc"] = premDesc;
+    card->update(product, W);
+    EXPECT_TRUE(card->moneyL()->isHidden());
+    EXPECT_EQ(card->imageV()->frame(), platform::ui::Rect(W - 110, 13, 100, 30));
+    EXPECT_EQ(card->titleL()->frame(), platform::ui::Rect(20, 17, W - 138, 21));
+  }
   keepScreen("precollect-products.png");
 
   list->onListBtn();
@@ -427,6 +441,10 @@ TEST_F(PremiumTrial, PreCollectionListsShowTheirCards) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->nameL()->text(), "王芳");
   EXPECT_EQ(first->statusL()->text(), "待缴费");
+  // The card names the insured too, left of the holder's column.
+  EXPECT_EQ(first->insuredL()->text(), "王芳");
+  EXPECT_FALSE(first->insuredL()->isHidden());
+  EXPECT_LE(first->insuredL()->frame().maxX(), first->statusL()->frame().x());
   EXPECT_EQ(first->nameL()->frame().width(), first->statusL()->frame().width());
   const auto font = platform::ui::Font::systemFont(14);
   EXPECT_EQ(DepositPremiumPolicyListTableViewCell::columnWidth("王芳", "转账失败", W),
@@ -533,10 +551,10 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   ASSERT_TRUE(driver.tap(form->buyBtn()));
   driver.settle();
   // Both of the tap's alerts, one at a time in the form's order.
-  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"输入保费最低期交保费为10万元",
+  EXPECT_EQ(alertMessages(), (std::vector<std::string>{"输入保费最低趸交保费为10万元",
                                                        "输入保费必须为1000的整数倍"}));
   ASSERT_TRUE(driver.frontAlert());
-  EXPECT_EQ(driver.frontAlert()->message(), "输入保费最低期交保费为10万元");
+  EXPECT_EQ(driver.frontAlert()->message(), "输入保费最低趸交保费为10万元");
   EXPECT_EQ(driver.alerts().size(), 1u);
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   ASSERT_TRUE(driver.frontAlert());
@@ -625,6 +643,8 @@ TEST_F(PremiumTrial, IdentityNumbersPastedFromTheDesktopAreCheckedAsTypedOnes) {
   paste(form->touBaoCertiCodeTF(), "110105198503152329");
   EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"))
       << "a wrong check digit is marked";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"证件号码有误"}) << "and said at once";
+  dismissAlerts();
 }
 
 TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
@@ -645,8 +665,10 @@ TEST_F(PremiumTrial, ASeparateInsuredGetsAgeAndGenderFromTheWidenedNumber) {
   EXPECT_EQ(form->sexL()->text(), "男");
   EXPECT_EQ(cbs_rules::firstParam(*form->defineObj(), "gender")->paramValue, "M");
   EXPECT_TRUE(sameColour(form->beiBaoCertiCodeTF()->textColor(), "282f24"));
-  ASSERT_TRUE(typeField(form->touBaoCertiCodeTF(), "110105198503152329"));
+  typeField(form->touBaoCertiCodeTF(), "110105198503152329");
   EXPECT_TRUE(sameColour(form->touBaoCertiCodeTF()->textColor(), "fe0000"));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"证件号码有误"});
+  dismissAlerts();
   EXPECT_EQ(form->sexL()->text(), "男") << "the holder's number does not count";
 
   // Every check runs: the marks of the empty entries and the relation.
@@ -717,6 +739,20 @@ TEST_F(PremiumTrial, PreCollectionKeyboardMarksAndCompanions) {
   driver.settle();
   EXPECT_EQ(form->relation(), "请选择");
   EXPECT_TRUE(form->noBtn()->isSelected() && form->noButton()->isSelected());
+  EXPECT_FALSE(form->beiBaoV()->isHidden());
+
+  // After "否" the relation list no longer offers "本人", and a row chooses
+  // the relation it shows.
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  auto panel = form->pickList();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(optionValues(*form),
+            (std::vector<std::string>{"无关或不确定", "配偶", "子女", "父母", "亲属"}));
+  EXPECT_EQ(panel->listView()->numberOfRowsInSection(0), 5);
+  panel->didSelectRowAtIndexPath(*panel->listView(), {0, 4});
+  driver.settle();
+  EXPECT_EQ(form->relation(), "亲属");
   EXPECT_FALSE(form->beiBaoV()->isHidden());
 }
 

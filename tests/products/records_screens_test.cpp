@@ -1,5 +1,6 @@
 // The purchase and hand-out records against agentsim.
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "gift_screens_fixture.h"
@@ -67,6 +68,20 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
                             {"userId", "1024"},
                             {"password", receivedBodies("5033").at(0)["password"]}}));
   EXPECT_TRUE(driver.isShowingText("购买10份"));
+  // Each order says whether it is paid, the unpaid ones in a colour of
+  // their own.
+  std::map<std::string, std::vector<platform::ui::Color>> byState;
+  for (int section = 0; section < 5; ++section) {
+    auto cell = screen->myTable()->cellForRowAtIndexPath({section, 0});
+    ASSERT_TRUE(cell);
+    auto state =
+        std::dynamic_pointer_cast<platform::ui::Label>(cell->contentView()->viewWithTag(4));
+    ASSERT_TRUE(state) << section;
+    byState[state->text()].push_back(state->textColor());
+  }
+  ASSERT_EQ(byState.size(), 2u) << "待支付 and 已支付 among the first five";
+  ASSERT_TRUE(byState.count("待支付") && byState.count("已支付"));
+  EXPECT_FALSE(byState["待支付"].front() == byState["已支付"].front());
 
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5033"}, {"fault", "drop"}, {"times", 1}}));
   pullUp(screen->myTable());

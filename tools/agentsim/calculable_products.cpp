@@ -1,5 +1,6 @@
 #include "calculable_products.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "money.h"
@@ -206,6 +207,12 @@ std::string minimumText(int64_t minimum) {
   return std::to_string(minimum) + "元";
 }
 
+// Said of the charge's premium: a single premium, or each yearly one.
+std::string minimumRefusal(const std::string& charge, int64_t minimum) {
+  const bool single = charge.rfind("1_", 0) == 0;
+  return std::string("输入保费最低") + (single ? "趸交" : "期交") + "保费为" + minimumText(minimum);
+}
+
 // The yearly premium per 1000 of sum insured.
 double ratePerThousand(const std::string& typeCode, int64_t age, const std::string& gender,
                        int64_t years) {
@@ -260,6 +267,40 @@ std::optional<CalcProduct> findCalcProduct(SimDatabase& db, int64_t productId) {
   return productOf(*row);
 }
 
+std::string cardPrice(const CalcProduct& product) {
+  const json list = definitionList(product.form);
+  const json* charges = definitionParam(list, "charge");
+  if (!charges) return "";
+  if (product.form == "precollect_premium") {
+    // The premium every charge accepts: the largest of their minimums.
+    int64_t price = 0;
+    for (const auto& o : (*charges)["valueList"])
+      price = std::max(price, minimumPremium(o["key"].get<std::string>()));
+    return price > 0 ? minimumText(price) : "";
+  }
+  // Sold by sum insured: the lowest premium the form can be filled for,
+  // the smallest sum at the youngest age, over its covers and charges.
+  const json* ages = definitionParam(list, "age");
+  const json* covers = definitionParam(list, "coverage");
+  const std::string youngest = ages ? std::to_string((*ages)["min"].get<int64_t>()) : "30";
+  std::optional<double> lowest;
+  for (const auto& cover : covers ? (*covers)["valueList"] : json::array())
+    for (const auto& o : (*charges)["valueList"]) {
+      const json filled = {{"list",
+                            {{{"paramName", "age"}, {"paramValue", youngest}},
+                             {{"paramName", "gender"}, {"paramValue", "F"}},
+                             {{"paramName", "coverage"}, {"paramValue", cover["key"]}},
+                             {{"paramName", "charge"}, {"paramValue", o["key"]}},
+                             {{"paramName", "amount"}, {"paramValue", "1000"}}}}};
+      const auto result = calculatePremium(product, filled);
+      if (!result.answer) continue;
+      const double premium = (*result.answer)["premium"].get<double>();
+      if (!lowest || premium < *lowest) lowest = premium;
+    }
+  if (!lowest) return "";
+  return yuanText(std::llround(*lowest * 100)) + "元";
+}
+
 json productDefinition(const CalcProduct& product) {
   return {{"productId", product.productId}, {"list", definitionList(product.form)}};
 }
@@ -310,7 +351,7 @@ PremiumResult calculatePremium(const CalcProduct& product, const json& filled) {
   if (product.form == "precollect_premium") {
     const int64_t minimum = minimumPremium(charge);
     if (entered < minimum) {
-      result.error = "输入保费最低期交保费为" + minimumText(minimum);
+      result.error = minimumRefusal(charge, minimum);
       return result;
     }
     premiumFen = entered * 100;

@@ -19,7 +19,7 @@ struct CalcProduct {
   std::string typeCode;  // "01" accident, "02" life, "03" health, "04" participating
   std::string name;
   std::string form;      // which parameter definition it has
-  std::string premDesc;  // the pre-collection badge ("" for none)
+  std::string premDesc;  // kept from the first seeds; the card reads cardPrice()
   std::string slogan;    // the pre-collection card's line
   std::string isPremToIns;
 };
@@ -32,6 +32,10 @@ bool seedPrecollectProducts(SimDatabase& db);
 // The products of a channel, by type code and id.
 std::vector<CalcProduct> calcProducts(SimDatabase& db, const std::string& channel);
 std::optional<CalcProduct> findCalcProduct(SimDatabase& db, int64_t productId);
+
+// What a pre-collection card prices the product at: a premium its form
+// accepts whatever it is filled with ("" when the product has no premium).
+std::string cardPrice(const CalcProduct& product);
 
 // The parameter definition {"productId", "list"}, every member of each
 // parameter and option present.

@@ -11,6 +11,7 @@
 #include "holder_accounts.h"
 #include "money.h"
 #include "platform/foundation/log.h"
+#include "precollect_sales.h"
 #include "service/codec/json_values.h"
 #include "sim_clock.h"
 #include "sim_constants.h"
@@ -194,7 +195,7 @@ CodeRequest recordPendingPayment(SimDatabase& db, int64_t agentId,
       auto last = db.queryRow("SELECT COALESCE(MAX(policy_id), 990000) FROM payment_applications");
       if (!last) return false;
       id = integerOf((*last)[0]) + 1;
-      const std::string sendCode = "YS" + std::to_string(id);
+      const std::string sendCode = saleNumber(simDayText(0, "%Y%m%d"), id);
       if (!db.execute("INSERT INTO payment_applications (policy_id, agent_id, real_name,"
                       " certi_code, mobile, prem, state, code, code_time, send_code, time,"
                       " entered_account, application_key)"
@@ -275,8 +276,8 @@ std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankA
                  {balance - premFen, bankAccount});
       db.execute(
           "UPDATE payment_applications SET state = 'paid', bank_account = ?,"
-          " bank_code = ? WHERE policy_id = ?",
-          {bankAccount, bankCode, policyId});
+          " bank_code = ?, paid_time = ? WHERE policy_id = ?",
+          {bankAccount, bankCode, simTime(), policyId});
     } else {
       db.execute(
           "UPDATE payment_applications SET state = 'failed', bank_account = ?,"
@@ -286,28 +287,6 @@ std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankA
     return true;
   });
   return reason;
-}
-
-nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId) {
-  nlohmann::json list = nlohmann::json::array();
-  auto rows = db.query(
-      "SELECT real_name, state, prem, time, send_code FROM payment_applications"
-      " WHERE agent_id = ? ORDER BY policy_id DESC",
-      {agentId});
-  if (!rows) return list;
-  for (const auto& r : *rows) {
-    const std::string state = textOf(r[1]);
-    const char* desc = state == "paid"     ? "已预交"
-                       : state == "failed" ? "转账失败"
-                       : state == "batch"  ? "已转批次"
-                                           : "待缴费";
-    list.push_back({{"realName", textOf(r[0])},
-                    {"stateDesc", desc},
-                    {"prem", yuanText(integerOf(r[2]))},
-                    {"time", textOf(r[3])},
-                    {"sendCode", textOf(r[4])}});
-  }
-  return list;
 }
 
 void addPaymentControl(httplib::Server& server, SimDatabase& db) {

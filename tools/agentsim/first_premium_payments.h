@@ -69,9 +69,6 @@ void setPaymentState(SimDatabase& db, int64_t policyId, const std::string& state
 std::string transfer(SimDatabase& db, int64_t policyId, const std::string& bankAccount,
                      const std::string& bankCode, int64_t premFen);
 
-// The applications as "5098" lists them: {realName, stateDesc, prem, time, sendCode}.
-nlohmann::json paymentPolicyList(SimDatabase& db, int64_t agentId);
-
 // GET /_sim/sms: the codes sent {mobile, code, policyId, time}; POST
 // /_sim/sms {"ignore": true|false}: answers carry the code instead.
 // POST /_sim/bank {"bankAccount", "balance"}: sets an account's balance

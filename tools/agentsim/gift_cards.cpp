@@ -73,8 +73,9 @@ bool insertHandOut(SimDatabase& db, int64_t agentId, const DemoCoupon& kind, int
   // after; a hand-out not yet taken up still runs.
   const int daysBack = 2 + (21 - i) * 3;
   const int64_t sent = simDayMillis(daysBack, 9 + i % 9, (i * 13) % 60);
-  // Every third hand-out has no end date.
-  const SqlValue end = i % 3 == 2 ? SqlValue(nullptr) : SqlValue(sent + 90 * kDay);
+  // Every hand-out runs out ninety days after it was given, as a coupon
+  // given on the device does.
+  const SqlValue end = SqlValue(sent + 90 * kDay);
   const SqlValue activation = activated ? SqlValue(sent + kDay) : SqlValue(nullptr);
   return db.execute(
       "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
@@ -118,6 +119,11 @@ bool seedHandOutKinds(SimDatabase& db) {
                     {submitTimeOf(o), orderId++}))
       return false;
   return true;
+}
+
+bool seedHandOutEnds(SimDatabase& db) {
+  return db.execute("UPDATE coupon_hand_outs SET end_time = send_time + ? WHERE end_time IS NULL",
+                    {90 * kDay});
 }
 
 bool seedClockDatedHandOuts(SimDatabase& db) {

@@ -24,6 +24,8 @@ bool seedGiftCards(SimDatabase& db);
 bool seedHandOutKinds(SimDatabase& db);
 // Seed step: the demo hand-outs' times follow the server's clock.
 bool seedClockDatedHandOuts(SimDatabase& db);
+// Seed step: every hand-out runs out ninety days after it was given.
+bool seedHandOutEnds(SimDatabase& db);
 // How many hand-outs of the agent's kind there are: what the wallet shows
 // as given.
 int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agentCouponId);

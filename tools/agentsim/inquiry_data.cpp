@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "agents.h"
+#include "precollect_sales.h"
 #include "service/codec/json_values.h"
 #include "sim_clock.h"
 #include "sim_constants.h"
@@ -114,6 +116,20 @@ Application applicationOf(const SqlRow& row) {
   return a;
 }
 
+// A pre-collected sale as the underwriting progress reads it: the agent's
+// own business, applied for the day it was made.
+Application saleApplication(SimDatabase& db, int64_t agentId, const Sale& sale) {
+  Application a;
+  a.sendCode = sale.sendCode;
+  a.writerId = agentId;
+  a.servingId = agentId;
+  const auto agent = findAgentById(db, agentId);
+  a.members = progressRow(sale, agent ? agent->realName : "");
+  a.applyDay = a.members["applyDate"].get<std::string>();
+  a.applyDay.erase(std::remove(a.applyDay.begin(), a.applyDay.end(), '-'), a.applyDay.end());
+  return a;
+}
+
 constexpr const char* kApplicationColumns =
     "SELECT send_code, writer_id, serving_id, apply_day, members FROM applications ";
 
@@ -148,6 +164,8 @@ std::vector<Application> applicationsOf(SimDatabase& db, int64_t agentId, bool o
   for (const auto& row : db.query(kApplicationColumns + where + " ORDER BY send_code", values)
                              .value_or(std::vector<SqlRow>{}))
     out.push_back(applicationOf(row));
+  if (own)
+    for (const auto& sale : salesOf(db, agentId)) out.push_back(saleApplication(db, agentId, sale));
   std::stable_sort(out.begin(), out.end(), [](const Application& a, const Application& b) {
     return a.applyDay > b.applyDay;
   });
@@ -159,8 +177,9 @@ std::optional<Application> applicationFor(SimDatabase& db, int64_t agentId,
   auto row = db.queryRow(std::string(kApplicationColumns) +
                              "WHERE send_code = ? AND (writer_id = ? OR serving_id = ?)",
                          {sendCode, agentId, agentId});
-  if (!row) return std::nullopt;
-  return applicationOf(*row);
+  if (row) return applicationOf(*row);
+  if (auto sale = saleBySendCode(db, agentId, sendCode)) return saleApplication(db, agentId, *sale);
+  return std::nullopt;
 }
 
 nlohmann::json problemItemsOf(SimDatabase& db, const std::string& sendCode) {

@@ -23,6 +23,7 @@
 #include "people.h"
 #include "person_favourites.h"
 #include "precollect_applications.h"
+#include "precollect_sales.h"
 #include "problem_cases.h"
 #include "product_catalogue.h"
 #include "return_visits.h"
@@ -73,6 +74,8 @@ const std::vector<SeedStep>& seedSteps() {
       {"hand_out_kinds", seedHandOutKinds},
       {"clock_dated_hand_outs", seedClockDatedHandOuts},
       {"clock_dated_days", seedClockDatedDays},
+      {"precollect_sales", seedPrecollectSales},
+      {"hand_out_ends", seedHandOutEnds},
   };
   return steps;
 }

@@ -1,5 +1,7 @@
 #include "service/data/identity_card.h"
 
+#include <cstdio>
+
 #include "platform/foundation/civil_time.h"
 #include "platform/foundation/run_loop.h"
 #include "service/data/identity_text.h"
@@ -9,6 +11,25 @@ namespace identity_card {
 
 bool validateIDCardNumber(const std::optional<std::string>& text) {
   return text && VerificationCode().chk18PaperId(*text);
+}
+
+std::optional<std::string> soundBirthday(const std::string& text) {
+  if (!validateIDCardNumber(text)) return std::nullopt;
+  const std::string full = text.size() == 15 ? VerificationCode::widen(text) : text;
+  const std::string born = full.substr(6, 4) + "-" + full.substr(10, 2) + "-" + full.substr(12, 2);
+  const auto today = platform::civilTimeFromSeconds(platform::RunLoop::main().now(), "");
+  char now[16];
+  std::snprintf(now, sizeof now, "%04d-%02d-%02d", today.year, today.month, today.day);
+  if (born > now) return std::nullopt;
+  return born;
+}
+
+std::string identityProblem(const std::string& number, const std::string& birthday) {
+  if (number.empty()) return "";
+  const auto born = soundBirthday(number);
+  if (!born) return "证件号码有误";
+  if (!birthday.empty() && birthday != *born) return "出生日期与证件号码不符";
+  return "";
 }
 
 int currentYear() {

@@ -22,6 +22,17 @@ std::optional<std::string> ageStrFromIdentityCard(const std::optional<std::strin
 // the text is shorter or that character is not a digit.
 std::optional<std::string> sexStrFromIdentityCard(const std::optional<std::string>& text);
 
+// The birth date ("yyyy-MM-dd") of a valid number (a 15-digit one widened)
+// whose birth date is no later than today on the application clock; no
+// value for any other text.
+std::optional<std::string> soundBirthday(const std::string& text);
+
+// What is wrong with an identity number as typed, said where it is typed:
+// "证件号码有误" for one that is not valid or is born after today, "出生日期与
+// 证件号码不符" when a birth date given beside it ("yyyy-MM-dd") is another;
+// "" when nothing is.
+std::string identityProblem(const std::string& number, const std::string& birthday = "");
+
 // The year of the application clock's now, in local time.
 int currentYear();
 

@@ -18,10 +18,17 @@ std::optional<PendingPayment> failedPayment(SimDatabase& db, const ServiceCall& 
 
 }  // namespace
 
-// "5093": the failed transfer once more, from the same account.
+// "5093": the failed transfer once more, from the same account. An
+// application paid already is refused as the first payment refuses it, so
+// that a repayment asked again after its answer was lost learns it went
+// through.
 nlohmann::json repayTransfer(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
+  auto found =
+      findPendingPayment(db, service::integerValue(service::member(call.body, "policyId")));
+  if (found && found->agentId == agent->agentId && found->state == "paid")
+    return refused("该投保单已缴费,请勿重复支付");
   auto failed = failedPayment(db, call, agent->agentId);
   if (!failed) return refused("该投保单无需重新支付");
   const std::string reason =

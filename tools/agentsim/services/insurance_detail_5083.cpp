@@ -1,4 +1,5 @@
 #include "insurance_applications.h"
+#include "precollect_sales.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -13,6 +14,9 @@ nlohmann::json insuranceDetail(SimDatabase& db, const ServiceCall& call) {
   auto detail = policyId.is_null()
                     ? std::nullopt
                     : insuranceDetailFor(db, agent->agentId, service::integerValue(policyId));
+  if (!detail && !policyId.is_null())
+    if (auto sale = saleByPolicyId(db, agent->agentId, service::integerValue(policyId)))
+      detail = managementDetail(*sale);
   if (!detail) return refused("未查询到投保信息");
   return accepted({{"rowGroup", *detail}});
 }

@@ -2,6 +2,7 @@
 #include "first_premium_payments.h"
 #include "holder_accounts.h"
 #include "money.h"
+#include "precollect_sales.h"
 #include "service/codec/json_values.h"
 #include "services/services.h"
 
@@ -67,6 +68,7 @@ nlohmann::json paymentCode(SimDatabase& db, const ServiceCall& call) {
   if (!request.refusal.empty()) return refused(request.refusal);
   if (!request.policyId) return refused("系统繁忙,请稍候再试");
   const int64_t policyId = *request.policyId;
+  recordSaleParties(db, policyId, call.body, found->name);
   // Answers carry the code only to an agent the holder's code would reach.
   const bool ignore = ignoreMode(db) && (!onFile || holderConfirmed(db, agent->agentId, certiCode));
   return accepted({{"policyId", std::to_string(policyId)},

@@ -1,5 +1,4 @@
-#include "first_premium_payments.h"
-#include "precollect_applications.h"
+#include "precollect_sales.h"
 #include "services/services.h"
 
 namespace agentsim {
@@ -9,9 +8,9 @@ namespace agentsim {
 nlohmann::json precollectPolicies(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
-  // Those paid on the device first, then the earlier ones.
-  auto list = paymentPolicyList(db, agent->agentId);
-  for (auto& earlier : precollectPolicyList(db, agent->agentId)) list.push_back(std::move(earlier));
+  // Those made on the device first, then the earlier ones.
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& sale : salesOf(db, agent->agentId)) list.push_back(precollectRow(sale));
   return accepted({{"policyList", std::move(list)}});
 }
 

@@ -3,7 +3,8 @@
 
 namespace agentsim {
 
-// "5080": the products that can be pre-collected, as cards.
+// "5080": the products that can be pre-collected, as cards, each priced at
+// a premium its form accepts.
 nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call) {
   if (!signedInAgent(db, call)) return refused(kSignInAgain);
   nlohmann::json cards = nlohmann::json::array();
@@ -12,7 +13,7 @@ nlohmann::json precollectProducts(SimDatabase& db, const ServiceCall& call) {
                            {"productName", product.name},
                            {"isPremToIns", product.isPremToIns},
                            {"slogan", product.slogan}};
-    if (!product.premDesc.empty()) card["premDesc"] = product.premDesc;
+    if (const std::string price = cardPrice(product); !price.empty()) card["premDesc"] = price;
     cards.push_back(std::move(card));
   }
   return accepted({{"listCbsProduct", std::move(cards)}});
