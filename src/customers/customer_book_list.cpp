@@ -76,12 +76,21 @@ class CustomerListReader : public AnswerListReader {
       stopped_ = true;
       return false;
     }
+    // A number, a text, an array (a list nested too deep among them) is no
+    // customer's record: it is left out, never a blank row.
+    if (!customer.is_object()) {
+      ++leftOut_;
+      return true;
+    }
     records_.push_back(recordOf(customer));
     ++gRead;
     return true;
   }
 
   std::any finish(nlohmann::json&) override {
+    if (leftOut_ > 0)
+      platform::log("customer list " + std::to_string(code_),
+                    std::to_string(leftOut_) + " elements that are no customer record left out");
     auto grouped = std::make_shared<GroupedCustomers>();
     *grouped = groupCustomers(std::move(records_));
     const int flag = code_ == 5074   ? DataBaseSharedInstance::kOldCustomers
@@ -102,6 +111,7 @@ class CustomerListReader : public AnswerListReader {
   uint64_t signIn_;
   uint64_t clearings_;
   CustomerRecords records_;
+  size_t leftOut_ = 0;
   bool stopped_ = false;
 };
 
@@ -111,7 +121,8 @@ CustomerRecords customerRecordsOf(const nlohmann::json& customers) {
   CustomerRecords records;
   if (!customers.is_array()) return records;
   records.reserve(customers.size());
-  for (const auto& c : customers) records.push_back(recordOf(c));
+  for (const auto& c : customers)
+    if (c.is_object()) records.push_back(recordOf(c));
   return records;
 }
 

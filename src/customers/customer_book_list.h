@@ -34,7 +34,8 @@ GroupedCustomers groupCustomers(CustomerRecords records);
 // when the sections do not hold each of its records once.
 CustomerRecords shownOrder(const GroupedCustomers& grouped);
 
-// The records of an answer's customer list.
+// The records of an answer's customer list: one per object (any other
+// element is no customer record and is left out).
 CustomerRecords customerRecordsOf(const nlohmann::json& customers);
 
 // The customers read from list answers (customerListReading) in the
@@ -60,7 +61,8 @@ CustomerBookWork customerBookWorkOnThisThread();
 // Reads a list answer of the code (5074, 5075, 5089) on the thread that
 // reads it, as it is parsed: each customer of "customerList" becomes a
 // record as soon as its values are parsed (they go then, so the list is
-// never held whole as parsed values), and none once the application ends
+// never held whole as parsed values; an element that is no object is left
+// out and counted in the log), and none once the application ends
 // (the reading stops). The records are grouped (a
 // std::shared_ptr<GroupedCustomers>) and the old and prospective customers
 // cached, unless the cache has been cleared since `clearings`

@@ -360,7 +360,8 @@ void DownloadListsScreen::fillDownloadingRow(KnowledgeDownloadTableViewCell& cel
   cell.speedL()->setText("0KB/s");
   // Nothing is under way for it and the agent did not pause it: a tap
   // starts it again.
-  if (state.phase == TransferPhase::kStopped) cell.showStopped(kStoppedText);
+  if (state.phase == TransferPhase::kStopped)
+    cell.showStopped(state.reason.empty() ? std::string(kStoppedText) : stoppedText(state.reason));
 }
 
 void DownloadListsScreen::fillDownloadedRow(KnowledgeDownloadTableViewCell& cell,

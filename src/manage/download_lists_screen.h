@@ -53,6 +53,9 @@ class DownloadListsScreen : public UINavigationExtends,
   static constexpr double kRowHeight = 70;
   static constexpr const char* kDownloadFailedText = "下载失败";
   static constexpr const char* kStoppedText = "下载中断,点击重试";
+  // A stopped download's row for a cause the device names ("无法保存文件"):
+  // the cause, then "点击重试".
+  static std::string stoppedText(const std::string& reason) { return reason + ",点击重试"; }
   // A downloaded file of no known size cannot be opened.
   static constexpr const char* kFileErrorText = "文件错误，请删除重新下载";
   // A file that arrived spoilt: its row, stopped, downloads it anew.

@@ -18,10 +18,11 @@ std::shared_ptr<KnowledgeDownloadTableViewCell> KnowledgeDownloadTableViewCell::
 
 namespace {
 
-// The speed label's place: its own, or over the percentage's too.
+// The speed label's place: its own, or (for a stopped row's reason) all
+// the room right of the size's.
 Rect speedFrame(bool wide) {
   const double width = platform::ui::Screen::main().bounds().width();
-  return wide ? Rect(width - 140, 32, 130, 16) : Rect(width - 90, 32, 80, 16);
+  return wide ? Rect(110, 32, width - 120, 16) : Rect(width - 90, 32, 80, 16);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // the folder and the next copy runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,42 @@ TEST(SingleCopy, TheFolderIsFreeAgainWhenItsHolderIsKilled) {
   EXPECT_NE(thirdOutput.find(running), std::string::npos) << thirdOutput;
 }
 
+// A started application writes no core dump, whatever the limit it was
+// started with: its core limit is 0, soft and hard, and it is not dumpable.
+TEST(StartedApplication, WritesNoCoreDump) {
+  rlimit before{};
+  ::getrlimit(RLIMIT_CORE, &before);
+  if (before.rlim_max == 0) GTEST_SKIP() << "no core dump can be allowed here";
+  const rlimit allowed{before.rlim_max, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &allowed), 0) << "the app starts with dumps allowed";
+  const fs::path dir = testenv::freshDir("core-dumps");
+  const pid_t app = startApp(dir / "data", dir / "output.txt", false, "600");
+  ::setrlimit(RLIMIT_CORE, &before);
+  ASSERT_GT(app, 0);
+  ASSERT_TRUE(waitInRealTime(
+      [&] { return fileText(dir / "output.txt").find("running headless") != std::string::npos; },
+      kCeilingSeconds))
+      << fileText(dir / "output.txt");
+  const std::string limits = fileText("/proc/" + std::to_string(app) + "/limits");
+  std::string coreLine;
+  std::istringstream lines(limits);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Max core file size", 0) == 0) coreLine = line;
+  std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+  std::string soft, hard;
+  fields >> soft >> hard;
+  EXPECT_EQ(soft, "0") << limits;
+  EXPECT_EQ(hard, "0") << limits;
+  // Not dumpable: its /proc files are root's (which tells only when the
+  // test itself is not root).
+  struct stat status {};
+  ASSERT_EQ(::stat(("/proc/" + std::to_string(app) + "/status").c_str(), &status), 0);
+  if (::getuid() != 0) EXPECT_NE(status.st_uid, ::getuid()) << "dumpable";
+  kill(app, SIGKILL);
+  int ended = 0;
+  waitpid(app, &ended, 0);
+}
+
 // A lock file that is no regular file of its own (a link, a FIFO, a
 // folder, a device, a file grown past any lock): no copy can hold the
 // folder, so none runs on it; each says so and ends, and the entry stays.
@@ -297,11 +335,11 @@ TEST(SingleCopy, AProgramTheApplicationStartedDoesNotHoldTheFolderAfterItEnds) {
   // outlives the application (as a browser does) and tells its number.
   const fs::path started = dir / "started.txt";
   {
-    std::ofstream opener(bin / "xdg-open");
+    std::ofstream opener(bin / "gio");
     opener << "#!/bin/sh\nsleep 120 &\necho $! > '" << (dir / "started.tmp").string() << "'\nmv '"
            << (dir / "started.tmp").string() << "' '" << started.string() << "'\nexit 0\n";
   }
-  fs::permissions(bin / "xdg-open", fs::perms(0700));
+  fs::permissions(bin / "gio", fs::perms(0700));
   std::ofstream(dir / "mail.html")
       << "<html><body><p><a href=\"mailto:agent@example.com\">写信给客服</a></p></body></html>";
   std::ofstream(dir / "script.txt")

@@ -129,12 +129,13 @@ TEST_F(AccountDetailTest, AnOnlineCustomersPoliciesOpenThePolicyDetail) {
   auto policies = screen->policyObj();
   ASSERT_EQ(policies->ObjectArray().size(), 2u);
   EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
-  // The phone button calls the person: a desktop cannot, and says so.
+  // The phone button calls the person: the address goes to the desktop's
+  // opener (here the test's, which takes it).
   auto call = screen->navigationItem()->rightBarButtonItem();
   ASSERT_TRUE(call && call->customView());
   ASSERT_TRUE(driver.tap(call->customView()));
   EXPECT_EQ(platform::ui::Application::shared().openedURLs().back(), "tel://15800660001");
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法拨打电话"});
+  EXPECT_TRUE(alertMessages().empty());
   dismissAlerts();
   ASSERT_TRUE(driver.tap(policies->tableClass()->tableObj()->cellForRowAtIndexPath({0, 0})));
   driver.settle();

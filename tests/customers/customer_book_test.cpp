@@ -25,6 +25,7 @@
 #include "service/data/data_base_shared_instance.h"
 #include "support/failed_answers.h"
 #include "support/hostile_values.h"
+#include "support/log_sink_guard.h"
 #include "support/wait_for.h"
 
 namespace customertest {
@@ -223,19 +224,34 @@ TEST_F(CustomerBookTest, AFailedRefreshKeepsTheRowsShown) {
 // The book as the server writes it, text for text: one customer's broken
 // name among twenty, or a member nested past the levels, costs only
 // itself; an answer cut short cannot be read, and says so.
+// A server in agentsim's place that answers every "5074" with the text
+// given, enciphered as a server does.
+class BookServer {
+ public:
+  BookServer() {
+    server_.routes().Post("/vek/main", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      const auto enciphered = service::SecurityString::compressAndEncryption_3DES(result_, "");
+      res.set_content(service::compactJson({{"header", {{"auth", 0}, {"serviceCode", "5074"}}},
+                                            {"body", {{"result", enciphered.value_or("")}}}}),
+                      "application/json;charset=UTF-8");
+    });
+    server_.start();
+    platform::Settings::shared().set(platform::setting::kServerBaseUrl, server_.url(""));
+  }
+  void answer(std::string text) {
+    std::lock_guard lock(mutex_);
+    result_ = std::move(text);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string result_;
+  nettest::LocalServer server_;
+};
+
 TEST_F(CustomerBookTest, OneBadValueCostsOnlyItselfAndAnUnreadableBookSaysSo) {
-  std::mutex mutex;
-  std::string result;  // the answer's text
-  nettest::LocalServer server;
-  server.routes().Post("/vek/main", [&](const httplib::Request&, httplib::Response& res) {
-    std::lock_guard lock(mutex);
-    const auto enciphered = service::SecurityString::compressAndEncryption_3DES(result, "");
-    res.set_content(service::compactJson({{"header", {{"auth", 0}, {"serviceCode", "5074"}}},
-                                          {"body", {{"result", enciphered.value_or("")}}}}),
-                    "application/json;charset=UTF-8");
-  });
-  server.start();
-  platform::Settings::shared().set(platform::setting::kServerBaseUrl, server.url(""));
+  BookServer server;
   auto book = [](const std::string& seventh, const std::string& after = "") {
     std::string text = "{\"code\":200,\"customerList\":[";
     for (int i = 0; i < 20; ++i)
@@ -262,10 +278,7 @@ TEST_F(CustomerBookTest, OneBadValueCostsOnlyItselfAndAnUnreadableBookSaysSo) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    {
-      std::lock_guard lock(mutex);
-      result = row.text;
-    }
+    server.answer(row.text);
     auto shown = openBook();
     ASSERT_TRUE(shown);
     const auto table = shown->oldCustomerT();
@@ -282,6 +295,62 @@ TEST_F(CustomerBookTest, OneBadValueCostsOnlyItselfAndAnUnreadableBookSaysSo) {
       EXPECT_TRUE(inView(shown, table));
       EXPECT_TRUE(shown->noDataView()->isHidden());
     }
+    dismissAlerts();
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    DataBaseSharedInstance::sharedInstance().clearFormAllInfoWith(
+        DataBaseSharedInstance::kOldCustomers);
+  }
+}
+
+// A list that holds numbers, texts, arrays or a list nested 100,000 deep
+// among its customers: what is no customer record is left out (never a
+// blank row under "#"), counted in the log, and a list with nothing else
+// shows the empty state without a word of failure.
+TEST_F(CustomerBookTest, ElementsThatAreNoCustomerAreLeftOutAndCounted) {
+  BookServer server;
+  const std::string customers =
+      R"({"customerId":1,"realName":"王芳"},{"customerId":2,"realName":"李伟"})";
+  const std::string deep = testenv::nestedArrays(100000);
+  struct Row {
+    const char* name;
+    std::string list;  // the elements of "customerList"
+    std::vector<std::string> shown;
+    size_t leftOut;
+  };
+  const Row rows[] = {
+      {"AmongCustomers",
+       R"(7,"张三",)" + customers + R"(,[1,2],null,true,)" + deep,
+       {"李伟", "王芳"},
+       6},
+      {"NothingElse", R"(1,"x",[{"customerId":3,"realName":"赵六"}])", {}, 3},
+      {"NestedDeep", deep, {}, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.answer(R"({"code":200,"customerList":[)" + row.list + "]}");
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      lines.push_back(line);
+    });
+    auto shown = openBook();
+    ASSERT_TRUE(shown);
+    sink.end();
+    const auto table = shown->oldCustomerT();
+    EXPECT_TRUE(alertMessages().empty());
+    std::vector<std::string> names = namesOf(table->listDataArr);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, row.shown);
+    size_t sectioned = 0;
+    for (const auto& [letter, records] : table->listDataDic) sectioned += records.size();
+    EXPECT_EQ(sectioned, row.shown.size()) << "no blank row under any letter";
+    EXPECT_EQ(inView(shown, table), !row.shown.empty());
+    EXPECT_EQ(shown->noDataView()->isHidden(), !row.shown.empty());
+    const std::string note = "customer list 5074 ===== " + std::to_string(row.leftOut) +
+                             " elements that are no customer record left out";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), note), 1) << note;
     dismissAlerts();
     stack()->popViewControllerAnimated(false);
     driver.settle();

@@ -127,8 +127,8 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   ASSERT_EQ(mobile.size(), 11u);
   EXPECT_EQ(detail->customer()->phone, mobile);
 
-  // The contact buttons: the desktop takes the mail; a text and a call it
-  // cannot make, and the person is told so. No button is silent.
+  // The contact buttons: the desktop takes the mail and the call; a text it
+  // cannot send, and the person is told so. No button is silent.
   auto& application = platform::ui::Application::shared();
   std::vector<std::string> handedOut;
   application.setURLOpener([&](const std::string& url) {
@@ -146,7 +146,7 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
     told.push_back(alertMessages().empty() ? "" : alertMessages().back());
     dismissAlerts();
   }
-  EXPECT_EQ(told, (std::vector<std::string>{"此设备无法发送短信", "此设备无法拨打电话"}));
+  EXPECT_EQ(told, (std::vector<std::string>{"此设备无法发送短信", ""}));
   auto mailCell =
       std::dynamic_pointer_cast<Revision_DecustomerCell>(basic->cellForRowAtIndexPath({0, 2}));
   ASSERT_TRUE(mailCell && mailCell->contactButtons().size() == 1);
@@ -157,7 +157,7 @@ TEST_F(CustomerDetailTest, AnOldCustomersDetailContactsAndPurchasedPolicies) {
   const std::string mail = value(*basic, "邮箱");
   EXPECT_EQ(opened,
             (std::vector<std::string>{"sms://" + mobile, "tel://" + mobile, "mailto://" + mail}));
-  EXPECT_EQ(handedOut, std::vector<std::string>{"mailto:" + mail});
+  EXPECT_EQ(handedOut, (std::vector<std::string>{"tel:" + mobile, "mailto:" + mail}));
 
   ASSERT_TRUE(driver.tap(detail->RmObj()->viewWithTag(2)));
   driver.settle();

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 #include "customers/customer_book_list.h"
@@ -14,8 +15,11 @@
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/work_in_flight.h"
+#include "service/codec/json_values.h"
+#include "service/codec/security_string.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/request/answer_worker.h"
+#include "support/heap_watch.h"
 
 namespace customertest {
 namespace {
@@ -278,6 +282,49 @@ TEST_F(LongBookTest, AnAnswerReadAfterTheBookLeftIsCachedUnlessTheCacheWasCleare
     EXPECT_EQ(cachedCount(), row.cached);
     EXPECT_TRUE(alertMessages().empty());
   }
+}
+
+// A book of 150,000 customers whose rows repeat (its empty and repeated
+// fields pack some twenty to one: about 51 MB of text in a few MB on the
+// wire) is read whole by the book's own reader, names cut across the
+// reading's pieces included.
+TEST(LongBook, ABookWhoseRowsRepeatIsReadWhateverItPacksTo) {
+  constexpr size_t kCustomers = 150000;
+  const std::string row =
+      R"({"age":"38","birthday":"1988-04-12","certiCode":"","certiType":"身份证",)"
+      R"("customerId":880001,"gender":"女","realName":"王芳","contectTel":"",)"
+      R"("email":"","address":"上海市浦东新区张江路","job":"教师","companyName":"",)"
+      R"("dividendFee":"0.00","survivalFee":"0.00","transSurvFee":"0.00",)"
+      R"("userName":"13800000000","classify":"1"},)";
+  std::string text = R"({"code":200,"customerList":[)";
+  text.reserve(row.size() * kCustomers + 64);
+  for (size_t i = 0; i < kCustomers; ++i) text += row;
+  text.back() = ']';
+  text += "}";
+  const auto result = service::SecurityString::compressAndEncryption_3DES(text, "");
+  ASSERT_TRUE(result);
+  const std::string body = service::compactJson(
+      {{"header", {{"auth", 0}, {"serviceCode", "5089"}}}, {"body", {{"result", *result}}}});
+  EXPECT_GT(text.size(), 12 * body.size()) << "it packs past twelve to one";
+  const size_t textBytes = text.size();
+  std::string().swap(text);
+  // The targets' list (5089) is cached nowhere: only the reading counts.
+  const auto reader = customerListReading(5089, 0, 0)();
+  testsupport::HeapWatch heap(size_t{1} << 30);
+  auto reading = readAnswer(body, "", "5089", "", AnswerBounds::fromSettings(), reader.get());
+  ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
+  auto grouped = std::any_cast<std::shared_ptr<GroupedCustomers>>(reader->finish(reading.answer));
+  const size_t peak = heap.peakGrowth();
+  ASSERT_TRUE(grouped);
+  EXPECT_EQ(grouped->list.size(), kCustomers);
+  EXPECT_EQ(grouped->list.back()->name.value_or(""), "王芳");
+  EXPECT_EQ(grouped->list.back()->address.value_or(""), "上海市浦东新区张江路");
+  EXPECT_EQ(grouped->sections["W"].size(), kCustomers);
+  std::printf("book of %zu customers: %zu bytes of text, %zu on the wire, heap grew %zu MB\n",
+              kCustomers, textBytes, body.size(), peak >> 20);
+  // The rows' records, never the text (which the whole reading once held
+  // twice over, beside them).
+  EXPECT_LT(peak, size_t{512} << 20);
 }
 
 }  // namespace

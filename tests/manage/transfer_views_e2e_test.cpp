@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "platform/net/http_request.h"
 #include "platform/ui/table_view.h"
 #include "service/data/resouce.h"
+#include "service/download/attachment_files.h"
 #include "service/download/download_transfers.h"
+#include "support/hostile_files.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -299,6 +302,58 @@ TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongO
 
   tapFirstManagersRowUntilDownloaded(3);
   EXPECT_TRUE(alertMessages().empty());
+}
+
+// Where the download's partial or finished file goes is refused (a FIFO, a
+// link, a folder in its place): the row stays in every view, saying that
+// the file could not be saved (the device's cause, not the network's) and
+// "点击重试", with no alert that claims more; once the place is sound, a
+// tap downloads it.
+TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
+  Resouce record;
+  record.resouceID = kId;
+  record.resouceName = kName;
+  record.resouceAgent = Resouce::owner();
+  const auto partial = attachmentPartialFilePath(record);
+  const auto finished = attachmentFilePath(record);
+  ASSERT_TRUE(partial && finished);
+  struct Row {
+    const char* name;
+    testsupport::HostileFile kind;
+    std::filesystem::path place;
+  };
+  const Row rows[] = {
+      {"FifoForThePartial", testsupport::HostileFile::kFifo, *partial},
+      {"LinkForThePartial", testsupport::HostileFile::kLinkOutside, *partial},
+      {"FolderForThePartial", testsupport::HostileFile::kFolder, *partial},
+      {"FolderForTheFile", testsupport::HostileFile::kFolder, *finished},
+  };
+  const Shown refused{"正在下载", "", DownloadListsScreen::stoppedText("无法保存文件"), 0, true};
+  size_t calls = attachmentCalls().size();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::create_directories(row.place.parent_path());
+    ASSERT_TRUE(testsupport::plantHostileFile(row.kind, row.place));
+    openMessage();
+    ASSERT_TRUE(driver.tapText(kName));
+    ASSERT_TRUE(waitFor([&] {
+      return attachmentCalls().size() == calls + 1 && !DownloadListsScreen::isRunning(kId);
+    }));
+    ++calls;
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(DownloadTransfers::shared().stateOf(kId).reason, "无法保存文件");
+    expectEveryViewShows(refused, "0");
+    // The place made sound again: a tap on the row downloads it.
+    std::filesystem::remove_all(row.place);
+    tapFirstManagersRowUntilDownloaded(++calls);
+    // Gone again for the next row.
+    if (auto kept = stored()) Resouce::deleteResouce(*kept);
+    std::filesystem::remove(*finished);
+    std::filesystem::remove(*partial);
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TransferViews, testing::Values(568.0, 480.0),

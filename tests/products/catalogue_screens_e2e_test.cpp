@@ -542,7 +542,7 @@ TEST_F(CatalogueScreens, AnEmptyProductListShowsTheTableAndNoListTheText) {
   ASSERT_EQ(opened.size(), before + 2);
   EXPECT_EQ(opened[before], "http://www.example.com/thanks");
   EXPECT_EQ(opened[before + 1], "tel:13912345678");
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"此设备无法拨打电话"});
+  EXPECT_TRUE(alertMessages().empty()) << "the call goes to the desktop's opener";
   dismissAlerts();
 }
 

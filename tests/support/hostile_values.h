@@ -15,6 +15,15 @@ struct HostileText {
 };
 
 // Text nested `depth` levels deep in arrays: "[[[...]]]".
+// The unit `count` times (by doubling: quick under the sanitizers too).
+inline std::string repeated(const std::string& unit, size_t count) {
+  std::string out = unit;
+  out.reserve(unit.size() * count);
+  while (out.size() * 2 <= unit.size() * count) out += out;
+  out.append(out, 0, unit.size() * count - out.size());
+  return out;
+}
+
 inline std::string nestedArrays(size_t depth) {
   return std::string(depth, '[') + std::string(depth, ']');
 }

@@ -75,7 +75,14 @@ bool SecureStore::setItem(const std::string& name, const std::string& value) {
     return save();
   }
   items_->values[name] = value;
-  return save();
+  const bool saved = save();
+  // Where the item went, by its name (never its value): the log names the
+  // keyring only for what the keyring took.
+  if (keyring_)
+    log("secure store", name + ": the keyring refused it; " +
+                            (saved ? "kept in " + file_.filename().string() + " (mode 0600)"
+                                   : std::string("kept in memory for this run")));
+  return saved;
 }
 
 bool SecureStore::removeItem(const std::string& name) {

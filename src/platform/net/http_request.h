@@ -45,9 +45,9 @@ struct HttpResult {
 // status is reported, never judged: any complete answer is "finished".
 //
 // Time-out: the request fails with kTimedOut when no data has moved (in
-// either direction) for longer than `timeout` seconds, real time. While a
-// body has not got past the first write into the upload buffer, the limit is
-// one and a half times `timeout`. With a `deadline`, it also fails with
+// either direction) for longer than `timeout` seconds, real time, in every
+// step of the exchange (a body stalled in its first write too). With a
+// `deadline`, it also fails with
 // kTimedOut when the whole request takes longer than that, however steadily
 // data trickles.
 //

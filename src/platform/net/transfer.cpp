@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -28,6 +29,46 @@ std::string_view trimLine(std::string_view s) {
     s.remove_suffix(1);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return s;
+}
+
+// The scheme, host and port of an absolute http or https address, lower
+// case ("http://host:80"); "" for any other text.
+std::string originOf(std::string_view url) {
+  std::string lower(url);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view rest(lower);
+  std::string scheme;
+  for (const char* known : {"http", "https"}) {
+    const std::string prefix = std::string(known) + "://";
+    if (rest.rfind(prefix, 0) == 0) {
+      scheme = known;
+      rest.remove_prefix(prefix.size());
+    }
+  }
+  if (scheme.empty()) return "";
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  std::string hostPort(authority);
+  const size_t close = hostPort.rfind(']');
+  const size_t colon = hostPort.rfind(':');
+  if (colon == std::string::npos || (close != std::string::npos && colon < close))
+    hostPort += scheme == "https" ? ":443" : ":80";
+  return scheme + "://" + hostPort;
+}
+
+// Whether a redirect to `location` from `from` stays with the same scheme,
+// host and port: a path, or an address of that origin.
+bool staysWithOrigin(std::string_view from, std::string_view location) {
+  location = trimLine(location);
+  if (location.rfind("//", 0) == 0)
+    return originOf(std::string(from.substr(0, from.find("//"))) + std::string(location)) ==
+           originOf(from);
+  const size_t colon = location.find(':');
+  const size_t slash = location.find_first_of("/?#");
+  const bool absolute =
+      colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash);
+  return !absolute || originOf(location) == originOf(from);
 }
 
 }  // namespace
@@ -134,11 +175,9 @@ bool Transfer::overdue(Clock::time_point now) const {
   if (config_->deadline > 0 &&
       std::chrono::duration<double>(now - started_).count() > config_->deadline)
     return true;
-  // A body still inside the first write of the upload buffer gets half as
-  // long again: the server may be reading it all before it answers.
-  const bool pastFirstWrite = body_.empty() || (firstWrite_ >= 0 && uploaded_ > firstWrite_);
-  const double limit = pastFirstWrite ? config_->timeout : config_->timeout * 1.5;
-  return std::chrono::duration<double>(now - lastActivity_).count() > limit;
+  // The time-out named is the time-out kept, in every step of the
+  // exchange (a stall in the body's first write included).
+  return std::chrono::duration<double>(now - lastActivity_).count() > config_->timeout;
 }
 
 void Transfer::post(std::function<void(HttpRequest&)> event) {
@@ -174,8 +213,15 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
 bool Transfer::headerBlockEnded() {
   const long status = response_.status;
   if (status >= 100 && status < 200) return true;  // an interim answer
-  if (status >= 300 && status < 400 && response_.header("Location")) return true;  // followed
-  if (headersSeen_) return true;                                                   // trailers
+  if (status >= 300 && status < 400 && response_.header("Location")) {
+    // Followed only without a body, and only within the address's origin:
+    // a request's envelope and credentials never go where they were not sent.
+    const bool hasBody = config_->method != "GET" && config_->method != "HEAD";
+    if (!hasBody && staysWithOrigin(config_->url, *response_.header("Location"))) return true;
+    redirectRefused_ = true;
+    return false;
+  }
+  if (headersSeen_) return true;  // trailers
   headersSeen_ = true;
   if (isDownload()) {
     if (resumeOffset_ > 0 && status == 416) {
@@ -324,7 +370,6 @@ size_t Transfer::onRead(char* buffer, size_t size, size_t count, void* self) {
   const size_t n = std::min(room, t->body_.size() - t->readOffset_);
   std::copy_n(t->body_.data() + t->readOffset_, n, buffer);
   t->readOffset_ += n;
-  if (t->firstWrite_ < 0) t->firstWrite_ = static_cast<int64_t>(n);
   t->lastActivity_ = NetworkThread::timeOutNow();
   return n;
 }
@@ -334,8 +379,6 @@ int Transfer::onSeek(void* self, curl_off_t offset, int origin) {
   if (origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > t->body_.size())
     return CURL_SEEKFUNC_CANTSEEK;
   t->readOffset_ = static_cast<size_t>(offset);
-  // Sent again from its start, the body has its first write again.
-  if (offset == 0) t->firstWrite_ = -1;
   return CURL_SEEKFUNC_OK;
 }
 
@@ -373,6 +416,11 @@ HttpResult Transfer::complete(CURLcode code) {
   long status = 0;
   curlCalls()->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (status) response_.status = status;
+  if (redirectRefused_) {
+    std::string().swap(response_.body);
+    return abandon(HttpError::kConnection, std::string(kRedirectRefusedMessage) + " (" +
+                                               std::to_string(response_.status) + ")");
+  }
   if (rangeRefused_) {
     // The partial file no longer fits what the server has: start afresh next time.
     dropPartialFile();

@@ -94,7 +94,6 @@ class Transfer {
   HttpResponse response_;
 
   size_t readOffset_ = 0;
-  int64_t firstWrite_ = -1;
   curl_off_t uploaded_ = 0;
   curl_off_t downloaded_ = 0;
   Clock::time_point started_;
@@ -113,6 +112,7 @@ class Transfer {
   bool headersSeen_ = false;
   bool fileFailed_ = false;
   bool rangeRefused_ = false;
+  bool redirectRefused_ = false;
   bool resumeMismatch_ = false;
   bool tooLarge_ = false;
 };

@@ -23,6 +23,10 @@ inline constexpr const char* kResumeRefusedMessage = "the answer does not comple
 // the server gave; a download's partial file is gone.
 inline constexpr const char* kDigestMismatchMessage = "the file does not match its digest";
 
+// The start of the failure message of a redirect not followed: one of a
+// request with a body, or one to another scheme, host or port.
+inline constexpr const char* kRedirectRefusedMessage = "redirect not followed";
+
 struct TransferConfig {
   explicit TransferConfig(ByteCap cap) : maxBytes(cap) {}
 

@@ -39,22 +39,26 @@ std::string schemeOf(const std::string& url) {
 }
 
 // The address as the desktop's handlers read it: the phone takes
-// "mailto://a@b" as "mailto:a@b", a desktop mail program would not.
+// "mailto://a@b" as "mailto:a@b" (and "tel://" as "tel:"), a desktop
+// program would not.
 std::string desktopForm(const std::string& url) {
-  if (schemeOf(url) == "mailto" && url.compare(6, 3, "://") == 0)
-    return url.substr(0, 7) + url.substr(9);
+  const std::string scheme = schemeOf(url);
+  if ((scheme == "mailto" || scheme == "tel") && url.compare(scheme.size(), 3, "://") == 0)
+    return url.substr(0, scheme.size() + 1) + url.substr(scheme.size() + 3);
   return url;
 }
 
-// Hands a URL to the desktop's opener as one argument, without a shell. The
-// opener ends with a failure when the desktop has no handler for it: the
-// person is told then.
+// Hands a URL to the desktop's opener (GLib's "gio open") as one argument
+// after "--", without a shell: whatever the address holds, it is never read
+// as an option. The opener ends with a failure when the desktop has no
+// handler for it: the person is told then.
 bool openWithDesktop(const std::string& url) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
   pid_t pid = 0;
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  std::string program = "gio", open = "open", endOfOptions = "--";
+  char* argv[] = {program.data(), open.data(), endOfOptions.data(), const_cast<char*>(url.c_str()),
+                  nullptr};
+  if (posix_spawnp(&pid, "gio", nullptr, nullptr, argv, environ) != 0) return false;
   std::thread([pid, url] {
     int status = 0;
     const bool opened =
@@ -164,7 +168,11 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 
 bool Application::canOpenURL(const std::string& url) const {
   const std::string scheme = schemeOf(url);
-  return scheme == "http" || scheme == "https" || scheme == "mailto";
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+void Application::setURLOpener(std::function<bool(const std::string&)> opener) {
+  opener_ = opener ? std::move(opener) : openWithDesktop;
 }
 
 bool Application::openURL(const std::string& url) {

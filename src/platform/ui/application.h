@@ -123,9 +123,10 @@ class Application : public Responder {
   // ---- Badge, URLs, notifications registration
   int applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(int number) { badge_ = number < 0 ? 0 : number; }
-  // Records the request; http, https and mailto go to the desktop's opener
-  // (without a shell; "mailto://" as "mailto:"). What the desktop has no
-  // handler for (a call, a text, the phone's store, any other scheme, or
+  // Records the request; http, https, mailto and tel go to the desktop's
+  // opener, and nothing else (without a shell, after "--"; "mailto://" as
+  // "mailto:", "tel://" as "tel:"). What the desktop has no handler for (a
+  // call the desktop cannot make, a text, the phone's store, any other scheme, or
   // any address without a desktop) is not handled (false): the person is
   // told so in an alert and the log says what kind of address it was.
   bool openURL(const std::string& url);
@@ -139,7 +140,8 @@ class Application : public Responder {
   static constexpr const char* kOkTitle = "确定";
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   // How handled URLs leave the application (tests record instead).
-  void setURLOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+  // The program addresses are handed to (nullptr: the desktop's own again).
+  void setURLOpener(std::function<bool(const std::string&)> opener);
   void registerForRemoteNotificationTypes(unsigned types) { notificationTypes_ = types; }
   unsigned registeredRemoteNotificationTypes() const { return notificationTypes_; }
 

@@ -7,6 +7,16 @@
 
 namespace service {
 
+namespace {
+
+thread_local uint64_t gInflated = 0;
+
+}  // namespace
+
+uint64_t inflatedOnThisThread() {
+  return gInflated;
+}
+
 std::optional<std::string> gzipCompress(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > UINT_MAX / 2) return std::nullopt;
   z_stream zs{};
@@ -65,10 +75,66 @@ std::optional<std::string> inflateAuto(std::string_view bytes, size_t maxOutput,
     if (zs.avail_in == 0 && zs.avail_out != 0) break;  // input ran out before the end
   }
   const size_t produced = zs.total_out;
+  gInflated += produced;
   inflateEnd(&zs);
   if (rc != Z_STREAM_END) return std::nullopt;
   out.resize(produced);
   return out;
+}
+
+struct Inflater::Stream {
+  z_stream zs{};
+  bool open = false;
+  ~Stream() {
+    if (open) inflateEnd(&zs);
+  }
+};
+
+Inflater::Inflater(std::string_view bytes, size_t maxOutput)
+    : stream_(std::make_unique<Stream>()), maxOutput_(maxOutput) {
+  if (bytes.empty()) {
+    state_ = State::kComplete;
+    return;
+  }
+  if (bytes.size() > UINT_MAX / 2 || inflateInit2(&stream_->zs, 47) != Z_OK) {
+    state_ = State::kFailed;
+    return;
+  }
+  stream_->open = true;
+  stream_->zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream_->zs.avail_in = static_cast<uInt>(bytes.size());
+}
+
+Inflater::~Inflater() = default;
+
+bool Inflater::next(std::string& out, size_t most) {
+  if (state_ != State::kRunning || most == 0) return false;
+  z_stream& zs = stream_->zs;
+  // One byte past the bound tells a stream that goes on from one that ends there.
+  const size_t room = std::min<size_t>({most, maxOutput_ + 1 - zs.total_out, UINT_MAX});
+  const size_t before = out.size();
+  out.resize(before + room);
+  zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+  zs.avail_out = static_cast<uInt>(room);
+  const int rc = inflate(&zs, Z_SYNC_FLUSH);
+  const size_t made = room - zs.avail_out;
+  out.resize(before + made);
+  gInflated += made;
+  if (zs.total_out > maxOutput_) {
+    state_ = State::kTooLarge;
+    out.resize(before);  // past the bound: none of it is text of the answer
+    return false;
+  }
+  if (rc == Z_STREAM_END) {
+    state_ = State::kComplete;
+    return made > 0;
+  }
+  // Corrupt data, a dictionary request, or input that ran out before the end.
+  if (rc != Z_OK || (zs.avail_in == 0 && zs.avail_out != 0)) {
+    state_ = State::kFailed;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace service

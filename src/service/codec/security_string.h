@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,39 @@ class SecurityString {
                                                             size_t maxInflated = kMaxInflatedSize,
                                                             bool* tooLarge = nullptr);
 
+  // The answer's enciphered text R deciphered: its packed (gzip or zlib)
+  // bytes, as DecryptionAndDecompress inflates them. No value when R is not
+  // Base64 or does not decipher.
+  static std::optional<std::string> decipheredResult(std::string_view result, std::string_view key);
+
   // 32 lower-case hexadecimal digits: MD5 of token + envelope text + token.
   static std::string encryptin_MD5(std::string_view envelopeText, std::string_view appToken);
 
   // The fixed key text (the setting envelopeKeyText).
   static std::string fixedKeyText();
+};
+
+// The decoded JSON text (UTF-8) of a deciphered result's packed bytes, read
+// a piece at a time: it is inflated and turned from GB18030 as it is read,
+// never held whole. At most maxInflated bytes are inflated: past that the
+// text stops (tooLarge()).
+class ResultText {
+ public:
+  ResultText(std::string packed, size_t maxInflated);
+  // Appends the next piece of the text to out: false once no more comes
+  // (its end, or a failure: complete() tells).
+  bool next(std::string& out);
+  // Whether the whole text was read: the stream whole, within the bound,
+  // and all of it GB18030.
+  bool complete() const { return done_ && inflater_.complete() && !invalid_; }
+  bool tooLarge() const { return inflater_.tooLarge(); }
+
+ private:
+  std::string packed_;
+  Inflater inflater_;
+  std::string carried_;  // the start of a character whose end is still to come
+  bool done_ = false;
+  bool invalid_ = false;
 };
 
 }  // namespace service

@@ -30,6 +30,10 @@ std::string attachmentPercentageText(double progress) {
 
 std::string attachmentSpeedText(double bytesPerSecond) {
   const double kilobytes = std::max(0.0, bytesPerSecond) / 1024;
+  if (kilobytes <= 0) return "0KB/s";
+  // A slow rate keeps its tenths, and one under a tenth reads as one: a
+  // download that moves never reads "0KB/s".
+  if (kilobytes < 10) return format("%.1fKB/s", std::max(0.1, std::floor(kilobytes * 10) / 10));
   return format("%luKB/s", static_cast<unsigned long>(kilobytes));
 }
 

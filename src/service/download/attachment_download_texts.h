@@ -13,7 +13,8 @@ std::optional<float> attachmentBarProgress(double progress);
 // "%.f" of the bar's progress times 100 followed by "%" ("37%"); "0%" when
 // the progress is not a number.
 std::string attachmentPercentageText(double progress);
-// "%luKB/s" of a speed in bytes per second divided by 1024.
+// A speed in bytes per second as KB/s: whole ones from 10 ("12KB/s"),
+// tenths below ("0.4KB/s", and "0.1KB/s" for less), "0KB/s" only for none.
 std::string attachmentSpeedText(double bytesPerSecond);
 // The same of the HTTP client's average over all its transfers.
 std::string attachmentCurrentSpeedText();

@@ -144,7 +144,7 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
   if (!finished || !arrival || !platform::moveLocalFile(*arrival, *finished)) {
     removeFile(arrival);
     platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
-    reportFailure();
+    reportPlaceRefused();
     return;
   }
   if (auto d = delegate()) d->downloadDoneByResouce(ressouces_);
@@ -172,8 +172,11 @@ void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
     if (auto d = delegate()) d->downloadCorruptByResouce(ressouces_);
     return;
   }
-  // Another attempt would end the same way.
-  if (request.error() == platform::HttpError::kFile || request.isTooLarge())
+  // Where the file goes was refused: another attempt goes on once the
+  // place is sound.
+  if (request.error() == platform::HttpError::kFile)
+    reportPlaceRefused();
+  else if (request.isTooLarge())  // another attempt would end the same way
     reportFailure();
   else
     reportStopped();
@@ -190,6 +193,11 @@ void AttachmentDownloadView::restartAfter(platform::HttpRequest& failed) {
 void AttachmentDownloadView::reportStopped() {
   if (!ressouces_) return;
   if (auto d = delegate()) d->downloadStoppedByResouce(ressouces_);
+}
+
+void AttachmentDownloadView::reportPlaceRefused() {
+  if (!ressouces_) return;
+  if (auto d = delegate()) d->downloadPlaceRefusedByResouce(ressouces_);
 }
 
 void AttachmentDownloadView::reportFailure() {

@@ -19,10 +19,15 @@ class AttachmentDownloadViewDelegate {
   // record downloaded and moves its row.
   virtual void downloadDoneByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
   // The download ended as failed for good: its name makes no file the
-  // device can keep (a NUL byte, too long), its file could not be written,
-  // or it is larger than a download may be. The manager says so and drops
-  // the record.
+  // device can keep (a NUL byte, too long), or it is larger than a download
+  // may be. The manager says so and drops the record.
   virtual void downloadFailedByResouce(const std::shared_ptr<Resouce>& /*resouce*/) {}
+  // The place its partial or finished file goes was refused (a link, a
+  // FIFO, a folder there): the cause is the device's, not the network's.
+  // The record stays unfinished; a start once the place is sound goes on.
+  virtual void downloadPlaceRefusedByResouce(const std::shared_ptr<Resouce>& resouce) {
+    downloadStoppedByResouce(resouce);
+  }
   // The transfer ended without the file (the network, an error answer): the
   // record stays unfinished with its partial file, and another start
   // continues it. The manager shows the row as stopped, to be tried again.
@@ -51,7 +56,9 @@ class AttachmentDownloadViewDelegate {
 // second mismatch is reported as corrupt. Every successful finish is
 // reported, whether or not the row is on screen. A failure of the network
 // or the server is logged and reported as stopped: the record stays
-// unfinished and its partial file stays for a later resume. A download that can never complete (see
+// unfinished and its partial file stays for a later resume. A file that
+// could not be written or kept where it goes is reported as its place
+// refused. A download that can never complete (see
 // downloadFailedByResouce) is reported as failed, at the next turn of the
 // run loop when it could not even start.
 //
@@ -100,6 +107,7 @@ class AttachmentDownloadView : public std::enable_shared_from_this<AttachmentDow
   void restartAfter(platform::HttpRequest& failed);
   void reportFailure();
   void reportStopped();
+  void reportPlaceRefused();
 
   NetWorkQueue& netWork_;
   std::shared_ptr<Resouce> ressouces_;

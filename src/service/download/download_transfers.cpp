@@ -75,6 +75,7 @@ void DownloadTransfers::followOwner() {
     entry.driver->cancel();
   }
   entries_.clear();
+  reasons_.clear();
 }
 
 TransferState DownloadTransfers::stateOf(const std::string& resouceID) {
@@ -98,6 +99,9 @@ TransferState DownloadTransfers::stateOf(const Resouce& record) {
   }
   state.phase = record.resouceStatus == "1" ? TransferPhase::kPaused : TransferPhase::kStopped;
   state.progress = partialShare(record);
+  if (const auto why = reasons_.find(record.resouceID);
+      why != reasons_.end() && state.phase == TransferPhase::kStopped)
+    state.reason = why->second;
   return state;
 }
 
@@ -111,6 +115,7 @@ bool DownloadTransfers::start(const std::shared_ptr<Resouce>& record) {
     Resouce::updateResouce(*record);
   }
   entry.answered = false;
+  reasons_.erase(record->resouceID);  // asked again: the place may be sound now
   // Kept by the entry: the driver may report (and the entries change)
   // before the start returns.
   const auto driver = entry.driver;
@@ -140,6 +145,7 @@ void DownloadTransfers::cancel(const std::string& resouceID) {
   const auto driver = found->second.driver;
   letGo(found->second);
   entries_.erase(found);
+  reasons_.erase(resouceID);
   driver->cancel();
   tellChanged(resouceID);
 }
@@ -235,6 +241,13 @@ bool DownloadTransfers::tellStopped(const std::shared_ptr<Resouce>& resouce) {
 
 void DownloadTransfers::downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) {
   tellStopped(resouce);
+}
+
+void DownloadTransfers::downloadPlaceRefusedByResouce(const std::shared_ptr<Resouce>& resouce) {
+  // The record stays, stopped, saying why: a tap once the place is sound
+  // downloads it.
+  if (resouce) reasons_[resouce->resouceID] = kSaveRefusedText;
+  if (!tellStopped(resouce) && resouce) reasons_.erase(resouce->resouceID);
 }
 
 void DownloadTransfers::downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) {

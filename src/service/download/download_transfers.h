@@ -21,6 +21,9 @@ enum class TransferPhase {
   kDone,     // downloaded
 };
 
+// The reason of a download whose file could not be saved where it goes.
+inline constexpr const char* kSaveRefusedText = "无法保存文件";
+
 // What every view of a download shows.
 struct TransferState {
   TransferPhase phase = TransferPhase::kNone;
@@ -28,6 +31,9 @@ struct TransferState {
   // partial file in the size the server announced; not a number when the
   // report knew no length.
   float progress = 0;
+  // Why a stopped download stopped, when the cause is the device's
+  // (kSaveRefusedText); "" otherwise.
+  std::string reason;
   bool underWay() const {
     return phase == TransferPhase::kWaiting || phase == TransferPhase::kRunning;
   }
@@ -57,7 +63,8 @@ class TransferObserver {
 // finds the download where it is. A finished download's record becomes
 // downloaded (resouceDown "1", resouceStatus "0"); one that can never
 // complete loses its record and the failure listener says so; one that
-// ended without the file stays, stopped, with its partial file; one whose
+// ended without the file stays, stopped, with its partial file (and, when
+// the place its file goes was refused, the reason kSaveRefusedText); one whose
 // file arrived twice unlike its digest stays, stopped, with nothing of the
 // file kept, and the corrupt listener says so.
 // Main thread only.
@@ -111,6 +118,7 @@ class DownloadTransfers : public AttachmentDownloadViewDelegate,
   void downloadDoneByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadFailedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadStoppedByResouce(const std::shared_ptr<Resouce>& resouce) override;
+  void downloadPlaceRefusedByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void downloadCorruptByResouce(const std::shared_ptr<Resouce>& resouce) override;
   void attachmentDownloadSizeKnown(AttachmentDownloadView& download, AttachmentRow row,
                                    const std::string& numberText) override;
@@ -142,6 +150,8 @@ class DownloadTransfers : public AttachmentDownloadViewDelegate,
 
   std::string agent_;
   std::vector<std::pair<std::string, Entry>> entries_;  // in the order made
+  // The stopped downloads whose place was refused, and why (this sign-in's).
+  std::map<std::string, std::string> reasons_;
   std::vector<std::weak_ptr<TransferObserver>> observers_;
   std::function<void(const Resouce&)> failureListener_;
   std::function<void(const Resouce&)> corruptListener_;

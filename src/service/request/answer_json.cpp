@@ -137,7 +137,102 @@ class EscapeMending {
   size_t mended_ = 0;
 };
 
+// Text that comes a piece at a time, mended as EscapeMending mends it: an
+// escape is looked at whole (the next 12 bytes are fetched before a
+// backslash is read), and only the bytes not yet given are held.
+class StreamMending {
+ public:
+  explicit StreamMending(TextSource& source) : source_(source) { advance(); }
+
+  bool done() const { return done_; }
+  char current() const { return current_; }
+  size_t mended() const { return mended_; }
+  // The text went on past kMaxBare bytes with no text, number or literal.
+  bool refused() const { return refused_; }
+
+  void advance() {
+    if (pendingAt_ < pendingEnd_) {
+      current_ = pending_[pendingAt_++];
+      return;
+    }
+    for (;;) {
+      if (!ahead(1)) {
+        done_ = true;
+        return;
+      }
+      current_ = held_[at_];
+      if (inText_ || !isBlank(current_) || !afterBlank_) break;
+      ++at_;  // a blank after a blank outside a text changes nothing
+    }
+    // The parser keeps what it read since its last text, number or
+    // literal: blanks come one at a time, and a run of brackets, commas and
+    // colons alone is bounded.
+    if (current_ == '"') inText_ = !inText_;
+    afterBlank_ = !inText_ && isBlank(current_);
+    const bool bare = !inText_ && (afterBlank_ || std::strchr("{}[],:", current_) != nullptr);
+    bareRun_ = bare ? bareRun_ + 1 : 0;
+    if (bareRun_ > kMaxBare) {
+      refused_ = done_ = true;
+      return;
+    }
+    if (current_ != '\\') {
+      ++at_;
+      return;
+    }
+    ahead(kLongestEscape + 1);
+    const std::string_view rest(held_.data() + at_, held_.size() - at_);
+    size_t spoilt = 0;
+    if (const size_t length = escapeAt(rest, 0, &spoilt)) {
+      give(rest.substr(1, length - 1));
+      at_ += length;
+      return;
+    }
+    ++mended_;
+    give(kReplacement.substr(1));
+    at_ += spoilt;
+  }
+
+ private:
+  static constexpr std::string_view kReplacement = "\\ufffd";
+  static constexpr size_t kLongestEscape = 12;  // a surrogate pair
+  static constexpr size_t kMaxBare = size_t{1} << 20;
+
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  // Whether a byte lies ahead, fetching pieces until `bytes` do (fewer
+  // only at the text's end).
+  bool ahead(size_t bytes) {
+    while (held_.size() - at_ < bytes && !ended_) {
+      held_.erase(0, at_);
+      at_ = 0;
+      if (!source_.next(held_)) ended_ = true;
+    }
+    return at_ < held_.size();
+  }
+  void give(std::string_view bytes) {
+    bytes.copy(pending_, bytes.size());
+    pendingAt_ = 0;
+    pendingEnd_ = bytes.size();
+  }
+
+  TextSource& source_;
+  std::string held_;
+  size_t at_ = 0;  // the next byte of held_ not yet given
+  bool ended_ = false;
+  char pending_[kLongestEscape] = {};
+  size_t pendingAt_ = 0;
+  size_t pendingEnd_ = 0;  // the rest of an escape being given
+  char current_ = 0;
+  bool done_ = false;
+  size_t mended_ = 0;
+  bool inText_ = false;
+  bool afterBlank_ = false;
+  size_t bareRun_ = 0;
+  bool refused_ = false;
+};
+
 // The parser's input: an input iterator over the mended text (end: none).
+template <class Mending>
 class MendedInput {
  public:
   using iterator_category = std::input_iterator_tag;
@@ -147,7 +242,7 @@ class MendedInput {
   using reference = char;
 
   MendedInput() = default;
-  explicit MendedInput(EscapeMending& mending) : mending_(&mending) {}
+  explicit MendedInput(Mending& mending) : mending_(&mending) {}
   char operator*() const { return mending_->current(); }
   MendedInput& operator++() {
     mending_->advance();
@@ -158,11 +253,11 @@ class MendedInput {
 
  private:
   bool atEnd() const { return !mending_ || mending_->done(); }
-  EscapeMending* mending_ = nullptr;
+  Mending* mending_ = nullptr;
 };
 
-// Builds the value as nlohmann's own parser does, counting values and
-// levels; refusing one stops the parse. An object or array past the levels
+// Builds the value as nlohmann's own parser does, counting the values it
+// holds and the levels; refusing one stops the parse. An object or array past the levels
 // goes in as null, and what it holds is counted and skipped. With a
 // streamed list, the array under its key in the top-level object is not
 // built into the value: each of its elements is built alone, handed over
@@ -194,8 +289,8 @@ class BoundedSax {
     return scalar([&v](Dom& d) { return d.binary(v); });
   }
   bool start_object(size_t n) {
-    if (!count()) return false;
     if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    if (!count()) return false;
     ++depth_;
     if (!keyed()) return false;
     beginElement();
@@ -213,8 +308,8 @@ class BoundedSax {
     return end([](Dom& d) { return d.end_object(); });
   }
   bool start_array(size_t n) {
-    if (!count()) return false;
     if (skipped_ > 0 || depth_ == maxDepth_) return skip();
+    if (!count()) return false;
     ++depth_;
     if (keyHeld_) {
       keyHeld_ = false;
@@ -260,8 +355,8 @@ class BoundedSax {
 
   template <class Add>
   bool scalar(Add&& add) {
-    if (!count()) return false;
     if (skipped_ > 0) return true;
+    if (!count()) return false;
     return place(add);
   }
   // A value that holds nothing: it goes where the next value goes.
@@ -269,17 +364,19 @@ class BoundedSax {
   bool place(Add&& add) {
     if (!keyed()) return false;
     if (streaming_ && !element_) {
+      elementFrom_ = held_ - 1;
       Element one;
       return add(one.dom) && handOver(one.value);
     }
     return add(target());
   }
   // An object or array past the levels, or within one: the outermost
-  // becomes null, the rest is only counted until it closes.
+  // becomes null, the rest is only followed until it closes (it holds
+  // nothing).
   bool skip() {
     if (skipped_++ > 0) return true;
     ++cut_;
-    return place([](Dom& d) { return d.null(); });
+    return count() && place([](Dom& d) { return d.null(); });
   }
   template <class End>
   bool end(End&& close) {
@@ -303,22 +400,32 @@ class BoundedSax {
     return dom_.key(k);
   }
   void beginElement() {
-    if (streaming_ && !element_) element_ = std::make_unique<Element>();
+    if (streaming_ && !element_) {
+      elementFrom_ = held_ - 1;
+      element_ = std::make_unique<Element>();
+    }
   }
   Dom& target() { return element_ ? element_->dom : dom_; }
+  // An element of the list, whole: handed over, and its values are no
+  // longer held.
   bool handOver(Json& value) {
+    if (++elements_ > list_->maxElements) {
+      refused_ = tooMany_ = true;
+      return false;
+    }
+    held_ = elementFrom_;
     if (list_->element(value)) return true;
     refused_ = stopped_ = true;
     return false;
   }
   bool count() {
-    if (++values_ <= maxValues_) return true;
+    if (++held_ <= maxValues_) return true;
     refused_ = tooMany_ = true;
     return false;
   }
 
   Dom dom_;
-  size_t values_ = 0;
+  size_t held_ = 0;  // values built and not handed over
   size_t maxValues_;
   int depth_ = 0;
   int maxDepth_;
@@ -332,6 +439,8 @@ class BoundedSax {
   bool streaming_ = false;  // within the list's array
   bool listDone_ = false;   // the list has been read (a second one is kept)
   int listDepth_ = 0;       // the level of the list's array
+  size_t elements_ = 0;     // the list's elements handed over
+  size_t elementFrom_ = 0;  // the values held before the element being built
   std::unique_ptr<Element> element_;
 };
 
@@ -381,12 +490,26 @@ std::optional<Json> parseBounded(std::string_view text, size_t maxValues, int ma
         Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true);
   } else {
     EscapeMending mending(text);
-    parsed = Json::sax_parse(MendedInput(mending), MendedInput(), &sax,
-                             nlohmann::json::input_format_t::json, true);
+    parsed = Json::sax_parse(MendedInput<EscapeMending>(mending), MendedInput<EscapeMending>(),
+                             &sax, nlohmann::json::input_format_t::json, true);
     mended = mending.mended();
   }
   if (notes) *notes = {sax.tooMany(), mended, sax.cut(), sax.stopped()};
   if (!parsed || sax.refused()) return std::nullopt;
+  return root;
+}
+
+std::optional<Json> parseBounded(TextSource& text, size_t maxValues, int maxDepth,
+                                 ParseNotes* notes, const StreamedList* list) {
+  Json root;
+  BoundedSax sax(root, maxValues, maxDepth, list);
+  StreamMending mending(text);
+  const bool parsed =
+      Json::sax_parse(MendedInput<StreamMending>(mending), MendedInput<StreamMending>(), &sax,
+                      nlohmann::json::input_format_t::json, true);
+  if (notes)
+    *notes = {sax.tooMany() || mending.refused(), mending.mended(), sax.cut(), sax.stopped()};
+  if (!parsed || sax.refused() || mending.refused()) return std::nullopt;
   return root;
 }
 

@@ -14,13 +14,13 @@
 //
 // Text of a few megabytes can hold millions of empty objects or arrays,
 // each of which costs a parsed value tens of bytes more than its text:
-// unbounded, 15 MB of "{}," became nearly a gigabyte. Real answers hold
-// about a value per three bytes on the wire, nested a few levels: the
-// request layer bounds the values by the answer's size on the wire
-// (AnswerBounds), never below kMaxValues.
+// unbounded, 15 MB of "{}," became nearly a gigabyte. The values held at
+// once are bounded (kMaxValues): those of the answer, and of the one
+// element of a streamed list being read; a streamed list's elements are
+// bounded by their count.
 namespace answerjson {
 
-inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144: the least bound
+inline constexpr size_t kMaxValues = size_t{1} << 18;  // 262,144
 inline constexpr int kMaxDepth = platform::kMaxJsonDepth;
 
 // A list of an answer read as it is parsed (a customer book of 100,000
@@ -33,17 +33,27 @@ inline constexpr int kMaxDepth = platform::kMaxJsonDepth;
 struct StreamedList {
   std::string key;
   std::function<bool(nlohmann::json& element)> element;
+  // The elements it may have: one more stops the parse as too many values do.
+  size_t maxElements = SIZE_MAX;
+};
+
+// Text that comes a piece at a time (an answer as it is inflated).
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  // Appends the next piece to out: false once no more comes.
+  virtual bool next(std::string& out) = 0;
 };
 
 // What a parse met on its way.
 struct ParseNotes {
-  bool tooMany = false;      // it stopped at a value past maxValues
+  bool tooMany = false;      // it stopped at a value past maxValues, or an element past maxElements
   size_t mendedEscapes = 0;  // invalid escapes read as U+FFFD
   size_t cutContainers = 0;  // objects and arrays past maxDepth read as null
   bool stopped = false;      // the streamed list's `element` stopped it
 };
 
-// Parses the text, stopping (no value) at the first value past maxValues
+// Parses the text, stopping (no value) at the first value held past maxValues
 // and for text that is not JSON (cut short, say). One bad value does not
 // cost the rest, as a browser reads such text: an invalid escape inside a
 // text (a lone surrogate "\ud800" or "\udc00", "\x", "\u12") reads as
@@ -53,6 +63,13 @@ struct ParseNotes {
 // is, after a look at its backslashes. Memory stays within the text plus a bounded cost per
 // value (for a streamed list, per value of one element); no recursion.
 std::optional<nlohmann::json> parseBounded(std::string_view text, size_t maxValues = kMaxValues,
+                                           int maxDepth = kMaxDepth, ParseNotes* notes = nullptr,
+                                           const StreamedList* list = nullptr);
+
+// The same for text that comes a piece at a time: it is read as it comes,
+// with no more than a few bytes of it held beyond the piece being read, and
+// a parse that stops stops the reading too.
+std::optional<nlohmann::json> parseBounded(TextSource& text, size_t maxValues = kMaxValues,
                                            int maxDepth = kMaxDepth, ParseNotes* notes = nullptr,
                                            const StreamedList* list = nullptr);
 

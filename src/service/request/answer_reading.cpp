@@ -31,16 +31,22 @@ void noteMending(const std::string& serviceCode, const answerjson::ParseNotes& n
                       " levels read as null: " + std::to_string(notes.cutContainers));
 }
 
+// A result's text as it is inflated.
+struct ResultTextSource : answerjson::TextSource {
+  ResultTextSource(std::string packed, size_t maxBytes) : text(std::move(packed), maxBytes) {}
+  bool next(std::string& out) override { return text.next(out); }
+  service::ResultText text;
+};
+
 }  // namespace
 
 AnswerReading readAnswer(std::string_view body, const std::string& charset,
                          const std::string& serviceCode, std::string_view sessionKey,
                          const AnswerBounds& bounds, AnswerListReader* list) {
   AnswerReading out;
-  const size_t maxValues = bounds.valuesFor(body.size());
   answerjson::ParseNotes notes;
   auto text = platform::toUtf8(body, charset);
-  auto envelope = text ? answerjson::parseBounded(*text, maxValues, answerjson::kMaxDepth, &notes)
+  auto envelope = text ? answerjson::parseBounded(*text, bounds.maxValues, bounds.maxDepth, &notes)
                        : std::nullopt;
   text.reset();
   noteMending(serviceCode, notes);
@@ -58,20 +64,24 @@ AnswerReading readAnswer(std::string_view body, const std::string& charset,
   bool tooLarge = false;
   notes = {};
   if (result.is_string()) {
-    auto decodedText = service::SecurityString::DecryptionAndDecompress(
+    auto packed = service::SecurityString::decipheredResult(
         result.get_ref<const std::string&>(),
-        service::answerKeyText(service::member(out.header, "auth"), sessionKey),
-        bounds.textBytesFor(body.size()), &tooLarge);
+        service::answerKeyText(service::member(out.header, "auth"), sessionKey));
     envelope.reset();  // the enciphered result is no longer needed
-    if (decodedText) {
+    if (packed) {
+      // Read as it is inflated: the text is never held whole, and a bound
+      // passed stops the inflating.
+      ResultTextSource source(std::move(*packed), bounds.maxTextBytes);
       answerjson::StreamedList streamed;
       if (list) {
         streamed.key = list->key();
         streamed.element = [list](nlohmann::json& element) { return list->element(element); };
+        streamed.maxElements = bounds.maxRows;
       }
-      decoded = answerjson::parseBounded(*decodedText, maxValues, answerjson::kMaxDepth, &notes,
+      decoded = answerjson::parseBounded(source, bounds.maxValues, bounds.maxDepth, &notes,
                                          list ? &streamed : nullptr);
-      tooLarge = notes.tooMany;
+      tooLarge = notes.tooMany || source.text.tooLarge();
+      if (!source.text.complete() && !tooLarge && !notes.stopped) decoded.reset();
       noteMending(serviceCode, notes);
     }
   }

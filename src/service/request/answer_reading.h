@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <any>
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -16,34 +15,28 @@
 // answerjson::logHead). The work grows with the answer: the request layer
 // reads off the main thread.
 //
-// Bounds grow with the answer's size on the wire, so that a long real
-// answer (a customer book of 100,000 names is 6.5 to 10 MB on the wire, 37 MB
-// of text and 1.8 million values) is read, while a small one that inflates far
-// (a bomb: kilobytes that become millions of empty objects) is refused:
-// the result inflates to at most textBytesFor(wire) and the envelope and
-// the result each parse to at most valuesFor(wire) values. A real answer
-// holds about a value per three bytes on the wire and inflates about six
-// times; a bomb, hundreds of values per byte. An envelope past a bound is
-// not JSON; a result that inflates or parses past one is too large. One bad
-// value costs only itself (answerjson::parseBounded): an invalid escape
-// reads as U+FFFD, and what nests past answerjson::kMaxDepth levels as
-// null; each is logged by its count. What the wire may carry is bounded by
-// platform::ByteCap::answers().
+// The bounds are on what the application holds, whatever the answer's size
+// on the wire or how well it packed (a real book whose rows repeat packs 17
+// to 1): the text read, the values held at once, the rows of a list read as
+// it is parsed, and the nesting. The result is read as it is inflated, a
+// piece at a time, so each bound stops the reading where it is passed: a
+// bomb (kilobytes that become millions of empty objects) is refused after
+// the values or rows it may have, never inflated whole. An envelope past a
+// bound is not JSON; a result past one is too large. One bad value costs
+// only itself (answerjson::parseBounded): an invalid escape reads as
+// U+FFFD, and what nests past maxDepth levels as null (what lies within it
+// is never built); each is logged by its count. What the wire may carry is
+// bounded by platform::ByteCap::answers().
 struct AnswerBounds {
-  // The least bounds, whatever the size (maxTextBytes: the setting
-  // maxAnswerTextBytes).
-  size_t maxTextBytes = size_t{8} << 20;
+  // The text a result may inflate to (the setting maxAnswerTextBytes): a
+  // customer book of 150,000 is about 51 MB of text.
+  size_t maxTextBytes = size_t{64} << 20;
+  // The values held at once as parsed values: the answer's, outside a list
+  // read as it is parsed, and those of the one element being read.
   size_t maxValues = answerjson::kMaxValues;
-  // What each byte on the wire adds to them.
-  size_t textPerWireByte = 12;
-  size_t valuesPerWireByte = 1;
-
-  size_t textBytesFor(size_t wireBytes) const {
-    return std::max(maxTextBytes, textPerWireByte * wireBytes);
-  }
-  size_t valuesFor(size_t wireBytes) const {
-    return std::max(maxValues, valuesPerWireByte * wireBytes);
-  }
+  // The elements of a list read as it is parsed (the customer book's rows).
+  size_t maxRows = 200000;
+  int maxDepth = answerjson::kMaxDepth;
   // The settings' bounds (maxAnswerTextBytes).
   static AnswerBounds fromSettings();
 };
@@ -53,7 +46,8 @@ struct AnswerReading {
     kNotJson,      // the body is not a JSON object (or passes a bound)
     kHeaderOnly,   // an envelope without "body": `header` carries the message
     kUndecodable,  // "result" could not be deciphered or read (cut short), or is not an object
-    kTooLarge,     // "result" inflates past maxTextBytes or holds more than maxValues values
+    kTooLarge,     // "result" inflates past maxTextBytes, holds more than maxValues values at
+                   // once, or its list more than maxRows elements
     kStopped,      // the list's reader stopped the reading (the application ends)
     kDecoded,      // `answer` holds the decoded result
   };

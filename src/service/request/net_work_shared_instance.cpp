@@ -295,8 +295,16 @@ void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
     // credentials of an agent who has gone. The check is made under the
     // lock signInEnded takes after the sign-in has ended, so every call is
     // either refused here or dropped there.
-    if (ended_ || SharedInstance::sharedInstance().signInHasEnded(call->signIn)) {
-      if (!ended_) platform::log("request " + call->serviceCode, "not sent: its sign-in has ended");
+    // Nor is one made while its sign-in's sign-out is out: the server may
+    // take the sign-out first and refuse it, a refusal that would be
+    // handed to a sign-in that is ending, or to the next agent's.
+    const bool signingOut = call->signIn != 0 && call->signIn == signingOut_ &&
+                            call->serviceCode != service::codes::kSignOut;
+    if (ended_ || signingOut || SharedInstance::sharedInstance().signInHasEnded(call->signIn)) {
+      if (!ended_)
+        platform::log("request " + call->serviceCode, signingOut
+                                                          ? "not sent: its sign-in is signing out"
+                                                          : "not sent: its sign-in has ended");
       call->success = nullptr;
       call->fail = nullptr;
       call->completion = nullptr;
@@ -305,6 +313,7 @@ void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
     }
     requestArray_.push_back(call);
   }
+  if (call->serviceCode == service::codes::kSignOut && call->signIn != 0) signOutSent(*call);
   auto self = shared_from_this();
   call->request->onFinished = [self, call](platform::HttpRequest& request) {
     self->requestFinished(call, request);
@@ -324,6 +333,18 @@ void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
   call->shaping = {};
   std::lock_guard lock(mutex_);
   std::erase(requestArray_, call);
+  // A sign-out handled or let go: its sign-in goes on unless it ended.
+  if (call->serviceCode == service::codes::kSignOut && signingOut_ == call->signIn) signingOut_ = 0;
+}
+
+void NetWorkSharedInstance::signOutSent(const Call& signOut) {
+  // What the sign-in still has out is dropped as its end drops it: an
+  // answer the server gives after the sign-out is no answer for anyone.
+  {
+    std::lock_guard lock(mutex_);
+    signingOut_ = signOut.signIn;
+  }
+  dropCallsOf(signOut.signIn, &signOut);
 }
 
 void NetWorkSharedInstance::cancel(RequestTicket ticket) {
@@ -469,11 +490,15 @@ void NetWorkSharedInstance::failCall(const std::shared_ptr<Call>& call,
 }
 
 void NetWorkSharedInstance::signInEnded(uint64_t signIn) {
+  dropCallsOf(signIn, nullptr);
+}
+
+void NetWorkSharedInstance::dropCallsOf(uint64_t signIn, const Call* kept) {
   std::vector<std::shared_ptr<Call>> dropped;
   {
     std::lock_guard lock(mutex_);
     for (const auto& call : requestArray_)
-      if (call->signIn == signIn) dropped.push_back(call);
+      if (call->signIn == signIn && call.get() != kept) dropped.push_back(call);
   }
   if (dropped.empty()) return;
   platform::log("sign-out", std::to_string(dropped.size()) + " requests of the sign-in dropped");

@@ -120,7 +120,9 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // A sign-out: every request made under that sign-in is dropped as by
   // cancel(), and an answer that comes for one later is never handed over
   // (the session calls it; see SharedInstance::setSignOutHandler). One
-  // still being made when the sign-in ends is never sent.
+  // still being made when the sign-in ends is never sent. So already when
+  // the sign-out request ("5023") goes out: until it is handled, the
+  // sign-in's other requests are dropped and none is sent.
   void signInEnded(uint64_t signIn);
 
  private:
@@ -157,11 +159,17 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // for, and the caller's success.
   void storedTokenAccepted(SuccessBlock success);
   void dropPendingCalls();
+  // A sign-out ("5023") has gone out: the other requests of its sign-in are
+  // dropped, and none goes out until it is handled (signingOut_).
+  void signOutSent(const Call& signOut);
+  // Drops the requests of the sign-in still out, but `kept`.
+  void dropCallsOf(uint64_t signIn, const Call* kept);
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Call>> requestArray_;
   std::atomic<RequestTicket> lastTicket_{0};
-  bool authenticating_ = false;                                   // under mutex_
+  bool authenticating_ = false;  // under mutex_
+  uint64_t signingOut_ = 0;      // under mutex_: the sign-in whose sign-out is out
   std::vector<std::function<void(bool)>> authenticationWaiters_;  // under mutex_
   std::atomic<bool> ended_{false};
 };

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/secure_store.h"
+#include "support/log_sink_guard.h"
 #include "support/test_env.h"
 
 extern char** environ;
@@ -147,7 +149,7 @@ class KeyringSession {
   pid_t keyringPid_ = -1;
 };
 
-TEST(Keyring, SecretsLiveInTheSessionKeyringAndNotInTheFile) {
+TEST(Keyring, SecretsLiveInTheSessionKeyringAndWhatItRefusesInTheFile) {
   KeyringSession session;
   if (auto why = session.start(); !why.empty()) GTEST_SKIP() << "no keyring to test with: " << why;
   const auto file = session.dir() / "secure-store.json";
@@ -166,6 +168,25 @@ TEST(Keyring, SecretsLiveInTheSessionKeyringAndNotInTheFile) {
                    .has_value());
   EXPECT_TRUE(again.removeItem("apppassword"));
   EXPECT_FALSE(again.item("apppassword").has_value());
+
+  // A keyring that refuses the write (its service gone): the item goes to
+  // the file, readable by its owner alone, and the log says where it went,
+  // by the item's name, never its value. (One keyring per process: GLib
+  // keeps the first session bus it reached.)
+  session.stop();
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_TRUE(again.setItem("appToken", "Tk8Vq3Lm2Nx7"));
+  sink.end();
+  EXPECT_NE(readFile(file).value_or("").find("Tk8Vq3Lm2Nx7"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const std::string said =
+      "secure store ===== appToken: the keyring refused it; kept in secure-store.json (mode 0600)";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end())
+      << ::testing::PrintToString(lines);
+  for (const auto& line : lines) EXPECT_EQ(line.find("Tk8Vq3Lm2Nx7"), std::string::npos) << line;
 }
 
 TEST(Keyring, WithoutASessionBusTheFileServesWithMode0600) {

@@ -54,8 +54,8 @@ class ClosingFront {
 
   bool listening() const { return port_ != 0; }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  // Connections taken, requests answered, and connections closed as their
-  // second request arrived.
+  // Connections taken, requests answered (counted as their answer begins
+  // to go), and connections closed as their second request arrived.
   int connections() const { return connections_count_; }
   int answered() const { return answered_; }
   int closedAtSecond() const { return closedAtSecond_; }
@@ -137,12 +137,15 @@ class ClosingFront {
                             " Answer\r\nContent-Type: " + contentType +
                             "\r\nContent-Length: " + std::to_string(body.size()) +
                             "\r\nConnection: keep-alive\r\n\r\n" + body;
+    // Counted before it goes: once its last byte is out, the client may
+    // have read it and a test looked at the count before this thread runs
+    // again.
+    ++answered_;
     for (size_t sent = 0; sent < out.size();) {
       const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;
       sent += static_cast<size_t>(n);
     }
-    ++answered_;
     // The next request on this connection: read, and the connection closed
     // without a word.
     if (readRequest(fd)) ++closedAtSecond_;

@@ -17,6 +17,7 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/transfer_config.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -193,7 +194,9 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
 // checked its transfers twice since (or has none left): a GET ends past its
 // inactivity limit, a POST whose body is still in its first write half as
 // long again.
-TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite) {
+// A request ends at the time-out it names, whatever step it stalls in: a
+// GET waiting for its answer and a POST whose body sits in its first write.
+TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStep) {
   auto clock = std::make_shared<VirtualClock>(1000);
   NetworkThread::setTimeOutClock(clock);
   auto get = HttpRequest::get(server_.url("/stall"), kCap);
@@ -210,7 +213,7 @@ TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite
     double seconds;  // since the requests were sent, on the time-outs' clock
     bool getFailed;
     bool postFailed;
-  } steps[] = {{0.39, false, false}, {0.41, true, false}, {0.59, true, false}, {0.61, true, true}};
+  } steps[] = {{0.39, false, false}, {0.41, true, true}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.seconds);
     clock->set(1000 + step.seconds);
@@ -226,6 +229,59 @@ TEST_F(HttpClientTest, InactivityTimeOutAndTheLongerLimitForABodyInItsFirstWrite
   EXPECT_EQ(get->error(), HttpError::kTimedOut);
   EXPECT_EQ(post->error(), HttpError::kTimedOut);
   EXPECT_EQ(stall_.waiting(), 2) << "the server has not answered";
+}
+
+// A redirect is followed only by a request without a body, and only within
+// the scheme, host and port it was sent to; any other fails the request
+// with what came of it dropped.
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
+  nettest::LocalServer other;
+  std::atomic<int> reachedOther{0};
+  other.routes().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++reachedOther;
+    res.set_content("other", "text/plain");
+  });
+  other.start();
+  std::string location;
+  auto moved = [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", location);
+  };
+  server_.routes().Get("/moved", moved);
+  server_.routes().Post("/moved", moved);
+  const std::string here = "127.0.0.1:" + std::to_string(server_.port());
+  struct Row {
+    const char* name;
+    bool post;
+    std::string location;
+    std::string body;  // what is answered; "": the request fails
+  };
+  const Row rows[] = {
+      {"GetToAPath", false, "/gb", "\xc4\xe3\xba\xc3"},
+      {"GetToTheSameOrigin", false, "HTTP://" + here + "/gb", "\xc4\xe3\xba\xc3"},
+      {"GetToAnotherPort", false, other.url("/gb"), ""},
+      {"GetToAnotherPortWithoutScheme", false,
+       "//127.0.0.1:" + std::to_string(other.port()) + "/gb", ""},
+      {"GetToAnotherScheme", false, "https://" + here + "/gb", ""},
+      {"PostToAPath", true, "/echo", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    location = row.location;
+    auto request = row.post ? HttpRequest::post(server_.url("/moved"), "body", kCap)
+                            : HttpRequest::get(server_.url("/moved"), kCap);
+    request->startSynchronous();
+    if (row.body.empty()) {
+      EXPECT_EQ(request->error(), HttpError::kConnection);
+      EXPECT_EQ(request->errorMessage().rfind(kRedirectRefusedMessage, 0), 0u)
+          << request->errorMessage();
+      EXPECT_TRUE(request->response().body.empty());
+    } else {
+      EXPECT_EQ(request->error(), HttpError::kNone) << request->errorMessage();
+      EXPECT_EQ(request->response().body, row.body);
+    }
+  }
+  EXPECT_EQ(reachedOther.load(), 0);
 }
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
+#include "support/child_process.h"
 #include "support/log_sink_guard.h"
+#include "support/test_env.h"
 
 namespace platform::ui {
 namespace {
@@ -58,7 +65,7 @@ TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
   EXPECT_EQ(app.registeredRemoteNotificationTypes(), 5u);
 }
 
-// Web and mail addresses go to the desktop; what the desktop has no handler
+// Web, mail and call addresses go to the desktop; what the desktop has no handler
 // for is never silent: the person is told in an alert, and the log says
 // what kind of address it was without the address itself.
 TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
@@ -81,7 +88,8 @@ TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
       {"HTTPS://example.com", "HTTPS://example.com", ""},
       {"mailto:a@example.com", "mailto:a@example.com", ""},
       {"mailto://a@example.com", "mailto:a@example.com", ""},
-      {"tel://13800138000", "", "此设备无法拨打电话"},
+      {"tel://13800138000", "tel:13800138000", ""},
+      {"tel:13800138000", "tel:13800138000", ""},
       {"sms://13800138000", "", "此设备无法发送短信"},
       {"itms-apps://store.local/us/app/id1?mt=8", "", "此设备无法打开应用商店"},
       {"javascript:alert(1)", "", "此设备无法打开该地址"},
@@ -107,11 +115,15 @@ TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
   }
   EXPECT_EQ(app.openedURLs(), all);
 
-  // A desktop without a handler for a web or mail address: told too.
+  // A desktop without a handler for a web, mail or call address: told too.
   desktopAnswers = false;
   EXPECT_FALSE(app.openURL("mailto:a@example.com"));
   ASSERT_TRUE(driver.frontAlert());
   EXPECT_EQ(driver.frontAlert()->message(), "此设备无法发送邮件");
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_FALSE(app.openURL("tel:13800138000"));
+  ASSERT_TRUE(driver.frontAlert());
+  EXPECT_EQ(driver.frontAlert()->message(), "此设备无法拨打电话");
   logSink.end();
   bool loggedCall = false;
   for (const auto& line : lines) {
@@ -119,6 +131,60 @@ TEST_F(ApplicationTest, OpenURLHandsWebAndMailOutAndTellsWhatItCannotOpen) {
     loggedCall = loggedCall || line.find("tel: address") != std::string::npos;
   }
   EXPECT_TRUE(loggedCall);
+}
+
+// The desktop's own opener, found through PATH: an address goes to it as
+// one argument after "--" (never read as an option, whatever it starts
+// with once the scheme is passed), and only an address of a scheme that
+// passes.
+TEST_F(ApplicationTest, TheDesktopsOpenerGetsTheAddressAfterTheEndOfOptions) {
+  auto& app = Application::shared();
+  app.setURLOpener(nullptr);  // the desktop's own opener
+  const std::filesystem::path dir = testenv::freshDir("desktop-opener");
+  const std::filesystem::path seen = dir / "argv.txt";
+  {
+    std::ofstream opener(dir / "gio");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / "argv.tmp").string() << "'\nmv '"
+           << (dir / "argv.tmp").string() << "' '" << seen.string() << "'\n";
+  }
+  std::filesystem::permissions(dir / "gio", std::filesystem::perms(0700));
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* display = std::getenv("DISPLAY");
+  const std::string displayBefore = display ? display : "";
+  setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+  setenv("DISPLAY", ":99", 1);
+  struct Case {
+    std::string url;
+    std::string argv;  // what the opener got; "": not started
+  };
+  const Case cases[] = {
+      {"https://example.com/a?b=-c", "open\n--\nhttps://example.com/a?b=-c\n"},
+      {"http://example.com", "open\n--\nhttp://example.com\n"},
+      {"mailto://a@example.com", "open\n--\nmailto:a@example.com\n"},
+      {"tel:13800138000", "open\n--\ntel:13800138000\n"},
+      {"file:///etc/passwd", ""},
+      {"-oProxyCommand=x:y", ""},
+      {"sms:13800138000", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::filesystem::remove(seen);
+    EXPECT_EQ(app.openURL(c.url), !c.argv.empty());
+    if (!c.argv.empty()) {
+      ASSERT_TRUE(testsupport::waitInRealTime([&] { return std::filesystem::exists(seen); }, 30));
+      std::ifstream in(seen);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.argv);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(seen));
+    }
+    driver.settle();
+    if (driver.frontAlert()) driver.tapAlertButton("确定");
+  }
+  setenv("PATH", path.c_str(), 1);
+  if (display)
+    setenv("DISPLAY", displayBefore.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 TEST_F(ApplicationTest, ScreenAndSystemComeFromSettings) {

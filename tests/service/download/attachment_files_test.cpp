@@ -84,8 +84,17 @@ TEST(AttachmentRowTexts, FormatsOfTheRow) {
     EXPECT_EQ(attachmentBarProgress(c.progress), c.bar);
     EXPECT_EQ(attachmentPercentageText(c.progress), c.percentage);
   }
-  EXPECT_EQ(attachmentSpeedText(0), "0KB/s");
-  EXPECT_EQ(attachmentSpeedText(3.9 * 1024), "3KB/s");
+  // A slow download shows the rate it has.
+  for (const auto& [bytesPerSecond, shown] :
+       std::vector<std::pair<double, std::string>>{{0, "0KB/s"},
+                                                   {-5, "0KB/s"},
+                                                   {3, "0.1KB/s"},
+                                                   {300, "0.2KB/s"},
+                                                   {3.96 * 1024, "3.9KB/s"},
+                                                   {9.99 * 1024, "9.9KB/s"},
+                                                   {10 * 1024, "10KB/s"},
+                                                   {123.7 * 1024, "123KB/s"}})
+    EXPECT_EQ(attachmentSpeedText(bytesPerSecond), shown) << bytesPerSecond;
   EXPECT_EQ(attachmentSizeText(0), "0.00M");
   EXPECT_EQ(attachmentSizeText(1048576), "1.00M");
   EXPECT_EQ(attachmentSizeText(2.5 * 1048576), "2.50M");

@@ -15,6 +15,7 @@
 #include "service/codec/security_string.h"
 #include "support/driver_alerts.h"
 #include "support/heap_watch.h"
+#include "support/hostile_values.h"
 #include "support/main_loop_watch.h"
 #include "support/request_fixture.h"
 
@@ -24,8 +25,8 @@ namespace {
 // Whatever a bomb makes of memory on the old road (gigabytes), the test
 // stops well before the machine does.
 constexpr size_t kHeapCeiling = size_t{400} << 20;
-// What reading a refused bomb may cost: a small multiple of the most text
-// an answer may inflate to (8 MB).
+// What reading a refused bomb may cost: its text is read a piece at a time,
+// and the values held at once are bounded.
 constexpr size_t kMaxAnswerHeap = size_t{64} << 20;
 constexpr double kMaxLoopWait = 1.0;
 
@@ -51,19 +52,10 @@ std::string asciiEnvelopeOf(const std::string& resultText) {
   return envelopeWith(result.value_or(""));
 }
 
-// The unit `count` times (by doubling: quick under the sanitizers too).
-std::string repeated(const std::string& unit, size_t count) {
-  std::string out = unit;
-  out.reserve(unit.size() * count);
-  while (out.size() * 2 <= unit.size() * count) out += out;
-  out.append(out, 0, unit.size() * count - out.size());
-  return out;
-}
-
 // {"code":200,"list":[P,P,...]} of about `bytes` bytes, P "{}" or "[]".
 std::string answerOf(const std::string& piece, size_t bytes) {
-  return "{\"code\":200,\"list\":[" + repeated(piece + ",", bytes / (piece.size() + 1)) + piece +
-         "]}";
+  return "{\"code\":200,\"list\":[" + testenv::repeated(piece + ",", bytes / (piece.size() + 1)) +
+         piece + "]}";
 }
 
 std::string blanksAnswer(size_t bytes) {
@@ -132,12 +124,12 @@ TEST_F(AnswerBombs, AreRefusedAsTooLargeWithinBoundedMemoryAndALiveMainLoop) {
     std::string text;
   };
   const Row rows[] = {
-      // 6 MB of "{}," (2 million values): within the inflate bound, past
-      // the bound on values.
+      // 6 MB of "{}," (2 million values) and 60 MB of "[],": within the
+      // text bound, past the bound on values held.
       {"EmptyObjects", answerOf("{}", size_t{6} << 20)},
-      // 60 MB of "[]," and 60 MB of blanks: past the inflate bound.
       {"EmptyArrays", answerOf("[]", size_t{60} << 20)},
-      {"Blanks", blanksAnswer(size_t{60} << 20)},
+      // 70 MB of blanks: past the text bound.
+      {"Blanks", blanksAnswer(size_t{70} << 20)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

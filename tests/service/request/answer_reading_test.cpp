@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/text_encoding.h"
+#include "service/codec/envelope_des.h"
+#include "service/codec/gzip.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
 #include "support/hostile_values.h"
@@ -200,13 +203,11 @@ TEST_F(AnswerReadingTest, ACustomerListIsLoggedWithoutFullPersonalNumbers) {
     EXPECT_NE(lines[0].find(kept), std::string::npos) << kept;
 }
 
-// The bounds of an answer: what inflates past the text bound, or parses to
-// more values than the value bound, is too large; what stays within both
-// is read whole.
+// The bounds of an answer: what inflates past the text bound, or holds
+// more values at once than the value bound, is too large; what stays within
+// both is read whole.
 TEST_F(AnswerReadingTest, AnswersPastTheirBoundsAreTooLarge) {
-  // Fixed bounds: nothing grows with the size on the wire.
-  const AnswerBounds bounds{
-      .maxTextBytes = 1000, .maxValues = 50, .textPerWireByte = 0, .valuesPerWireByte = 0};
+  const AnswerBounds bounds{.maxTextBytes = 1000, .maxValues = 50};
   auto list = [](int n) {
     std::string text = "{\"code\":200,\"l\":[";
     for (int i = 0; i < n; ++i) text += i ? ",{}" : "{}";
@@ -236,55 +237,110 @@ TEST_F(AnswerReadingTest, AnswersPastTheirBoundsAreTooLarge) {
   EXPECT_EQ(readAnswer(envelope, "", "5065", "", bounds).kind, AnswerReading::Kind::kNotJson);
 }
 
-// Past the least bounds, what an answer may hold grows with its size on the
-// wire: a real-shaped list of varied customers, above both least bounds, is
-// read; the same number of values packed small (empty objects, blanks) is
-// too large.
-TEST_F(AnswerReadingTest, BoundsGrowWithTheSizeOnTheWire) {
-  const AnswerBounds bounds{.maxTextBytes = 4000, .maxValues = 400};
-  auto customers = [](int n) {
-    nlohmann::json list = nlohmann::json::array();
-    uint32_t seed = 12345;
-    auto digits = [&seed](int count) {
-      std::string out;
-      for (int i = 0; i < count; ++i) {
-        seed = seed * 1103515245 + 12345;
-        out += static_cast<char>('0' + (seed >> 16) % 10);
-      }
-      return out;
-    };
-    for (int i = 0; i < n; ++i)
-      list.push_back({{"customerId", 100000 + i},
-                      {"realName", "王" + digits(2)},
-                      {"certiCode", digits(18)},
-                      {"userName", "13" + digits(9)},
-                      {"birthday", "19" + digits(2) + "-0" + digits(1) + "-1" + digits(1)}});
-    return service::compactJson({{"code", 200}, {"customerList", list}});
-  };
-  auto packed = [](const std::string& piece, size_t count) {
-    std::string text = "{\"code\":200,\"l\":[";
-    for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + piece;
-    return text + "]}";
-  };
-  const std::string real = customers(200);  // 1,203 values
-  ASSERT_GT(real.size(), bounds.maxTextBytes);
+// The result as the server packs it (GB18030, gzip, triple DES), for ASCII
+// text (which GB18030 keeps as it is): tens of megabytes packed without a
+// conversion.
+std::string asciiAnswerBody(const std::string& text) {
+  auto packed = service::gzipCompress(text);
+  auto result = service::EnvelopeDES::TripleDES(platform::latin1ToUtf8(packed.value_or("")),
+                                                service::EnvelopeDES::kEncrypt,
+                                                service::SecurityString::fixedKeyText());
+  return service::compactJson({{"header", {{"auth", 0}, {"serviceCode", "5074"}}},
+                               {"body", {{"result", result.value_or("")}}}});
+}
+
+// A reader that keeps only how many elements it was handed.
+class CountingReader : public AnswerListReader {
+ public:
+  std::string key() const override { return "customerList"; }
+  bool element(nlohmann::json&) override {
+    ++handed;
+    return true;
+  }
+  std::any finish(nlohmann::json&) override { return {}; }
+  size_t handed = 0;
+};
+
+// How well an answer packs is no bound: a book whose rows repeat packs far
+// past any ratio and is read whole. A bomb is refused by the bounds on what
+// it would hold, where it passes them: the inflating stops there, long
+// before the text is made (the bytes inflated are counted, not the time).
+TEST_F(AnswerReadingTest, ABombIsRefusedWhereItPassesABoundAndNeverInflatedWhole) {
+  const std::string customer =
+      R"({"customerId":100001,"realName":"Wang Fang","certiCode":"110105198503152321",)"
+      R"("userName":"13812345678","birthday":"1985-03-15","gender":"F","address":"",)"
+      R"("email":"","job":"","companyName":"","classify":"1"},)";
   struct Row {
     const char* name;
     std::string text;
+    bool readsList;
+    AnswerBounds bounds;
     AnswerReading::Kind kind;
+    size_t mostInflated;  // the bytes the reading may inflate
+    size_t handed;        // the rows handed over when it is read
   };
+  const size_t book = 20000;
+  const std::string bookText =
+      "{\"code\":200,\"customerList\":[" + testenv::repeated(customer, book) + "null]}";
+  const size_t bomb = size_t{30} << 20;  // 30 MB of text
   const Row rows[] = {
-      {"RealShaped", real, AnswerReading::Kind::kDecoded},
-      {"AsManyEmptyObjects", packed("{}", 1203), AnswerReading::Kind::kTooLarge},
-      {"AsManyNumbers", packed("1", 1203), AnswerReading::Kind::kTooLarge},
-      {"AsLongInBlanks", "{\"code\":200," + std::string(real.size(), ' ') + "\"x\":1}",
-       AnswerReading::Kind::kTooLarge},
+      {"RepeatedRows",
+       bookText,
+       true,
+       {},
+       AnswerReading::Kind::kDecoded,
+       bookText.size() + 1,
+       book + 1},
+      // Past the values held at once: 262,144 values of three bytes each.
+      {"EmptyObjects",
+       "{\"code\":200,\"l\":[" + testenv::repeated("{},", bomb / 3) + "{}]}",
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       size_t{2} << 20,
+       0},
+      // Past the rows of a list: 200,000 rows of two bytes each.
+      {"NumbersInTheList",
+       "{\"code\":200,\"customerList\":[" + testenv::repeated("1,", bomb / 2) + "1]}",
+       true,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       size_t{1} << 20,
+       200000},
+      // Past the text: blanks hold no value at all.
+      {"Blanks", "{\"code\":200," + std::string(bomb, ' ') + "\"x\":1}", false,
+       AnswerBounds{.maxTextBytes = size_t{4} << 20}, AnswerReading::Kind::kTooLarge,
+       (size_t{4} << 20) + (size_t{1} << 20), 0},
+      // Nesting past the levels builds nothing: half a million levels of
+      // arrays, and a million of objects, each a row, hold no more than the
+      // levels allowed.
+      {"NestedPastTheLevels",
+       "{\"code\":200,\"customerList\":[" + std::string(500000, '[') + std::string(500000, ']') +
+           "," + testenv::repeated("{\"a\":", 1000000) + "1" + std::string(1000000, '}') + "]}",
+       true, AnswerBounds{.maxValues = 300}, AnswerReading::Kind::kDecoded, size_t{12} << 20, 2},
+      // Nesting with nothing in it (60 MB of brackets) is refused once past
+      // a megabyte of them, whatever it would hold.
+      {"BracketsAlone",
+       "{\"code\":200,\"l\":" + std::string(bomb, '[') + std::string(bomb, ']') + "}",
+       false,
+       {},
+       AnswerReading::Kind::kTooLarge,
+       size_t{2} << 20,
+       0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string body = answerBody(row.text);
-    EXPECT_EQ(readAnswer(body, "", "5074", "", bounds).kind, row.kind)
-        << body.size() << " bytes on the wire";
+    const std::string body = asciiAnswerBody(row.text);
+    CountingReader reader;
+    const uint64_t before = service::inflatedOnThisThread();
+    const auto reading =
+        readAnswer(body, "", "5074", "", row.bounds, row.readsList ? &reader : nullptr);
+    const uint64_t inflated = service::inflatedOnThisThread() - before;
+    EXPECT_EQ(reading.kind, row.kind);
+    EXPECT_LE(inflated, row.mostInflated) << body.size() << " bytes on the wire";
+    EXPECT_EQ(reader.handed, row.handed);
+    if (row.handed == book + 1)
+      EXPECT_GT(row.text.size(), 12 * body.size()) << "it packs past twelve to one";
   }
 }
 
@@ -369,16 +425,22 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
   nlohmann::json answer = {{"code", 200}, {"customerList", nlohmann::json::array()}};
   for (int i = 0; i < 2000; ++i) answer["customerList"].push_back({{"id", i}, {"n", "x"}});
   const std::string body = answerBody(service::compactJson(answer));
-  // 6,003 values: past a bound of 5,000, within one of 7,000.
+  // 6,003 values, never more than a few held at once: the rows are bounded
+  // by their count, a handed-over element's values by nothing more.
   AnswerBounds bounds;
-  bounds.valuesPerWireByte = 0;
-  for (const auto& [maxValues, kind] : {std::pair{size_t{5000}, AnswerReading::Kind::kTooLarge},
-                                        std::pair{size_t{7000}, AnswerReading::Kind::kDecoded}}) {
-    SCOPED_TRACE(maxValues);
-    bounds.maxValues = maxValues;
+  bounds.maxValues = 10;
+  for (const auto& [maxRows, kind] : {std::pair{size_t{1999}, AnswerReading::Kind::kTooLarge},
+                                      std::pair{size_t{2000}, AnswerReading::Kind::kDecoded}}) {
+    SCOPED_TRACE(maxRows);
+    bounds.maxRows = maxRows;
     ListReader reader;
     EXPECT_EQ(readAnswer(body, "", "5074", "", bounds, &reader).kind, kind);
   }
+  // One element holding more values than the bound is too large.
+  answer["customerList"][7]["tags"] = nlohmann::json::array({1, 2, 3, 4, 5, 6, 7, 8});
+  ListReader one;
+  EXPECT_EQ(readAnswer(answerBody(service::compactJson(answer)), "", "5074", "", bounds, &one).kind,
+            AnswerReading::Kind::kTooLarge);
   ListReader stopping(10);
   EXPECT_EQ(readAnswer(body, "", "5074", "", {}, &stopping).kind, AnswerReading::Kind::kStopped);
   EXPECT_EQ(stopping.elements.size(), 10u);
