@@ -150,7 +150,6 @@ void QuestionViewController::chooseList(platform::ui::Control&) {
     std::vector<std::string> texts(std::begin(kStatuses), std::end(kStatuses));
     dropList_->showDropDown(titleBut_, 190, texts, view(),
                             Rect(f.x(), f.y() - 35, f.width(), f.height()));
-    view()->insertSubviewAbove(dropList_, tableV_);
   } else {
     dropList_->hideDropDown();
   }
@@ -228,7 +227,7 @@ void QuestionViewController::netWork() {
   if (!SharedInstance::isEmptyOrNull(text)) body["noticeCode"] = text;
   requests_.send(service::codes::kProblemCases, std::move(body),
                  // The list is the screen: without it, the failure state says why.
-                 {.overlayText = "获取列表...", .failureText = "", .definesScreen = true},
+                 {.overlayText = "获取列表...", .definesScreen = true},
                  {.success = [this](const nlohmann::json& answer) { listArrived(answer); },
                   .refusal = [this](const nlohmann::json&) { listFailed(); },
                   .failure = [this] { listFailed(); }});

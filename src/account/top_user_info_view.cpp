@@ -1,6 +1,7 @@
 #include "account/top_user_info_view.h"
 
 #include "kit/color_process.h"
+#include "kit/failure_state.h"
 #include "kit/look.h"
 #include "kit/picture_loading.h"
 #include "kit/uiimage_image.h"
@@ -81,6 +82,18 @@ void TopUserInfoView::layOut() {
   nameL_->setOutletName("nameL");
   addSubview(nameL_);
 
+  retryButton_ = std::make_shared<platform::ui::Button>(Rect(w - 90, 8, 80, 30));
+  retryButton_->setTitle(kit::kRetryText);
+  retryButton_->setTitleColor(kit::look::valueText());
+  retryButton_->titleLabel()->setFont(platform::ui::Font::systemFont(14));
+  retryButton_->setBackgroundColor(Color::whiteColor());
+  retryButton_->layer().setCornerRadius(4);
+  retryButton_->setOutletName("headerRetry");
+  retryButton_->setHidden(true);
+  retryButton_->addTarget(sharedAs<TopUserInfoView>(), &TopUserInfoView::getTopInfo,
+                          platform::ui::kControlEventTouchUpInside);
+  addSubview(retryButton_);
+
   const double k = (w - 90) / 3;
   const double xs[3] = {85, 90 + k, 95 + 2 * k};
   const Color grey = Color_Process::colorWithHexString("#666666");
@@ -117,15 +130,29 @@ void TopUserInfoView::showPlaceholder() {
 void TopUserInfoView::getTopInfo() {
   if (!SharedInstance::sharedInstance().alreadyLanded()) return;
   for (const auto& label : {nameL_, monthPremL_, month_FYCL_, month_TeamPremL_}) label->setText("");
+  retryButton_->setHidden(true);
   showPlaceholder();
-  // The figures are only logged when they do not come.
-  requests_.send(service::codes::kHeaderFigures, nlohmann::json::object(), {.failureText = ""},
+  // Every tab shows the header: a failure is said in it, not in an alert.
+  requests_.send(service::codes::kHeaderFigures, nlohmann::json::object(),
+                 {.fallbackText = "获取失败", .quietFailure = true},
                  {.success = [this](const nlohmann::json& answer) { fillInfo(answer); },
                   .refusal =
-                      [](const nlohmann::json& result) {
-                        platform::log("5091 refused", service::textValue(result));
+                      [this](const nlohmann::json& result) {
+                        const std::string text = service::textValue(result);
+                        platform::log("5091 refused", text);
+                        figuresFailed(text.empty() ? "获取失败" : text);
                       },
-                  .failure = [] { platform::log("5091 failed", "网络异常请稍候重试"); }});
+                  .failure =
+                      [this](const std::string& what) {
+                        platform::log("5091 failed", what);
+                        figuresFailed(what);
+                      }});
+}
+
+void TopUserInfoView::figuresFailed(const std::string& reason) {
+  nameL_->setText(reason);
+  retryButton_->setHidden(false);
+  bringSubviewToFront(retryButton_);
 }
 
 void TopUserInfoView::fillInfo(const nlohmann::json& answer) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/requests.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -14,7 +15,8 @@
 // picture and three figures of the month (premium, FYC, team premium). It
 // asks for them ("5091") at every "Login_Success", and only while an agent
 // is signed in; the head picture then comes from the picture servlet on a
-// background thread.
+// background thread. When the figures do not come, the greeting's place
+// says why and "点击重试" asks again.
 class TopUserInfoView : public platform::ui::View {
  public:
   static constexpr double kHeight = 150;
@@ -41,16 +43,20 @@ class TopUserInfoView : public platform::ui::View {
   const std::shared_ptr<platform::ui::Label>& monthPremL() const { return monthPremL_; }
   const std::shared_ptr<platform::ui::Label>& month_FYCL() const { return month_FYCL_; }
   const std::shared_ptr<platform::ui::Label>& month_TeamPremL() const { return month_TeamPremL_; }
+  const std::shared_ptr<platform::ui::Button>& retryButton() const { return retryButton_; }
 
  private:
   static std::shared_ptr<TopUserInfoView> make();
   void layOut();
   void showPlaceholder();
+  // The figures did not come: why, in the greeting's place, and the retry.
+  void figuresFailed(const std::string& reason);
 
   std::shared_ptr<platform::ui::ImageView> headerView_;
   std::shared_ptr<platform::ui::Label> nameL_;
   std::shared_ptr<platform::ui::Label> monthPremL_;
   std::shared_ptr<platform::ui::Label> month_FYCL_;
   std::shared_ptr<platform::ui::Label> month_TeamPremL_;
+  std::shared_ptr<platform::ui::Button> retryButton_;
   kit::Requests requests_{*this};  // last: it goes first
 };

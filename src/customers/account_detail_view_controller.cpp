@@ -148,7 +148,6 @@ void AccountDetailViewController::requestCustomerInfo() {
   requests_.send(serverCode_, std::move(body),
                  {.overlayText = "获取中,请稍候",
                   .fallbackText = "获取失败",
-                  .failureText = "",
                   .withCompletion = true,
                   .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { policiesArrived(result); },

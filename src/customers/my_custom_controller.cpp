@@ -181,6 +181,7 @@ void MyCustomController::viewDidLoad() {
   strip_->setClipsToBounds(true);
   view()->addSubview(strip_);
   buttonTag_ = kRecommendedTab;
+  kit::failureState(*this).showPart(static_cast<int>(buttonTag_));
 
   const double height = screen.height() - 64;
   auto makeTable = [&] {
@@ -242,8 +243,24 @@ void MyCustomController::setShowState(const std::string& state) {
 
 void MyCustomController::send(const std::string& code, int64_t pageNo, bool customers,
                               const std::string& overlayText) {
+  // A tab's first page makes the tab: without it, the failure state says
+  // why over that tab's list and asks for the page again.
+  const bool firstPage = (customers ? dataArr_.empty() : dataRecommendArr_.empty()) && pageNo == 1;
   requests_.send(
-      code, {{"pageNo", std::to_string(pageNo)}}, {.overlayText = overlayText},
+      code, {{"pageNo", std::to_string(pageNo)}},
+      {.overlayText = overlayText,
+       .definesScreen = firstPage,
+       .retry =
+           [this, customers] {
+             if (customers) {
+               currentPageNo_ = 1;
+               getCustomerList();
+             } else {
+               currentRecommendPageNo_ = 1;
+               getRecommenderList();
+             }
+           },
+       .part = static_cast<int>(customers ? kCustomersTab : kRecommendedTab)},
       {.success = [this,
                    customers](const nlohmann::json& result) { listArrived(customers, result); },
        .refusal = [this,
@@ -340,6 +357,7 @@ void MyCustomController::refresh() {
 
 void MyCustomController::OnclickCustomerTag(int64_t tag) {
   buttonTag_ = tag;
+  kit::failureState(*this).showPart(static_cast<int>(tag));
   searchedDataArr_.clear();
   myTable()->reloadData();
   searchTable_->reloadData();

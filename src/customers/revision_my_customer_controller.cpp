@@ -291,14 +291,16 @@ void Revision_MyCustomerController::getCustomerListType(int64_t code) {
 }
 
 void Revision_MyCustomerController::listFailed(int64_t code) {
-  if (auto table = tableOfCode(code); table && table->listDataArr.empty())
-    table->removeFromSuperview();
+  // Rows the tab shows stay; a tab without any shows the no-data picture.
+  auto table = tableOfCode(code);
+  if (table && !table->listDataArr.empty()) return;
+  if (table) table->removeFromSuperview();
   noDataView()->setHidden(false);
 }
 
 void Revision_MyCustomerController::listRefused(int64_t code, const nlohmann::json& message) {
-  tableOfCode(code)->removeFromSuperview();
-  noDataView()->setHidden(false);
+  // A refused refresh keeps the rows it would have replaced, as a failed one does.
+  listFailed(code);
   kit::showAlertOr(service::textValue(message), "获取失败!");
 }
 

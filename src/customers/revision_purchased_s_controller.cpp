@@ -36,13 +36,10 @@ void Revision_PurchasedSController::requestCustomerInfo() {
       {"telphone", c.phone.value_or("")},      {"realName", c.name.value_or("")},
       {"gender", c.gender.value_or("")},       {"certiType", c.certiType.value_or("")},
       {"certiCode", c.certiCode.value_or("")}, {"birthday", c.birthday.value_or("")}};
-  // The policies are the screen: a refusal or a failure shows why over the
-  // no-data picture, without an alert, and "点击重试" asks again.
+  // The policies are the screen: a refusal shows why over the no-data
+  // picture, a failure after its alert, and "点击重试" asks again.
   requests_.send(service::codes::kPurchasedPolicies, std::move(body),
-                 {.overlayText = "获取中,请稍候",
-                  .failureText = "",
-                  .withCompletion = true,
-                  .definesScreen = true},
+                 {.overlayText = "获取中,请稍候", .withCompletion = true, .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { answered(result); },
                   .refusal = [this](const nlohmann::json&) { showNoData(); },
                   .failure = [this] { showNoData(); }});

@@ -67,10 +67,10 @@ void Revison_DetailCustomerController::fetchCustomerInfo(
                          {"certiCode", c.certiCode.value_or("")},
                          {"birthday", c.birthday.value_or("")}};
   view();  // laid out before the push
-  // The details are the screen: a refusal or a failure shows why, without an
+  // The details are the screen: a refusal shows why, a failure after its
   // alert, and offers to ask again.
   requests_.send(serverCode, std::move(body),
-                 {.overlayText = "正在获取,请稍候", .failureText = "", .definesScreen = true},
+                 {.overlayText = "正在获取,请稍候", .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { answered(result); },
                   .refusal = [this](const nlohmann::json&) { showNoData(); },
                   .failure = [this] { showNoData(); }});

@@ -100,10 +100,12 @@ void DragRefreshListController::addPullToRefreshFooterCellNumber(int64_t cellNum
 
 void DragRefreshListController::showList(int key) {
   if (auto table = myTable()) places_.show(*table, key);
+  kit::failureState(*this).showPart(key);
 }
 
 void DragRefreshListController::restartLists() {
   if (auto table = myTable()) places_.restart(*table);
+  kit::failureState(*this).allOver();  // the failed lists are no more
 }
 
 double DragRefreshListController::pullDistance(const ScrollView& scrollView) {
@@ -177,13 +179,4 @@ void DragRefreshListController::stopLoadingComplete() {
   if (refreshLabel_) refreshLabel_->setText(hasMore() ? textPull() : textNoMore());
   if (refreshArrow_) refreshArrow_->setHidden(!hasMore());
   if (refreshSpinner_) refreshSpinner_->stopAnimating();
-}
-
-void DragRefreshListController::showFailureState(const std::string& reason,
-                                                 std::function<void()> retry) {
-  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
-}
-
-void DragRefreshListController::hideFailureState() {
-  if (failureState_) failureState_->setHidden(true);
 }

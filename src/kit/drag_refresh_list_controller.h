@@ -38,8 +38,7 @@
 // row.
 class DragRefreshListController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate,
-                                  public kit::FailureStateHost {
+                                  public platform::ui::TableViewDelegate {
  public:
   static constexpr double kFooterHeight = 50;
   static constexpr double kReleaseDistance = 50;
@@ -78,10 +77,6 @@ class DragRefreshListController : public platform::ui::ViewController,
   // The lists begin again: no place is kept, the table stands at its top.
   void restartLists();
 
-  void showFailureState(const std::string& reason, std::function<void()> retry) override;
-  void hideFailureState() override;
-  const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
-
   // The subclass's table (the base only reaches it through these).
   virtual std::shared_ptr<platform::ui::TableView> myTable() const { return myTable_; }
   virtual void setMyTable(std::shared_ptr<platform::ui::TableView> table) {
@@ -115,8 +110,6 @@ class DragRefreshListController : public platform::ui::ViewController,
   static double pullDistance(const platform::ui::ScrollView& scrollView);
 
  private:
-  std::shared_ptr<kit::FailureStateView> failureState_;
-
   // 50 points arm the footer, exactly 50 included.
   static constexpr list_pull::Rule kRule{kReleaseDistance, list_pull::Rule::AtThreshold::Arms,
                                          true};

@@ -4,7 +4,9 @@
 
 #include "kit/form_parts.h"
 #include "kit/look.h"
+#include "platform/ui/control.h"
 #include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
 namespace kit {
@@ -60,26 +62,100 @@ void FailureStateView::layoutSubviews() {
                                             kButtonWidth, kButtonHeight));
 }
 
-void FailureStateHost::answerFailed(const std::string& reason, std::function<void()> retry) {
-  if (auto* screen = dynamic_cast<platform::ui::ViewController*>(this))
-    screen->setFailedAnswer(platform::ui::ViewController::FailedAnswer{reason, kRetryText});
-  showFailureState(reason, std::move(retry));
+namespace {
+
+using platform::ui::Rect;
+using platform::ui::View;
+
+bool shown(const View& view) {
+  return !view.isHidden() && view.alpha() > 0.01;
 }
 
-void FailureStateHost::failureOver() {
-  if (auto* screen = dynamic_cast<platform::ui::ViewController*>(this))
-    screen->setFailedAnswer(std::nullopt);
-  hideFailureState();
+// A control a person can use, here or inside (not inside a list).
+bool holdsControl(const View& view) {
+  if (!shown(view) || !view.isUserInteractionEnabled()) return false;
+  if (dynamic_cast<const platform::ui::ScrollView*>(&view)) return false;
+  if (auto* control = dynamic_cast<const platform::ui::Control*>(&view))
+    return control->isEnabled();
+  for (const auto& sub : view.subviews())
+    if (holdsControl(*sub)) return true;
+  return false;
 }
 
-void showFailureStateOn(platform::ui::View& parent, std::shared_ptr<FailureStateView>& slot,
-                        const std::string& reason, std::function<void()> retry) {
-  if (!slot) slot = std::make_shared<FailureStateView>(parent.bounds());
-  slot->setFrame(parent.bounds());
-  slot->setReason(reason);
-  slot->setRetry(std::move(retry));
-  slot->setHidden(false);
-  parent.addSubview(slot);  // in front of the rest
+// The part of the screen's view a failed answer fills: between the strips
+// at its top and its foot that hold a control (tabs, a search field, a bar
+// of buttons), each edge moved past one strip after the other.
+Rect contentPart(const View& root, const View& state) {
+  const Rect bounds = root.bounds();
+  double top = bounds.y();
+  double bottom = bounds.maxY();
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& sub : root.subviews()) {
+      if (sub.get() == &state || sub->accessibilityViewIsModal()) continue;
+      const Rect f = sub->frame();
+      const bool strip = f.height() < bounds.height() / 2 && f.width() >= bounds.width() / 2;
+      if (!strip || !holdsControl(*sub)) continue;
+      if (f.y() <= top + 0.5 && f.maxY() > top + 0.5 && f.maxY() < bottom) {
+        top = f.maxY();
+        moved = true;
+      } else if (f.maxY() >= bottom - 0.5 && f.y() < bottom - 0.5 && f.y() > top) {
+        bottom = f.y();
+        moved = true;
+      }
+    }
+  }
+  return Rect(bounds.x(), top, bounds.width(), std::max(0.0, bottom - top));
+}
+
+}  // namespace
+
+void FailureState::answerFailed(const std::string& reason, std::function<void()> retry,
+                                std::optional<int> part) {
+  failures_[part.value_or(shownPart_)] = {reason, std::move(retry)};
+  place();
+}
+
+void FailureState::failureOver(std::optional<int> part) {
+  failures_.erase(part.value_or(shownPart_));
+  place();
+}
+
+void FailureState::allOver() {
+  failures_.clear();
+  place();
+}
+
+void FailureState::showPart(int part) {
+  shownPart_ = part;
+  place();  // in front again: the part's own views may have come in front of it
+}
+
+void FailureState::place() {
+  const auto failure = failures_.find(shownPart_);
+  if (failure == failures_.end()) {
+    screen_.setFailedAnswer(std::nullopt);
+    if (view_) view_->setHidden(true);
+    return;
+  }
+  auto parent = screen_.view();
+  if (!view_) view_ = std::make_shared<FailureStateView>(parent->bounds());
+  view_->setReason(failure->second.reason);
+  view_->setRetry(failure->second.retry);
+  view_->setHidden(false);
+  screen_.setFailedAnswer(
+      platform::ui::ViewController::FailedAnswer{failure->second.reason, kRetryText, view_});
+  view_->removeFromSuperview();
+  view_->setFrame(frame_.value_or(contentPart(*parent, *view_)));
+  // In front of the content, behind the first pop-up open over it.
+  for (const auto& sub : parent->subviews())
+    if (sub->accessibilityViewIsModal() && shown(*sub))
+      return parent->insertSubviewBelow(view_, sub);
+  parent->addSubview(view_);
+}
+
+FailureState& failureState(platform::ui::ViewController& screen) {
+  return screen.kept<FailureState>();
 }
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -30,12 +31,17 @@ struct RequestOptions {
   // (or always this, when serverTextOnRefusal is false).
   std::string fallbackText{};
   bool serverTextOnRefusal = true;
-  // The alert after a transport failure or time-out ("" for none). When an
-  // answer came and could not be used (too large, unreadable, an error
-  // code), the request layer's words for it stand in its place, in the
-  // layer's one alert: they say what happened. "" also keeps those to the
-  // screen (callbacks.failure gets them).
+  // The alert after a transport failure or time-out. When an answer came
+  // and could not be used (too large, unreadable, an error code), the
+  // request layer's words for it stand in its place, in the layer's one
+  // alert: they say what happened (kit/failure_words.h chooses them all).
   std::string failureText = "网络异常";
+  // The screen says a failure itself: no alert after a transport failure or
+  // an answer that could not be used (callbacks.failure gets what
+  // happened). A refusal's alert is not touched (see callbacks.refusal).
+  // A request that defines the screen says its failure as every other does,
+  // before its failure state: this is for requests that do not.
+  bool quietFailure = false;
   // The layer's operation with completion (the device number and app type
   // go in the header), as the sign-in sends it.
   bool withCompletion = false;
@@ -59,13 +65,18 @@ struct RequestOptions {
   // What that retry does instead of sending the same request again (a paged
   // list asks for its first page its own way).
   std::function<void()> retry{};
+  // For a screen whose one list shows several (tabs, kit::FailureState's
+  // showPart): the one this answer fills, whose failure shows only while it
+  // is shown. Unset: the one shown when the answer fails.
+  std::optional<int> part{};
 };
 
 using RequestHandler = std::function<void(const nlohmann::json& result)>;
 
 // What runs after a failure: a callable taking what happened (the request
-// layer's text: kNetworkTroubleText, kAnswerTooLargeText,
-// kAnswerUnreadableText, kNothingCameText), or one taking nothing.
+// layer's words, request_failure.h's layerWords: kNetworkTroubleText,
+// kAnswerTooLargeText, kAnswerUnreadableText, kNothingCameText), or one
+// taking nothing.
 class FailureHandler {
  public:
   FailureHandler() = default;

@@ -8,8 +8,10 @@
 
 #include "kit/alerts.h"
 #include "kit/failure_state.h"
+#include "kit/failure_words.h"
 #include "kit/net_activity.h"
 #include "kit/request_overlays.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/view_controller.h"
@@ -21,9 +23,6 @@
 namespace kit {
 
 namespace {
-
-// A refusal's reason when neither the server nor the screen gives one.
-constexpr const char* kRefusedText = "获取失败";
 
 // Takes a request's overlay down once: hidden when it was brought up,
 // taken off the window when it never was.
@@ -53,15 +52,19 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
     std::shared_ptr<NetActivity> overlay;
     bool overlayShown = false;  // false: made for it and not yet brought up
     RequestCallbacks callbacks;
-    std::string fallbackText;
-    bool serverTextOnRefusal = true;
-    std::string failureText;
+    std::optional<int> part;  // the list of the screen it fills
+    // What the words of a failure are chosen from (failureWords).
+    RequestOptions saying;
     // A request the screen is made of: sends it again, from its failure state.
     std::function<void()> again;
-    std::string failedWith;  // why it failed, for the failure state
+    // How it failed, and the reason its failure state gives; none after an answer.
+    std::optional<RequestFailure> failure;
+    std::string failedWith;
   };
 
   platform::ui::Responder* owner = nullptr;  // null for the road without a screen
+  // The owner when it is a screen: the one that can show a failure state.
+  platform::ui::ViewController* screen = nullptr;
   std::map<uint64_t, Entry> entries;
   uint64_t lastId = 0;
   std::vector<platform::TimerHandle> steps;  // delayed steps, cancelled with the requests
@@ -70,7 +73,7 @@ struct Requests::State : std::enable_shared_from_this<Requests::State> {
             RequestCallbacks callbacks);
   void answered(uint64_t id, const nlohmann::json& result, bool ok);
   void shapedAnswer(uint64_t id, const nlohmann::json& rest, std::any& made);
-  void failed(uint64_t id, const std::string& what);
+  void failed(uint64_t id, const LayerFailure& what);
   // The layer let the request go without calling back: its overlay comes
   // down and ending runs.
   void dropped(uint64_t id);
@@ -148,30 +151,36 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
   Entry entry{.overlay = options.overlay,
               .overlayShown = options.overlay != nullptr,
               .callbacks = std::move(callbacks),
-              .fallbackText = options.fallbackText,
-              .serverTextOnRefusal = options.serverTextOnRefusal,
-              .failureText = options.failureText};
+              .part = options.part,
+              .saying = {.fallbackText = options.fallbackText,
+                         .serverTextOnRefusal = options.serverTextOnRefusal,
+                         .failureText = options.failureText,
+                         .quietFailure = options.quietFailure,
+                         .definesScreen = options.definesScreen}};
   if (!entry.overlay && !options.overlayText.empty())
     entry.overlay = NetActivity::prepare(options.overlayText);
+  if (options.definesScreen && !screen)
+    platform::log("request " + serviceCode,
+                  "defines a screen, but its owner is no screen: a failure shows no failure state");
   if (options.definesScreen && options.retry) {
-    entry.again = [weak = weak_from_this(), retry = options.retry] {
+    entry.again = [weak = weak_from_this(), retry = options.retry, part = options.part] {
       auto self = weak.lock();
       if (!self) return;
       auto owned = self->holdOwner();
       if (!owned) return;
-      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->failureOver();
+      if (self->screen) failureState(*self->screen).failureOver(part);
       retry();
     };
   } else if (options.definesScreen) {
     RequestOptions again = options;
     again.overlay = nullptr;  // that one is down by then; overlayText brings a new one
     entry.again = [weak = weak_from_this(), serviceCode, body, again = std::move(again),
-                   callbacks = entry.callbacks] {
+                   callbacks = entry.callbacks, part = options.part] {
       auto self = weak.lock();
       if (!self) return;
       auto owned = self->holdOwner();
       if (!owned) return;
-      if (auto* host = dynamic_cast<FailureStateHost*>(self->owner)) host->failureOver();
+      if (self->screen) failureState(*self->screen).failureOver(part);
       self->send(serviceCode, body, again, callbacks);
     };
   }
@@ -207,7 +216,7 @@ void Requests::State::send(const std::string& serviceCode, nlohmann::json body,
       });
     };
   }
-  auto onFailure = [weak, id, watch](const std::string& what, bool) {
+  auto onFailure = [weak, id, watch](const LayerFailure& what) {
     onMain([weak, id, what] {
       if (auto self = weak.lock()) self->failed(id, what);
     });
@@ -242,14 +251,13 @@ void Requests::State::answered(uint64_t id, const nlohmann::json& result, bool o
       return;
     }
     const std::string serverText = result.is_string() ? service::textValue(result) : "";
-    entry.failedWith = entry.serverTextOnRefusal && !serverText.empty() ? serverText
-                       : !entry.fallbackText.empty()                    ? entry.fallbackText
-                                                                        : kRefusedText;
+    const auto words = failureWords(RequestFailure::kRefused, entry.saying, serverText);
+    entry.failure = RequestFailure::kRefused;
+    entry.failedWith = words.reason;
     if (callbacks.refusal)
       callbacks.refusal(result);
     else
-      showAlertOr(entry.serverTextOnRefusal ? service::textValue(result) : std::string(),
-                  entry.fallbackText);
+      showAlert(words.alert);
   });
 }
 
@@ -259,21 +267,15 @@ void Requests::State::shapedAnswer(uint64_t id, const nlohmann::json& rest, std:
   });
 }
 
-void Requests::State::failed(uint64_t id, const std::string& what) {
+void Requests::State::failed(uint64_t id, const LayerFailure& what) {
   finish(id, [&what](Entry& entry) {
-    // A transport failure is said in the screen's words. An answer that came
-    // and could not be used is said in the layer's, which tell what
-    // happened, in its one alert: many requests failed so at once say it once.
-    const bool answerCame = !what.empty() && what != kNetworkTroubleText;
-    entry.failedWith = answerCame || entry.failureText.empty() ? what : entry.failureText;
-    if (entry.failedWith.empty()) entry.failedWith = kNetworkTroubleText;
-    if (!entry.failureText.empty()) {
-      if (answerCame)
-        NetWorkSharedInstance::sharedInstance().showAlertInfo(what);
-      else
-        showAlert(entry.failureText);
-    }
-    if (entry.callbacks.failure) entry.callbacks.failure(what);
+    const auto words = failureWords(what.kind, entry.saying);
+    entry.failure = what.kind;
+    entry.failedWith = words.reason;
+    if (!words.alert.empty()) showAlert(words.alert);
+    if (!words.layerAlert.empty())
+      NetWorkSharedInstance::sharedInstance().showAlertInfo(words.layerAlert);
+    if (entry.callbacks.failure) entry.callbacks.failure(what.text);
   });
 }
 
@@ -281,16 +283,18 @@ void Requests::State::dropped(uint64_t id) {
   // Dropped at a gate (no network, not signed in), which said why in its
   // own alert, or let go without an answer: the layer's words for nothing
   // handed over.
-  finish(id, [](Entry& entry) { entry.failedWith = kNothingCameText; });
+  finish(id, [](Entry& entry) {
+    entry.failure = RequestFailure::kCancelled;
+    entry.failedWith = failureWords(RequestFailure::kCancelled, entry.saying).reason;
+  });
 }
 
 void Requests::State::showOutcome(Entry& entry) {
-  auto* host = dynamic_cast<FailureStateHost*>(owner);
-  if (!host) return;
-  if (entry.failedWith.empty())
-    host->failureOver();
+  if (!screen) return;
+  if (!entry.failure)
+    failureState(*screen).failureOver(entry.part);
   else
-    host->answerFailed(entry.failedWith, entry.again);
+    failureState(*screen).answerFailed(entry.failedWith, entry.again, entry.part);
 }
 
 std::map<uint64_t, Requests::State::Entry> Requests::State::cancelInLayer() {
@@ -326,6 +330,7 @@ void Requests::State::runStep(const std::function<void()>& step) {
 Requests::Requests(platform::ui::Responder& owner) : state_(std::make_shared<State>()) {
   state_->owner = &owner;
   if (auto* screen = dynamic_cast<platform::ui::ViewController*>(&owner)) {
+    state_->screen = screen;
     screen->addDepartureObserver([weak = std::weak_ptr<State>(state_)] {
       if (auto state = weak.lock()) state->cancelAll();
     });
@@ -341,6 +346,7 @@ Requests& Requests::unowned() {
 
 Requests::~Requests() {
   state_->owner = nullptr;
+  state_->screen = nullptr;
   state_->forgetAll();
 }
 

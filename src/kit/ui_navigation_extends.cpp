@@ -55,12 +55,3 @@ void UINavigationExtends::viewDidAppear(bool) {}
 void UINavigationExtends::backController(platform::ui::Control&) {
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
-
-void UINavigationExtends::showFailureState(const std::string& reason, std::function<void()> retry) {
-  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
-  if (failureStateFrame_) failureState_->setFrame(*failureStateFrame_);
-}
-
-void UINavigationExtends::hideFailureState() {
-  if (failureState_) failureState_->setHidden(true);
-}

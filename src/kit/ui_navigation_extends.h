@@ -17,9 +17,7 @@
 // later), adds the hidden empty-data label and no-data picture, puts the
 // back button on the left of the bar and paints the background "#f2f2f2".
 //
-// Every such screen has a failure state: when the answer it is made of fails
-// (a request sent with definesScreen), it shows why and offers to ask again.
-class UINavigationExtends : public platform::ui::ViewController, public kit::FailureStateHost {
+class UINavigationExtends : public platform::ui::ViewController {
  public:
   static constexpr const char* kEmptyDataText = "未能获取到相关数据";
   static constexpr int64_t kEmptyLabelTag = 9999;
@@ -37,20 +35,8 @@ class UINavigationExtends : public platform::ui::ViewController, public kit::Fai
   // Screens show it when an answer has no rows (and may hide it again).
   const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
 
-  void showFailureState(const std::string& reason, std::function<void()> retry) override;
-  void hideFailureState() override;
-  // Null until the first failure; hidden while the screen's content shows.
-  const std::shared_ptr<kit::FailureStateView>& failureState() const { return failureState_; }
-  // The part of the screen the failure state covers, where the answer's
-  // content shows; what lies around it stays in sight (a search bar or tabs
-  // to search again or choose another tab, notes under a list). Unset, the
-  // default: the whole screen.
-  void setFailureStateFrame(const platform::ui::Rect& frame) { failureStateFrame_ = frame; }
-
  private:
   bool firstLoad_ = false;
   std::shared_ptr<platform::ui::Label> emptyLabel_;
   std::shared_ptr<platform::ui::ImageView> noDataView_;
-  std::shared_ptr<kit::FailureStateView> failureState_;
-  std::optional<platform::ui::Rect> failureStateFrame_;
 };

@@ -81,7 +81,10 @@ ViewPtr UIViewClass::buildEmptyState(const AlertObject& description) const {
 
 void UIViewClass::addObjAlertobjView(const std::shared_ptr<AlertObject>& description) {
   showView_ = description ? buildEmptyState(*description) : nullptr;
-  if (showView_) insertSubview(showView_, 0);
+  if (!showView_) return;
+  // Nothing is said to be empty before the first answer has been handled.
+  showView_->setHidden(oneRequest_);
+  insertSubview(showView_, 0);
 }
 
 // ---- Footer rules

@@ -28,7 +28,7 @@ void CommissionDetailController::fillDetailInfo(const std::string& url) {
 
 void CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
   platform::log("webView did finish....");
-  failureOver();
+  kit::failureState(*this).failureOver();
 }
 
 void CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
@@ -39,7 +39,7 @@ void CommissionDetailController::didFailLoadWithError(platform::ui::WebView&,
   if (error.code == platform::ui::WebError::kCancelled) return;
   // The page is the whole screen: in its place, why, and a retry that loads it again.
   std::weak_ptr<CommissionDetailController> weak = sharedAs<CommissionDetailController>();
-  answerFailed(kPageFailedText, [weak] {
+  kit::failureState(*this).answerFailed(kPageFailedText, [weak] {
     if (auto self = weak.lock()) self->fillDetailInfo(self->detailUrl());
   });
 }

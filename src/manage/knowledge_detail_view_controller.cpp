@@ -58,7 +58,7 @@ void KnowledgeDetailViewController::HttpRequest() {
   // The document is the screen: when it does not come, the failure state
   // says why and asks for it again.
   requests_.send(service::codes::kLibraryDocument, {{"docsId", docsId_}},
-                 {.overlayText = kLoadingText, .failureText = "", .definesScreen = true},
+                 {.overlayText = kLoadingText, .definesScreen = true},
                  [this](const nlohmann::json& result) { loaded(result); });
 }
 

@@ -92,7 +92,6 @@ void KnowledgeListViewController::HttpRequest(UIViewClass& container) {
   kit::RequestOptions options{.overlayText = container.oneRequest() ? kLoadingText : "",
                               .definesScreen = first};
   if (first) {
-    options.failureText = "";
     options.retry = [this, list] {
       if (auto c = list.lock()) {
         c->setPageNo(1);

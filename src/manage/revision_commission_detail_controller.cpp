@@ -79,7 +79,7 @@ void Revision_CommissionDetailController::webViewDidStartLoad(platform::ui::WebV
 
 void Revision_CommissionDetailController::webViewDidFinishLoad(platform::ui::WebView&) {
   webNetTip_.finish();
-  failureOver();
+  kit::failureState(*this).failureOver();
 }
 
 void Revision_CommissionDetailController::didFailLoadWithError(
@@ -90,7 +90,7 @@ void Revision_CommissionDetailController::didFailLoadWithError(
   // The page is the whole screen: in its place, why, and a retry that loads it again.
   std::weak_ptr<Revision_CommissionDetailController> weak =
       sharedAs<Revision_CommissionDetailController>();
-  answerFailed(kPageFailedText, [weak] {
+  kit::failureState(*this).answerFailed(kPageFailedText, [weak] {
     if (auto self = weak.lock()) self->loadPage();
   });
 }

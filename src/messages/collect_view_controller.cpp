@@ -52,7 +52,7 @@ void CollectViewController::HttpRequest(UIViewClass& container) {
   sendPage(
       service::codes::kFavouriteMessages, std::move(body),
       [this](const nlohmann::json& result) { takePage(result); },
-      /*alertRefusal=*/!firstPage, firstPage ? "" : "网络异常", firstPageRetry());
+      /*alertRefusal=*/!firstPage, firstPageRetry());
 }
 
 void CollectViewController::takePage(const nlohmann::json& result) {

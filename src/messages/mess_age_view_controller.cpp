@@ -88,7 +88,7 @@ void MessAgeViewController::HttpRequest(UIViewClass& container) {
   sendPage(
       service::codes::kMessageList, std::move(body),
       [this](const nlohmann::json& result) { takePage(result); },
-      /*alertRefusal=*/true, "网络异常", firstPageRetry());
+      /*alertRefusal=*/true, firstPageRetry());
 }
 
 void MessAgeViewController::takePage(const nlohmann::json& result) {

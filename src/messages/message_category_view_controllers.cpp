@@ -50,7 +50,7 @@ void MessageCategoryMenu::viewDidLoad() {
 void MessageCategoryMenu::requestHttp() {
   // The categories are the screen: without them, the failure state says why.
   requests_.send(service::codes::kMessageCounts, {{"messageTypeId", messageTypeId_}},
-                 {.failureText = "", .withCompletion = true, .definesScreen = true},
+                 {.withCompletion = true, .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { takeCategories(result); },
                   .refusal =
                       [](const nlohmann::json& message) {

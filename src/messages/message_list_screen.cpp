@@ -82,12 +82,10 @@ std::vector<std::string> MessageListScreen::getSelectMessageIds() const {
 
 void MessageListScreen::sendPage(const std::string& serviceCode, nlohmann::json body,
                                  kit::RequestHandler success, bool alertRefusal,
-                                 const std::string& failureText,
                                  std::function<void()> screenRetry) {
   const bool definesScreen = screenRetry != nullptr;
   requests_.send(serviceCode, std::move(body),
                  {.overlayText = messObj_->oneRequest() ? kLoadingText : "",
-                  .failureText = failureText,
                   .withCompletion = true,
                   .definesScreen = definesScreen,
                   .retry = std::move(screenRetry)},

@@ -55,14 +55,13 @@ class MessageListScreen : public UINavigationExtends, public TableObjDelegate {
   // success may capture the screen, as every callback here runs only while
   // the screen is shown.
   // A refused page (with the server's text when alertRefusal) and a failed
-  // one (with failureText, "" for none) are asked again on the next
+  // one (with the kit's alert) are asked again on the next
   // pull-up; after every ending the container shows the table or its empty
   // state and ends its first load. With screenRetry, the page makes the
   // screen: when it does not come, the failure state says why and its
   // retry runs screenRetry.
   void sendPage(const std::string& serviceCode, nlohmann::json body, kit::RequestHandler success,
-                bool alertRefusal, const std::string& failureText,
-                std::function<void()> screenRetry = nullptr);
+                bool alertRefusal, std::function<void()> screenRetry = nullptr);
   // Sends the ticked messages' ids ("messageIds", "userId") with the
   // overlay; a refusal alerts the server's text with "确定" and "取消" and
   // changes nothing, a failure says why in the layer's alert.

@@ -33,7 +33,7 @@ void PushMessageViewController::HttpRequest(UIViewClass& container) {
   sendPage(
       service::codes::kPushedMessage, std::move(body),
       [this](const nlohmann::json& result) { takeMessages(result); },
-      /*alertRefusal=*/true, "", firstPageRetry());
+      /*alertRefusal=*/true, firstPageRetry());
 }
 
 void PushMessageViewController::takeMessages(const nlohmann::json& result) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/no_modules_note.h"
 #include "messages/collect_view_controller.h"
 #include "messages/mess_age_view_controller.h"
 #include "messages/message_category_view_controllers.h"
@@ -85,6 +86,8 @@ void VirelanPenViewController::viewDidLoad() {
   butObj_->initButArrayObj(moduleObj_);
   butObj_->setDelegate(sharedAs<VirelanPenViewController>());
   scroll_->addSubview(butObj_);
+  // As the other tabs: an agent with none of its modules reads why.
+  if (moduleObj_.empty()) kit::addNoModulesNote(*scroll_, 0);
 }
 
 void VirelanPenViewController::viewWillAppear(bool animated) {
@@ -96,7 +99,7 @@ void VirelanPenViewController::requestHttp() {
   // No overlay; a refusal is only logged and a failure shows nothing: the
   // badges keep their state.
   requests_.send(service::codes::kMessageCounts, {{"messageTypeId", "001"}},
-                 {.failureText = "", .withCompletion = true},
+                 {.quietFailure = true, .withCompletion = true},
                  {.success = [this](const nlohmann::json& result) { takeCounts(result); },
                   .refusal =
                       [](const nlohmann::json& message) {

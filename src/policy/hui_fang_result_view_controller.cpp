@@ -42,7 +42,7 @@ void HuiFangResultViewController::viewDidLoad() {
   tableV_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   root.addSubview(tableV_);
   // The search bar above and the notes below stay in sight over a failure.
-  setFailureStateFrame(tableV_->frame());
+  kit::failureState(*this).setFrame(tableV_->frame());
 }
 
 // The interface file: the framed search field with its button and a rule

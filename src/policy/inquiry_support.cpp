@@ -21,7 +21,6 @@ kit::RequestOptions requestOptions(bool overlay, bool withCompletion) {
 
 kit::RequestOptions screenOptions(bool overlay, bool withCompletion, std::function<void()> retry) {
   kit::RequestOptions options = requestOptions(overlay, withCompletion);
-  options.failureText = "";
   options.definesScreen = true;
   options.retry = std::move(retry);
   return options;

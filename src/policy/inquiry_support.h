@@ -36,8 +36,8 @@ std::string resultText(const nlohmann::json& result);
 // come, the request layer's words for one that came and could not be read,
 // "未能获取到相关数据" for an error code.
 kit::RequestOptions requestOptions(bool overlay = true, bool withCompletion = false);
-// The request a screen is made of: no alert after a failure, the screen's
-// failure state says why and asks again (retry, when given, instead of the
+// The request a screen is made of: after the alert, the screen's failure
+// state says why and asks again (retry, when given, instead of the
 // same request).
 kit::RequestOptions screenOptions(bool overlay = true, bool withCompletion = false,
                                   std::function<void()> retry = {});

@@ -38,7 +38,8 @@ void InsuranceManagementViewController::viewDidLoad() {
   addChildObj();
   // The tabs stay in sight over the failure state.
   const double below = TopObj_->frame().maxY();
-  setFailureStateFrame(Rect(0, below, view()->bounds().width(), view()->bounds().height() - below));
+  kit::failureState(*this).setFrame(
+      Rect(0, below, view()->bounds().width(), view()->bounds().height() - below));
   getNetworkData(1);
   refreshControl_ = RefreshControl::make(proposal_, sharedAs<InsuranceManagementViewController>());
   refreshControl_->setTopEnabled(true);
@@ -109,7 +110,7 @@ void InsuranceManagementViewController::OnclickCustomerTag(int64_t tag) {
   endOlderTabsWork();
   proposal_->removeFromSuperview();
   noDataView()->setHidden(true);
-  failureOver();  // another tab's failure is not this one's
+  kit::failureState(*this).failureOver();  // another tab's failure is not this one's
   btnTag_ = tag;
   getNetworkData(tag);
 }

@@ -524,7 +524,7 @@ void ConfirmPaymentController::sendPay(nlohmann::json body, int confirmation) {
   paying_ = true;
   requests_.send(service::codes::kPay, body,
                  {.overlayText = confirmation == 0 ? "支付中,请稍候" : kConfirmingPaymentText,
-                  .failureText = ""},
+                  .quietFailure = true},
                  {.success = [this](const nlohmann::json& answer) { paid(answer); },
                   .refusal =
                       [this, body, confirmation](const nlohmann::json& answer) {

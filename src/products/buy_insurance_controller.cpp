@@ -98,11 +98,9 @@ void BuyInsuranceController::viewDidLoad() {
   nameL_ = std::make_shared<Label>(Rect(85, 10, 200, 30));
   nameL_->setBackgroundColor(Color::clearColor());
   nameL_->setTextColor(Color::blackColor());
-  nameL_->setText(kPlaceholderName);
   moneyL_ = std::make_shared<Label>(Rect(85, 40, 100, 30));
   moneyL_->setBackgroundColor(Color::clearColor());
   moneyL_->setTextColor(Color::redColor());
-  moneyL_->setText("3.0元");
   moneyL_->setFont(Font::systemFont(14));
   selectBut_ = std::make_shared<platform::ui::Button>(Rect(W - 100, 112, 50, 25));
   selectBut_->setTitle("请选择");
@@ -142,9 +140,12 @@ void BuyInsuranceController::viewDidLoad() {
 }
 
 void BuyInsuranceController::getInfoFromNet() {
-  requests_.send(service::codes::kGiftProduct, nlohmann::json::object(),
-                 {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!"},
-                 [this](const nlohmann::json& answer) { fillUserIntface(answer); });
+  // The card on sale is the screen: until it comes nothing is offered, and
+  // without it the failure state says why and asks again.
+  requests_.send(
+      service::codes::kGiftProduct, nlohmann::json::object(),
+      {.overlayText = "正在获取请稍候", .fallbackText = "获取失败!", .definesScreen = true},
+      [this](const nlohmann::json& answer) { fillUserIntface(answer); });
 }
 
 void BuyInsuranceController::fillUserIntface(const nlohmann::json& answer) {

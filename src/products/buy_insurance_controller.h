@@ -22,8 +22,6 @@ class BuyInsuranceController : public platform::ui::ViewController,
                                public PopoverListPanelDelegate,
                                public PopoverListPanelDataSource {
  public:
-  static constexpr const char* kPlaceholderName = "赠险卡";
-
   void viewDidLoad() override;
   void getInfoFromNet();
   void fillUserIntface(const nlohmann::json& answer);

@@ -125,10 +125,7 @@ void CouponViewController::queryCouponInfo() {
   requests_.send(service::codes::kAgentCoupons,
                  {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
                  // The coupons are the screen: without them, the failure state says why.
-                 {.overlayText = "获取中,请稍候",
-                  .failureText = "",
-                  .withCompletion = true,
-                  .definesScreen = true},
+                 {.overlayText = "获取中,请稍候", .withCompletion = true, .definesScreen = true},
                  {.success = [this](const nlohmann::json& result) { couponsArrived(result); },
                   .refusal = [this](const nlohmann::json& message) { couponsRefused(message); },
                   .failure = [this] { couponsFailed(); },
@@ -371,7 +368,7 @@ void CouponViewController::recountCoupons() {
   // No overlay and no alert: a failed recount leaves the counts as they were.
   requests_.send(service::codes::kAgentCoupons,
                  {{"userId", SharedInstance::sharedInstance().userId().value_or("")}},
-                 {.failureText = "", .withCompletion = true},
+                 {.quietFailure = true, .withCompletion = true},
                  {.success = [this](const nlohmann::json& result) { countsArrived(result); },
                   .refusal = [](const nlohmann::json&) {}});
 }

@@ -147,7 +147,6 @@ void GetRecordsController::chooseList() {
   const Rect b = titleBut_->frame();
   dropList_->showDropDown(titleBut_, 150, items, view(),
                           Rect(b.x() + 30, b.y() - 35, b.width() - 30, b.height()));
-  view()->insertSubviewAbove(dropList_, myTable());
 }
 
 void GetRecordsController::dropDidSelectedBtn(platform::ui::Button& button) {

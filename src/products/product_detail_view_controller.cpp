@@ -108,6 +108,8 @@ void ProductDetailViewController::addClassView() {
        {platform::ui::ViewPtr(webView_), platform::ui::ViewPtr(collectionObj_),
         platform::ui::ViewPtr(footPrintObj_)})
     if (tab) tab->setHidden(tab != front);
+  // The viewers come with an answer of their own: its failure is theirs.
+  kit::failureState(*this).showPart(RecordValue_ == kViewersTab ? kViewersTab : 0);
 }
 
 std::shared_ptr<UIViewClass> ProductDetailViewController::makeList(int64_t tag,
@@ -189,15 +191,24 @@ void ProductDetailViewController::detailAnswered() {
 
 void ProductDetailViewController::HttpRequest(UIViewClass& container) {
   if (&container != footPrintObj_.get()) return;  // the favourites come with "5027"
-  requests_.send(
-      service::codes::kProductViewers,
-      {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
-      // A failed page says why in the layer's alert; the tab keeps its rows.
-      {.overlayText = container.oneRequest() ? "获取中,请稍候" : "", .withCompletion = true},
-      {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
-       .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
-       .failure = [this] { viewersFailed(); },
-       .ending = [this] { viewersAnswered(); }});
+  // The first page makes the tab: without it, the failure state says why and
+  // asks for it again. A later page that fails says why in the layer's
+  // alert; the tab keeps its rows.
+  const bool firstPage = container.ObjectArray().empty();
+  requests_.send(service::codes::kProductViewers,
+                 {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
+                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                  .withCompletion = true,
+                  .definesScreen = firstPage,
+                  .retry =
+                      [this] {
+                        footPrintObj_->setPageNo(1);
+                        HttpRequest(*footPrintObj_);
+                      }},
+                 {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
+                  .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
+                  .failure = [this] { viewersFailed(); },
+                  .ending = [this] { viewersAnswered(); }});
 }
 
 void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {

@@ -38,7 +38,6 @@ void ProductListViewController::viewDidLoad() {
 void ProductListViewController::HttpRequest(UIViewClass& container) {
   requests_.send(service::codes::kProductList, {{"productTypeId", productType_}},
                  {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .failureText = "",
                   .withCompletion = true,
                   // The list is the screen: a failure says why and offers to ask again.
                   .definesScreen = true},

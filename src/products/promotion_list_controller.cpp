@@ -56,7 +56,6 @@ void PromotionListController::HttpRequest(UIViewClass& container) {
   const bool definesScreen = container.ObjectArray().empty();
   requests_.send(service::codes::kPromotions, nlohmann::json::object(),
                  {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .failureText = definesScreen ? "" : "网络异常",
                   .withCompletion = true,
                   .definesScreen = definesScreen},
                  {.success = [this](const nlohmann::json& result) { promotionsArrived(result); },
@@ -73,15 +72,6 @@ void PromotionListController::promotionsArrived(const nlohmann::json& result) {
   container->setObjectArray(std::move(promotions));
   container->removeloadMoreViewcancelDelegate();
   container->tableClass()->tableObj()->reloadData();
-}
-
-void PromotionListController::showFailureState(const std::string& reason,
-                                               std::function<void()> retry) {
-  kit::showFailureStateOn(*view(), failureState_, reason, std::move(retry));
-}
-
-void PromotionListController::hideFailureState() {
-  if (failureState_) failureState_->setHidden(true);
 }
 
 void PromotionListController::answered() {

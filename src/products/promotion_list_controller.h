@@ -17,9 +17,7 @@ class PromotionsVO;
 // with a refresh button that shows the overlay again. A card opens the
 // promotion's detail ("活动详情"). Without any promotion after a failed
 // answer, its failure state says why and asks again.
-class PromotionListController : public ParentClassViewController,
-                                public TableObjDelegate,
-                                public kit::FailureStateHost {
+class PromotionListController : public ParentClassViewController, public TableObjDelegate {
  public:
   static constexpr int64_t kListTag = 111;
 
@@ -41,13 +39,9 @@ class PromotionListController : public ParentClassViewController,
 
   std::shared_ptr<UIViewClass> list();
 
-  void showFailureState(const std::string& reason, std::function<void()> retry) override;
-  void hideFailureState() override;
-
  private:
   void promotionsArrived(const nlohmann::json& result);
   void answered();
   std::shared_ptr<PromotionsVO> promotionAt(int section);
-  std::shared_ptr<kit::FailureStateView> failureState_;
   kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
 };

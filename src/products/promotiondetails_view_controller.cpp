@@ -42,10 +42,7 @@ void PromotiondetailsViewController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   requests_.send(service::codes::kPromotionDetail, {{"promotionsId", promotionsId_}},
                  // The promotion is the screen: without it, the failure state says why.
-                 {.overlayText = "获取中,请稍候",
-                  .failureText = "",
-                  .withCompletion = true,
-                  .definesScreen = true},
+                 {.overlayText = "获取中,请稍候", .withCompletion = true, .definesScreen = true},
                  [this](const nlohmann::json& result) { detailArrived(result); });
 }
 

@@ -41,7 +41,7 @@ void AppDelegate::silentSignInAgain() {
   // keeps the road without a screen, the delegate held weakly.
   kit::sendRequest(
       service::codes::kSignIn, std::move(body),
-      {.needUserId = false, .needPassword = false, .failureText = "", .withCompletion = true},
+      {.needUserId = false, .needPassword = false, .quietFailure = true, .withCompletion = true},
       {.success = kit::whileAlive(shared_from_this(), &AppDelegate::signedInAgain),
        .refusal = [](const nlohmann::json&) {}});
 }

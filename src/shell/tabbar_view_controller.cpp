@@ -102,7 +102,7 @@ void tabbarViewController::userHasLand() {
 void tabbarViewController::getTotalNewsNumber() {
   // The count is the badge's alone: a refusal or a failure is only logged.
   requests_.send(
-      service::codes::kUnreadCount, nullptr, {.failureText = ""},
+      service::codes::kUnreadCount, nullptr, {.quietFailure = true},
       {.success =
            [this](const nlohmann::json& result) {
              const int64_t count =

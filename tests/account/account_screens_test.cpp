@@ -248,22 +248,45 @@ TEST_F(AccountScreens, PersonalInformationFillsTheBoundLabels) {
 // fills the labels.
 TEST_F(AccountScreens, AFailedPersonalRecordSaysWhyAndTheRetryFillsTheLabels) {
   const auto rows = testsupport::failedAnswers("网络异常");
-  for (const auto& row : rows) {
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5002",
+      [&](const testsupport::FailedAnswer&) {
+        openRow("个人信息");
+        auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
+        waitForAnswers();
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
+        auto name =
+            std::dynamic_pointer_cast<platform::ui::Label>(driver.findByOutlet("agentRealName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "张三丰");
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
+}
+
+// The header's figures that do not come leave no grey, empty band: the
+// greeting's place says why, without an alert on every tab, and "点击重试"
+// brings the figures.
+TEST_F(AccountScreens, TheHeaderSaysWhyItsFiguresDidNotComeAndAsksAgain) {
+  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5002")));
-    openRow("个人信息");
-    auto screen = std::dynamic_pointer_cast<PersonalInfoViewController>(topOfStack());
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5091")));
+    auto header = TopUserInfoView::init();
+    more->view()->addSubview(header);
     waitForAnswers();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    auto name =
-        std::dynamic_pointer_cast<platform::ui::Label>(driver.findByOutlet("agentRealName"));
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->text(), "张三丰");
     EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
+    EXPECT_EQ(header->nameL()->text(), row.reason);
+    EXPECT_TRUE(driver.isShowingText(row.reason));
+    ASSERT_TRUE(driver.tapText("点击重试"));
+    waitForAnswers();
+    EXPECT_FALSE(header->monthPremL()->text().empty()) << "the retry brought no figures";
+    EXPECT_NE(header->nameL()->text(), row.reason);
+    EXPECT_FALSE(driver.isShowingText("点击重试"));
+    header->removeFromSuperview();
   }
 }
 

@@ -368,20 +368,40 @@ TEST_F(ProblemCases, ARefusedListShowsTheNoDataPictureOverTheOldList) {
 // A list that did not come says why over the no-data picture, and its retry
 // brings the list back.
 TEST_F(ProblemCases, AFailedListSaysWhyAndTheRetryBringsItBack) {
-  // The screen alerts nothing itself: the state says the layer's words.
-  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5071")));
-    screen->netWork();
-    answer();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(screen->noDataView()->isHidden());
-    EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(lastBody(), (json{{"problemStatus", "2"}}));
-    EXPECT_TRUE(alertMessages().empty());
-  }
+  // Said as every screen says it (the alert, then the state); a refusal
+  // the screen shows over its no-data picture.
+  auto rows = testsupport::alertedFailedAnswers("网络异常");
+  rows.back().alerts = std::vector<std::string>{};
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5071",
+      [&](const testsupport::FailedAnswer&) {
+        screen->netWork();
+        answer();
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
+        EXPECT_TRUE(screen->noDataView()->isHidden());
+        EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 2);
+        EXPECT_EQ(lastBody(), (json{{"problemStatus", "2"}}));
+        EXPECT_TRUE(alertMessages().empty());
+      });
+}
+
+// Over a list that did not come, the status drop-down opens in front of the
+// failure state and its rows take the tap: another status is asked for.
+TEST_F(ProblemCases, TheStatusDropDownOpensOverAFailedList) {
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5071"}, {"fault", "drop"}, {"times", 1}}));
+  screen->netWork();
+  answer();
+  dismissAlerts();
+  ASSERT_TRUE(screen->failedAnswer());
+  ASSERT_TRUE(driver.tap(screen->titleBut()));
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("已回复")) << driver.dump();
+  answer();
+  EXPECT_EQ(lastBody(), (json{{"problemStatus", "3"}}));
+  EXPECT_FALSE(screen->failedAnswer()) << "the list of the status chosen came";
 }
 
 TEST_F(ProblemCases, TheDocumentIsPreviewedTheSecondTimeWithoutARequest) {

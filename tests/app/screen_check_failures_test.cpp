@@ -5,6 +5,7 @@
 // shows neither), and nothing else of the failed screen is unreadable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -31,16 +32,6 @@ struct FailedRow {
   std::function<void(platform::ui::ViewController&)> then = {};
 };
 
-// The fault of the shared way of failing with that name.
-nlohmann::json faultOf(std::string_view way) {
-  return testsupport::failedAnswers("", {way}).at(0).fault;
-}
-
-const nlohmann::json kDropped = faultOf("Dropped");
-const nlohmann::json kUnreadable = faultOf("Unreadable");
-const nlohmann::json kCode500 = faultOf("Code500");
-const nlohmann::json kRefused = faultOf("Refused");
-
 // A customer's details, asked for as the customer book asks when a row is tapped.
 void askForCustomer(platform::ui::ViewController& screen) {
   auto customer = std::make_shared<Old_Prospective_CuModel>();
@@ -49,14 +40,34 @@ void askForCustomer(platform::ui::ViewController& screen) {
   dynamic_cast<Revison_DetailCustomerController&>(screen).fetchCustomerInfo(customer, "5096", "0");
 }
 
-// The screens made of one answer, each failed every way: the policy pages;
-// the product and message screens; the customer's bought policies and
-// account, the older lists of offers and videos, the premium screens' lists
-// and product definition; the inquiry and application management screens.
+// The return-visit search fails when the agent searches.
+void searchVisits(platform::ui::ViewController& screen) {
+  dynamic_cast<HuiFangResultViewController&>(screen).searchTF()->setText("王芳");
+}
+
+// The older commission page, whose page does not load.
+void loadMissingPage(platform::ui::ViewController& screen) {
+  auto& page = dynamic_cast<CommissionDetailController&>(screen);
+  page.setDetailUrl("file:///nonexistent/commissionDetail.html");
+  page.fillDetailInfo(page.detailUrl());
+}
+
+const std::vector<std::string_view> kEveryWay = {"Dropped", "Unreadable", "Code500", "Refused"};
+
+// The screens made of one answer, each failed the ways named (every way
+// unless named): the policy pages; the product and message screens; the
+// customer's bought policies and account, the older lists of offers and
+// videos, the premium screens' lists and product definition; the inquiry and
+// application management screens; the book, the agent's own pages, the
+// team, commission and library screens. A screen whose page fails another
+// way than by its answer names no service code and no way.
 struct ScreenOfOneAnswer {
   const char* title;
   const char* className;
   const char* serviceCode;
+  std::vector<std::string_view> ways = kEveryWay;
+  void (*then)(platform::ui::ViewController&) = nullptr;  // what brings the failure, past opening
+  bool tapsSearch = false;                                // then the agent taps "查询"
 };
 
 const std::vector<ScreenOfOneAnswer>& screensOfOneAnswer() {
@@ -87,72 +98,53 @@ const std::vector<ScreenOfOneAnswer>& screensOfOneAnswer() {
       {"预约回访反馈", "HuiFangFanKuiViewController", "5062"},
       {"投保管理", "InsuranceManagementViewController", "5082"},
       {"投保进度详情", "DetailInsuranceController", "5083"},
-      {"回访结果查询", "HuiFangResultViewController", "5060"},
+      {"回访结果查询", "HuiFangResultViewController", "5060", kEveryWay, searchVisits, true},
+      {"the customer book", "Revision_MyCustomerController", "5074", {"Unreadable"}},
+      {"个人信息", "PersonalInfoViewController", "5002", {"Code500", "Unreadable"}},
+      {"the problem cases", "QuestionViewController", "5071", {"Refused", "Dropped"}},
+      {"险种列表", "KXInsuranceViewController", "5042", {"Dropped"}},
+      {"the commission page", "MyPerformanceController", "5095", {"Unreadable"}},
+      {"the team", "MyTeamController", "5016", {"Code500"}},
+      {"a pushed message", "PushMessageViewController", "5041", {"Dropped"}},
+      {"购买记录's first page", "PurchaseRecordsController", "5033", {"Dropped"}},
+      {"我的佣金", "CommissionSummaryController", "5051", {"Dropped", "Refused", "Unreadable"}},
+      {"队员业绩", "TeamPerformanceController", "5015", {"Dropped", "Refused"}},
+      {"a document", "KnowledgeDetailViewController", "5055", {"Dropped", "Refused", "Unreadable"}},
+      {"the library's first page", "KnowledgeListViewController", "5054", {"Dropped", "Refused"}},
+      {"the payouts of a year",
+       "Revision_CommissionListController",
+       "5090",
+       {"Dropped", "Refused", "Code500"}},
+      {"a customer's details",
+       "Revison_DetailCustomerController",
+       "5096",
+       {"Dropped", "Refused", "Unreadable"},
+       askForCustomer},
+      {"a product list", "ProductListViewController", "5012", {"Dropped", "Code500"}},
+      {"the older commission page", "CommissionDetailController", "", {}, loadMissingPage},
   };
   return screens;
 }
 
 TEST_F(FailedScreens, SayWhyAndOfferToAskAgain) {
-  std::vector<FailedRow> rows = {
-      {"the customer book after an unreadable answer", "Revision_MyCustomerController", "5074",
-       kUnreadable},
-      {"个人信息 after code 500", "PersonalInfoViewController", "5002", kCode500},
-      {"个人信息 after an unreadable answer", "PersonalInfoViewController", "5002", kUnreadable},
-      {"the problem cases refused", "QuestionViewController", "5071", kRefused},
-      {"the problem cases dropped", "QuestionViewController", "5071", kDropped},
-      {"险种列表 after a dropped 5042", "KXInsuranceViewController", "5042", kDropped},
-      {"the commission page after an unreadable 5095", "MyPerformanceController", "5095",
-       kUnreadable},
-      {"the team after code 500", "MyTeamController", "5016", kCode500},
-      {"a pushed message dropped", "PushMessageViewController", "5041", kDropped},
-      {"购买记录's first page dropped", "PurchaseRecordsController", "5033", kDropped},
-      {"我的佣金 after a dropped 5051", "CommissionSummaryController", "5051", kDropped},
-      {"我的佣金 after a refused 5051", "CommissionSummaryController", "5051", kRefused},
-      {"我的佣金 after an unreadable 5051", "CommissionSummaryController", "5051", kUnreadable},
-      {"队员业绩 after a dropped 5015", "TeamPerformanceController", "5015", kDropped},
-      {"队员业绩 refused", "TeamPerformanceController", "5015", kRefused},
-      {"a document dropped", "KnowledgeDetailViewController", "5055", kDropped},
-      {"a document refused", "KnowledgeDetailViewController", "5055", kRefused},
-      {"a document after an unreadable answer", "KnowledgeDetailViewController", "5055",
-       kUnreadable},
-      {"the library's first page dropped", "KnowledgeListViewController", "5054", kDropped},
-      {"the library's first page refused", "KnowledgeListViewController", "5054", kRefused},
-      {"the payouts of a year dropped", "Revision_CommissionListController", "5090", kDropped},
-      {"the payouts of a year refused", "Revision_CommissionListController", "5090", kRefused},
-      {"the payouts of a year after code 500", "Revision_CommissionListController", "5090",
-       kCode500},
-      {"a customer's details after a dropped 5096", "Revison_DetailCustomerController", "5096",
-       kDropped, askForCustomer},
-      {"a customer's details refused", "Revison_DetailCustomerController", "5096", kRefused,
-       askForCustomer},
-      {"a customer's details unreadable", "Revison_DetailCustomerController", "5096", kUnreadable,
-       askForCustomer},
-      {"a product list after a dropped 5012", "ProductListViewController", "5012", kDropped},
-      {"a product list after code 500", "ProductListViewController", "5012", kCode500},
-      {"the older commission page that does not load",
-       "CommissionDetailController",
-       "",
-       {},
-       [](platform::ui::ViewController& screen) {
-         auto& page = dynamic_cast<CommissionDetailController&>(screen);
-         page.setDetailUrl("file:///nonexistent/commissionDetail.html");
-         page.fillDetailInfo(page.detailUrl());
-       }},
-  };
-  // Each screen of one answer failed every way; the return-visit search
-  // fails when the agent searches.
-  const auto searchVisits = [this](platform::ui::ViewController& screen) {
-    dynamic_cast<HuiFangResultViewController&>(screen).searchTF()->setText("王芳");
-    ASSERT_TRUE(driver.tapText("查询"));
-  };
+  std::vector<FailedRow> rows;
   std::deque<std::string> states;
-  for (const auto& screen : screensOfOneAnswer())
+  for (const auto& screen : screensOfOneAnswer()) {
+    std::function<void(platform::ui::ViewController&)> then;
+    if (screen.then)
+      then = [this, &screen](platform::ui::ViewController& shown) {
+        screen.then(shown);
+        if (screen.tapsSearch) {
+          ASSERT_TRUE(driver.tapText("查询"));
+        }
+      };
+    if (screen.ways.empty())
+      rows.push_back({screen.title, screen.className, screen.serviceCode, {}, then});
     for (const auto& way : testsupport::failedAnswers(""))
-      rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
-                      screen.className, screen.serviceCode, way.fault,
-                      std::string_view(screen.className) == "HuiFangResultViewController"
-                          ? std::function<void(platform::ui::ViewController&)>(searchVisits)
-                          : nullptr});
+      if (std::find(screen.ways.begin(), screen.ways.end(), way.name) != screen.ways.end())
+        rows.push_back({states.emplace_back(std::string(screen.title) + " " + way.name).c_str(),
+                        screen.className, screen.serviceCode, way.fault, then});
+  }
   std::vector<std::string> findings;
   for (const double height : {568.0, 480.0}) {
     for (const FailedRow& row : rows) {

@@ -11,6 +11,7 @@
 #include "app/screen_check_allowances.h"
 #include "kit/failure_state.h"
 #include "kit/ui_navigation_extends.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -264,21 +265,81 @@ TEST_F(PlantedFaults, AFailedAnswerIsSaidByTheFailureStateAndFoundWithoutIt) {
   auto screen =
       std::dynamic_pointer_cast<UINavigationExtends>(openAnswered(kScreen, openerSetupOf(kScreen)));
   ASSERT_TRUE(screen);
-  screen->answerFailed("服务器返回的数据无法读取", [] {});
+  kit::failureState(*screen).answerFailed("服务器返回的数据无法读取", [] {});
   driver.settle();
   const auto said = checkShown(kScreen, "failure state");
   EXPECT_TRUE(said.empty()) << joined(said);
-  ASSERT_TRUE(screen->failureState());
-  screen->failureState()->setHidden(true);
+  ASSERT_TRUE(kit::failureState(*screen).view());
+  kit::failureState(*screen).view()->setHidden(true);
   driver.settle();
   const auto silent = checkShown(kScreen, "failure state switched off");
   ASSERT_EQ(silent.size(), 1u) << joined(silent);
   EXPECT_NE(silent[0].find(std::string(": SilentFailure ") + kScreen), std::string::npos)
       << silent[0];
-  screen->failureOver();
+  kit::failureState(*screen).failureOver();
   driver.settle();
   const auto over = checkShown(kScreen, "answer came");
   EXPECT_TRUE(over.empty()) << joined(over);
+}
+
+// The findings of one fault on the screen shown, described.
+std::vector<std::string> findingsOf(platform::render::ScreenFault fault) {
+  std::vector<std::string> lines;
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == fault) lines.push_back(platform::render::describe(finding));
+  return lines;
+}
+
+// A screen of tabs over a list with a bar of buttons at its foot: the
+// failure state lies between them. Laid over the tabs and the bar, or over
+// a pop-up, it is found; where the kit puts it, nothing is.
+TEST_F(PlantedFaults, AFailureStateOverTabsABarOrAPopUpIsFound) {
+  freshStack();
+  auto screen = std::make_shared<UINavigationExtends>();
+  stack()->pushViewController(screen, false);
+  driver.settle();
+  const auto bounds = screen->view()->bounds();
+  auto strip = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, bounds.width(), 44));
+  for (int i = 0; i < 2; ++i) {
+    auto tab = std::make_shared<platform::ui::Button>(
+        platform::ui::Rect(i * bounds.width() / 2, 0, bounds.width() / 2, 44));
+    tab->setTitle(i == 0 ? "已激活" : "未激活");
+    tab->setTitleColor(platform::ui::Color::blackColor());
+    strip->addSubview(tab);
+  }
+  screen->view()->addSubview(strip);
+  auto list = std::make_shared<platform::ui::ScrollView>(
+      platform::ui::Rect(0, 44, bounds.width(), bounds.height() - 88));
+  screen->view()->addSubview(list);
+  auto bar = std::make_shared<platform::ui::Button>(
+      platform::ui::Rect(0, bounds.height() - 44, bounds.width(), 44));
+  bar->setTitle("推荐给客户");
+  bar->setTitleColor(platform::ui::Color::blackColor());
+  screen->view()->addSubview(bar);
+  auto& state = kit::failureState(*screen);
+  state.answerFailed("网络异常", [] {});
+  driver.settle();
+  EXPECT_TRUE(findingsOf(platform::render::ScreenFault::FailureOverControl).empty());
+  EXPECT_TRUE(driver.isShowingText("已激活"));
+  EXPECT_TRUE(driver.isShowingText("推荐给客户"));
+
+  state.setFrame(bounds);  // the whole screen, as before
+  state.answerFailed("网络异常", [] {});
+  driver.settle();
+  EXPECT_EQ(findingsOf(platform::render::ScreenFault::FailureOverControl).size(), 3u)
+      << "both tabs and the bar";
+
+  state.setFrame(list->frame());
+  state.answerFailed("网络异常", [] {});
+  auto popUp = std::make_shared<platform::ui::View>(platform::ui::Rect(20, 60, 120, 120));
+  popUp->setBackgroundColor(platform::ui::Color::whiteColor());
+  popUp->setAccessibilityViewIsModal(true);
+  screen->view()->insertSubviewBelow(popUp, state.view());
+  driver.settle();
+  const auto hidden = findingsOf(platform::render::ScreenFault::FailureOverControl);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_NE(hidden[0].find("pop-up"), std::string::npos) << hidden[0];
+  state.failureOver();
 }
 
 }  // namespace

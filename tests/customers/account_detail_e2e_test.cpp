@@ -104,16 +104,18 @@ TEST_F(AccountDetailTest, FavouritesPageToTheirTotalAndARefusedPageIsAskedAgain)
 // refused answer it says why, and its retry lists them. The favourites'
 // first page, lost, says why the same way.
 TEST_F(AccountDetailTest, AFailedPolicyListOrFirstFavouritesPageSaysWhyAndTheRetryLists) {
-  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5053")));
-    auto screen = open("5053", 670002);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-    EXPECT_EQ(screen->policyObj()->ObjectArray().size(), 2u);
-    EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5053",
+      [&](const testsupport::FailedAnswer&) {
+        auto screen = open("5053", 670002);
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_EQ(screen->policyObj()->ObjectArray().size(), 2u);
+        EXPECT_EQ(screen->policyNumberlabel()->text(), "2");
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
   auto screen = open("5004", 660001);
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5025"}, {"fault", "drop"}, {"times", 1}}));
   ASSERT_TRUE(driver.tapText("客户收藏"));

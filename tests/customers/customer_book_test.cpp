@@ -194,7 +194,7 @@ TEST_F(CustomerBookTest, ARefusedOrFailedListSaysWhyAndTheRetryBringsTheBook) {
     settings.set(platform::setting::kMaxAnswerBytes, capBefore);
     ASSERT_NO_FATAL_FAILURE(
         expectSaysWhyAndAsksAgain(*book, way.reason, std::vector<std::string>{way.reason}));
-    EXPECT_FALSE(book->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(kit::failureState(*book).view()->isVisibleOnScreen());
     EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
     EXPECT_TRUE(inView(book, book->oldCustomerT()));
     EXPECT_TRUE(alertMessages().empty());
@@ -206,19 +206,23 @@ TEST_F(CustomerBookTest, ARefusedOrFailedListSaysWhyAndTheRetryBringsTheBook) {
   }
 }
 
-// A refresh that fails keeps the rows the book shows.
+// A refresh that fails or is refused keeps the rows the book shows, and
+// says why.
 TEST_F(CustomerBookTest, AFailedRefreshKeepsTheRowsShown) {
   auto book = openBook();
   ASSERT_TRUE(book);
   ASSERT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
-  ASSERT_TRUE(sim().setFault({{"serviceCode", "5074"}, {"fault", "garbage"}}));
-  ASSERT_TRUE(driver.tap(book->refreshBut()));
-  waitForAnswers();
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"服务器返回的数据无法读取"});
-  dismissAlerts();
-  EXPECT_TRUE(inView(book, book->oldCustomerT()));
-  EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
-  sim().clearFaults();
+  for (const auto& way : testsupport::failedAnswers("网络异常")) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5074")));
+    ASSERT_TRUE(driver.tap(book->refreshBut()));
+    waitForAnswers();
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{way.reason});
+    dismissAlerts();
+    EXPECT_TRUE(inView(book, book->oldCustomerT()));
+    EXPECT_TRUE(book->noDataView()->isHidden());
+    EXPECT_EQ(book->oldCustomerT()->listDataArr.size(), 40u);
+  }
 }
 
 // The book as the server writes it, text for text: one customer's broken

@@ -243,8 +243,8 @@ TEST_F(CustomerDetailTest, APolicyOfEachSourceOpensItsDetailAndARefusedOneShowsN
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->scrObj()->isHidden());
   EXPECT_FALSE(refused->noDataView()->isHidden());
-  ASSERT_TRUE(refused->failureState());
-  EXPECT_TRUE(refused->failureState()->isVisibleOnScreen());
+  ASSERT_TRUE(kit::failureState(*refused).view());
+  EXPECT_TRUE(kit::failureState(*refused).view()->isVisibleOnScreen());
 }
 
 TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
@@ -273,19 +273,20 @@ TEST_F(CustomerDetailTest, AProspectHasTenDetailRowsAndATargetSixBasicRows) {
 TEST_F(CustomerDetailTest, AFailedPolicyListSaysWhyAndTheRetryListsThePolicies) {
   auto detail = open(1, "单立新");
   ASSERT_TRUE(detail);
-  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5097")));
-    auto policies = openPolicies(detail);
-    ASSERT_TRUE(policies);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*policies, row.reason));
-    EXPECT_EQ(policies->dataArr().size(), 3u);
-    EXPECT_FALSE(policies->myList()->isHidden());
-    EXPECT_TRUE(policies->noDataView()->isHidden());
-    EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5097",
+      [&](const testsupport::FailedAnswer&) {
+        auto policies = openPolicies(detail);
+        return policies;
+      },
+      [&](const auto& policies, const testsupport::FailedAnswer&) {
+        EXPECT_EQ(policies->dataArr().size(), 3u);
+        EXPECT_FALSE(policies->myList()->isHidden());
+        EXPECT_TRUE(policies->noDataView()->isHidden());
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(CustomerDetailTest, ARefusedDetailShowsTheNoDataPicture) {

@@ -75,6 +75,38 @@ TEST_F(OlderListTest, BothTabsPageToTheirTotalsAndARefusedPageIsAskedAgain) {
   EXPECT_FALSE(list->hasMore());
 }
 
+// A tab whose first page did not come says why over its own list, every way
+// it fails, and its retry brings the page; the strip stays in use.
+TEST_F(OlderListTest, AFailedFirstPageSaysWhyAndTheRetryBringsIt) {
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5008",
+      [&](const testsupport::FailedAnswer&) {
+        auto list = openList();
+        dismissAlerts();
+        EXPECT_FALSE(isReadable("未获取到数据")) << "a bare no-data word";
+        return list;
+      },
+      [&](const std::shared_ptr<MyCustomController>& list, const testsupport::FailedAnswer&) {
+        EXPECT_EQ(list->dataRecommendArr().size(), 10u);
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
+  // The other tab's first page fails while the first is shown: it says why
+  // once that tab is chosen, and not over the first tab's rows.
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5052"}, {"fault", "drop"}, {"times", 1}}));
+  auto list = openList();
+  dismissAlerts();
+  EXPECT_FALSE(list->failedAnswer()) << "the failure of 我的客户 lies over 我推荐的人";
+  ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2)));
+  driver.settle();
+  ASSERT_TRUE(list->failedAnswer());
+  EXPECT_TRUE(driver.isShowingText("网络异常"));
+  ASSERT_TRUE(driver.tapText("点击重试"));
+  waitForAnswers();
+  EXPECT_FALSE(list->failedAnswer());
+  EXPECT_EQ(list->dataArr().size(), 10u);
+}
+
 TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {
   auto list = openList();
   const std::string surname = list->dataRecommendArr()[0]->recommenderName->substr(0, 3);

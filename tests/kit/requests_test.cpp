@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "service/request/net_work_shared_instance.h"
 #include "service/request/service_codes.h"
 #include "support/failed_answers.h"
+#include "support/log_sink_guard.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -33,11 +35,11 @@ namespace {
 class RequestingScreen : public UINavigationExtends {
  public:
   void ask(const std::string& overlayText = "获取中,请稍候",
-           const std::string& code = service::codes::kUnreadCount,
-           const std::string& failureText = "网络异常", bool definesScreen = false) {
+           const std::string& code = service::codes::kUnreadCount, bool quietFailure = false,
+           bool definesScreen = false) {
     requests.send(
-        code, nlohmann::json::object(),
-        {.overlayText = overlayText, .failureText = failureText, .definesScreen = definesScreen},
+        code, {{"pageNo", "1"}},
+        {.overlayText = overlayText, .quietFailure = quietFailure, .definesScreen = definesScreen},
         {.success =
              [this](const nlohmann::json& answer) {
                answers.push_back(answer);
@@ -296,7 +298,7 @@ TEST_F(ScreenRequests, AnUnreachableServerShowsNoOverlayAndEndsOnce) {
 // told what happened, and ending runs: a screen shows its empty state. A
 // transport failure is said in the screen's words; an answer that came and
 // could not be used, in the layer's, which say what happened; a screen
-// that says nothing on a failure ("") is told alone.
+// that says a failure itself (quietFailure) is told alone.
 TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
@@ -330,20 +332,20 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
   };
   settings.set(platform::setting::kMaxAnswerBytes, std::to_string(16 << 10));
   for (const auto& row : rows) {
-    for (const std::string failureText : {"网络异常", ""}) {
-      SCOPED_TRACE(std::string(row.name) + " failureText \"" + failureText + "\"");
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (quiet ? " quiet" : " said"));
       nlohmann::json fault = row.fault;
       fault["serviceCode"] = service::codes::kUnreadCount;
       fault["times"] = 1;
       ASSERT_TRUE(sim().setFault(fault));
       screen->failuresSaid.clear();
       const int endings = screen->endings;
-      screen->ask("获取中,请稍候", service::codes::kUnreadCount, failureText);
+      screen->ask("获取中,请稍候", service::codes::kUnreadCount, quiet);
       ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
       driver.settle();
       EXPECT_EQ(screen->failuresSaid, std::vector<std::string>{row.said});
-      EXPECT_EQ(alertMessages(), failureText.empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{row.alert});
+      EXPECT_EQ(alertMessages(),
+                quiet ? std::vector<std::string>{} : std::vector<std::string>{row.alert});
       dismissAlerts();
     }
   }
@@ -357,7 +359,7 @@ TEST_F(ScreenRequests, AGateThatSaidItsWordIsNotSaidTwice) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
   platform::Reachability::shared().setSimulatedOffline(true);
-  screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常");
+  screen->ask("获取中,请稍候", service::codes::kUnreadCount, false);
   driver.settle();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_TRUE(screen->answers.empty());
@@ -390,18 +392,19 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
     settings.set(platform::setting::kRequestTimeout, "0.5");
     const int endings = screen->endings;
     const size_t asked = receivedBodies(service::codes::kUnreadCount).size();
-    screen->ask("获取中,请稍候", service::codes::kUnreadCount, "网络异常", true);
+    screen->ask("获取中,请稍候", service::codes::kUnreadCount, false, true);
     ASSERT_TRUE(waitFor([&] { return screen->endings == endings + 1; }));
     driver.settle();
     settings.set(platform::setting::kRequestTimeout, timeoutBefore);
-    auto state = screen->failureState();
+    auto state = kit::failureState(*screen).view();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->frame(), screen->view()->bounds()) << "it covers the screen";
     EXPECT_EQ(screen->view()->subviews().back(), state) << "in front";
     EXPECT_EQ(overlaysOn(*host->window()), 0);
 
     const size_t answers = screen->answers.size();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts));
+    ASSERT_NO_FATAL_FAILURE(
+        expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts, service::codes::kUnreadCount));
     EXPECT_EQ(screen->endings, endings + 2);
     EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked + 2);
     EXPECT_EQ(screen->answers.size(), answers + 1);
@@ -416,7 +419,33 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
   ASSERT_TRUE(waitFor([&] { return quiet->endings == 1; }));
   driver.settle();
   dismissAlerts();
-  EXPECT_EQ(quiet->failureState(), nullptr);
+  EXPECT_EQ(kit::failureState(*quiet).view(), nullptr);
+}
+
+// A pop-up (a view, no screen) that sends a request as if it made a screen
+// cannot show a failure state: its failure says why in the alert, and the
+// log says that no failure state could show it.
+TEST_F(ScreenRequests, ARequestDefiningAViewThatIsNoScreenIsLogged) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto popUp = std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 100, 100));
+  screen->view()->addSubview(popUp);
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "drop"}, {"times", 1}}));
+  kit::Requests requests{*popUp};
+  requests.send(service::codes::kUnreadCount, nlohmann::json::object(), {.definesScreen = true},
+                kit::RequestCallbacks{});
+  settleRequests();
+  driver.settle();
+  sink.end();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  dismissAlerts();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("defines a screen") != std::string::npos;
+  })) << "nothing logged";
+  EXPECT_FALSE(screen->failedAnswer());
 }
 
 // The layer's words come in its one alert: requests that fail so at once

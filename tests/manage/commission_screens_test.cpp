@@ -125,20 +125,21 @@ TEST_P(CommissionScreens, AFailedAnswerSaysWhyAndTheRetryBringsTheFigures) {
   auto rows = testsupport::failedAnswers("网络异常");
   // An answer held past the request's time limit ends as a dropped one.
   rows.push_back({"Stalled", {{"fault", "stall"}, {"seconds", 5}}, "网络异常"});
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5095")));
-    settings.set(platform::setting::kRequestTimeout, "0.5");
-    auto screen = openCommission();
-    settings.set(platform::setting::kRequestTimeout, timeoutBefore);
-    ASSERT_TRUE(screen);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
-    EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5095",
+      [&](const testsupport::FailedAnswer&) {
+        settings.set(platform::setting::kRequestTimeout, "0.5");
+        auto screen = openCommission();
+        settings.set(platform::setting::kRequestTimeout, timeoutBefore);
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
+        EXPECT_EQ(screen->shouldCommL()->text(), "8650.50");
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_P(CommissionScreens, OwnModeShowsLastMonthsFiguresAndTheTrend) {
@@ -422,17 +423,17 @@ TEST_P(CommissionScreens, AFailedYearSaysWhyUntilAYearIsAnswered) {
     if (row.retry) {
       // This year again: its cards, or (on New Year's day) its no-data text.
       ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason, alerts));
-      EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+      EXPECT_FALSE(kit::failureState(*list).view()->isVisibleOnScreen());
       EXPECT_NE(list->myList()->superview() != nullptr, !list->noDataView()->isHidden());
     } else {
       EXPECT_EQ(alertMessages(), alerts);
       dismissAlerts();
-      ASSERT_TRUE(list->failureState());
-      EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+      ASSERT_TRUE(kit::failureState(*list).view());
+      EXPECT_TRUE(kit::failureState(*list).view()->isVisibleOnScreen());
       EXPECT_TRUE(driver.isShowingText(row.reason));
     }
     chooseYear(*list, thisYear() - 1);
-    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(kit::failureState(*list).view()->isVisibleOnScreen());
     EXPECT_TRUE(list->myList()->superview());
     EXPECT_TRUE(list->noDataView()->isHidden());
     EXPECT_FALSE(list->listDataArr().empty());
@@ -441,7 +442,7 @@ TEST_P(CommissionScreens, AFailedYearSaysWhyUntilAYearIsAnswered) {
     ASSERT_TRUE(sim().setFault(fault));
     chooseYear(*list, thisYear() - 2);
     dismissAlerts();
-    EXPECT_TRUE(list->failureState()->isVisibleOnScreen());
+    EXPECT_TRUE(kit::failureState(*list).view()->isVisibleOnScreen());
     EXPECT_TRUE(driver.isShowingText(row.reason));
     stack()->popToRootViewControllerAnimated(false);
     driver.settle();
@@ -508,10 +509,12 @@ TEST_P(CommissionScreens, AStalledDetailPageSaysWhyAndTheRetryBringsTheFigures) 
     ASSERT_TRUE(
         waitFor([&] { return network.wakeUps() >= checks + 3 || network.asleepUntilWoken(); }));
     driver.settle();
-    EXPECT_EQ(detail->failureState() && detail->failureState()->isVisibleOnScreen(), step.failed);
+    EXPECT_EQ(
+        kit::failureState(*detail).view() && kit::failureState(*detail).view()->isVisibleOnScreen(),
+        step.failed);
     EXPECT_EQ(detail->commissDetaWeb()->isLoading(), !step.failed);
   }
-  ASSERT_TRUE(detail->failureState());
+  ASSERT_TRUE(kit::failureState(*detail).view());
   EXPECT_TRUE(driver.isShowingText(Revision_CommissionDetailController::kPageFailedText));
   ASSERT_TRUE(detail->webNetTip());
   EXPECT_FALSE(detail->webNetTip()->isShowing());
@@ -522,7 +525,7 @@ TEST_P(CommissionScreens, AStalledDetailPageSaysWhyAndTheRetryBringsTheFigures) 
     return !detail->commissDetaWeb()->isLoading();
   }));
   driver.settle();
-  EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
+  EXPECT_FALSE(kit::failureState(*detail).view()->isVisibleOnScreen());
   const std::string text =
       detail->commissDetaWeb()->stringByEvaluatingJavaScript("document.body.innerText");
   EXPECT_NE(text.find("个人加扣款"), std::string::npos) << text;

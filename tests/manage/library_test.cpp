@@ -65,11 +65,7 @@ void keepPartial(const Resouce& record, const std::string& whole, size_t kept) {
 // reason before the failure state, a dropped answer comes to it without an
 // alert and says the request layer's words.
 std::vector<testsupport::FailedAnswer> failedAnswers() {
-  auto rows = testsupport::failedAnswers("网络异常请稍候重试", {"Dropped", "Refused"});
-  for (auto& row : rows)
-    row.alerts = std::string_view(row.name) == "Refused" ? std::vector<std::string>{row.reason}
-                                                         : std::vector<std::string>{};
-  return rows;
+  return testsupport::alertedFailedAnswers("网络异常");
 }
 
 // One signed-in session (agent01) for the whole learning library.
@@ -257,7 +253,7 @@ TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
     sim().setFault(fault);
     auto list = openList("23", "规则支持");
     ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason, row.alerts));
-    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(kit::failureState(*list).view()->isVisibleOnScreen());
     auto container = list->containerOfTab(1);
     ASSERT_TRUE(container);
     EXPECT_EQ(container->ObjectArray().size(), 10u);
@@ -271,7 +267,7 @@ TEST_F(LearningLibrary, AFailedFirstPageSaysWhyAndALaterOneIsAskedAgain) {
     EXPECT_EQ(alertMessages(),
               std::vector<std::string>{row.alerts->empty() ? "网络异常" : row.reason});
     dismissAlerts();
-    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(kit::failureState(*list).view()->isVisibleOnScreen());
     EXPECT_EQ(container->ObjectArray().size(), 10u);
     // The next pull-up asks for page 2 again.
     container->setPageNo(container->pageNo() + 1);
@@ -295,7 +291,7 @@ TEST_F(LearningLibrary, AFailedDocumentSaysWhyAndTheRetryBringsIt) {
     sim().setFault(testsupport::faultOnce(row, "5055"));
     auto detail = openDocument("210101");
     ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*detail, row.reason, row.alerts));
-    EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
+    EXPECT_FALSE(kit::failureState(*detail).view()->isVisibleOnScreen());
     EXPECT_TRUE(driver.findByText("康乐人生终身寿险条款"));
     EXPECT_EQ(receivedBodies("5055").size(), 2u);
     stack()->popViewControllerAnimated(false);

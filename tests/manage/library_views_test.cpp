@@ -173,16 +173,15 @@ TEST_F(LibraryViews, OnlyWebAddressesAreLoaded) {
   EXPECT_FALSE(page->webObj()->isLoading());
 }
 
-// A later page refused or lost says why, keeps the rows and is asked for
-// again; a first page that fails any way says why over the screen, and its
-// retry lists.
+// A later page refused, lost, unreadable or with code 500 says why, keeps
+// the rows and is asked for again; a first page that fails any way says why
+// over the screen, and its retry lists.
 TEST_F(LibraryViews, AFailedVideoPageIsAskedForAgainAndAFailedFirstPageSaysWhy) {
   auto screen = openScreen<KXVideoListViewController>("KXVideoListViewController");
   ASSERT_TRUE(screen);
   waitForAnswers();
   auto table = screen->classObj()->tableClass()->tableObj();
   for (const auto& row : testsupport::failedAnswers("网络异常")) {
-    if (std::string(row.name) == "Code500") continue;  // ends without an alert of its own
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5048")));
     pullUp(table);
@@ -196,18 +195,19 @@ TEST_F(LibraryViews, AFailedVideoPageIsAskedForAgainAndAFailedFirstPageSaysWhy) 
   stack()->popViewControllerAnimated(false);
   driver.settle();
 
-  for (const auto& row : testsupport::failedAnswers("网络异常")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5048")));
-    auto again = openScreen<KXVideoListViewController>("KXVideoListViewController");
-    ASSERT_TRUE(again);
-    waitForAnswers();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*again, row.reason));
-    EXPECT_FALSE(again->classObj()->ObjectArray().empty());
-    EXPECT_EQ(receivedBodies("5048").back().value("pageNo", ""), "1");
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5048",
+      [&](const testsupport::FailedAnswer&) {
+        auto again = openScreen<KXVideoListViewController>("KXVideoListViewController");
+        waitForAnswers();
+        return again;
+      },
+      [&](const auto& again, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(again->classObj()->ObjectArray().empty());
+        EXPECT_EQ(receivedBodies("5048").back().value("pageNo", ""), "1");
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(LibraryViews, TheZoomViewStaysCentredWhenSmaller) {

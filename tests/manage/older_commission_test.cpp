@@ -295,29 +295,30 @@ TEST_P(OlderCommission, EmptyRefusedAndFailedSummaries) {
   stack()->popViewControllerAnimated(false);
   driver.settle();
 
-  for (const auto& row : testsupport::alertedFailedAnswers("网络异常")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5051")));
-    auto summary = openSummary(paid);
-    ASSERT_TRUE(summary);
-    if (!row.alerts->empty()) {
-      ASSERT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
-    }
-    driver.settle();
-    ASSERT_TRUE(summary->failureState());
-    EXPECT_EQ(summary->failureState()->reason(), row.reason);
-    // The retry asks for the same month again and the rows come.
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*summary, row.reason, row.alerts));
-    EXPECT_FALSE(summary->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(alertMessages().empty());
-    const auto bodies = receivedBodies("5051");
-    ASSERT_GE(bodies.size(), 2u);
-    EXPECT_EQ(bodies.back()["month"], paid);
-    EXPECT_TRUE(driver.isShowingText("查看详情 >>"));
-    EXPECT_FALSE(noDataShown(*summary));
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::alertedFailedAnswers("网络异常"), "5051",
+      [&](const testsupport::FailedAnswer& row) {
+        auto summary = openSummary(paid);
+        if (!row.alerts->empty()) {
+          EXPECT_TRUE(waitFor([this] { return !alertMessages().empty(); }));
+        }
+        driver.settle();
+        EXPECT_TRUE(kit::failureState(*summary).view());
+        EXPECT_EQ(kit::failureState(*summary).view()->reason(), row.reason);
+        // The retry asks for the same month again and the rows come.
+        return summary;
+      },
+      [&](const auto& summary, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*summary).view()->isVisibleOnScreen());
+        EXPECT_TRUE(alertMessages().empty());
+        const auto bodies = receivedBodies("5051");
+        ASSERT_GE(bodies.size(), 2u);
+        EXPECT_EQ(bodies.back()["month"], paid);
+        EXPECT_TRUE(driver.isShowingText("查看详情 >>"));
+        EXPECT_FALSE(noDataShown(*summary));
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
   sim().clearFaults();
 }
 
@@ -337,8 +338,8 @@ TEST_P(OlderCommission, AFailedPageSaysWhyAndTheRetryLoadsIt) {
   };
   ASSERT_TRUE(loaded());
   driver.settle();
-  ASSERT_TRUE(detail->failureState());
-  EXPECT_TRUE(detail->failureState()->isVisibleOnScreen());
+  ASSERT_TRUE(kit::failureState(*detail).view());
+  EXPECT_TRUE(kit::failureState(*detail).view()->isVisibleOnScreen());
   EXPECT_TRUE(driver.isShowingText(CommissionDetailController::kPageFailedText));
   EXPECT_TRUE(alertMessages().empty());
   // The address the screen holds loads at the retry.
@@ -347,7 +348,7 @@ TEST_P(OlderCommission, AFailedPageSaysWhyAndTheRetryLoadsIt) {
   ASSERT_TRUE(driver.tapText("点击重试"));
   ASSERT_TRUE(loaded());
   driver.settle();
-  EXPECT_FALSE(detail->failureState()->isVisibleOnScreen());
+  EXPECT_FALSE(kit::failureState(*detail).view()->isVisibleOnScreen());
   EXPECT_FALSE(detail->failedAnswer());
   EXPECT_NE(detail->detailWeb()
                 ->stringByEvaluatingJavaScript("document.body.innerText")

@@ -219,7 +219,7 @@ TEST_F(TeamScreens, AFailedFirstPageSaysWhyAndTheRetryBringsTheRows) {
       auto screen = std::string(level.code) == "5016" ? openRoot() : openMembersLevel();
       ASSERT_TRUE(screen);
       ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-      EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+      EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
       EXPECT_EQ(screen->dataArr().size(), level.rows);
       EXPECT_EQ(pageNumbers(level.code).back(), "1");
       EXPECT_TRUE(alertMessages().empty());
@@ -429,25 +429,26 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
 // A member's figures that fail say why in the screen's place after the
 // alert; "点击重试" asks for the same member again and the figures come.
 TEST_F(TeamScreens, AMembersFailedFiguresSayWhyAndTheRetryBringsThem) {
-  for (const auto& row : testsupport::alertedFailedAnswers("网络异常")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5015")));
-    std::string error;
-    ASSERT_TRUE(kit::openScreen(
-        "TeamPerformanceController",
-        {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}}, error))
-        << error;
-    auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
-    ASSERT_TRUE(screen);
-    waitForAnswers();
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(receivedBodies("5015").back()["auserId"], "20301");
-    EXPECT_EQ(screen->traditon_MonthPremL()->text().rfind("当月保费:", 0), 0u);
-    EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::alertedFailedAnswers("网络异常"), "5015",
+      [&](const testsupport::FailedAnswer&) {
+        std::string error;
+        EXPECT_TRUE(kit::openScreen(
+            "TeamPerformanceController",
+            {{"agentId", "20301"}, {"agentName", "陈静"}, {"agentCode", "A1301"}}, error))
+            << error;
+        auto screen = std::dynamic_pointer_cast<TeamPerformanceController>(topOfStack());
+        waitForAnswers();
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
+        EXPECT_EQ(receivedBodies("5015").back()["auserId"], "20301");
+        EXPECT_EQ(screen->traditon_MonthPremL()->text().rfind("当月保费:", 0), 0u);
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
   sim().clearFaults();
 }
 

@@ -113,9 +113,9 @@ TEST_F(Hub, AMenuOrListThatDoesNotComeSaysWhyAndAsksAgain) {
     const char* code;
     const char* dropped;  // what the screen says of a dropped answer
   } screens[] = {
-      {"MyCustomerViewController", nlohmann::json::object(), "5035", kNetworkTroubleText},
+      {"MyCustomerViewController", nlohmann::json::object(), "5035", "网络异常"},
       {"MessAgeViewController", {{"messageType", "002"}}, "5036", "网络异常"},
-      {"CollectViewController", nlohmann::json::object(), "5037", kNetworkTroubleText},
+      {"CollectViewController", nlohmann::json::object(), "5037", "网络异常"},
   };
   for (const auto& screen : screens) {
     for (const auto& way : testsupport::failedAnswers(screen.dropped)) {
@@ -434,22 +434,23 @@ TEST_F(MessageList, AMessageOpenedFromANotificationShowsAllItsText) {
 // A pushed message that does not come says why on its screen, and the retry
 // shows it.
 TEST_F(MessageList, APushedMessageThatDoesNotComeSaysWhyAndTheRetryShowsIt) {
-  // The screen alerts no failure itself: the state says the layer's words.
-  const auto rows = testsupport::failedAnswers("网络异常请稍候重试");
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5041")));
-    auto pushed =
-        open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
-    ASSERT_TRUE(pushed);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*pushed, row.reason));
-    EXPECT_FALSE(pushed->failureState()->isVisibleOnScreen());
-    EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
-    EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");
-    EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  // Said as every screen says it: the alert, then the state.
+  const auto rows = testsupport::failedAnswers("网络异常");
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5041",
+      [&](const testsupport::FailedAnswer&) {
+        auto pushed =
+            open<PushMessageViewController>("PushMessageViewController", {{"messageId", 30024}});
+        return pushed;
+      },
+      [&](const auto& pushed, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*pushed).view()->isVisibleOnScreen());
+        EXPECT_TRUE(driver.findByTextContaining("金秋感恩季"));
+        EXPECT_EQ(receivedBodies("5041").back().value("pageNo", ""), "1");
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(MessageList, APushedMessageShowsAsCardsAndReloadsForAnotherId) {

@@ -164,7 +164,7 @@ TEST_F(ApplicationManagement, RefusalsFailuresAndLateAnswersOfAnotherTab) {
   ASSERT_TRUE(screen->failedAnswer());
   EXPECT_EQ(screen->failedAnswer()->reason, "获取列表失败!");
   EXPECT_TRUE(driver.isShowingText("获取列表失败!"));
-  EXPECT_GE(screen->failureState()->frame().y(), screen->TopObj()->frame().maxY());
+  EXPECT_GE(kit::failureState(*screen).view()->frame().y(), screen->TopObj()->frame().maxY());
   // The transport fails on another tab: the same, and the retry asks for
   // the tab shown.
   ASSERT_TRUE(sim().setFault({{"serviceCode", "5082"}, {"fault", "drop"}, {"times", 1}}));

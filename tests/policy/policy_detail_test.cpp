@@ -202,8 +202,8 @@ TEST_F(PolicyDetail, ARefusalOrAnotherSourceShowsNoGroups) {
   auto refused = open(kSource10000, "10001");
   EXPECT_TRUE(refused->scrObj()->isHidden());
   EXPECT_FALSE(refused->noDataView()->isHidden());
-  ASSERT_TRUE(refused->failureState());
-  EXPECT_TRUE(refused->failureState()->isVisibleOnScreen());
+  ASSERT_TRUE(kit::failureState(*refused).view());
+  EXPECT_TRUE(kit::failureState(*refused).view()->isVisibleOnScreen());
   stack()->popViewControllerAnimated(false);
   driver.settle();
   // Another source: nothing is asked, the screen stays empty.
@@ -226,8 +226,8 @@ TEST_F(PolicyDetail, AFailedAnswerSaysWhyAndTheRetryBringsTheGroups) {
     auto overlay = session().netTip();
     EXPECT_TRUE(!overlay || !overlay->isShowing());
     ASSERT_NO_FATAL_FAILURE(
-        expectSaysWhyAndAsksAgain(*screen, row.reason, std::vector<std::string>{}));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
+        expectSaysWhyAndAsksAgain(*screen, row.reason, testsupport::inquiryAlerts(row)));
+    EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
     EXPECT_FALSE(screen->scrObj()->isHidden());
     EXPECT_TRUE(screen->noDataView()->isHidden());
     size_t units = 0;

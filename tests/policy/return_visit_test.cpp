@@ -266,12 +266,12 @@ TEST_F(ReturnVisitSearch, AFailedSearchSaysWhyUnderTheSearchBarAndAsksAgain) {
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5060")));
     search("王");
     EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);
-    ASSERT_TRUE(screen->failureState());
+    ASSERT_TRUE(kit::failureState(*screen).view());
     // The search bar above and the notes below stay in sight.
-    EXPECT_GE(screen->failureState()->frame().y(), screen->searchTF()->frame().maxY());
-    EXPECT_LE(screen->failureState()->frame().maxY(), screen->tableV()->frame().maxY());
+    EXPECT_GE(kit::failureState(*screen).view()->frame().y(), screen->searchTF()->frame().maxY());
+    EXPECT_LE(kit::failureState(*screen).view()->frame().maxY(), screen->tableV()->frame().maxY());
     EXPECT_TRUE(driver.findByOutlet("searchBtn")->isVisibleOnScreen());
-    expectSaysWhyAndAsksAgain(*screen, way.reason, std::vector<std::string>{});
+    expectSaysWhyAndAsksAgain(*screen, way.reason, testsupport::inquiryAlerts(way));
     EXPECT_EQ(lastBody("5060"), (json{{"inputStr", "王"}}));
     EXPECT_GT(screen->tableV()->numberOfRowsInSection(0), 0);
   }
@@ -383,7 +383,7 @@ TEST_F(VisitFeedback, AFirstPageThatDoesNotArriveSaysWhyAndTheRetryBringsTheRows
     ASSERT_TRUE(sim().setFault(testsupport::faultOnce(way, "5062")));
     auto screen = open();
     EXPECT_EQ(screen->pageNo(), 1);
-    expectSaysWhyAndAsksAgain(*screen, way.reason, std::vector<std::string>{});
+    expectSaysWhyAndAsksAgain(*screen, way.reason, testsupport::inquiryAlerts(way));
     EXPECT_EQ(screen->classObj()->ObjectArray().size(), 10u);
     EXPECT_TRUE(screen->classObj()->isVisibleOnScreen());
     EXPECT_EQ(screen->pageNo(), 2);

@@ -325,21 +325,23 @@ TEST_F(UnderwritingProgress, AFirstPageWithNoRowsSaysNothingWasFound) {
 // The problem list is its one answer: a failed one says why and the retry
 // brings the items.
 TEST_F(UnderwritingProgress, AFailedProblemListSaysWhyAndTheRetryBringsTheItems) {
-  for (const auto& row : testsupport::failedAnswers("网络异常请稍候重试")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5067")));
-    auto problems = std::make_shared<BaoDanProblemTableViewController>();
-    problems->setResouceDic(inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}}));
-    push(problems);
-    answer();
-    EXPECT_TRUE(problems->resouceArr().empty());
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*problems, row.reason));
-    EXPECT_FALSE(problems->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(problems->resouceArr().size(), 2u);
-    EXPECT_EQ(problems->tableV()->numberOfRowsInSection(0), 2);
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常请稍候重试"), "5067",
+      [&](const testsupport::FailedAnswer&) {
+        auto problems = std::make_shared<BaoDanProblemTableViewController>();
+        problems->setResouceDic(inquiry::share({{"sendCode", kWithProblems}, {"code", "200"}}));
+        push(problems);
+        answer();
+        EXPECT_TRUE(problems->resouceArr().empty());
+        return problems;
+      },
+      [&](const auto& problems, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*problems).view()->isVisibleOnScreen());
+        EXPECT_EQ(problems->resouceArr().size(), 2u);
+        EXPECT_EQ(problems->tableV()->numberOfRowsInSection(0), 2);
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 // A problem item is its one answer too: a failed one says why (a refusal
@@ -360,10 +362,8 @@ TEST_F(UnderwritingProgress, AFailedProblemItemSaysWhyAndTheRetryFillsIt) {
     push(item);
     answer();
     EXPECT_EQ(labelText(*item->view(), "itemId"), "");
-    const bool refused = std::string(way.name) == "Refused";
-    expectSaysWhyAndAsksAgain(
-        *item, way.reason,
-        refused ? std::vector<std::string>{way.reason} : std::vector<std::string>{});
+    // Every way is said in an alert before the failure state.
+    expectSaysWhyAndAsksAgain(*item, way.reason, std::vector<std::string>{way.reason});
     EXPECT_EQ(labelText(*item->view(), "itemId"), itemId);
     EXPECT_EQ(item->huiXiaoL()->text(), "是");
     stack()->popViewControllerAnimated(false);

@@ -70,20 +70,21 @@ TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
 // brings the groups.
 TEST_F(PremiumTrial, AFailedProductListSaysWhyAndTheRetryBringsTheGroups) {
   const auto rows = testsupport::failedAnswers("网络异常");
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5042")));
-    openScreen("KXInsuranceViewController");
-    answers();
-    auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
-    ASSERT_TRUE(list);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*list, row.reason));
-    EXPECT_FALSE(list->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(list->listObj()->tableClass()->tableObj()->numberOfSections(), 4);
-    EXPECT_TRUE(alertMessages().empty());
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5042",
+      [&](const testsupport::FailedAnswer&) {
+        openScreen("KXInsuranceViewController");
+        answers();
+        auto list = std::dynamic_pointer_cast<KXInsuranceViewController>(topOfStack());
+        return list;
+      },
+      [&](const auto& list, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*list).view()->isVisibleOnScreen());
+        EXPECT_EQ(list->listObj()->tableClass()->tableObj()->numberOfSections(), 4);
+        EXPECT_TRUE(alertMessages().empty());
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
@@ -485,17 +486,19 @@ TEST_F(PremiumTrial, AFailedPreCollectionListSaysWhyAndTheRetryLists) {
 // The trial form is made of its product's parameters: without them it says
 // why, and its retry builds the rows.
 TEST_F(PremiumTrial, AFailedProductDefinitionSaysWhyAndTheRetryBuildsTheForm) {
-  for (const auto& row : testsupport::failedAnswers("网络异常")) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5043")));
-    auto form = openForm(10231, "畅行无忧意外伤害保险");
-    EXPECT_FALSE(form->defineObj());
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*form, row.reason));
-    ASSERT_TRUE(form->defineObj());
-    EXPECT_TRUE(form->row(0)) << "the retry built the rows";
-    stack()->popViewControllerAnimated(false);
-    driver.settle();
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5043",
+      [&](const testsupport::FailedAnswer&) {
+        auto form = openForm(10231, "畅行无忧意外伤害保险");
+        EXPECT_FALSE(form->defineObj());
+        return form;
+      },
+      [&](const auto& form, const testsupport::FailedAnswer& row) {
+        ASSERT_TRUE(form->defineObj());
+        EXPECT_TRUE(form->row(0)) << "the retry built the rows";
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPayment) {

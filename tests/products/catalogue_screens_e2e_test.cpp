@@ -285,6 +285,31 @@ TEST_F(CatalogueScreens, ARefusedOrDroppedViewersPageIsAskedForAgain) {
   EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 13u) << "no viewer lost";
 }
 
+// The viewers' first page that does not come says why on their tab, never
+// that nobody viewed the product, and the retry brings them; the other
+// tabs show what they hold meanwhile.
+TEST_F(CatalogueScreens, AFailedFirstViewersPageSaysWhyAndTheRetryBringsIt) {
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::failedAnswers("网络异常"), "5013",
+      [&](const testsupport::FailedAnswer&) {
+        auto detail = openDetail("1001");
+        chooseTab(*detail, 3);
+        dismissAlerts();
+        EXPECT_FALSE(isReadable("该产品没有被浏览"));
+        EXPECT_TRUE(isReadable("点击重试"));
+        chooseTab(*detail, 1);
+        EXPECT_FALSE(detail->failedAnswer()) << "the viewers' failure lies over the detail";
+        chooseTab(*detail, 3);
+        return detail;
+      },
+      [&](const std::shared_ptr<ProductDetailViewController>& detail,
+          const testsupport::FailedAnswer&) {
+        EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 10u);
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
+}
+
 TEST_F(CatalogueScreens, AProductNobodyKeepsOrViewedShowsBothEmptyTexts) {
   auto detail = openDetail("1303");
   ASSERT_TRUE(detail);

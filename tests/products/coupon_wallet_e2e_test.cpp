@@ -126,8 +126,9 @@ TEST_F(CouponWallet, ADroppedWalletSaysWhyAndItsRetryFillsIt) {
   auto failed = openScreen<CouponViewController>("CouponViewController");
   waitForAnswers();
   EXPECT_TRUE(failed->GiftObj()->ObjectArray().empty());
+  // Said as every screen says a dropped answer: the alert, then the state.
   ASSERT_NO_FATAL_FAILURE(
-      expectSaysWhyAndAsksAgain(*failed, kNetworkTroubleText, std::vector<std::string>{}));
+      expectSaysWhyAndAsksAgain(*failed, "网络异常", std::vector<std::string>{"网络异常"}, "5017"));
   EXPECT_EQ(failed->GiftObj()->ObjectArray().size(), wallet->GiftObj()->ObjectArray().size());
   EXPECT_TRUE(driver.isShowingText("购买赠险"));
 }
@@ -370,6 +371,50 @@ TEST_F(CouponWallet, BuyingGiftCardsOpensTheOrderPage) {
   paying.open();
   settleRequests();
   EXPECT_FALSE(driver.find<NetActivity>()) << "the late page brings none either";
+}
+
+// While the coupons are on their way the wallet says it is fetching them,
+// and no list says it is empty; the lists say so only once answered.
+TEST_F(CouponWallet, NoListIsSaidEmptyBeforeTheCouponsCome) {
+  auto held = platform::AnswerGate::forServiceCode("5017");
+  auto loading = openScreen<CouponViewController>("CouponViewController");
+  ASSERT_TRUE(loading);
+  ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("获取中,请稍候"));
+  for (const auto& list : {loading->GiftObj(), loading->ArriveObj(), loading->CardObj()}) {
+    ASSERT_TRUE(list->showView());
+    EXPECT_TRUE(list->showView()->isHidden()) << "an empty state shows before the answer";
+  }
+  held.open();
+  waitForAnswers();
+  driver.settle();
+  EXPECT_EQ(loading->GiftObj()->showView()->isHidden(), !loading->GiftObj()->ObjectArray().empty());
+}
+
+// A card on sale that does not come is never shown as a made-up one: the
+// screen says why, offers nothing to buy, and the retry brings the card.
+TEST_F(CouponWallet, AGiftCardThatDoesNotComeSaysWhyAndTheRetryBringsIt) {
+  expectEachFailureSaysWhyAndAsksAgain(
+      testsupport::alertedFailedAnswers("网络异常"), "5034",
+      [&](const testsupport::FailedAnswer&) {
+        auto buy = openScreen<BuyInsuranceController>("BuyInsuranceController");
+        waitForAnswers();
+        driver.settle();
+        EXPECT_FALSE(isReadable("赠险卡")) << "a card shows that never came";
+        // What a tap on 立即购买 reaches: the failure state over it.
+        const auto at = buy->buyButton()->convertRect(buy->buyButton()->bounds(), nullptr);
+        EXPECT_NE(platform::ui::Application::shared().hitTest({at.midX(), at.midY()}),
+                  buy->buyButton())
+            << "the failed card can be bought";
+        return buy;
+      },
+      [&](const std::shared_ptr<BuyInsuranceController>& buy, const testsupport::FailedAnswer&) {
+        EXPECT_EQ(buy->nameL()->text(), "畅行意外险体验卡");
+        EXPECT_EQ(buy->moneyL()->text(), "3.0元");
+        stack()->popViewControllerAnimated(false);
+        driver.settle();
+      });
 }
 
 TEST_F(CouponWallet, TheDropDownChoosesAQuantityToo) {

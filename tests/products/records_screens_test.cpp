@@ -113,20 +113,21 @@ TEST_F(RecordsScreens, PurchasesPageToTheEndAndADroppedPageIsAskedAgain) {
 // retry brings the first page.
 TEST_F(RecordsScreens, AFailedFirstPageOfPurchasesSaysWhyAndTheRetryBringsIt) {
   const auto rows = testsupport::failedAnswers("网络异常");
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, "5033")));
-    sim().clearRequests();
-    auto screen = openPurchases();
-    ASSERT_TRUE(screen);
-    ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, row.reason));
-    EXPECT_FALSE(screen->failureState()->isVisibleOnScreen());
-    EXPECT_EQ(screen->dataArr().size(), 5u);
-    std::vector<std::string> pages;
-    for (const auto& body : receivedBodies("5033")) pages.push_back(body.value("pageNo", ""));
-    EXPECT_EQ(pages, (std::vector<std::string>{"1", "1"}));
-    EXPECT_TRUE(alertMessages().empty());
-  }
+  expectEachFailureSaysWhyAndAsksAgain(
+      rows, "5033",
+      [&](const testsupport::FailedAnswer&) {
+        sim().clearRequests();
+        auto screen = openPurchases();
+        return screen;
+      },
+      [&](const auto& screen, const testsupport::FailedAnswer&) {
+        EXPECT_FALSE(kit::failureState(*screen).view()->isVisibleOnScreen());
+        EXPECT_EQ(screen->dataArr().size(), 5u);
+        std::vector<std::string> pages;
+        for (const auto& body : receivedBodies("5033")) pages.push_back(body.value("pageNo", ""));
+        EXPECT_EQ(pages, (std::vector<std::string>{"1", "1"}));
+        EXPECT_TRUE(alertMessages().empty());
+      });
 }
 
 TEST_F(RecordsScreens, TheFooterSitsUnderTheLastScreenfulOrBelowTheLastRecord) {
@@ -311,6 +312,37 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndARefusedTabSaysWhyAndAsksA
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].value("pageNo", ""), "1");
   EXPECT_EQ(screen->activatedDataArr().size(), 14u) << "the other tab keeps its records";
+}
+
+// A 未激活 tab whose first page failed says why over its own list only: the
+// tabs stay in use, 已激活 shows its records, and back on 未激活 the reason
+// and the retry are there again.
+TEST_F(RecordsScreens, AFailedTabLeavesTheTabsAndTheOtherTabsRecordsInUse) {
+  auto screen = openHandOuts();
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->activatedDataArr().size(), 10u);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", "5028"}, {"fault", "drop"}, {"times", 1}}));
+  ASSERT_TRUE(driver.tapText("未激活"));
+  waitForAnswers();
+  dismissAlerts();
+  ASSERT_TRUE(screen->failedAnswer());
+  auto state = kit::failureState(*screen).view();
+  ASSERT_TRUE(state && state->isVisibleOnScreen());
+  EXPECT_TRUE(driver.isShowingText("网络异常"));
+  ASSERT_TRUE(driver.tapText("已激活")) << "the tabs lie under the failure state";
+  driver.settle();
+  EXPECT_FALSE(state->isVisibleOnScreen()) << "the failed tab's state hides 已激活's records";
+  EXPECT_FALSE(screen->failedAnswer());
+  EXPECT_EQ(screen->myTable()->numberOfSections(), 10);
+  EXPECT_FALSE(screen->myTable()->visibleCells().empty());
+  ASSERT_TRUE(driver.tapText("未激活"));
+  driver.settle();
+  EXPECT_TRUE(state->isVisibleOnScreen());
+  ASSERT_TRUE(screen->failedAnswer());
+  ASSERT_TRUE(driver.tapText(kit::kRetryText));
+  waitForAnswers();
+  EXPECT_FALSE(screen->failedAnswer());
+  EXPECT_EQ(receivedBodies("5028").back().value("pageNo", ""), "1");
 }
 
 // Where the list shows on the screen, and where a record of it is drawn.

@@ -3,6 +3,7 @@
 #include "account/more_view_controller.h"
 #include "kit/home_cell.h"
 #include "kit/no_modules_note.h"
+#include "messages/virelan_pen_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -124,6 +125,17 @@ TEST_F(ModuleGrid, AnEmptyListShowsNoTileButSaysSo) {
   EXPECT_TRUE(driver.isShowingText(kit::kNoModulesText));
   EXPECT_EQ(home()->scrollview()->frame().height(), 0);
   EXPECT_EQ(home()->scroObj()->contentSize().height, 10);
+}
+
+// Every tab of gated modules says so to an agent with none: the messages
+// hub as the home and manage grids, never a blank band.
+TEST_F(ModuleGrid, AnEmptyListSaysSoOnTheMessagesTabToo) {
+  signInWith("");
+  ASSERT_TRUE(driver.tap(tabs()->tabbar()->button(4)));
+  dismissAlerts();  // its counts ask the server, which is off
+  driver.settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<VirelanPenViewController>(topOfStack()));
+  EXPECT_TRUE(driver.isShowingText(kit::kNoModulesText));
 }
 
 TEST_F(ModuleGrid, EverySignInLeavesOneGridFromTheLastList) {

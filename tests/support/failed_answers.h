@@ -49,6 +49,13 @@ inline std::vector<FailedAnswer> alertedFailedAnswers(const char* dropped) {
   return rows;
 }
 
+// The alerts of a row on an inquiry screen, which says a failure in an
+// alert before its failure state and shows a refusal only there.
+inline std::vector<std::string> inquiryAlerts(const FailedAnswer& row) {
+  return std::string_view(row.name) == "Refused" ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{row.reason};
+}
+
 // The fault of a table's row (a FailedAnswer or any row with a `fault`) on
 // `serviceCode`, for its next request only.
 template <class Row>

@@ -14,6 +14,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -194,20 +195,41 @@ void ScreenTest::dismissAlerts() {
   testsupport::dismissAlerts(driver);
 }
 
+bool ScreenTest::isReadable(std::string_view text) const {
+  auto view = driver.findByText(text);
+  if (!view) return false;
+  const auto at = view->convertRect(view->bounds(), nullptr);
+  auto hit = platform::ui::Application::shared().hitTest({at.midX(), at.midY()});
+  return hit && view->isDescendantOf(hit.get());
+}
+
 void ScreenTest::expectSaysWhyAndAsksAgain(const platform::ui::ViewController& screen,
                                            const std::string& reason,
-                                           const std::optional<std::vector<std::string>>& alerts) {
+                                           const std::optional<std::vector<std::string>>& alerts,
+                                           const std::string& serviceCode) {
   if (alerts) {
     EXPECT_EQ(alertMessages(), *alerts);
   }
   dismissAlerts();
   ASSERT_TRUE(screen.failedAnswer()) << "the screen does not owe a reason";
   EXPECT_EQ(screen.failedAnswer()->reason, reason);
-  EXPECT_TRUE(driver.isShowingText(reason)) << reason;
+  EXPECT_TRUE(isReadable(reason)) << reason << " is not in sight";
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::FailureOverControl)
+      ADD_FAILURE() << platform::render::describe(finding);
+  const auto asked =
+      serviceCode.empty() ? std::vector<nlohmann::json>{} : receivedBodies(serviceCode);
+  if (!serviceCode.empty()) {
+    ASSERT_FALSE(asked.empty()) << "the failed request never reached the server";
+  }
   ASSERT_TRUE(driver.tapText(kit::kRetryText));
   settleRequests();
   driver.settle();
   EXPECT_FALSE(screen.failedAnswer()) << "the retry was not answered";
+  if (serviceCode.empty()) return;
+  const auto now = receivedBodies(serviceCode);
+  ASSERT_GT(now.size(), asked.size()) << "the retry did not ask for " << serviceCode << " again";
+  EXPECT_EQ(now[asked.size()], asked.back()) << "the retry asks for something else";
 }
 
 std::shared_ptr<platform::ui::ViewController> ScreenTest::topOfStack() const {

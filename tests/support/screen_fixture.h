@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kit/app_host.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/session/shared_instance.h"
+#include "support/failed_answers.h"
 #include "support/wait_for.h"
 #include "tools/agentsim/agentsim_process.h"
 
@@ -112,6 +114,9 @@ class ScreenTest : public platform::ui::UiTest {
   std::vector<nlohmann::json> receivedBodies(const std::string& serviceCode);
   std::vector<std::string> alertMessages() const;
   void dismissAlerts();
+  // A text a person reads: shown, and nothing laid over its middle (a tap
+  // there reaches it or what holds it).
+  bool isReadable(std::string_view text) const;
   std::shared_ptr<platform::ui::NavigationController> stack() const { return host->stack; }
   std::shared_ptr<platform::ui::ViewController> topOfStack() const;
   // The screen is `points` high from now on in this test, and its window
@@ -131,11 +136,34 @@ class ScreenTest : public platform::ui::UiTest {
 
   // The screen's defining answer failed and it says so: the alerts due
   // (checked when given, dismissed here), then the reason in sight and the screen marked as
-  // owing it; a tap on "点击重试" asks again, and once the answers are in
-  // the mark is gone (the retry was answered).
+  // owing it, its failure state over no control that stays in use; a tap on "点击重试" asks
+  // again, and once the answers are in the mark is gone (the retry was answered). Given the
+  // failed request's serviceCode, the retry asks the same of the server: that code again,
+  // with the body the failed request had.
   void expectSaysWhyAndAsksAgain(
       const platform::ui::ViewController& screen, const std::string& reason,
-      const std::optional<std::vector<std::string>>& alerts = std::nullopt);
+      const std::optional<std::vector<std::string>>& alerts = std::nullopt,
+      const std::string& serviceCode = {});
+
+  // A failure table in one step: serviceCode's next answer fails each way of rows in turn
+  // (faultOnce); fail(row) brings the screen to it (opens the screen, taps, pulls) and
+  // returns the screen; the step sees it say why and ask the same again
+  // (expectSaysWhyAndAsksAgain with the row's alerts and serviceCode), then then(screen, row)
+  // looks at the screen once the retry was answered (and leaves it as the next row needs).
+  template <class Fail, class Then = std::nullptr_t>
+  void expectEachFailureSaysWhyAndAsksAgain(const std::vector<testsupport::FailedAnswer>& rows,
+                                            const std::string& serviceCode, Fail fail,
+                                            Then then = nullptr) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      ASSERT_TRUE(sim().setFault(testsupport::faultOnce(row, serviceCode)));
+      auto screen = fail(row);
+      ASSERT_TRUE(screen);
+      ASSERT_NO_FATAL_FAILURE(
+          expectSaysWhyAndAsksAgain(*screen, row.reason, row.alerts, serviceCode));
+      if constexpr (!std::is_null_pointer_v<Then>) then(screen, row);
+    }
+  }
 
   std::shared_ptr<TestAppHost> host;
 

@@ -35,6 +35,8 @@ std::string_view faultName(ScreenFault fault) {
       return "EmptyLayer";
     case ScreenFault::SilentFailure:
       return "SilentFailure";
+    case ScreenFault::FailureOverControl:
+      return "FailureOverControl";
   }
   return "?";
 }

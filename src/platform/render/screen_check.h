@@ -11,23 +11,25 @@ namespace platform::render {
 
 // What a person cannot read or use on the screen shown.
 enum class ScreenFault {
-  LowContrast,      // text whose glyphs stand less than 3:1 from what lies behind them
-  TextCut,          // text cut short by its frame or an ancestor's bounds, or ellipsized
-  TextCovered,      // text partly drawn over by another view
-  TextOverlap,      // two texts drawn over each other, or a text printed across a row of a list
-  ControlHidden,    // a tappable control whose visible part another view takes the touches of
-  SmallTouchArea,   // a bar item that takes touches over less than 44 x 44 points
-  FaintPicture,     // a picture of a control, or a mark drawn in it, standing less than 3:1
-  SmallText,        // text drawn smaller than 9 points
-  LineThroughText,  // a line (a divider, a border) running through a text
-  PictureOverText,  // a picture drawn over a text
-  UnderKeyboard,    // while a field is edited, text or a control the keyboard lies over, or
-                    // a control its list ends above the keys and cuts off
-  EmptyLayer,       // a see-through layer over the whole screen (a dimming left behind) that
-                    // holds nothing to read or use: the screen shows through and takes no touch
-  SilentFailure,    // a screen in front whose answer failed (ViewController::failedAnswer)
-                    // that does not show why, or offers no way to ask again where it says so:
-                    // a blank screen, bare captions or a no-data word alone after a failure
+  LowContrast,         // text whose glyphs stand less than 3:1 from what lies behind them
+  TextCut,             // text cut short by its frame or an ancestor's bounds, or ellipsized
+  TextCovered,         // text partly drawn over by another view
+  TextOverlap,         // two texts drawn over each other, or a text printed across a row of a list
+  ControlHidden,       // a tappable control whose visible part another view takes the touches of
+  SmallTouchArea,      // a bar item that takes touches over less than 44 x 44 points
+  FaintPicture,        // a picture of a control, or a mark drawn in it, standing less than 3:1
+  SmallText,           // text drawn smaller than 9 points
+  LineThroughText,     // a line (a divider, a border) running through a text
+  PictureOverText,     // a picture drawn over a text
+  UnderKeyboard,       // while a field is edited, text or a control the keyboard lies over, or
+                       // a control its list ends above the keys and cuts off
+  EmptyLayer,          // a see-through layer over the whole screen (a dimming left behind) that
+                       // holds nothing to read or use: the screen shows through and takes no touch
+  SilentFailure,       // a screen in front whose answer failed (ViewController::failedAnswer)
+                       // that does not show why, or offers no way to ask again where it says so:
+                       // a blank screen, bare captions or a no-data word alone after a failure
+  FailureOverControl,  // a control the failure state of its screen lies over: a tab strip, a
+                       // search field or a pop-up that should stay in sight and in use
 };
 
 std::string_view faultName(ScreenFault fault);
@@ -107,7 +109,10 @@ struct ScreenAllowances {
 // dimming) with nothing in front of it to read or use, left over the
 // screen once its pop-up has gone; a screen in front whose answer failed
 // (ViewController::failedAnswer) that does not show the reason, or does not
-// show the word of its retry on something that takes the tap there;
+// show the word of its retry on something that takes the tap there, or
+// whose failure state lies over a strip of controls along the screen's
+// edges or a pop-up (what it lies over otherwise is what failed, and out of
+// use);
 // while the keyboard shows, texts and controls it lies over that cannot be
 // scrolled out from under it, and, while the last field of a list is
 // edited, a control that list, ending at the keys, cuts off where they

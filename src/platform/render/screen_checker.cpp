@@ -146,6 +146,7 @@ std::vector<ScreenFinding> Checker::run() {
     auto [at, fresh] = inkOfOwner_.try_emplace(text.owner, text.ink);
     if (!fresh) at->second = at->second.unionWith(text.ink);
   }
+  findFailureStates();
   checkTexts();
   checkPictures();
   for (auto& view : front_) {
@@ -160,6 +161,11 @@ std::vector<ScreenFinding> Checker::run() {
 
 void Checker::add(ScreenFault fault, const ViewPtr& view, std::string detail, ViewPtr other,
                   ColourAllowance allowedBy) {
+  // What a failure state lies over is what failed: out of use, as what lies
+  // behind a pop-up is; only the failure findings look behind it.
+  if (fault != ScreenFault::FailureOverControl && fault != ScreenFault::SilentFailure &&
+      behindFailureState(*view))
+    return;
   ScreenFinding f{fault, screenNameOf(*view), viewNameOf(*view), std::move(detail),
                   view,  std::move(other)};
   f.colourAllowedBy = allowedBy.colour;

@@ -135,6 +135,12 @@ class Checker {
   void checkKeyboard();
   void checkFrontLayer();
   void checkFailedAnswers();
+  // The strips of controls and the pop-ups behind the failure state that it
+  // lies over.
+  void checkFailureCover(const ui::View& within, const ui::View& state);
+  // The failure states shown, and whether a view lies behind one and under it.
+  void findFailureStates();
+  bool behindFailureState(const ui::View& view) const;
   // A text of the view or its subviews in front whose words hold words and
   // whose glyphs show; with tapped, one lying on something inside the view
   // that takes a tap (an enabled control, a view with a gesture) and that a
@@ -149,6 +155,7 @@ class Checker {
   std::vector<ui::ViewPtr> front_;
   std::vector<TextItem> texts_;
   std::vector<DrawnScreenText> drawnTexts_;
+  std::vector<ui::ViewPtr> failureStates_;
   std::unordered_map<const ui::View*, ui::Rect> inkOfOwner_;  // all the texts a view drew
   Pixels screen_;                                             // the screen as shown, at kScale
   ui::Rect screenBounds_;

@@ -303,6 +303,8 @@ void Checker::checkFailedAnswers() {
       const View& root = *v;
       if (visiblePart(root).isEmpty()) break;
       const auto& failed = *screen->failedAnswer();
+      if (auto state = failed.state.lock(); state && state->isVisibleOnScreen())
+        checkFailureCover(root, *state);
       const bool said = shownText(root, failed.reason, false) != nullptr;
       const bool offered = shownText(root, failed.retry, true) != nullptr;
       if (said && offered) break;
@@ -316,6 +318,89 @@ void Checker::checkFailedAnswers() {
       break;
     }
   }
+}
+
+namespace {
+
+// Whether view lies behind state: the ancestor of view among state's
+// siblings comes before it.
+bool isBehind(const View& view, const View& state) {
+  const View* parent = state.superviewPtr();
+  const View* at = &view;
+  while (at && at->superviewPtr() != parent) at = at->superviewPtr();
+  if (!at || !parent) return false;
+  for (const auto& sub : parent->subviews()) {
+    if (sub.get() == at) return true;
+    if (sub.get() == &state) return false;
+  }
+  return false;
+}
+
+// The enabled controls a person could use in view (itself included), not
+// those of a list.
+void collectControls(const ViewPtr& view, std::vector<ViewPtr>& out) {
+  if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled() ||
+      dynamic_cast<const ui::ScrollView*>(view.get()))
+    return;
+  if (auto* control = dynamic_cast<const ui::Control*>(view.get()); control && control->isEnabled())
+    out.push_back(view);
+  for (const auto& sub : view->subviews()) collectControls(sub, out);
+}
+
+}  // namespace
+
+// A failure state covers only what the failed answer fills: the strips
+// along the screen's top and foot (tabs, a search field, a drop-down's
+// button, a bar of buttons) stay in use, and a pop-up opens over it. A
+// control of the content between them is part of what failed.
+void Checker::checkFailureCover(const View& within, const View& state) {
+  const Rect cover = visiblePart(state);
+  const Rect bounds = within.bounds();
+  for (const auto& part : within.subviews()) {
+    if (part.get() == &state || part->isHidden() || part->alpha() <= 0.01 ||
+        !isBehind(*part, state))
+      continue;
+    const Rect under = visiblePart(*part).intersection(cover);
+    if (under.width() <= 1 || under.height() <= 1) continue;
+    if (part->accessibilityViewIsModal()) {
+      add(ScreenFault::FailureOverControl, part, "a pop-up opens behind the failure state");
+      continue;
+    }
+    const Rect f = part->frame();
+    const bool edge = f.minY() <= bounds.minY() + 0.5 || f.maxY() >= bounds.maxY() - 0.5;
+    if (!edge || f.height() >= bounds.height() / 2) continue;
+    std::vector<ViewPtr> controls;
+    collectControls(part, controls);
+    for (const auto& control : controls) {
+      const Rect hidden = visiblePart(*control).intersection(cover);
+      if (hidden.width() > 1 && hidden.height() > 1)
+        add(ScreenFault::FailureOverControl, control,
+            "the failure state lies over " + points(hidden.width()) + " x " +
+                points(hidden.height()) + " points of it");
+    }
+  }
+}
+
+void Checker::findFailureStates() {
+  for (const auto& view : front_)
+    for (const View* v = view.get(); v; v = v->superviewPtr()) {
+      ui::ViewController* screen = v->viewControllerPtr();
+      if (!screen || screen->viewIfLoaded() != v || !screen->failedAnswer()) continue;
+      auto state = screen->failedAnswer()->state.lock();
+      if (state && state->isVisibleOnScreen() &&
+          std::find(failureStates_.begin(), failureStates_.end(), state) == failureStates_.end())
+        failureStates_.push_back(state);
+      break;
+    }
+}
+
+bool Checker::behindFailureState(const View& view) const {
+  for (const auto& state : failureStates_) {
+    if (view.isDescendantOf(state.get()) || !isBehind(view, *state)) continue;
+    const Rect under = visiblePart(view).intersection(visiblePart(*state));
+    if (under.width() > 0.5 && under.height() > 0.5) return true;
+  }
+  return false;
 }
 
 const TextItem* Checker::shownText(const View& within, const std::string& words,

@@ -89,9 +89,24 @@ class ViewController : public Responder {
   struct FailedAnswer {
     std::string reason;
     std::string retry;
+    std::weak_ptr<View> state;  // the view that says both, over the part that failed
   };
   const std::optional<FailedAnswer>& failedAnswer() const { return failedAnswer_; }
   void setFailedAnswer(std::optional<FailedAnswer> failed) { failedAnswer_ = std::move(failed); }
+
+  // ---- What a layer above keeps with every screen, one object of each
+  // type (made from the screen on first use, ending with it): the kit's
+  // failure state.
+  template <class T>
+  T& kept() {
+    static const char key = 0;
+    for (auto& [k, object] : kept_)
+      if (k == &key) return *static_cast<T*>(object.get());
+    auto object = std::make_shared<T>(*this);
+    T& made = *object;
+    kept_.emplace_back(&key, std::move(object));
+    return made;
+  }
 
   // ---- Containment
   std::shared_ptr<ViewController> parentViewController() const;
@@ -161,6 +176,7 @@ class ViewController : public Responder {
   std::vector<std::pair<uint64_t, std::function<void()>>> departureObservers_;
   uint64_t lastDepartureObserver_ = 0;
   std::optional<FailedAnswer> failedAnswer_;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> kept_;
   friend class NavigationController;
 };
 

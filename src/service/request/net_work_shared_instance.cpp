@@ -417,10 +417,10 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
       // Nothing of it can be read (an error page, a result cut short): the
       // request fails, saying so, and its caller shows what it shows on a
       // failure rather than waiting for ever.
-      return failCall(call, kAnswerUnreadableText);
+      return failCall(call, RequestFailure::kUnreadable);
     case AnswerReading::Kind::kTooLarge:
       // Past the bounds of what an answer may be.
-      return failCall(call, kAnswerTooLargeText);
+      return failCall(call, RequestFailure::kTooLarge);
     case AnswerReading::Kind::kStopped:
       break;  // read for nobody: the application ends
     case AnswerReading::Kind::kHeaderOnly:
@@ -453,7 +453,7 @@ void NetWorkSharedInstance::answerRead(const std::shared_ptr<Call>& call, Answer
         // Read, but neither an answer nor a refusal (a server error's code):
         // the request fails, saying so, as an unreadable answer does.
         platform::log("answer " + call->serviceCode, "code " + std::to_string(code));
-        return failCall(call, kNothingCameText);
+        return failCall(call, RequestFailure::kOtherCode);
       }
       break;
     }
@@ -478,14 +478,16 @@ void NetWorkSharedInstance::requestFailed(const std::shared_ptr<Call>& call) {
   platform::log("request failed " + call->serviceCode,
                 call->request ? call->request->errorMessage() : std::string("not sent"));
   const bool tooLarge = call->request && call->request->isTooLarge();
-  failCall(call, tooLarge ? kAnswerTooLargeText : kNetworkTroubleText);
+  const bool timedOut = call->request && call->request->error() == platform::HttpError::kTimedOut;
+  failCall(call, tooLarge   ? RequestFailure::kTooLarge
+                 : timedOut ? RequestFailure::kTimedOut
+                            : RequestFailure::kDropped);
 }
 
-void NetWorkSharedInstance::failCall(const std::shared_ptr<Call>& call,
-                                     const std::string& message) {
+void NetWorkSharedInstance::failCall(const std::shared_ptr<Call>& call, RequestFailure kind) {
   hideCurrentOverlay();
   if (call->completion) call->completion();
-  if (call->fail) call->fail(message, false);
+  if (call->fail) call->fail(kind);
   forget(call);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "service/request/answer_reading.h"
+#include "service/request/request_failure.h"
 
 namespace platform {
 class HttpRequest;
@@ -22,9 +23,9 @@ struct AnswerReading;
 // message (a JSON text) and false for a refusal; for "5086" the whole answer
 // and false.
 using SuccessBlock = std::function<void(const nlohmann::json& result, bool ok)>;
-// (what happened, false) when the request ended without an answer it could
-// hand over: one of the texts below.
-using FailBlock = std::function<void(const std::string& message, bool ok)>;
+// FailBlock (request_failure.h): (what happened, false) when the request
+// ended without an answer it could hand over, one of the texts below; or
+// the failure's kind beside them.
 // A transport failure or time-out.
 inline constexpr const char* kNetworkTroubleText = "网络异常请稍候重试";
 // An answer larger than the device takes (a whole book of hundreds of
@@ -139,7 +140,7 @@ class NetWorkSharedInstance : public std::enable_shared_from_this<NetWorkSharedI
   // Ends a call taken for delivery without an answer to hand over: the
   // overlay comes down, the completion runs (in every mode), then the
   // failure callback with what happened.
-  void failCall(const std::shared_ptr<Call>& call, const std::string& message);
+  void failCall(const std::shared_ptr<Call>& call, RequestFailure kind);
   // A request that could not be made ends as a failed one, on the main thread.
   void failUnsent(const std::shared_ptr<Call>& call);
   // Takes the call out of the requests still out to hand its outcome over:

@@ -1,0 +1,80 @@
+// A request that ends without an answer to hand over tells its caller how
+// it failed, beside the words it says it in.
+#include <optional>
+
+#include "platform/foundation/settings.h"
+#include "service/request/request_failure.h"
+#include "service/request/server_address.h"
+#include "support/request_fixture.h"
+
+namespace requesttest {
+namespace {
+
+struct KindRow {
+  const char* name;
+  nlohmann::json fault;
+  RequestFailure kind;
+  const char* words;
+};
+
+class FailureKinds : public RequestTest {};
+
+TEST_F(FailureKinds, EachFailureComesWithItsKindAndTheLayersWords) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  auto& settings = platform::Settings::shared();
+  const std::string capBefore = settings.text(platform::setting::kMaxAnswerBytes);
+  settings.set(platform::setting::kMaxAnswerBytes, std::to_string(16 << 10));
+  std::string letters(64 << 10, 'a');
+  uint32_t seed = 7;
+  for (char& c : letters) c = static_cast<char>('a' + (seed = seed * 1664525u + 1013904223u) % 26);
+  const KindRow rows[] = {
+      {"Dropped", {{"fault", "drop"}}, RequestFailure::kDropped, "网络异常请稍候重试"},
+      {"Stalled",
+       {{"fault", "stall"}, {"seconds", 3}},
+       RequestFailure::kTimedOut,
+       "网络异常请稍候重试"},
+      {"ErrorPage", {{"fault", "html"}}, RequestFailure::kUnreadable, "服务器返回的数据无法读取"},
+      {"Undecodable",
+       {{"fault", "garbage"}},
+       RequestFailure::kUnreadable,
+       "服务器返回的数据无法读取"},
+      {"TooLarge",
+       {{"fault", "answer"}, {"answer", {{"code", 200}, {"list", letters}}}},
+       RequestFailure::kTooLarge,
+       "数据过多，无法显示"},
+      {"Code500",
+       {{"fault", "code"}, {"code", 500}},
+       RequestFailure::kOtherCode,
+       "未能获取到相关数据"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlohmann::json fault = row.fault;
+    fault["serviceCode"] = "5065";
+    fault["times"] = 1;
+    ASSERT_TRUE(sim->setFault(fault));
+    std::optional<LayerFailure> got;
+    std::string said;  // what a caller of (text, ok) is told of the same failure
+    layer().networkWithRequestUrlStr(
+        mainRequestUrl(), "5065", true, true, nullptr, [](const nlohmann::json&, bool) {},
+        [&](const LayerFailure& failure) { got = failure; });
+    ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }, 8));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->kind, row.kind);
+    EXPECT_EQ(got->text, row.words);
+    ASSERT_TRUE(sim->setFault(fault));
+    layer().networkWithRequestUrlStr(
+        mainRequestUrl(), "5065", true, true, nullptr, [](const nlohmann::json&, bool) {},
+        [&](const std::string& text, bool ok) {
+          EXPECT_FALSE(ok);
+          said = text;
+        });
+    ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }, 8));
+    EXPECT_EQ(said, row.words);
+  }
+  settings.set(platform::setting::kMaxAnswerBytes, capBefore);
+}
+
+}  // namespace
+}  // namespace requesttest
