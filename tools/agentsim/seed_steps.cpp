@@ -26,6 +26,7 @@
 #include "problem_cases.h"
 #include "product_catalogue.h"
 #include "return_visits.h"
+#include "sign_in_tries.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -73,6 +74,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"hand_out_kinds", seedHandOutKinds},
       {"clock_dated_hand_outs", seedClockDatedHandOuts},
       {"clock_dated_days", seedClockDatedDays},
+      {"sign_in_tries", seedSignInTries},
   };
   return steps;
 }
