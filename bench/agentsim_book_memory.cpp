@@ -13,13 +13,8 @@
 // median peak is past three times the answer's text (the goal), or when the
 // median of what agentsim holds afterwards has grown by more than a tenth of
 // the answer's text since before (it kept the answer's memory).
-#include <fcntl.h>
 #include <httplib.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,12 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "agentsim_process.h"
 #include "proof.h"
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
 #include "service/codec/security_string.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,65 +47,14 @@ struct Session {
 // A running agentsim on a fresh data folder; stopped and removed at the end.
 class Sim {
  public:
-  explicit Sim(const std::string& executable) {
-    char pattern[] = "/tmp/agentsim-book-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    dir_ = pattern;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {executable, "--port", "0", "--data-dir", dir_};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    std::string quiet = "AGENT_LOG=0";
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("AGENT_LOG=", 0) != 0) env.push_back(*e);
-    env.push_back(quiet.data());
-    env.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    // "listening on 127.0.0.1:PORT" once the demo world is made.
-    std::string line;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      line += c;
-    }
-    close(fds[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
-  }
+  // The book is scripted through the control endpoints.
+  explicit Sim(const std::string& executable)
+      : dir_(freshFolder()), process_(executable, dir_, {"--control"}) {}
   ~Sim() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  int port() const { return port_; }
-
-  // A line of /proc/PID/status in MiB ("VmRSS", "VmHWM"); -1 when missing.
-  double statusMiB(const std::string& field) const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024;
-    return -1;
-  }
+  int port() const { return process_.port(); }
+  double statusMiB(const std::string& field) const { return process_.statusMiB(field); }
 
   // The decoded answer text of a request (no value when none came).
   std::optional<std::string> post(const std::string& code, const nlohmann::json& body,
@@ -122,7 +65,7 @@ class Sim {
                                                    .body = body,
                                                    .extraHeader = {}});
     if (!envelope) return std::nullopt;
-    httplib::Client client("127.0.0.1", port_);
+    httplib::Client client("127.0.0.1", port());
     client.set_read_timeout(300);
     auto res =
         client.Post("/vek/main?digest=" + envelope->digest, envelope->text, "application/json");
@@ -138,7 +81,7 @@ class Sim {
   }
 
   bool scriptBook(int64_t customers) const {
-    httplib::Client client("127.0.0.1", port_);
+    httplib::Client client("127.0.0.1", port());
     const nlohmann::json list = {{"serviceCode", "5074"},
                                  {"pageSize", customers},
                                  {"totalCount", customers},
@@ -149,9 +92,12 @@ class Sim {
   }
 
  private:
+  static std::string freshFolder() {
+    char pattern[] = "/tmp/agentsim-book-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+  }
   std::string dir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
+  bench::AgentsimProcess process_;
 };
 
 std::optional<Session> signIn(const Sim& sim) {

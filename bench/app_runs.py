@@ -49,10 +49,12 @@ def quiet_env():
 class AgentSim:
     """agentsim on a free loopback port with a demo database of its own."""
 
-    def __init__(self, build, folder):
+    def __init__(self, build, folder, control=False):
         exe = os.path.join(build, "tools/agentsim/agentsim")
+        # Its /_sim/ endpoints answer only when asked for by name.
         self.proc = subprocess.Popen(
-            [exe, "--port", "0", "--data-dir", os.path.join(folder, "agentsim")],
+            [exe, "--port", "0", "--data-dir", os.path.join(folder, "agentsim")]
+            + (["--control"] if control else []),
             env=quiet_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline()
         match = re.match(r"listening on (127\.0\.0\.1:\d+)", line)

@@ -229,7 +229,7 @@ def main():
         pdf = os.path.join(tmp, "strokes.pdf")
         with open(pdf, "w") as f:
             f.write(strokes_pdf())
-        sim = app_runs.AgentSim(build, tmp)
+        sim = app_runs.AgentSim(build, tmp, control=True)
         try:
             print("quit (seconds from SIGTERM to the end; goal under "
                   f"{GOAL_QUIT_SECONDS} s):")

@@ -3,7 +3,7 @@
 # the bare program (the first frame and after sign-in), the application idle
 # on its home tab, quitting with work in flight, the customer book's peak and
 # a heavy page's layout, agentsim beside the bare server, under hostile load and
-# answering a large book, the envelope codec,
+# answering a large book and serving a 600-MB file, the envelope codec,
 # the message list, the customer book, hostile web pages, a long web page
 # scrolled, a heavy PDF, PDF bombs' peak memory, and last the fuzz step's
 # rates on two loaded cores (its own clang build, build/fuzz). Build folder
@@ -46,6 +46,7 @@ run "quit, the book's peak, a page's layout" python3 bench/quit-bench.py "$build
 run agentsim bench/agentsim-speed.sh "$build"
 run "agentsim under load" bench/agentsim-load.sh "$build"
 run "agentsim's book memory" "$build/bench/agentsim_book_memory" "$build/tools/agentsim/agentsim"
+run "agentsim's memory serving a large file" "$build/bench/agentsim_file_memory" "$build/tools/agentsim/agentsim"
 for bench in codec_bench messages_bench customers_bench; do
   run "$bench" googlebench "$bench"
 done

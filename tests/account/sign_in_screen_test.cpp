@@ -104,6 +104,24 @@ TEST_F(SignIn, AWrongPasswordShowsTheServersMessageAndChangesNothing) {
   EXPECT_FALSE(bodies[0].contains("userId"));
 }
 
+// Guessing is bounded per user name: after a few wrong passwords the alert
+// tells the agent how long to wait, in the server's words.
+TEST_F(SignIn, GuessingLocksTheNameAndTheAlertSaysHowLongToWait) {
+  openSignInScreen();
+  std::vector<std::string> said;
+  for (int i = 0; i < 5; ++i) {
+    typeCredentials(driver, "guesser", "00000" + std::to_string(i));
+    tapSignIn(driver);
+    ASSERT_TRUE(waitFor([this] { return !driver.alerts().empty(); }));
+    said.push_back(alertMessages().back());
+    dismissAlerts();
+  }
+  EXPECT_EQ(said.front(), "密码错误,请重新输入");
+  EXPECT_EQ(said.back(), "密码错误次数过多,请5分钟后再试");
+  EXPECT_TRUE(signInViewShown());
+  EXPECT_FALSE(session().alreadyLanded());
+}
+
 // A sign-in whose answer is lost or unreadable says why; nothing changes.
 TEST_F(SignIn, ALostSignInSaysWhyAndChangesNothing) {
   openSignInScreen();

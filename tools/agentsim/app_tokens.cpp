@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<int64_t> gUnusedTokenSeconds{3600};
 std::atomic<int64_t> gIdleTokenSeconds{7200};
+std::atomic<int64_t> gTokenLifetimeSeconds{8 * 3600};
 // A token's last use is written again only after this many seconds, so that
 // a busy agent does not make every request a write.
 constexpr int64_t kLastUseGrainSeconds = 30;
@@ -27,6 +28,10 @@ void setUnusedTokenLifetime(int64_t seconds) {
 
 void setIdleTokenLifetime(int64_t seconds) {
   gIdleTokenSeconds = seconds;
+}
+
+void setTokenLifetime(int64_t seconds) {
+  gTokenLifetimeSeconds = seconds;
 }
 
 std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& deviceNo) {
@@ -46,14 +51,17 @@ std::optional<IssuedToken> issueAppToken(SimDatabase& db, const std::string& dev
 std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken) {
   auto row = db.queryRow(
       "SELECT t.session_key, t.used_at, COALESCE(t.last_used_at, t.used_at, t.issued_at),"
-      " COALESCE(s.signed_out, 0), COALESCE(s.agent_id, 0) FROM app_tokens t LEFT JOIN sign_ins s"
+      " COALESCE(s.signed_out, 0), COALESCE(s.agent_id, 0), t.issued_at FROM app_tokens t"
+      " LEFT JOIN sign_ins s"
       " ON s.app_token = t.app_token WHERE t.app_token = ?",
       {appToken});
   if (!row) return std::nullopt;
   const int64_t now = epochSeconds();
   const int64_t lastUse = integerOf((*row)[2]);
-  if (now - lastUse > gIdleTokenSeconds.load()) {
-    // Idle too long: the token and its session end here.
+  const int64_t issued = integerOf((*row)[5]);
+  if (now - lastUse > gIdleTokenSeconds.load() || now - issued > gTokenLifetimeSeconds.load()) {
+    // Idle too long, or past its lifetime: the token and its session end
+    // here.
     db.execute("DELETE FROM app_tokens WHERE app_token = ?", {appToken});
     db.execute("DELETE FROM sign_ins WHERE app_token = ?", {appToken});
     return std::nullopt;

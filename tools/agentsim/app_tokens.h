@@ -22,6 +22,10 @@ void setUnusedTokenLifetime(int64_t seconds);
 // How long a token lives after its last use (2 hours unless set); an idle
 // token ends with its session.
 void setIdleTokenLifetime(int64_t seconds);
+// How long a token lives at most from when it was issued, however often it
+// is used (8 hours unless set); then its session ends and the agent signs in
+// anew.
+void setTokenLifetime(int64_t seconds);
 // What a live token brings to a request.
 struct TokenSession {
   std::string key;         // the session key issued with it
@@ -29,7 +33,7 @@ struct TokenSession {
   int64_t agentId = 0;     // the agent its last sign-in bound it to (0: none)
 };
 // The token's session (the token counts as used from then on); no value for
-// an unknown or idle-expired token.
+// an unknown token, or one idle too long or past its lifetime.
 std::optional<TokenSession> sessionOf(SimDatabase& db, const std::string& appToken);
 
 bool recordDeviceToken(SimDatabase& db, const std::string& appToken,

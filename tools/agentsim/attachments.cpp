@@ -8,11 +8,16 @@
 #include "demo_files.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "sim_constants.h"
 
 namespace agentsim {
 
 namespace {
+
+// A row's file made in memory when its file is missing is no larger than
+// this.
+constexpr int64_t kMaxMadeBytes = int64_t{16} << 20;
 
 // The text of a demo document: its heading and paragraphs.
 struct DemoDocument {
@@ -132,14 +137,20 @@ std::filesystem::path attachmentFolder(const SimDatabase& db) {
   return db.file().parent_path() / "attachments";
 }
 
-std::optional<std::string> attachmentContent(SimDatabase& db, const std::string& attachmentId) {
+std::shared_ptr<const ServedFile> attachmentContent(SimDatabase& db,
+                                                    const std::string& attachmentId,
+                                                    ServedFile::Open& result) {
+  result = ServedFile::Open::kMissing;
   if (auto file = platform::joinInside(attachmentFolder(db), attachmentId)) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(*file, ec)) return platform::readFile(*file);
+    auto served = ServedFile::open(*file, result);
+    if (result != ServedFile::Open::kMissing) return served;
   }
-  if (auto attachment = findAttachment(db, attachmentId))
-    return attachmentBytes(*attachment, attachmentFolder(db));
-  return std::nullopt;
+  auto attachment = findAttachment(db, attachmentId);
+  if (!attachment || attachment->size > kMaxMadeBytes) return nullptr;
+  auto bytes = attachmentBytes(*attachment, attachmentFolder(db));
+  if (!bytes) return nullptr;
+  result = ServedFile::Open::kOpened;
+  return ServedFile::ofBytes(std::move(*bytes));
 }
 
 bool seedAttachmentFiles(SimDatabase& db) {
@@ -149,8 +160,7 @@ bool seedAttachmentFiles(SimDatabase& db) {
     return false;
   auto rows = db.query("SELECT attachment_id FROM attachments");
   if (!rows) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(attachmentFolder(db), ec);
+  if (!platform::makeLocalFolders(attachmentFolder(db))) return false;
   for (const auto& row : *rows) {
     auto attachment = findAttachment(db, textOf(row[0]));
     auto file = platform::joinInside(attachmentFolder(db), textOf(row[0]));

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "served_file.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -35,8 +37,12 @@ std::optional<std::string> attachmentBytes(const Attachment& attachment,
 // named by an attachment id holds that attachment's bytes.
 std::filesystem::path attachmentFolder(const SimDatabase& db);
 // What the servlet sends for an id: the file of that name in the folder,
-// else the bytes of the demo table's row; no value when neither exists.
-std::optional<std::string> attachmentContent(SimDatabase& db, const std::string& attachmentId);
+// opened through the opener (kRefused, and no file, when something else
+// stands there), else the bytes of the demo table's row (a row past 16 MB
+// is not made); no file and kMissing when neither exists.
+std::shared_ptr<const ServedFile> attachmentContent(SimDatabase& db,
+                                                    const std::string& attachmentId,
+                                                    ServedFile::Open& result);
 
 // Seed step: the "attachments" table with a few demo files (their sizes
 // are set when the files are made).

@@ -10,6 +10,7 @@
 
 #include "platform/device/media_samples.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 
 namespace agentsim {
@@ -106,6 +107,9 @@ std::string demoWav(double seconds) {
   return bytes;
 }
 
+// A two-second demo movie or sound is well under this.
+constexpr size_t kMaxDemoMediaBytes = size_t{64} << 20;
+
 std::optional<std::string> demoMedia(DemoMedia kind, const std::filesystem::path& folder) {
   using platform::device::MediaSample;
   const MediaSample sample = kind == DemoMedia::Mp3        ? MediaSample::Mp3
@@ -117,13 +121,11 @@ std::optional<std::string> demoMedia(DemoMedia kind, const std::filesystem::path
   std::string error;
   if (!platform::device::writeMediaSample(sample, scratch, 2.0, error, 320, 240)) {
     platform::log("agentsim demo files", error);
-    std::error_code ec;
-    std::filesystem::remove(scratch, ec);
+    platform::removeLocalFile(scratch);
     return std::nullopt;
   }
-  auto bytes = platform::readFile(scratch);
-  std::error_code ec;
-  std::filesystem::remove(scratch, ec);
+  auto bytes = platform::readFile(scratch, kMaxDemoMediaBytes);
+  platform::removeLocalFile(scratch);
   return bytes;
 }
 

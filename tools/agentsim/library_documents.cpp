@@ -8,6 +8,7 @@
 #include "demo_files.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/local_file.h"
 #include "platform/foundation/log.h"
 #include "sim_clock.h"
 
@@ -125,8 +126,7 @@ std::optional<std::string> fileBytes(const LibraryFile& file, const std::filesys
 
 bool seedFiles(SimDatabase& db) {
   const auto folder = attachmentFolder(db);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (!platform::makeLocalFolders(folder)) return false;
   for (const auto& file : kFiles) {
     auto bytes = fileBytes(file, folder);
     if (!bytes) continue;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app_tokens.h"
+#include "platform/foundation/app_paths.h"
+#include "platform/foundation/local_file.h"
 #include "sim_clock.h"
 #include "sim_database.h"
 #include "sim_options.h"
@@ -55,8 +57,10 @@ int main(int argc, char** argv) {
 
   // The demo world is dated from the server's clock: set it first.
   if (options->clock) agentsim::setSimClock(*options->clock);
-  std::error_code ec;
-  std::filesystem::create_directories(options->dataDir, ec);
+  // Every file of the data folder is opened through the platform's opener,
+  // which follows no link under this folder.
+  platform::AppPaths::shared().setDataDir(options->dataDir);
+  platform::makeLocalFolders(options->dataDir);
   auto db = agentsim::SimDatabase::open(agentsim::databaseFile(options->dataDir));
   if (!db) {
     std::cerr << "agentsim: cannot open " << agentsim::databaseFile(options->dataDir) << "\n";
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
 
   agentsim::setUnusedTokenLifetime(options->unusedTokenSeconds);
   agentsim::setIdleTokenLifetime(options->tokenIdleSeconds);
+  agentsim::setTokenLifetime(options->tokenLifetimeSeconds);
   agentsim::FaultBoard faults;
   for (const auto& [code, fault] : options->faults) faults.set(code, fault);
 
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  agentsim::SimServer server(*db, faults);
+  agentsim::SimServer server(*db, faults, options->controls);
   server.storeVersion().set(options->storeVersion);
   server.setConnectionLimits(static_cast<double>(options->requestDeadlineSeconds),
                              connectionsWithin(options->maxConnections));

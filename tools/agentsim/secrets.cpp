@@ -25,16 +25,20 @@ std::string sha256Digest(std::string_view bytes) {
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
-std::string passwordHash(std::string_view salt, std::string_view password) {
-  std::string joined(salt);
-  joined += password;
+std::string sha256Hex(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : sha256Digest(joined)) {
+  for (unsigned char c : sha256Digest(bytes)) {
     out += kHex[c >> 4];
     out += kHex[c & 15];
   }
   return out;
+}
+
+std::string passwordHash(std::string_view salt, std::string_view password) {
+  std::string joined(salt);
+  joined += password;
+  return sha256Hex(joined);
 }
 
 }  // namespace agentsim

@@ -27,6 +27,7 @@
 #include "problem_cases.h"
 #include "product_catalogue.h"
 #include "return_visits.h"
+#include "sign_in_tries.h"
 #include "sim_database.h"
 
 namespace agentsim {
@@ -76,6 +77,7 @@ const std::vector<SeedStep>& seedSteps() {
       {"clock_dated_days", seedClockDatedDays},
       {"precollect_sales", seedPrecollectSales},
       {"hand_out_ends", seedHandOutEnds},
+      {"sign_in_tries", seedSignInTries},
   };
   return steps;
 }

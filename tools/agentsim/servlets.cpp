@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "agents.h"
@@ -14,7 +13,7 @@
 #include "platform/foundation/log.h"
 #include "problem_cases.h"
 #include "request_log.h"
-#include "secrets.h"
+#include "served_file.h"
 #include "service/codec/base64.h"
 #include "sim_database.h"
 
@@ -44,69 +43,63 @@ constexpr const char* kBinary = "application/octet-stream";
 // Every attachment of the demo was last changed then.
 constexpr const char* kAttachmentsModified = "Tue, 01 Dec 2026 08:00:00 GMT";
 
-// A strong tag of the bytes (FNV-1a), so a changed file gets a new one.
-std::string entityTagOf(const std::string& bytes) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  char text[24];
-  std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-// The attachment's bytes under a fault of the servlet, or as they are. The
-// answer names its version (ETag, Last-Modified) and gives the digest of the
-// whole file (Repr-Digest, SHA-256), a part's answer too; a range asked
-// "If-Range" of another version gets the whole file.
-void sendAttachment(const httplib::Request& req, httplib::Response& res, std::string bytes,
-                    const std::optional<Fault>& fault, const std::atomic<bool>& stopping) {
-  const std::string tag = entityTagOf(bytes);
+// The attachment's bytes under a fault of the servlet, or as they are, a
+// piece at a time from its file. The answer names its version (ETag,
+// Last-Modified) and gives the digest of the whole file (Repr-Digest,
+// SHA-256), a part's answer too; a range asked "If-Range" of another version
+// gets the whole file.
+void sendAttachment(const httplib::Request& req, httplib::Response& res,
+                    std::shared_ptr<const ServedFile> file, const std::optional<Fault>& fault,
+                    const std::atomic<bool>& stopping) {
+  const std::string& tag = file->entityTag();
   res.set_header("ETag", tag);
   res.set_header("Last-Modified", kAttachmentsModified);
-  res.set_header("Repr-Digest", "sha-256=:" + service::base64Encode(sha256Digest(bytes)) + ":");
+  res.set_header("Repr-Digest", "sha-256=:" + service::base64Encode(file->digest()) + ":");
   const FaultKind kind = fault ? fault->kind : FaultKind::kRefuse;
+  const uint64_t size = file->size();
   // A byte spoilt on the way, which only the digest tells.
-  if (fault && kind == FaultKind::kAltered && !bytes.empty()) bytes[bytes.size() / 2] ^= 0x5a;
+  const uint64_t spoilAt = fault && kind == FaultKind::kAltered ? size / 2 : UINT64_MAX;
   if (req.has_header("If-Range")) {
     const std::string asked = req.get_header_value("If-Range");
     if (asked != tag && asked != kAttachmentsModified)
       const_cast<httplib::Request&>(req).ranges.clear();
   }
-  auto shared = std::make_shared<const std::string>(std::move(bytes));
-  const size_t size = shared->size();
   if (fault && kind == FaultKind::kSlow) {
     // Twenty pieces with a pause after each; a Range asks for a part.
-    const size_t piece = std::max<size_t>(1, size / 20);
+    const uint64_t piece = std::max<uint64_t>(1, size / 20);
     const double pause = fault->seconds / 20;
     res.set_content_provider(
         size, kBinary,
-        [shared, piece, pause, &stopping](size_t offset, size_t length, httplib::DataSink& sink) {
-          if (stopping) return false;
-          const size_t n = std::min(piece, length);
-          if (!sink.write(shared->data() + offset, n)) return false;
+        [file, piece, pause, &stopping](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (stopping || !file->write(offset, std::min<uint64_t>(piece, length), sink))
+            return false;
           waitUnlessStopping(pause, stopping);
           return true;
         });
   } else if (fault && kind == FaultKind::kNoLength) {
-    res.set_chunked_content_provider(kBinary, [shared](size_t offset, httplib::DataSink& sink) {
-      if (offset >= shared->size()) {
+    res.set_chunked_content_provider(kBinary, [file](size_t offset, httplib::DataSink& sink) {
+      if (offset >= file->size()) {
         sink.done();
         return true;
       }
-      return sink.write(shared->data() + offset,
-                        std::min<size_t>(16 * 1024, shared->size() - offset));
+      return file->write(offset, std::min<uint64_t>(16 * 1024, file->size() - offset), sink);
     });
   } else if (fault && kind == FaultKind::kDrop) {
     // Half of what was asked, then the connection closes.
     auto sent = std::make_shared<bool>(false);
     res.set_content_provider(size, kBinary,
-                             [shared, sent](size_t offset, size_t length, httplib::DataSink& sink) {
+                             [file, sent](size_t offset, size_t length, httplib::DataSink& sink) {
                                if (*sent) return false;
                                *sent = true;
-                               return sink.write(shared->data() + offset, length / 2);
+                               return file->write(offset, length / 2, sink);
                              });
   } else {
-    // The library answers a Range header with 206 and the asked part.
-    res.set_content(*shared, kBinary);
+    // The library answers a Range header with 206 and the asked parts, each
+    // written here a piece at a time.
+    res.set_content_provider(
+        size, kBinary, [file, spoilAt](size_t offset, size_t length, httplib::DataSink& sink) {
+          return file->write(offset, length, sink, spoilAt);
+        });
   }
 }
 
@@ -147,47 +140,54 @@ void addServlets(httplib::Server& server, const ServletContext& context) {
                sendPicture(res, req.get_param_value("pictureId"), big ? 320 : 80,
                            /*portraits=*/false);
              });
-  server.Get("/vek/servlet/getAttachment", [context](const httplib::Request& req,
-                                                     httplib::Response& res) {
-    nlohmann::json query = nlohmann::json::object();
-    for (const auto& [name, value] : req.params) query[name] = value;
-    context.log.addServletCall(kAttachmentServlet, query, req.get_header_value("Range"));
+  server.Get(
+      "/vek/servlet/getAttachment", [context](const httplib::Request& req, httplib::Response& res) {
+        nlohmann::json query = nlohmann::json::object();
+        for (const auto& [name, value] : req.params) query[name] = value;
+        context.log.addServletCall(kAttachmentServlet, query, req.get_header_value("Range"));
 
-    const auto fault = context.faults.take(kAttachmentServlet, /*wildcard=*/false);
-    if (fault && fault->kind == FaultKind::kStall)
-      waitUnlessStopping(fault->seconds, context.stopping);
-    if (fault && (fault->kind == FaultKind::kHtml || fault->kind == FaultKind::kCode)) {
-      res.status = fault->kind == FaultKind::kCode ? fault->code : 500;
-      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
-      return;
-    }
-    if (fault && fault->kind == FaultKind::kText) {
-      res.set_content(fault->message.empty() ? "附件不存在" : fault->message,
-                      "text/plain; charset=utf-8");
-      return;
-    }
-    if (auto problemCase = findProblemCase(context.db, req.get_param_value("attachmentId"))) {
-      if (!mayReadCase(context.db, *problemCase, req)) {
-        res.status = 403;
-        res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
-        return;
-      }
-      return sendAttachment(req, res, problemCaseDocument(*problemCase), fault, context.stopping);
-    }
-    if (auto owner = attachmentOwner(context.db, req.get_param_value("attachmentId"));
-        owner && provenAgent(context.db, req) != *owner) {
-      res.status = 403;
-      res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
-      return;
-    }
-    auto bytes = attachmentContent(context.db, req.get_param_value("attachmentId"));
-    if (!bytes) {
-      res.status = 404;
-      res.set_content("<html><body>no such attachment</body></html>", "text/html; charset=utf-8");
-      return;
-    }
-    sendAttachment(req, res, std::move(*bytes), fault, context.stopping);
-  });
+        const auto fault = context.faults.take(kAttachmentServlet, /*wildcard=*/false);
+        if (fault && fault->kind == FaultKind::kStall)
+          waitUnlessStopping(fault->seconds, context.stopping);
+        if (fault && (fault->kind == FaultKind::kHtml || fault->kind == FaultKind::kCode)) {
+          res.status = fault->kind == FaultKind::kCode ? fault->code : 500;
+          res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+          return;
+        }
+        if (fault && fault->kind == FaultKind::kText) {
+          res.set_content(fault->message.empty() ? "附件不存在" : fault->message,
+                          "text/plain; charset=utf-8");
+          return;
+        }
+        if (auto problemCase = findProblemCase(context.db, req.get_param_value("attachmentId"))) {
+          if (!mayReadCase(context.db, *problemCase, req)) {
+            res.status = 403;
+            res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+            return;
+          }
+          return sendAttachment(req, res, ServedFile::ofBytes(problemCaseDocument(*problemCase)),
+                                fault, context.stopping);
+        }
+        if (auto owner = attachmentOwner(context.db, req.get_param_value("attachmentId"));
+            owner && provenAgent(context.db, req) != *owner) {
+          res.status = 403;
+          res.set_content(kErrorPageHtml, "text/html; charset=utf-8");
+          return;
+        }
+        ServedFile::Open found = ServedFile::Open::kMissing;
+        auto file = attachmentContent(context.db, req.get_param_value("attachmentId"), found);
+        if (!file) {
+          // Something other than a regular file where the attachment goes fails
+          // this request alone.
+          const bool refused = found == ServedFile::Open::kRefused;
+          res.status = refused ? 500 : 404;
+          res.set_content(refused ? "<html><body>attachment unreadable</body></html>"
+                                  : "<html><body>no such attachment</body></html>",
+                          "text/html; charset=utf-8");
+          return;
+        }
+        sendAttachment(req, res, std::move(file), fault, context.stopping);
+      });
 }
 
 }  // namespace agentsim

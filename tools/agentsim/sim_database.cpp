@@ -1,13 +1,11 @@
 #include "sim_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cctype>
 #include <string_view>
 #include <utility>
+
+#include "service/data/sqlite_database.h"
 
 namespace agentsim {
 
@@ -102,12 +100,12 @@ thread_local std::vector<std::pair<uint64_t, void*>> tConnections;
 
 // One SQLite connection, used by one thread, with its prepared statements.
 struct SimDatabase::Connection {
+  std::unique_ptr<SqliteDatabase> owner;
   sqlite3* db = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements;
 
   ~Connection() {
     for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
-    if (db) sqlite3_close(db);
   }
 };
 
@@ -115,17 +113,11 @@ std::unique_ptr<SimDatabase> SimDatabase::open(const std::filesystem::path& file
   std::unique_ptr<SimDatabase> db(new SimDatabase());
   db->file_ = file;
   db->id_ = gNextDatabaseId++;
-  // Session keys and app tokens live here: only the owner may read it (the
-  // journal files take the database's mode).
-  if (file != ":memory:") {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  }
+  // Session keys and app tokens live here: the opener makes the file its
+  // owner's alone (the journal files take the database's mode).
   if (!db->connection()) return nullptr;
   // Readers never wait for the writer, nor the writer for readers.
-  if (file != ":memory:" && !db->query("PRAGMA journal_mode=WAL")) return nullptr;
+  if (!db->query("PRAGMA journal_mode=WAL")) return nullptr;
   if (!db->execute("CREATE TABLE IF NOT EXISTS seed_steps (name TEXT PRIMARY KEY)")) return nullptr;
   if (!db->applySeedSteps()) return nullptr;
   return db;
@@ -136,24 +128,22 @@ SimDatabase::SimDatabase() = default;
 SimDatabase::~SimDatabase() = default;
 
 SimDatabase::Connection* SimDatabase::connection() {
-  // An in-memory database exists once per connection: every thread shares
-  // the first (under the write lock).
-  const bool shared = file_ == ":memory:";
   for (const auto& [id, conn] : tConnections)
     if (id == id_) return static_cast<Connection*>(conn);
   std::lock_guard lock(connectionsMutex_);
-  if (shared && !connections_.empty()) return connections_.front().get();
   auto conn = std::make_unique<Connection>();
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                    (shared ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
-  if (sqlite3_open_v2(file_.c_str(), &conn->db, flags, nullptr) != SQLITE_OK) return nullptr;
+  // Opened as the application opens its databases: a regular file, no link
+  // followed, made 0600 when missing.
+  conn->owner = SqliteDatabase::open(file_, /*create=*/true);
+  if (!conn->owner) return nullptr;
+  conn->db = conn->owner->handle();
   sqlite3_busy_timeout(conn->db, 5000);
   // In WAL mode a commit survives the process being killed; only a power
   // loss may take the last ones.
   sqlite3_exec(conn->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   connections_.push_back(std::move(conn));
   Connection* out = connections_.back().get();
-  if (!shared) tConnections.emplace_back(id_, out);
+  tConnections.emplace_back(id_, out);
   return out;
 }
 
@@ -161,10 +151,6 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
                                                     const std::vector<SqlValue>& values) {
   Connection* conn = connection();
   if (!conn) return std::nullopt;
-  const bool shared = file_ == ":memory:";
-  std::unique_lock<std::recursive_mutex> sharedLock(writeMutex_, std::defer_lock);
-  if (shared) sharedLock.lock();
-
   sqlite3_stmt* stmt = nullptr;
   bool cached = false;
   if (auto it = conn->statements.find(sql); it != conn->statements.end()) {
@@ -214,7 +200,7 @@ std::optional<std::vector<SqlRow>> SimDatabase::run(const std::string& sql,
 
   // One writer at a time; readers go on without waiting.
   std::unique_lock<std::recursive_mutex> writeLock(writeMutex_, std::defer_lock);
-  if (!shared && !readOnly) writeLock.lock();
+  if (!readOnly) writeLock.lock();
   if (!bindAll(stmt, values)) return std::nullopt;
   std::vector<SqlRow> rows;
   const int columns = sqlite3_column_count(stmt);

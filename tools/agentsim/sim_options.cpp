@@ -86,6 +86,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       if (!item.empty() && !addFault(options, item, error)) return std::nullopt;
     }
   }
+  if (const char* env = std::getenv("AGENTSIM_CONTROL"); env && std::string(env) == "1")
+    options.controls = true;
   if (const char* env = std::getenv("AGENTSIM_CLOCK"); env && *env)
     if (!readClock(env, options.clock, error)) return std::nullopt;
   for (int i = 1; i < argc; ++i) {
@@ -97,6 +99,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--control") {
+      options.controls = true;
     } else if (auto port = value("--port")) {
       char* end = nullptr;
       const long n = std::strtol(port->c_str(), &end, 10);
@@ -113,6 +117,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       if (!readCount(*seconds, 0, options.unusedTokenSeconds, error)) return std::nullopt;
     } else if (auto idle = value("--token-idle-seconds")) {
       if (!readCount(*idle, 0, options.tokenIdleSeconds, error)) return std::nullopt;
+    } else if (auto lifetime = value("--token-lifetime-seconds")) {
+      if (!readCount(*lifetime, 0, options.tokenLifetimeSeconds, error)) return std::nullopt;
     } else if (auto deadline = value("--request-deadline-seconds")) {
       if (!readCount(*deadline, 1, options.requestDeadlineSeconds, error)) return std::nullopt;
     } else if (auto most = value("--max-connections")) {
@@ -136,6 +142,7 @@ std::string helpText() {
          "\n"
          "Usage: agentsim [--port N] [--data-dir DIR] [--store-version V]\n"
          "                [--unused-token-seconds S] [--token-idle-seconds S]\n"
+         "                [--token-lifetime-seconds S] [--control]\n"
          "                [--request-deadline-seconds S] [--max-connections N]\n"
          "                [--clock SECONDS|yyyy-MM-ddTHH:mm[:ss]]\n"
          "                [--fault CODE=KIND[:ARG]]...\n"
@@ -152,6 +159,11 @@ std::string helpText() {
          "                    seconds after it was issued (default 3600).\n"
          "  --token-idle-seconds S  an app token unused for S seconds expires, and with it the\n"
          "                    agent's session (default 7200).\n"
+         "  --token-lifetime-seconds S  an app token expires S seconds after it was issued,\n"
+         "                    however often it is used (default 28800, 8 hours).\n"
+         "  --control         the control endpoints under /_sim/ answer (also\n"
+         "                    AGENTSIM_CONTROL=1 in the environment); without it every\n"
+         "                    /_sim/ address is 404.\n"
          "  --request-deadline-seconds S  a request's head and body must arrive within S\n"
          "                    seconds, or the connection is closed (default 10).\n"
          "  --max-connections N  connections open at once, from any address (default\n"
@@ -207,7 +219,7 @@ std::string helpText() {
          "The picture servlet (code getPictureServlet) and the commission detail pages (code\n"
          "commissionDetail) take stall[:SECONDS].\n"
          "\n"
-         "Control while running (same port):\n"
+         "Control while running (same port; only with --control or AGENTSIM_CONTROL=1):\n"
          "  POST   /_sim/fault     {\"serviceCode\":\"5001\",\"fault\":\"stall\",\"seconds\":5,\n"
          "                         \"message\":\"..\",\"code\":500,\"times\":1}  "
          "(\"fault\":\"none\" clears;\n"

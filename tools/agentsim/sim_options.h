@@ -22,6 +22,11 @@ struct SimOptions {
   int64_t unusedTokenSeconds = 3600;
   // How long an app token lives after its last use.
   int64_t tokenIdleSeconds = 7200;
+  // How long an app token lives at most, however often it is used.
+  int64_t tokenLifetimeSeconds = 8 * 3600;
+  // Whether the control endpoints under /_sim/ answer (--control or
+  // AGENTSIM_CONTROL=1); without them they are 404.
+  bool controls = false;
   // How long a request's head and body may take to arrive.
   int64_t requestDeadlineSeconds = 10;
   // How many connections may be open at once: when all are, a new one

@@ -79,10 +79,16 @@ void sendStream(httplib::Response& res, std::unique_ptr<EnvelopeStream> envelope
       });
 }
 
+// Whether an address is one of the control endpoints'. The library gives
+// the path decoded, so "/%5Fsim/" arrives here as "/_sim/".
+bool isControlPath(const std::string& path) {
+  return path.rfind("/_sim/", 0) == 0 || path == "/_sim";
+}
+
 }  // namespace
 
-SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
-    : db_(db), faults_(faults), http_(std::make_unique<GuardedServer>()) {
+SimServer::SimServer(SimDatabase& db, FaultBoard& faults, bool controls)
+    : db_(db), faults_(faults), http_(std::make_unique<GuardedServer>()), controls_(controls) {
   // Small answers on kept-alive connections would otherwise wait for the
   // client's delayed acknowledgement (about 40 ms each).
   http_->set_tcp_nodelay(true);
@@ -90,7 +96,16 @@ SimServer::SimServer(SimDatabase& db, FaultBoard& faults)
   http_->set_write_timeout(kSocketTimeoutSeconds);
   http_->set_keep_alive_timeout(kSocketTimeoutSeconds);
   http_->set_payload_max_length(kMaxBodyBytes);
-  http_->set_pre_routing_handler(screenRequest);
+  http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // The controls are no address at all unless the server was started with
+    // them.
+    if (!controls_ && isControlPath(req.path)) {
+      res.status = 404;
+      res.set_content("not found", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return screenRequest(req, res);
+  });
   addMainEndpoint();
   addControlEndpoints();
   addServlets(*http_, {db_, faults_, log_, stopping_});
@@ -185,7 +200,10 @@ void SimServer::answerMain(const std::string& body, const std::string& digest,
   } else if ((listed = lists_.find(call.serviceCode))) {
     // Written below, a row at a time.
   } else if (const auto* service = findService(call.serviceCode)) {
-    answer = service->handler(db_, call);
+    // A request that changes something acts once; a repeat gets the first
+    // answer.
+    answer = answered_.answer(call.serviceCode, body, call.appToken,
+                              [&] { return service->handler(db_, call); });
   } else {
     answer = refused("暂不支持的服务代码" + call.serviceCode);
   }

@@ -7,6 +7,7 @@
 
 #include "faults.h"
 #include "paged_lists.h"
+#include "repeated_requests.h"
 #include "request_log.h"
 #include "store_lookup.h"
 
@@ -21,10 +22,12 @@ class SimDatabase;
 class GuardedServer;
 
 // The local agent server on 127.0.0.1: POST /vek/main?digest=, the picture
-// and attachment servlets, and the control endpoints under /_sim/.
+// and attachment servlets, and the control endpoints under /_sim/ (the SMS
+// codes sent, the clock, the fault switches), which answer only when the
+// server was started with them; otherwise every /_sim/ address is 404.
 class SimServer {
  public:
-  SimServer(SimDatabase& db, FaultBoard& faults);
+  SimServer(SimDatabase& db, FaultBoard& faults, bool controls = false);
   ~SimServer();
 
   // How long a request's head and body may take to arrive, and how many
@@ -57,8 +60,10 @@ class SimServer {
   RequestLog log_;
   StoreVersion storeVersion_;
   PagedLists lists_;
+  AnsweredRequests answered_;
   std::unique_ptr<GuardedServer> http_;
   std::atomic<bool> stopping_{false};
+  const bool controls_;
 };
 
 }  // namespace agentsim

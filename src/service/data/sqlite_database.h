@@ -60,6 +60,9 @@ class SqliteDatabase {
   // Rows the last statement inserted, updated or deleted.
   int changes() const;
   std::string errorMessage() const;
+  // The connection itself, for a caller that keeps its own statements; it
+  // stays this object's to close.
+  sqlite3* handle() const { return db_; }
 
  private:
   static std::unique_ptr<SqliteDatabase> openWithFlags(const std::filesystem::path& file,

@@ -44,7 +44,8 @@ std::filesystem::path AgentSim::executable() {
 }
 
 std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
-                                          std::filesystem::path dataDir, bool keepLog) {
+                                          std::filesystem::path dataDir, bool keepLog,
+                                          bool controls) {
   std::unique_ptr<AgentSim> sim(new AgentSim());
   sim->dataDir_ = dataDir.empty() ? freshDir("agentsim") : std::move(dataDir);
   if (keepLog) sim->logFile_ = freshDir("agentsim-log") / "stderr.txt";
@@ -53,6 +54,8 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
 
   std::vector<std::string> argv = {executable().string(), "--port", "0", "--data-dir",
                                    sim->dataDir_.string()};
+  // The tests move its clock, switch faults on and read what it received.
+  if (controls) argv.push_back("--control");
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
   for (auto& a : argv) cargs.push_back(a.data());

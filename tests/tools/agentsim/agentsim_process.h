@@ -22,12 +22,15 @@ namespace testenv {
 
 class AgentSim {
  public:
-  // Starts "agentsim --port 0 --data-dir DIR ARGS..." and reads its first
-  // line for the port; an empty dataDir means a fresh folder. No value when
-  // it did not start within a few seconds. Its log (standard error) goes to
-  // the test's own, or with keepLog to a file logText() reads.
+  // Starts "agentsim --port 0 --data-dir DIR --control ARGS..." and reads
+  // its first line for the port; an empty dataDir means a fresh folder. No
+  // value when it did not start within a few seconds. Its log (standard
+  // error) goes to the test's own, or with keepLog to a file logText()
+  // reads. Without controls, its /_sim/ endpoints are no address at all (as
+  // `./run` starts it).
   static std::unique_ptr<AgentSim> start(const std::vector<std::string>& args = {},
-                                         std::filesystem::path dataDir = {}, bool keepLog = false);
+                                         std::filesystem::path dataDir = {}, bool keepLog = false,
+                                         bool controls = true);
   ~AgentSim();
   AgentSim(const AgentSim&) = delete;
   AgentSim& operator=(const AgentSim&) = delete;
@@ -36,6 +39,7 @@ class AgentSim {
   void stop();
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string baseUrl() const;  // "http://127.0.0.1:PORT"
   std::string mainUrl() const;  // baseUrl() + "/vek/main?digest="
   const std::filesystem::path& dataDir() const { return dataDir_; }

@@ -2,6 +2,11 @@
 // expire on the server's own clock, what a sign-out ends, and what the
 // request log keeps of a push token.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "sim_exchange.h"
 #include "tools/agentsim/agentsim_process.h"
@@ -92,6 +97,141 @@ TEST_F(AgentSimSessions, ATokenExpiresAfterItsIdleTimeOnTheServersClock) {
   // Expired for good, and a new authentication works at once.
   EXPECT_EQ(refusalOf(ask("5065", idle)), kAuthenticateAgainText);
   EXPECT_EQ(answerCode("5065", signedIn()), 200);
+}
+
+// However often it is used, a token ends 8 hours after it was issued: used
+// every 7,000 s (never idle for the 7,200 s that would end it), it works at
+// 28,000 s and no longer at 29,000 s.
+TEST_F(AgentSimSessions, ATokenEndsAtItsLifetimeHoweverOftenItIsUsed) {
+  start();
+  const Session busy = signedIn();
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(sim_->advanceClock(7000));
+    EXPECT_EQ(answerCode("5065", busy), 200) << "at " << 7000 * i << " s";
+  }
+  ASSERT_TRUE(sim_->advanceClock(1000));
+  EXPECT_EQ(refusalOf(ask("5065", busy)), kAuthenticateAgainText) << "past 28,800 s";
+  EXPECT_EQ(refusalOf(ask("5065", busy)), kAuthenticateAgainText);
+  EXPECT_EQ(answerCode("5065", signedIn()), 200) << "a new token serves at once";
+}
+
+// Wrong passwords for a user name: a few are let through, then the name is
+// locked and the answer tells how long to wait; each wrong one after a lock
+// locks it for twice as long. While locked, the right password is refused
+// too; another name is not touched. The waits run on the server's clock.
+TEST_F(AgentSimSessions, WrongPasswordsLockTheNameForAWaitThatGrows) {
+  // A clock that stands, so that each wait reads the same whenever it runs.
+  start({"--clock", "2027-03-01T08:00:00"});
+  struct Step {
+    double advance;  // seconds the clock moves on first
+    const char* userName;
+    const char* password;
+    const char* message;  // the answer's
+  };
+  constexpr const char* kWrong = "密码错误,请重新输入";
+  const Step steps[] = {
+      {0, "agent03", "000000", kWrong},
+      {0, "agent03", "000001", kWrong},
+      {0, "agent03", "000002", kWrong},
+      {0, "agent03", "000003", "密码错误,请重新输入,再错1次将锁定5分钟"},
+      {0, "agent03", "000004", "密码错误次数过多,请5分钟后再试"},
+      {0, "agent03", "111111", "密码错误次数过多,请5分钟后再试"},
+      {0, "agent04", "222222", "登录成功"},
+      {179, "agent03", "111111", "密码错误次数过多,请3分钟后再试"},
+      {119, "agent03", "111111", "密码错误次数过多,请1分钟后再试"},
+      // The wait is over; the next wrong one locks for twice as long.
+      {2, "agent03", "000005", "密码错误次数过多,请10分钟后再试"},
+      {601, "agent03", "000006", "密码错误次数过多,请20分钟后再试"},
+      {1201, "agent03", "111111", "登录成功"},
+      // The right password started the count afresh.
+      {0, "agent03", "000007", kWrong},
+      // A name nobody has is bounded alike.
+      {0, "nobody", "1", kWrong},
+      {0, "nobody", "2", kWrong},
+      {0, "nobody", "3", kWrong},
+      {0, "nobody", "4", "密码错误,请重新输入,再错1次将锁定5分钟"},
+      {0, "nobody", "5", "密码错误次数过多,请5分钟后再试"},
+  };
+  const Session session = authenticated();
+  for (const Step& step : steps) {
+    if (step.advance > 0) ASSERT_TRUE(sim_->advanceClock(step.advance));
+    auto x = exchange(sim_->mainUrl(), "5001",
+                      {{"userName", step.userName}, {"password", step.password}}, session);
+    ASSERT_TRUE(x.answer.has_value());
+    EXPECT_EQ((*x.answer).value("message", ""), step.message)
+        << step.userName << " / " << step.password << " after " << step.advance << " s";
+  }
+  // The waits grow to a day at most, in words the agent reads.
+  ASSERT_TRUE(sim_->advanceClock(24 * 3600 + 1));
+  std::vector<std::string> waits;
+  for (int i = 0; i < 14; ++i) {
+    // A day later the token has gone idle: a new one each time.
+    auto x = exchange(sim_->mainUrl(), "5001", {{"userName", "agent02"}, {"password", "x"}},
+                      authenticated());
+    ASSERT_TRUE(x.answer.has_value());
+    waits.push_back((*x.answer).value("message", ""));
+    ASSERT_TRUE(sim_->advanceClock(24 * 3600));
+  }
+  EXPECT_EQ(waits[4], "密码错误次数过多,请5分钟后再试");
+  EXPECT_EQ(waits[7], "密码错误次数过多,请40分钟后再试");
+  EXPECT_EQ(waits[8], "密码错误次数过多,请1小时20分钟后再试");
+  EXPECT_EQ(waits[9], "密码错误次数过多,请2小时40分钟后再试");
+  EXPECT_EQ(waits[13], "密码错误次数过多,请24小时后再试") << "a day at most";
+}
+
+// The control endpoints (the SMS codes sent, the clock, the faults, the
+// requests received) answer only when agentsim is started with them, by
+// --control or AGENTSIM_CONTROL=1; otherwise every /_sim/ address is 404
+// and the clock and faults stay as they were.
+TEST(AgentSimControls, TheControlsAnswerOnlyWhenAskedForByName) {
+  struct Way {
+    const char* name;
+    bool flag;
+    const char* environment;
+    bool answers;
+  };
+  const Way ways[] = {
+      {"as ./run starts it", false, nullptr, false},
+      {"AGENTSIM_CONTROL=0", false, "0", false},
+      {"--control", true, nullptr, true},
+      {"AGENTSIM_CONTROL=1", false, "1", true},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    if (way.environment)
+      setenv("AGENTSIM_CONTROL", way.environment, 1);
+    else
+      unsetenv("AGENTSIM_CONTROL");
+    auto sim = testenv::AgentSim::start({}, {}, false, way.flag);
+    unsetenv("AGENTSIM_CONTROL");
+    ASSERT_TRUE(sim) << "agentsim did not start";
+    httplib::Client client("127.0.0.1", sim->port());
+    const int expected = way.answers ? 200 : 404;
+    for (const char* path : {"/_sim/sms", "/_sim/requests", "/_sim/faults", "/_sim/lists"}) {
+      auto res = client.Get(path);
+      ASSERT_TRUE(res) << path;
+      EXPECT_EQ(res->status, expected) << path;
+    }
+    // Nor is there a way round by another spelling.
+    for (const char* path : {"/%5Fsim/requests", "/_sim/../_sim/sms", "//_sim/sms"}) {
+      auto res = client.Get(path);
+      ASSERT_TRUE(res) << path;
+      if (!way.answers) EXPECT_EQ(res->status, 404) << path;
+    }
+    auto clock = client.Post("/_sim/clock", R"({"advance": 86400})", "application/json");
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->status, expected);
+    auto fault = client.Post("/_sim/fault", R"({"serviceCode":"0000","fault":"refuse"})",
+                             "application/json");
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->status, expected);
+    // Without the controls nothing moved: the app authenticates as before.
+    if (!way.answers) EXPECT_TRUE(authenticate(sim->mainUrl(), kSessionsDevice).has_value());
+    // The server's own addresses answer either way.
+    auto attachment = client.Get("/vek/servlet/getAttachment?attachmentId=1001");
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->status, 200);
+  }
 }
 
 TEST_F(AgentSimSessions, UnusedTokensGoWhenTheirTimeIsUp) {

@@ -739,6 +739,53 @@ TEST(DemoWorldClock, TheClockIsSetToATimeAndStandsThere) {
   EXPECT_GT(awaiting, 0u);
 }
 
+// A policy that took effect on 29 February falls due on its anniversary:
+// on 29 February in a leap year, on 28 February in any other. Read as the
+// customer book reads it: the holder's policies ("5097"), then each one's
+// detail, whose due date ("应缴日期") is the next anniversary from today.
+TEST(DemoWorldClock, APolicyStartedOnALeapDayFallsDueOnItInALeapYearOnly) {
+  struct Case {
+    const char* today;    // where the clock stands
+    const char* started;  // the policy's first day, as its number holds it
+    const char* detail;   // the code of its source's detail
+    const char* dueDate;  // its next anniversary
+  };
+  const Case cases[] = {
+      // In force since 2016-02-29 (2,602 days back): next due in 2024, a leap year.
+      {"2023-04-15T09:00:00", "20160229", "5049", "2024-02-29"},
+      // Since 2020-02-29 (2,017 days back): next due in 2026, no leap year.
+      {"2025-09-07T09:00:00", "20200229", "5050", "2026-02-28"},
+  };
+  auto sim = testenv::AgentSim::start({"--clock", cases[0].today});
+  ASSERT_TRUE(sim) << "agentsim did not start";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.today);
+    ASSERT_TRUE(sim->setClock(static_cast<double>(localSeconds(c.today))));
+    auto session =
+        authenticate(sim->mainUrl(), {{"factoryOwner", "apple"}, {"deviceNo", "W-leap"}});
+    ASSERT_TRUE(session);
+    ASSERT_EQ(signIn(sim->mainUrl(), *session, "agent01", "123456"), 200);
+    auto ask = [&](const std::string& code, json body) {
+      body["userId"] = "1024";
+      body["password"] = "123456";
+      return exchange(sim->mainUrl(), code, body, *session).answer.value_or(json());
+    };
+    const json holder = ask("5074", {})["customerList"][0];
+    const json policies = ask("5097", {{"realName", holder["realName"]},
+                                       {"certiType", "1"},
+                                       {"certiCode", holder["certiCode"]}})["policyList"];
+    std::string dueDate;
+    for (const auto& policy : policies) {
+      const std::string code = text(policy["policyCode"]);
+      if (code.substr(1, 8) != c.started) continue;
+      const json detail = ask(c.detail, {{"policyCode", code}});
+      for (const auto& row : detail["rowGroup"][0]["rows"])
+        if (row.value("rowName", "") == "应缴日期") dueDate = text(row["rowValue"]);
+    }
+    EXPECT_EQ(dueDate, c.dueDate) << policies.dump();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Clocks, DemoWorldWalk, ::testing::ValuesIn(kClocks),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,18 +1,24 @@
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/local_file.h"
 #include "services/services.h"
 
 namespace agentsim {
 
 namespace {
 
+// The list is a few kilobytes; a file far past it is no list.
+constexpr size_t kMaxJobsBytes = size_t{1} << 20;
+
 // The occupations of the application's reference list (code, name).
 const std::vector<std::pair<std::string, std::string>>& occupations() {
   static const std::vector<std::pair<std::string, std::string>> list = [] {
     std::vector<std::pair<std::string, std::string>> rows;
-    std::ifstream in(AGENTSIM_JOBS_CSV);
+    // Read through the opener, as every file the server reads.
+    const auto file = platform::readLocalFile(AGENTSIM_JOBS_CSV, kMaxJobsBytes);
+    std::istringstream in(file.bytes);
     std::string line;
     std::getline(in, line);  // the header
     while (std::getline(in, line)) {

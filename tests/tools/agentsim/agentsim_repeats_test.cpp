@@ -1,0 +1,165 @@
+// A request that changes something and arrives twice acts once: the same
+// enciphered envelope sent again, by a replay or after a kept-alive
+// connection died with the answer, gets the first answer, byte for byte.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+
+#include "service/codec/envelope.h"
+#include "service/codec/json_values.h"
+#include "tools/agentsim/sim_suite.h"
+
+namespace simtest {
+namespace {
+
+using nlohmann::json;
+
+class AgentSimRepeats : public SimSuite {
+ protected:
+  struct Sent {
+    int status = 0;
+    std::string text;  // the answer envelope as it came
+    json answer;       // its decoded result
+  };
+  // The envelope of a request of agent01, made once.
+  static service::RequestEnvelope envelopeOf(const std::string& code, json body) {
+    body["userId"] = kAgent01.userId;
+    body["password"] = kAgent01.password;
+    auto envelope = service::buildRequestEnvelope({.serviceCode = code,
+                                                   .appToken = session_.appToken,
+                                                   .sessionKey = session_.key,
+                                                   .body = body,
+                                                   .extraHeader = json::object()});
+    EXPECT_TRUE(envelope.has_value());
+    return envelope.value_or(service::RequestEnvelope{});
+  }
+  // Posts the very envelope.
+  static Sent post(const service::RequestEnvelope& envelope) {
+    httplib::Client client("127.0.0.1", sim_->port());
+    client.set_read_timeout(30);
+    auto res = client.Post(("/vek/main?digest=" + envelope.digest).c_str(), envelope.text,
+                           "application/json");
+    Sent sent;
+    if (!res) return sent;
+    sent.status = res->status;
+    sent.text = res->body;
+    auto parsed = service::parseJson(res->body).value_or(json());
+    const auto& result = service::member(service::member(parsed, "body"), "result");
+    const auto& auth = service::member(service::member(parsed, "header"), "auth");
+    sent.answer = service::decodeAnswerResult(result, auth, session_.key).value_or(json());
+    return sent;
+  }
+  static std::string couponCount(const std::string& id) {
+    const json coupons = call("5017", {});
+    for (const auto& group : coupons["couponGroups"])
+      for (const auto& c : group["couponGroup"])
+        if (c["agentCouponId"] == id) return c.value("count", "");
+    return "";
+  }
+  static size_t giftOrders() {
+    size_t count = 0;
+    for (int page = 1; page <= 20; ++page) {
+      const auto list =
+          call("5033", {{"pageNo", std::to_string(page)}, {"couponConfigId", "10004"}});
+      if (!list.contains("orderList") || list["orderList"].empty()) break;
+      count += list["orderList"].size();
+    }
+    return count;
+  }
+  static size_t favourites() { return call("5037", {{"pageNo", "1"}})["messageList"].size(); }
+};
+
+// The same enciphered "5018" twice hands out one coupon, and the same "5032"
+// twice orders one batch of gift cards; both answers are the same bytes.
+TEST_F(AgentSimRepeats, TheSameEnvelopeTwiceActsOnceAndGetsTheFirstAnswer) {
+  struct Case {
+    const char* code;
+    json body;
+    json other;                          // a request of the same kind
+    std::function<std::string()> count;  // what the request changes
+  };
+  const Case cases[] = {
+      {"5018",
+       {{"couponId", "123"}, {"name", "王芳"}, {"telephone", "13812345678"}},
+       {{"couponId", "123"}, {"name", "王芳"}, {"telephone", "13812345679"}},
+       [] { return couponCount("000123"); }},
+      {"5032",
+       {{"amountCode", "A010"}, {"couponConfigId", "10004"}},
+       {{"amountCode", "A050"}, {"couponConfigId", "10004"}},
+       [] { return std::to_string(giftOrders()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string before = c.count();
+    const auto envelope = envelopeOf(c.code, c.body);
+    const Sent first = post(envelope);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_EQ(first.answer.value("code", 0), 200) << first.answer.dump();
+    const std::string once = c.count();
+    EXPECT_NE(once, before) << "the first acted";
+    const Sent second = post(envelope);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(second.text, first.text) << "the first answer, byte for byte";
+    EXPECT_EQ(c.count(), once) << "the repeat did nothing";
+    // Another request of the same kind acts.
+    ASSERT_EQ(call(c.code, c.other)["code"], 200);
+    EXPECT_NE(c.count(), once);
+  }
+}
+
+// The answer lost after the server took the request: the client sends it
+// again and gets what the first would have told it; one coupon is gone.
+TEST_F(AgentSimRepeats, ARequestSentAgainAfterItsAnswerWasLostActsOnce) {
+  const std::string before = couponCount("000125");
+  ASSERT_TRUE(sim_->setFault({{"serviceCode", "5018:lost"}, {"fault", "drop"}, {"times", 1}}));
+  const auto envelope =
+      envelopeOf("5018", {{"couponId", "125"}, {"name", "李雷"}, {"telephone", "13712345678"}});
+  const Sent lost = post(envelope);
+  EXPECT_TRUE(lost.answer.is_null()) << "no answer came";
+  const std::string once = couponCount("000125");
+  ASSERT_NE(once, before) << "the server took it";
+  const Sent again = post(envelope);
+  ASSERT_EQ(again.answer.value("code", 0), 200);
+  EXPECT_NE(again.answer.value("handselMessage", "").find("李雷"), std::string::npos);
+  EXPECT_EQ(couponCount("000125"), once);
+}
+
+// A request that sets something is answered from its first answer only
+// until the same agent changes something else: a message put among the
+// favourites, taken out and put back acts each time.
+TEST_F(AgentSimRepeats, SettingSomethingBackAndAgainActsEachTime) {
+  const auto list = call("5036", {{"pageNo", "1"}, {"messageType", "003"}})["messageList"];
+  ASSERT_FALSE(list.empty());
+  const json ids = json::array({service::textValue(list[0]["messageId"])});
+  const size_t before = favourites();
+  const auto collect = envelopeOf("5039", {{"messageIds", ids}});
+  const auto uncollect = envelopeOf("5040", {{"messageIds", ids}});
+  ASSERT_EQ(post(collect).answer.value("code", 0), 200);
+  EXPECT_EQ(favourites(), before + 1);
+  ASSERT_EQ(post(uncollect).answer.value("code", 0), 200);
+  EXPECT_EQ(favourites(), before);
+  ASSERT_EQ(post(collect).answer.value("code", 0), 200);
+  EXPECT_EQ(favourites(), before + 1) << "put back again";
+  ASSERT_EQ(post(uncollect).answer.value("code", 0), 200);
+  EXPECT_EQ(favourites(), before);
+}
+
+// A repeat is known for a few minutes on the server's clock; after them the
+// same envelope acts again.
+TEST_F(AgentSimRepeats, ARepeatIsKnownForFiveMinutes) {
+  const auto envelope =
+      envelopeOf("5018", {{"couponId", "123"}, {"name", "韩梅梅"}, {"telephone", "13612345678"}});
+  ASSERT_EQ(post(envelope).answer.value("code", 0), 200);
+  const std::string once = couponCount("000123");
+  ASSERT_TRUE(sim_->advanceClock(299));
+  post(envelope);
+  EXPECT_EQ(couponCount("000123"), once) << "within the window";
+  ASSERT_TRUE(sim_->advanceClock(2));
+  ASSERT_EQ(post(envelope).answer.value("code", 0), 200);
+  EXPECT_NE(couponCount("000123"), once);
+}
+
+}  // namespace
+}  // namespace simtest
