@@ -78,12 +78,12 @@ TEST_P(HostileLocalFiles, TheStartEndsWithTheDefaultsAndLeavesThem) {
   for (size_t i = 0; i < std::size(files); ++i) {
     SCOPED_TRACE(files[i]);
     EXPECT_EQ(lookAt(data / files[i]), before[i]) << "the file was changed";
-    bool said = false;
+    size_t refusals = 0;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-      said = said || (line.find("refused") != std::string::npos &&
-                      line.find(files[i]) != std::string::npos);
-    EXPECT_TRUE(said) << "no log line says it was refused\n" << text;
+      if (line.find("refused") != std::string::npos && line.find(files[i]) != std::string::npos)
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << "the refusal is not logged once over the run\n" << text;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/local_file.h"
+
 namespace platform::device {
 
 namespace {
@@ -79,8 +81,15 @@ bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, doubl
       kind == MediaSample::JpegPhoto
           ? 1
           : std::max(1, static_cast<int>(std::ceil(seconds * (audio ? 44100.0 / 1024 : 10.0))));
+  // GStreamer writes to the descriptor the opener gave, never by the name.
+  const platform::LocalOpen written =
+      platform::openLocalFile(file, platform::LocalAccess::kWrite, 0);
+  if (!written.opened()) {
+    error = file.string() + ": " + written.why;
+    return false;
+  }
   const std::string description =
-      sourceAndEncoder(kind, buffers, width, height) + " ! filesink name=out";
+      sourceAndEncoder(kind, buffers, width, height) + " ! fdsink name=out";
   GstElement* pipeline = gst_parse_launch(description.c_str(), &gerror);
   if (!pipeline || gerror) {
     error = gerror ? gerror->message : "no pipeline";
@@ -91,10 +100,10 @@ bool writeMediaSample(MediaSample kind, const std::filesystem::path& file, doubl
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
   if (!sink) {
     gst_object_unref(pipeline);
-    error = "no file sink";
+    error = "no descriptor sink";
     return false;
   }
-  g_object_set(sink, "location", file.c_str(), nullptr);
+  g_object_set(sink, "fd", written.fd.get(), nullptr);
   gst_object_unref(sink);
   skipEncoderDrain(pipeline);
   gst_element_set_state(pipeline, GST_STATE_PLAYING);

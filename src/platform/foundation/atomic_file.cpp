@@ -1,6 +1,5 @@
 #include "atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -53,24 +52,12 @@ int removeInterruptedWrites(const std::filesystem::path& file) {
   const LocalPlace place = placeOfLocalFile(file, false);
   if (!place.reached()) return 0;
   const std::string prefix = temporaryPrefix(place.name);
-  const int listed = ::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0);
-  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (!entries) {
-    if (listed >= 0) ::close(listed);
-    return 0;
-  }
   int removed = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : regularFilesIn(place.folder.get(), SIZE_MAX)) {
     if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
-      continue;
-    struct stat st {};
-    if (::fstatat(place.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode))
       continue;
     if (::unlinkat(place.folder.get(), name.c_str(), 0) == 0) ++removed;
   }
-  ::closedir(entries);
   return removed;
 }
 
@@ -82,35 +69,38 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
   }
   const int folder = place.folder.get();
   // Only a regular file is replaced: what else stands in its place is left.
-  struct stat st {};
-  if (::fstatat(folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISREG(st.st_mode)) {
-    logLocalRefusal(file, kindOfLocalEntry(st.st_mode));
+  const LocalEntry replaced = localEntryAt(folder, place.name);
+  if (!replaced.missing() && !replaced.regular()) {
+    logLocalRefusal(file, replaced.why);
     return false;
   }
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+  LocalFd written;
+  for (int attempt = 0; attempt < 16 && !written.valid(); ++attempt) {
     temporary = temporaryPrefix(place.name) + uniqueEnding();
-    fd = ::openat(folder, temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0 && errno != EEXIST) break;
+    written =
+        LocalFd(::openat(folder, temporary.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (!written.valid() && errno != EEXIST) break;
   }
-  if (fd < 0) {
+  if (!written.valid()) {
     log("local file", "could not write " + file.string() + ": " + std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::renameat(folder, temporary.c_str(), folder, place.name.c_str()) == 0;
-  if (!ok) ::unlinkat(folder, temporary.c_str(), 0);
-  return ok;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes) {
-  auto read = readLocalFile(file, maxBytes);
-  if (!read.read()) return std::nullopt;
-  return std::move(read.bytes);
+  const char* failed = nullptr;
+  if (::fchmod(written.get(), mode) != 0 || !writeAll(written.get(), bytes) ||
+      ::fsync(written.get()) != 0)
+    failed = "writing";
+  else if (::close(written.release()) != 0)
+    failed = "closing";
+  else if (::renameat(folder, temporary.c_str(), folder, place.name.c_str()) != 0)
+    failed = "putting in place";
+  if (!failed) return true;
+  log("local file",
+      "could not write " + file.string() + " (" + failed + "): " + std::strerror(errno));
+  written = LocalFd();
+  ::unlinkat(folder, temporary.c_str(), 0);
+  return false;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/local_file.h"
+
 namespace platform {
 
 // Writes the whole file through a temporary file in the same folder and a
@@ -22,10 +24,14 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 // beside it (".NAME.XXXXXX"); the number removed.
 int removeInterruptedWrites(const std::filesystem::path& file);
 
-// The whole file, read through the opener, or no value when it is missing,
-// refused or larger than `maxBytes`.
+// The bytes readLocalFile (local_file.h) read, or no value when the file is
+// missing, refused or larger than `maxBytes`.
 inline constexpr size_t kMaxWholeFileBytes = size_t{1} << 30;
-std::optional<std::string> readFile(const std::filesystem::path& file,
-                                    size_t maxBytes = kMaxWholeFileBytes);
+inline std::optional<std::string> readFile(const std::filesystem::path& file,
+                                           size_t maxBytes = kMaxWholeFileBytes) {
+  auto read = readLocalFile(file, maxBytes);
+  if (!read.read()) return std::nullopt;
+  return std::move(read.bytes);
+}
 
 }  // namespace platform

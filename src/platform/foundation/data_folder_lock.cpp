@@ -1,7 +1,6 @@
 #include "platform/foundation/data_folder_lock.h"
 
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,11 +37,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::take(const std::filesystem::path
     return nullptr;
   }
   outcome = Outcome::kHeld;
-  return std::unique_ptr<DataFolderLock>(new DataFolderLock(opened.fd.release()));
-}
-
-DataFolderLock::~DataFolderLock() {
-  ::close(fd_);  // and with it the lock
+  return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(opened.fd)));
 }
 
 }  // namespace platform

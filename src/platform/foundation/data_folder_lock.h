@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/local_file.h"
+
 namespace platform {
 
 // One application per data folder: a lock on the file "agentapp.lock" in
@@ -27,13 +29,12 @@ class DataFolderLock {
   // with the outcome and, for kFailed, the reason.
   static std::unique_ptr<DataFolderLock> take(const std::filesystem::path& folder, Outcome& outcome,
                                               std::string& why);
-  ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
  private:
-  explicit DataFolderLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit DataFolderLock(LocalFd file) : file_(std::move(file)) {}
+  LocalFd file_;  // closed when the lock goes, and with it the lock
 };
 
 }  // namespace platform

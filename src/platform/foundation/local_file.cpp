@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -36,13 +37,12 @@ int flagsFor(LocalAccess access) {
 }
 
 // Whether what an entry is and weighs lets it be opened so; the reason when not.
-std::optional<std::string> unfit(const struct stat& st, LocalAccess access, uint64_t maxBytes,
+std::optional<std::string> unfit(const LocalEntry& entry, LocalAccess access, uint64_t maxBytes,
                                  bool& tooLarge) {
-  if (!S_ISREG(st.st_mode)) return kindOfLocalEntry(st.st_mode);
-  const auto size = static_cast<uint64_t>(st.st_size);
-  if (access != LocalAccess::kWrite && size > maxBytes) {
+  if (!entry.regular()) return entry.why;
+  if (access != LocalAccess::kWrite && entry.size > maxBytes) {
     tooLarge = true;
-    return std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+    return std::to_string(entry.size) + " bytes, more than " + std::to_string(maxBytes);
   }
   return std::nullopt;
 }
@@ -70,7 +70,17 @@ LocalFile refusedRead(std::string why, bool tooLarge) {
   return refused;
 }
 
+std::atomic<LocalOpenHook> gBeforeOpen{nullptr};
+
+void beforeLocalOpen(const fs::path& file) {
+  if (const LocalOpenHook hook = gBeforeOpen.load()) hook(file);
+}
+
 }  // namespace
+
+void setBeforeLocalOpenForTests(LocalOpenHook hook) {
+  gBeforeOpen = hook;
+}
 
 LocalFd::~LocalFd() {
   if (fd_ >= 0) ::close(fd_);
@@ -104,15 +114,13 @@ LocalOpen openLocalFile(const fs::path& file, LocalAccess access, uint64_t maxBy
   bool tooLarge = false;
   // What the name holds is judged before it is opened: opening a device may
   // do something of its own.
-  struct stat named {};
-  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+  const LocalEntry named = localEntryAt(folder, place.name);
+  if (named.missing() && reads) return missingFile();
+  if (!named.missing()) {
     if (auto why = unfit(named, access, maxBytes, tooLarge))
       return refusedOpen(file, *why, tooLarge);
-  } else if (errno != ENOENT) {
-    return refusedOpen(file, std::strerror(errno));
-  } else if (reads) {
-    return missingFile();
   }
+  beforeLocalOpen(file);
   int fd = -1;
   do {
     fd = ::openat(folder, name, flagsFor(access) | kOpenerFlags, 0600);
@@ -124,15 +132,14 @@ LocalOpen openLocalFile(const fs::path& file, LocalAccess access, uint64_t maxBy
   }
   LocalFd opened(fd);
   // And once more what was opened: the name may have been swapped meanwhile.
-  struct stat st {};
-  if (::fstat(opened.get(), &st) != 0) return refusedOpen(file, std::strerror(errno));
-  if (auto why = unfit(st, access, maxBytes, tooLarge)) return refusedOpen(file, *why, tooLarge);
+  const LocalEntry held = localEntryOf(opened.get());
+  if (auto why = unfit(held, access, maxBytes, tooLarge)) return refusedOpen(file, *why, tooLarge);
   // A regular file: reads and writes wait as they always do.
   const int status = ::fcntl(opened.get(), F_GETFL);
   if (status < 0 || ::fcntl(opened.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
     return refusedOpen(file, std::strerror(errno));
   LocalOpen result;
-  result.size = static_cast<uint64_t>(st.st_size);
+  result.size = held.size;
   if (access == LocalAccess::kWrite && result.size > 0) {
     if (::ftruncate(opened.get(), 0) != 0) return refusedOpen(file, std::strerror(errno));
     result.size = 0;
@@ -191,26 +198,10 @@ bool localFileExists(const fs::path& file) {
 }
 
 std::vector<std::string> localFolderFiles(const fs::path& folder, size_t maxEntries) {
-  std::vector<std::string> names;
   // The folder as it is reached on the way to a file in it.
   const LocalPlace place = placeOfLocalFile(folder / "entry", false);
-  if (!place.reached()) return names;
-  const int listed = ::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0);
-  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (!entries) {
-    if (listed >= 0) ::close(listed);
-    return names;
-  }
-  size_t seen = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (++seen > maxEntries) break;
-    struct stat st {};
-    if (::fstatat(::dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
-      names.emplace_back(entry->d_name);
-  }
-  ::closedir(entries);
-  return names;
+  if (!place.reached()) return {};
+  return regularFilesIn(place.folder.get(), maxEntries);
 }
 
 bool removeLocalFile(const fs::path& file) {
@@ -220,11 +211,10 @@ bool removeLocalFile(const fs::path& file) {
     logLocalRefusal(file, place.why);
     return false;
   }
-  struct stat st {};
-  if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT;
-  if (!S_ISREG(st.st_mode)) {
-    logLocalRefusal(file, kindOfLocalEntry(st.st_mode));
+  const LocalEntry entry = localEntryAt(place.folder.get(), place.name);
+  if (entry.missing()) return true;
+  if (!entry.regular()) {
+    logLocalRefusal(file, entry.why);
     return false;
   }
   if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0 || errno == ENOENT) return true;
@@ -238,11 +228,11 @@ bool moveLocalFile(const fs::path& from, const fs::path& to) {
     if (!source.missing) logLocalRefusal(from, source.why);
     return false;
   }
-  struct stat st {};
-  if (::fstatat(source.folder.get(), source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return false;
-  if (!S_ISREG(st.st_mode)) {
-    logLocalRefusal(from, kindOfLocalEntry(st.st_mode));
+  // Nothing to move is no refusal; anything but a regular file is.
+  const LocalEntry moved = localEntryAt(source.folder.get(), source.name);
+  if (moved.missing()) return false;
+  if (!moved.regular()) {
+    logLocalRefusal(from, moved.why);
     return false;
   }
   const LocalPlace target = placeOfLocalFile(to, true);
@@ -250,9 +240,9 @@ bool moveLocalFile(const fs::path& from, const fs::path& to) {
     logLocalRefusal(to, target.why);
     return false;
   }
-  if (::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISREG(st.st_mode)) {
-    logLocalRefusal(to, kindOfLocalEntry(st.st_mode));
+  const LocalEntry replaced = localEntryAt(target.folder.get(), target.name);
+  if (!replaced.missing() && !replaced.regular()) {
+    logLocalRefusal(to, replaced.why);
     return false;
   }
   if (::renameat(source.folder.get(), source.name.c_str(), target.folder.get(),

@@ -1,5 +1,6 @@
 #include "platform/foundation/local_place.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,7 +61,58 @@ std::string whyNotAFolder(int at, const std::string& name, int error) {
   return "the folder \"" + name + "\" on its way: " + std::strerror(error);
 }
 
+// The one judgement of what an entry is: a regular file, or what else.
+LocalEntry judged(const struct stat& st) {
+  LocalEntry entry;
+  if (S_ISREG(st.st_mode)) {
+    entry.kind = LocalEntry::Kind::kRegular;
+    entry.size = static_cast<uint64_t>(st.st_size);
+  } else {
+    entry.kind = LocalEntry::Kind::kOther;
+    entry.why = kindOfLocalEntry(st.st_mode);
+  }
+  return entry;
+}
+
+LocalEntry unseen(int error) {
+  LocalEntry entry;
+  if (error != ENOENT) {
+    entry.kind = LocalEntry::Kind::kOther;
+    entry.why = std::strerror(error);
+  }
+  return entry;
+}
+
 }  // namespace
+
+LocalEntry localEntryAt(int folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return unseen(errno);
+  return judged(st);
+}
+
+LocalEntry localEntryOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return unseen(errno == ENOENT ? EIO : errno);
+  return judged(st);
+}
+
+std::vector<std::string> regularFilesIn(int folder, size_t maxEntries) {
+  std::vector<std::string> names;
+  // A listing reads through a descriptor of its own: the folder's stays
+  // where it is.
+  LocalFd listed(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  DIR* entries = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
+  if (!entries) return names;
+  listed.release();  // closed with the listing
+  size_t seen = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (++seen > maxEntries) break;
+    if (localEntryAt(::dirfd(entries), entry->d_name).regular()) names.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  return names;
+}
 
 std::string kindOfLocalEntry(mode_t mode) {
   if (S_ISLNK(mode)) return "a link";

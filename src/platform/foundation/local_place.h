@@ -7,8 +7,11 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/local_file.h"
 
@@ -28,8 +31,39 @@ struct LocalPlace {
 // path names; `makeFolders` makes the missing ones (0700).
 LocalPlace placeOfLocalFile(const std::filesystem::path& file, bool makeFolders);
 
+// What stands at a name or behind a descriptor, as the opener judges it.
+struct LocalEntry {
+  enum class Kind {
+    kMissing,  // nothing of that name
+    kRegular,  // a regular file
+    kOther,    // anything else, or what could not be looked at
+  };
+  Kind kind = Kind::kMissing;
+  uint64_t size = 0;  // kRegular: its size
+  std::string why;    // kOther: what it is ("a FIFO", "a link") or why it could not be seen
+
+  bool regular() const { return kind == Kind::kRegular; }
+  bool missing() const { return kind == Kind::kMissing; }
+};
+
+// The entry `name` of the folder `folder` (a descriptor), its own name not
+// followed when it is a link.
+LocalEntry localEntryAt(int folder, const std::string& name);
+// The file a descriptor holds.
+LocalEntry localEntryOf(int fd);
+
+// The names of the regular files in the folder `folder` (a descriptor), in
+// no order, at most `maxEntries` entries looked at.
+std::vector<std::string> regularFilesIn(int folder, size_t maxEntries);
+
 // What an entry is, in a few words, for a refusal ("a FIFO", "a link").
 std::string kindOfLocalEntry(mode_t mode);
+
+// For tests: called by every open of the opener between the check of what
+// the name holds and its open (null: none), where a name swapped by
+// someone else would fall.
+using LocalOpenHook = void (*)(const std::filesystem::path& file);
+void setBeforeLocalOpenForTests(LocalOpenHook hook);
 
 // Logs a refusal of `file` once: "local file: refused FILE (WHY)".
 void logLocalRefusal(const std::filesystem::path& file, const std::string& why);

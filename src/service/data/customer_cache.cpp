@@ -95,9 +95,11 @@ DataBaseSharedInstance& DataBaseSharedInstance::sharedInstance() {
 std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
   auto documents = platform::AppPaths::shared().documentsDir();
   auto file = documents / "mydataBase.sqlite3";
-  bool existed =
-      !platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes)
-           .missing;
+  const auto there =
+      platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+  // Something in its place that is no database is left: refused (logged).
+  if (!there.opened() && !there.missing) return nullptr;
+  const bool existed = there.opened();
   auto db = SqliteDatabase::open(file, true);
   if (!db) return nullptr;
   if (!existed) platform::log("create sqlitefile success");

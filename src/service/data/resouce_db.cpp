@@ -14,21 +14,22 @@ namespace {
 constexpr const char* kFileName = "resouce.sqlite";
 
 // Copies the shipped database under Documents when it is not there yet.
-void copyFromResourcesWhenMissing(const std::filesystem::path& file) {
-  // Something in its place that is no database is left (and refused when
-  // opened).
-  if (!platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes)
-           .missing)
-    return;
+// False when something in its place is no database: it is left, and its
+// refusal was logged.
+bool copyFromResourcesWhenMissing(const std::filesystem::path& file) {
+  const auto there =
+      platform::openLocalFile(file, platform::LocalAccess::kRead, platform::kMaxDatabaseBytes);
+  if (!there.missing) return there.opened();
   auto shipped = bundledResource(kFileName);
   if (!shipped) {
     platform::log("resouce database missing from the resources");
-    return;
+    return true;
   }
   auto bytes = platform::readFile(*shipped);
   if (!bytes || !platform::writeFileAtomically(file, *bytes)) {
     platform::log("copy resouce database failed", file.string());
   }
+  return true;
 }
 
 // The table of earlier versions has no owner column: it gains one, every
@@ -53,7 +54,7 @@ bool ensureOwnerColumn(SqliteDatabase& db) {
 
 std::unique_ptr<SqliteDatabase> ResouceDB::dbOpen() {
   auto file = platform::AppPaths::shared().documentsDir() / kFileName;
-  copyFromResourcesWhenMissing(file);
+  if (!copyFromResourcesWhenMissing(file)) return nullptr;
   auto db = SqliteDatabase::open(file, false);
   if (db && !ensureOwnerColumn(*db)) return nullptr;
   return db;

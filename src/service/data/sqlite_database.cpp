@@ -94,11 +94,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesys
                                                               int flags) {
   // Only a regular file is a database: a FIFO in its place would hold its
   // first read for good, a device would answer without end, a link would
-  // lead out of the folder. Refused (logged by the opener), and left as it is.
-  if (!fitForSqlite(file, flags)) {
-    platform::log("sqlite open refused", file.string());
-    return nullptr;
-  }
+  // lead out of the folder. Refused (logged once, by the opener, with why),
+  // and left as it is.
+  if (!fitForSqlite(file, flags)) return nullptr;
   sqlite3* db = nullptr;
   // A connection serves one thread at a time: SQLite's own locking of
   // every call is left out. A link swapped in since is not followed either.

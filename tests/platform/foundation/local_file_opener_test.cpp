@@ -2,8 +2,9 @@
 // against every kind of entry that is no regular file of its bound in a
 // file's place (links to devices and to a file outside the data folder, a
 // FIFO nobody writes or reads, a folder, a device node, a file past the
-// bound) and against a link among the folders on the way under the data
-// folder: each ends at once, fails, logs the refusal with the file's name,
+// bound), against a link in place of any folder on the way under the data
+// folder (the first too), and against a name swapped between its check and
+// its open: each ends at once, fails, logs the refusal once with the file's name,
 // and leaves the entry, and what a link leads to, as they were. A regular
 // file opens without waiting and without being inherited.
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/local_place.h"
 #include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
 #include "support/test_env.h"
@@ -68,6 +71,20 @@ std::string lookAt(const fs::path& file) {
 size_t entriesIn(const fs::path& folder) {
   return static_cast<size_t>(
       std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// The log lines that say a refusal and hold `text`.
+size_t refusalsOf(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("refused") != std::string::npos && line.find(text) != std::string::npos;
+      }));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  return all;
 }
 
 // One operation of the opener on `file`; true when it did what it was asked.
@@ -154,59 +171,133 @@ TEST_F(LocalFileOpener, RefusesWhatIsNoRegularFileOfItsBoundAndLeavesIt) {
           << "what the link leads to was changed";
       EXPECT_EQ(lookAt(elsewhere), elsewhereBefore) << "the other file was moved or changed";
       EXPECT_EQ(entriesIn(folder), entries) << "something was written beside it";
-      bool said = false;
-      for (const auto& line : lines)
-        said = said || (line.find("refused") != std::string::npos &&
-                        line.find(file.string()) != std::string::npos);
-      EXPECT_TRUE(said) << "no log line says it was refused";
+      EXPECT_EQ(refusalsOf(lines, file.string()), 1u) << "the refusal is not logged once:\n"
+                                                      << joined(lines);
     }
   }
 }
 
-// A link among the folders on the way under the data folder is not
-// followed, whatever it leads to: the file it would reach outside is
-// neither read nor written, and no folder is made through it.
+// A link in place of any folder on the way under the data folder is not
+// followed, whatever it leads to: one of the folders the application keeps
+// directly under its data folder (the first step of the way), Documents'
+// temp, or a folder deeper down. The file it would reach outside is neither
+// read nor written, nothing is made or listed there, and the refusal is
+// logged once with why.
 TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
-  const fs::path outside = root_ / "outside";
-  fs::create_directories(outside / "deeper");
   // The data folder's own path may pass through links (a person's choice):
   // only those under it count.
   fs::create_directories(root_ / "real-data");
   fs::create_directory_symlink(root_ / "real-data", root_ / "data");
+  const fs::path data = root_ / "data";
+  const fs::path outside = root_ / "outside";
   const fs::path savedDataDir = platform::AppPaths::shared().dataDir();
-  platform::AppPaths::shared().setDataDir(root_ / "data");
-  for (const auto& op : operations()) {
-    SCOPED_TRACE(op.name);
-    const std::string n = std::to_string(&op - &operations()[0]);
-    const fs::path folder = root_ / "data" / ("case-" + n);
-    fs::create_directories(folder / "plain");
-    fs::create_directory_symlink(outside, folder / "linked");
-    const fs::path elsewhere = folder / "plain" / "regular";
-    std::ofstream(elsewhere) << "regular";
-    const fs::path reached = outside / "deeper" / ("entry-" + n);
-    std::ofstream(reached) << "outside";
-    const fs::path file = folder / "linked" / "deeper" / ("entry-" + n);
-    const size_t entries = entriesIn(outside / "deeper");
-    std::vector<std::string> lines;
-    testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-    const bool did = withinCeiling<bool>([&] { return op.run(file, elsewhere); }, op.name);
-    sink.end();
-    EXPECT_FALSE(did) << "it went through the link";
-    EXPECT_EQ(bytesOf(reached), "outside");
-    EXPECT_EQ(entriesIn(outside / "deeper"), entries) << "something was made outside";
-    EXPECT_TRUE(fs::exists(elsewhere));
-    bool said = false;
-    for (const auto& line : lines)
-      said = said || (line.find("refused") != std::string::npos &&
-                      line.find("\"linked\" on its way is a link") != std::string::npos);
-    EXPECT_TRUE(said) << "no log line says why";
+  platform::AppPaths::shared().setDataDir(data);
+  const auto& paths = platform::AppPaths::shared();
+  // Where the link stands: each folder the application makes under its data
+  // folder, and one further down.
+  const fs::path linked[] = {fs::relative(paths.documentsDir(), data),
+                             fs::relative(paths.documentsTempDir(), data), "Library", "Album",
+                             fs::path("Documents") / "agent-1001" / "linked"};
+  for (const fs::path& folder : linked) {
+    for (const auto& op : operations()) {
+      SCOPED_TRACE(folder.string() + ": " + op.name);
+      for (const fs::path& made : {root_ / "real-data", outside}) {
+        fs::remove_all(made);
+        fs::create_directories(made);
+      }
+      fs::create_directories((data / folder).parent_path());
+      fs::create_directories(data / "plain");
+      fs::create_directory_symlink(outside, data / folder);
+      const fs::path reached = outside / "entry";
+      std::ofstream(reached) << "outside";
+      const fs::path elsewhere = data / "plain" / "regular";
+      std::ofstream(elsewhere) << "regular";
+      const fs::path file = data / folder / "entry";
+      std::vector<std::string> lines;
+      testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+      const bool did = withinCeiling<bool>([&] { return op.run(file, elsewhere); }, op.name);
+      sink.end();
+      EXPECT_FALSE(did) << "it went through the link";
+      EXPECT_EQ(bytesOf(reached), "outside");
+      EXPECT_EQ(entriesIn(outside), 1u) << "something was made outside";
+      EXPECT_EQ(bytesOf(elsewhere), "regular");
+      const std::string why = "\"" + folder.filename().string() + "\" on its way is a link";
+      EXPECT_EQ(refusalsOf(lines, why), 1u) << "not refused once, with why:\n" << joined(lines);
+    }
+    SCOPED_TRACE(folder.string());
+    EXPECT_TRUE(platform::localFolderFiles(data / folder, 16).empty()) << "listed through the link";
+    EXPECT_FALSE(platform::makeLocalFolders(data / folder / "made"));
+    EXPECT_FALSE(fs::exists(outside / "made"));
   }
-  EXPECT_FALSE(platform::makeLocalFolders(root_ / "data" / "case-0" / "linked" / "made"));
-  EXPECT_FALSE(fs::exists(outside / "made"));
   // Reached through the data folder's own link, a file is as any other.
-  EXPECT_TRUE(platform::writeFileAtomically(root_ / "data" / "case-0" / "plain" / "new", "x"));
-  EXPECT_EQ(bytesOf(root_ / "real-data" / "case-0" / "plain" / "new"), "x");
+  EXPECT_TRUE(platform::writeFileAtomically(data / "plain" / "new", "x"));
+  EXPECT_EQ(bytesOf(root_ / "real-data" / "plain" / "new"), "x");
   platform::AppPaths::shared().setDataDir(savedDataDir);
+}
+
+// What the name is swapped for between the check and the open, by someone
+// else (the hook), and the file it replaces.
+struct Swap {
+  const char* name;
+  void (*make)(const fs::path& entry);
+  bool bySize = false;  // refused for its size alone
+};
+fs::path gSwapIn;  // what replaces the opened name, made before
+
+void swapIn(const fs::path& file) {
+  if (gSwapIn.empty()) return;
+  fs::remove(file);
+  fs::rename(gSwapIn, file);
+  gSwapIn.clear();
+}
+
+// A name swapped for a FIFO, a folder or a file past the bound after it was
+// judged a regular file of its bound, and before it is opened, is refused
+// by every operation that opens: what was opened is judged once more. The
+// swapped-in entry is left, and the refusal logged once.
+TEST_F(LocalFileOpener, RefusesWhatWasSwappedInBetweenTheCheckAndTheOpen) {
+  const Swap swaps[] = {
+      {"a FIFO", [](const fs::path& entry) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& entry) { fs::create_directory(entry); }},
+      {"a file past the bound",
+       [](const fs::path& entry) { std::ofstream(entry) << std::string(kBound + 1, 'x'); }, true},
+  };
+  // The operations that open what they checked.
+  const char* opening[] = {
+      "open to read", "open to read and write", "open to append", "read", "size", "exists"};
+  int n = 0;
+  for (const Swap& swap : swaps) {
+    for (const auto& op : operations()) {
+      if (std::find_if(std::begin(opening), std::end(opening), [&](const char* name) {
+            return std::string(name) == op.name;
+          }) == std::end(opening))
+        continue;
+      if (swap.bySize && !op.bounded) continue;
+      SCOPED_TRACE(std::string(op.name) + " swapped for " + swap.name);
+      const fs::path folder = root_ / ("swap-" + std::to_string(++n));
+      fs::create_directories(folder);
+      const fs::path file = folder / "entry";
+      std::ofstream(file) << "regular";
+      gSwapIn = folder / "swapped-in";
+      swap.make(gSwapIn);
+      struct stat planted {};
+      ASSERT_EQ(::lstat(gSwapIn.c_str(), &planted), 0);
+      std::vector<std::string> lines;
+      testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+      platform::setBeforeLocalOpenForTests(&swapIn);
+      const bool did =
+          withinCeiling<bool>([&] { return op.run(file, folder / "elsewhere"); }, op.name);
+      platform::setBeforeLocalOpenForTests(nullptr);
+      sink.end();
+      ASSERT_TRUE(gSwapIn.empty()) << "nothing was swapped: the open never came";
+      EXPECT_FALSE(did) << "it took what was swapped in";
+      struct stat left {};
+      ASSERT_EQ(::lstat(file.c_str(), &left), 0);
+      EXPECT_EQ(left.st_mode, planted.st_mode) << "what was swapped in was changed";
+      EXPECT_EQ(left.st_size, planted.st_size) << "what was swapped in was changed";
+      EXPECT_EQ(refusalsOf(lines, file.string()), 1u) << "not refused once:\n" << joined(lines);
+    }
+  }
 }
 
 // A regular file: opened at once, never inherited by a program started

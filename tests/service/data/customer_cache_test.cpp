@@ -283,6 +283,20 @@ unsigned modeOf(const std::filesystem::path& file) {
 
 // Databases hold identity numbers and phones: a new one is its owner's
 // alone, and one an earlier build left readable is tightened when opened.
+// A write of the book asked for once the process's end has begun is not
+// begun (the end waits only for writes begun before it): it says it failed,
+// and the book on disk is the one written before.
+TEST_F(CustomerCache, ABookWriteAskedForAfterTheEndBeganIsNotBegun) {
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三"), customer(2, "李四")}, kOld));
+  platform::beginProcessEnd();
+  const bool written = store.replaceContent({customer(3, "王五")}, kOld);
+  const int inProgress = platform::storeWritesInProgress();
+  platform::beginProcessWork();
+  EXPECT_FALSE(written) << "a write began after the end";
+  EXPECT_EQ(inProgress, 0);
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), (std::vector<std::string>{"张三", "李四"}));
+}
+
 TEST(SqliteDatabaseTest, DatabasesAreTheOwnersAlone) {
   const auto dir = platform::AppPaths::shared().documentsDir() / "modes";
   std::filesystem::create_directories(dir);

@@ -223,11 +223,15 @@ TEST_F(DataFolderFiles, WhatIsNoRegularFileFailsItsOperationOnlyAndIsLeft) {
       EXPECT_EQ(lookAt(file), before) << "the entry was changed";
       EXPECT_EQ(lookAt(testsupport::outsideTargetOf(file)), outsideBefore)
           << "what the link leads to was changed";
-      bool said = false;
-      for (const auto& line : lines)
-        said = said || (line.find("refused") != std::string::npos &&
-                        line.find(file.string()) != std::string::npos);
-      EXPECT_TRUE(said) << "no log line says it was refused";
+      std::string said;
+      size_t refusals = 0;
+      for (const auto& line : lines) {
+        said += line + "\n";
+        if (line.find("refused") != std::string::npos &&
+            line.find(file.string()) != std::string::npos)
+          ++refusals;
+      }
+      EXPECT_EQ(refusals, 1u) << "the refusal is not logged once:\n" << said;
     }
   }
 }
