@@ -87,11 +87,14 @@ class Placer {
     const double smallest = kSizes[std::size(kSizes) - 1];
     const Size s = measure(text, smallest);
     for (bool markers : {true, false})
-      if (auto corner = nearestFree(point, s, markers)) {
+      if (auto corner = full_ ? std::nullopt : nearestFree(point, s, markers)) {
         placed_.push_back({text, Rect(*corner, s), smallest, line});
         return;
       }
-    // A chart too small for the text at all: drawn at its place, inside.
+    // A chart too full or too small for the text: drawn at its place, inside.
+    // Once the chart is found full the later values skip the search, so a
+    // long series costs no more than one search of the whole chart.
+    full_ = true;
     placed_.push_back({text, Rect(inside(wanted, s), s), smallest, line});
   }
 
@@ -153,6 +156,7 @@ class Placer {
   Size chart_;
   std::vector<Rect> obstacles_;
   std::vector<TrendPlacedLabel> placed_;
+  bool full_ = false;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ struct TrendPlacedLabel {
 // its point (above, below, beside, shifted sideways, closer), at a smaller
 // size if need be, and at the last the free place nearest its point
 // anywhere in the chart; it is never printed over another label or a
-// point's marker, nor cut at the chart's edge (a chart smaller than the
-// text itself aside).
+// point's marker, nor cut at the chart's edge. In a chart too full or too
+// small for it a value is still printed, at its own place moved inside.
 std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas,
                                                const std::vector<TrendLineGeometry>& lines);

@@ -282,6 +282,29 @@ TEST(TrendChart, EveryPointsValueIsPrintedEvenWhereTheyCrowd) {
   }
 }
 
+// Five years of millions on three lines in a small chart leave no free
+// place for the later values: they are still printed, whole, in the chart.
+TEST(TrendChart, AChartTooFullForItsValuesStillPrintsEveryOne) {
+  std::vector<std::vector<double>> lines(3);
+  for (int i = 0; i < 60; ++i)
+    for (int l = 0; l < 3; ++l) lines[l].push_back(1234567.89 - 1000 * i - 300 * l);
+  const Size size{320, 300};
+  const TrendChart chart = drawnChart(lines, size);
+  const auto placed = chart.labels();
+  const platform::ui::Rect whole(0, 0, size.width, size.height);
+  for (int l = 0; l < 3; ++l) {
+    std::vector<std::string> shown;
+    for (const auto& p : placed)
+      if (p.line == l) {
+        shown.push_back(p.text);
+        EXPECT_TRUE(whole.contains(p.box)) << p.text << " cut at " << p.box;
+      }
+    std::vector<std::string> given;
+    for (const auto& v : chart.lines()[l].geometry.values) given.push_back(v.text);
+    EXPECT_EQ(shown, given) << "line " << l;
+  }
+}
+
 TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {
   std::vector<double> totals, offline;
   for (int i = 1; i <= 12; ++i) {
