@@ -1,6 +1,8 @@
 #include "manage/trend_chart_labels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/ui/font.h"
@@ -15,42 +17,146 @@ using platform::ui::Size;
 constexpr double kSizes[] = {20, 17, 14, 12};
 constexpr double kGap = 2;          // between a label and its neighbours
 constexpr double kPointClear = 12;  // between a value and its point
+constexpr double kNearClear = 4;    // the smaller offset, when the usual one finds no room
+constexpr double kMarkerReach = 8;  // a marker's radius
+constexpr double kScanStep = 4;     // the last resort walks out from the point in steps of this
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x() < b.maxX() + kGap && b.x() < a.maxX() + kGap && a.y() < b.maxY() + kGap &&
          b.y() < a.maxY() + kGap;
 }
 
+double distance(Point a, Point b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// A value's places around its point, nearest first: above and below, the
+// corners, the sides, then above and below shifted sideways by half a label
+// at a time up to a whole label, then the same again at the smaller offset.
+std::vector<Point> placesAround(Point p, Point wanted, Size s) {
+  std::vector<Point> out{wanted};
+  for (double clear : {kPointClear, kNearClear}) {
+    const double above = p.y - clear - s.height, below = p.y + clear;
+    const double centred = p.x - s.width / 2, left = p.x - clear - s.width, right = p.x + clear;
+    out.insert(out.end(), {{centred, above},
+                           {centred, below},
+                           {left, above},
+                           {right, below},
+                           {left, below},
+                           {right, above},
+                           {right, p.y - s.height / 2},
+                           {left, p.y - s.height / 2}});
+    for (int k = 1; k <= 2; ++k)
+      for (double side : {1.0, -1.0})
+        for (double y : {above, below}) out.push_back({centred + side * k * s.width / 2, y});
+  }
+  return out;
+}
+
 class Placer {
  public:
   explicit Placer(Size chart) : chart_(chart) {}
 
-  // The first of the corners (each for the text's size) that lies whole in
-  // the chart once moved inside it, and is clear of every placed label.
-  template <typename Corners>
-  void place(const std::string& text, int line, Corners corners) {
+  // Points' markers are kept clear of the values.
+  void keepClear(Point p) {
+    obstacles_.push_back(
+        Rect(p.x - kMarkerReach, p.y - kMarkerReach, 2 * kMarkerReach, 2 * kMarkerReach));
+  }
+
+  // An axis label: its own corner, at the first size with room there; left
+  // out when there is none.
+  void placeAxisLabel(const std::string& text, Point corner) {
     if (text.empty()) return;
     for (double fontSize : kSizes) {
-      const Size s = platform::ui::measureText(text, platform::ui::Font::systemFont(fontSize));
-      if (s.width > chart_.width || s.height > chart_.height) continue;
-      for (Point corner : corners(s)) {
-        corner.x = std::clamp(corner.x, 0.0, chart_.width - s.width);
-        corner.y = std::clamp(corner.y, 0.0, chart_.height - s.height);
-        const Rect box(corner, s);
-        if (std::any_of(placed_.begin(), placed_.end(),
-                        [&](const TrendPlacedLabel& p) { return overlaps(p.box, box); }))
-          continue;
-        placed_.push_back({text, box, fontSize, line});
+      const Size s = measure(text, fontSize);
+      if (fits(s) && tryAt(text, -1, fontSize, s, corner, false)) return;
+    }
+  }
+
+  // A value is never left out: the places around its point at each size in
+  // turn; then the free place nearest its point anywhere in the chart at the
+  // smallest size, clear of markers if that can be, else only of labels.
+  void placeValue(const std::string& text, int line, Point point, Point wanted) {
+    if (text.empty()) return;
+    for (double fontSize : kSizes) {
+      const Size s = measure(text, fontSize);
+      if (!fits(s)) continue;
+      for (Point corner : placesAround(point, wanted, s))
+        if (tryAt(text, line, fontSize, s, corner, true)) return;
+    }
+    const double smallest = kSizes[std::size(kSizes) - 1];
+    const Size s = measure(text, smallest);
+    for (bool markers : {true, false})
+      if (auto corner = full_ ? std::nullopt : nearestFree(point, s, markers)) {
+        placed_.push_back({text, Rect(*corner, s), smallest, line});
         return;
       }
-    }
+    // A chart too full or too small for the text: drawn at its place, inside.
+    // Once the chart is found full the later values skip the search, so a
+    // long series costs no more than one search of the whole chart.
+    full_ = true;
+    placed_.push_back({text, Rect(inside(wanted, s), s), smallest, line});
   }
 
   std::vector<TrendPlacedLabel> take() { return std::move(placed_); }
 
  private:
+  static Size measure(const std::string& text, double fontSize) {
+    return platform::ui::measureText(text, platform::ui::Font::systemFont(fontSize));
+  }
+  bool fits(Size s) const { return s.width <= chart_.width && s.height <= chart_.height; }
+  Point inside(Point corner, Size s) const {
+    return {std::clamp(corner.x, 0.0, std::max(0.0, chart_.width - s.width)),
+            std::clamp(corner.y, 0.0, std::max(0.0, chart_.height - s.height))};
+  }
+  bool isFree(const Rect& box, bool markers) const {
+    if (std::any_of(placed_.begin(), placed_.end(),
+                    [&](const TrendPlacedLabel& p) { return overlaps(p.box, box); }))
+      return false;
+    return !markers || std::none_of(obstacles_.begin(), obstacles_.end(),
+                                    [&](const Rect& o) { return box.intersects(o); });
+  }
+  bool tryAt(const std::string& text, int line, double fontSize, Size s, Point corner,
+             bool markers) {
+    const Rect box(inside(corner, s), s);
+    if (!isFree(box, markers)) return false;
+    placed_.push_back({text, box, fontSize, line});
+    return true;
+  }
+  // The free place nearest the point, searched in square rings around the
+  // box centred on it, so a crowded chart is walked only as far as needed.
+  std::optional<Point> nearestFree(Point point, Size s, bool markers) const {
+    const Point centred{point.x - s.width / 2, point.y - s.height / 2};
+    const double reach = std::max(chart_.width, chart_.height);
+    for (double r = 0; r <= reach; r += kScanStep) {
+      std::optional<Point> best;
+      double bestDistance = std::numeric_limits<double>::infinity();
+      auto consider = [&](double dx, double dy) {
+        const Point corner{centred.x + dx, centred.y + dy};
+        if (corner.x < 0 || corner.y < 0 || corner.x + s.width > chart_.width ||
+            corner.y + s.height > chart_.height)
+          return;
+        const double d = std::hypot(dx, dy);
+        if (d < bestDistance && isFree(Rect(corner, s), markers)) {
+          best = corner;
+          bestDistance = d;
+        }
+      };
+      for (double t = -r; t <= r; t += kScanStep) {
+        consider(t, -r);
+        consider(t, r);
+        consider(-r, t);
+        consider(r, t);
+      }
+      if (best) return best;
+    }
+    return std::nullopt;
+  }
+
   Size chart_;
+  std::vector<Rect> obstacles_;
   std::vector<TrendPlacedLabel> placed_;
+  bool full_ = false;
 };
 
 }  // namespace
@@ -58,27 +164,15 @@ class Placer {
 std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas,
                                                const std::vector<TrendLineGeometry>& lines) {
   Placer placer(canvas.size);
-  auto at = [](Point corner) { return [corner](Size) { return std::vector<Point>{corner}; }; };
-  for (const auto& label : canvas.xLabels) placer.place(label.text, -1, at(label.corner));
-  for (const auto& label : canvas.yLabels) placer.place(label.text, -1, at(label.corner));
+  for (const auto& line : lines)
+    for (const Point p : line.points) placer.keepClear(p);
+  for (const auto& label : canvas.xLabels) placer.placeAxisLabel(label.text, label.corner);
+  for (const auto& label : canvas.yLabels) placer.placeAxisLabel(label.text, label.corner);
   for (size_t l = 0; l < lines.size(); ++l) {
     const auto& line = lines[l];
-    for (size_t i = 0; i < line.values.size() && i < line.points.size(); ++i) {
-      const Point p = line.points[i];
-      const Point wanted = line.values[i].corner;
-      placer.place(line.values[i].text, static_cast<int>(l), [&](Size s) {
-        return std::vector<Point>{
-            wanted,
-            {p.x - s.width / 2, p.y - kPointClear - s.height},  // above
-            {p.x - s.width / 2, p.y + kPointClear},             // below
-            {p.x - kPointClear - s.width, p.y - kPointClear - s.height},
-            {p.x + kPointClear, p.y + kPointClear},
-            {p.x - kPointClear - s.width, p.y + kPointClear},
-            {p.x + kPointClear, p.y - s.height / 2},  // right
-            {p.x - kPointClear - s.width, p.y - s.height / 2},
-        };
-      });
-    }
+    for (size_t i = 0; i < line.values.size() && i < line.points.size(); ++i)
+      placer.placeValue(line.values[i].text, static_cast<int>(l), line.points[i],
+                        line.values[i].corner);
   }
   return placer.take();
 }

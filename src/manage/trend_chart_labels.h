@@ -16,10 +16,14 @@ struct TrendPlacedLabel {
 };
 
 // The chart's labels laid out together: the month labels, then the y-axis
-// labels, then each line's values in drawing order. Each keeps the place the
-// geometry gives it where that is free; else a value tries the other sides
-// of its point, and any label a smaller size. A label with no free place
-// at the smallest size is left out rather than printed over another or
-// cut at the chart's edge.
+// labels, then each line's values in drawing order. An axis label keeps the
+// place the geometry gives it, at a smaller size where that is crowded, and
+// is left out when no size finds room. A value is never left out: it keeps
+// its place where that is free, else takes the nearest free place around
+// its point (above, below, beside, shifted sideways, closer), at a smaller
+// size if need be, and at the last the free place nearest its point
+// anywhere in the chart; it is never printed over another label or a
+// point's marker, nor cut at the chart's edge. In a chart too full or too
+// small for it a value is still printed, at its own place moved inside.
 std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas,
                                                const std::vector<TrendLineGeometry>& lines);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "manage/commission_trend_data.h"
@@ -21,6 +22,18 @@ std::vector<std::string> months(size_t n) {
   std::vector<std::string> out;
   for (size_t i = 1; i <= n; ++i) out.push_back(std::to_string(i) + "月");
   return out;
+}
+
+// A chart of one month per value, the first line setting the y axis.
+TrendChart drawnChart(const std::vector<std::vector<double>>& lines, Size size) {
+  const auto labels = months(lines[0].size());
+  TrendChart chart;
+  chart.drawedTrendChartAccordingHori(labels, lines[0], platform::ui::Color::blackColor(),
+                                      platform::ui::Color::blackColor(), size);
+  for (const auto& line : lines)
+    chart.drawBrokenLineAccordingHori(labels, line, std::nullopt, platform::ui::Color::blackColor(),
+                                      size);
+  return chart;
 }
 
 TEST(TrendChart, TheTopOfTheYAxisIsNeverBelowTheLargestValue) {
@@ -178,13 +191,7 @@ TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
   for (const auto& c : cases) {
     for (const Size size : sizes) {
       SCOPED_TRACE(std::string(c.name) + " " + platform::ui::toString(size));
-      const auto labels = months(c.lines[0].size());
-      TrendChart chart;
-      chart.drawedTrendChartAccordingHori(labels, c.lines[0], platform::ui::Color::blackColor(),
-                                          platform::ui::Color::blackColor(), size);
-      for (const auto& line : c.lines)
-        chart.drawBrokenLineAccordingHori(labels, line, std::nullopt,
-                                          platform::ui::Color::blackColor(), size);
+      const TrendChart chart = drawnChart(c.lines, size);
       const auto placed = chart.labels();
       ASSERT_FALSE(placed.empty());
       const platform::ui::Rect whole(0, 0, size.width, size.height);
@@ -199,7 +206,102 @@ TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
       for (const auto& line : chart.lines()) given += line.geometry.values.size();
       if (c.lines.size() == 1 && c.lines[0].size() <= 6 && size.width >= 640)
         EXPECT_EQ(placed.size(), given) << "a label was left out";
+      size_t values = 0, shown = 0;
+      for (const auto& line : chart.lines()) values += line.geometry.values.size();
+      for (const auto& p : placed) shown += p.line >= 0 ? 1 : 0;
+      EXPECT_EQ(shown, values) << "a value was left out";
     }
+  }
+}
+
+// Series that crowd the values: neighbouring months at near amounts, a peak
+// at either edge of the chart, close lines over each other. Every point's
+// value is printed whole in the chart, clear of every other label and of
+// every marker, and close enough to its point to be read as its own.
+TEST(TrendChart, EveryPointsValueIsPrintedEvenWhereTheyCrowd) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> lines;  // the first sets the y axis
+  } cases[] = {
+      {"May between near April and June",
+       {{5000, 6200, 7100, 9400, 9405.5, 9398, 9402, 9399.9, 9401, 9400, 9403, 9397}}},
+      {"the last month at the top edge",
+       {{100, 120, 110, 130, 125, 118, 140, 150, 160, 170, 9870, 9876.5}}},
+      {"the first month at the top edge",
+       {{98765.4, 98700, 98650, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800}}},
+      {"every month on the axis", {std::vector<double>(12, 0)}},
+      {"a zigzag of near amounts",
+       {{12000, 11990, 12000, 11990, 12000, 11990, 12000, 11990, 12000, 11990, 12000, 11990}}},
+      {"three close lines",
+       {{9400, 9410, 9420, 9430, 9440, 9450, 9460, 9470, 9480, 9490, 9500, 9510},
+        {9390, 9402, 9414, 9426, 9438, 9450, 9462, 9474, 9486, 9498, 9510, 9522},
+        {9395, 9405, 9415, 9425, 9435, 9445, 9455, 9465, 9475, 9485, 9495, 9505}}},
+      {"millions on three lines",
+       {{1234567.89, 1233567.9, 1232567.9, 1231567.9, 1230567.9, 1229567.9},
+        {1234000, 1233100, 1232200, 1231300, 1230400, 1229500},
+        {1233000, 1233050, 1233100, 1233150, 1233200, 1233250}}},
+  };
+  // The commission screen's chart on the narrowest and the widest phones,
+  // and a short one.
+  const Size sizes[] = {{640, 560}, {640, 250}, {960, 400}, {828, 560}};
+  for (const auto& c : cases) {
+    for (const Size size : sizes) {
+      SCOPED_TRACE(std::string(c.name) + " " + platform::ui::toString(size));
+      const TrendChart chart = drawnChart(c.lines, size);
+      const auto placed = chart.labels();
+      const platform::ui::Rect whole(0, 0, size.width, size.height);
+      for (size_t l = 0; l < chart.lines().size(); ++l) {
+        const auto& line = chart.lines()[l].geometry;
+        std::vector<const TrendPlacedLabel*> values;
+        for (const auto& p : placed)
+          if (p.line == static_cast<int>(l)) values.push_back(&p);
+        ASSERT_EQ(values.size(), line.values.size()) << "line " << l << " lost a value";
+        for (size_t i = 0; i < values.size(); ++i) {
+          const auto& v = *values[i];
+          const Point point = line.points[i];
+          EXPECT_EQ(v.text, line.values[i].text);
+          EXPECT_TRUE(whole.contains(v.box)) << v.text << " cut at " << v.box;
+          EXPECT_GE(v.fontSize, 12) << v.text;
+          // Beside its point: within a label and a half of it, each further
+          // line crowding the same band letting it lie that much further.
+          EXPECT_LT(std::hypot(v.box.midX() - point.x, v.box.midY() - point.y),
+                    v.box.width() * 1.5 * c.lines.size() + 20)
+              << v.text << " at " << v.box << " strays from its point";
+          for (const auto& l2 : chart.lines())
+            for (const Point m : l2.geometry.points)
+              EXPECT_FALSE(v.box.intersects(platform::ui::Rect(m.x - 8, m.y - 8, 16, 16)))
+                  << v.text << " at " << v.box << " covers the marker at " << m;
+        }
+      }
+      for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+          EXPECT_FALSE(placed[i].box.intersects(placed[j].box))
+              << placed[i].text << " at " << placed[i].box << " and " << placed[j].text << " at "
+              << placed[j].box;
+    }
+  }
+}
+
+// Five years of millions on three lines in a small chart leave no free
+// place for the later values: they are still printed, whole, in the chart.
+TEST(TrendChart, AChartTooFullForItsValuesStillPrintsEveryOne) {
+  std::vector<std::vector<double>> lines(3);
+  for (int i = 0; i < 60; ++i)
+    for (int l = 0; l < 3; ++l) lines[l].push_back(1234567.89 - 1000 * i - 300 * l);
+  const Size size{320, 300};
+  const TrendChart chart = drawnChart(lines, size);
+  const auto placed = chart.labels();
+  const platform::ui::Rect whole(0, 0, size.width, size.height);
+  for (int l = 0; l < 3; ++l) {
+    std::vector<std::string> shown;
+    for (const auto& p : placed)
+      if (p.line == l) {
+        shown.push_back(p.text);
+        EXPECT_TRUE(whole.contains(p.box)) << p.text << " cut at " << p.box;
+      }
+    std::vector<std::string> given;
+    for (const auto& v : chart.lines()[l].geometry.values) given.push_back(v.text);
+    EXPECT_EQ(shown, given) << "line " << l;
   }
 }
 
