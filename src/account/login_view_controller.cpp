@@ -8,9 +8,11 @@
 #include "kit/weak_action.h"
 #include "platform/foundation/background.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "service/codec/json_values.h"
@@ -196,10 +198,30 @@ void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField&) {
   platform::ui::View::commitAnimations();
 }
 
+// Return in the password field signs in, as "登录" does; in the user
+// name's, the keys go.
 bool LoginViewController::textFieldShouldReturn(platform::ui::TextField& field) {
+  if (&field == passwordObj_.get() && loginsubmitObj_) {
+    onclicklogin(*loginsubmitObj_);
+    return true;
+  }
   field.resignFirstResponder();
   returnKey();
   return true;
+}
+
+// At a desktop's keys (nothing comes up on the screen for them) the user
+// name takes the first keys typed, at the start and after a sign-out alike.
+void LoginViewController::viewDidAppear(bool animated) {
+  platform::ui::ViewController::viewDidAppear(animated);
+  std::weak_ptr<LoginViewController> weak = sharedAs<LoginViewController>();
+  platform::RunLoop::main().post([weak] {
+    auto screen = weak.lock();
+    auto& keys = platform::ui::Keyboard::shared();
+    if (!screen || !screen->usernameObj_ || !keys.hasHardwareKeyboard() || keys.currentInput())
+      return;
+    if (screen->usernameObj_->window()) screen->usernameObj_->becomeFirstResponder();
+  });
 }
 
 bool LoginViewController::textFieldShouldClear(platform::ui::TextField& field) {

@@ -32,6 +32,7 @@ class LoginViewController : public platform::ui::ViewController,
   static constexpr double kKeyboardGap = 8;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   // Runs on the background thread: the app authentication.
   static void afterDelay();
   // The sign-in button: checks the fields and sends "5001".

@@ -1,5 +1,7 @@
 #include "customers/revision_add_customer_controller.h"
 
+#include <algorithm>
+
 #include "customers/certificates_class.h"
 #include "customers/revision_my_customer_controller.h"
 #include "kit/alerts.h"
@@ -184,6 +186,11 @@ bool Revision_AddCustomerController::textFieldShouldReturn(platform::ui::TextFie
   lowerView(0.25);
   field.resignFirstResponder();
   return true;
+}
+
+bool Revision_AddCustomerController::holdsUnsentWork() const {
+  return std::any_of(tableDescDic_.begin(), tableDescDic_.end(),
+                     [](const auto& row) { return !row.second.empty(); });
 }
 
 void Revision_AddCustomerController::fieldContentChanged(platform::ui::TextField& field) {

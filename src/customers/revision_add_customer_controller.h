@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/unsent_work.h"
 #include "service/data/customer_models.h"
 
 // The form that adds a prospective customer ("新增客户"): eight rows (name,
@@ -31,7 +32,8 @@ class Revision_AddCustomerController : public UINavigationExtends,
                                        public PopoverListPanelDataSource,
                                        public PopoverListPanelDelegate,
                                        public QRDatePickerDelegate,
-                                       public Revision_AddressListControllerDelegate {
+                                       public Revision_AddressListControllerDelegate,
+                                       public platform::ui::UnsentWork {
  public:
   static constexpr double kRowHeight = 45;
   static constexpr double kKeyboardClearance = 278;
@@ -40,6 +42,8 @@ class Revision_AddCustomerController : public UINavigationExtends,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A row filled in (typed, picked or imported) and not yet sent.
+  bool holdsUnsentWork() const override;
 
   const std::vector<std::shared_ptr<Old_Prospective_CuModel>>& listDataArr() const {
     return listDataArr_;

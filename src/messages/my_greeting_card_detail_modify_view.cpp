@@ -136,6 +136,14 @@ bool MyGreetingCardDetailModifyView::accessibilityPerformEscape() {
   return true;
 }
 
+bool MyGreetingCardDetailModifyView::holdsUnsentWork() const {
+  if (!textView_) return false;
+  const std::string& text = textView_->text();
+  // The stand-in text of an emptied editor is no text of the person's.
+  const bool emptied = text == kPlaceholder && !textView_->isFirstResponder();
+  return (emptied ? std::string() : text) != messageStr_;
+}
+
 void MyGreetingCardDetailModifyView::OnclickCloseButObj() {
   dismiss();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/unsent_work.h"
 #include "platform/ui/view.h"
 
 // Told of a saved card text: the id the server keeps it under and the text.
@@ -26,7 +27,8 @@ class MyGreetingCardDetailModifyViewDelegate {
 // start as after every change. While the text is edited the editor rises as
 // far as the keyboard needs for "完成" to stay in sight.
 class MyGreetingCardDetailModifyView : public platform::ui::View,
-                                       public platform::ui::TextViewDelegate {
+                                       public platform::ui::TextViewDelegate,
+                                       public platform::ui::UnsentWork {
  public:
   static constexpr const char* kPlaceholder = "请输入";
   static constexpr const char* kSavingText = "正在获取请稍候";
@@ -55,6 +57,8 @@ class MyGreetingCardDetailModifyView : public platform::ui::View,
   // Escape: the typing ends and the editor closes as "✕" closes it, with
   // one key.
   bool accessibilityPerformEscape() override;
+  // The card's text edited and not saved.
+  bool holdsUnsentWork() const override;
   void onDoneBtn();
   void netWork();
   // Puts the keyboard away.

@@ -128,8 +128,10 @@ void HuiFangResultViewController::showNothing() {
   noDataView()->setHidden(false);
 }
 
+// Return in the search field searches, as "查询" does.
 bool HuiFangResultViewController::textFieldShouldReturn(platform::ui::TextField& field) {
   field.resignFirstResponder();
+  if (&field == searchTF_.get() && searchBtn_) onSearchBtn(*searchBtn_);
   return true;
 }
 

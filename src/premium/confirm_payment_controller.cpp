@@ -99,6 +99,10 @@ std::shared_ptr<BankModel> ConfirmPaymentController::chosenAccount() const {
 
 // ---- Loading
 
+bool ConfirmPaymentController::holdsUnsentWork() const {
+  return verificationField_ && !verificationField_->text().empty();
+}
+
 void ConfirmPaymentController::viewDidLoad() {
   UINavigationExtends::viewDidLoad();
   view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));

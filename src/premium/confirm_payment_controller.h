@@ -13,6 +13,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/unsent_work.h"
 #include "premium/add_account_info_controller.h"
 #include "premium/bank_info_cell.h"
 #include "premium/bank_model.h"
@@ -33,11 +34,14 @@ class ConfirmPaymentController : public UINavigationExtends,
                                  public platform::ui::TextFieldDelegate,
                                  public BankInfoCellDelegate,
                                  public addAccountInfoControllerDelegate,
-                                 public PaySuccessViewControllerDelegate {
+                                 public PaySuccessViewControllerDelegate,
+                                 public platform::ui::UnsentWork {
  public:
   static constexpr const char* kConsentText = "本人已仔细阅读并同意《转账授权书》";
 
   void viewDidLoad() override;
+  // A verification code typed and not yet sent with the payment.
+  bool holdsUnsentWork() const override;
 
   const nlohmann::json& totalDic() const { return totalDic_; }
   void setTotalDic(nlohmann::json application) { totalDic_ = std::move(application); }

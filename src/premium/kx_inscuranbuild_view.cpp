@@ -102,6 +102,9 @@ void KXInscuranbuildView::builde() {
           if (auto row = weak.lock()) row->onclickviewTypeChoose();
         }));
     setUserInteractionEnabled(true);
+    // A pick-list row: a desktop's Tab reaches it and opens its list.
+    if (viewType_ == "02")
+      setAccessibilityTraits(accessibilityTraits() | platform::ui::kAccessibilityTraitPopUpButton);
   }
 }
 

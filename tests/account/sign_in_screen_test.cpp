@@ -343,4 +343,40 @@ TEST_F(SignIn, TabAndShiftTabGoRoundTheUserNameAndPassword) {
   EXPECT_EQ(password->text(), "531864");
 }
 
+// At a desktop's keys the user name takes the first keys typed, at the
+// start and after 注销; Return in the password field signs in.
+TEST_F(SignIn, AtTheDesktopTheFirstKeysGoToTheUserNameAndReturnSignsIn) {
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);
+  openSignInScreen();
+  driver.settle();
+  auto user = field(driver, "usernameObj");
+  auto password = field(driver, "passwordObj");
+  ASSERT_TRUE(user && password);
+  EXPECT_TRUE(user->isEditing()) << "the first keys at the start go nowhere";
+  user->setText("");
+  password->setText("");
+  platform::render::HostInput desktop;
+  desktop.text("agent01");
+  desktop.key(platform::render::HostKey::Tab);
+  desktop.text("123456");
+  EXPECT_EQ(user->text(), "agent01");
+  desktop.key(platform::render::HostKey::Return);
+  ASSERT_TRUE(waitFor([this] { return !signInViewShown(); })) << "Return did not sign in";
+  settleRequests();
+  driver.settle();
+  EXPECT_EQ(receivedBodies("5001").size(), 1u);
+
+  auto more = openScreen<MoreViewController>("MoreViewController");
+  ASSERT_TRUE(more);
+  const auto first = host->signIn;
+  ASSERT_TRUE(driver.tap(driver.findByText("注销")));
+  ASSERT_TRUE(waitFor([&] { return host->signIn != first && signInViewShown(); }));
+  driver.settle();
+  auto again = field(driver, "usernameObj");
+  ASSERT_TRUE(again && again != user);
+  EXPECT_TRUE(again->isEditing()) << "the first keys after 注销 go nowhere";
+  desktop.text("agent02");
+  EXPECT_EQ(again->text(), "agent02");
+}
+
 }  // namespace

@@ -550,9 +550,10 @@ TEST_F(CardEditing, AnEmptyTextGreysDoneAndTheDimmingLayerClosesWithoutSaving) {
   EXPECT_TRUE(receivedBodies("5088").empty());
 }
 
-// On the desktop one Escape, while the text is edited, ends the typing and
-// closes the editor without saving.
-TEST_F(CardEditing, OneEscapeWhileTypingClosesTheEditorWithoutSaving) {
+// On the desktop Escape, while the text is edited, asks first whether the
+// typed text may go; agreed, the typing ends and the editor closes without
+// saving.
+TEST_F(CardEditing, EscapeWhileTypingAsksThenClosesTheEditorWithoutSaving) {
   auto card = openCard();
   ASSERT_TRUE(card);
   ASSERT_TRUE(driver.tap(card->modifiBtn()));
@@ -564,6 +565,9 @@ TEST_F(CardEditing, OneEscapeWhileTypingClosesTheEditorWithoutSaving) {
   ASSERT_TRUE(editor->textView()->isFirstResponder());
   platform::render::HostInput desktop;
   desktop.key(platform::render::HostKey::Escape);
+  driver.settle();
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"放弃已填写的内容？"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   driver.settle();
   EXPECT_FALSE(editor->textView()->isFirstResponder());
   EXPECT_FALSE(platform::ui::Keyboard::shared().currentInput());

@@ -60,8 +60,8 @@ TEST_F(ReturnVisitSearch, AHoldersNameListsResultsAndAFailedVisitBooksAnAppointm
   const double h = platform::ui::Screen::main().bounds().height();
   EXPECT_EQ(screen->tableV()->frame().height(), h - 168);
 
-  // Blanks only: the alert, nothing sent. The return key only hides the
-  // keyboard.
+  // Blanks only: the alert, nothing sent. The return key searches as
+  // "查询" does.
   search(" \n ");
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"请填写保单号或者姓名"});
   dismissAlerts();
@@ -69,7 +69,9 @@ TEST_F(ReturnVisitSearch, AHoldersNameListsResultsAndAFailedVisitBooksAnAppointm
   ASSERT_TRUE(driver.pressReturn());
   answer();
   EXPECT_FALSE(screen->searchTF()->isFirstResponder());
-  EXPECT_TRUE(receivedBodies("5060").empty());
+  EXPECT_EQ(lastBody("5060"), (json{{"inputStr", screen->searchTF()->text()}}))
+      << "Return did not search with what the field shows";
+  EXPECT_NE(screen->searchTF()->text().find("王芳"), std::string::npos);
 
   search(" 王芳 ");
   EXPECT_EQ(lastBody("5060"), (json{{"inputStr", " 王芳 "}}));

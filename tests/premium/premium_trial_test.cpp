@@ -336,14 +336,23 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   EXPECT_FALSE(popup());
 }
 
-// Typed as a person at the desktop types: the age, Tab to the amount, the
-// rows picked with the mouse, and "测算" without Return. What the fields
-// show is what goes out, whichever field was being edited.
+// Typed as a person at the desktop types: the age, Tab through the rows'
+// pick lists (each chosen by its keys) to the amount, the rows picked again
+// with the mouse, and "测算" without Return. What the fields show is what goes out,
+// whichever field was being edited.
 TEST_F(PremiumTrial, WhatTheFieldsShowIsSentWithoutReturn) {
   platform::ui::Keyboard::shared().setHardwareKeyboard(true);  // no on-screen keys
   auto form = openForm(30412, "安康终身重大疾病保险");
   // age, gender, coverage, charge, amount
   ASSERT_TRUE(driver.typeInto(field(*form, 0), "30"));
+  platform::render::HostInput desktop;
+  for (int row = 1; row <= 3; ++row) {
+    ASSERT_TRUE(platform::render::moveFocus(false));
+    driver.settle();
+    desktop.key(platform::render::HostKey::Down);
+    desktop.key(platform::render::HostKey::Return);
+    driver.settle();
+  }
   ASSERT_TRUE(platform::render::moveFocus(false));
   ASSERT_TRUE(field(*form, 4)->isEditing());
   ASSERT_TRUE(driver.typeText("100000"));
@@ -373,6 +382,41 @@ TEST_F(PremiumTrial, WhatTheFieldsShowIsSentWithoutReturn) {
     for (const auto& p : body["cbsProductDefineVO"]["list"])
       if (p["paramName"] == "amount") amounts.push_back(p["paramValue"].get<std::string>());
   EXPECT_EQ(amounts, (std::vector<std::string>{"100000", "1000000"}));
+}
+
+// Tab reaches the pick-list rows between the fields as it reaches the
+// fields: each row's list opens, the arrows mark an option and Return
+// chooses it, and the next Tab goes on from that row; Shift+Tab goes back.
+TEST_F(PremiumTrial, TabReachesThePickListRowsAndTheirKeysChoose) {
+  platform::ui::Keyboard::shared().setHardwareKeyboard(true);
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  ASSERT_TRUE(driver.typeInto(field(*form, 0), "30"));
+  platform::render::HostInput desktop;
+  for (size_t row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const std::string before = label(*form, row)->text();
+    desktop.key(platform::render::HostKey::Tab);
+    driver.settle();
+    auto panel = form->pickList();
+    ASSERT_TRUE(panel && panel->isVisibleOnScreen()) << "Tab passed the row by";
+    EXPECT_FALSE(field(*form, 0)->isEditing());
+    const auto& options = form->newvalueList();
+    ASSERT_GE(options.size(), 2u);
+    desktop.key(platform::render::HostKey::Down);
+    desktop.key(platform::render::HostKey::Down);
+    desktop.key(platform::render::HostKey::Return);
+    driver.settle();
+    EXPECT_FALSE(panel->isVisibleOnScreen()) << "Return left the list open";
+    EXPECT_EQ(label(*form, row)->text(), options[1]->value) << "was " << before;
+  }
+  desktop.key(platform::render::HostKey::Tab);
+  driver.settle();
+  EXPECT_TRUE(field(*form, 4)->isEditing()) << "Tab did not go on to the amount";
+  desktop.key(platform::render::HostKey::Tab, {.shift = true});
+  driver.settle();
+  auto panel = form->pickList();
+  EXPECT_TRUE(panel && panel->isVisibleOnScreen()) << "Shift+Tab did not reach the last row";
+  EXPECT_FALSE(field(*form, 4)->isEditing());
 }
 
 // Escape in the window closes the result pop-up, the front-most thing, and

@@ -36,46 +36,6 @@ double rowOf(const ui::ScrollView& scroll) {
   return HostInput::kWheelRow;
 }
 
-// How high what lies at y of the table's content is: a row, a section's
-// header or footer, the table's header or footer view; its row height
-// where nothing lies (a gap, past the end).
-double tableItemAt(const ui::TableView& table, double y) {
-  if (auto path = table.indexPathForRowAtPoint({0, y})) {
-    const double height = table.rectForRowAtIndexPath(*path).height();
-    if (height > 0) return height;
-  }
-  for (int section = 0; section < table.numberOfSections(); ++section) {
-    for (const ui::Rect& part :
-         {table.rectForHeaderInSection(section), table.rectForFooterInSection(section)})
-      if (part.height() > 0 && y >= part.minY() && y < part.maxY()) return part.height();
-  }
-  for (const auto& view : {table.tableHeaderView(), table.tableFooterView()})
-    if (view && y >= view->frame().minY() && y < view->frame().maxY() && view->frame().height() > 0)
-      return view->frame().height();
-  return table.rowHeight() > 0 ? table.rowHeight() : HostInput::kWheelRow;
-}
-
-// How far the table moves for `notches` of the wheel (positive: down the
-// list): kWheelRows rows a notch, each as high as it is, counted from the
-// row at the list's top edge; a part of a notch, that part of its rows.
-double tableRowsDistance(const ui::TableView& table, double notches) {
-  const bool down = notches > 0;
-  double y = table.contentOffset().y;
-  double distance = 0;
-  for (double left = std::abs(notches); left > 0; left -= 1) {
-    double span = 0;
-    for (int row = 0; row < HostInput::kWheelRows; ++row) {
-      // Up the list: the row just above the top edge.
-      const double height = tableItemAt(table, down ? y + span : y - span - 0.5);
-      span += height;
-    }
-    const double part = std::min(left, 1.0) * span;
-    distance += part;
-    y += down ? part : -part;
-  }
-  return down ? distance : -distance;
-}
-
 bool showsItself(const ui::View& view) {
   return !view.isHidden() && view.alpha() >= 0.01;
 }
@@ -99,21 +59,6 @@ std::shared_ptr<ui::View> selectableTextAt(const ui::ViewPtr& view, ui::Point at
     auto* text = dynamic_cast<const ui::SelectableText*>(&v);
     return text && text->selectsText();
   });
-}
-
-// A line of the text at the point in the scroll view (`under` takes a
-// press there): of a label or text view, else of body text.
-double lineOfText(const ui::ViewPtr& under, ui::Point at, const ui::ScrollView& scroll) {
-  const auto text = under ? frontViewAt(under, at,
-                                        [](const ui::View& v) {
-                                          return dynamic_cast<const ui::Label*>(&v) ||
-                                                 dynamic_cast<const ui::TextView*>(&v);
-                                        })
-                          : nullptr;
-  const ui::View* font = text ? text.get() : &scroll;
-  if (auto* label = dynamic_cast<const ui::Label*>(font)) return label->font().lineHeight();
-  if (auto* view = dynamic_cast<const ui::TextView*>(font)) return view->font().lineHeight();
-  return ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight();
 }
 
 }  // namespace
@@ -286,21 +231,15 @@ bool HostInput::pressText(ui::Point at, int clicks, ui::TextUnit unit) {
   return true;
 }
 
-ui::Point HostInput::wheelDistance(const ui::ScrollView& scroll, const ui::ViewPtr& under,
-                                   ui::Point at, double notchesX, double notchesY) {
-  const double line = kWheelRows * lineOfText(under, at, scroll);
+ui::Point HostInput::wheelDistance(const ui::ScrollView& scroll, double notchesX, double notchesY) {
+  // The same way wherever the pointer is, whatever the list holds there.
+  const double line = kWheelRows * ui::Font::systemFont(kBodyTextSize).lineHeight();
   // Never further a notch than the list shows at once: nothing passes by
   // unseen.
   const ui::Size size = scroll.bounds().size;
   const double across = std::max(1.0, size.width);
   const double along = std::max(1.0, size.height);
-  ui::Point by{notchesX * std::min(line, across), 0};
-  if (auto* table = dynamic_cast<const ui::TableView*>(&scroll))
-    by.y = table->scrollsVertically() ? tableRowsDistance(*table, -notchesY) : 0;
-  else
-    by.y = -notchesY * line;
-  by.y = std::clamp(by.y, -along * std::abs(notchesY), along * std::abs(notchesY));
-  return by;
+  return {notchesX * std::min(line, across), -notchesY * std::min(line, along)};
 }
 
 void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom) {
@@ -333,8 +272,7 @@ void HostInput::wheel(ui::Point at, double notchesX, double notchesY, bool zoom)
     const bool horizontal = notchesX != 0 && scroll->scrollsHorizontally();
     const bool vertical = notchesY != 0 && scroll->scrollsVertically();
     if (!horizontal && !vertical) continue;
-    const ui::Point by =
-        wheelDistance(*scroll, under, at, horizontal ? notchesX : 0, vertical ? notchesY : 0);
+    const ui::Point by = wheelDistance(*scroll, horizontal ? notchesX : 0, vertical ? notchesY : 0);
     if (selectingByDrag()) {
       // The text moves under the held pointer at once, and the selection
       // with it.

@@ -34,22 +34,17 @@ namespace platform::render {
 // window itself.
 class HostInput {
  public:
-  // A wheel notch moves a list kWheelRows rows, as desktop lists do: a
-  // table's rows each as high as it is, counted from the row at its top
-  // edge; in another scroll view, lines of the text under the pointer (a
-  // label's or text view's, else of kBodyTextSize). A notch never moves
-  // further than the list shows at once. A picker's wheel turns one row
-  // per notch. The scrolling keys move a row of kWheelRow points where
-  // there is no table.
+  // A wheel notch moves a list kWheelRows lines of body text
+  // (kBodyTextSize), wherever the pointer is and whatever the list shows
+  // there, never further than the list shows at once. A picker's wheel
+  // turns one row per notch. The
+  // scrolling keys move a row of kWheelRow points where there is no table.
   static constexpr int kWheelRows = 3;
   static constexpr double kWheelRow = 40;
   static constexpr double kBodyTextSize = 17;
-  // How far notches of the wheel move the scroll view with the pointer at
-  // `at` of the screen, over `under` (what takes a press there; see
-  // kWheelRows): the content offset's change.
-  static ui::Point wheelDistance(const ui::ScrollView& scroll,
-                                 const std::shared_ptr<ui::View>& under, ui::Point at,
-                                 double notchesX, double notchesY);
+  // How far notches of the wheel move the scroll view (see kWheelRows): the
+  // content offset's change.
+  static ui::Point wheelDistance(const ui::ScrollView& scroll, double notchesX, double notchesY);
   // The zoom factor of one wheel notch with the zoom modifier held.
   static constexpr double kPinchStep = 1.1;
   // A press-drag selecting text held at or past the top or bottom edge of

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/render/discard_question.h"
 #include "platform/render/screen_layers.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/application.h"
@@ -13,11 +15,13 @@
 #include "platform/ui/control.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/return_key.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/unsent_work.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -82,7 +86,17 @@ bool closesOffWhatIsBehind(const ui::View& part) {
          (part.isUserInteractionEnabled() && spansItsWindow(part));
 }
 
-// The text inputs of the front screen: those of the window's frontmost part
+bool opensAPopUp(const ui::View& view) {
+  return (view.accessibilityTraits() & ui::kAccessibilityTraitPopUpButton) != 0;
+}
+
+// The pop-up row Tab reached last (its list may have come and gone since).
+std::weak_ptr<ui::View>& tabbedPopUp() {
+  static std::weak_ptr<ui::View> row;  // main thread
+  return row;
+}
+
+// The text inputs (and pop-up rows) of the front screen: those of the window's frontmost part
 // (the last of its subviews) that has any, in reading order. The search
 // stops at the front layer: a pop-up without inputs keeps the keys from the
 // form behind it.
@@ -96,6 +110,8 @@ std::vector<ui::ViewPtr> focusOrder() {
       visitFrontToBack(*part, [&](const ui::ViewPtr& view) {
         if (dynamic_cast<ui::TextInput*>(view.get()) && view->canBecomeFirstResponder() &&
             view->isUserInteractionEnabled())
+          inputs.push_back(view);
+        else if (opensAPopUp(*view) && view->isUserInteractionEnabled())
           inputs.push_back(view);
         return false;
       });
@@ -146,6 +162,15 @@ std::shared_ptr<ui::Control> frontBackItem() {
   return item && item->isEnabled() ? item : nullptr;
 }
 
+// The view of the screen a back item leaves: the top screen of the stack
+// whose bar holds it (null when it is no stack's).
+ui::ViewPtr screenBehind(const ui::View& item) {
+  for (auto view = item.superview(); view; view = view->superview())
+    if (auto* stack = dynamic_cast<ui::NavigationController*>(view->viewControllerPtr()))
+      if (auto top = stack->topViewController()) return top->view();
+  return nullptr;
+}
+
 void endEditing(bool force) {
   for (auto& window : ui::Application::shared().windows()) window->endEditing(force);
 }
@@ -159,8 +184,10 @@ bool moveFocus(bool backwards) {
   const auto inputs = focusOrder();
   if (inputs.empty()) return false;
   const auto current = ui::Responder::currentFirstResponder();
+  const auto tabbed = tabbedPopUp().lock();
   auto at = std::find_if(inputs.begin(), inputs.end(),
                          [&](const ui::ViewPtr& v) { return v == current; });
+  if (at == inputs.end() && !current) at = std::find(inputs.begin(), inputs.end(), tabbed);
   const size_t n = inputs.size();
   size_t next = backwards ? n - 1 : 0;
   if (at != inputs.end()) {
@@ -168,6 +195,18 @@ bool moveFocus(bool backwards) {
     next = backwards ? (here + n - 1) % n : (here + 1) % n;
   }
   const auto& input = inputs[next];
+  if (opensAPopUp(*input)) {
+    // Its list opens as a click on it opens it; the list's keys choose.
+    endEditing(false);
+    bringIntoSight(input);
+    tabbedPopUp() = input;
+    const ui::Point middle = input->convertPoint(input->bounds().center(), nullptr);
+    app.touchDown(middle, 0);
+    app.touchUp(middle, 0);
+    RunLoop::main().runPending();
+    return true;
+  }
+  tabbedPopUp().reset();
   if (!input->becomeFirstResponder()) return false;
   bringIntoSight(input);
   return true;
@@ -183,15 +222,35 @@ bool pressBackItem() {
 bool performEscape() {
   // A screen sliding in or out takes no keys, as it takes no touches.
   if (ui::Application::shared().isIgnoringInteractionEvents()) return false;
+  const bool asking = !alertIsUp();
   for (const auto& window : windowsTopFirst())
-    if (visitFrontToBack(
-            window, [](const ui::ViewPtr& view) { return view->accessibilityPerformEscape(); }))
+    if (visitFrontToBack(window, [asking](const ui::ViewPtr& view) {
+          // A pop-up that holds typed work asks before it is cancelled.
+          auto* work = dynamic_cast<ui::UnsentWork*>(view.get());
+          if (!asking || !work || !work->holdsUnsentWork())
+            return view->accessibilityPerformEscape();
+          std::weak_ptr<ui::View> weak = view;
+          discardAfterAsking(view, [weak] {
+            if (auto popUp = weak.lock()) popUp->accessibilityPerformEscape();
+          });
+          return true;
+        }))
       return true;
   // A field being edited is no pop-up: the screen goes back with it (its
-  // typing ended as a tap elsewhere ends it).
+  // typing ended as a tap elsewhere ends it), once the person agrees to
+  // lose what they typed there and did not send.
   if (auto item = frontBackItem()) {
-    endEditing(false);
-    item->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    std::weak_ptr<ui::Control> weak = item;
+    auto goBack = [weak] {
+      auto back = weak.lock();
+      if (!back) return;
+      endEditing(false);
+      back->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    };
+    if (auto screen = screenBehind(*item))
+      discardAfterAsking(screen, std::move(goBack));
+    else
+      goBack();
     return true;
   }
   if (ui::Keyboard::shared().currentInput()) {

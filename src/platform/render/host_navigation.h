@@ -42,7 +42,10 @@ bool pressListKey(HostKey key, std::optional<ui::Point> pointer);
 // Tab and Shift+Tab: the next (or previous) text input of the front screen
 // becomes the first responder, in reading order (top to bottom, then left
 // to right), round from the last to the first; inputs that are hidden,
-// disabled or under an alert are passed over. False when there is none.
+// disabled or under an alert are passed over. A row that opens a pop-up
+// list (ui::kAccessibilityTraitPopUpButton) takes its turn too: its list
+// opens as a click opens it, and the next Tab goes on from the row. False
+// when there is none.
 bool moveFocus(bool backwards);
 
 }  // namespace platform::render

@@ -8,6 +8,7 @@
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/render/desktop_window.h"
+#include "platform/render/discard_question.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/layer.h"
@@ -80,6 +81,7 @@ bool WindowHost::displayAvailable() {
 bool WindowHost::open(const Options& options) {
   if (window_) return true;
   if (!displayAvailable()) return false;
+  quitAgreed_ = false;
   // The window library comes with the window plug-in, loaded only now.
   std::unique_ptr<DesktopWindow> window(
       platform::pluginInterface<DesktopWindow>(kWindowPlugin, kWindowEntry));
@@ -132,6 +134,11 @@ void WindowHost::quit() {
   close();
 }
 
+// Typed work not sent yet is lost only once the person agrees.
+void WindowHost::askToQuit() {
+  discardAfterAsking(nullptr, [this] { quitAgreed_ = true; });
+}
+
 void WindowHost::redraw() {
   if (!window_) return;
   const bool drawn = frame_.drawScreen(zoom_);
@@ -166,8 +173,8 @@ bool WindowHost::step(double waitSeconds) {
     if (event.kind == Kind::PointerMoved) input_.pointerAt(point);
     switch (event.kind) {
       case Kind::Quit:
-        quit();
-        return false;
+        askToQuit();
+        break;
       case Kind::PointerDown:
         input_.pointerDown(point, event.clicks);
         break;
@@ -190,8 +197,8 @@ bool WindowHost::step(double waitSeconds) {
         break;
       case Kind::Key:
         if (event.key == HostKey::Q && event.modifiers.control) {
-          quit();
-          return false;
+          askToQuit();
+          break;
         }
         input_.key(event.key, event.modifiers);
         break;
@@ -218,8 +225,14 @@ bool WindowHost::step(double waitSeconds) {
         drawnAt_ = ~uint64_t{0};
         break;
     }
+    if (quitAgreed_) break;
+  }
+  if (quitAgreed_) {
+    quit();
+    return false;
   }
   RunLoop::main().runPending();
+  if (quitAgreed_) quit();  // 确定 pressed on the question
   if (!window_) return false;
   app.layoutIfNeeded();
   if (ui::View::changeCount() != drawnAt_ ||

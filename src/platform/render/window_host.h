@@ -20,7 +20,9 @@ class DesktopWindow;
 // touches and scrolls, typed text and keys go to the focused field or
 // the screen (see HostInput); focus and minimising the window drive the
 // application's life cycle, and closing it or Ctrl+Q end the application
-// (it is told, then the window closes and step() answers false). Without a display (no DISPLAY or
+// (it is told, then the window closes and step() answers false), once the
+// person has agreed where a screen holds typed work not sent yet
+// (discard_question.h). Without a display (no DISPLAY or
 // WAYLAND_DISPLAY, unless SDL_VIDEODRIVER names a driver) it does not open.
 class WindowHost {
  public:
@@ -83,6 +85,9 @@ class WindowHost {
 
  private:
   void quit();
+  // Ctrl+Q or the window's close: quits, after asking when typed work not
+  // sent yet would be lost (on 确定; 取消 keeps the application).
+  void askToQuit();
   void resized(int width, int height);
   int waitMillisecondsFor(double waitSeconds) const;
   // A window pixel as a point of the screen.
@@ -98,6 +103,7 @@ class WindowHost {
   uint64_t drawnAt_ = ~uint64_t{0};
   double lastDraw_ = 0;
   uint64_t frames_ = 0;
+  bool quitAgreed_ = false;  // the person agreed to end while typed work was unsent
 };
 
 // Runs the application's main loop: in a window when there is a display,

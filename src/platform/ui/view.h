@@ -66,6 +66,9 @@ enum AccessibilityTraits : unsigned {
   kAccessibilityTraitLink = 1u << 1,
   kAccessibilityTraitImage = 1u << 2,
   kAccessibilityTraitStaticText = 1u << 3,
+  // A row or button that opens a pop-up list of choices: the desktop's Tab
+  // reaches it as it reaches text inputs, and opens its list.
+  kAccessibilityTraitPopUpButton = 1u << 4,
 };
 
 // A rectangle of the screen and the base of every widget. Views form a tree:

@@ -128,72 +128,60 @@ class SizedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   std::vector<double> heights_;
 };
 
-// A notch of the wheel moves the list under the pointer three of its rows,
-// each as high as it is (not three rows of the table's default height):
-// counted from the row at the list's top edge, keeping how far into it the
-// list stood; never further than the list shows at once.
-TEST_F(HostInputTest, ANotchMovesThreeRowsOfTheListWhateverTheirHeight) {
+// A notch of the wheel moves a list the same way wherever the pointer is:
+// three lines of body text over rows of any height (cards, section-sized
+// rows), over a label of large text, over no text and in a small text
+// view; never further than the list shows at once.
+TEST_F(HostInputTest, ANotchMovesThreeLinesWhereverThePointerIs) {
   std::vector<double> mixed;
   for (int i = 0; i < 6; ++i) mixed.insert(mixed.end(), {50, 80, 120});
-  const struct {
-    const char* what;
-    std::vector<double> heights;
-    double from;
-    double notches;  // away from the person: up the list
-    double to;
-  } cases[] = {
-      {"three rows of their own heights", mixed, 0, -1, 250},
-      {"from within a row", mixed, 25, -1, 275},
-      {"back up the list", mixed, 275, 1, 25},
-      {"two notches", mixed, 0, -2, 500},
-      {"cards taller than a third of the list", std::vector<double>(10, 200), 0, -1, 460},
-  };
-  for (const auto& c : cases) {
-    auto rows = std::make_shared<SizedRows>(c.heights);
-    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 460});
-    table->setDataSource(rows);
-    table->setDelegate(rows);
-    screen->view()->addSubview(table);
-    table->reloadData();
-    ui::Application::shared().layoutIfNeeded();
-    table->setContentOffset({0, c.from});
-    input.wheel({160, 300}, 0, c.notches, false);
-    EXPECT_EQ(table->contentOffset().y, c.to) << c.what;
-    driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
-    table->removeFromSuperview();
-  }
-}
-
-// Elsewhere a notch moves three lines of the text under the pointer: of a
-// label or a text view there, else of body text.
-TEST_F(HostInputTest, ANotchMovesThreeLinesOfTheTextUnderThePointer) {
-  auto page = std::make_shared<ui::ScrollView>(ui::Rect{0, 64, 320, 400});
-  page->setContentSize({320, 3000});
-  auto heading = std::make_shared<ui::Label>(ui::Rect{10, 0, 300, 100});
+  auto rows = std::make_shared<SizedRows>(mixed);
+  auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 230});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  auto cardRows = std::make_shared<SizedRows>(std::vector<double>(10, 200));
+  auto cards = std::make_shared<ui::TableView>(ui::Rect{0, 300, 160, 260});
+  cards->setDataSource(cardRows);
+  cards->setDelegate(cardRows);
+  screen->view()->addSubview(cards);
+  cards->reloadData();
+  auto page = std::make_shared<ui::ScrollView>(ui::Rect{160, 300, 160, 160});
+  page->setContentSize({160, 3000});
+  auto heading = std::make_shared<ui::Label>(ui::Rect{0, 0, 160, 100});
   heading->setFont(ui::Font::systemFont(30));
   heading->setText("标题");
   page->addSubview(heading);
   screen->view()->addSubview(page);
-  auto note = std::make_shared<ui::TextView>(ui::Rect{0, 470, 320, 90});
+  auto note = std::make_shared<ui::TextView>(ui::Rect{160, 470, 160, 40});
   note->setEditable(false);
   note->setFont(ui::Font::systemFont(12));
   note->setText(std::string(400, 'x'));
   screen->view()->addSubview(note);
   ui::Application::shared().layoutIfNeeded();
+  const double notch = HostInput::kWheelRows * bodyLine();
   const struct {
     const char* what;
     std::shared_ptr<ui::ScrollView> scroll;
     ui::Point at;
-    double line;
+    double from;
+    double notches;  // away from the person: up the list
+    double to;
   } cases[] = {
-      {"over a label", page, {100, 100}, ui::Font::systemFont(30).lineHeight()},
-      {"over no text", page, {100, 300}, bodyLine()},
-      {"in a text view", note, {100, 500}, ui::Font::systemFont(12).lineHeight()},
+      {"over rows of mixed heights", table, {160, 100}, 0, -1, notch},
+      {"from within a row", table, {160, 100}, 25, -1, 25 + notch},
+      {"back up the list", table, {160, 100}, 25 + notch, 1, 25},
+      {"two notches", table, {160, 100}, 0, -2, 2 * notch},
+      {"over a card taller than the notch", cards, {80, 400}, 0, -1, notch},
+      {"over a label of large text", page, {240, 320}, 0, -1, notch},
+      {"over no text", page, {240, 440}, 0, -1, notch},
+      {"in a text view lower than the notch", note, {240, 490}, 0, -1, 40},
   };
   for (const auto& c : cases) {
-    c.scroll->setContentOffset({0, 0});
-    input.wheel(c.at, 0, -1, false);
-    EXPECT_DOUBLE_EQ(c.scroll->contentOffset().y, HostInput::kWheelRows * c.line) << c.what;
+    c.scroll->setContentOffset({0, c.from});
+    input.wheel(c.at, 0, c.notches, false);
+    EXPECT_DOUBLE_EQ(c.scroll->contentOffset().y, c.to) << c.what;
     driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration);
   }
 }

@@ -29,6 +29,7 @@
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_undo.h"
 #include "platform/ui/text_view.h"
+#include "platform/ui/unsent_work.h"
 
 namespace platform::render {
 namespace {
@@ -633,7 +634,7 @@ class WindowHostPointerTest : public WindowHostTest {
   std::shared_ptr<ui::ScrollView> list;
 };
 
-TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAsADrag) {
+TEST_F(WindowHostPointerTest, TheWheelScrollsThreeLinesANotchAndPullsPastTheEndAsADrag) {
   // Three lines of text a notch where the list shows no label.
   const double lines =
       HostInput::kWheelRows * ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight();
@@ -646,7 +647,8 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAs
   ASSERT_EQ(record->releasedAt.size(), 1u);
   EXPECT_DOUBLE_EQ(record->releasedAt.front(), 3 * lines);
 
-  // A table's rows are its own height: three of them a notch.
+  // Over a table of tall rows a notch moves as far: three lines, not three
+  // of its rows.
   struct Rows : ui::TableViewDataSource {
     int numberOfRowsInSection(ui::TableView&, int) override { return 50; }
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
@@ -662,7 +664,7 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsThreeRowsANotchAndPullsPastTheEndAs
   turn(100, 400, -1);
   turn(100, 400, 1);
   turn(100, 400, -2);
-  EXPECT_EQ(table->contentOffset().y, 6 * 60);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 2 * lines);
   EXPECT_DOUBLE_EQ(list->contentOffset().y, 3 * lines) << "only the list under the pointer moves";
   driver.wait(ui::ScrollView::kWheelRelease);
 
@@ -932,6 +934,70 @@ TEST_F(WindowHostBackTest, CtrlQEndsTheApplication) {
   EXPECT_FALSE(host.step(0));
   EXPECT_FALSE(host.isOpen());
   EXPECT_EQ(delegate->ends, 1);
+}
+
+// A screen holding typed work not sent yet: Ctrl+Q and the window's close
+// ask once before the work goes. 取消 (or Escape) keeps the application and
+// the work; 确定 (or Return) ends it. Escape leaving the screen asks the
+// same. Without typed work nothing is asked.
+TEST_F(WindowHostBackTest, TypedWorkNotSentIsLostOnlyOnceThePersonAgrees) {
+  struct Delegate : ui::ApplicationDelegate {
+    void applicationWillTerminate(ui::Application&) override { ++ends; }
+    int ends = 0;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  ui::Application::shared().setDelegate(delegate);
+  struct Form : ui::ViewController, ui::UnsentWork {
+    bool holdsUnsentWork() const override { return typed; }
+    bool typed = true;
+  };
+  auto form = std::make_shared<Form>();
+  stack->pushViewController(form, false);
+  driver.settle();
+  auto question = [] {
+    auto& app = ui::Application::shared();
+    auto panel = app.hasAlertWindow() ? app.alertWindow().frontPanel() : nullptr;
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(panel);
+    return alert && alert->isVisible() ? alert->message() : std::string();
+  };
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  const struct {
+    const char* what;
+    SDL_Event event;
+  } ways[] = {{"Ctrl+Q", keyDown(SDLK_q, KMOD_LCTRL)}, {"the window's close", close}};
+  for (const auto& way : ways) {
+    EXPECT_TRUE(feed(way.event)) << way.what << " ended without asking";
+    EXPECT_EQ(question(), "放弃已填写的内容？") << way.what;
+    EXPECT_TRUE(feed(way.event)) << way.what << " asked again ended it";
+    EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));  // 取消
+    EXPECT_EQ(question(), "") << way.what;
+    EXPECT_TRUE(host.isOpen()) << way.what;
+    EXPECT_EQ(delegate->ends, 0) << way.what;
+  }
+  // Escape leaving the screen asks too; 取消 keeps it.
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(question(), "放弃已填写的内容？");
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(stack->topViewController(), form) << "取消 left the screen";
+  // Agreed: the application ends.
+  EXPECT_TRUE(feed(keyDown(SDLK_q, KMOD_LCTRL)));
+  push(keyDown(SDLK_RETURN));  // 确定
+  EXPECT_FALSE(host.step(0));
+  EXPECT_FALSE(host.isOpen());
+  EXPECT_EQ(delegate->ends, 1);
+}
+
+TEST_F(WindowHostBackTest, WithNothingTypedEscapeLeavesWithoutAQuestion) {
+  struct Form : ui::ViewController, ui::UnsentWork {
+    bool holdsUnsentWork() const override { return false; }
+  };
+  stack->pushViewController(std::make_shared<Form>(), false);
+  driver.settle();
+  EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+  EXPECT_FALSE(ui::Application::shared().hasAlertWindow() &&
+               ui::Application::shared().alertWindow().frontPanel());
 }
 
 // The click that brings the window to the front, with another window

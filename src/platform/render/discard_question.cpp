@@ -1,0 +1,91 @@
+#include "platform/render/discard_question.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/unsent_work.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+
+namespace platform::render {
+
+namespace {
+
+bool shownView(const ui::View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+bool holdsWork(const ui::View& view) {
+  if (auto* work = dynamic_cast<const ui::UnsentWork*>(&view); work && work->holdsUnsentWork())
+    return true;
+  auto* screen = dynamic_cast<const ui::UnsentWork*>(view.viewControllerPtr());
+  return screen && screen->holdsUnsentWork();
+}
+
+bool anyHoldsWork(const ui::View& view) {
+  if (!shownView(view)) return false;
+  if (holdsWork(view)) return true;
+  for (const auto& sub : view.subviews())
+    if (anyHoldsWork(*sub)) return true;
+  return false;
+}
+
+// The question up now, with what it runs on 确定.
+class DiscardQuestion : public ui::AlertViewDelegate {
+ public:
+  explicit DiscardQuestion(std::function<void()> discard) : discard_(std::move(discard)) {}
+  void clickedButtonAtIndex(ui::AlertView& alert, int index) override {
+    auto discard = std::move(discard_);
+    if (index != alert.cancelButtonIndex() && discard) discard();
+  }
+  void didDismissWithButtonIndex(ui::AlertView&, int) override { asked().reset(); }
+  void setAlert(const std::shared_ptr<ui::AlertView>& alert) { alert_ = alert; }
+  // Up, and not taken down some other way.
+  bool shown() const {
+    auto alert = alert_.lock();
+    return alert && alert->window();
+  }
+
+  static std::shared_ptr<DiscardQuestion>& asked() {
+    static std::shared_ptr<DiscardQuestion> question;  // main thread
+    return question;
+  }
+
+ private:
+  std::function<void()> discard_;
+  std::weak_ptr<ui::AlertView> alert_;
+};
+
+}  // namespace
+
+bool holdsUnsentWork(const ui::ViewPtr& root) {
+  if (root) return anyHoldsWork(*root);
+  for (const auto& window : ui::Application::shared().windows())
+    if (anyHoldsWork(*window)) return true;
+  return false;
+}
+
+void discardAfterAsking(const ui::ViewPtr& root, std::function<void()> discard) {
+  if (discardQuestionShown()) return;
+  if (!holdsUnsentWork(root)) {
+    if (discard) discard();
+    return;
+  }
+  auto question = std::make_shared<DiscardQuestion>(std::move(discard));
+  DiscardQuestion::asked() = question;
+  auto alert =
+      std::make_shared<ui::AlertView>("", kDiscardQuestion, question, std::string(kDiscardCancel),
+                                      std::vector<std::string>{kDiscardConfirm});
+  question->setAlert(alert);
+  alert->show();
+}
+
+bool discardQuestionShown() {
+  auto& question = DiscardQuestion::asked();
+  if (question && !question->shown()) question.reset();
+  return question != nullptr;
+}
+
+}  // namespace platform::render
