@@ -198,10 +198,11 @@ void LoginViewController::textFieldDidBeginEditing(platform::ui::TextField&) {
   platform::ui::View::commitAnimations();
 }
 
-// Return in the password field signs in, as "登录" does; in the user
-// name's, the keys go.
+// Return at a desktop's keys in the password field signs in, as "登录"
+// does; otherwise the keys go.
 bool LoginViewController::textFieldShouldReturn(platform::ui::TextField& field) {
-  if (&field == passwordObj_.get() && loginsubmitObj_) {
+  if (&field == passwordObj_.get() && loginsubmitObj_ &&
+      platform::ui::Keyboard::shared().hasHardwareKeyboard()) {
     onclicklogin(*loginsubmitObj_);
     return true;
   }
