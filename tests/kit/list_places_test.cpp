@@ -4,6 +4,7 @@
 // all at their top; and where a table's own content ends and whether it
 // shows a row.
 #include "kit/list_places.h"
+#include "kit/table_extent.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ class ListPlaces : public UiTest {
 };
 
 TEST_F(ListPlaces, EachListComesBackWhereItWasLeftAndANewOneAtItsTop) {
-  list_places::Places places;  // shows list 0 first
+  kit::ListPlaces places;  // shows list 0 first
   reloadWith({20});
   scrollTo(300);
   reloadWith({30});
@@ -82,7 +83,7 @@ TEST_F(ListPlaces, EachListComesBackWhereItWasLeftAndANewOneAtItsTop) {
 }
 
 TEST_F(ListPlaces, ListsBegunAgainAllStandAtTheirTop) {
-  list_places::Places places;
+  kit::ListPlaces places;
   reloadWith({20});
   scrollTo(300);
   places.show(*table, 1);
@@ -118,7 +119,7 @@ TEST_F(ListPlaces, TheContentEndsWithItsLastRowOrItsFooter) {
     table->setTableHeaderView(c.header > 0 ? band(c.header) : nullptr);
     table->setTableFooterView(c.footer > 0 ? band(c.footer) : nullptr);
     reloadWith(c.rows);
-    EXPECT_EQ(list_places::hasRows(*table), c.hasRows);
+    EXPECT_EQ(kit::tableHasRows(*table), c.hasRows);
     double end = 0;
     if (!c.rows.empty()) {
       end = table->rectForSection(static_cast<int>(c.rows.size()) - 1).maxY();
@@ -133,7 +134,7 @@ TEST_F(ListPlaces, TheContentEndsWithItsLastRowOrItsFooter) {
       EXPECT_EQ(table->tableFooterView()->frame().y(), end) << "the footer follows the rows";
       end += c.footer;
     }
-    EXPECT_EQ(list_places::contentEnd(*table), end);
+    EXPECT_EQ(kit::tableContentEnd(*table), end);
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "first_premium_payments.h"
 #include "payment_data.h"
+#include "precollect_sales.h"
+#include "sim_clock.h"
 #include "sim_constants.h"
 #include "support/test_env.h"
 
@@ -15,10 +17,18 @@ namespace agentsim {
 // Named, not anonymous: a unity batch compiles this file with its neighbours.
 namespace payment_list_test {
 
+// The pre-collection list ("5098") as the server answers it.
+nlohmann::json preCollectionList(SimDatabase& db, int64_t agentId) {
+  auto list = nlohmann::json::array();
+  for (const auto& sale : salesOf(db, agentId)) list.push_back(precollectRow(sale));
+  return list;
+}
+
 TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
   auto db = SimDatabase::open(testenv::freshDir("payment_list") / "sim.db");
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->execute("DELETE FROM payment_applications"));
+  ASSERT_TRUE(db->execute("DELETE FROM precollect_applications"));
   struct Row {
     int64_t policy;
     int64_t agent;
@@ -39,7 +49,10 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
          "YS" + std::to_string(r.policy), std::string("2026-12-01 09:30")}));
     setPaymentState(*db, r.policy, r.state);
   }
-  const auto list = paymentPolicyList(*db, 7);
+  // Paid today: still prepaid, not yet under underwriting.
+  ASSERT_TRUE(db->execute("UPDATE payment_applications SET paid_time = ? WHERE state = 'paid'",
+                          {simTime()}));
+  const auto list = preCollectionList(*db, 7);
   ASSERT_EQ(list.size(), 4u) << list.dump();
   const struct {
     const char* name;
@@ -60,7 +73,7 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
     EXPECT_EQ(list[i]["sendCode"], expected[i].sendCode);
     EXPECT_EQ(list[i]["time"], "2026-12-01 09:30");
   }
-  EXPECT_TRUE(paymentPolicyList(*db, 9).empty());
+  EXPECT_TRUE(preCollectionList(*db, 9).empty());
 }
 
 // Each demo agent has policies of its own (written by it) and the first
