@@ -165,7 +165,7 @@ void PaySuccessViewController::sendRepay(int confirmation) {
   requests_.send(
       service::codes::kRepay, {{"policyId", policyId}},
       {.overlayText = confirmation == 0 ? "正在获取请稍候" : payment_confirmation::kConfirmingText,
-       .failureText = ""},
+       .quietFailure = true},
       {.success = [this](const nlohmann::json& answer) { repaid(answer); },
        .refusal =
            [this, policyId, confirmation](const nlohmann::json& text) {

@@ -314,9 +314,10 @@ TEST_F(PagedListTest, IsShowSwapsTableAndEmptyStateOnEveryAssignment) {
   auto table = list->tableClass();
   auto empty = list->showView();
   ASSERT_NE(empty, nullptr);
-  // Before the first answer both lie there, the table above.
+  // Before the first answer the table lies there and no empty state shows:
+  // nothing has said the list is empty yet.
   EXPECT_FALSE(table->isHidden());
-  EXPECT_FALSE(empty->isHidden());
+  EXPECT_TRUE(empty->isHidden());
   EXPECT_EQ(list->subviews().front(), empty);
   auto extra = std::make_shared<View>(Rect{0, 0, 320, 40});
   list->setAddViewClass(extra);

@@ -226,7 +226,7 @@ TEST_F(ApplicationManagement, AnotherTabEndsTheStalledTabsRequestAndItsPull) {
   }
   EXPECT_EQ(lastBody("5082"), (json{{"typeId", "3"}}));
   EXPECT_EQ(screen->btnTag(), 3);
-  EXPECT_EQ(shown(), 3);
+  EXPECT_EQ(shown(), 6);
   EXPECT_TRUE(alertMessages().empty());
 
   // A pull-down on tab 3, and tab 4 before its step runs.

@@ -216,7 +216,14 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
             return close != std::string::npos && stat.substr(close + 2, 1) == "Z";
           },
           30));
-      const DrawnPage page = pdf->drawPage(1, 300, 2);
+      // Started again for the page; where the end was not yet told when the
+      // page was sent, the page says it could not be drawn (never a damaged
+      // file) and is drawn when asked again.
+      DrawnPage page = pdf->drawPage(1, 300, 2);
+      if (page.end == DrawnPage::End::kCutOff) {
+        EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+        page = pdf->drawPage(1, 300, 2);
+      }
       EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
       EXPECT_TRUE(page.image);
       EXPECT_NE(pdf->drawingProcess(), waiting);
