@@ -19,7 +19,7 @@ constexpr std::string_view kScheme = "agent-gradient:";
 constexpr std::string_view kGradientSpaces = " \n\r\t";
 
 std::string_view trimmedText(std::string_view text) {
-  return trimmed(text, kGradientSpaces);
+  return platform::trimmed(text, kGradientSpaces);
 }
 
 // The parts of `text` between the separators `at` outside brackets.
