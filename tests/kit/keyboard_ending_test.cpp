@@ -155,6 +155,26 @@ TEST_F(KeyboardEnding, ATapOutsideAnyTextInputEndsEditingOnceTheControlHasItsTap
   }
 }
 
+// A control whose action takes away the field being edited (a row deleted
+// with its field) has its tap, and the keys go with the field.
+TEST_F(KeyboardEnding, AControlThatTakesAwayTheFieldBeingEditedEndsItsEditing) {
+  auto remove = std::make_shared<Button>(Rect(10, 210, 140, 40));
+  remove->setTitle("删除");
+  remove->addAction(kControlEventTouchUpInside, [this](Control&) {
+    form->second->removeFromSuperview();
+    form->second.reset();
+  });
+  form->scroll->addSubview(remove);
+  std::weak_ptr<TextField> second = form->second;
+  ASSERT_TRUE(driver.tap(form->second));
+  driver.settle();
+  ASSERT_TRUE(form->second->isFirstResponder());
+  ASSERT_TRUE(driver.tap(remove));
+  driver.settle();
+  EXPECT_TRUE(second.expired()) << "the field outlived its row";
+  EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keys stayed up for a field that is gone";
+}
+
 TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   editFirst();
   driver.drag(form->scroll, 0, -60);
@@ -170,6 +190,11 @@ TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   ASSERT_TRUE(driver.pressReturn());
   driver.settle();
   EXPECT_TRUE(form->notes->isFirstResponder());
+  // A tap in the text view being edited (to place the caret) keeps editing.
+  ASSERT_TRUE(driver.tap(form->notes));
+  driver.settle();
+  EXPECT_TRUE(form->notes->isFirstResponder()) << "a tap in the text view ended its editing";
+  EXPECT_TRUE(Keyboard::shared().isVisible());
   ASSERT_TRUE(driver.tap(form->caption));
   driver.settle();
   EXPECT_FALSE(form->notes->isFirstResponder()) << "a tap outside ends a text view's editing";

@@ -280,6 +280,16 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   EXPECT_EQ(drawn->pixelAt(50, 15), Color::blueColor());
   EXPECT_EQ(drawn->pixelAt(97, 27), Color::blueColor());
 
+  // Stretched top to bottom only, on a one-pixel cap: the border stays one
+  // pixel high at the top and the foot.
+  auto tall = Image::draw({10, 30}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*framedPicture(10, 10, 1)->stretchable(0, 1), {0, 0, 10, 30});
+  });
+  EXPECT_EQ(tall->pixelAt(5, 0), Color::redColor());
+  EXPECT_EQ(tall->pixelAt(5, 1), Color::blueColor());
+  EXPECT_EQ(tall->pixelAt(5, 28), Color::blueColor());
+  EXPECT_EQ(tall->pixelAt(5, 29), Color::redColor());
+
   // Unstretched, the same picture is scaled as a whole: the border thickens.
   auto scaled = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {
     g.drawImage(*framedPicture(10, 10, 1), {0, 0, 100, 30});
