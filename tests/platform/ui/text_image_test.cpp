@@ -265,6 +265,22 @@ TEST_F(TextImageTest, PicturesPastTheSideBoundAreRefusedWhicheverSidePasses) {
   }
 }
 
+// A picture whose header announces a side of nought is refused like a
+// broken one, whichever side, by name and from its bytes.
+TEST_F(TextImageTest, PicturesWithASideOfNoughtAreRefused) {
+  const auto resources = testenv::freshDir("resources");
+  AppPaths::shared().setResourcesDir(resources);
+  const auto png = framedPicture(8, 8, 1)->pngData();
+  for (const size_t side : {16u, 20u}) {  // the header's width, then its height
+    SCOPED_TRACE(side);
+    std::string bytes(png.begin(), png.end());
+    bytes.replace(side, 4, std::string(4, '\0'));
+    std::ofstream(resources / "nought.png", std::ios::binary) << bytes;
+    EXPECT_EQ(Image::named("nought.png"), nullptr);
+    EXPECT_EQ(Image::fromPngData(bytes), nullptr);
+  }
+}
+
 TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   auto picture = framedPicture(10, 10, 1)->stretchable(4, 4);
   EXPECT_TRUE(picture->isStretchable());

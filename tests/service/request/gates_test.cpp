@@ -1,5 +1,6 @@
 // What stops a request before it is sent, and the layer's one alert.
 #include "kit/net_activity.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -78,12 +79,42 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   session().setPassword("123456");
   session().setAlreadyLanded(false);
   Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
-                                   calls.onFail());
+  // No ticket: nothing went out that a caller could wait for or cancel.
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// The application's end drops the request still out (its answer, held at
+// the gate, reaches nobody) and sends nothing more: no ticket, no request.
+TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
+  authenticate();
+  Calls calls;
+  {
+    auto held = platform::AnswerGate::forServiceCode("5065");
+    EXPECT_NE(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                               calls.onSuccess(), calls.onFail()),
+              0u);
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 1; }));
+    NetWorkSharedInstance::endAll();
+    EXPECT_EQ(layer().pendingRequestCount(), 0u);
+    held.open();
+  }
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
 }
 
 // The installed presenter, but the agent signs out as a request's overlay
