@@ -137,7 +137,7 @@ TEST_F(KeyboardRule, AListWhoseFieldIsInSightStaysWhereThePersonScrolledIt) {
 
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
-// and has its height back once the keys go.
+// and has its height back once the keys go, where the person scrolled it.
 TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   const Rect rest = at(*form->list);
   auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
@@ -149,9 +149,13 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   const double keys = Keyboard::shared().shownFrame().minY();
   ASSERT_GT(rest.maxY(), keys) << "the list does not reach the keys";
   EXPECT_NEAR(at(*form->list).maxY(), keys, 0.5) << "the list does not end at the keys";
+  // The person scrolls the results; the list keeps that place once the keys go.
+  form->list->setContentOffset({0, 120});
+  driver.settle();
   window_->endEditing(true);
   driver.settle();
   EXPECT_EQ(at(*form->list), rest);
+  EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
 // A form without a list: rows 44 points high from `top` down, the field in

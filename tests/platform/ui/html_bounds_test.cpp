@@ -179,6 +179,8 @@ TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
       {"p { color: red } /* gone */ a{b:c}", "p { color: red }a{b:c}"},
       // A '/' and a '*' that a removed comment brings together begin another.
       {"p{a:b}//**/*c{d:e}*/ q{f:g}", "p{a:b}q{f:g}"},
+      // A comment never closed runs to the sheet's end.
+      {"p{a:b} /* never closed q{c:d}", "p{a:b}"},
       {"@media screen{@media print{a{b:c}}}", "@media screen{@media print{a{b:c}}}"},
       {"@media a{@media b{@media c{@media d{@media e{x{y:z}}}}}} q{r:s}", "q{r:s}"},
       {"a:not(:not(:not(:not(b)))){c:d}", "a:not(:not(:not(:not(b)))){c:d}"},

@@ -265,6 +265,20 @@ TEST_F(TextImageTest, PicturesPastTheSideBoundAreRefusedWhicheverSidePasses) {
   }
 }
 
+// A colour drawn half see-through reads back as itself, not darkened by
+// the see-through part: what the screen checks judge a picture's colours by.
+TEST_F(TextImageTest, AHalfSeeThroughColourReadsBackAsItself) {
+  const Color orange = Color::rgb(0xf3, 0x7c, 0x12, 0.5);
+  auto picture = Image::draw({4, 4}, 1, [&](GraphicsContext& g) {
+    g.fillRect({0, 0, 4, 4}, orange);
+  });
+  const Color read = picture->pixelAt(1, 1);
+  EXPECT_NEAR(read.red, orange.red, 1.0 / 128);
+  EXPECT_NEAR(read.green, orange.green, 1.0 / 128);
+  EXPECT_NEAR(read.blue, orange.blue, 1.0 / 128);
+  EXPECT_NEAR(read.alpha, 0.5, 1.0 / 128);
+}
+
 // A picture whose header announces a side of nought is refused like a
 // broken one, whichever side, by name and from its bytes.
 TEST_F(TextImageTest, PicturesWithASideOfNoughtAreRefused) {
