@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/ui_navigation_extends.h"
+#include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
@@ -175,6 +177,24 @@ TEST_F(KeyboardEnding, AControlThatTakesAwayTheFieldBeingEditedEndsItsEditing) {
   EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keys stayed up for a field that is gone";
 }
 
+// Each finger's tap is its own: a tap outside by one finger ends editing
+// while another rests on a button.
+TEST_F(KeyboardEnding, ATapOutsideEndsEditingWhileAnotherFingerRests) {
+  editFirst();
+  auto& app = Application::shared();
+  auto middle = [](const std::shared_ptr<View>& view) {
+    return platform::render::onScreen(*view, view->bounds()).center();
+  };
+  ASSERT_TRUE(app.touchDown(middle(form->caption), 1));
+  ASSERT_TRUE(app.touchDown(middle(form->confirm), 0));
+  app.touchUp(middle(form->caption), 1);
+  driver.settle();
+  EXPECT_FALSE(form->first->isFirstResponder()) << "the tap outside did not end editing";
+  app.touchUp(middle(form->confirm), 0);
+  driver.settle();
+  EXPECT_EQ(form->confirmed, 1);
+}
+
 TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   editFirst();
   driver.drag(form->scroll, 0, -60);
@@ -195,6 +215,17 @@ TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   driver.settle();
   EXPECT_TRUE(form->notes->isFirstResponder()) << "a tap in the text view ended its editing";
   EXPECT_TRUE(Keyboard::shared().isVisible());
+  // A drag begun on a button, by the finger that taps next, scrolls and
+  // keeps editing; the tap outside after it ends editing.
+  auto& app = Application::shared();
+  const Point from = platform::render::onScreen(*form->confirm, form->confirm->bounds()).center();
+  ASSERT_TRUE(app.touchDown(from));
+  for (double dy = 10; dy <= 40; dy += 10) app.touchMove({from.x, from.y - dy});
+  app.touchUp({from.x, from.y - 40});
+  driver.settle();
+  EXPECT_TRUE(form->notes->isFirstResponder()) << "a drag ended the text view's editing";
+  form->scroll->setContentOffset({0, 0});
+  driver.settle();
   ASSERT_TRUE(driver.tap(form->caption));
   driver.settle();
   EXPECT_FALSE(form->notes->isFirstResponder()) << "a tap outside ends a text view's editing";

@@ -135,6 +135,22 @@ TEST_F(KeyboardRule, AListWhoseFieldIsInSightStaysWhereThePersonScrolledIt) {
   }
 }
 
+// A form whose end lies in its list with its rows: the list scrolls the
+// field and the end into sight together where both fit above the keys.
+TEST_F(KeyboardRule, AnEndInTheListIsScrolledIntoSightWithTheField) {
+  auto confirm = std::make_shared<Button>(Rect(10, 200, 300, 44));
+  confirm->setTitle("确认");
+  form->list->addSubview(confirm);
+  kit::markFormEnd(confirm);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->mobile, keys)) << "the field";
+  EXPECT_TRUE(reached(confirm, keys)) << "the end in the list";
+}
+
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
 // and has its height back once the keys go, where the person scrolled it.
@@ -295,6 +311,24 @@ TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
     window_->endEditing(true);
     driver.settle();
   }
+}
+
+// An end above the field ends another form of the screen (a search's
+// "查询" over the rows): the field's own end, below it, is the one that
+// stands on the keys.
+TEST_F(FormEnds, AnEndAboveTheFieldIsAnotherFormsEnd) {
+  auto form = show(30);
+  auto search = std::make_shared<Button>(Rect(10, 0, 300, 28));
+  search->setTitle("查询");
+  form->view()->addSubview(search);
+  kit::markFormEnd(search);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->field, keys)) << "the field";
+  EXPECT_TRUE(reached(form->end, keys)) << "the field's own end";
 }
 
 // An end already above the keys is left where the screen puts it, also

@@ -256,6 +256,7 @@ TEST(StyleBoundsTest, LengthsPastTheirRangeAreWrittenAtItsEdge) {
       {"p{z-index:100000000;opacity:0.5}", "p{z-index:100000000;opacity:0.5}"},
       {"p{font-family:\"a 100000000px\" , h100000000}",
        "p{font-family:\"a 100000000px\" , h100000000}"},
+      {"p{font:12px 一100000000px}", "p{font:12px 一100000000px}"},  // "一" ends in byte 0x80
       {"p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -1e9px}",
        "p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -16384px}"},
       {"p{background:url(x100000000px.png) 1e9px 0}",

@@ -279,6 +279,32 @@ TEST_F(TextImageTest, AHalfSeeThroughColourReadsBackAsItself) {
   EXPECT_NEAR(read.alpha, 0.5, 1.0 / 128);
 }
 
+// A PNG without an alpha channel (colour type 2) is an opaque picture, in
+// its own colours; a point past either side of a picture reads as nothing.
+TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
+  cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 4);
+  cairo_t* cr = cairo_create(rgb);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      rgb,
+      [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(rgb);
+  ASSERT_EQ(static_cast<unsigned char>(png.at(25)), 2u) << "not a PNG without alpha";
+  const auto picture = Image::fromPngData(png);
+  ASSERT_TRUE(picture);
+  for (const auto& [x, y] : {std::pair{0, 0}, {7, 3}, {2, 1}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::blueColor()) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::clearColor()) << x << "," << y;
+}
+
 // A picture whose header announces a side of nought is refused like a
 // broken one, whichever side, by name and from its bytes.
 TEST_F(TextImageTest, PicturesWithASideOfNoughtAreRefused) {
