@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/ui_navigation_extends.h"
+#include "platform/render/screen_layers.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
@@ -155,6 +157,44 @@ TEST_F(KeyboardEnding, ATapOutsideAnyTextInputEndsEditingOnceTheControlHasItsTap
   }
 }
 
+// A control whose action takes away the field being edited (a row deleted
+// with its field) has its tap, and the keys go with the field.
+TEST_F(KeyboardEnding, AControlThatTakesAwayTheFieldBeingEditedEndsItsEditing) {
+  auto remove = std::make_shared<Button>(Rect(10, 210, 140, 40));
+  remove->setTitle("删除");
+  remove->addAction(kControlEventTouchUpInside, [this](Control&) {
+    form->second->removeFromSuperview();
+    form->second.reset();
+  });
+  form->scroll->addSubview(remove);
+  std::weak_ptr<TextField> second = form->second;
+  ASSERT_TRUE(driver.tap(form->second));
+  driver.settle();
+  ASSERT_TRUE(form->second->isFirstResponder());
+  ASSERT_TRUE(driver.tap(remove));
+  driver.settle();
+  EXPECT_TRUE(second.expired()) << "the field outlived its row";
+  EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keys stayed up for a field that is gone";
+}
+
+// Each finger's tap is its own: a tap outside by one finger ends editing
+// while another rests on a button.
+TEST_F(KeyboardEnding, ATapOutsideEndsEditingWhileAnotherFingerRests) {
+  editFirst();
+  auto& app = Application::shared();
+  auto middle = [](const std::shared_ptr<View>& view) {
+    return platform::render::onScreen(*view, view->bounds()).center();
+  };
+  ASSERT_TRUE(app.touchDown(middle(form->caption), 1));
+  ASSERT_TRUE(app.touchDown(middle(form->confirm), 0));
+  app.touchUp(middle(form->caption), 1);
+  driver.settle();
+  EXPECT_FALSE(form->first->isFirstResponder()) << "the tap outside did not end editing";
+  app.touchUp(middle(form->confirm), 0);
+  driver.settle();
+  EXPECT_EQ(form->confirmed, 1);
+}
+
 TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   editFirst();
   driver.drag(form->scroll, 0, -60);
@@ -170,6 +210,22 @@ TEST_F(KeyboardEnding, ADragAndATapInAnEditableTextViewKeepEditing) {
   ASSERT_TRUE(driver.pressReturn());
   driver.settle();
   EXPECT_TRUE(form->notes->isFirstResponder());
+  // A tap in the text view being edited (to place the caret) keeps editing.
+  ASSERT_TRUE(driver.tap(form->notes));
+  driver.settle();
+  EXPECT_TRUE(form->notes->isFirstResponder()) << "a tap in the text view ended its editing";
+  EXPECT_TRUE(Keyboard::shared().isVisible());
+  // A drag begun on a button, by the finger that taps next, scrolls and
+  // keeps editing; the tap outside after it ends editing.
+  auto& app = Application::shared();
+  const Point from = platform::render::onScreen(*form->confirm, form->confirm->bounds()).center();
+  ASSERT_TRUE(app.touchDown(from));
+  for (double dy = 10; dy <= 40; dy += 10) app.touchMove({from.x, from.y - dy});
+  app.touchUp({from.x, from.y - 40});
+  driver.settle();
+  EXPECT_TRUE(form->notes->isFirstResponder()) << "a drag ended the text view's editing";
+  form->scroll->setContentOffset({0, 0});
+  driver.settle();
   ASSERT_TRUE(driver.tap(form->caption));
   driver.settle();
   EXPECT_FALSE(form->notes->isFirstResponder()) << "a tap outside ends a text view's editing";

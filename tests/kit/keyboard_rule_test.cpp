@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/field_in_sight_rule.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/render/screen_checker.h"
 #include "platform/render/screen_layers.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
@@ -112,6 +114,64 @@ TEST_F(KeyboardRule, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADragInTheLi
   window_->endEditing(true);
   driver.settle();
   EXPECT_EQ(at(*form->list), Rect(0, list.minY(), 320, 274));
+}
+
+// A field already in sight above the keys (and above the end standing on
+// them) leaves the list where the person scrolled it, each time the keys
+// come; and each time they go, the list is back where it was scrolled then.
+TEST_F(KeyboardRule, AListWhoseFieldIsInSightStaysWhereThePersonScrolledIt) {
+  for (const double scrolled : {20.0, 10.0}) {
+    SCOPED_TRACE(scrolled);
+    form->list->setContentOffset({0, scrolled});
+    driver.settle();
+    ASSERT_TRUE(driver.tap(form->mobile));
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    ASSERT_TRUE(reached(form->mobile, Keyboard::shared().shownFrame().minY()));
+    EXPECT_EQ(form->list->contentOffset().y, scrolled) << "the list moved under the person";
+    window_->endEditing(true);
+    driver.settle();
+    EXPECT_EQ(form->list->contentOffset().y, scrolled) << "not back where it was scrolled";
+  }
+}
+
+// A form whose end lies in its list with its rows: the list scrolls the
+// field and the end into sight together where both fit above the keys.
+TEST_F(KeyboardRule, AnEndInTheListIsScrolledIntoSightWithTheField) {
+  auto confirm = std::make_shared<Button>(Rect(10, 200, 300, 44));
+  confirm->setTitle("确认");
+  form->list->addSubview(confirm);
+  kit::markFormEnd(confirm);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->mobile, keys)) << "the field";
+  EXPECT_TRUE(reached(confirm, keys)) << "the end in the list";
+}
+
+// A field in the navigation bar searches the screen under it: the screen's
+// list ends at the keys, so that its last rows can be scrolled into sight,
+// and has its height back once the keys go, where the person scrolled it.
+TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
+  const Rect rest = at(*form->list);
+  auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+  form->navigationController()->navigationBar()->addSubview(search);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(search));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  ASSERT_GT(rest.maxY(), keys) << "the list does not reach the keys";
+  EXPECT_NEAR(at(*form->list).maxY(), keys, 0.5) << "the list does not end at the keys";
+  // The person scrolls the results; the list keeps that place once the keys go.
+  form->list->setContentOffset({0, 120});
+  driver.settle();
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*form->list), rest);
+  EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
 // A form without a list: rows 44 points high from `top` down, the field in
@@ -214,6 +274,78 @@ TEST_P(FormEndRule, AFormWhoseEndStandsOnTheKeysRisesOnlyAsFarAsItsRowsNeed) {
   for (size_t k = 0; k < form->rows.size(); ++k)
     EXPECT_EQ(at(*form->rows[k]), before[k]) << "row " << k + 1;
   EXPECT_EQ(at(*form->end), endBefore);
+}
+
+class FormEnds : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    kit::followKeyboard();
+  }
+  std::shared_ptr<RowsForm> show(double top) {
+    auto form = std::make_shared<RowsForm>(top);
+    showWindow(std::make_shared<NavigationController>(form));
+    driver.settle();
+    return form;
+  }
+};
+
+// An end that is hidden, or taken off the screen, is no end: the form
+// rises only as far as its field needs to stand the gap above the keys (not
+// at all where it does already), as a form without an end does.
+TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
+  for (const char* way : {"hidden", "taken off"}) {
+    SCOPED_TRACE(way);
+    auto form = show(30);
+    if (*way == 'h')
+      form->end->setHidden(true);
+    else
+      form->end->removeFromSuperview();
+    const Rect fieldBefore = at(*form->field);
+    ASSERT_TRUE(driver.tap(form->field));
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const double keys = Keyboard::shared().shownFrame().minY();
+    EXPECT_NEAR(fieldBefore.minY() - at(*form->field).minY(),
+                std::max(0.0, fieldBefore.maxY() + 8 - keys), 0.5);
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
+// An end above the field ends another form of the screen (a search's
+// "查询" over the rows): the field's own end, below it, is the one that
+// stands on the keys.
+TEST_F(FormEnds, AnEndAboveTheFieldIsAnotherFormsEnd) {
+  auto form = show(30);
+  auto search = std::make_shared<Button>(Rect(10, 0, 300, 28));
+  search->setTitle("查询");
+  form->view()->addSubview(search);
+  kit::markFormEnd(search);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->field, keys)) << "the field";
+  EXPECT_TRUE(reached(form->end, keys)) << "the field's own end";
+}
+
+// An end already above the keys is left where the screen puts it, also
+// when the screen moves it while the keys are up.
+TEST_F(FormEnds, AnEndAboveTheKeysStaysWhereTheScreenPutsIt) {
+  auto form = show(0);
+  form->end->setFrame(Rect(10, 190, 300, 44));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  ASSERT_LE(at(*form->end).maxY() + 8, Keyboard::shared().shownFrame().minY());
+  EXPECT_EQ(form->end->frame(), Rect(10, 190, 300, 44));
+  form->end->setFrame(Rect(10, 200, 300, 44));
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_EQ(form->end->frame(), Rect(10, 200, 300, 44)) << "the rule moved the screen's end back";
 }
 
 // The rows begin at the form's top or below a margin: each rise first lands

@@ -261,6 +261,42 @@ TEST_F(ScreenRequests, AScreenDestroyedWithItsRequestOutIsNeverCalled) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A request its screen cancels, and one still out as the application ends,
+// end in silence: no callback, no ending, no failure state, no alert, and
+// the overlay comes down.
+TEST_F(ScreenRequests, ARequestCancelledOrOutAtTheEndEndsInSilence) {
+  for (const char* how : {"cancelled", "the end"}) {
+    SCOPED_TRACE(how);
+    auto screen = openAndSettle();
+    ASSERT_TRUE(screen);
+    std::shared_ptr<NetActivity> overlay;
+    {
+      auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+      screen->ask("获取中,请稍候", service::codes::kUnreadCount, false, true);
+      overlay = session().netTip();
+      ASSERT_TRUE(overlay);
+      ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+      if (*how == 'c')
+        screen->requests.cancelAll();
+      else
+        kit::endAllRequests();
+      EXPECT_EQ(layerPending(), 0u);
+      held.open();
+      settleRequests();
+      driver.settle();
+    }
+    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_TRUE(screen->answers.empty());
+    EXPECT_EQ(screen->failures, 0);
+    EXPECT_EQ(screen->endings, 0);
+    EXPECT_FALSE(screen->failedAnswer());
+    EXPECT_TRUE(alertMessages().empty());
+    NetWorkSharedInstance::startAll();
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_F(ScreenRequests, ADelayedStepRunsAfterItsPauseAndNeverAfterTheScreenLeft) {
   // The screen is still held here after it is popped, as an animation or
   // an alert may hold it: the step it left behind must not send anything.
@@ -420,6 +456,27 @@ TEST_F(ScreenRequests, AFailedScreenSaysWhyAndAsksAgain) {
   driver.settle();
   dismissAlerts();
   EXPECT_EQ(kit::failureState(*quiet).view(), nullptr);
+}
+
+// A screen that asks again its own way (its retry) is asked through it
+// when "点击重试" is tapped, and its failure state comes down.
+TEST_F(ScreenRequests, AFailedScreenWithItsOwnRetryAsksAgainThroughIt) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  int retried = 0;
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "drop"}, {"times", 1}}));
+  screen->requests.send(service::codes::kUnreadCount, nlohmann::json::object(),
+                        {.definesScreen = true, .retry = [&retried] { ++retried; }},
+                        kit::RequestCallbacks{});
+  settleRequests();
+  driver.settle();
+  dismissAlerts();
+  ASSERT_TRUE(screen->failedAnswer());
+  ASSERT_TRUE(driver.tapText("点击重试"));
+  driver.settle();
+  EXPECT_EQ(retried, 1);
+  EXPECT_FALSE(screen->failedAnswer());
 }
 
 // A pop-up (a view, no screen) that sends a request as if it made a screen

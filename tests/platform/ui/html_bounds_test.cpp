@@ -179,6 +179,8 @@ TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
       {"p { color: red } /* gone */ a{b:c}", "p { color: red }a{b:c}"},
       // A '/' and a '*' that a removed comment brings together begin another.
       {"p{a:b}//**/*c{d:e}*/ q{f:g}", "p{a:b}q{f:g}"},
+      // A comment never closed runs to the sheet's end.
+      {"p{a:b} /* never closed q{c:d}", "p{a:b}"},
       {"@media screen{@media print{a{b:c}}}", "@media screen{@media print{a{b:c}}}"},
       {"@media a{@media b{@media c{@media d{@media e{x{y:z}}}}}} q{r:s}", "q{r:s}"},
       {"a:not(:not(:not(:not(b)))){c:d}", "a:not(:not(:not(:not(b)))){c:d}"},
@@ -254,6 +256,9 @@ TEST(StyleBoundsTest, LengthsPastTheirRangeAreWrittenAtItsEdge) {
       {"p{z-index:100000000;opacity:0.5}", "p{z-index:100000000;opacity:0.5}"},
       {"p{font-family:\"a 100000000px\" , h100000000}",
        "p{font-family:\"a 100000000px\" , h100000000}"},
+      {"p{font:12px 一100000000px}", "p{font:12px 一100000000px}"},  // "一" ends in byte 0x80
+      {"p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -1e9px}",
+       "p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -16384px}"},
       {"p{background:url(x100000000px.png) 1e9px 0}",
        "p{background:url(x100000000px.png) 16384px 0}"},
       {"p{width:1e9deg}", "p{width:1e9deg}"},

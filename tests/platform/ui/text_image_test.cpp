@@ -265,6 +265,62 @@ TEST_F(TextImageTest, PicturesPastTheSideBoundAreRefusedWhicheverSidePasses) {
   }
 }
 
+// A colour drawn half see-through reads back as itself, not darkened by
+// the see-through part: what the screen checks judge a picture's colours by.
+TEST_F(TextImageTest, AHalfSeeThroughColourReadsBackAsItself) {
+  const Color orange = Color::rgb(0xf3, 0x7c, 0x12, 0.5);
+  auto picture = Image::draw({4, 4}, 1, [&](GraphicsContext& g) {
+    g.fillRect({0, 0, 4, 4}, orange);
+  });
+  const Color read = picture->pixelAt(1, 1);
+  EXPECT_NEAR(read.red, orange.red, 1.0 / 128);
+  EXPECT_NEAR(read.green, orange.green, 1.0 / 128);
+  EXPECT_NEAR(read.blue, orange.blue, 1.0 / 128);
+  EXPECT_NEAR(read.alpha, 0.5, 1.0 / 128);
+}
+
+// A PNG without an alpha channel (colour type 2) is an opaque picture, in
+// its own colours; a point past either side of a picture reads as nothing.
+TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
+  cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 4);
+  cairo_t* cr = cairo_create(rgb);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      rgb,
+      [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(rgb);
+  ASSERT_EQ(static_cast<unsigned char>(png.at(25)), 2u) << "not a PNG without alpha";
+  const auto picture = Image::fromPngData(png);
+  ASSERT_TRUE(picture);
+  for (const auto& [x, y] : {std::pair{0, 0}, {7, 3}, {2, 1}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::blueColor()) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::clearColor()) << x << "," << y;
+}
+
+// A picture whose header announces a side of nought is refused like a
+// broken one, whichever side, by name and from its bytes.
+TEST_F(TextImageTest, PicturesWithASideOfNoughtAreRefused) {
+  const auto resources = testenv::freshDir("resources");
+  AppPaths::shared().setResourcesDir(resources);
+  const auto png = framedPicture(8, 8, 1)->pngData();
+  for (const size_t side : {16u, 20u}) {  // the header's width, then its height
+    SCOPED_TRACE(side);
+    std::string bytes(png.begin(), png.end());
+    bytes.replace(side, 4, std::string(4, '\0'));
+    std::ofstream(resources / "nought.png", std::ios::binary) << bytes;
+    EXPECT_EQ(Image::named("nought.png"), nullptr);
+    EXPECT_EQ(Image::fromPngData(bytes), nullptr);
+  }
+}
+
 TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   auto picture = framedPicture(10, 10, 1)->stretchable(4, 4);
   EXPECT_TRUE(picture->isStretchable());
@@ -279,6 +335,16 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   EXPECT_EQ(drawn->pixelAt(2, 15), Color::blueColor());
   EXPECT_EQ(drawn->pixelAt(50, 15), Color::blueColor());
   EXPECT_EQ(drawn->pixelAt(97, 27), Color::blueColor());
+
+  // Stretched top to bottom only, on a one-pixel cap: the border stays one
+  // pixel high at the top and the foot.
+  auto tall = Image::draw({10, 30}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*framedPicture(10, 10, 1)->stretchable(0, 1), {0, 0, 10, 30});
+  });
+  EXPECT_EQ(tall->pixelAt(5, 0), Color::redColor());
+  EXPECT_EQ(tall->pixelAt(5, 1), Color::blueColor());
+  EXPECT_EQ(tall->pixelAt(5, 28), Color::blueColor());
+  EXPECT_EQ(tall->pixelAt(5, 29), Color::redColor());
 
   // Unstretched, the same picture is scaled as a whole: the border thickens.
   auto scaled = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {

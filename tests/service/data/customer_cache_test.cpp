@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include "platform/foundation/background.h"
 #include "service/data/data_base_shared_instance.h"
 #include "service/data/sqlite_database.h"
+#include "support/log_sink_guard.h"
 
 namespace {
 
@@ -118,6 +120,42 @@ TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
   ASSERT_EQ(keyed.size(), 2u);
   EXPECT_EQ(keyed[0]->pinY, "ZHANGSAN");
   EXPECT_FALSE(keyed[1]->pinY);  // none made yet: made when grouped
+}
+
+// A table this store cannot read (something else wrote it, without the
+// columns asked for) reads as no customers and a list that cannot be
+// filled, rather than ending the application; a write into it fails.
+TEST_F(CustomerCache, ATableWithoutTheColumnsAskedForReadsAsNone) {
+  store.getContentDataBaseIndex(kOld);  // makes the file
+  runOnCacheFile(
+      "drop table oldCustomersForm;"
+      "create table oldCustomersForm(customerId long,name text,pinY text);"
+      "insert into oldCustomersForm values(1,'张三','ZHANGSAN')");
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  auto rows = store.getListContentDataBaseIndex(kOld);
+  EXPECT_EQ(names(rows), std::vector<std::string>{"张三"});
+  EXPECT_FALSE(store.fillContent(rows, kOld));
+  // Nor can it be written: the write says so and the list stays.
+  EXPECT_FALSE(store.replaceContent({customer(2, "李四")}, kOld));
+  EXPECT_EQ(names(store.getListContentDataBaseIndex(kOld)), std::vector<std::string>{"张三"});
+}
+
+// With something other than a database in the file's place (a folder), the
+// store reads no customers and says each write failed, and leaves the
+// folder as it is.
+TEST_F(CustomerCache, WithNoDatabaseInItsPlaceNothingIsReadOrWritten) {
+  const auto file = platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  EXPECT_TRUE(store.getListContentDataBaseIndex(kOld).empty());
+  EXPECT_FALSE(store.fillContent({customer(1, "张三")}, kOld));
+  EXPECT_FALSE(store.replaceContent({customer(1, "张三")}, kOld));
+  store.addNewContent({customer(1, "张三")}, kOld);
+  store.clearFormAllInfoWith(kOld);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_TRUE(std::filesystem::is_empty(file));
+  std::filesystem::remove(file);
 }
 
 // A long list is read in two steps: what its rows show, then the rest of
@@ -231,6 +269,47 @@ TEST_F(CustomerCache, TheListIsReadPackedOnlyWhileItMatchesItsRows) {
   EXPECT_EQ(packedRows("prospectivesForm"), 3);
 }
 
+namespace {
+
+// The SQLite engine's steps (its program's instructions) that the store's
+// connections take while fn runs: the work a read costs, whatever the
+// machine's speed.
+std::atomic<long> engineSteps{0};
+int countStep(void*) {
+  ++engineSteps;
+  return 0;
+}
+int countSteps(sqlite3* db, const char**, const sqlite3_api_routines*) {
+  sqlite3_progress_handler(db, 1, countStep, nullptr);
+  return SQLITE_OK;
+}
+template <class F>
+long stepsOf(F fn) {
+  engineSteps = 0;
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(countSteps));
+  fn();
+  sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(countSteps));
+  return engineSteps;
+}
+
+}  // namespace
+
+// A long list kept packed opens on one read of it: a small part of the
+// engine's work of reading it row by row, for the same list.
+TEST_F(CustomerCache, ALongListKeptPackedOpensOnOneReadOfIt) {
+  ModelList<Old_Prospective_CuModel> list;
+  for (int i = 0; i < 2000; ++i) list.push_back(customer(i, "客户" + std::to_string(i)));
+  ASSERT_TRUE(store.replaceContent(list, kOld));
+  ModelList<Old_Prospective_CuModel> packed, byRows;
+  const long packedSteps = stepsOf([&] { packed = store.getListContentDataBaseIndex(kOld); });
+  runOnCacheFile("delete from packedListsForm");
+  const long rowSteps = stepsOf([&] { byRows = store.getListContentDataBaseIndex(kOld); });
+  EXPECT_EQ(names(packed), names(byRows));
+  EXPECT_EQ(packed.size(), 2000u);
+  EXPECT_LT(packedSteps * 10, rowSteps)
+      << packedSteps << " steps packed, " << rowSteps << " row by row";
+}
+
 TEST_F(CustomerCache, TheTwoListsAreKeptApart) {
   store.addNewContent({customer(1, "张三"), customer(1, "张三")}, kOld);
   store.addNewContent({customer(3, "王五")}, kProspective);
@@ -271,6 +350,38 @@ TEST_F(CustomerCache, FailedReplaceLeavesTheOldList) {
   store.addNewContent({customer(8, "吴十"), customer(6, "refused"), customer(9, "郑一")}, kOld);
   EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)),
             (std::vector<std::string>{"张三", "李四", "吴十", "郑一"}));
+}
+
+// A clear is one write: one the file refuses halfway (its packed list
+// cannot go) leaves the whole list, rows and packed list, and the log says
+// it failed; once the file lets it, the list is gone and the log says so.
+TEST_F(CustomerCache, AClearIsWholeOrNotAtAllAndTheLogSaysWhich) {
+  const std::vector<std::string> both{"张三", "李四"};
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三"), customer(2, "李四")}, kOld));
+  runOnCacheFile(
+      "create trigger kept before delete on packedListsForm begin select raise(abort, 'kept'); "
+      "end");
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+  auto logged = [&lines](const char* text) {
+    return std::any_of(lines.begin(), lines.end(), [text](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  store.clearFormAllInfoWith(kOld);
+  EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), both);
+  EXPECT_EQ(names(store.getListContentDataBaseIndex(kOld)), both);
+  EXPECT_EQ(packedRows("oldCustomersForm"), 2);
+  EXPECT_TRUE(logged("delete CustomersForm fail"));
+  EXPECT_FALSE(logged("delete CustomersForm success"));
+
+  lines.clear();
+  runOnCacheFile("drop trigger kept");
+  store.clearFormAllInfoWith(kOld);
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  EXPECT_TRUE(store.getListContentDataBaseIndex(kOld).empty());
+  EXPECT_TRUE(logged("delete CustomersForm success"));
+  EXPECT_FALSE(logged("delete CustomersForm fail"));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // it failed, beside the words it says it in.
 #include <optional>
 
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "service/request/request_failure.h"
 #include "service/request/server_address.h"

@@ -1,11 +1,13 @@
 // What stops a request before it is sent, and the layer's one alert.
 #include "kit/net_activity.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "service/request/server_address.h"
 #include "service/session/request_presenter.h"
 #include "support/request_fixture.h"
+#include "support/sim_requests.h"
 
 namespace requesttest {
 namespace {
@@ -62,6 +64,12 @@ TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
+  // A request with completion that is not silent says so too.
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
 
   // "factoryOwner" lets the request through without any token.
   layer().networkWithRequestUrlStr(mainRequestUrl(), "0000", false, false,
@@ -78,12 +86,59 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   session().setPassword("123456");
   session().setAlreadyLanded(false);
   Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, calls.onSuccess(),
-                                   calls.onFail());
+  // No ticket: nothing went out that a caller could wait for or cancel.
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// The application's end drops the request still out (its answer, held at
+// the gate, reaches nobody) and sends nothing more: no ticket, no request.
+TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
+  authenticate();
+  Calls calls;
+  {
+    auto held = platform::AnswerGate::forServiceCode("5065");
+    EXPECT_NE(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                               calls.onSuccess(), calls.onFail()),
+              0u);
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 1; }));
+    NetWorkSharedInstance::endAll();
+    EXPECT_EQ(layer().pendingRequestCount(), 0u);
+    held.open();
+  }
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(calls.total(), 0);
+  EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
+}
+
+// A request with completion goes out with the body it was given, and
+// is answered: looking for the silent mark adds nothing to the body.
+TEST_F(Gates, ARequestWithCompletionSendsItsBodyAsGiven) {
+  authenticate();
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"pageNo", "1"}},
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  ASSERT_TRUE(waitFor([&] { return calls.completion == 1; }));
+  const auto bodies = testsupport::receivedBodies(sim.get(), "5065");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_FALSE(bodies[0].contains("Active")) << bodies[0].dump();
+  EXPECT_EQ(bodies[0].value("pageNo", ""), "1") << bodies[0].dump();
 }
 
 // The installed presenter, but the agent signs out as a request's overlay

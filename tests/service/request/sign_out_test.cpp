@@ -134,5 +134,23 @@ TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A sign-out that fails (its answer lost) ends nothing: the sign-in's
+// next request goes out and is answered.
+TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5023"}, {"fault", "drop"}, {"times", 1}}));
+  bool failed = false;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5023", true, true, nullptr, [](const nlohmann::json&, bool) {},
+      [&](const std::string&, bool) { failed = true; }, [] {});
+  ASSERT_TRUE(waitFor([&] { return failed; }, 8));
+  bool answered = false;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5065", true, true, nullptr,
+      [&](const nlohmann::json&, bool ok) { answered = ok; }, [](const std::string&, bool) {});
+  EXPECT_TRUE(waitFor([&] { return answered; }, 8)) << "the sign-in sent nothing more";
+}
+
 }  // namespace
 }  // namespace requesttest

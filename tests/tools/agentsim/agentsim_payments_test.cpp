@@ -116,6 +116,74 @@ class AgentSimPayments : public SimSuite {
   }
 };
 
+// The test switch that has 5085 carry the code in its answer (for the
+// holder's own agent) holds while it is on and not after it is turned off;
+// a request that does not say on or off is refused and changes nothing.
+TEST_F(AgentSimPayments, TheCodeSwitchCarriesTheCodeOnlyWhileItIsOn) {
+  auto carried = [&] {
+    const json sent = call("5085", precollected(kChen));
+    EXPECT_EQ(sent["code"], 200) << sent.dump();
+    const std::string code = latestCode(sent.value("policyId", ""));
+    EXPECT_EQ(sent["ignoreCode"], sent["isIgnore"] == "Y" ? code : "") << sent.dump();
+    return sent["isIgnore"] == "Y";
+  };
+  ASSERT_TRUE(sim_->setCodeIgnored(true));
+  EXPECT_TRUE(carried());
+  ASSERT_TRUE(sim_->setCodeIgnored(false));
+  nextHour();
+  EXPECT_FALSE(carried());
+
+  httplib::Client control("127.0.0.1", sim_->port());
+  for (const char* body : {"", "{}", "[true]", "{\"ignore\":\"Y\"}", "{\"ignore\":1}"}) {
+    SCOPED_TRACE(body);
+    const auto res = control.Post("/_sim/sms", body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    nextHour();
+    EXPECT_FALSE(carried());
+  }
+}
+
+// A bank takes a transfer up to its single limit ("单笔限额2万元" at the
+// postal bank, 5万元 at the others), to the fen, and refuses a fen more.
+TEST_F(AgentSimPayments, ATransferUpToTheBanksSingleLimitGoesThroughAndAFenMoreDoesNot) {
+  const struct {
+    const char* name;
+    const char* certiCode;
+    const char* mobile;
+    const char* account;
+    const char* bankCode;
+    const char* prem;
+    bool paid;
+  } cases[] = {
+      {"陈静", kChen, "13912345678", kChenAccount, "2001", "20000", true},
+      {"陈静", kChen, "13912345678", kChenAccount, "2001", "20000.01", false},
+      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "50000", true},
+      {"王芳", kWang, kWangMobile, kWangAccount, "1002", "50000.01", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bankCode) + " " + c.prem);
+    nextHour();
+    json asked = application(c.name, c.certiCode, c.mobile, c.account, c.prem);
+    asked["policy"]["bankCode"] = c.bankCode;
+    const json sent = call("5085", asked);
+    ASSERT_EQ(sent["code"], 200) << sent.dump();
+    const std::string policyId = sent["policyId"];
+    ASSERT_TRUE(sim_->setBalance(c.account, 100000));
+    const json paid = call("5086", {{"policyId", policyId},
+                                    {"verifyCode", latestCode(policyId)},
+                                    {"bankCode", c.bankCode},
+                                    {"accountType", "1"},
+                                    {"bankAccount", c.account},
+                                    {"mobile", c.mobile},
+                                    {"prem", c.prem}});
+    if (c.paid)
+      EXPECT_EQ(paid["code"], 200) << paid.dump();
+    else
+      EXPECT_EQ(paid["message"], "超出银行单笔限额,转账失败") << paid.dump();
+  }
+}
+
 TEST_F(AgentSimPayments, AccountsAreToldOnlyToAnAgentTheHolderConfirmed) {
   const json own = call("5081", {{"certiCode", kChen}, {"realName", "陈静"}});
   ASSERT_EQ(own["code"], 200);

@@ -188,12 +188,22 @@ nlohmann::json AgentSim::sentCodes() {
   return answer.is_object() ? answer.value("sms", nlohmann::json()) : nlohmann::json();
 }
 
+namespace {
+
+// Whether a control request was done: status 200 and {"ok":true}.
+bool saidOk(const httplib::Result& res) {
+  return res && res->status == 200 &&
+         nlohmann::json::parse(res->body, nullptr, false) == nlohmann::json{{"ok", true}};
+}
+
+}  // namespace
+
 bool AgentSim::setCodeIgnored(bool ignored) {
   httplib::Client client("127.0.0.1", port_);
   client.set_tcp_nodelay(true);
   auto res =
       client.Post("/_sim/sms", nlohmann::json{{"ignore", ignored}}.dump(), "application/json");
-  return res && res->status == 200;
+  return saidOk(res);
 }
 
 bool AgentSim::setBalance(const std::string& bankAccount, double balance) {
@@ -202,7 +212,7 @@ bool AgentSim::setBalance(const std::string& bankAccount, double balance) {
   auto res = client.Post("/_sim/bank",
                          nlohmann::json{{"bankAccount", bankAccount}, {"balance", balance}}.dump(),
                          "application/json");
-  return res && res->status == 200;
+  return saidOk(res);
 }
 
 bool AgentSim::advanceClock(double seconds) {
