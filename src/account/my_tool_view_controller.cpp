@@ -14,6 +14,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/request/service_codes.h"
@@ -132,7 +133,18 @@ void MyToolViewController::viewDidLoad() {
   creatWebView();
   netWork();
   ceSuanTotalMoney();
-  fenHongTF_->becomeFirstResponder();
+  // The keys come up for 分红金 where the form shows above them from its first
+  // field, 客户姓名, to 测算; on a screen too short for that (480 points) the
+  // tool opens without them, the whole form in sight, and a tap brings them
+  // for the field the agent chooses.
+  if (formShowsAboveKeys()) fenHongTF_->becomeFirstResponder();
+}
+
+bool MyToolViewController::formShowsAboveKeys() const {
+  const double keysTop =
+      toolScreenBounds().height() - platform::ui::Keyboard::shared().coveredHeight();
+  const double listTop = 64 + kBandHeight;
+  return ceSuanBtn_->frame().maxY() - nameTF_->frame().minY() <= keysTop - listTop;
 }
 
 std::shared_ptr<platform::ui::Button> MyToolViewController::mark(const Rect& frame,

@@ -92,6 +92,8 @@ class MyToolViewController : public UINavigationExtends,
   std::string valueText(int64_t tag) const;
 
  private:
+  // Whether the form, 客户姓名 to 测算, shows whole above the keys.
+  bool formShowsAboveKeys() const;
   void buildForm();
   void buildButtons();
   std::shared_ptr<platform::ui::TextField> amountField(double y, const char* outlet);

@@ -124,8 +124,21 @@ std::shared_ptr<UIViewClass> AccountDetailViewController::showList(int64_t tag) 
 
 void AccountDetailViewController::OnclickOptionBarTag(int64_t tag) {
   if (tag != kPolicies && tag != kFavourites) return;
+  if (tag != customerTag_ && customerTag_ == kFavourites) endFavouritesWork();
   customerTag_ = tag;
   showList(tag);
+}
+
+// Leaving the favourites ends their page's request (its overlay comes down):
+// a first page that never came is asked for when the tab comes back, a later
+// one at the next pull. The policies' answer fills the panel too: it goes on.
+void AccountDetailViewController::endFavouritesWork() {
+  if (favouriteRequests_.outstanding() == 0) return;
+  favouriteRequests_.cancelAll();
+  if (customerObj_ && customerObj_->pageEnded()) {
+    customerObj_->removeFromSuperview();
+    customerObj_.reset();
+  }
 }
 
 void AccountDetailViewController::requestCustomerInfo() {
@@ -195,27 +208,28 @@ void AccountDetailViewController::HttpRequest(UIViewClass& container) {
   // asks for it again. A later page that fails says why in an alert and
   // keeps the rows; the next pull-up asks for that page again. The list
   // ends its loading on every ending.
-  requests_.send(service::codes::kFavouriteProducts, std::move(body),
-                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .withCompletion = true,
-                  .definesScreen = container.ObjectArray().empty(),
-                  .retry =
-                      [this] {
-                        if (!customerObj_) return;
-                        customerObj_->setPageNo(1);
-                        HttpRequest(*customerObj_);
-                      }},
-                 {.success = [this](const nlohmann::json& result) { pageArrived(result); },
-                  .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
-                  .failure =
-                      [this] {
-                        if (customerObj_ && customerObj_->pageNo() > 1)
-                          customerObj_->setPageNo(customerObj_->pageNo() - 1);
-                      },
-                  .ending =
-                      [this] {
-                        if (customerObj_) customerObj_->setIsShow(false);
-                      }});
+  favouriteRequests_.send(
+      service::codes::kFavouriteProducts, std::move(body),
+      {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+       .withCompletion = true,
+       .definesScreen = container.ObjectArray().empty(),
+       .retry =
+           [this] {
+             if (!customerObj_) return;
+             customerObj_->setPageNo(1);
+             HttpRequest(*customerObj_);
+           }},
+      {.success = [this](const nlohmann::json& result) { pageArrived(result); },
+       .refusal = [this](const nlohmann::json& message) { pageRefused(message); },
+       .failure =
+           [this] {
+             if (customerObj_ && customerObj_->pageNo() > 1)
+               customerObj_->setPageNo(customerObj_->pageNo() - 1);
+           },
+       .ending =
+           [this] {
+             if (customerObj_) customerObj_->setIsShow(false);
+           }});
 }
 
 void AccountDetailViewController::pageRefused(const nlohmann::json& message) {

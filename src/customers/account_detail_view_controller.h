@@ -81,6 +81,7 @@ class AccountDetailViewController : public UINavigationExtends,
   void pageArrived(const nlohmann::json& result);
   void pageRefused(const nlohmann::json& message);
   UIViewClass* containerOf(const platform::ui::TableView& table) const;
+  void endFavouritesWork();
 
   int64_t userId_ = 0;
   std::string serverCode_;
@@ -97,5 +98,7 @@ class AccountDetailViewController : public UINavigationExtends,
   std::shared_ptr<publicOptionBar> Optionobj_;
   std::shared_ptr<UIViewClass> policyObj_;
   std::shared_ptr<UIViewClass> customerObj_;
-  kit::Requests requests_{*this};  // last: it goes first
+  kit::Requests requests_{*this};  // last: they go first
+  // The favourites' pages, which a change of tab ends.
+  kit::Requests favouriteRequests_{*this};
 };

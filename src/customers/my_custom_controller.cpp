@@ -181,7 +181,6 @@ void MyCustomController::viewDidLoad() {
   strip_->setClipsToBounds(true);
   view()->addSubview(strip_);
   buttonTag_ = kRecommendedTab;
-  kit::failureState(*this).showPart(static_cast<int>(buttonTag_));
 
   const double height = screen.height() - 64;
   auto makeTable = [&] {
@@ -199,6 +198,8 @@ void MyCustomController::viewDidLoad() {
   searchTable_ = makeTable();
   searchTable_->setOutletName("searchTable");
   searchTable_->setHidden(true);
+  // Each tab keeps where the person left its list.
+  showList(static_cast<int>(buttonTag_));
   getCustomerList();
   getRecommenderList();
 }
@@ -246,32 +247,32 @@ void MyCustomController::send(const std::string& code, int64_t pageNo, bool cust
   // A tab's first page makes the tab: without it, the failure state says
   // why over that tab's list and asks for the page again.
   const bool firstPage = (customers ? dataArr_.empty() : dataRecommendArr_.empty()) && pageNo == 1;
-  requests_.send(
-      code, {{"pageNo", std::to_string(pageNo)}},
-      {.overlayText = overlayText,
-       .definesScreen = firstPage,
-       .retry =
-           [this, customers] {
-             if (customers) {
-               currentPageNo_ = 1;
-               getCustomerList();
-             } else {
-               currentRecommendPageNo_ = 1;
-               getRecommenderList();
-             }
-           },
-       .part = static_cast<int>(customers ? kCustomersTab : kRecommendedTab)},
-      {.success = [this,
-                   customers](const nlohmann::json& result) { listArrived(customers, result); },
-       .refusal = [this,
-                   customers](const nlohmann::json& message) { listRefused(customers, message); },
-       .failure =
-           [this, customers, pageNo] {
-             // The page is asked again at the next pull-up.
-             auto& page = customers ? currentPageNo_ : currentRecommendPageNo_;
-             if (pageNo > 1 && page == pageNo) --page;
-             stopLoading();
-           }});
+  (customers ? customerRequests_ : recommendedRequests_)
+      .send(code, {{"pageNo", std::to_string(pageNo)}},
+            {.overlayText = overlayText,
+             .definesScreen = firstPage,
+             .retry =
+                 [this, customers] {
+                   if (customers) {
+                     currentPageNo_ = 1;
+                     getCustomerList();
+                   } else {
+                     currentRecommendPageNo_ = 1;
+                     getRecommenderList();
+                   }
+                 },
+             .part = static_cast<int>(customers ? kCustomersTab : kRecommendedTab)},
+            {.success = [this, customers](
+                            const nlohmann::json& result) { listArrived(customers, result); },
+             .refusal = [this, customers](
+                            const nlohmann::json& message) { listRefused(customers, message); },
+             .failure =
+                 [this, customers, pageNo] {
+                   // The page is asked again at the next pull-up.
+                   auto& page = customers ? currentPageNo_ : currentRecommendPageNo_;
+                   if (pageNo > 1 && page == pageNo) --page;
+                   stopLoading();
+                 }});
 }
 
 void MyCustomController::getCustomerList() {
@@ -355,9 +356,24 @@ void MyCustomController::refresh() {
   }
 }
 
+void MyCustomController::endTabsWork(int64_t tab) {
+  const bool customers = tab == kCustomersTab;
+  auto& requests = customers ? customerRequests_ : recommendedRequests_;
+  if (requests.outstanding() == 0) return;
+  requests.cancelAll();
+  // A later page is asked again at the next pull-up; a first page when the
+  // tab comes back.
+  auto& page = customers ? currentPageNo_ : currentRecommendPageNo_;
+  if (page > 1)
+    --page;
+  else
+    (customers ? customersUnasked_ : recommendedUnasked_) = true;
+  stopLoading();
+}
+
 void MyCustomController::OnclickCustomerTag(int64_t tag) {
+  if (tag != buttonTag_) endTabsWork(buttonTag_);
   buttonTag_ = tag;
-  kit::failureState(*this).showPart(static_cast<int>(tag));
   searchedDataArr_.clear();
   myTable()->reloadData();
   searchTable_->reloadData();
@@ -366,7 +382,13 @@ void MyCustomController::OnclickCustomerTag(int64_t tag) {
   else
     setHasMore(static_cast<int64_t>(dataArr_.size()) < dataTotalCount_);
   addPullToRefreshFooterCellNumber(tableViewBottomLocation(*myTable()), kRowHeight);
+  showList(static_cast<int>(tag));
   removeEmptyLabels();
+  auto& unasked = tag == kCustomersTab ? customersUnasked_ : recommendedUnasked_;
+  if (unasked && currentCount() == 0) {
+    unasked = false;
+    return tag == kCustomersTab ? getCustomerList() : getRecommenderList();
+  }
   if (currentCount() == 0) showEmptyLabel();
 }
 

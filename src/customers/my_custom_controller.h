@@ -109,6 +109,9 @@ class MyCustomController : public DragRefreshListController,
             const std::string& overlayText = "");
   std::shared_ptr<MyCustomRecord> recordAt(int row) const;
   size_t currentCount() const;
+  // The tab left takes its list's request with it (its overlay comes down);
+  // a first page so ended is asked for again when the tab comes back.
+  void endTabsWork(int64_t tab);
 
   std::weak_ptr<MyCustomerControllerDelegate> delegate_;
   bool isNeedShow_ = true;
@@ -123,5 +126,11 @@ class MyCustomController : public DragRefreshListController,
   std::shared_ptr<platform::ui::TableView> searchTable_;
   std::shared_ptr<platform::ui::TextField> searchField_;
   std::shared_ptr<CustomerView> strip_;
-  kit::Requests requests_{*this};  // last: it goes first
+  // Each tab's first page, ended by a tab change before it came.
+  bool recommendedUnasked_ = false;
+  bool customersUnasked_ = false;
+  // Each tab's list asks on its own, so that a tab change ends only the
+  // older tab's request (last: they go first).
+  kit::Requests recommendedRequests_{*this};
+  kit::Requests customerRequests_{*this};
 };

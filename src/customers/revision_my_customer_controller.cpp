@@ -262,6 +262,9 @@ void Revision_MyCustomerController::OnclickCustomerTag(int64_t tag) {
   if (tag == RmObj_->currentIndex()) return;
   auto table = tableOfTab(tag);
   if (!table) return;
+  // The tab left takes its list's request with it (its overlay comes down);
+  // a list it never got is asked for again when the tab comes back.
+  requests_.cancelAll();
   if (tag == kProspectTab) readProspects();
   showAddItem(tag == kProspectTab);
   showTable(table);

@@ -4,6 +4,7 @@
 
 #include "kit/color_process.h"
 #include "kit/kit_geometry.h"
+#include "kit/net_activity.h"
 #include "kit/uiimage_image.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
@@ -31,6 +32,9 @@ std::shared_ptr<CustomerView> CustomerView::emptyStrip(const Rect& frame, const 
   auto strip = std::make_shared<CustomerView>(frame);
   strip->setBackgroundColor(background);
   strip->setUserInteractionEnabled(true);
+  // A way out of a wait: the strip switches what its screen shows, so the
+  // request overlay lets its taps through.
+  kit::keepLiveDuringWait(strip);
   return strip;
 }
 

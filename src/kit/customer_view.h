@@ -26,6 +26,9 @@ class CustomerDelegate {
 //    marker picture (backImage) that slides under it.
 // With n titles on a strip W wide each tab is ceil(W / n) wide and the last
 // one 2 points wider. With no titles the strip has no tabs at all.
+// Every strip stays live under a request's overlay (kit::keepLiveDuringWait):
+// a screen whose tabs ask for lists of their own ends the older tab's
+// request when another tab is chosen.
 class CustomerView : public platform::ui::View {
  public:
   static constexpr double kSlideDuration = 0.3;

@@ -29,6 +29,10 @@ double DragLoadMoreFooterView::pulledDistance(const ScrollView& scrollView) cons
   return list_pull::beyondRows(scrollView);
 }
 
+bool DragLoadMoreFooterView::pushedAtEdge(const ScrollView& scrollView) const {
+  return list_pull::pushesPastEnd(scrollView);
+}
+
 double DragLoadMoreFooterView::insetExtra(const ScrollView& scrollView) const {
   return visibleTableHeightDiffWithBoundsHeight(scrollView);
 }

@@ -22,7 +22,8 @@ class DragLoadMoreFooterDelegate {
 // list is pulled up beyond it. Texts: "释放加载更多..." (pulling),
 // "上拉加载更多..." (normal, arrow half-turned), "加载中..." (loading, arrow
 // hidden, spinner running). The open inset while loading is gap + 60 at
-// the bottom.
+// the bottom. A desktop's wheel turned on past the end of a list resting
+// there loads as a release beyond the trigger distance does.
 class DragLoadMoreFooterView : public DragPullView {
  public:
   static constexpr const char* kTextPulling = "释放加载更多...";
@@ -48,6 +49,7 @@ class DragLoadMoreFooterView : public DragPullView {
  protected:
   double pulledDistance(const platform::ui::ScrollView& scrollView) const override;
   double insetExtra(const platform::ui::ScrollView& scrollView) const override;
+  bool pushedAtEdge(const platform::ui::ScrollView& scrollView) const override;
   double edgeInset(const platform::ui::EdgeInsets& insets) const override { return insets.bottom; }
   void setEdgeInset(platform::ui::EdgeInsets& insets, double value) const override {
     insets.bottom = value;

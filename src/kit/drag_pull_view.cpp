@@ -103,6 +103,12 @@ void DragPullView::dragRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
   startAnimatingWithScrollView(scrollView);
 }
 
+void DragPullView::dragRefreshScrollViewDidWheelPastEdge(ScrollView& scrollView) {
+  if (!pushedAtEdge(scrollView) || !pull_.loadsOnPush()) return;
+  tellTrigger();
+  startAnimatingWithScrollView(scrollView);
+}
+
 void DragPullView::startAnimatingWithScrollView(ScrollView& scrollView) {
   setState(kLoading);
   const double open = insetExtra(scrollView) + kLoadingInset;
@@ -114,12 +120,22 @@ void DragPullView::startAnimatingWithScrollView(ScrollView& scrollView) {
         auto scroll = weakScroll.lock();
         auto self = weakSelf.lock();
         if (!scroll || !self || self->pulledDistance(*scroll) != 0) return;
+        // On into the room the inset opened, never past it: the loading
+        // look comes into sight and no blank space under it.
         const auto offset = scroll->contentOffset();
-        scroll->setContentOffset({offset.x, offset.y + self->scrollOnDistance()}, true);
+        const double on = offset.y + self->scrollOnDistance();
+        scroll->setContentOffset({offset.x, scroll->clampedOffset({offset.x, on}).y}, true);
       });
 }
 
 void DragPullView::dragRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
-  View::animate(kCloseDuration, [&] { setOpenInset(scrollView, 0); });
+  View::animate(kCloseDuration, [&] {
+    setOpenInset(scrollView, 0);
+    // The room closes under a list scrolled into it: the list comes back to
+    // its end rather than resting past it over blank space (a finger still
+    // down lets go of it as after any pull).
+    if (!scrollView.isTracking())
+      scrollView.setContentOffset(scrollView.clampedOffset(scrollView.contentOffset()));
+  });
   setState(kNormal);
 }

@@ -59,7 +59,12 @@ class DragPullView : public platform::ui::View {
 
   void dragRefreshScrollViewDidScroll(platform::ui::ScrollView& scrollView);
   void dragRefreshScrollViewDidEndDragging(platform::ui::ScrollView& scrollView);
+  // The wheel turned on past an edge where the list rests: at this view's
+  // edge, as a release beyond the trigger distance.
+  void dragRefreshScrollViewDidWheelPastEdge(platform::ui::ScrollView& scrollView);
   void startAnimatingWithScrollView(platform::ui::ScrollView& scrollView);
+  // Loading ends: the inset closes, and a list resting in it comes back to
+  // its edge.
   void dragRefreshScrollViewDataSourceDidFinishedLoading(platform::ui::ScrollView& scrollView);
 
   // The texts of the states: normal, pulling and loading.
@@ -83,7 +88,11 @@ class DragPullView : public platform::ui::View {
   virtual double insetExtra(const platform::ui::ScrollView& /*scrollView*/) const { return 0; }
   virtual double edgeInset(const platform::ui::EdgeInsets& insets) const = 0;
   virtual void setEdgeInset(platform::ui::EdgeInsets& insets, double value) const = 0;
-  // How far a list resting at the edge scrolls on when loading starts.
+  // Whether the wheel's push (ScrollView::wheelPush) is at this view's edge
+  // (only the footer's: the wheel refreshes nothing at the top).
+  virtual bool pushedAtEdge(const platform::ui::ScrollView& /*scrollView*/) const { return false; }
+  // How far a list resting at the edge scrolls on when loading starts (no
+  // further than the inset opened for the loading look).
   virtual double scrollOnDistance() const = 0;
   // The delegate's trigger.
   virtual void tellTrigger() = 0;

@@ -145,6 +145,10 @@ void DragRefreshListController::scrollViewDidEndDragging(ScrollView& scrollView,
     startLoading();
 }
 
+void DragRefreshListController::scrollViewDidWheelPastEdge(ScrollView& scrollView) {
+  if (list_pull::pushesPastEnd(scrollView) && pull_.loadsOnPush()) startLoading();
+}
+
 void DragRefreshListController::startLoading() {
   pull_.begin();
   auto table = myTable();

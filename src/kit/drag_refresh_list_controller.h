@@ -61,6 +61,9 @@ class DragRefreshListController : public platform::ui::ViewController,
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
+  // A desktop's wheel turned on past the end of the list, where it rests:
+  // loads as a release beyond 50 points does.
+  void scrollViewDidWheelPastEdge(platform::ui::ScrollView& scrollView) override;
 
   // Enters the loading state and calls refresh().
   void startLoading();

@@ -36,6 +36,11 @@ class DragRefreshTableView::Interceptor : public TableViewDelegate {
     if (auto r = receiver.lock()) r->scrollViewDidEndDragging(s, willDecelerate);
   }
 
+  void scrollViewDidWheelPastEdge(ScrollView& s) override {
+    table_->scrollViewDidWheelPastEdge(s);
+    if (auto r = receiver.lock()) r->scrollViewDidWheelPastEdge(s);
+  }
+
   void scrollViewWillEndDragging(ScrollView& s, Point velocity, Point& target) override {
     if (auto r = receiver.lock()) r->scrollViewWillEndDragging(s, velocity, target);
   }
@@ -269,6 +274,10 @@ void DragRefreshTableView::scrollViewDidScroll(ScrollView& scrollView) {
 void DragRefreshTableView::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
   if (auto header = refreshView_) header->dragRefreshScrollViewDidEndDragging(scrollView);
   if (auto footer = loadMoreView_) footer->dragRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void DragRefreshTableView::scrollViewDidWheelPastEdge(ScrollView& scrollView) {
+  if (auto footer = loadMoreView_) footer->dragRefreshScrollViewDidWheelPastEdge(scrollView);
 }
 
 void DragRefreshTableView::scrollViewWillBeginDragging(ScrollView& scrollView) {

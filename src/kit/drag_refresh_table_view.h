@@ -79,10 +79,13 @@ class DragRefreshTableView : public platform::ui::TableView,
   const std::optional<double>& pullLastRefreshDate() const { return pullLastRefreshDate_; }
   void setPullLastRefreshDate(std::optional<double> date);
 
-  // The three scroll events, answered before the receiver hears of them.
+  // The scroll events, answered before the receiver hears of them: a
+  // desktop's wheel turned on past the end of the rows loads more as a
+  // release beyond the footer's trigger distance does.
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView);
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate);
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView);
+  void scrollViewDidWheelPastEdge(platform::ui::ScrollView& scrollView);
 
   void dragRefreshHeaderDidTriggerRefresh(DragRefreshHeaderView& header) override;
   std::optional<double> dragRefreshHeaderDataSourceLastUpdated(

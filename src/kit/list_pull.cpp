@@ -32,6 +32,10 @@ double gapUnderRows(const ScrollView& scrollView) {
   return h - std::min(h, scrollView.contentSize().height);
 }
 
+bool pushesPastEnd(const ScrollView& scrollView) {
+  return scrollView.wheelPush().y > 0;
+}
+
 const std::string& Tracker::textOf(Phase phase) const {
   if (!hasMore_ && phase != Phase::Loading && !texts_.noMore.empty()) return texts_.noMore;
   switch (phase) {

@@ -50,6 +50,10 @@ double beyondVisibleEnd(const platform::ui::ScrollView& scrollView);
 double beyondContentEnd(const platform::ui::ScrollView& scrollView);
 // The room under rows shorter than the visible area (0 for longer rows).
 double gapUnderRows(const platform::ui::ScrollView& scrollView);
+// Whether the wheel's last push (ScrollView::wheelPush) went on past the end
+// of the content, where a list loads more. A push above the top refreshes
+// nothing: a desktop's wheel turned up at a list's top only stops there.
+bool pushesPastEnd(const platform::ui::ScrollView& scrollView);
 
 class Tracker {
  public:
@@ -83,6 +87,10 @@ class Tracker {
   // Whether letting go at d starts loading: more can come, nothing is
   // loading and the pull has reached the threshold.
   bool releases(double d) const { return hasMore_ && !isLoading() && reaches(d); }
+  // Whether a desktop's wheel turned on past the list's end, where it rests,
+  // starts loading (see pushesPastEnd): as a release beyond the threshold,
+  // while more can come and nothing is loading.
+  bool loadsOnPush() const { return hasMore_ && !isLoading(); }
   void begin() { phase_ = Phase::Loading; }
   void finish() { phase_ = Phase::Idle; }
 

@@ -4,6 +4,7 @@
 
 #include "kit/color_process.h"
 #include "kit/kit_geometry.h"
+#include "kit/net_activity.h"
 #include "kit/option_tile.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/font.h"
@@ -23,6 +24,8 @@ std::shared_ptr<publicOptionBar> publicOptionBar::make(
     const Rect& frame, const std::vector<OptionModuleClass>& records) {
   platform::log("publicOptionBar frame", platform::ui::toString(frame));
   auto bar = std::make_shared<publicOptionBar>(frame);
+  // It switches what its screen shows: the request overlay lets it through.
+  kit::keepLiveDuringWait(bar);
   if (records.empty()) return bar;
   const double w = cellWidth(frame.width(), static_cast<long long>(records.size()));
   const double h = frame.height();

@@ -12,7 +12,8 @@
 // ceil(W / n) wide, the last one 2 points wider. No option is selected at
 // first. A tap selects its button, unselects the others and tells the
 // delegate the option's number inside a 0.1-second animation (so that view
-// changes made there are animated). No records: no buttons.
+// changes made there are animated). No records: no buttons. The bar stays
+// live under a request's overlay (kit::keepLiveDuringWait), as a tab strip.
 class publicOptionBar : public platform::ui::View {
  public:
   static constexpr double kDelegateAnimationDuration = 0.1;

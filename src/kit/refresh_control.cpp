@@ -28,6 +28,7 @@ std::shared_ptr<RefreshControl> RefreshControl::make(
   control->observer_ = control->scrollView_->addObserver(
       [self](ScrollView&, ScrollViewProperty property, bool prior) {
         if (property == ScrollViewProperty::ContentOffset ||
+            property == ScrollViewProperty::WheelPush ||
             (property == ScrollViewProperty::ContentSize && !prior))
           self->observe(property);
       },
@@ -53,7 +54,18 @@ void RefreshControl::observe(ScrollViewProperty property) {
     if (bottomEnabled_) initBottonView();
     return;
   }
-  if (refreshingDirection() == kRefreshingNone) drogForChange();
+  if (refreshingDirection() != kRefreshingNone) return;
+  if (property == ScrollViewProperty::WheelPush)
+    wheelPushed();
+  else
+    drogForChange();
+}
+
+void RefreshControl::wheelPushed() {
+  // Past the end only: a desktop's wheel turned up at the top refreshes
+  // nothing, it stops there.
+  if (bottomEnabled_ && list_pull::pushesPastEnd(*scrollView_) && bottom_.loadsOnPush())
+    engageRefreshDirection(kDirectionBottom);
 }
 
 void RefreshControl::drogForChange() {

@@ -34,7 +34,9 @@ class RefreshControlDelegate {
 // (top) or 2 (bottom), the content inset on that side held at the larger of
 // the inset and 45, the view's working look, then the delegate. Until the
 // owner calls finishRefreshingDirection (0 for 1, 1 for 2) the control
-// ignores all scrolling. Each side's pull is judged by the kit's pull engine.
+// ignores all scrolling. Each side's pull is judged by the kit's pull engine;
+// a desktop's wheel turned on past the end where the content rests engages
+// the bottom as a release there does.
 class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
  public:
   static constexpr int kDirectionTop = 0;
@@ -138,6 +140,9 @@ class RefreshControl : public std::enable_shared_from_this<RefreshControl> {
 
   void observe(platform::ui::ScrollViewProperty property);
   void drogForChange();
+  // The wheel turned on past the end where the content rests: engages the
+  // bottom as a release beyond its inset does.
+  void wheelPushed();
   void canEngageRefreshDirection(int direction);
   void didDisengageRefreshDirection(int direction);
   void engageRefreshDirection(int direction);

@@ -174,6 +174,12 @@ void UIViewClass::rowsRemoved() {
   }
 }
 
+bool UIViewClass::pageEnded() {
+  if (ObjectArray().empty()) return true;
+  setPageNo(pageNo() - 1);
+  return false;
+}
+
 void UIViewClass::HttpRequest() {
   auto keep = sharedAs<UIViewClass>();
   rowsAsked_ = ObjectArray().size();

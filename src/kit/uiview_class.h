@@ -159,6 +159,12 @@ class UIViewClass : public KVOView,
   bool isShow() const { return isShow_.get(); }
   void setIsShow(bool value) { isShow_.set(value); }
 
+  // The page last asked for was ended before its answer came (the tab
+  // showing the list was left): the next load-more asks for it again. True
+  // when the list holds no rows, its first page never having come: the
+  // screen drops the list and asks for that page anew when it shows again.
+  bool pageEnded();
+
   // ---- ReqeustTableDelegate
   // Asks the screen for the page pageNo names; nothing without a screen.
   void HttpRequest() override;

@@ -64,7 +64,17 @@ void KnowledgeListViewController::addUIViewClass() {
   HttpRequest(*container);
 }
 
+// The tab left takes its page's request with it (its overlay comes down): a
+// first page that never came is asked for when the tab comes back, a later
+// one at the next pull.
+void KnowledgeListViewController::endTabsWork() {
+  if (requests_.outstanding() == 0) return;
+  requests_.cancelAll();
+  if (auto left = containerOfTab(classTag_); left && left->pageEnded()) left->removeFromSuperview();
+}
+
 void KnowledgeListViewController::OnclickCustomerTag(int64_t tag) {
+  if (tag != classTag_) endTabsWork();
   for (const auto& child : view()->subviews())
     if (std::dynamic_pointer_cast<UIViewClass>(child)) child->setHidden(true);
   classTag_ = tag;

@@ -36,6 +36,8 @@ class KnowledgeListViewController : public UINavigationExtends,
   void onDownloadBtn(platform::ui::Control& sender);
   void addUIViewClass();
   void OnclickCustomerTag(int64_t tag) override;
+  // The tab left takes its page's request with it.
+  void endTabsWork();
 
   // ---- the containers' questions
   void HttpRequest(UIViewClass& container) override;

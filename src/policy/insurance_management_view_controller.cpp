@@ -5,7 +5,6 @@
 
 #include "kit/alerts.h"
 #include "kit/color_process.h"
-#include "kit/net_activity.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "policy/detail_insurance_controller.h"
@@ -29,8 +28,6 @@ void InsuranceManagementViewController::viewDidLoad() {
       CustomerView::makePill(Rect(0, 0, w, 47), {"建议书", "投保书", "待缴费", "已预交", "已承保"});
   TopObj_->setDelegate(sharedAs<InsuranceManagementViewController>());
   TopObj_->setClipsToBounds(true);
-  // The tabs take taps while a tab's list is asked for: another tab ends it.
-  kit::keepLiveDuringWait(TopObj_);
   view()->addSubview(TopObj_);
   btnTag_ = 1;
   view()->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));

@@ -258,11 +258,13 @@ void CouponViewController::didSelectRowAtIndexPath(platform::ui::TableView&,
 
 void CouponViewController::OnclickCustomerTag(int64_t tag) {
   defaultTag_ = tag;
+  // A panel open for a coupon closes with its tab, and 购买赠险, which it
+  // stood in for, is back under the gifts.
+  if (couponObj_ && !couponObj_->isHidden()) closePanel();
   onclickBool_ = false;
   auto container = tag == 1 ? giftObj_ : tag == 2 ? arriveObj_ : cardObj_;
   showOnly(container);
   if (tag != 1 && container->tableClass()) container->tableClass()->tableObj()->reloadData();
-  if (couponObj_) couponObj_->setHidden(true);
 }
 
 // The lists lie in one place, the current tab's in front; the others are

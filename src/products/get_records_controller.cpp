@@ -189,6 +189,7 @@ void GetRecordsController::showNoDataIfEmpty() {
 
 void GetRecordsController::OnclickCustomerTag(int64_t tag) {
   if ((tag == 1) == isActivatedState_) return placeFooter();
+  endTabsWork();
   isActivatedState_ = tag == 1;
   showNoDataIfEmpty();
   setHasMore(shownTab().hasMore);
@@ -233,6 +234,19 @@ void GetRecordsController::getGetInformation() {
                    activated](const nlohmann::json& result) { pageRefused(activated, result); },
        .failure = [this, activated] { stepPageBack(activated); },
        .ending = [this] { stopLoading(); }});
+}
+
+void GetRecordsController::endTabsWork() {
+  if (requests_.outstanding() == 0) return;
+  requests_.cancelAll();
+  stopLoading();
+  Tab& left = shownTab();
+  // A first page that never came is asked for when the tab comes back; a
+  // later one at the next pull.
+  if (left.list.empty())
+    left.loaded = false;
+  else
+    stepPageBack(isActivatedState_);
 }
 
 void GetRecordsController::stepPageBack(bool activated) {

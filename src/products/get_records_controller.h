@@ -79,6 +79,8 @@ class GetRecordsController : public DragRefreshListController,
   Tab& shownTab() { return isActivatedState_ ? activated_ : inactive_; }
   const Tab& shownTab() const { return isActivatedState_ ? activated_ : inactive_; }
   void placeFooter();
+  // The tab left takes its page's request with it (its overlay comes down).
+  void endTabsWork();
   void showNoDataIfEmpty();
   void setTitleInsets();
 

@@ -79,6 +79,7 @@ Rect ProductDetailViewController::buttonFrame() const {
 }
 
 void ProductDetailViewController::OnclickCustomerTag(int64_t tag) {
+  if (tag != RecordValue_ && RecordValue_ == kViewersTab) endViewersWork();
   RecordValue_ = tag;
   addClassView();
 }
@@ -145,6 +146,18 @@ void ProductDetailViewController::addfootPrintObjView() {
   HttpRequest(*footPrintObj_);
 }
 
+// Leaving the viewers ends their page's request (its overlay comes down): a
+// first page that never came is asked for when the tab comes back, a later
+// one at the next pull. The product's own answer fills every tab: it goes on.
+void ProductDetailViewController::endViewersWork() {
+  if (viewerRequests_.outstanding() == 0) return;
+  viewerRequests_.cancelAll();
+  if (footPrintObj_ && footPrintObj_->pageEnded()) {
+    footPrintObj_->removeFromSuperview();
+    footPrintObj_.reset();
+  }
+}
+
 void ProductDetailViewController::addWebView() {
   const auto screen = platform::ui::Screen::main().bounds();
   webView_ = std::make_shared<platform::ui::WebView>(
@@ -195,20 +208,20 @@ void ProductDetailViewController::HttpRequest(UIViewClass& container) {
   // asks for it again. A later page that fails says why in the layer's
   // alert; the tab keeps its rows.
   const bool firstPage = container.ObjectArray().empty();
-  requests_.send(service::codes::kProductViewers,
-                 {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
-                 {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
-                  .withCompletion = true,
-                  .definesScreen = firstPage,
-                  .retry =
-                      [this] {
-                        footPrintObj_->setPageNo(1);
-                        HttpRequest(*footPrintObj_);
-                      }},
-                 {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
-                  .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
-                  .failure = [this] { viewersFailed(); },
-                  .ending = [this] { viewersAnswered(); }});
+  viewerRequests_.send(service::codes::kProductViewers,
+                       {{"productId", productId_}, {"pageNo", std::to_string(container.pageNo())}},
+                       {.overlayText = container.oneRequest() ? "获取中,请稍候" : "",
+                        .withCompletion = true,
+                        .definesScreen = firstPage,
+                        .retry =
+                            [this] {
+                              footPrintObj_->setPageNo(1);
+                              HttpRequest(*footPrintObj_);
+                            }},
+                       {.success = [this](const nlohmann::json& result) { viewersArrived(result); },
+                        .refusal = [this](const nlohmann::json& result) { viewersRefused(result); },
+                        .failure = [this] { viewersFailed(); },
+                        .ending = [this] { viewersAnswered(); }});
 }
 
 void ProductDetailViewController::viewersArrived(const nlohmann::json& result) {

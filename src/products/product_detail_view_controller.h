@@ -80,6 +80,7 @@ class ProductDetailViewController : public UINavigationExtends,
   void viewersRefused(const nlohmann::json& result);
   void viewersFailed();
   void viewersAnswered();
+  void endViewersWork();
   void shareArrived(const nlohmann::json& result);
   // The recommendation as it is copied where nothing can be shared: its
   // text, with the product page's whole address.
@@ -95,5 +96,7 @@ class ProductDetailViewController : public UINavigationExtends,
   std::shared_ptr<UIViewClass> footPrintObj_;
   int64_t RecordValue_ = 0;
   std::string productId_;
-  kit::Requests requests_{*this};  // last: it goes first, cancelling what is out
+  kit::Requests requests_{*this};  // last: they go first, cancelling what is out
+  // The viewers' pages, which a change of tab ends.
+  kit::Requests viewerRequests_{*this};
 };

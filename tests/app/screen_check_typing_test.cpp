@@ -15,6 +15,7 @@
 #include "platform/render/screen_layers.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
@@ -40,6 +41,10 @@ class Typing : public apptest::ScreenCheckTable {
   std::shared_ptr<platform::ui::TextField> earlierForm =
       std::make_shared<platform::ui::TextField>(platform::ui::Rect{0, 0, 100, 30});
 };
+
+// Whether the view shows whole between the bar and the keys, and a finger
+// put on its middle lands on it ("" when it does, else what is wrong).
+std::string inSight(const platform::ui::ViewPtr& view);
 
 struct TypingRow {
   const char* state;
@@ -73,12 +78,19 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
        }},
       {"mobile number typed", "DepositPremiumDetailViewController",
        [this] { typeInto("touBaoMobileTF", "13800138000"); }},
-      {"the keys it opens with", "MyToolViewController",
+      {"as it opens", "MyToolViewController",
        [this] {
+         // With its keys up for 分红金 where the form shows whole above them
+         // (568 points), without them where it would not (480): 客户姓名, its
+         // first field, is in sight either way.
          const auto& keyboard = platform::ui::Keyboard::shared();
-         EXPECT_TRUE(keyboard.isVisible()) << "the tool opened without its keys";
-         EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()),
-                   driver.findByOutlet("fenHongTF").get());
+         const bool room = platform::ui::Screen::main().bounds().height() >= 568;
+         EXPECT_EQ(keyboard.isVisible(), room) << "the keys as the tool opens";
+         if (room)
+           EXPECT_EQ(dynamic_cast<platform::ui::View*>(keyboard.currentInput()),
+                     driver.findByOutlet("fenHongTF").get());
+         for (const char* outlet : {"nameTF", "fenHongTF", "ceSuanBtn"})
+           EXPECT_EQ(inSight(driver.findByOutlet(outlet)), "") << outlet;
        }},
       {"account number typed", "addAccountInfoController",
        [this] { typeInto("accountCotent", "6228480012345678"); }},
@@ -242,8 +254,8 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
 // keys are up lies on in the form's list: a drag brings it whole into sight
 // above the keys and the end, where a finger reaches it, and the keys stay
 // up for the field. At 480 points 保费预收 shows the mobile number and
-// 保费测算 with the relation below them out of sight, and the benefit tool
-// opens with 分红金 and 测算 in sight and 客户姓名 scrolled away above.
+// 保费测算 with the relation below them out of sight, and the benefit tool,
+// 分红金 tapped, shows it and 测算 with 客户姓名 scrolled away above.
 TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
   const struct {
     const char* className;

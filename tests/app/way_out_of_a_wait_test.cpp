@@ -4,12 +4,15 @@
 // for it; what the screen shows stays covered meanwhile.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 
+#include "kit/customer_view.h"
 #include "kit/net_activity.h"
+#include "kit/public_option_bar.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
@@ -133,6 +136,118 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).className) +
              (std::get<1>(info.param) == Way::TapBack ? "_TapBack" : "_Escape");
     });
+
+// A screen's tab strip (or option bar) under the overlay of a tab's stalled
+// answer: the tab asked for, `heldCode`, is held (when the screen opens, or
+// when tab `heldTab` is chosen); then tab `otherTab` is chosen.
+struct TabRow {
+  const char* className;
+  const char* heldCode;
+  int heldTab;  // 0: the screen's first answer
+  int otherTab;
+  // The held answer fills only the tab it was asked for, and so ends with
+  // it; otherwise it fills every tab (the screen's own) and goes on.
+  bool ownRequest;
+  nlohmann::json setup = nullptr;  // null: what its opener hands it
+};
+
+void PrintTo(const TabRow& row, std::ostream* os) {
+  *os << row.className;
+}
+
+class TabsOfAWait : public RegisteredScreenTest, public testing::WithParamInterface<TabRow> {
+ protected:
+  void TearDown() override {
+    backToRoot();
+    RegisteredScreenTest::TearDown();
+  }
+  // The screen's strip: its tab strip, or its option bar.
+  static ViewPtr stripOf(platform::ui::ViewController& screen) {
+    std::vector<ViewPtr> strips;
+    std::function<void(const ViewPtr&)> walk = [&](const ViewPtr& view) {
+      if (std::dynamic_pointer_cast<CustomerView>(view) ||
+          std::dynamic_pointer_cast<publicOptionBar>(view))
+        strips.push_back(view);
+      for (const auto& sub : view->subviews()) walk(sub);
+    };
+    walk(screen.view());
+    return strips.empty() ? nullptr : strips.front();
+  }
+  // Whether a touch at the tab's middle reaches it, not the overlay.
+  static bool reachable(const ViewPtr& tab) {
+    const auto middle = tab->convertPoint({tab->bounds().midX(), tab->bounds().midY()}, nullptr);
+    auto hit = platform::ui::Application::shared().hitTest(middle);
+    return hit && (hit == tab || hit->isDescendantOf(tab.get()));
+  }
+};
+
+// The strip stays live under the overlay: the other tab is chosen through
+// it, a tab's own request ends with the tab left (its overlay with it), and
+// a late answer of the older tab says nothing.
+TEST_P(TabsOfAWait, AnotherTabIsChosenThroughTheOverlayAndEndsTheOlderTabsRequest) {
+  const TabRow& row = GetParam();
+  const nlohmann::json setup = row.setup.is_null() ? openerSetupOf(row.className) : row.setup;
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  const size_t before = layer.pendingRequestCount();
+  std::shared_ptr<platform::ui::ViewController> screen;
+  ViewPtr strip;
+  {
+    std::optional<platform::AnswerGate> held;
+    if (row.heldTab == 0)
+      held.emplace(
+          platform::AnswerGate::forFirst(platform::AnswerGate::serviceCodeIs(row.heldCode)));
+    screen =
+        row.heldTab == 0 ? openScreen(row.className, setup) : openAnswered(row.className, setup);
+    ASSERT_TRUE(screen);
+    driver.settle();
+    strip = stripOf(*screen);
+    ASSERT_TRUE(strip) << "no tab strip";
+    if (row.heldTab != 0) {
+      held.emplace(
+          platform::AnswerGate::forFirst(platform::AnswerGate::serviceCodeIs(row.heldCode)));
+      ASSERT_TRUE(strip->viewWithTag(row.heldTab));
+      ASSERT_TRUE(driver.tap(strip->viewWithTag(row.heldTab)));
+    }
+    ASSERT_TRUE(waitFor([&] { return held->holding() > 0; })) << row.heldCode << " was not asked";
+    driver.settle();
+    ASSERT_TRUE(session().netTip() && session().netTip()->isShowing())
+        << "no overlay over the wait";
+
+    const auto other = strip->viewWithTag(row.otherTab);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(reachable(other)) << "the overlay covers the tabs";
+    ASSERT_TRUE(driver.tap(other));
+    driver.wait(CustomerView::kSlideDuration + 0.1);
+    if (auto tabs = std::dynamic_pointer_cast<CustomerView>(strip))
+      EXPECT_EQ(tabs->currentIndex(), row.otherTab) << "the tab did not change";
+    if (row.ownRequest) {
+      // What the new tab asks for itself is answered meanwhile.
+      EXPECT_TRUE(waitFor([&] { return layer.pendingRequestCount() == before; }))
+          << "the older tab's request is still out";
+    } else {
+      EXPECT_GT(layer.pendingRequestCount(), before) << "the screen's own answer was ended";
+    }
+    held->open();
+  }
+  settleRequests();
+  driver.settle();
+  EXPECT_TRUE(alertMessages().empty()) << "the older tab's late answer said something";
+  EXPECT_FALSE(screen->failedAnswer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TabsOfAWait,
+    testing::Values(TabRow{"InsuranceManagementViewController", "5082", 0, 2, true},
+                    TabRow{"MyCustomController", "5008", 0, 2, true},
+                    TabRow{"Revision_MyCustomerController", "5089", 3, 1, true, nlohmann::json::object()},
+                    TabRow{"GetRecordsController", "5029", 0, 2, true},
+                    TabRow{"KnowledgeListViewController", "5054", 2, 1, true, {{"docsType", "21"}}},
+                    TabRow{"AccountDetailViewController", "5025", 2, 1, true},
+                    TabRow{"ProductDetailViewController", "5013", 3, 1, true},
+                    TabRow{"CouponViewController", "5017", 0, 2, false},
+                    TabRow{"DetailInsuranceController", "5083", 0, 2, false},
+                    TabRow{"QuestionViewController", "5071", 0, 2, false}),
+    [](const testing::TestParamInfo<TabRow>& info) { return std::string(info.param.className); });
 
 }  // namespace
 }  // namespace apptest

@@ -12,11 +12,14 @@
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/device/outbox.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/pasteboard.h"
+#include "service/request/net_work_shared_instance.h"
 #include "support/text_geometry.h"
 
 namespace customertest {
@@ -105,6 +108,88 @@ TEST_F(OlderListTest, AFailedFirstPageSaysWhyAndTheRetryBringsIt) {
   waitForAnswers();
   EXPECT_FALSE(list->failedAnswer());
   EXPECT_EQ(list->dataArr().size(), 10u);
+}
+
+// Each tab keeps where the person left its list: 我的客户 opens on its first
+// row wherever 我推荐的人 was scrolled to, and each list comes back where it
+// was left.
+TEST_F(OlderListTest, EachTabKeepsItsOwnPlaceInTheList) {
+  auto list = openList();
+  auto table = list->myTable();
+  auto rowsInSight = [&] {
+    platform::ui::Application::shared().layoutIfNeeded();
+    std::vector<int> rows;
+    for (const auto& path : table->indexPathsForVisibleRows())
+      if (table->rectForRowAtIndexPath(path).intersection(table->bounds()).height() > 1)
+        rows.push_back(path.row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  auto tapTab = [&](int tag) {
+    ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(tag)));
+    driver.settle();
+  };
+  // 我推荐的人 paged on to its 25 rows, and scrolled to its end.
+  pullUp(list);
+  pullUp(list);
+  ASSERT_EQ(table->numberOfRowsInSection(0), 25);
+  table->setContentOffset(table->maximumContentOffset());
+  const auto recommendedEnd = rowsInSight();
+  ASSERT_FALSE(recommendedEnd.empty());
+  ASSERT_EQ(recommendedEnd.back(), 24);
+
+  tapTab(2);
+  ASSERT_EQ(table->numberOfRowsInSection(0), 10);
+  const auto customersTop = rowsInSight();
+  ASSERT_FALSE(customersTop.empty());
+  EXPECT_EQ(customersTop.front(), 0) << "我的客户 opens where 我推荐的人 was left";
+  EXPECT_EQ(customersTop.back(), 9) << "all ten of 我的客户's rows fit";
+  EXPECT_EQ(table->contentOffset(), table->clampedOffset(table->contentOffset()))
+      << "the list rests past its content";
+
+  tapTab(1);
+  EXPECT_EQ(rowsInSight(), recommendedEnd) << "我推荐的人 is not where it was left";
+  table->setContentOffset({0, 200});
+  const auto recommendedLeft = rowsInSight();
+  tapTab(2);
+  EXPECT_EQ(rowsInSight(), customersTop);
+  tapTab(1);
+  EXPECT_EQ(rowsInSight(), recommendedLeft);
+}
+
+// 我推荐的人's first page stalls under the overlay: 我的客户 is chosen through
+// it, which ends that request (the overlay with it) and shows its own rows;
+// back on 我推荐的人 its first page is asked for again and comes.
+TEST_F(OlderListTest, AStalledTabEndsWhenLeftAndAsksAgainWhenBack) {
+  std::shared_ptr<MyCustomController> list;
+  {
+    auto held = platform::AnswerGate::forFirst(platform::AnswerGate::serviceCodeIs("5008"));
+    list = std::make_shared<MyCustomController>();
+    stack()->pushViewController(list, false);
+    ASSERT_TRUE(waitFor([&] { return held.holding() == 1; }));
+    driver.settle();
+    ASSERT_TRUE(session().netTip() && session().netTip()->isShowing());
+    ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(2))) << "the tabs are covered";
+    // 我的客户's own first page comes meanwhile; the held one is no more.
+    EXPECT_TRUE(waitFor(
+        [] { return NetWorkSharedInstance::sharedInstance().pendingRequestCount() == 0; }))
+        << "我推荐的人's request is still out";
+    driver.settle();
+    EXPECT_FALSE(session().netTip() && session().netTip()->isShowing())
+        << "the overlay outlived the tab left";
+    EXPECT_EQ(list->dataArr().size(), 10u);
+    EXPECT_EQ(list->myTable()->numberOfRowsInSection(0), 10);
+    held.open();
+  }
+  waitForAnswers();
+  EXPECT_TRUE(list->dataRecommendArr().empty()) << "the late answer of the tab left came in";
+  EXPECT_TRUE(alertMessages().empty());
+  ASSERT_TRUE(driver.tap(list->strip()->viewWithTag(1)));
+  waitForAnswers();
+  EXPECT_EQ(receivedBodies("5008").size(), 2u) << "the first page is asked for again";
+  EXPECT_EQ(list->dataRecommendArr().size(), 10u);
+  EXPECT_EQ(list->myTable()->numberOfRowsInSection(0), 10);
+  EXPECT_FALSE(list->failedAnswer());
 }
 
 TEST_F(OlderListTest, TheSearchFiltersByNameAndATabSwitchClearsIt) {

@@ -149,6 +149,28 @@ TEST_F(DragRefreshListTest, ALoadUnderTheFingerKeepsItsTextWhenTheListIsDraggedT
   driver.settle();
 }
 
+// The desktop's wheel turned on at the end of the list, which stays where
+// it rests, loads as a release past 50 points: once, however many notches
+// follow while it loads; nothing once no more can come.
+TEST_F(DragRefreshListTest, TheWheelAtTheEndLoadsOnceAndNothingOnceTheListHasEnded) {
+  kittest::wheelPastEnd(driver, table, 4);
+  EXPECT_EQ(screen->refreshes, 1);
+  EXPECT_TRUE(screen->isLoading());
+  EXPECT_EQ(screen->refreshLabel()->text(), "正在加载...");
+  EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y)
+      << "the wheel took the list past its end and its loading look";
+  screen->answer(40);
+  driver.settle();
+  kittest::wheelPastEnd(driver, table, 2);
+  EXPECT_EQ(screen->refreshes, 2) << "the next end, the next page";
+
+  screen->answer(45);
+  screen->setHasMore(false);
+  driver.settle();
+  kittest::wheelPastEnd(driver, table, 3);
+  EXPECT_EQ(screen->refreshes, 2);
+}
+
 TEST_F(DragRefreshListTest, NoMorePagesShowTheNoMoreTextAndPullsCallNothing) {
   screen->setHasMore(false);
   EXPECT_EQ(screen->refreshLabel()->text(), "");  // the flag alone shows nothing yet

@@ -235,7 +235,7 @@ TEST_F(DragRefreshTableTest, TheOwnerCanStartLoadingAndTheListScrollsOnFromRest)
   EXPECT_EQ(rowsSource->loadMores, 0);  // the owner's own start tells nobody
   driver.settle();
   EXPECT_EQ(table->contentInset().bottom, 60);
-  EXPECT_EQ(table->contentOffset().y, 880 - 400 + 65);
+  EXPECT_EQ(table->contentOffset().y, 880 - 400 + 60) << "on as far as the inset opened";
   table->setPullTableIsLoadingMore(true);  // the same value: nothing
   EXPECT_TRUE(table->loadMoreView()->isLoading());
 }

@@ -89,4 +89,14 @@ inline platform::ui::TestDriver::Drag pullUp(platform::ui::TestDriver& driver,
   return drag;
 }
 
+// Turns a desktop's wheel `notches` notches on past the end of a scroll
+// view resting there (each one as far as a notch goes), then lets the
+// wheel's drag go.
+inline void wheelPastEnd(platform::ui::TestDriver& driver,
+                         const std::shared_ptr<platform::ui::ScrollView>& view, int notches) {
+  view->setContentOffset({0, std::max(0.0, view->maximumContentOffset().y)});
+  for (int i = 0; i < notches; ++i) view->scrollByWheel({0, 60});
+  driver.wait(platform::ui::ScrollView::kWheelRelease);
+}
+
 }  // namespace kittest

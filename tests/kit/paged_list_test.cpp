@@ -4,6 +4,8 @@
 
 #include "kit/uiview_class.h"
 #include "list_test_support.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/render/host_input.h"
 
 namespace {
 
@@ -194,6 +196,80 @@ TEST_F(PagedListTest, ASecondPullDuringTheWaitAsksForNothingMore) {
   driver.wait(2);
   EXPECT_EQ(screen->requests, (std::vector<int64_t>{2}));
   EXPECT_EQ(list->pageNo(), 2);
+}
+
+// A server of `total` rows in pages of ten: each page asked for is answered
+// on a later turn of the run loop, as the request layer answers, and taken
+// in as a list screen takes it (the short-page rule; a page with no rows
+// ends the list).
+class PagedServerScreen : public TextListScreen {
+ public:
+  int total = 20;
+
+  void HttpRequest(UIViewClass& list) override {
+    TextListScreen::HttpRequest(list);
+    const int64_t page = list.pageNo();
+    std::weak_ptr<UIViewClass> weak = list.sharedAs<UIViewClass>();
+    platform::RunLoop::main().post([this, weak, page] {
+      auto answered = weak.lock();
+      if (!answered) return;
+      const int first = static_cast<int>((page - 1) * 10);
+      const int rows = std::clamp(total - first, 0, 10);
+      for (int i = first + 1; i <= first + rows; ++i)
+        answered->ObjectArray().push_back("第" + std::to_string(i) + "条");
+      answered->setPageSize(10);
+      answered->isRemoveloadMoreViewCancelDelegate();
+      answered->tableClass()->tableObj()->reloadData();
+      answered->setIsShow(true);
+    });
+  }
+};
+
+// The desktop's wheel turned on and on over a paged list: each notch that
+// finds the list resting at its end asks for the next page as a pull past
+// the end does, once however many notches follow while it loads; the rows
+// come in order, none twice or left out; the content never moves past its
+// end into blank space; and after a page with no rows, notches ask for
+// nothing more.
+TEST_F(PagedListTest, TheWheelAtTheEndAsksForEachPageOnceAndAnEmptyPageEndsIt) {
+  auto server = std::make_shared<PagedServerScreen>();
+  showWindow(server);
+  auto list = server->addList();
+  list->HttpRequest();  // page 1, as the screen asks when it loads
+  driver.settle();
+  auto table = tableOf(*list);
+  ASSERT_EQ(table->numberOfRowsInSection(0), 10);
+
+  platform::render::HostInput desktop;
+  const auto middle = table->convertPoint(table->bounds().center(), nullptr);
+  size_t pushesAtTheEnd = 0;
+  for (int notch = 0; notch < 150; ++notch) {
+    const bool atEnd = table->contentOffset().y >= table->maximumContentOffset().y;
+    const size_t asked = server->requests.size();
+    desktop.wheel(middle, 0, -1, false);
+    driver.wait(0.05);  // a person's turn of the wheel, notch by notch
+    if (atEnd && list->hasLoadMoreFooter()) ++pushesAtTheEnd;
+    ASSERT_LE(table->contentOffset().y, table->maximumContentOffset().y)
+        << "past the end into blank space at notch " << notch;
+    ASSERT_LE(server->requests.size(), asked + 1) << "two pages at once at notch " << notch;
+  }
+  driver.wait(2);
+  EXPECT_GT(pushesAtTheEnd, 10u) << "the wheel went on at the end while pages loaded";
+  EXPECT_EQ(server->requests, (std::vector<int64_t>{1, 2, 3})) << "each page asked for once";
+  EXPECT_FALSE(list->hasLoadMoreFooter()) << "the empty third page ends the list";
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 20; ++i) expected.push_back("第" + std::to_string(i) + "条");
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < list->ObjectArray().size(); ++i)
+    shown.push_back(*list->objectAt<std::string>(i));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 20);
+
+  // Past the end of the list, the wheel asks for nothing more.
+  for (int notch = 0; notch < 10; ++notch) desktop.wheel(middle, 0, -1, false);
+  driver.wait(2);
+  EXPECT_EQ(server->requests.size(), 3u);
+  EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
 TEST_F(PagedListTest, APullDownMovesTheListWithoutAnyRequest) {

@@ -117,6 +117,32 @@ TEST_F(RefreshControlTest, ReleasingAPullUpPastTheThresholdEngagesTheBottom) {
   EXPECT_FALSE(bottom()->activityIndicatorView()->isAnimating());
 }
 
+// The desktop's wheel turned on past the end, where the content rests,
+// engages the bottom as a release past it does, once; turned on above the
+// top it stops there and refreshes nothing.
+TEST_F(RefreshControlTest, TheWheelOnPastTheEndEngagesTheBottomOnceAndAtTheTopNothing) {
+  control->setBottomEnabled(true);
+  control->setTopEnabled(true);
+  scroll->setContentOffset({0, 0});
+  for (int i = 0; i < 3; ++i) scroll->scrollByWheel({0, -60});
+  driver.wait(ScrollView::kWheelRelease);
+  driver.settle();
+  EXPECT_TRUE(owner->engaged.empty());
+  EXPECT_EQ(scroll->contentOffset().y, 0);
+
+  kittest::wheelPastEnd(driver, scroll, 3);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{1}));
+  EXPECT_EQ(control->refreshingDirection(), RefreshControl::kRefreshingBottom);
+  EXPECT_EQ(scroll->contentInset(), (EdgeInsets{0, 0, 65, 0}));
+  EXPECT_LE(scroll->contentOffset().y, scroll->maximumContentOffset().y)
+      << "past the end and its loading look";
+  control->finishRefreshingDirection(RefreshControl::kDirectionBottom);
+  driver.settle();
+  control->setBottomEnabled(false);  // the owner's list has ended
+  kittest::wheelPastEnd(driver, scroll, 3);
+  EXPECT_EQ(owner->engaged, (std::vector<int>{1}));
+}
+
 TEST_F(RefreshControlTest, AutoRefreshEngagesWhileTheFingerIsStillDown) {
   control->setBottomEnabled(true);
   control->setAutoRefreshBottom(true);

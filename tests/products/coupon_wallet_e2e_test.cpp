@@ -161,15 +161,40 @@ TEST_F(CouponWallet, RowTapsOpenAndCloseThePanelForTheLastTappedCoupon) {
   EXPECT_TRUE(wallet->couponObj()->isHidden());
   EXPECT_FALSE(wallet->buyObj()->isHidden());
   EXPECT_FALSE(wallet->onclickBool());
+}
 
-  // A tab switch closes the panel and leaves the buy button hidden.
-  tapCoupon("畅行意外险体验卡");
-  ASSERT_TRUE(driver.tapText("抵用券"));
-  driver.settle();
-  ASSERT_TRUE(driver.tapText("赠险"));
-  driver.settle();
-  EXPECT_TRUE(wallet->couponObj()->isHidden());
-  EXPECT_TRUE(wallet->buyObj()->isHidden());
+// A coupon row tapped, then the tabs switched: the panel closes with its
+// tab, and back on the gifts "购买赠险" is in sight and opens the purchase,
+// whichever tab the panel was opened on.
+TEST_F(CouponWallet, AfterARowTapAndATabSwitchBuyingGiftCardsIsThere) {
+  struct Road {
+    const char* what;
+    const char* tappedOn;  // the tab whose row opens the panel
+    const char* row;
+  };
+  const Road roads[] = {{"a gift row, then 抵用券", "赠险", "畅行意外险体验卡"},
+                        {"a voucher row, then 赠险", "抵用券", "50元保费抵用券"}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    ASSERT_TRUE(driver.tapText(road.tappedOn));
+    driver.settle();
+    tapCoupon(road.row);
+    ASSERT_FALSE(wallet->couponObj()->isHidden());
+    ASSERT_TRUE(driver.tapText(std::string(road.tappedOn) == "赠险" ? "抵用券" : "赠险"));
+    driver.settle();
+    EXPECT_TRUE(wallet->couponObj()->isHidden()) << "the panel outlived its tab";
+    ASSERT_TRUE(driver.tapText("赠险"));
+    driver.settle();
+    EXPECT_TRUE(wallet->couponObj()->isHidden());
+    EXPECT_TRUE(isReadable("购买赠险")) << "gone until the panel is opened and closed";
+    ASSERT_TRUE(driver.tapText("购买赠险"));
+    waitForAnswers();
+    EXPECT_TRUE(std::dynamic_pointer_cast<BuyInsuranceController>(topOfStack()))
+        << "购买赠险 opened nothing";
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    ASSERT_EQ(topOfStack(), wallet);
+  }
 }
 
 // Escape in the window closes the recipient panel, as its close button

@@ -244,7 +244,7 @@ void ScrollView::endDragging(Point velocity) {
   motionEasesOut_ = glides;
 }
 
-void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges, bool glides) {
+void ScrollView::scrollByWheel(Point delta, bool pushesAtEdges, bool glides) {
   if (!scrollEnabled_ || (dragging_ && !wheeling_)) return;  // a finger holds it
   auto keep = sharedAs<ScrollView>();
   if (!wheeling_) {
@@ -254,15 +254,24 @@ void ScrollView::scrollByWheel(Point delta, bool pullsPastEdges, bool glides) {
   }
   const Point low = minimumContentOffset();
   const Point high = maximumContentOffset();
-  auto within = [&](double value, double min, double max, bool moves) {
-    max = std::max(min, max);
-    const double pull = bounces_ && moves && pullsPastEdges ? kWheelPull : 0;
-    return std::clamp(value, min - pull, max + pull);
-  };
   // A notch during a glide goes on from where the glide was heading.
-  Point p = isWheelGliding() ? glideTarget_ : contentOffset();
-  if (scrollsHorizontally()) p.x = within(p.x + delta.x, low.x, high.x, true);
-  if (scrollsVertically()) p.y = within(p.y + delta.y, low.y, high.y, true);
+  const Point from = isWheelGliding() ? glideTarget_ : contentOffset();
+  Point p = from;
+  Point push;
+  // Along one axis: the place within the edges, and the way a notch that
+  // finds the content resting at the edge it heads for would have gone on.
+  auto along = [](double at, double by, double min, double max, double& pushed) {
+    max = std::max(min, max);
+    if ((by > 0 && at >= max) || (by < 0 && at <= min)) pushed = by;
+    return std::clamp(at + by, min, max);
+  };
+  if (scrollsHorizontally()) p.x = along(from.x, delta.x, low.x, high.x, push.x);
+  if (scrollsVertically()) p.y = along(from.y, delta.y, low.y, high.y, push.y);
+  if (pushesAtEdges && (push.x != 0 || push.y != 0)) {
+    wheelPush_ = push;
+    notify(ScrollViewProperty::WheelPush, false);
+    if (auto d = delegate()) d->scrollViewDidWheelPastEdge(*this);
+  }
   std::weak_ptr<Responder> weak = weak_from_this();
   if (glides) {
     glideFrom_ = contentOffset();

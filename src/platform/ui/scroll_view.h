@@ -37,10 +37,13 @@ class ScrollViewDelegate {
   virtual void scrollViewDidZoom(ScrollView& /*scrollView*/) {}
   virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/,
                                        double /*scale*/) {}
+  // A desktop's wheel turned on past an edge where the content rests (see
+  // ScrollView::wheelPush): the content stays, and a list may load more.
+  virtual void scrollViewDidWheelPastEdge(ScrollView& /*scrollView*/) {}
 };
 
 // The properties of a scroll view that others may observe.
-enum class ScrollViewProperty { ContentOffset, ContentSize, ContentInset };
+enum class ScrollViewProperty { ContentOffset, ContentSize, ContentInset, WheelPush };
 
 // A view whose bounds' origin is the content offset: its subviews form the
 // content, which a finger drags about. The offset rests between
@@ -67,10 +70,8 @@ class ScrollView : public View {
   static constexpr double kGlideReach = 0.25;
   static constexpr double kGlideDuration = 0.5;
   static constexpr double kRestBeforeRelease = 0.1;
-  // The wheel's drag lets go this long after its last notch, and pulls the
-  // content at most this far beyond an edge (enough for a pull to load more).
+  // The wheel's drag lets go this long after its last notch.
   static constexpr double kWheelRelease = 0.15;
-  static constexpr double kWheelPull = 80;
   // A gliding wheel (see scrollByWheel) reaches each notch's place over
   // this long, a frame each kFrameInterval.
   static constexpr double kWheelGlideDuration = 0.12;
@@ -161,16 +162,23 @@ class ScrollView : public View {
   void beginPinch(Point center);
   // A desktop's wheel: moves the content by delta (content points) as a drag
   // that began at the first notch and is released kWheelRelease after the
-  // last, so the delegate hears the drag's beginning and end; past an edge
-  // (with bounces) the content is pulled up to kWheelPull beyond it and
-  // settles back on release, as after a drag. Without pullsPastEdges (the
-  // desktop's scrolling keys) the content stops at the edges. With glides
+  // last, so the delegate hears the drag's beginning and end. The content
+  // never goes past its edges: a notch stops at the edge, and a notch that
+  // finds the content already resting there (with pushesAtEdges, the wheel's
+  // own turn; not the desktop's scrolling keys) moves nothing and is told
+  // instead, as wheelPush, to the delegate (scrollViewDidWheelPastEdge) and
+  // the observers (ScrollViewProperty::WheelPush): a list loads its next
+  // page so, as a pull past its end does. With glides
   // (a web page's wheel) the content does not jump to each notch's place
   // but eases there over kWheelGlideDuration, frame by frame on the run
   // loop's clock; a notch during a glide heads on from the place the last
   // one aimed at, and the drag is released once the glide has ended. No
   // frame runs while no glide does.
-  void scrollByWheel(Point delta, bool pullsPastEdges = true, bool glides = false);
+  void scrollByWheel(Point delta, bool pushesAtEdges = true, bool glides = false);
+  // How far the last notch told as a push would have taken the content past
+  // the edge it rests at (positive: past the end, negative: above the top
+  // or left of the start; 0 along an axis it did not push).
+  Point wheelPush() const { return wheelPush_; }
   // Whether a wheel glide moves the content now.
   bool isWheelGliding() const { return glideTimer_.isValid(); }
   void pinch(double relativeScale);
@@ -257,6 +265,7 @@ class ScrollView : public View {
   TimerHandle frameTimer_;
   TimerHandle wheelTimer_;
   bool wheeling_ = false;
+  Point wheelPush_;
   TimerHandle glideTimer_;  // frames of a wheel glide, while one runs
   Point glideFrom_;
   Point glideTarget_;

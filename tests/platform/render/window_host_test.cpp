@@ -628,13 +628,17 @@ class WindowHostPointerTest : public WindowHostTest {
     void scrollViewDidEndDragging(ui::ScrollView& s, bool) override {
       releasedAt.push_back(s.contentOffset().y);
     }
+    void scrollViewDidWheelPastEdge(ui::ScrollView& s) override {
+      pushes.push_back(s.wheelPush().y);
+    }
     std::vector<double> releasedAt;
+    std::vector<double> pushes;
   };
   std::shared_ptr<Record> record = std::make_shared<Record>();
   std::shared_ptr<ui::ScrollView> list;
 };
 
-TEST_F(WindowHostPointerTest, TheWheelScrollsThreeLinesANotchAndPullsPastTheEndAsADrag) {
+TEST_F(WindowHostPointerTest, TheWheelScrollsThreeLinesANotchAndStopsAtTheEdgesTellingThePush) {
   // Three lines of text a notch where the list shows no label.
   const double lines =
       HostInput::kWheelRows * ui::Font::systemFont(HostInput::kBodyTextSize).lineHeight();
@@ -668,15 +672,30 @@ TEST_F(WindowHostPointerTest, TheWheelScrollsThreeLinesANotchAndPullsPastTheEndA
   EXPECT_DOUBLE_EQ(list->contentOffset().y, 3 * lines) << "only the list under the pointer moves";
   driver.wait(ui::ScrollView::kWheelRelease);
 
-  // On past the end: pulled beyond it (as far as a drag that loads more),
-  // then back.
-  list->setContentOffset({0, 700});
+  // On to the end: the notch that reaches it stops there, and the notches
+  // that find the list resting at its end move nothing past it, each told
+  // as a push past the edge (where a list loads more).
+  list->setContentOffset({0, 700 - lines / 2});
   record->releasedAt.clear();
-  for (int i = 0; i < 4; ++i) turn(100, 100, -1);
-  EXPECT_EQ(list->contentOffset().y, 700 + ui::ScrollView::kWheelPull);
+  turn(100, 100, -1);
+  EXPECT_EQ(list->contentOffset().y, 700);
+  EXPECT_TRUE(record->pushes.empty()) << "the notch that reached the end is no push";
+  for (int i = 0; i < 3; ++i) {
+    turn(100, 100, -1);
+    EXPECT_EQ(list->contentOffset().y, 700) << "no blank space past the end";
+  }
+  EXPECT_EQ(record->pushes, (std::vector<double>{lines, lines, lines}));
   driver.wait(ui::ScrollView::kWheelRelease + ui::ScrollView::kSettleDuration + 0.1);
-  EXPECT_EQ(record->releasedAt, std::vector<double>{700 + ui::ScrollView::kWheelPull});
-  EXPECT_EQ(list->contentOffset().y, 700) << "settled back at the end";
+  EXPECT_EQ(record->releasedAt, std::vector<double>{700});
+  EXPECT_EQ(list->contentOffset().y, 700);
+
+  // And at the top, the same the other way.
+  record->pushes.clear();
+  list->setContentOffset({0, lines / 2});
+  turn(100, 100, 1);
+  turn(100, 100, 1);
+  EXPECT_EQ(list->contentOffset().y, 0);
+  EXPECT_EQ(record->pushes, std::vector<double>{-lines});
 }
 
 // With no field being edited, the scrolling keys move the list under the
