@@ -27,7 +27,7 @@ std::shared_ptr<PopoverListPanel> PopoverListPanel::make(const Rect& frame) {
 void PopoverListPanel::defalutInit() {
   const double W = frame().width();
   const double H = frame().height();
-  const Color orange = Color_Process::colorWithHexString("fc8320");
+  const Color orange = Color_Process::colorWithHexString("d46d19");
   setBackgroundColor(Color::whiteColor());
   layer().setBorderColor(Color::clearColor());
   layer().setBorderWidth(1);
