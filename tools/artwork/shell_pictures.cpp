@@ -204,8 +204,10 @@ int main(int argc, char** argv) {
     ok &= tabIcon(dir, base + "Unpass", tab.caption, tab.glyph, false);
   }
   ok &= tabIcon(dir, "redPointNew", "消息", chat, false, true);
-  ok &= write(dir, "sanjiao", {12, 6}, [](GraphicsContext& g) {
-    fillPolygon(g, {{0, 0}, {12, 0}, {6, 6}}, kTabSelected);
+  // The selected tab's marker: a flat band along the bar's top edge over the
+  // icon (a triangle pointing down at the house's roof read as an hourglass).
+  ok &= write(dir, "sanjiao", {40, 3}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 40, 3}, kTabSelected);
   });
 
   ok &= tile(dir, "homePage_3", 0x4a90d9, person);
