@@ -105,7 +105,7 @@ void MyToolViewController::viewDidLoad() {
   auto reminder = std::make_shared<platform::ui::Label>(Rect(10, 0, width - 50, kBandHeight));
   reminder->setText("测算结果仅供参考,具体以保险合同为准");
   reminder->setFont(Font::systemFont(13));
-  reminder->setTextColor(Color_Process::colorWithHexString("#f37c12"));
+  reminder->setTextColor(Color_Process::colorWithHexString("#d66c0e"));
   reminder->setBackgroundColor(platform::ui::Color::clearColor());
   reminderV_->addSubview(reminder);
   auto close = std::make_shared<platform::ui::Button>(Rect(width - 35, 5, 25, 25));
@@ -241,12 +241,12 @@ void MyToolViewController::buildButtons() {
   const double third = (width - 50) / 3;
   inductionBtn_ = button(Rect(15, 215, third, 34), "导入客户", "inductionBtn",
                          &MyToolViewController::onInductionBtn);
-  inductionBtn_->setTitleColor(Color_Process::colorWithHexString("f17b12"));
+  inductionBtn_->setTitleColor(Color_Process::colorWithHexString("d66c0e"));
   inductionBtn_->setBackgroundColor(platform::ui::Color::whiteColor());
   inductionBtn_->layer().setCornerRadius(4.0);
   inductionBtn_->setClipsToBounds(true);
   inductionBtn_->layer().setBorderWidth(0.5);
-  inductionBtn_->layer().setBorderColor(Color_Process::colorWithHexString("f17b12"));
+  inductionBtn_->layer().setBorderColor(Color_Process::colorWithHexString("d66c0e"));
   toolV_->addSubview(inductionBtn_);
   ceSuanBtn_ = button(Rect(25 + third, 215, third, 34), "测算", "ceSuanBtn",
                       &MyToolViewController::onCeSuanBtn);
@@ -303,18 +303,18 @@ void MyToolViewController::creatWebView() {
   auto head = tableLabel(Rect(middle - 26, 6, 52, 21), 0, "#808476", Font::systemFont(13));
   head->setText("万能账户");
   head->setTextAlignment(platform::ui::TextAlignment::Left);
-  tableLabel(Rect(middle - 22.5, 25, 45, 17), 0, "#999999", Font::systemFont(10))
+  tableLabel(Rect(middle - 22.5, 25, 45, 17), 0, "#888888", Font::systemFont(10))
       ->setText("（元）");
   const double p = (width - 136) / 3;
   const char* heads[] = {"高", "中", "低"};
   for (int i = 0; i < 3; ++i)
-    tableLabel(Rect(136 + i * p, 50, p, 17), 0, "#fc8320", helveticaBold)->setText(heads[i]);
+    tableLabel(Rect(136 + i * p, 50, p, 17), 0, "#d46d19", helveticaBold)->setText(heads[i]);
   const double q = (width - 138) / 3;
   for (int r = 0; r < kToolRows; ++r) {
     const double y = 79 + 30 * r;
-    tableLabel(Rect(136, y, q, 21), kHighTag + r, "#999999", helvetica)->setText("0");
+    tableLabel(Rect(136, y, q, 21), kHighTag + r, "#888888", helvetica)->setText("0");
     tableLabel(Rect(136 + q + 1, y, q, 21), kMiddleTag + r, "#65685e", helveticaBold)->setText("0");
-    tableLabel(Rect(136 + 2 * q + 2, y, q, 21), kLowTag + r, "#999999", helvetica)->setText("0");
+    tableLabel(Rect(136 + 2 * q + 2, y, q, 21), kLowTag + r, "#888888", helvetica)->setText("0");
   }
   for (double x : {136 + q, 136 + 2 * q + 1}) {
     auto rule = std::make_shared<platform::ui::ImageView>(Rect(x, 75, 1, 180));

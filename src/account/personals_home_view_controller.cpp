@@ -205,7 +205,7 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
       table.dequeueReusableCell(PersonalSHomeTableViewCell::kIdentifier));
   if (!cell) cell = std::make_shared<PersonalSHomeTableViewCell>();
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
-  const auto grey = Color_Process::colorWithHexString("9a9f92");
+  const auto grey = Color_Process::colorWithHexString("878b80");
   cell->label()->setTextColor(grey);
   cell->label()->setFont(platform::ui::Font::systemFont(14));
   const auto& field = cell->searchTF();
@@ -216,7 +216,7 @@ platform::ui::TableViewCellPtr PersonalSHomeViewController::cellForRowAtIndexPat
   cell->lineImageV()->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
   if (auto picture = platform::ui::Image::named("客户服务_查询"))
     cell->searchImageV()->setImage(picture->stretchable(22, 15));
-  cell->button()->setTitleColor(Color_Process::colorWithHexString("fc8320"));
+  cell->button()->setTitleColor(Color_Process::colorWithHexString("d46d19"));
 
   const std::string title = titleOf(path.section);
   const Section* s = sectionNamed(title);

@@ -59,7 +59,7 @@ QuestionTableViewCell::QuestionTableViewCell(bool transferLook)
 
   topImageV_ = std::make_shared<platform::ui::ImageView>(Rect(12, 14, 18, 18));
   content->addSubview(topImageV_);
-  topTitleL_ = label(Rect(12, 64, 120, 18), 14, rgb(0x9a9f92));
+  topTitleL_ = label(Rect(12, 64, 120, 18), 14, rgb(0x878b80));
   topTitleL_->setText("通知书号");
   content->addSubview(topTitleL_);
   feeAmountL_ = label(Rect(12, 88, cardWidth - 70, 26), 20, rgb(0x282f24));
@@ -68,10 +68,10 @@ QuestionTableViewCell::QuestionTableViewCell(bool transferLook)
   moneyImageV_ = std::make_shared<platform::ui::ImageView>(Rect(12, 93, 16, 16));
   moneyImageV_->setImage(platform::ui::Image::named("转账.png"));
   content->addSubview(moneyImageV_);
-  moneyL_ = label(Rect(32, 88, cardWidth - 90, 26), 20, rgb(0xfc8320));
+  moneyL_ = label(Rect(32, 88, cardWidth - 90, 26), 20, rgb(0xd46d19));
   moneyL_->setRestorationIdentifier("transferAmount");
   content->addSubview(moneyL_);
-  dateL_ = label(Rect(cardWidth - 150, 64, 120, 18), 12, rgb(0x9a9f92));
+  dateL_ = label(Rect(cardWidth - 150, 64, 120, 18), 12, rgb(0x878b80));
   content->addSubview(dateL_);
 
   bottomImageV_ = std::make_shared<platform::ui::ImageView>(Rect(12, 126, cardWidth - 24, 1));
@@ -141,7 +141,7 @@ std::vector<std::shared_ptr<platform::ui::Label>> QuestionTableViewCell::keyedLa
 
 void QuestionTableViewCell::topLines(const nlohmann::json& record) {
   const double w = screenWidth();
-  auto state = add(label(Rect(w - 132, 37, 94, 15), 13, Color::rgb(154, 159, 146)));
+  auto state = add(label(Rect(w - 132, 37, 94, 15), 13, Color::rgb(135, 139, 128)));
   state->setText(service::stringMember(record, "policyState"));
   state->setTextAlignment(platform::ui::TextAlignment::Right);
   const double stateWidth =
@@ -155,7 +155,7 @@ double QuestionTableViewCell::detailRows(const nlohmann::json& record, double na
   double offset = 0;
   int64_t i = 0;
   for (const auto& row : rowsOf(record)) {
-    auto name = add(label(Rect(24, 0, nameWidth, 15), 14, Color::rgb(154, 159, 146)));
+    auto name = add(label(Rect(24, 0, nameWidth, 15), 14, Color::rgb(135, 139, 128)));
     name->setTag(kNameTagBase + i);
     name->setText(service::stringMember(row, "rowName"));
     auto value = add(label(Rect(124, kRowsTop + offset, w - 184, 15), 14, Color::rgb(85, 85, 85)));
@@ -209,7 +209,7 @@ void QuestionTableViewCell::layout(const nlohmann::json& record, bool open, Layo
   if (kind == Layout::Download) {
     auto line = divider(Rect(0, 146 + offset, w - 20, 1));
     downBtn_ =
-        bottomButton(Rect(0, line->frame().y() + 1, w - 20, 40), "下载", 0x79c352, "downBtn");
+        bottomButton(Rect(0, line->frame().y() + 1, w - 20, 40), "下载", 0x5d983e, "downBtn");
     bottom = {line, downBtn_};
   } else if (kind == Layout::Transfer) {
     // Under the rows as they were measured, as in the download layout: at 24
@@ -218,11 +218,11 @@ void QuestionTableViewCell::layout(const nlohmann::json& record, bool open, Layo
     auto line = divider(Rect(0, 146 + offset, w - 20, 1));
     const double b = (w - 22) / 3;
     const double y = line->frame().y() + 1;
-    continueBtn_ = bottomButton(Rect(0, y, b, 40), "继续转账", 0xfc8320, "continueBtn");
+    continueBtn_ = bottomButton(Rect(0, y, b, 40), "继续转账", 0xd46d19, "continueBtn");
     auto first = divider(Rect(b, y, 1, 40));
-    stopBtn_ = bottomButton(Rect(b + 1, y, b, 40), "终止转账", 0x79c352, "stopBtn");
+    stopBtn_ = bottomButton(Rect(b + 1, y, b, 40), "终止转账", 0x5d983e, "stopBtn");
     auto second = divider(Rect(2 * b + 1, y, 1, 40));
-    downBtn_ = bottomButton(Rect(2 * b + 2, y, b, 40), "下载", 0x79c352, "downBtn");
+    downBtn_ = bottomButton(Rect(2 * b + 2, y, b, 40), "下载", 0x5d983e, "downBtn");
     bottom = {line, continueBtn_, first, stopBtn_, second, downBtn_};
   }
   if (open) return;

@@ -84,7 +84,7 @@ void QuestionViewController::viewDidLoad() {
   titleBut_->setOutletName("titleBut");
   titleBut_->setImage(platform::ui::Image::named("record_down"));
   titleBut_->setTitle(kStatuses[0]);
-  titleBut_->setTitleColor(Color_Process::colorWithHexString("#f37c12"));
+  titleBut_->setTitleColor(Color_Process::colorWithHexString("#d66c0e"));
   titleBut_->titleLabel()->setFont(platform::ui::Font::systemFont(17));
   titleBut_->addTarget(self, &QuestionViewController::chooseList,
                        platform::ui::kControlEventTouchUpInside);
@@ -97,7 +97,7 @@ void QuestionViewController::viewDidLoad() {
   searchField_->setBorderStyle(platform::ui::TextBorderStyle::None);
   if (auto back = platform::ui::Image::named("search_bt_unpress.png"))
     searchField_->setBackground(back->stretchable(15, 30));
-  searchField_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  searchField_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   searchField_->setFont(platform::ui::Font::systemFont(14));
   searchField_->setPlaceholder("请输入关键字");
   searchField_->setReturnKeyType(platform::ui::ReturnKeyType::Search);

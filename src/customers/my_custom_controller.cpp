@@ -93,18 +93,18 @@ MyCustomCell::MyCustomCell(std::string reuseIdentifier)
   birthday_ = std::make_shared<platform::ui::Label>(Rect(200, 0, 90, 43));
   birthday_->setOutletName("birthday");
   birthday_->setFont(platform::ui::Font::systemFont(13));
-  birthday_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  birthday_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   for (const auto& l : {name_, nameSuffix_, birthday_}) contentView()->addSubview(l);
 }
 
 void MyCustomCell::fill(const std::optional<std::string>& mobile,
                         const std::optional<std::string>& name,
                         const std::optional<std::string>& birthday) {
-  const auto orange = Color_Process::colorWithHexString("#fc8320");
+  const auto orange = Color_Process::colorWithHexString("#d46d19");
   name_->setFont(platform::ui::Font::systemFont(17));
   name_->setTextColor(orange);
   nameSuffix_->setFont(platform::ui::Font::systemFont(13));
-  nameSuffix_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  nameSuffix_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   name_->setText(!empty(mobile) ? *mobile : !empty(name) ? *name : "");
   nameSuffix_->setText(!empty(mobile) && !empty(name) ? "(" + *name + ")" : "");
   const double nameWidth = platform::ui::measureText(name_->text(), name_->font()).width;
@@ -153,7 +153,7 @@ void MyCustomController::viewDidLoad() {
   searchField_->setHidden(true);
   searchField_->setBackgroundColor(platform::ui::Color::whiteColor());
   searchField_->layer().setCornerRadius(15);
-  searchField_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  searchField_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   searchField_->setFont(platform::ui::Font::systemFont(14));
   searchField_->setPlaceholder("请输入搜索关键字");
   searchField_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
@@ -399,7 +399,7 @@ void MyCustomController::showEmptyLabel() {
   label->setText("未获取到数据");
   label->setTextAlignment(platform::ui::TextAlignment::Center);
   label->setBackgroundColor(platform::ui::Color::clearColor());
-  label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
   label->setTag(kEmptyLabelTag);
   view()->addSubview(label);
   view()->bringSubviewToFront(label);

@@ -3,6 +3,7 @@
 #include "kit/alerts.h"
 #include "kit/color_process.h"
 #include "kit/coupon_gift.h"
+#include "kit/look.h"
 #include "kit/text_message_road.h"
 #include "kit/tip_view.h"
 #include "kit/weak_action.h"
@@ -31,7 +32,8 @@ std::shared_ptr<NewField> field(const Rect& frame, const char* icon, const char*
   left->setFrame(Rect(10, 0, 15, 15));
   f->setLeftView(left);
   f->setLeftViewMode(platform::ui::TextFieldViewMode::Always);
-  f->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  // What is typed reads as an entry, dark beside the grey of the placeholder.
+  f->setTextColor(kit::look::valueText());
   f->setPlaceholder(placeholder);
   return f;
 }
@@ -56,7 +58,7 @@ void NewCustomerController::viewDidLoad() {
 
   topBgView_ = std::make_shared<platform::ui::ImageView>(Rect(10, 15, width - 20, 90));
   topBgView_->layer().setBorderWidth(0.5);
-  topBgView_->layer().setBorderColor(Color_Process::colorWithHexString("#9a9f92"));
+  topBgView_->layer().setBorderColor(Color_Process::colorWithHexString("#878b80"));
   topBgView_->layer().setCornerRadius(5);
   topBgView_->setBackgroundColor(platform::ui::Color::whiteColor());
   view()->addSubview(topBgView_);
@@ -77,7 +79,7 @@ void NewCustomerController::viewDidLoad() {
   if (auto image = platform::ui::Image::named("Button_N"))
     handselBut_->setBackgroundImage(image->stretchable(10, 10));
   else
-    handselBut_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+    handselBut_->setBackgroundColor(Color_Process::colorWithHexString("#d66c0e"));
   handselBut_->setTitle("赠送");
   handselBut_->setTitleColor(platform::ui::Color::whiteColor());
   handselBut_->setOutletName("handselBut");

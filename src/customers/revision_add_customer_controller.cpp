@@ -107,7 +107,7 @@ void Revision_AddCustomerController::viewWillAppear(bool animated) {
                                                           platform::ui::ButtonType::Custom);
     mailListBut_->setBackgroundImage(platform::ui::Image::named("rightItemImg.png"));
     mailListBut_->setTitle("通讯录");
-    mailListBut_->setTitleColor(Color_Process::colorWithHexString("#fc8320"));
+    mailListBut_->setTitleColor(Color_Process::colorWithHexString("#d46d19"));
     mailListBut_->titleLabel()->setFont(platform::ui::Font::systemFont(16));
     mailListBut_->setOutletName("mailListBut");
     mailListBut_->setCenter(platform::ui::Point(mailListBut_->center().x, b.height() / 2));

@@ -113,7 +113,7 @@ platform::ui::ViewPtr Revision_AddressListController::viewForHeaderInSection(Tab
   header->setBackgroundColor(platform::ui::Color::withWhite(1 - 0.15 * 0.5));
   auto label = std::make_shared<platform::ui::Label>(Rect(10, 0, 200, kHeaderHeight));
   label->setFont(platform::ui::Font::boldSystemFont(14));
-  label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
   label->setHighlightedTextColor(platform::ui::Color::whiteColor());
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setOpaque(false);

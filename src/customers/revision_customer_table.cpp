@@ -67,7 +67,7 @@ platform::ui::ViewPtr Revision_CustomerTable::viewForHeaderInSection(TableView&,
   auto label = std::make_shared<platform::ui::Label>(Rect(10, 0, 200, kHeaderHeight));
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setOpaque(false);
-  label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
   label->setHighlightedTextColor(platform::ui::Color::whiteColor());
   label->setFont(platform::ui::Font::boldSystemFont(14));
   if (section >= 0 && section < static_cast<int>(indexArr.size()))

@@ -55,7 +55,7 @@ void Revision_DecustomerCell::fillInfoWith(const std::optional<std::string>& lab
       cellKeyL_ = std::make_shared<platform::ui::Label>(Rect(20, 0, 150, h / 2));
       addSubview(cellKeyL_);
     }
-    cellKeyL_->setTextColor(Color_Process::colorWithHexString("#fc8320"));
+    cellKeyL_->setTextColor(Color_Process::colorWithHexString("#d46d19"));
     cellKeyL_->setFont(platform::ui::Font::systemFont(13));
     cellKeyL_->setText(key);
     if (!cellValueL_) {
@@ -85,7 +85,7 @@ void Revision_DecustomerCell::fillInfoWith(const std::optional<std::string>& lab
     addSubview(cellKeyL_);
   }
   cellKeyL_->setBackgroundColor(platform::ui::Color::clearColor());
-  cellKeyL_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  cellKeyL_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   cellKeyL_->setFont(platform::ui::Font::systemFont(15));
   cellKeyL_->setText(key);
   if (key == "已购产品") {
@@ -168,7 +168,7 @@ platform::ui::ViewPtr Revision_DeCustomerT::viewForHeaderInSection(TableView&, i
       Rect(name->frame().x() + name->frame().width() + 5, 0, 100, kRowHeight));
   title->setText(customer_Gender == "F" ? "女士" : customer_Gender == "M" ? "先生" : "");
   title->setTextAlignment(platform::ui::TextAlignment::Left);
-  title->setTextColor(Color_Process::colorWithHexString("#999999"));
+  title->setTextColor(Color_Process::colorWithHexString("#888888"));
   title->setFont(platform::ui::Font::named("Helvetica-Bold", 15));
   title->setOutletName("customerTitle");
   header->addSubview(title);

@@ -22,8 +22,8 @@ UserViewRecordCell::UserViewRecordCell(std::string reuseIdentifier)
     contentView()->addSubview(l);
     return l;
   };
-  title_ = label(Rect(10, 10, 90, 25), platform::ui::Color::rgb(252, 131, 32), 15, "title");
-  time_ = label(Rect(100, 10, 180, 25), Color_Process::colorWithHexString("#79c352"), 15, "time");
+  title_ = label(Rect(10, 10, 90, 25), platform::ui::Color::rgb(212, 109, 25), 15, "title");
+  time_ = label(Rect(100, 10, 180, 25), Color_Process::colorWithHexString("#5d983e"), 15, "time");
   details_ =
       label(Rect(10, 45, 200, 50), Color_Process::colorWithHexString("#282f24"), 15, "details");
   money_ = label(Rect(200, 45, 100, 50), platform::ui::Color::redColor(), 19, "money");

@@ -103,12 +103,12 @@ void CalendarDatePickerViewController::buildPanel() {
   auto self = sharedAs<CalendarDatePickerViewController>();
   const double buttonsTop = kRowTop + 3 * kRowPitch + 10;
   confirmBut_ = makeButton(Rect(20, buttonsTop, 120, 40), "确定",
-                           Color_Process::colorWithHexString("#fc8320"));
+                           Color_Process::colorWithHexString("#d46d19"));
   confirmBut_->addTarget(self, &CalendarDatePickerViewController::dismissButtonPressed,
                          platform::ui::kControlEventTouchUpInside);
   baseView_->addSubview(confirmBut_);
   longValideBut_ = makeButton(Rect(160, buttonsTop, 120, 40), kLongTermText,
-                              Color_Process::colorWithHexString("#9a9f92"));
+                              Color_Process::colorWithHexString("#878b80"));
   longValideBut_->addTarget(self, &CalendarDatePickerViewController::longValideButPressed,
                             platform::ui::kControlEventTouchUpInside);
   longValideBut_->setHidden(true);
@@ -153,7 +153,7 @@ std::shared_ptr<TextField> CalendarDatePickerViewController::addRow(int index,
                                                                     const std::string& caption,
                                                                     int addTag, int subTag) {
   const double top = kRowTop + index * kRowPitch;
-  const Color orange = Color_Process::colorWithHexString("#fc8320");
+  const Color orange = Color_Process::colorWithHexString("#d46d19");
   auto self = sharedAs<CalendarDatePickerViewController>();
 
   auto sub = makeButton(Rect(20, top, 44, kRowHeight), "-", orange);

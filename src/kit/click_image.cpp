@@ -90,7 +90,9 @@ void ClickImage::showImage(const std::shared_ptr<ImageView>& thumbnail) {
   auto root = std::make_shared<ViewerRoot>(
       Rect(0, 0, screen.width(), screen.height()),
       platform::weakCall(sharedAs<ClickImage>(), &ClickImage::hideImage));
-  root->setBackgroundColor(Color{0, 0, 0, 0});
+  // Black from the top edge: the picture's scroll starts 20 points down, and
+  // the screen behind must not show above it as a light band.
+  root->setBackgroundColor(Color::blackColor());
   platform::log("goBackgroundView.frame", platform::ui::toString(root->frame()));
 
   auto scroll = BrowseScroll::make(Rect(0, 20, screen.width(), screen.height() - 20));

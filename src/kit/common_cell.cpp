@@ -25,7 +25,7 @@ void CommonCell::initializeCell(const std::shared_ptr<CommonItem>& item) {
   const Font font = Font::systemFont(15);
   descL_ = std::make_shared<platform::ui::Label>();
   descL_->setTextAlignment(platform::ui::TextAlignment::Left);
-  descL_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  descL_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   descL_->setFont(font);
   descL_->setBackgroundColor(Color::clearColor());
   descL_->setText(caption);

@@ -38,7 +38,7 @@ Rect CommonField::placeholderRectForBounds(const Rect& bounds) const {
 void CommonField::drawPlaceholderInRect(platform::ui::GraphicsContext& context, const Rect& rect) {
   platform::ui::TextStyle style;
   style.font = Font::systemFont(15);
-  style.color = platform::ui::Color::lightGrayColor();
+  style.color = placeholderColor();
   style.lines = 1;
   context.drawText(placeholder(), rect, style);
 }

@@ -4,6 +4,7 @@
 
 #include "kit/color_process.h"
 #include "kit/kit_geometry.h"
+#include "kit/look.h"
 #include "kit/net_activity.h"
 #include "kit/uiimage_image.h"
 #include "platform/foundation/log.h"
@@ -23,7 +24,7 @@ using platform::ui::ViewPtr;
 
 namespace {
 const Color& accent() {
-  static const Color color = Color_Process::colorWithHexString("#fc8320");
+  static const Color color = Color_Process::colorWithHexString("#d46d19");
   return color;
 }
 }  // namespace
@@ -91,7 +92,7 @@ std::shared_ptr<CustomerView> CustomerView::makePill(const Rect& frame,
     auto button = strip->makeTab(i, Rect(w * i + 4, 7, w - 8, h - 14));
     button->setTitle(titles[i], platform::ui::kControlStateNormal);
     button->setTitle(titles[i], platform::ui::kControlStateSelected);
-    button->setTitleColor(Color::lightGrayColor(), platform::ui::kControlStateNormal);
+    button->setTitleColor(kit::look::caption(), platform::ui::kControlStateNormal);
     button->setTitleColor(accent(), platform::ui::kControlStateSelected);
     button->setSelected(button->tag() == strip->currentIndex_);
     strip->btnArray_.push_back(button);

@@ -54,8 +54,25 @@ void FailureStateView::retry() {
 void FailureStateView::layoutSubviews() {
   const auto b = bounds();
   const double width = std::max(0.0, b.width() - 2 * kSideMargin);
-  const auto fits = reasonLabel_->sizeThatFits({width, b.height()});
-  const double height = std::min(fits.height, std::max(0.0, b.height() / 2));
+  // The reason wraps into all the room the retry button leaves; a long one
+  // takes smaller print, and one that fits even so in no print shows as
+  // many whole lines as there is room for, its last ending in "…": never a
+  // line cut through.
+  const double room = std::max(0.0, b.height() - kButtonHeight - 3 * kGap);
+  reasonLabel_->setNumberOfLines(0);
+  platform::ui::Size fits;
+  for (double size : {17.0, 15.0, 13.0}) {
+    reasonLabel_->setFont(look::rowFont().withSize(size));
+    fits = reasonLabel_->sizeThatFits({width, 1e6});
+    if (fits.height <= room) break;
+  }
+  double height = fits.height;
+  if (height > room) {
+    const double line = reasonLabel_->font().lineHeight();
+    const int lines = std::max(1, static_cast<int>(room / line));
+    reasonLabel_->setNumberOfLines(lines);
+    height = reasonLabel_->sizeThatFits({width, 1e6}).height;
+  }
   const double top = std::max(0.0, (b.height() - height - kGap - kButtonHeight) / 2);
   reasonLabel_->setFrame(platform::ui::Rect(kSideMargin, top, width, height));
   retryButton_->setFrame(platform::ui::Rect((b.width() - kButtonWidth) / 2, top + height + kGap,

@@ -65,6 +65,7 @@ std::shared_ptr<platform::ui::TapGestureRecognizer> hideKeyboardOnOutsideTap(
     if (editing && editing->bounds().contains(recognizer.locationInView(editing))) return;
     if (hide) hide();
   });
+  tap->setOffersTap(false);  // a tap beside the fields: no hand over the panel
   view.addGestureRecognizer(tap);
   return tap;
 }

@@ -34,7 +34,8 @@ CaptionedField addCaptionedField(platform::ui::View& parent, double x, double y,
 
 // Hides the keyboard when a tap on view falls outside the text input being
 // edited: calls target's method (the screen's own keyboard hiding) while the
-// target lives. The tap recognizer is returned, already on the view.
+// target lives. The tap recognizer is returned, already on the view; it
+// offers no tap to the pointer (no hand over the view).
 std::shared_ptr<platform::ui::TapGestureRecognizer> hideKeyboardOnOutsideTap(
     platform::ui::View& view, std::function<void()> hide);
 template <class T>

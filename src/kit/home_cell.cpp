@@ -22,7 +22,7 @@ std::shared_ptr<HomeCell> HomeCell::fromInterfaceFile(std::string reuseIdentifie
   cell->titelLable_->setOutletName("titelLable");
   cell->contentLable_ = std::make_shared<platform::ui::Label>(Rect(80, 38, width - 100, 34));
   cell->contentLable_->setFont(platform::ui::Font::systemFont(13));
-  cell->contentLable_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  cell->contentLable_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   cell->contentLable_->setNumberOfLines(2);
   cell->contentLable_->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
   cell->contentLable_->setOutletName("contentLable");

@@ -48,7 +48,7 @@ void LoadNewAppTipController::loadView() {
   switchButton_->setImage(platform::ui::Image::named("tipSwitchOn"),
                           platform::ui::kControlStateSelected);
   switchButton_->setTitle(" 不再提醒");
-  switchButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
+  switchButton_->setTitleColor(Color_Process::colorWithHexString("#878b80"));
   switchButton_->titleLabel()->setFont(platform::ui::Font::systemFont(13));
   cancelButton_ = makeTipButton(Rect(15, 138, 112, 38), "以后再说", "tipButtonGrey");
   upgradeBut_ = makeTipButton(Rect(kWidth - 127, 138, 112, 38), "立即升级", "tipButtonOrange");
@@ -65,7 +65,7 @@ void LoadNewAppTipController::viewDidLoad() {
   layer.setBorderWidth(0.02);
   layer.setShadowRadius(5);
   layer.setShadowColor(platform::ui::Color::grayColor());
-  const auto accent = Color_Process::colorWithHexString("#fc8320");
+  const auto accent = Color_Process::colorWithHexString("#d46d19");
   titlelabel_->setTextColor(accent);
   contextlabel_->setTextColor(accent);
   upgradeBut_->titleLabel()->setFont(platform::ui::Font::named("Arial", 15));

@@ -9,9 +9,9 @@
 namespace kit::look {
 
 inline constexpr std::string_view kBackgroundHex = "#f2f2f2";   // screen background
-inline constexpr std::string_view kCaptionHex = "#9a9f92";      // captions, menu rows, hints
-inline constexpr std::string_view kAccentHex = "#f37c12";       // primary buttons, bar titles
-inline constexpr std::string_view kHighlightHex = "#fc8320";    // selected marks, picked values
+inline constexpr std::string_view kCaptionHex = "#878b80";      // captions, menu rows, hints
+inline constexpr std::string_view kAccentHex = "#d66c0e";       // primary buttons, bar titles
+inline constexpr std::string_view kHighlightHex = "#d46d19";    // selected marks, picked values
 inline constexpr std::string_view kValueTextHex = "#282f24";    // values and body text
 inline constexpr std::string_view kLabelTextHex = "#897e72";    // field names beside values
 inline constexpr std::string_view kPlaceholderHex = "#e1e1e1";  // prompt text, light rules

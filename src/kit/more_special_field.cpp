@@ -29,7 +29,7 @@ void MoreSpecialField::drawPlaceholderInRect(platform::ui::GraphicsContext& cont
   platform::log("ident:" + restorationIdentifier(), "placeholder:" + placeholder());
   platform::ui::TextStyle style;
   style.font = platform::ui::Font::systemFont(15);
-  style.color = platform::ui::Color::lightGrayColor();
+  style.color = placeholderColor();
   style.lines = 1;
   context.drawText(placeholder(), Rect(rect.x() + 5, 10, rect.width(), rect.height()), style);
 }

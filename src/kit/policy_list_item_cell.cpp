@@ -56,7 +56,7 @@ std::shared_ptr<PolicyListItemCell> PolicyListItemCell::fromInterfaceFile(
     content->addSubview(label);
   };
   add(cell->statelabel_, Rect(10, 0, 50, 50), "statelabel", 15, std::nullopt, TextAlignment::Left);
-  add(cell->policyCodelabel_, Rect(60, 0, w - 80, 50), "policyCodelabel", 15, "#79c352",
+  add(cell->policyCodelabel_, Rect(60, 0, w - 80, 50), "policyCodelabel", 15, "#5d983e",
       TextAlignment::Right);
   add(cell->productNamelabel_, Rect(10, 50, w - 35, 45), "productNamelabel", 15, std::nullopt,
       TextAlignment::Left);
@@ -85,7 +85,7 @@ void PolicyListItemCell::adaptationControls(double h) {
   const double stateRight = state->frame().maxX();
   auto code =
       ensureLabel(policyCodelabel_, Rect(50, 0, w - 20 - stateRight, 50), "policyCodelabel");
-  styleLabel(*code, 15, "#79c352", TextAlignment::Right);
+  styleLabel(*code, 15, "#5d983e", TextAlignment::Right);
   auto product = ensureLabel(productNamelabel_,
                              Rect(state->frame().minX(), state->frame().maxY(), w - 35, h - 70),
                              "productNamelabel");
@@ -113,6 +113,6 @@ void PolicyListItemCell::updatePolicyItemVo(const PolicyListItemVO& vo) {
   if (statelabel_) {
     statelabel_->setText(vo.stateDesc.value_or(""));
     const bool highlighted = vo.state == "1" || vo.state == "2";
-    statelabel_->setTextColor(highlighted ? Color::rgb(252, 131, 32) : Color::rgb(40, 42, 35));
+    statelabel_->setTextColor(highlighted ? Color::rgb(212, 109, 25) : Color::rgb(40, 42, 35));
   }
 }

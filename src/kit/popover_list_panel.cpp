@@ -27,7 +27,7 @@ std::shared_ptr<PopoverListPanel> PopoverListPanel::make(const Rect& frame) {
 void PopoverListPanel::defalutInit() {
   const double W = frame().width();
   const double H = frame().height();
-  const Color orange = Color_Process::colorWithHexString("fc8320");
+  const Color orange = Color_Process::colorWithHexString("d46d19");
   setBackgroundColor(Color::whiteColor());
   layer().setBorderColor(Color::clearColor());
   layer().setBorderWidth(1);
@@ -68,7 +68,7 @@ void PopoverListPanel::setTitle(const std::string& title) {
 void PopoverListPanel::show() {
   auto window = platform::ui::Application::shared().keyWindow();
   if (!window) return;
-  overlayView_->setAlpha(1);
+  overlayView_->setAlpha(0);  // fades in with the panel
   window->addSubview(overlayView_);
   window->addSubview(sharedAs<View>());
   setCenter(window->bounds().center());
@@ -81,6 +81,7 @@ void PopoverListPanel::fadeIn() {
   View::animate(kFadeDuration, [this] {
     setAlpha(1);
     setTransform(Transform::identity());
+    overlayView_->setAlpha(1);
   });
 }
 

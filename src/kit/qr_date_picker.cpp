@@ -59,7 +59,12 @@ void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
   dim->bringSubviewToFront(self);
   setFrame(restFrame());
   const Rect shown((screen.width() - kWidth) / 2, screen.height() - distance, kWidth, kHeight);
-  View::animate(kSlideDuration, 0, platform::ui::kAnimationOptionNone, [&] { setFrame(shown); });
+  // The dimming fades in as the picker slides up.
+  dim->setAlpha(0);
+  View::animate(kSlideDuration, 0, platform::ui::kAnimationOptionNone, [&] {
+    setFrame(shown);
+    dim->setAlpha(1);
+  });
 }
 
 void QRDatePicker::QRDatepicker_Hidden() {

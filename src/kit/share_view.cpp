@@ -94,7 +94,7 @@ void ShareView::build() {
 void ShareView::show() {
   auto window = platform::ui::Application::shared().keyWindow();
   if (!window) return;
-  overlayView_->setAlpha(1);
+  overlayView_->setAlpha(0);  // fades in with the panel
   window->addSubview(overlayView_);
   window->addSubview(sharedAs<View>());
   fadeIn();
@@ -102,7 +102,10 @@ void ShareView::show() {
 
 void ShareView::fadeIn() {
   setAlpha(0);
-  View::animate(kFadeDuration, [this] { setAlpha(1); });
+  View::animate(kFadeDuration, [this] {
+    setAlpha(1);
+    overlayView_->setAlpha(1);
+  });
 }
 
 void ShareView::fadeOut() {

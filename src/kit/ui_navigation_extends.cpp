@@ -26,7 +26,7 @@ void UINavigationExtends::viewDidLoad() {
       platform::ui::Rect(0, 0, root->frame().width(), root->frame().height()));
   emptyLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
   emptyLabel_->setBackgroundColor(platform::ui::Color::clearColor());
-  emptyLabel_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  emptyLabel_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   emptyLabel_->setText(kEmptyDataText);
   emptyLabel_->setTag(kEmptyLabelTag);
   emptyLabel_->setFont(platform::ui::Font::systemFont(16));

@@ -69,7 +69,7 @@ void CommissionPollView::build() {
   title->setText("佣金查询");
   title->setTextAlignment(platform::ui::TextAlignment::Center);
   title->setFont(platform::ui::Font::systemFont(14));
-  title->setTextColor(Color_Process::colorWithHexString("#fc8320"));
+  title->setTextColor(Color_Process::colorWithHexString("#d46d19"));
   title->setBackgroundColor(platform::ui::Color::clearColor());
   addSubview(title);
 
@@ -146,7 +146,7 @@ platform::ui::ImagePtr CommissionPollView::customerLineBgSize(platform::ui::Size
   return platform::ui::Image::draw(size, 1, [size](platform::ui::GraphicsContext& context) {
     context.fillRect(Rect({0, 0}, size), platform::ui::Color::whiteColor());
     context.strokeLine({0, size.height / 4}, {size.width, size.height / 4},
-                       Color_Process::colorWithHexString("#fc8320"), 2);
+                       Color_Process::colorWithHexString("#d46d19"), 2);
   });
 }
 

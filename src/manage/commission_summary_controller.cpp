@@ -92,7 +92,7 @@ void CommissionSummaryController::addNoDataLabel() {
       Rect(0, 0, root->frame().width(), root->frame().height()));
   label->setText("未获取到数据");
   label->setTextAlignment(platform::ui::TextAlignment::Center);
-  label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
   label->setBackgroundColor(platform::ui::Color::clearColor());
   label->setTag(kNoDataTag);
   root->addSubview(label);

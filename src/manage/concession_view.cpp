@@ -40,7 +40,7 @@ std::shared_ptr<ConcessionView> ConcessionView::initWithFrame(const Rect& frame)
 platform::ui::ViewPtr ConcessionView::newView(const Rect& frame) {
   const double w = frame.width(), h = frame.height();
   const auto captionColour = platform::ui::Color::rgb(128, 132, 118);
-  const auto valueColour = Color_Process::colorWithHexString("#f37c12");
+  const auto valueColour = Color_Process::colorWithHexString("#d66c0e");
   auto content = std::make_shared<platform::ui::View>(frame);
   content->setBackgroundColor(platform::ui::Color::clearColor());
   content->addSubview(concessionLabel(Rect(10, 0, 60, h), "税后应发", captionColour));

@@ -41,9 +41,9 @@ void CustomCell::updateKnowledge(const nlohmann::json& document) {
   labeltitle_->setText(text("title"));
   labeltitle_->setTextColor(Color_Process::colorWithHexString("333333"));
   labeldate_->setText(text("releaseTime"));
-  labeldate_->setTextColor(Color_Process::colorWithHexString("999999"));
+  labeldate_->setTextColor(Color_Process::colorWithHexString("888888"));
   labelnameDep_->setText(text("releaseName") + "_" + text("releaseOrgan"));
-  labelnameDep_->setTextColor(Color_Process::colorWithHexString("999999"));
+  labelnameDep_->setTextColor(Color_Process::colorWithHexString("888888"));
 }
 
 void CustomCell::initlizeControlWithModel(const nlohmann::json& document) {

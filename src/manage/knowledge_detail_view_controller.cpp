@@ -96,7 +96,7 @@ void KnowledgeDetailViewController::updateDicObj() {
   const double h = platform::ui::measureText(release, releaseFont(), width, 1).height;
   dateAndName_ = std::make_shared<platform::ui::Label>(Rect(0, kTitleHeight, width, h));
   dateAndName_->setText(releaseLine(release, width));
-  dateAndName_->setTextColor(Color_Process::colorWithHexString("#999999"));
+  dateAndName_->setTextColor(Color_Process::colorWithHexString("#888888"));
   dateAndName_->setBackgroundColor(platform::ui::Color::clearColor());
   dateAndName_->setTextAlignment(platform::ui::TextAlignment::Center);
   dateAndName_->setFont(releaseFont());

@@ -47,9 +47,9 @@ void KnowledgeDownloadTableViewCell::layOut(double titleRoom) {
     return l;
   };
   titleL_ = label(Rect(10, 8, width - 20 - titleRoom, 20), 15, "333333", "titleL");
-  numberL_ = label(Rect(10, 32, 90, 16), 12, "999999", "numberL");
-  percentageL_ = label(Rect(width - 140, 32, 50, 16), 12, "999999", "percentageL");
-  speedL_ = label(speedFrame(false), 12, "999999", "speedL");
+  numberL_ = label(Rect(10, 32, 90, 16), 12, "888888", "numberL");
+  percentageL_ = label(Rect(width - 140, 32, 50, 16), 12, "888888", "percentageL");
+  speedL_ = label(speedFrame(false), 12, "888888", "speedL");
   speedL_->setTextAlignment(platform::ui::TextAlignment::Right);
   progressV_ = std::make_shared<platform::ui::ProgressView>(Rect(10, 56, width - 20, 4));
   progressV_->setOutletName("progressV");

@@ -70,7 +70,7 @@ void MyPerformanceController::viewDidLoad() {
   topCloseF_ = std::make_shared<platform::ui::TextField>(Rect(0, 0, w, kStripHeight));
   topCloseF_->setText("  数据根据本月实时承保情况统计,不作为核算依据");
   topCloseF_->setFont(platform::ui::Font::systemFont(13));
-  topCloseF_->setTextColor(Color_Process::colorWithHexString("#fc8320"));
+  topCloseF_->setTextColor(Color_Process::colorWithHexString("#d46d19"));
   topCloseF_->setBackgroundColor(Color_Process::colorWithHexString("#fff5e4"));
   auto close = std::make_shared<platform::ui::Button>(Rect(0, 0, 30, 30));
   close->setImage(platform::ui::Image::named("homePage_close.png"));
@@ -107,11 +107,11 @@ std::shared_ptr<platform::ui::View> MyPerformanceController::topCommssionDescVie
   const double w = platform::ui::Screen::main().bounds().width();
   auto panel = std::make_shared<platform::ui::View>(Rect(0, kStripHeight, w, kSummaryHeight));
   panel->setBackgroundColor(Color::whiteColor());
-  panel->addSubview(performanceLabel(Rect(0, 10, w / 2, 30), "上月应发佣金(元)", 15, "#9a9f92"));
+  panel->addSubview(performanceLabel(Rect(0, 10, w / 2, 30), "上月应发佣金(元)", 15, "#878b80"));
   shouldCommL_ = performanceLabel(Rect(0, 35, w / 2, 50), "", 20, "#666666");
   panel->addSubview(shouldCommL_);
   panel->addSubview(
-      performanceLabel(Rect(w / 2, 10, w / 2, 30), "上月实发佣金(元)", 15, "#9a9f92"));
+      performanceLabel(Rect(w / 2, 10, w / 2, 30), "上月实发佣金(元)", 15, "#878b80"));
   actualCommL_ = performanceLabel(Rect(w / 2, 35, w / 2, 50), "", 20, "df2222");
   panel->addSubview(actualCommL_);
   panel->addSubview(lineView(Rect(w / 2 + 2, 15, 1, 60), drawVerticalLineBgSize({2, 80}, grey())));
@@ -132,7 +132,7 @@ std::shared_ptr<platform::ui::View> MyPerformanceController::setBottomCheckBg() 
   icon->setImage(platform::ui::Image::named("commisson.png"));
   icon->setCenter({30, r / 2 + 3});
   row->addSubview(icon);
-  auto caption = performanceLabel(Rect(0, 0, 150, 30), "历史佣金查询", 15, "#9a9f92");
+  auto caption = performanceLabel(Rect(0, 0, 150, 30), "历史佣金查询", 15, "#878b80");
   caption->setTextAlignment(platform::ui::TextAlignment::Left);
   caption->setCenter({135, r / 2});
   row->addSubview(caption);

@@ -42,14 +42,14 @@ void MyTeamCell::initlizeControlsWithContent(const TeamModel& model) {
         label->setText(label->tag() == 0 ? (model.isMember() ? "姓名:" : "名称:")
                                          : model.teamAgentName);
         label->setFont(platform::ui::Font::systemFont(17));
-        label->setTextColor(Color_Process::colorWithHexString("#fc8320"));
+        label->setTextColor(Color_Process::colorWithHexString("#d46d19"));
         label->sizeToFit();
         break;
       }
       case 2:
         label->setText("本月标保:" + model.teamMonthPrem);
         label->setFont(platform::ui::Font::systemFont(13));
-        label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+        label->setTextColor(Color_Process::colorWithHexString("#878b80"));
         break;
       default:
         break;

@@ -63,7 +63,7 @@ void MyTeamController::viewDidLoad() {
   if (auto picture = platform::ui::Image::named("search_bt_unpress.png"))
     searchField_->setBackground(picture->stretchable(15, 30));
   searchField_->setFont(platform::ui::Font::systemFont(14));
-  searchField_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  searchField_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   searchField_->setDelegate(std::weak_ptr<platform::ui::TextFieldDelegate>(self));
   searchField_->setRestorationIdentifier("searchField");
   searchField_->setHidden(true);

@@ -46,7 +46,7 @@ void Revision_CommissionListController::viewWillAppear(bool animated) {
     yearButton_ =
         std::make_shared<platform::ui::Button>(Rect(barSize.width - 65, 0, 60, barSize.height));
     yearButton_->setBackgroundImage(platform::ui::Image::named("rightItemImg.png"));
-    yearButton_->setTitleColor(Color_Process::colorWithHexString("#fc8320"));
+    yearButton_->setTitleColor(Color_Process::colorWithHexString("#d46d19"));
     yearButton_->titleLabel()->setFont(platform::ui::Font::systemFont(16));
     yearButton_->setCenter({yearButton_->center().x, barSize.height / 2});
     yearButton_->setTitle(DateCalculate::currentYear());

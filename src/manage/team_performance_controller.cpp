@@ -76,17 +76,17 @@ void TeamPerformanceController::drawFace() {
   topView_ = std::make_shared<platform::ui::View>(Rect(0, kHeaderTop, w, kHeaderHeight));
   topView_->setBackgroundColor(Color::clearColor());
   const double half = w / 2;
-  traditonL_ = teamLabel(Rect(20, 0, half - 20, 30), 15, "#fc8320", "traditonL");
+  traditonL_ = teamLabel(Rect(20, 0, half - 20, 30), 15, "#d46d19", "traditonL");
   traditonL_->setText("传统渠道");
-  interConnectedL_ = teamLabel(Rect(half + 20, 0, half - 20, 30), 15, "#66cc66", "interConnectedL");
+  interConnectedL_ = teamLabel(Rect(half + 20, 0, half - 20, 30), 15, "#4b9a4b", "interConnectedL");
   interConnectedL_->setText("互联网渠道");
   traditon_MonthPremL_ =
-      teamLabel(Rect(20, 30, half - 20, 25), 13, "#9a9f92", "traditon_MonthPremL");
-  traditon_FYCL_ = teamLabel(Rect(20, 55, half - 20, 25), 13, "#9a9f92", "traditon_FYCL");
+      teamLabel(Rect(20, 30, half - 20, 25), 13, "#878b80", "traditon_MonthPremL");
+  traditon_FYCL_ = teamLabel(Rect(20, 55, half - 20, 25), 13, "#878b80", "traditon_FYCL");
   interConnected_MonthPremL_ =
-      teamLabel(Rect(half + 20, 30, half - 20, 25), 13, "#9a9f92", "interConnected_MonthPremL");
+      teamLabel(Rect(half + 20, 30, half - 20, 25), 13, "#878b80", "interConnected_MonthPremL");
   interConnected_FYCL_ =
-      teamLabel(Rect(half + 20, 55, half - 20, 25), 13, "#9a9f92", "interConnected_FYCL");
+      teamLabel(Rect(half + 20, 55, half - 20, 25), 13, "#878b80", "interConnected_FYCL");
   for (const auto& l : {traditonL_, interConnectedL_, traditon_MonthPremL_, traditon_FYCL_,
                         interConnected_MonthPremL_, interConnected_FYCL_})
     topView_->addSubview(l);
@@ -153,7 +153,7 @@ void TeamPerformanceController::drawSubviewsWithInformation(const nlohmann::json
                                              Color_Process::colorWithHexString("#897e72"),
                                              Color_Process::colorWithHexString("#3bdfbc"), bitmap);
   platform::ui::ImagePtr image;
-  const char* colours[] = {"#79c352", "#3bdfbc", "#4eb3d1"};
+  const char* colours[] = {"#5d983e", "#3bdfbc", "#4eb3d1"};
   for (size_t i = 0; i < 3; ++i)
     image = trendChart_->drawBrokenLineAccordingHori(data.months, data.values[i], std::nullopt,
                                                      Color_Process::colorWithHexString(colours[i]),

@@ -36,7 +36,7 @@ VideoListTableViewCell::VideoListTableViewCell()
 void VideoListTableViewCell::awakeFromNib() {
   PublicTableViewCell::awakeFromNib();
   title_->setTextColor(Color_Process::colorWithHexString("#222a1d"));
-  time_->setTextColor(Color_Process::colorWithHexString("#9fa497"));
+  time_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   auto background = std::make_shared<platform::ui::ImageView>(bounds());
   if (auto picture = platform::ui::Image::named("VideoBack"))
     background->setImage(picture->stretchable(10, 10));

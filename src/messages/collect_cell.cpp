@@ -15,10 +15,10 @@ CollectCell::CollectCell(std::string reuseIdentifier)
     background->setImage(image->stretchable(10, 46));
   setBackgroundView(background);
   pushTimelabel_ = message_cell::makeLabel(Rect(10, 10, 105, 30), 15,
-                                           Color_Process::colorWithHexString("#fc8320"));
+                                           Color_Process::colorWithHexString("#d46d19"));
   addSubview(pushTimelabel_);
   pushTimeValue_ = message_cell::makeLabel(Rect(149, 10, 145, 30), 15,
-                                           Color_Process::colorWithHexString("#79c352"));
+                                           Color_Process::colorWithHexString("#5d983e"));
   addSubview(pushTimeValue_);
   contentValue_ = message_cell::makeLabel(Rect(10, 48, message_rows::kTextWidth, 0), 13,
                                           message_cell::textColor());

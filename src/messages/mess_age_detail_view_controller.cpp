@@ -44,7 +44,7 @@ void MessAgeDetailViewController::viewDidLoad() {
   if (auto back = platform::ui::Image::named("cell_detail_back"))
     card->setImage(back->stretchable(10, 10));
   auto time = message_cell::makeLabel(Rect(10, 15, w - 40, 20), 13,
-                                      Color_Process::colorWithHexString("#fc8320"));
+                                      Color_Process::colorWithHexString("#d46d19"));
   time->setText(textValue(member(resouceDic_, "pushTime")));
   card->addSubview(time);
   auto text = message_cell::makeLabel(Rect(10, 35, w - 40, h + 20), 13, message_cell::textColor());

@@ -38,7 +38,7 @@ void MessTableViewCell::addView() {
     background->setImage(image->stretchable(10, 10));
   setBackgroundView(background);
   pushTimeLabel_ = message_cell::makeLabel(Rect(10, 14, width - 40, 21), 13,
-                                           Color_Process::colorWithHexString("#fc8320"));
+                                           Color_Process::colorWithHexString("#d46d19"));
   addSubview(pushTimeLabel_);
   contentLabel_ =
       message_cell::makeLabel(Rect(10, 41, width - 40, 20), 13, message_cell::textColor());

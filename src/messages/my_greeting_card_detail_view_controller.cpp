@@ -39,7 +39,7 @@ void MyGreetingCardDetailViewController::viewDidLoad() {
   view()->addSubview(modifiBtn_);
   shareBtn_ =
       pageButton(Rect(20 + buttonWidth, buttonsTop + 6, buttonWidth, 40), "分享",
-                 "homePage_whiteBtn.png", 19, 25, Color_Process::colorWithHexString("#f37c12"));
+                 "homePage_whiteBtn.png", 19, 25, Color_Process::colorWithHexString("#d66c0e"));
   shareBtn_->addTarget(sharedAs<MyGreetingCardDetailViewController>(),
                        &MyGreetingCardDetailViewController::onShareBtn,
                        platform::ui::kControlEventTouchUpInside);

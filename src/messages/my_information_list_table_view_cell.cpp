@@ -49,7 +49,7 @@ MyInformationListTableViewCell::MyInformationListTableViewCell()
   messageL_->setNumberOfLines(2);
   messageL_->setVerticalAlignment(0);
   content.addSubview(messageL_);
-  dateL_ = rowLabel(Rect(106, 62, w - 116, 16), 11, "9a9f92");
+  dateL_ = rowLabel(Rect(106, 62, w - 116, 16), 11, "878b80");
   content.addSubview(dateL_);
   lineImageV_ = std::make_shared<platform::ui::ImageView>(Rect(10, 84, w - 10, 1));
   lineImageV_->setImage(drawLineBgSize({w - 10, 1}, Color_Process::colorWithHexString("e1e1e1")));

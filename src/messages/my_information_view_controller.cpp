@@ -74,7 +74,7 @@ void MyInformationViewController::creatInformatinonView() {
   auto& panel = *newsPanel_;
   panel.setBackgroundColor(platform::ui::Color::whiteColor());
   rule(panel, Rect(0, 0, w, 0.5));
-  heading(panel, "资", "讯", "#92cd2b");
+  heading(panel, "资", "讯", "#6a961d");
   rule(panel, Rect(0, 36, w, 0.5));
   rule(panel, Rect(cw, 36, 0.5, 2 * cw + 2));
   rule(panel, Rect(0, 36 + cw, w, 0.5));
@@ -105,7 +105,7 @@ void MyInformationViewController::creatGreetingCard(int64_t top) {
   auto& panel = *cardPanel_;
   panel.setBackgroundColor(platform::ui::Color::whiteColor());
   rule(panel, Rect(0, 0, w, 0.5));
-  heading(panel, "贺", "卡", "#fe9090");
+  heading(panel, "贺", "卡", "#c87070");
   rule(panel, Rect(0, 36, w, 0.5));
   rule(panel, Rect(cw, 36, 0.5, cw));
   rule(panel, Rect(0, 36 + (w - 3) / 3, w, 0.5));

@@ -61,7 +61,9 @@ void BaoDanDetailViewController::viewDidLoad() {
   buildInterface();
   auto self = sharedAs<BaoDanDetailViewController>();
   searchTF_->setDelegate(self);
-  resouceV_->setBackgroundColor(platform::ui::Color{0.9, 0.9, 0.9, 1});
+  // The screens' light grey: the orange state and the field names stand 3:1
+  // on it (on 90 per cent grey the state stood 2.8:1).
+  resouceV_->setBackgroundColor(platform::ui::Color{0.95, 0.95, 0.95, 1});
   resouceV_->setOpaque(true);
   auto& panel = *resouceV_;
   inquiry::tintLabels(panel, 1, 16, "897e72");
@@ -73,7 +75,7 @@ void BaoDanDetailViewController::viewDidLoad() {
       [weak](platform::ui::GestureRecognizer& tap) {
         if (auto me = weak.lock()) me->onTapGR(tap);
       }));
-  inquiry::tintLabels(panel, 214, 214, "fc8320");
+  inquiry::tintLabels(panel, 214, 214, "d46d19");
   inquiry::paintViews(panel, 1001, 1003, "cccccc");
   const double w = platform::ui::Screen::main().bounds().width();
   for (int64_t tag : {101, 214})

@@ -29,7 +29,7 @@ platform::ui::TableViewCellPtr BaoDanJiaoFeiTableViewController::cellForRowAtInd
   auto& content = *cell->contentView();
   for (const auto& view : content.subviews())
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view))
-      label->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+      label->setTextColor(Color_Process::colorWithHexString("878b80"));
   policy_binding::bindLabels(content, rowAt(path.row));
   inquiry::paintViews(content, 101, 101, "cccccc");
   return cell;

@@ -65,7 +65,7 @@ void BaoDanJiaoFeiViewController::viewDidLoad() {
     frame.origin.x = marker.x() + gap;
     reminder->setFrame(frame);
   }
-  if (top) inquiry::tintLabels(*top, 31, 34, "fc8320");
+  if (top) inquiry::tintLabels(*top, 31, 34, "d46d19");
 
   tableV_ = std::make_shared<platform::ui::TableView>(Rect(1, 40, 298, small ? 119 : 174),
                                                       platform::ui::TableViewStyle::Plain);
@@ -207,7 +207,7 @@ platform::ui::TableViewCellPtr BaoDanJiaoFeiViewController::cellForRowAtIndexPat
   if (!cell) cell = BaoDanJiaoFeiTableViewCell::fromInterfaceFile();
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   auto& content = *cell->contentView();
-  inquiry::tintLabels(content, 41, 43, "9a9f92");
+  inquiry::tintLabels(content, 41, 43, "878b80");
   inquiry::paintViews(content, 51, 51, "cccccc");
   policy_binding::bindLabels(content, resouceArr_[static_cast<size_t>(path.row)]);
   return cell;

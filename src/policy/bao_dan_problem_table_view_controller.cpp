@@ -62,7 +62,7 @@ platform::ui::TableViewCellPtr BaoDanProblemTableViewController::cellForRowAtInd
   for (const auto& view : content.subviews()) {
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
       const bool named = !label->restorationIdentifier().empty();
-      label->setTextColor(Color_Process::colorWithHexString(named ? "82877a" : "9a9f92"));
+      label->setTextColor(Color_Process::colorWithHexString(named ? "82877a" : "878b80"));
       label->setFont(platform::ui::Font::systemFont(12));
     } else if (auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view)) {
       if (image->tag() == 101)

@@ -20,7 +20,7 @@ void BaoDanSearchViewController::viewDidLoad() {
   buildInterface();
   auto& root = *view();
   inquiry::tintLabels(root, 1, 2, "777d6f");
-  inquiry::tintLabels(root, 11, 13, "999999");
+  inquiry::tintLabels(root, 11, 13, "888888");
   for (int64_t tag : {1, 2, 11, 12, 13})
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(root.viewWithTag(tag)))
       label->setFont(platform::ui::Font::systemFont(14));
@@ -31,7 +31,7 @@ void BaoDanSearchViewController::viewDidLoad() {
   inquiry::paintViews(root, 41, 41, "cccccc");
   if (auto card = std::dynamic_pointer_cast<platform::ui::ImageView>(root.viewWithTag(51)))
     card->setImage(inquiry::stretchable("承保进度带阴影低", 27, 11));
-  inquiry::tintLabels(root, 103, 103, "fc8320");
+  inquiry::tintLabels(root, 103, 103, "d46d19");
   inquiry::tintLabels(root, 104, 104, "897e72");
   daiMaTF_->setDelegate(sharedAs<BaoDanSearchViewController>());
   daiMaTF_->setReturnKeyType(platform::ui::ReturnKeyType::Done);

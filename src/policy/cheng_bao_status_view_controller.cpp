@@ -41,7 +41,7 @@ void ChengBaoStatusViewController::viewDidLoad() {
   buildInterface();
   auto& root = *view();
   inquiry::tintLabels(root, 1, 3, "777d6f");
-  inquiry::tintLabels(root, 11, 15, "999999");
+  inquiry::tintLabels(root, 11, 15, "888888");
   for (int64_t tag : {21, 22, 23})
     if (auto frame = std::dynamic_pointer_cast<platform::ui::ImageView>(root.viewWithTag(tag)))
       frame->setImage(inquiry::stretchable(" 客户服务_输入框", 17, 19));

@@ -27,8 +27,8 @@ platform::ui::TableViewCellPtr ChengBaoTabkeViewController::cellForRowAtIndexPat
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   auto& content = *cell->contentView();
   inquiry::tintLabels(content, 1, 2, "82877a");
-  inquiry::tintLabels(content, 11, 11, "999999");
-  inquiry::tintLabels(content, 21, 21, "fc8320");
+  inquiry::tintLabels(content, 11, 11, "888888");
+  inquiry::tintLabels(content, 21, 21, "d46d19");
   inquiry::tintLabels(content, 31, 34, "777d6f");
   if (auto frame = std::dynamic_pointer_cast<platform::ui::ImageView>(content.viewWithTag(41)))
     frame->setImage(inquiry::stretchable(" 客户服务_输入框", 17, 19));

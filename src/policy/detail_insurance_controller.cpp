@@ -159,7 +159,7 @@ void DetailInsuranceController::willDisplayHeaderView(platform::ui::TableView&,
   header.setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   for (const auto& view : header.subviews())
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) {
-      label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+      label->setTextColor(Color_Process::colorWithHexString("#878b80"));
       label->setFont(platform::ui::Font::systemFont(15));
     }
 }
@@ -196,7 +196,7 @@ platform::ui::TableViewCellPtr DetailInsuranceController::cellForRowAtIndexPath(
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   auto title = cell->textLabel();
   title->setText(service::textValue(service::member(row, "rowName")));
-  title->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  title->setTextColor(Color_Process::colorWithHexString("#878b80"));
   title->setFont(platform::ui::Font::systemFont(15));
   auto value = cell->detailTextLabel();
   value->setText(shownValue(btnTag_, path.row, service::member(row, "rowValue")));

@@ -75,7 +75,7 @@ platform::ui::TableViewCellPtr HuiFangFanKuiViewController::cellForRowAtIndexPat
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   cell->setAccessoryType(platform::ui::TableViewCellAccessoryType::DisclosureIndicator);
   auto& content = *cell->contentView();
-  inquiry::tintDirectLabels(content, "9a9f92");
+  inquiry::tintDirectLabels(content, "878b80");
   inquiry::tintLabels(content, 101, 101, "2258ce");
   inquiry::paintViews(content, 201, 201, "cccccc");
   policy_binding::bindLabels(content, row);

@@ -38,7 +38,7 @@ void HuiFangResultView::buildCard() {
   }
   auto close =
       inquiry::addButton(*this, Rect(15, kHeight - 44, kWidth - 30, 34), 0, "关 闭", "dismissBtn");
-  close->setTitleColor(Color_Process::colorWithHexString("fc8320"));
+  close->setTitleColor(Color_Process::colorWithHexString("d46d19"));
   close->addTarget(sharedAs<HuiFangResultView>(), &HuiFangResultView::onDismiss,
                    platform::ui::kControlEventTouchUpInside);
 }
@@ -48,8 +48,8 @@ void HuiFangResultView::initlizeControls(const nlohmann::json& result) {
   overlayView_ = visit_popup::makeOverlay();
   inquiry::tintDirectLabels(*this, "777d6f");
   policy_binding::bindLabels(*this, result);
-  inquiry::paintViews(*this, 31, 31, "fc8320");
-  inquiry::tintLabels(*this, 41, 41, "fc8320");
+  inquiry::paintViews(*this, 31, 31, "d46d19");
+  inquiry::tintLabels(*this, 41, 41, "d46d19");
 }
 
 void HuiFangResultView::show() {

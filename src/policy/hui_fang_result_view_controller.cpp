@@ -20,11 +20,11 @@ void HuiFangResultViewController::viewDidLoad() {
   buildInterface();
   auto& root = *view();
   searchImageV_->setImage(inquiry::stretchable("客户服务_查询", 22, 15));
-  searchBtn_->setTitleColor(Color_Process::colorWithHexString("fc8320"));
+  searchBtn_->setTitleColor(Color_Process::colorWithHexString("d46d19"));
   lineImageV_->setBackgroundColor(Color_Process::colorWithHexString("cccccc"));
   inquiry::tintLabels(root, 1, 4, "897e72");
   inquiry::tintLabels(root, 21, 24, "282f24");
-  inquiry::tintLabels(root, 31, 31, "fc8320");
+  inquiry::tintLabels(root, 31, 31, "d46d19");
   inquiry::tintLabels(root, 41, 41, "897e72");
   searchTF_->setDelegate(sharedAs<HuiFangResultViewController>());
   searchTF_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
@@ -163,9 +163,9 @@ platform::ui::TableViewCellPtr HuiFangResultViewController::cellForRowAtIndexPat
   const auto& row = resouceArr_[static_cast<size_t>(path.row)];
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   auto& content = *cell->contentView();
-  inquiry::tintDirectLabels(content, "9a9f92");
+  inquiry::tintDirectLabels(content, "878b80");
   cell->yuYueL()->setTag(path.row + 1);
-  cell->yuYueL()->setTextColor(Color_Process::colorWithHexString("f17b12"));
+  cell->yuYueL()->setTextColor(Color_Process::colorWithHexString("d66c0e"));
   inquiry::paintViews(content, 101, 101, "cccccc");
   policy_binding::bindLabels(content, row);
   cell->yuYueL()->setHidden(service::textValue(service::member(row, "state")) != kFailedState);

@@ -112,7 +112,7 @@ SearchBar addSearchBar(platform::ui::View& parent, const std::string& placeholde
   bar.field = addField(*bar.view, Rect(36, 8, w - 126, 34), "searchTF", placeholder);
   bar.field->setReturnKeyType(platform::ui::ReturnKeyType::Done);
   bar.button = addButton(*bar.view, Rect(w - 75, 8, 65, 34), 0, "查询", "searchBtn");
-  bar.button->setTitleColor(Color_Process::colorWithHexString("fc8320"));
+  bar.button->setTitleColor(Color_Process::colorWithHexString("d46d19"));
   return bar;
 }
 

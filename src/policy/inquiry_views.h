@@ -56,7 +56,7 @@ void styleSearchButton(platform::ui::Button& button);
 
 // The search bar of the two detail screens (50 points high at the top): the
 // framed field "searchTF" and the button "searchBtn" titled "查询", in
-// "fc8320"; the frame image "客户服务_查询".
+// "d46d19"; the frame image "客户服务_查询".
 struct SearchBar {
   static constexpr double kHeight = 50;
   std::shared_ptr<platform::ui::View> view;

@@ -65,7 +65,7 @@ std::shared_ptr<platform::ui::View> PolicyUnitView::drawTitleView(
         label(Rect(80, 0, w, kTitleHeight), *policyCode, "#282f24", TextAlignment::Left));
   if (present(state))
     bar->addSubview(
-        label(Rect(w - 50, 0, 50, kTitleHeight), *state, "#fc8320", TextAlignment::Center));
+        label(Rect(w - 50, 0, 50, kTitleHeight), *state, "#d46d19", TextAlignment::Center));
   return bar;
 }
 

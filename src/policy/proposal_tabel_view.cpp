@@ -68,7 +68,7 @@ platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
   if (!cell) cell = InsuranceCell::fromInterfaceFile(bounds().width());
   const auto model = ProposalModel::fromDictionary(items_[static_cast<size_t>(path.section)]);
   cell->dueTime()->setText(model.dueTime);
-  cell->dueTime()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  cell->dueTime()->setTextColor(Color_Process::colorWithHexString("878b80"));
   cell->moneyL()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->realName()->setText(model.realName);
   cell->realName()->setAdjustsFontSizeToFitWidth(true);
@@ -77,8 +77,8 @@ platform::ui::TableViewCellPtr ProposalTabelView::cellForRowAtIndexPath(
   cell->premSum()->setTextAlignment(platform::ui::TextAlignment::Left);
   cell->premSum()->setTextColor(Color_Process::colorWithHexString("df2222"));
   cell->state()->setText(model.state);
-  cell->state()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
-  cell->productL()->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  cell->state()->setTextColor(Color_Process::colorWithHexString("878b80"));
+  cell->productL()->setTextColor(Color_Process::colorWithHexString("878b80"));
   cell->productName()->setText(model.productName);
   cell->productName()->setTextColor(Color_Process::colorWithHexString("555555"));
   cell->productName()->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);

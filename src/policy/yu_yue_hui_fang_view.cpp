@@ -90,10 +90,10 @@ void YuYueHuiFangView::buildCard() {
 void YuYueHuiFangView::initlizeControls() {
   visit_popup::roundCard(*this);
   overlayView_ = visit_popup::makeOverlay();
-  inquiry::tintLabels(*this, 1, 1, "fc8320");
+  inquiry::tintLabels(*this, 1, 1, "d46d19");
   inquiry::tintLabels(*this, 11, 13, "777d6f");
-  inquiry::tintLabels(*this, 21, 21, "fc8320");
-  inquiry::paintViews(*this, 31, 31, "fc8320");
+  inquiry::tintLabels(*this, 21, 21, "d46d19");
+  inquiry::paintViews(*this, 31, 31, "d46d19");
   if (auto frame = std::dynamic_pointer_cast<platform::ui::ImageView>(viewWithTag(41)))
     frame->setImage(inquiry::stretchable(" 客户服务_输入框", 17, 19));
   if (auto button = std::dynamic_pointer_cast<platform::ui::Button>(viewWithTag(51))) {

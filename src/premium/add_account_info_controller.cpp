@@ -49,7 +49,7 @@ std::shared_ptr<addTextField> addAccountInfoController::newAddField(
   auto row = std::make_shared<addTextField>(frame);
   row->setFont(platform::ui::Font::systemFont(15));
   row->setTextAlignment(platform::ui::TextAlignment::Right);
-  row->setTextColor(Color_Process::colorWithHexString("fc8320"));
+  row->setTextColor(Color_Process::colorWithHexString("d46d19"));
   row->setLeftDesc(leftDesc);
   row->setLeftParam(leftParam);
   row->setRightDesc(rightDesc);

@@ -32,7 +32,7 @@ std::shared_ptr<BankInfoCell> BankInfoCell::make(const std::string& reuseIdentif
 
 void BankInfoCell::build() {
   const double W = platform::ui::Screen::main().bounds().width();
-  const auto grey = Color_Process::colorWithHexString("#999999");
+  const auto grey = Color_Process::colorWithHexString("#888888");
   bank_Logo_ = std::make_shared<platform::ui::ImageView>(Rect(25, 2, 45, 30));
   addSubview(bank_Logo_);
   bank_NameLabel_ = std::make_shared<platform::ui::Label>(Rect(70, 0, W - 90, 25));

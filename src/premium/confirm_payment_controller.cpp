@@ -124,7 +124,7 @@ void ConfirmPaymentController::buildBanner() {
   view()->addSubview(banner_);
   bannerLabel_ = std::make_shared<platform::ui::Label>(Rect(20, 10, 40, 30));
   bannerLabel_->setFont(platform::ui::Font::systemFont(15));
-  bannerLabel_->setTextColor(Color_Process::colorWithHexString("fc8320"));
+  bannerLabel_->setTextColor(Color_Process::colorWithHexString("d46d19"));
   bannerLabel_->setBackgroundColor(platform::ui::Color::clearColor());
   bannerLabel_->setText(isBaoFei_ ? "保费" : "保额");
   banner_->addSubview(bannerLabel_);
@@ -133,7 +133,7 @@ void ConfirmPaymentController::buildBanner() {
       platform::ui::measureText(amount, platform::ui::Font::systemFont(18), W, 1).width + 1;
   bannerAmountLabel_ = std::make_shared<platform::ui::Label>(Rect(W - 20 - width, 10, width, 30));
   bannerAmountLabel_->setFont(platform::ui::Font::named("Helvetica-Bold", 18));
-  bannerAmountLabel_->setTextColor(Color_Process::colorWithHexString("fc8320"));
+  bannerAmountLabel_->setTextColor(Color_Process::colorWithHexString("d46d19"));
   bannerAmountLabel_->setBackgroundColor(platform::ui::Color::clearColor());
   bannerAmountLabel_->setText(amount);
   bannerAmountLabel_->setOutletName("bannerAmount");
@@ -176,7 +176,7 @@ void ConfirmPaymentController::buildBottomPanel() {
   consentLabel_->setFont(platform::ui::Font::systemFont(13));
   consentLabel_->setTextColor(Color_Process::colorWithHexString("222a1d"));
   consentLabel_->setRuns(
-      {{"本人已仔细阅读并同意"}, {"《转账授权书》", Color_Process::colorWithHexString("8fc438")}});
+      {{"本人已仔细阅读并同意"}, {"《转账授权书》", Color_Process::colorWithHexString("6d9629")}});
   consentLabel_->setUserInteractionEnabled(true);
   consentLabel_->setOutletName("consentText");
   auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
@@ -196,7 +196,7 @@ void ConfirmPaymentController::buildBottomPanel() {
   bottomImgView_->addSubview(verificationField_);
   downButton_ = std::make_shared<CountDownButton>(Rect(W - 20 - 100, 33, 100, 30));
   downButton_->setTitle(std::string("获取验证码"));
-  downButton_->setTitleColor(platform::ui::Color::rgb(252, 131, 32));
+  downButton_->setTitleColor(platform::ui::Color::rgb(212, 109, 25));
   downButton_->titleLabel()->setFont(platform::ui::Font::systemFont(14));
   downButton_->setOutletName("downButton");
   downButton_->addTarget(self, &ConfirmPaymentController::beginToCountDown,

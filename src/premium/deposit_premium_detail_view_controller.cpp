@@ -30,7 +30,7 @@ using platform::ui::Rect;
 namespace {
 
 const char* const kMark = "fe0000";
-const char* const kNormal = "cbcbcb";
+const char* const kNormal = "888888";
 // What the agent typed or chose reads dark, apart from the grey prompts.
 const char* const kEntered = "282f24";
 
@@ -100,7 +100,7 @@ std::shared_ptr<platform::ui::TextField> DepositPremiumDetailViewController::add
   auto title = std::make_shared<platform::ui::Label>(Rect(15, y, 100, 50));
   title->setText(caption);
   title->setFont(platform::ui::Font::systemFont(15));
-  title->setTextColor(Color_Process::colorWithHexString("999999"));
+  title->setTextColor(Color_Process::colorWithHexString("888888"));
   box.addSubview(title);
   auto field = std::make_shared<platform::ui::TextField>(Rect(115, y, W - 130, 50));
   field->setPlaceholder(placeholder);
@@ -155,7 +155,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   auto question = std::make_shared<platform::ui::Label>(Rect(15, 187, 150, 40));
   question->setText("被保人是否为本人");
   question->setFont(platform::ui::Font::systemFont(15));
-  question->setTextColor(Color_Process::colorWithHexString("999999"));
+  question->setTextColor(Color_Process::colorWithHexString("888888"));
   touBaoV_->addSubview(question);
   yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 148, 192, 55, 30));
   noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 68, 192, 53, 30));
@@ -176,8 +176,8 @@ void DepositPremiumDetailViewController::viewDidLoad() {
                        platform::ui::kControlEventTouchUpInside);
   for (const auto& [button, title] : {std::pair{yesBtn_, "是"}, std::pair{noBtn_, "否"}}) {
     button->setTitle(title);
-    button->setTitleColor(Color_Process::colorWithHexString("999999"));
-    button->setTitleColor(Color_Process::colorWithHexString("fc8320"),
+    button->setTitleColor(Color_Process::colorWithHexString("888888"));
+    button->setTitleColor(Color_Process::colorWithHexString("d46d19"),
                           platform::ui::kControlStateSelected);
     button->layer().setBorderColor(Color_Process::colorWithHexString("cccccc"));
     button->layer().setBorderWidth(1);
@@ -193,7 +193,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   auto relationTitle = std::make_shared<platform::ui::Label>(Rect(15, 227, 150, 47));
   relationTitle->setText("与投保人关系");
   relationTitle->setFont(platform::ui::Font::systemFont(15));
-  relationTitle->setTextColor(Color_Process::colorWithHexString("999999"));
+  relationTitle->setTextColor(Color_Process::colorWithHexString("888888"));
   touBaoV_->addSubview(relationTitle);
   relationsBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 165, 227, 150, 47));
   relationsBtn_->setTitle(kUnchosen);
@@ -275,7 +275,7 @@ void DepositPremiumDetailViewController::createlistView() {
     auto row = makeRow(i, *p, Rect(0, 37 + kPlanRowHeight * i, W - 20, kPlanRowHeight));
     const auto& caption = row->paramNameDesclabel();
     const Rect c = caption->frame();
-    caption->setTextColor(Color_Process::colorWithHexString("999999"));
+    caption->setTextColor(Color_Process::colorWithHexString("888888"));
     caption->setFont(platform::ui::Font::systemFont(15));
     // The row measured its caption at its own font: measured again at the
     // form's, so that a caption that fits on one line is never broken.

@@ -19,7 +19,7 @@ std::shared_ptr<platform::ui::Label> captioned(platform::ui::View& card, const c
   auto title = std::make_shared<platform::ui::Label>(Rect(15, y, 80, 20));
   title->setText(caption);
   title->setFont(platform::ui::Font::systemFont(13));
-  title->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  title->setTextColor(Color_Process::colorWithHexString("878b80"));
   card.addSubview(title);
   auto value = std::make_shared<platform::ui::Label>(Rect(95, y, 180, 20));
   value->setFont(platform::ui::Font::systemFont(13));
@@ -45,7 +45,7 @@ DepositPremiumPolicyListTableViewCell::DepositPremiumPolicyListTableViewCell()
   nameL_ = std::make_shared<platform::ui::Label>(Rect(0, 14, 0, 18));
   nameL_->setTextColor(Color_Process::colorWithHexString("555555"));
   statusL_ = std::make_shared<platform::ui::Label>(Rect(0, 37, 0, 18));
-  statusL_->setTextColor(Color_Process::colorWithHexString("9a9f92"));
+  statusL_->setTextColor(Color_Process::colorWithHexString("878b80"));
   for (const auto& label : {nameL_, statusL_}) {
     label->setFont(platform::ui::Font::systemFont(14));
     label->setBackgroundColor(platform::ui::Color::clearColor());

@@ -32,7 +32,7 @@ DepositPremiunListTableViewCell::DepositPremiunListTableViewCell()
   moneyL_->setFont(platform::ui::Font::systemFont(19));
   messageL_ = std::make_shared<platform::ui::Label>(Rect(20, 50, W - 40, 36));
   messageL_->setFont(platform::ui::Font::systemFont(13));
-  messageL_->setTextColor(Color_Process::colorWithHexString("999999"));
+  messageL_->setTextColor(Color_Process::colorWithHexString("888888"));
   messageL_->setNumberOfLines(2);
   for (const platform::ui::ViewPtr& part :
        {platform::ui::ViewPtr(titleL_), platform::ui::ViewPtr(imageV_),

@@ -26,15 +26,15 @@ DepositPremiunResultView::DepositPremiunResultView() : View(Rect(0, 0, kWidth, k
   setBackgroundColor(platform::ui::Color::whiteColor());
   auto prompt = std::make_shared<platform::ui::Label>(Rect(15, 10, 200, 25));
   prompt->setText("测算结果");
-  prompt->setTextColor(Color_Process::colorWithHexString("#f37c12"));
+  prompt->setTextColor(Color_Process::colorWithHexString("#d66c0e"));
   prompt->setFont(platform::ui::Font::boldSystemFont(16));
   addSubview(prompt);
   auto line = std::make_shared<platform::ui::View>(Rect(0, 41, kWidth, 1));
-  line->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  line->setBackgroundColor(Color_Process::colorWithHexString("#d66c0e"));
   addSubview(line);
   closeButton_ = std::make_shared<platform::ui::Button>(Rect(255, 5, 40, 35));
   closeButton_->setTitle("×");
-  closeButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
+  closeButton_->setTitleColor(Color_Process::colorWithHexString("#878b80"));
   titleObj_ = std::make_shared<platform::ui::Label>(Rect(15, 50, 270, 24));
   contextObj_ = std::make_shared<platform::ui::Label>(Rect(15, 78, 270, 24));
   resultMoneyObj_ = std::make_shared<RunLabel>(Rect(15, 106, 270, 24));
@@ -105,7 +105,7 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
     contextObj_->setText("每期交费" + premium + "元,缴纳" + std::to_string(r.premiumYear) + "期");
     resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
                               {"￥" + cbs_rules::figureText(r.totalPerm),
-                               Color_Process::colorWithHexString("#fc8320")}});
+                               Color_Process::colorWithHexString("#d46d19")}});
   }
   // A line taken out moves what follows up, the buy button too, so that it
   // stays inside the shortened pop-up.
@@ -121,7 +121,7 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   } else {
     amount_->setRuns(
         {{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
-         {"￥" + cbs_rules::figureText(r.amount), Color_Process::colorWithHexString("#fc8320")}});
+         {"￥" + cbs_rules::figureText(r.amount), Color_Process::colorWithHexString("#d46d19")}});
     amount_->setHidden(false);
   }
   const std::string text = "追加保费  ￥" + supplementStr_;
@@ -129,7 +129,7 @@ void DepositPremiunResultView::defalutInit(const std::shared_ptr<CbsPremResponse
   const size_t six = charactersBytes(text, 6);
   supplementL_->setRuns({{text.substr(0, four), Color_Process::colorWithHexString("#282f24")},
                          {text.substr(four, six - four), std::nullopt},
-                         {text.substr(six), Color_Process::colorWithHexString("#fc8320")}});
+                         {text.substr(six), Color_Process::colorWithHexString("#d46d19")}});
 }
 
 void DepositPremiunResultView::show() {

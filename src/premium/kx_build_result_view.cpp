@@ -32,7 +32,7 @@ KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth,
   propmtObj_->setText("测算结果");
   propmtObj_->setFont(platform::ui::Font::boldSystemFont(16));
   closeButton_->setTitle("×");
-  closeButton_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
+  closeButton_->setTitleColor(Color_Process::colorWithHexString("#878b80"));
   closeButton_->setOutletName("closeButton");
   titleObj_->setOutletName("titleObj");
   contextObj_->setOutletName("contextObj");
@@ -41,7 +41,7 @@ KXBuildResultSubClassView::KXBuildResultSubClassView() : View(Rect(0, 0, kWidth,
 }
 
 void KXBuildResultSubClassView::awakeFromNib() {
-  propmtObj_->setTextColor(Color_Process::colorWithHexString("#f37c12"));
+  propmtObj_->setTextColor(Color_Process::colorWithHexString("#d66c0e"));
   BacklabelObj_->setNumberOfLines(3);
   BacklabelObj_->setText("结果仅供参考\n更精确数据请参考行销支持系统--建议书\n功能");
   BacklabelObj_->setFont(platform::ui::Font::systemFont(15));
@@ -52,7 +52,7 @@ void KXBuildResultSubClassView::awakeFromNib() {
   amount_->setFont(platform::ui::Font::systemFont(15));
   contextObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
   resultMoneyObj_->setTextColor(Color_Process::colorWithHexString("#282f24"));
-  lineColorView_->setBackgroundColor(Color_Process::colorWithHexString("#f37c12"));
+  lineColorView_->setBackgroundColor(Color_Process::colorWithHexString("#d66c0e"));
   BackColorView_->setBackgroundColor(Color_Process::colorWithHexString("#FEEEE1"));
   std::weak_ptr<KXBuildResultSubClassView> weak = sharedAs<KXBuildResultSubClassView>();
   closeButton_->addAction(platform::ui::kControlEventTouchUpInside, [weak](platform::ui::Control&) {
@@ -79,7 +79,7 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
                          "期");
     resultMoneyObj_->setRuns({{"总保费  ", Color_Process::colorWithHexString("#282f24")},
                               {"￥" + cbs_rules::figureText(answer.totalPerm),
-                               Color_Process::colorWithHexString("#fc8320")}});
+                               Color_Process::colorWithHexString("#d46d19")}});
   }
   if (answer.premiumYear <= 0 || sumInTotalsLine) {
     const double height = resultMoneyObj_->frame().height();
@@ -93,7 +93,7 @@ void KXBuildResultSubClassView::updateObj(const CbsPremResponseVO& answer) {
   } else {
     amount_->setRuns({{"保额/份数  ", Color_Process::colorWithHexString("#282f24")},
                       {"￥" + cbs_rules::figureText(answer.amount),
-                       Color_Process::colorWithHexString("#fc8320")}});
+                       Color_Process::colorWithHexString("#d46d19")}});
     amount_->setHidden(false);
   }
 }

@@ -20,8 +20,8 @@ using platform::ui::Rect;
 
 namespace {
 
-const char* const kValueColor = "#79c352";
-const char* const kMarkColor = "#f37c12";
+const char* const kValueColor = "#5d983e";
+const char* const kMarkColor = "#d66c0e";
 
 platform::ui::ImagePtr rowPicture(const char* name, bool stretched) {
   auto image = platform::ui::Image::named(name);
@@ -56,7 +56,7 @@ void KXCalculationViewController::viewDidLoad() {
     proinfo_->setRuns(
         {{std::to_string(proVOObj_->productId) + "    ",
           Color_Process::colorWithHexString("df2222")},
-         {proVOObj_->productName.value_or(""), Color_Process::colorWithHexString("#9a9f92")}});
+         {proVOObj_->productName.value_or(""), Color_Process::colorWithHexString("#878b80")}});
   }
   panel_->addSubview(proinfo_);
   view()->addSubview(panel_);

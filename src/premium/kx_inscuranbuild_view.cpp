@@ -16,7 +16,7 @@ namespace {
 
 using platform::ui::Rect;
 
-const char* const kBuildValueColor = "#79c352";
+const char* const kBuildValueColor = "#5d983e";
 
 }  // namespace
 

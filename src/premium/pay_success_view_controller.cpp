@@ -42,7 +42,7 @@ std::shared_ptr<platform::ui::Button> addButton(platform::ui::View& parent, cons
   } else {
     if (auto picture = platform::ui::Image::named("homePage_whiteBtn.png"))
       button->setBackgroundImage(picture->stretchable(19, 25));
-    button->setTitleColor(Color_Process::colorWithHexString("fc8320"));
+    button->setTitleColor(Color_Process::colorWithHexString("d46d19"));
   }
   button->setTitle(title);
   button->setOutletName(outlet);
@@ -69,16 +69,16 @@ void PaySuccessViewController::buildSuccessFace() {
   auto mark = std::make_shared<platform::ui::ImageView>(Rect((W - 60) / 2, 30, 60, 60));
   mark->setImage(platform::ui::Image::named("pay_success.png"));
   orderV_->addSubview(mark);
-  titleL_ = addLabel(*orderV_, Rect(20, 100, W - 40, 30), 20, "8fc438",
+  titleL_ = addLabel(*orderV_, Rect(20, 100, W - 40, 30), 20, "6d9629",
                      isChangeSuccess_ ? "交易成功" : "转批次成功");
-  addLabel(*orderV_, Rect(20, 140, 80, 24), 15, "9a9f92", "投保产品");
+  addLabel(*orderV_, Rect(20, 140, 80, 24), 15, "878b80", "投保产品");
   policyCodeL_ = addLabel(*orderV_, Rect(100, 140, W - 120, 24), 15, "282f24",
                           proVOObj_ ? proVOObj_->productName.value_or("") : "");
   policyCodeL_->setTextAlignment(platform::ui::TextAlignment::Right);
-  addLabel(*orderV_, Rect(20, 170, 80, 24), 15, "9a9f92", "支付金额");
+  addLabel(*orderV_, Rect(20, 170, 80, 24), 15, "878b80", "支付金额");
   // The amount in yuan, said as the payment page said it ("3000元").
   const std::string paid = service::textValue(service::member(resouceDic_, "discountPrem"));
-  moneyL_ = addLabel(*orderV_, Rect(100, 170, W - 120, 24), 15, "fc8320",
+  moneyL_ = addLabel(*orderV_, Rect(100, 170, W - 120, 24), 15, "d46d19",
                      paid.empty() ? paid : paid + "元");
   moneyL_->setTextAlignment(platform::ui::TextAlignment::Right);
   auto self = sharedAs<PaySuccessViewController>();

@@ -40,14 +40,19 @@ constexpr double kFadeScale = 1.3;
 void showPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPtr& dimming) {
   auto window = platform::ui::Application::shared().keyWindow();
   if (!window || !popup) return;
-  if (dimming) window->addSubview(dimming);
+  if (dimming) {
+    dimming->setAlpha(0);
+    window->addSubview(dimming);
+  }
   window->addSubview(popup);
   popup->setCenter(window->bounds().center());
   popup->setTransform(platform::ui::Transform::scale(kFadeScale, kFadeScale));
   popup->setAlpha(0);
-  platform::ui::View::animate(kFadeDuration, [popup] {
+  // The dimming comes with the card, not before it.
+  platform::ui::View::animate(kFadeDuration, [popup, dimming] {
     popup->setAlpha(1);
     popup->setTransform(platform::ui::Transform::identity());
+    if (dimming) dimming->setAlpha(1);
   });
 }
 
@@ -57,11 +62,13 @@ void dismissPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPt
   std::weak_ptr<platform::ui::View> weakDimming = dimming;
   platform::ui::View::animate(
       kFadeDuration,
-      [weakPopup] {
+      [weakPopup, weakDimming] {
         if (auto p = weakPopup.lock()) {
           p->setTransform(platform::ui::Transform::scale(kFadeScale, kFadeScale));
           p->setAlpha(0);
         }
+        // The dimming goes with the card, not after it.
+        if (auto d = weakDimming.lock()) d->setAlpha(0);
       },
       [weakPopup, weakDimming](bool) {
         if (auto d = weakDimming.lock()) d->removeFromSuperview();

@@ -34,10 +34,11 @@ void collapseRow(platform::ui::View& card, platform::ui::View& row, double by);
 // screen's size, red 0.16, green 0.17, blue 0.21, alpha 0.5.
 std::shared_ptr<platform::ui::Control> makeDimming();
 // Lays the dimming and then the pop-up on the key window, centres the
-// pop-up there and fades it in from scale 1.3 and alpha 0 in 0.35 s.
+// pop-up there and fades it in from scale 1.3 and alpha 0 in 0.35 s, the
+// dimming fading in with it.
 void showPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPtr& dimming);
-// Fades the pop-up out to scale 1.3 and alpha 0 in 0.35 s, then takes it
-// and its dimming off the window.
+// Fades the pop-up and its dimming out (the pop-up to scale 1.3) in 0.35 s,
+// then takes both off the window.
 void dismissPopup(const platform::ui::ViewPtr& popup, const platform::ui::ViewPtr& dimming);
 
 }  // namespace premium

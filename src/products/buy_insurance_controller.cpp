@@ -37,7 +37,7 @@ std::shared_ptr<Label> captionLabel(const Rect& frame, const std::string& text) 
   auto label = std::make_shared<Label>(frame);
   label->setBackgroundColor(Color::clearColor());
   label->setTextAlignment(platform::ui::TextAlignment::Left);
-  label->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  label->setTextColor(Color_Process::colorWithHexString("#878b80"));
   label->setText(text);
   label->setFont(Font::systemFont(14));
   return label;
@@ -104,17 +104,17 @@ void BuyInsuranceController::viewDidLoad() {
   moneyL_->setFont(Font::systemFont(14));
   selectBut_ = std::make_shared<platform::ui::Button>(Rect(W - 100, 112, 50, 25));
   selectBut_->setTitle("请选择");
-  selectBut_->setTitleColor(Color_Process::colorWithHexString("#9a9f92"));
+  selectBut_->setTitleColor(Color_Process::colorWithHexString("#878b80"));
   selectBut_->titleLabel()->setFont(Font::systemFont(14));
   selectBut_->layer().setCornerRadius(0.5);
   selectBut_->layer().setBorderWidth(0.5);
-  selectBut_->layer().setBorderColor(Color_Process::colorWithHexString("#9a9f92"));
+  selectBut_->layer().setBorderColor(Color_Process::colorWithHexString("#878b80"));
   selectBut_->addTarget(sharedAs<BuyInsuranceController>(), &BuyInsuranceController::popClickAction,
                         platform::ui::kControlEventTouchUpInside);
   totalL_ = std::make_shared<ColouredRunsLabel>(Rect(W - 150, 160, 100, 30));
   totalL_->setBackgroundColor(Color::clearColor());
   totalL_->setTextAlignment(platform::ui::TextAlignment::Right);
-  totalL_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  totalL_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   totalL_->setText("元");
   totalL_->setFont(Font::systemFont(14));
   for (const platform::ui::ViewPtr& v :

@@ -13,7 +13,7 @@ using platform::ui::Rect;
 
 namespace {
 
-const Color kNumberColour = Color_Process::colorWithHexString("#fc8320");
+const Color kNumberColour = Color_Process::colorWithHexString("#d46d19");
 
 }  // namespace
 

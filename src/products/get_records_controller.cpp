@@ -70,7 +70,7 @@ void GetRecordsController::viewDidLoad() {
   titleBut_->setImage(platform::ui::Image::named("record_down"));
   titleBut_->setTitle("赠送记录");
   titleBut_->setTitleEdgeInsets({0, 20, 0, 0});
-  titleBut_->setTitleColor(Color_Process::colorWithHexString("#f37c12"));
+  titleBut_->setTitleColor(Color_Process::colorWithHexString("#d66c0e"));
   titleBut_->titleLabel()->setFont(platform::ui::Font::systemFont(15));
   setTitleInsets();
   titleBut_->addTarget(sharedAs<GetRecordsController>(), &GetRecordsController::chooseList,
@@ -320,15 +320,15 @@ platform::ui::TableViewCellPtr GetRecordsController::cellForRowAtIndexPath(
         std::make_shared<platform::ui::ImageView>(customerLandLineBgSize({2 * W, 180}));
     background->layer().setCornerRadius(3.5);
     background->layer().setBorderWidth(0.5);
-    background->layer().setBorderColor(Color_Process::colorWithHexString("#9a9f92"));
+    background->layer().setBorderColor(Color_Process::colorWithHexString("#878b80"));
     cell->setBackgroundView(background);
   }
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   const auto& list = shownTab().list;
   if (path.section < 0 || path.section >= static_cast<int>(list.size())) return cell;
   const auto& record = list[path.section];
-  const Color orange = Color_Process::colorWithHexString("#f37c12");
-  const Color grey = Color_Process::colorWithHexString("#9a9f92");
+  const Color orange = Color_Process::colorWithHexString("#d66c0e");
+  const Color grey = Color_Process::colorWithHexString("#878b80");
   auto set = [&cell](int tag, const std::string& text, const Color& colour) {
     if (auto label =
             std::dynamic_pointer_cast<platform::ui::Label>(cell->contentView()->viewWithTag(tag))) {

@@ -331,6 +331,8 @@ platform::ui::TableViewCellPtr ProductDetailViewController::cellForRowAtIndexPat
   auto detail = cell->detailTextLabel();
   detail->setText(record ? record->viewTime.value_or("") : "");
   detail->setBackgroundColor(platform::ui::Color::clearColor());
+  // The warm grey of field names: the time reads on the striped rows' band.
+  detail->setTextColor(kit::look::labelText());
   detail->setFont(platform::ui::Font::systemFont(13));
   if (path.section % 2 == 0) {
     auto background = std::make_shared<platform::ui::ImageView>(Rect(0, 0, 320, kRowHeight));

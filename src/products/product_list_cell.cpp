@@ -48,7 +48,7 @@ std::shared_ptr<ProductListCell> ProductListCell::make() {
   cell->priceLabel_ =
       label(Rect(10, 32, kSloganWidth, 20), 15, kit::look::highlight(), "priceLabel");
   cell->sloganLabel_ = label(Rect(10, kSloganTop, kSloganWidth, 0), 13,
-                             Color_Process::colorWithHexString("999999"), "sloganLabel");
+                             Color_Process::colorWithHexString("888888"), "sloganLabel");
   cell->sloganLabel_->setNumberOfLines(kSloganLines);
   cell->sloganLabel_->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
   cell->awakeFromNib();

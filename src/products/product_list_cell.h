@@ -9,7 +9,7 @@
 class ProductVO;
 
 // A product row of the product list: the name ("333333"), the current
-// price "￥%.2f" and, 60 points down, the slogan ("999999", 13 points, at
+// price "￥%.2f" and, 60 points down, the slogan ("888888", 13 points, at
 // most 10 lines within 278 × 300). The row is 63 points plus the slogan's
 // height.
 class ProductListCell : public PublicTableViewCell {

@@ -58,7 +58,7 @@ void PromotionDetailCell::build() {
   namelabel_->setTextColor(Color_Process::colorWithHexString("#282f24"));
   namelabel_->setOutletName("namelabel");
   procontextlabel_ = clearLabel(Rect());
-  procontextlabel_->setTextColor(Color_Process::colorWithHexString("#9a9f92"));
+  procontextlabel_->setTextColor(Color_Process::colorWithHexString("#878b80"));
   procontextlabel_->setNumberOfLines(0);
   procontextlabel_->setFont(platform::ui::Font::systemFont(13));
   procontextlabel_->setOutletName("procontextlabel");

@@ -44,7 +44,7 @@ platform::ui::TableViewCellPtr makePurchaseCell() {
 std::vector<ColouredRunsLabel::Run> figureRuns(const std::string& before, const std::string& figure,
                                                const std::string& after) {
   return {{before, {}, {}},
-          {figure, Color_Process::colorWithHexString("#f37c12"),
+          {figure, Color_Process::colorWithHexString("#d66c0e"),
            platform::ui::Font::named("Arial", 17)},
           {after, {}, {}}};
 }
@@ -187,7 +187,7 @@ platform::ui::TableViewCellPtr PurchaseRecordsController::cellForRowAtIndexPath(
   cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
   if (path.section < 0 || path.section >= static_cast<int>(dataArr_.size())) return cell;
   const auto& record = dataArr_[path.section];
-  const Color grey = Color_Process::colorWithHexString("#9a9f92");
+  const Color grey = Color_Process::colorWithHexString("#878b80");
   for (int tag = 1; tag <= 4; ++tag) {
     auto label =
         std::dynamic_pointer_cast<ColouredRunsLabel>(cell->contentView()->viewWithTag(tag));

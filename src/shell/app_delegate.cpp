@@ -2,6 +2,7 @@
 
 #include "account/login_view_controller.h"
 #include "account/top_user_info_view.h"
+#include "kit/look.h"
 #include "kit/request_presenter.h"
 #include "kit/tip_view.h"
 #include "manage/download_view_controller.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/weak_call.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/screen.h"
 #include "service/download/download_owners.h"
 #include "service/records/login_records.h"
@@ -41,6 +43,9 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 bool AppDelegate::didFinishLaunchingWithOptions(platform::ui::Application&,
                                                 const platform::ui::LaunchOptions& options) {
   kit::installRequestPresenter();
+  // The platform's own stacks (a document preview, the photo album) take the
+  // bars' accent of the application's screens.
+  platform::ui::NavigationBar::setStandardColours(kit::look::accent(), kit::look::accent());
   NetWorkSharedInstance::startAll();  // after an earlier end in the same process
   const auto screen = platform::ui::Screen::main().bounds();
   window_ = std::make_shared<platform::ui::Window>(screen);

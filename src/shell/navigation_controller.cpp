@@ -1,7 +1,7 @@
 #include "shell/navigation_controller.h"
 
-#include "kit/color_process.h"
 #include "kit/custom_tabbar.h"
+#include "kit/look.h"
 #include "kit/tab_roots.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -19,7 +19,7 @@ void NavigationController::viewDidLoad() {
       navigationBar()->setBackgroundImage(picture->stretchable(5, 5));
   }
   platform::ui::TitleTextAttributes attributes = navigationBar()->titleTextAttributes();
-  attributes.textColor = Color_Process::colorWithHexString("#f37c12");
+  attributes.textColor = kit::look::accent();
   attributes.shadowOffset = {0, 0};
   navigationBar()->setTitleTextAttributes(attributes);
 }

@@ -16,7 +16,7 @@ class NavigationController : public platform::ui::NavigationController,
   ~NavigationController() override;
 
   bool shouldAutorotate() const override { return true; }
-  // White view, titles in "#f37c12" without shadow; before 7.0 the bar's
+  // White view, titles in "#d66c0e" without shadow; before 7.0 the bar's
   // background is the stretchable picture "navBack".
   void viewDidLoad() override;
 

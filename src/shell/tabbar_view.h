@@ -17,14 +17,14 @@ class tabbarDelegate {
 };
 
 // The custom tab bar: four picture icons (tags 1 to 4) on an orange panel,
-// the triangle marker over the selected one, and transparent touch areas
+// the marker band over the selected one, and transparent touch areas
 // (tags 101 to 104) over them. A tap on another icon switches both icons,
 // slides the marker there in 0.4 s and then tells the delegate.
 class tabbarView : public platform::ui::View {
  public:
   static constexpr double kHeight = 44;
   static constexpr double kMarkerSlideSeconds = 0.4;
-  static constexpr double kMarkerY = 3;
+  static constexpr double kMarkerY = 1.5;  // the marker's middle: a band along the top edge
   static constexpr int kFirstButtonTag = 101;
 
   // A bar of that frame, built at once.

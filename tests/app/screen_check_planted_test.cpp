@@ -67,10 +67,18 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 16> plants = {{
+  const std::array<Plant, 17> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
+         card->addSubview(text("投保日期", {10, 5, 200, 30}, grey));
+         root.addSubview(card);
+       }},
+      // The floor is 3:1 for every colour but the few kept on purpose: the
+      // captions' old grey (2.7:1 on white) was let pass down to 1.8:1.
+      {"the captions' old grey on white", "LowContrast",
+       [&](View& root) {
+         auto card = plate({10, 300, 300, 40}, Color::whiteColor());
          card->addSubview(text("投保日期", {10, 5, 200, 30}, grey));
          root.addSubview(card);
        }},

@@ -234,6 +234,8 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
   const std::vector<Row> rows = {
       {"drop-down list", "GetRecordsController", [this] { tapAndSettle("赠送记录"); }},
       {"quantity list", "BuyInsuranceController", [this] { tapAndSettle("请选择"); }},
+      {"product group opened", "KXInsuranceViewController", [this] { tapAndSettle("意外险"); },
+       false},
       {"share panel", "ProductDetailViewController", [this] { tapAndSettle("推荐给客户"); }},
       {"action sheet", "MoreViewController", [this] { tapAndSettle("上传头像"); }},
       {"photo picker", "MoreViewController",

@@ -14,6 +14,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
@@ -363,6 +364,39 @@ TEST_F(OlderListTest, DetailModeOpensTheAccountDetailAndPickerModeReturnsTheReco
   driver.settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<CustomModel>(receiver->picked));
   EXPECT_EQ(topOfStack(), below);
+}
+
+// What is typed into the gift form reads as an entry: dark on the field, and
+// far from the grey of the placeholder it replaces (both in one grey, a
+// typed name looked like a prompt still waiting).
+TEST_F(OlderListTest, TheGiftFormsTypedTextReadsApartFromItsPlaceholder) {
+  auto form = std::make_shared<NewCustomerController>();
+  form->setCouponId("90001");
+  stack()->pushViewController(form, false);
+  driver.settle();
+  // The darkest ink drawn in the field's text area (beside its icon), and
+  // the field's ground there.
+  auto ink = [&] {
+    driver.wait(0);
+    auto shot = platform::render::snapshotScreen(2);
+    const auto area = form->nameF()->convertRect(form->nameF()->bounds(), nullptr);
+    platform::ui::Color darkest = platform::ui::Color::whiteColor();
+    for (int y = static_cast<int>(area.minY() * 2); y < area.maxY() * 2; ++y)
+      for (int x = static_cast<int>((area.minX() + 36) * 2); x < area.maxX() * 2; ++x) {
+        const auto p = shot->pixelAt(x, y);
+        if (p.red + p.green + p.blue < darkest.red + darkest.green + darkest.blue) darkest = p;
+      }
+    return darkest;
+  };
+  const auto ground = platform::ui::Color::whiteColor();
+  const auto prompt = ink();
+  ASSERT_TRUE(driver.typeInto(form->nameF(), "林小雨"));
+  form->nameF()->resignFirstResponder();
+  const auto typed = ink();
+  EXPECT_GE(platform::render::contrastRatio(prompt, ground), 3) << "the placeholder reads";
+  EXPECT_GE(platform::render::contrastRatio(typed, ground), 7) << "the typed name is dark";
+  EXPECT_GE(platform::render::contrastRatio(typed, prompt), 2)
+      << "the typed name looks like the placeholder";
 }
 
 TEST_F(OlderListTest, TheGiftFormChecksItsRecipientAndTextsTheNumberAsTyped) {

@@ -108,7 +108,18 @@ TEST_F(ClickImageTest, BeforeTheBigPictureArrivesTheThumbnailIsShownEnlargedWith
   auto root = ClickImage::currentViewerRoot();
   EXPECT_EQ(root->superview(), window_);
   EXPECT_EQ(root->frame(), (Rect{0, 0, 320, 568}));
-  EXPECT_TRUE(root->backgroundColor().isClear());
+  // Black from the top edge down: no band of the screen behind shows above
+  // the picture's scroll, which starts 20 points down.
+  driver.settle();
+  auto shot = platform::render::snapshotScreen();
+  ASSERT_TRUE(shot);
+  const double scale = shot->scale();
+  int light = 0;
+  for (int y = 0; y < static_cast<int>(20 * scale); ++y)
+    for (int x = 0; x < shot->pixelWidth(); ++x)
+      if (shot->pixelAt(x, y).red + shot->pixelAt(x, y).green + shot->pixelAt(x, y).blue > 0.3)
+        ++light;
+  EXPECT_EQ(light, 0) << "light pixels above the picture";
   auto scroll = thumbnail->scrollObj();
   EXPECT_EQ(scroll->tag(), 100);
   EXPECT_EQ(scroll->frame(), (Rect{0, 20, 320, 548}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/color_process.h"
+#include "kit/look.h"
 #include "kit_test_support.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(CustomerViewTest, TabsShareTheWidthRoundedUpAndTheLastIsTwoWider) {
       ASSERT_TRUE(button);
       EXPECT_EQ(button->frame(), (Rect{c.xs[i], 0, c.widths[i], 40})) << c.width << " tab " << i;
       EXPECT_EQ(button->currentTitle(), c.titles[i]);
-      EXPECT_EQ(button->currentTitleColor(), Color_Process::colorWithHexString("#fc8320"));
+      EXPECT_EQ(button->currentTitleColor(), Color_Process::colorWithHexString("#d46d19"));
       EXPECT_EQ(button->titleLabel()->font().pointSize(), 15);
     }
     // The bar lies above the buttons, under the first tab.
@@ -123,8 +124,8 @@ TEST_F(CustomerViewTest, PillLookSlidesItsMarkerUnderTheTappedTab) {
   EXPECT_EQ(strip->subviews().front(), strip->backImage());  // below the buttons
   EXPECT_EQ(tab(strip, 2)->frame(), (Rect{111, 7, 99, 30}));
   EXPECT_EQ(tab(strip, 3)->frame(), (Rect{218, 7, 99, 30}));  // no wider last tab here
-  EXPECT_EQ(tab(strip, 1)->currentTitleColor(), Color_Process::colorWithHexString("#fc8320"));
-  EXPECT_EQ(tab(strip, 2)->currentTitleColor(), Color::lightGrayColor());
+  EXPECT_EQ(tab(strip, 1)->currentTitleColor(), Color_Process::colorWithHexString("#d46d19"));
+  EXPECT_EQ(tab(strip, 2)->currentTitleColor(), kit::look::caption());
 
   // What a screen sets as currentIndex is what the next tap reports as the
   // previous tab; the look does not change.
@@ -170,7 +171,7 @@ TEST_F(CustomerViewTest, BothLooksAsPictures) {
   const double s = picture->scale();
   // The orange bar under the second tab, none under the first.
   const Color bar = picture->pixelAt(static_cast<int>(160 * s), static_cast<int>(38.5 * s));
-  EXPECT_EQ(bar, Color_Process::colorWithHexString("#fc8320"));
+  EXPECT_EQ(bar, Color_Process::colorWithHexString("#d46d19"));
   EXPECT_NE(picture->pixelAt(static_cast<int>(50 * s), static_cast<int>(38.5 * s)), bar);
 }
 

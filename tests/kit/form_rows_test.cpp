@@ -77,7 +77,7 @@ TEST(FormRowsTest, TheThreeKindsOfRow) {
     const double W = captionWidth(caption);
     EXPECT_EQ(cell.descL()->frame(), (Rect{10, 0, W, 45})) << caption;
     EXPECT_EQ(cell.descL()->text(), caption);
-    EXPECT_EQ(cell.descL()->textColor(), Color_Process::colorWithHexString("#9a9f92"));
+    EXPECT_EQ(cell.descL()->textColor(), Color_Process::colorWithHexString("#878b80"));
     EXPECT_EQ(cell.rightField()->frame(), (Rect{10 + W, 0, 320 - (10 + W) - 10 - c.narrower, 45}))
         << caption;
     EXPECT_EQ(cell.rightField()->placeholder(), c.placeholder) << caption;

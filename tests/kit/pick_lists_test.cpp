@@ -84,7 +84,7 @@ TEST_F(PickListsTest, ThePanelFadesInCentredOverADimmedWindow) {
 
   EXPECT_EQ(panel->titleView()->text(), "请选择");
   EXPECT_EQ(panel->titleView()->frame(), (Rect{0, 0, 240, 30}));
-  EXPECT_EQ(panel->titleView()->textColor(), Color_Process::colorWithHexString("#fc8320"));
+  EXPECT_EQ(panel->titleView()->textColor(), Color_Process::colorWithHexString("#d46d19"));
   EXPECT_EQ(panel->listView()->frame(), (Rect{0, 32, 240, 132}));
   EXPECT_EQ(panel->closeButton()->frame(), (Rect{219.5, 10, 10.5, 10}));
   EXPECT_EQ(panel->layer().cornerRadius(), 10);

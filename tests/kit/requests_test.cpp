@@ -20,6 +20,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/reachability.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/window.h"
 #include "service/request/net_work_shared_instance.h"
@@ -122,6 +123,56 @@ TEST_F(ScreenRequests, TheAnswerComesOnTheMainThreadAndTheOverlayComesUpAndDownO
   EXPECT_EQ(screen->onMainThread, std::vector<bool>{true});
   EXPECT_EQ(screen->endings, 1);
   EXPECT_EQ(screen->requests.outstanding(), 0u);
+}
+
+// An answer that comes at once never shows the overlay, not even for one
+// frame: it fades in from nothing, and one that is still out after a
+// moment shows "正在获取" in its dark box. Every frame is read off the
+// screen, on the virtual clock.
+TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  const char* kText = "正在获取,请稍候";
+  // How dark the overlay's box is drawn, inside its corner.
+  platform::ui::Point corner;
+  auto boxDarkness = [&] {
+    auto shot = platform::render::snapshotScreen(1);
+    const auto p = shot->pixelAt(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    return 1 - (p.red + p.green + p.blue) / 3;
+  };
+  std::vector<double> frames;
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    screen->ask(kText);
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay);
+    overlay->layoutIfNeeded();
+    const auto box = overlay->boxFrame();
+    corner = overlay->convertPoint({box.x() + 12, box.y() + 12}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    frames.push_back(boxDarkness());
+    held.open();
+    settleRequests();
+    for (int frame = 0; frame < 30; ++frame) {
+      frames.push_back(boxDarkness());
+      driver.wait(1.0 / 60);
+    }
+  }
+  const double bare = boxDarkness();
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_LT(frames[i], bare + 0.1) << "frame " << i << " shows the overlay's box";
+  ASSERT_EQ(screen->answers.size(), 1u);
+
+  // A slow answer: the box and its words show while it is awaited.
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask(kText);
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  EXPECT_GT(boxDarkness(), bare + 0.5);
+  EXPECT_TRUE(driver.isShowingText(kText));
+  held.open();
+  settleRequests();
+  driver.settle();
 }
 
 // Two requests out at once: the one that ends first, with or without an

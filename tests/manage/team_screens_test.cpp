@@ -400,8 +400,8 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
   EXPECT_EQ(screen->nameL()->text(), "姓名:陈静");
   EXPECT_EQ(screen->memberIdL()->text(), "工号:A1301");
   EXPECT_EQ(receivedBodies("5015").at(0)["auserId"], "20301");
-  EXPECT_EQ(screen->traditonL()->textColor(), Color::rgb(0xfc, 0x83, 0x20));
-  EXPECT_EQ(screen->interConnectedL()->textColor(), Color::rgb(0x66, 0xcc, 0x66));
+  EXPECT_EQ(screen->traditonL()->textColor(), Color::rgb(0xd4, 0x6d, 0x19));
+  EXPECT_EQ(screen->interConnectedL()->textColor(), Color::rgb(0x4b, 0x9a, 0x4b));
   for (const auto& l : {screen->traditon_MonthPremL(), screen->interConnected_MonthPremL()})
     EXPECT_EQ(l->text().rfind("当月保费:", 0), 0u) << l->text();
   EXPECT_EQ(screen->traditon_FYCL()->text().rfind("当月FYC:", 0), 0u);
@@ -414,7 +414,7 @@ TEST_F(TeamScreens, TheMemberScreenOpenedByClassName) {
   auto chart = screen->trendChart();
   ASSERT_TRUE(chart);
   ASSERT_EQ(chart->lines().size(), 3u);
-  EXPECT_EQ(chart->lines()[0].color, Color::rgb(0x79, 0xc3, 0x52));
+  EXPECT_EQ(chart->lines()[0].color, Color::rgb(0x5d, 0x98, 0x3e));
   EXPECT_EQ(chart->lines()[1].color, Color::rgb(0x3b, 0xdf, 0xbc));
   EXPECT_EQ(chart->lines()[2].color, Color::rgb(0x4e, 0xb3, 0xd1));
   for (const auto& line : chart->lines()) EXPECT_EQ(line.geometry.points.size(), 12u);

@@ -550,6 +550,38 @@ TEST_F(CardEditing, AnEmptyTextGreysDoneAndTheDimmingLayerClosesWithoutSaving) {
   EXPECT_TRUE(receivedBodies("5088").empty());
 }
 
+// On the desktop the pointer over the editor shows what a click does: a hand
+// over its buttons and over the dimming that closes it, the text beam over
+// the text, and the arrow over the panel's caption and blank parts, whose tap
+// only puts the keyboard away.
+TEST_F(CardEditing, TheHandShowsOnlyOverWhatATapUses) {
+  auto card = openCard();
+  ASSERT_TRUE(card);
+  auto editor = edit(card, "新年好");
+  ASSERT_TRUE(editor);
+  using platform::render::PointerShape;
+  platform::render::HostInput desktop;
+  auto middleOf = [](const platform::ui::View& view) {
+    return view.convertPoint(view.bounds().center(), nullptr);
+  };
+  auto caption = driver.findByText("修改贺卡内容");
+  ASSERT_TRUE(caption);
+  const auto panel = editor->convertRect(editor->bounds(), nullptr);
+  struct Case {
+    const char* what;
+    platform::ui::Point at;
+    PointerShape shape;
+  };
+  const Case cases[] = {
+      {"完成", middleOf(*editor->doneBtn()), PointerShape::Hand},
+      {"the text", middleOf(*editor->textView()), PointerShape::IBeam},
+      {"the caption", middleOf(*caption), PointerShape::Arrow},
+      {"the panel's corner", {panel.minX() + 3, panel.minY() + 3}, PointerShape::Arrow},
+      {"the dimming", {5, 100}, PointerShape::Hand},
+  };
+  for (const Case& c : cases) EXPECT_EQ(desktop.pointerShapeAt(c.at), c.shape) << c.what;
+}
+
 // On the desktop Escape, while the text is edited, asks first whether the
 // typed text may go; agreed, the typing ends and the editor closes without
 // saving.

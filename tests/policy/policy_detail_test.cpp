@@ -103,8 +103,8 @@ TEST(PolicyListRow, DatesStateColoursAndAReusedRowKeepsOneSetOfLabels) {
     std::optional<std::string> state;
     platform::ui::Color colour;
   };
-  const std::vector<Case> cases = {{"1", platform::ui::Color::rgb(252, 131, 32)},
-                                   {"2", platform::ui::Color::rgb(252, 131, 32)},
+  const std::vector<Case> cases = {{"1", platform::ui::Color::rgb(212, 109, 25)},
+                                   {"2", platform::ui::Color::rgb(212, 109, 25)},
                                    {"3", platform::ui::Color::rgb(40, 42, 35)},
                                    {"", platform::ui::Color::rgb(40, 42, 35)},
                                    {std::nullopt, platform::ui::Color::rgb(40, 42, 35)}};

@@ -58,7 +58,7 @@ TEST_F(PremiumTrial, TheListOpensAndClosesSectionsAndEveryRowOpensTheForm) {
   EXPECT_EQ(form->title(), "保费测算");
   EXPECT_EQ(form->proinfo()->text(), "10231    畅行无忧意外伤害保险");
   EXPECT_TRUE(sameColour(form->proinfo()->colorAt(0), "df2222"));
-  EXPECT_TRUE(sameColour(form->proinfo()->colorAt(form->proinfo()->text().size() - 1), "#9a9f92"));
+  EXPECT_TRUE(sameColour(form->proinfo()->colorAt(form->proinfo()->text().size() - 1), "#878b80"));
   const auto bodies = receivedBodies("5043");
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].value("productId", ""), "10231");
@@ -154,14 +154,14 @@ TEST_F(PremiumTrial, TheRowsFollowTheirViewTypesAndTheFormsRules) {
   ASSERT_TRUE(driver.tap(form->calculateButton()));
   driver.settle();
   EXPECT_TRUE(prompts(*form).empty());
-  EXPECT_FALSE(sameColour(label(*form, 9)->textColor(), "#f37c12")) << "the read-only label";
-  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#f37c12"));
-  EXPECT_TRUE(sameColour(field(*form, 4)->placeholderColor(), "#f37c12"));
-  EXPECT_TRUE(sameColour(label(*form, 1)->textColor(), "#79c352"));
+  EXPECT_FALSE(sameColour(label(*form, 9)->textColor(), "#d66c0e")) << "the read-only label";
+  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#d66c0e"));
+  EXPECT_TRUE(sameColour(field(*form, 4)->placeholderColor(), "#d66c0e"));
+  EXPECT_TRUE(sameColour(label(*form, 1)->textColor(), "#5d983e"));
   EXPECT_TRUE(receivedBodies("5044").empty());
   // A tap on the marked row puts its colour back.
   form->row(2)->onclickviewTypeChoose();
-  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#79c352"));
+  EXPECT_TRUE(sameColour(label(*form, 2)->textColor(), "#5d983e"));
 }
 
 // Every product agentsim offers for a trial can be filled in and answered.
@@ -262,7 +262,7 @@ TEST_F(PremiumTrial, ATrialChecksAgesAndPeriodsAndShowsAgentsimsFigures) {
   ASSERT_TRUE(driver.tap(form->calculateButton()));
   driver.settle();
   EXPECT_EQ(prompts(*form), std::vector<std::string>{"您选择的缴费期间不符合规则,请重新选择"});
-  EXPECT_TRUE(sameColour(label(*form, 3)->textColor(), "#f37c12"));
+  EXPECT_TRUE(sameColour(label(*form, 3)->textColor(), "#d66c0e"));
   clearPrompts();
   ASSERT_TRUE(choose(*form, 3, "10年交"));
 
@@ -585,12 +585,12 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   // What was typed or chosen reads dark; what still asks stays grey.
   for (const auto& typed : {form->touBaoNameTF(), form->touBaoCertiCodeTF(), field(*form, 4)}) {
     EXPECT_TRUE(sameColour(typed->textColor(), "282f24"));
-    EXPECT_TRUE(sameColour(typed->placeholderColor(), "cbcbcb"));
+    EXPECT_TRUE(sameColour(typed->placeholderColor(), "888888"));
   }
   for (size_t chosen : {1, 2, 3, 5})
     EXPECT_TRUE(sameColour(label(*form, chosen)->textColor(), "282f24")) << chosen;
   EXPECT_TRUE(sameColour(form->relationsBtn()->currentTitleColor(), "282f24"));
-  EXPECT_TRUE(sameColour(form->supplementTF()->placeholderColor(), "cbcbcb"));
+  EXPECT_TRUE(sameColour(form->supplementTF()->placeholderColor(), "888888"));
   auto premiumField = field(*form, 4);
   reveal(*form, 4);
   ASSERT_TRUE(typeField(premiumField, "99999"));
@@ -626,7 +626,7 @@ TEST_F(PremiumTrial, PreCollectionFormFillsFromNumbersChecksAndHandsOverToPaymen
   EXPECT_EQ(result->supplementL()->text(), "追加保费  ￥2000");
   EXPECT_TRUE(sameColour(result->supplementL()->colorAt(0), "#282f24"));
   EXPECT_TRUE(sameColour(result->supplementL()->colorAt(result->supplementL()->text().size() - 1),
-                         "#fc8320"));
+                         "#d46d19"));
   EXPECT_TRUE(result->resultMoneyObj()->isHidden()) << "a single premium";
   keepScreen("precollect-result.png");
   const auto answer = result->cbsPRVO();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "platform/render/renderer.h"
 #include "platform/ui/testing/ui_test.h"
 #include "premium/deposit_premiun_result_view.h"
 #include "premium/kx_build_result_view.h"
@@ -77,6 +79,68 @@ TEST_F(ResultPopups, ThePreCollectionResultKeepsItsBuyButtonInside) {
     const auto buy = popup->buyBtn()->frame();
     EXPECT_LE(buy.maxY(), popup->bounds().height()) << "立即购买 lies inside the pop-up";
     EXPECT_GT(buy.y(), popup->supplementL()->frame().maxY());
+  }
+}
+
+// The grey over the screen comes and goes with the card: half-way through
+// either fade it is half there, and once the card has gone no grey is left
+// (it stayed whole for the card's 0.35 s and then snapped away).
+TEST_F(ResultPopups, TheDimmingFadesWithTheCard) {
+  auto screen = std::make_shared<platform::ui::ViewController>();
+  showWindow(screen);
+  screen->view()->setBackgroundColor(platform::ui::Color::whiteColor());
+  // How dark the screen is drawn at its top-left corner, clear of the card.
+  auto grey = [&] {
+    driver.wait(0);
+    auto shot = platform::render::snapshotScreen(1);
+    const auto p = shot->pixelAt(2, 2);
+    return 1 - (p.red + p.green + p.blue) / 3;
+  };
+  const double fade = KXBuildResultView::kFadeDuration;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<platform::ui::View>()> show;
+    std::function<void(platform::ui::View&)> dismiss;
+  };
+  const Case cases[] = {
+      {"测算结果",
+       [] {
+         auto popup = KXBuildResultView::make({10, 100, 300, 243});
+         popup->updateCbsPremResponseVO(answerOf(kAnswers[0]));
+         popup->show();
+         return popup;
+       },
+       [](platform::ui::View& v) { dynamic_cast<KXBuildResultView&>(v).dismiss(); }},
+      {"预收测算结果",
+       [] {
+         auto popup = DepositPremiunResultView::loadViewFormNib("DepositPremiunResultView");
+         popup->defalutInit(std::make_shared<CbsPremResponseVO>(answerOf(kAnswers[0])));
+         popup->show();
+         return std::static_pointer_cast<platform::ui::View>(popup);
+       },
+       [](platform::ui::View& v) { dynamic_cast<DepositPremiunResultView&>(v).dismiss(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double bare = grey();
+    auto popup = c.show();
+    const double arriving = grey();
+    driver.wait(fade / 2);
+    const double halfIn = grey();
+    driver.wait(fade);
+    const double full = grey();
+    EXPECT_GT(full, bare + 0.2) << "the screen is dimmed under the card";
+    EXPECT_LT(arriving, full - 0.1) << "the dimming snaps in before the card";
+    EXPECT_GT(halfIn, bare + 0.05);
+    EXPECT_LT(halfIn, full - 0.05) << "half-way in, the dimming is half there";
+    c.dismiss(*popup);
+    driver.wait(fade / 2);
+    const double halfOut = grey();
+    EXPECT_LT(halfOut, full - 0.05) << "half-way out, the dimming is half gone";
+    EXPECT_GT(popup->layer().presentationOpacity(), 0.05) << "the card is still fading";
+    driver.wait(fade);
+    EXPECT_NEAR(grey(), bare, 0.01) << "no grey left once the card has gone";
+    EXPECT_EQ(popup->superview(), nullptr);
   }
 }
 

@@ -245,6 +245,31 @@ TEST_F(CatalogueScreens, DetailTabsFavouritesAndViewersPagedToTheEnd) {
   EXPECT_EQ(receivedBodies("5013")[0]["productId"], "1001");
   EXPECT_EQ(detail->footPrintObj()->ObjectArray().size(), 10u);
   snapshot("products-detail-viewers.png");
+  // The viewers' names and times read on the striped rows, clear of 3:1 (the
+  // times stood at 3.0:1 on the orange band).
+  for (const auto& finding : platform::render::checkScreen())
+    if (finding.fault == platform::render::ScreenFault::LowContrast)
+      ADD_FAILURE() << platform::render::describe(finding);
+  {
+    const auto& viewers = detail->footPrintObj()->tableClass()->tableObj();
+    auto row = viewers->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row && row->detailTextLabel());
+    const auto band = platform::render::snapshotScreen(2);
+    const auto time = row->detailTextLabel();
+    const auto area = time->convertRect(time->bounds(), nullptr);
+    // The time's ink at its darkest, and the row's band around it.
+    platform::ui::Color darkest = platform::ui::Color::whiteColor();
+    platform::ui::Color ground = platform::ui::Color::blackColor();
+    auto sum = [](const platform::ui::Color& c) { return c.red + c.green + c.blue; };
+    for (int y = static_cast<int>(area.minY() * 2); y < area.maxY() * 2; ++y)
+      for (int x = static_cast<int>(area.minX() * 2); x < area.maxX() * 2; ++x) {
+        const auto p = band->pixelAt(x, y);
+        if (sum(p) < sum(darkest)) darkest = p;
+        if (sum(p) > sum(ground)) ground = p;
+      }
+    EXPECT_GE(platform::render::contrastRatio(darkest, ground), 3.5)
+        << time->text() << " on its row";
+  }
 
   const auto& table = detail->footPrintObj()->tableClass()->tableObj();
   pullUpList(table);

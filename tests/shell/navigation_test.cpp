@@ -1,12 +1,17 @@
 // Navigation stacks hide the tab bar over every screen but a tab root; the
 // base screens' set-up and the bar-button builders.
+#include <functional>
+
 #include "account/personals_home_view_controller.h"
 #include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
+#include "kit/look.h"
 #include "kit/parent_class_view_controller.h"
 #include "kit/tab_roots.h"
 #include "kit/ui_navigation_extends.h"
 #include "messages/virelan_pen_view_controller.h"
+#include "platform/device/document_preview_controller.h"
+#include "platform/device/image_picker_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_item.h"
@@ -100,10 +105,53 @@ TEST_F(Navigation, TheStacksTitlesAreOrangeWithoutShadow) {
   auto nav = std::dynamic_pointer_cast<NavigationController>(stack());
   ASSERT_TRUE(nav);
   const auto& attributes = nav->navigationBar()->titleTextAttributes();
-  EXPECT_EQ(attributes.textColor, Color_Process::colorWithHexString("#f37c12"));
+  EXPECT_EQ(attributes.textColor, kit::look::accent());
   EXPECT_EQ(attributes.shadowOffset, (platform::ui::Size{0, 0}));
   EXPECT_TRUE(std::dynamic_pointer_cast<RotateNavigationController>(
       tabs()->arrayViewcontrollers()[0].viewController));
+}
+
+// The platform's own stacks read as the application's: the document
+// preview's and the photo album's titles and bar buttons in the accent that
+// every screen's bar uses, never the system's blue and black.
+TEST_F(Navigation, ThePreviewAndTheAlbumBarsTakeTheScreensOrange) {
+  auto root = topOfStack();
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* button;
+    bool right;
+  };
+  const Case cases[] = {
+      {"preview",
+       [&] {
+         platform::device::DocumentPreviewController::present("/nonexistent/提示.txt", "提示", root,
+                                                              false);
+       },
+       platform::device::DocumentPreviewController::kDoneTitle, false},
+      {"album",
+       [&] {
+         root->presentViewController(std::make_shared<platform::device::ImagePickerController>(),
+                                     false);
+       },
+       platform::device::ImagePickerController::kCancelTitle, true},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    driver.settle();
+    auto stack = std::dynamic_pointer_cast<platform::ui::NavigationController>(
+        root->presentedViewController());
+    ASSERT_TRUE(stack) << c.name;
+    auto bar = stack->navigationBar();
+    EXPECT_EQ(bar->titleLabel()->textColor(), kit::look::accent()) << c.name;
+    auto button = std::dynamic_pointer_cast<platform::ui::Button>(c.right ? bar->rightView()
+                                                                          : bar->leftView());
+    ASSERT_TRUE(button) << c.name;
+    EXPECT_EQ(button->currentTitle(), c.button);
+    EXPECT_EQ(button->currentTitleColor(), kit::look::accent()) << c.name;
+    root->dismissViewController(false);
+    driver.settle();
+  }
 }
 
 TEST_F(Navigation, TheBaseScreenSetsUpItsEmptyStateBackButtonAndBackground) {
@@ -117,7 +165,7 @@ TEST_F(Navigation, TheBaseScreenSetsUpItsEmptyStateBackButtonAndBackground) {
   EXPECT_EQ(label->text(), "未能获取到相关数据");
   EXPECT_EQ(label->tag(), 9999);
   EXPECT_TRUE(label->isHidden());
-  EXPECT_EQ(label->textColor(), Color_Process::colorWithHexString("#9a9f92"));
+  EXPECT_EQ(label->textColor(), kit::look::caption());
   EXPECT_EQ(label->font().pointSize(), 16);
   EXPECT_EQ(label->textAlignment(), platform::ui::TextAlignment::Center);
 

@@ -1,8 +1,11 @@
 // The custom tab bar and the tab controller: icons, marker, switching, the
 // user header on the shown root, and the unread count.
+#include <vector>
+
 #include "account/more_view_controller.h"
 #include "account/top_user_info_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/image.h"
 #include "shell/image_obj_exetend.h"
 #include "shell/manage_view_controller.h"
@@ -55,8 +58,46 @@ TEST_F(TabBar, FourIconsOnTheGridWithTheMarkerOverTheFirst) {
   EXPECT_EQ(iconPicture(2), "homePage_serviceUnpass.png");
   EXPECT_EQ(iconPicture(3), "homePage_controlUnpass.png");
   EXPECT_EQ(iconPicture(4), "homePage_newsUnpass.png");
-  EXPECT_EQ(bar->sanjiao()->center(), (platform::ui::Point{40, 3}));
+  EXPECT_EQ(bar->sanjiao()->center(), (platform::ui::Point{40, tabbarView::kMarkerY}));
   EXPECT_EQ(bar->panel()->subviews().back(), bar->button(4));
+}
+
+// The marker over the chosen icon reads as a band along the bar's top edge,
+// clear of the icon below it: a triangle pointing down at the house's roof
+// formed an hourglass with it.
+TEST_F(TabBar, TheMarkerIsABandClearOfTheIconOnEveryTab) {
+  launchUncovered();
+  for (int k = 1; k <= 4; ++k) {
+    tapTab(k);
+    driver.wait(tabbarView::kMarkerSlideSeconds + 0.1);
+    driver.settle();
+    // The bar as drawn, alone (what a tab's screen lays over the window
+    // does not count here).
+    auto bar = tabs()->tabbar();
+    const auto png = platform::render::snapshotPng(*bar, 2);
+    auto shot = platform::ui::Image::fromPngData(std::string(png.begin(), png.end()));
+    ASSERT_TRUE(shot);
+    const double scale = 2;
+    const double middle = 40 + 80 * (k - 1);
+    // The dark pixels of each row over the icon's column, from the bar's top.
+    std::vector<int> dark;
+    for (int y = 0; y < shot->pixelHeight(); ++y) {
+      int n = 0;
+      for (int x = static_cast<int>((middle - 30) * scale); x < (middle + 30) * scale; ++x) {
+        const auto p = shot->pixelAt(x, y);
+        if (p.alpha > 0.5 && p.red + p.green + p.blue < 1.0) ++n;
+      }
+      dark.push_back(n);
+    }
+    size_t band = 0;
+    while (band < dark.size() && dark[band] > 0) ++band;
+    ASSERT_GT(band, 0u) << "no marker over tab " << k;
+    for (size_t y = 0; y < band; ++y)
+      EXPECT_NEAR(dark[y], dark[0], 1) << "tab " << k << ": the marker narrows at row " << y;
+    size_t gap = band;
+    while (gap < dark.size() && dark[gap] == 0) ++gap;
+    EXPECT_GE((gap - band) / scale, 2) << "tab " << k << ": the marker touches the icon";
+  }
 }
 
 TEST_F(TabBar, SwitchingShowsTheStackWhenTheMarkerHasArrived) {

@@ -24,7 +24,7 @@ using platform::ui::GraphicsContext;
 using platform::ui::Rect;
 using platform::ui::Size;
 
-const Color kOrange = hex(0xf37c12);
+const Color kOrange = hex(0xd66c0e);
 const Color kDarkOrange = hex(0xd9650a);
 const Color kRed = hex(0xd9463b);
 const Color kDarkRed = hex(0xb3342b);
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   // The benefit tool's reset button, "homePage_whiteBtn", is drawn by the message pictures.
 
   // The problem-case cards' top icons.
-  draw("投保单号", {18, 18}, [](GraphicsContext& g, Size s) { sheet(g, s, hex(0x79c352)); });
+  draw("投保单号", {18, 18}, [](GraphicsContext& g, Size s) { sheet(g, s, hex(0x5d983e)); });
   draw("转账", {18, 18}, [](GraphicsContext& g, Size s) {
     // Two arrows passing each other.
     g.fillEllipse({0, 0, s.width, s.height}, kOrange);

@@ -21,7 +21,7 @@ using artwork::hex;
 using artwork::write;
 using platform::ui::GraphicsContext;
 
-constexpr unsigned kOrange = 0xf37c12;
+constexpr unsigned kOrange = 0xd66c0e;
 // The bar buttons' orange: dark enough to stand out 3:1 from the light
 // navigation bar (#f7f7f7).
 constexpr unsigned kBarOrange = 0xcc5a00;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   });
   // The bar's text button: a light outline.
   ok &= write(dir, "rightItemImg", {60, 30}, [](GraphicsContext& g) {
-    g.strokeRoundedRect({1, 3, 58, 24}, 5, hex(0xfc8320, 0.6), 1);
+    g.strokeRoundedRect({1, 3, 58, 24}, 5, hex(0xd46d19, 0.6), 1);
   });
   // The detail's contact buttons: mail (a), call (b), text (c).
   ok &= write(dir, "homePage_a", {25, 20}, [](GraphicsContext& g) {
@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
     fillPolygon(g, {{7, 13}, {12, 13}, {6, 18}}, hex(kOrange));
   });
   ok &= write(dir, "homePage_rightArrow", {10, 13}, [](GraphicsContext& g) {
-    g.strokePolyline({{2, 1}, {8, 6.5}, {2, 12}}, hex(0x9a9f92), 1.5);
+    g.strokePolyline({{2, 1}, {8, 6.5}, {2, 12}}, hex(0x878b80), 1.5);
   });
   ok &= write(dir, "common_icon_arrow", {12, 12}, [](GraphicsContext& g) {
-    g.strokePolyline({{1, 3}, {6, 9}, {11, 3}}, hex(0x9a9f92), 1.5);
+    g.strokePolyline({{1, 3}, {6, 9}, {11, 3}}, hex(0x878b80), 1.5);
   });
   ok &= write(dir, "tel_phone_ios7", {30, 30}, [](GraphicsContext& g) {
     g.fillRoundedRect({10, 4, 10, 22}, 3, hex(kBarOrange));
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   // brown that stands out 3:1 on the orange.
   constexpr unsigned kChosenEdge = 0x6b3400;
   for (const auto& [name, colour] :
-       {std::pair{"warranty_list_1", 0x9a9f92u}, {"warranty_list_2", 0xffffffu}}) {
+       {std::pair{"warranty_list_1", 0x878b80u}, {"warranty_list_2", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
       for (int i = 0; i < 3; ++i) {
         if (colour == 0xffffffu) g.fillRect({2, 3.0 + 5 * i, 16, 4}, hex(kChosenEdge));
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       }
     });
   }
-  for (const auto& [name, colour] : {std::pair{"starDefault", 0x9a9f92u}, {"starH", 0xffffffu}}) {
+  for (const auto& [name, colour] : {std::pair{"starDefault", 0x878b80u}, {"starH", 0xffffffu}}) {
     ok &= write(dir, name, {20, 20}, [colour](GraphicsContext& g) {
       std::vector<platform::ui::Point> star;
       for (int i = 0; i < 10; ++i) {
@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
     g.strokeLine({15, 15}, {21, 21}, hex(kBarOrange), 2.5);
   });
   ok &= write(dir, "user", {15, 15}, [](GraphicsContext& g) {
-    g.fillEllipse({4.5, 1, 6, 6}, hex(0x9a9f92));
-    g.fillRoundedRect({2, 8, 11, 7}, 3, hex(0x9a9f92));
+    g.fillEllipse({4.5, 1, 6, 6}, hex(0x878b80));
+    g.fillRoundedRect({2, 8, 11, 7}, 3, hex(0x878b80));
   });
   ok &= write(dir, "phone", {15, 15}, [](GraphicsContext& g) {
-    g.fillRoundedRect({4, 0, 7, 15}, 2, hex(0x9a9f92));
+    g.fillRoundedRect({4, 0, 7, 15}, 2, hex(0x878b80));
     g.fillRect({5.5, 2, 4, 9}, hex(0xffffff));
   });
   return ok ? 0 : 1;

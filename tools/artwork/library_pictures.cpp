@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const Color orange = hex(0xf37c12);
+  const Color orange = hex(0xd66c0e);
   bool ok = true;
   // The menu cards ("product_bg_1" to "product_bg_5") and "Cell_Bg_Normal" are drawn by the
   // products pictures.

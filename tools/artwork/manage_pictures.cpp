@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const Color orange = hex(0xfc8320);
+  const Color orange = hex(0xd46d19);
   bool ok = true;
   // A coin stack beside a page: the payout history.
   ok &= write(dir, "commisson", {30, 25}, [&](GraphicsContext& g) {
     g.fillRoundedRect({2, 2, 18, 21}, 2, hex(0xf2f2f2));
-    g.strokeRoundedRect({2, 2, 18, 21}, 2, hex(0x9a9f92), 1.2);
-    for (double y : {8.0, 12.0, 16.0}) g.strokeLine({6, y}, {16, y}, hex(0x9a9f92), 1);
+    g.strokeRoundedRect({2, 2, 18, 21}, 2, hex(0x878b80), 1.2);
+    for (double y : {8.0, 12.0, 16.0}) g.strokeLine({6, y}, {16, y}, hex(0x878b80), 1);
     g.fillEllipse({15, 9, 14, 14}, orange);
     g.strokeLine({22, 12}, {22, 20}, Color::whiteColor(), 1.5);
   });
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     g.strokeRoundedRect({1, 3, 58, 24}, 5, orange, 1);
   });
   ok &= write(dir, "check", {100, 50}, [&](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 100, 50}, 6, hex(0xf37c12));
+    g.fillRoundedRect({0, 0, 100, 50}, 6, hex(0xd66c0e));
   });
   // The bars' magnifier "search_img" is the customer pictures' (one picture,
   // dark orange on the light bar).

@@ -108,8 +108,8 @@ bool newsPictures(const std::string& dir) {
       {"homePage_a1", "红", 0xe8604c},  {"homePage_a3", "拓", 0x4a90d9},
       {"homePage_a5", "健", 0x6bb36b},  {"homePage_a7", "财", 0xd9a23a},
       {"homePage_a9", "养", 0x9b7bd1},  {"homePage_a11", "品", 0x2fa6a0},
-      {"homePage_a13", "寿", 0xfe9090}, {"homePage_a15", "节", 0xf37c12},
-      {"homePage_a17", "候", 0x92cd2b},
+      {"homePage_a13", "寿", 0xc87070}, {"homePage_a15", "节", 0xd66c0e},
+      {"homePage_a17", "候", 0x6a961d},
   };
   for (const auto& m : menu) ok &= menuPicture(dir, m.name, m.text, m.colour);
   // The share button of the light bar: a box with an arrow leaving it, dark
@@ -131,7 +131,7 @@ bool newsPictures(const std::string& dir) {
     g.fillRoundedRect({0, 0, 300, 160}, 6, hex(0xfbeeee));
     g.fillRect({140, 0, 20, 160}, hex(0xf6caca));
     g.fillRect({0, 70, 300, 20}, hex(0xf6caca));
-    g.fillEllipse({134, 64, 32, 32}, hex(0xfe9090));
+    g.fillEllipse({134, 64, 32, 32}, hex(0xc87070));
   });
   // The card page's white button and the greyed done button of the editor.
   ok &= write(dir, "homePage_whiteBtn", {40, 50},
@@ -155,11 +155,11 @@ int main(int argc, char** argv) {
     const char* glyph;
     unsigned colour;
   } tiles[] = {
-      {"achievements", "战", 0xf37c12}, {"notifications", "活", 0x4a90d9},
+      {"achievements", "战", 0xd66c0e}, {"notifications", "活", 0x4a90d9},
       {"meetings", "会", 0x6bb36b},     {"birthday", "寿", 0xe8607a},
       {"custmers", "客", 0x9b7bd1},     {"baoquan", "保", 0x2fa6a0},
       {"xuqi", "续", 0xd9a23a},         {"others", "其", 0x8a8f99},
-      {"collections", "藏", 0xfc8320},
+      {"collections", "藏", 0xd46d19},
   };
   for (const auto& t : tiles) ok &= tile(dir, t.word, t.glyph, t.colour);
 

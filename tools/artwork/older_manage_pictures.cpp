@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const Color orange = hex(0xfc8320);
+  const Color orange = hex(0xd46d19);
   const Color grey = hex(0x897e72);
   bool ok = true;
   ok &= write(dir, "close", {20, 20}, [&](GraphicsContext& g) {

@@ -27,8 +27,8 @@ void framedField(GraphicsContext& g, Size size, double radius, unsigned border) 
 
 void tick(GraphicsContext& g, bool chosen) {
   // Unchosen: a grey ring that stands out 3:1 from the white card.
-  g.strokeArc({11, 11}, 9, 0, 6.2832, hex(chosen ? 0xf37c12 : 0x8a8a8a), 1.5);
-  if (chosen) g.fillEllipse({5, 5, 12, 12}, hex(0xf37c12));
+  g.strokeArc({11, 11}, 9, 0, 6.2832, hex(chosen ? 0xd66c0e : 0x8a8a8a), 1.5);
+  if (chosen) g.fillEllipse({5, 5, 12, 12}, hex(0xd66c0e));
 }
 
 }  // namespace
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
   // it drew a grey streak under the search text.
   ok &= write(dir, "客户服务_查询", {46, 32}, [](GraphicsContext& g) {
     framedField(g, {46, 32}, 15, 0xd8d3cc);
-    g.strokeArc({12.5, 14}, 4.5, 0, 6.2832, hex(0x9a9f92), 1.5);
-    g.strokeLine({15.8, 17.3}, {19, 20.5}, hex(0x9a9f92), 1.5);
+    g.strokeArc({12.5, 14}, 4.5, 0, 6.2832, hex(0x878b80), 1.5);
+    g.strokeLine({15.8, 17.3}, {19, 20.5}, hex(0x878b80), 1.5);
   });
   ok &= write(dir, "客户服务_按钮", {44, 46}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 44, 46}, 6, hex(0xf37c12));
+    g.fillRoundedRect({0, 0, 44, 46}, 6, hex(0xd66c0e));
   });
   ok &= write(dir, "客户服务_按钮press", {44, 46}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 44, 46}, 6, hex(0xd0660a));

@@ -23,7 +23,7 @@ const Color kWhite = Color::whiteColor();
 // An unticked box or ring: a grey that stands out 3:1 from the white rows.
 const Color kUnticked = hex(0x8a8a8a);
 const Color kRule = hex(0xdddddd);
-const Color kOrange = hex(0xf37c12);
+const Color kOrange = hex(0xd66c0e);
 
 // A white piece of a rounded group, 20 x 44: rounded at the top, the bottom
 // or nowhere, with a grey outline and a rule along its bottom unless it
@@ -66,7 +66,7 @@ void bankBadge(GraphicsContext& g, const Color& c) {
 
 // A round tick or cross on a disc, 60 x 60.
 void resultMark(GraphicsContext& g, bool success) {
-  g.fillEllipse({0, 0, 60, 60}, success ? hex(0x8fc438) : hex(0xe4572e));
+  g.fillEllipse({0, 0, 60, 60}, success ? hex(0x6d9629) : hex(0xe4572e));
   if (success) {
     g.strokePolyline({{16, 31}, {26, 41}, {45, 20}}, kWhite, 5);
   } else {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   ok &= artwork::write(dir, "Button_H", {24, 40},
                        [](GraphicsContext& g) { button(g, 24, 40, kOrange); });
   ok &= artwork::write(dir, "log_out_btn", {24, 40},
-                       [](GraphicsContext& g) { button(g, 24, 40, hex(0xfc8320)); });
+                       [](GraphicsContext& g) { button(g, 24, 40, hex(0xd46d19)); });
   // The pre-collection badge: an orange tag with a notch on its left.
   ok &= artwork::write(dir, "yushoubaofei", {100, 30}, [](GraphicsContext& g) {
     g.fillRoundedRect({8, 0, 92, 30}, 4, kOrange);
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
   });
   // The pre-collection form's section marks.
   ok &= artwork::write(dir, "precollect_holder", {20, 20},
-                       [](GraphicsContext& g) { sectionMark(g, hex(0xfc8320), 3); });
+                       [](GraphicsContext& g) { sectionMark(g, hex(0xd46d19), 3); });
   ok &= artwork::write(dir, "precollect_insured", {20, 20},
-                       [](GraphicsContext& g) { sectionMark(g, hex(0x8fc438), 2); });
+                       [](GraphicsContext& g) { sectionMark(g, hex(0x6d9629), 2); });
   ok &= artwork::write(dir, "precollect_plan", {20, 20},
                        [](GraphicsContext& g) { sectionMark(g, hex(0x5b9bd5), 3); });
   ok &= artwork::write(dir, "precollect_supplement", {20, 20},
@@ -137,13 +137,13 @@ int main(int argc, char** argv) {
     });
   ok &= artwork::write(dir, "gray", {102, 42}, [](GraphicsContext& g) {
     g.fillRoundedRect({0.5, 0.5, 101, 41}, 5, kWhite);
-    g.strokeRoundedRect({0.5, 0.5, 101, 41}, 5, hex(0xfc8320), 1);
+    g.strokeRoundedRect({0.5, 0.5, 101, 41}, 5, hex(0xd46d19), 1);
   });
   ok &= artwork::write(dir, "green", {102, 42}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 102, 42}, 5, hex(0xe1e1e1));
   });
   ok &= artwork::write(dir, "homePage_moneyOrange", {8, 10}, [](GraphicsContext& g) {
-    g.fillEllipse({0, 1, 8, 8}, hex(0xfc8320));
+    g.fillEllipse({0, 1, 8, 8}, hex(0xd46d19));
     g.fillRect({3.5, 3, 1, 4}, kWhite);
   });
   ok &= artwork::write(dir, "homePage_wuduigou", {20, 20}, [](GraphicsContext& g) {
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   });
   // "homePage_whiteBtn" is drawn by the message pictures.
   ok &= artwork::write(dir, "+", {17, 17}, [](GraphicsContext& g) {
-    g.fillEllipse({0, 0, 17, 17}, hex(0xfc8320));
+    g.fillEllipse({0, 0, 17, 17}, hex(0xd46d19));
     g.fillRect({4, 7.5, 9, 2}, kWhite);
     g.fillRect({7.5, 4, 2, 9}, kWhite);
   });

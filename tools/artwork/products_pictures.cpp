@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   ok &= write(dir, "share_zixun", {100, 100},
               [](GraphicsContext& g) { thumbnail(g, hex(0x3d8fd1), "讯"); });
   ok &= write(dir, "share_yongjin", {100, 100},
-              [](GraphicsContext& g) { thumbnail(g, hex(0xf37c12), "佣"); });
+              [](GraphicsContext& g) { thumbnail(g, hex(0xd66c0e), "佣"); });
   // The title button's arrow beside "赠送记录".
   // The drop-down arrow beside the hand-out records' title on the light bar.
   ok &= write(dir, "record_down", {12, 8}, [](GraphicsContext& g) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   });
   // A wide orange button face.
   ok &= write(dir, "commit", {280, 40}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 280, 40}, 5, hex(0xf37c12));
+    g.fillRoundedRect({0, 0, 280, 40}, 5, hex(0xd66c0e));
   });
   // The coupon wallet: the recipient panel's face, its close button and
   // item icons, the gift rows' counts strip, the buy button's faces and the
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     unsigned colour;
     const char* mark;
   };
-  const Icon icons[] = {{"vouchers_contacts_unpress", 0xf37c12, "通"},
+  const Icon icons[] = {{"vouchers_contacts_unpress", 0xd66c0e, "通"},
                         {"vouchers_contacts_press", 0xc25f08, "通"},
                         {"vouchers_custerms_unpress", 0x3d8fd1, "客"},
                         {"vouchers_custerms_press", 0x2a6ea6, "客"},
@@ -115,16 +115,16 @@ int main(int argc, char** argv) {
       caption(g, icon.mark, {0, 9, 40, 22}, 18, Color::whiteColor());
     });
   ok &= write(dir, "coupous_send_bottom_bg", {21, 21}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 21, 21}, 10, hex(0xf37c12));
+    g.fillRoundedRect({0, 0, 21, 21}, 10, hex(0xd66c0e));
   });
   ok &= write(dir, "Button_N", {21, 21}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(0xf37c12));
+    g.fillRoundedRect({0, 0, 21, 21}, 5, hex(0xd66c0e));
   });
   ok &= write(dir, "Button_H", {21, 21}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 21, 21}, 5, hex(0xc25f08));
   });
   ok &= write(dir, "buying_coupon_img", {65, 70}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 5, 65, 60}, 6, hex(0xf37c12));
+    g.fillRoundedRect({0, 5, 65, 60}, 6, hex(0xd66c0e));
     caption(g, "赠险卡", {0, 24, 65, 22}, 14, Color::whiteColor());
   });
   // The catalogue's five type cards: a coloured tile with the type's mark.
@@ -163,11 +163,11 @@ int main(int argc, char** argv) {
   });
   // The promotion's price panel and the picture shown while one loads.
   ok &= write(dir, "prem_bg", {92, 41}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 92, 41}, 4, hex(0xfc8320));
+    g.fillRoundedRect({0, 0, 92, 41}, 4, hex(0xd46d19));
   });
   ok &= write(dir, "loading_Imge", {185, 70}, [](GraphicsContext& g) {
     g.fillRect({0, 0, 185, 70}, hex(0xf2f2f2));
-    caption(g, "加载中", {0, 26, 185, 18}, 13, hex(0x9a9f92));
+    caption(g, "加载中", {0, 26, 185, 18}, 13, hex(0x878b80));
   });
   return ok ? 0 : 1;
 }

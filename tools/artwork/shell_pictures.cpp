@@ -204,8 +204,10 @@ int main(int argc, char** argv) {
     ok &= tabIcon(dir, base + "Unpass", tab.caption, tab.glyph, false);
   }
   ok &= tabIcon(dir, "redPointNew", "消息", chat, false, true);
-  ok &= write(dir, "sanjiao", {12, 6}, [](GraphicsContext& g) {
-    fillPolygon(g, {{0, 0}, {12, 0}, {6, 6}}, kTabSelected);
+  // The selected tab's marker: a flat band along the bar's top edge over the
+  // icon (a triangle pointing down at the house's roof read as an hourglass).
+  ok &= write(dir, "sanjiao", {40, 3}, [](GraphicsContext& g) {
+    g.fillRect({0, 0, 40, 3}, kTabSelected);
   });
 
   ok &= tile(dir, "homePage_3", 0x4a90d9, person);
@@ -214,7 +216,7 @@ int main(int argc, char** argv) {
   ok &= tile(dir, "homePage_6", 0xc27c0e, bolt);
   ok &= tile(dir, "homePage_7pass", 0xe8615a, clipboard);
   ok &= tile(dir, "homePage_8", 0x2a8aa3, grid);
-  ok &= tile(dir, "control_1", 0xf37c12, coin);
+  ok &= tile(dir, "control_1", 0xd66c0e, coin);
   ok &= tile(dir, "control_2", 0x4a90d9, team);
   ok &= tile(dir, "control_3", 0x2a9475, book);
 
@@ -230,18 +232,18 @@ int main(int argc, char** argv) {
     const Color grey = hex(0xc8c8c0);
     g.strokeRoundedRect({18, 30, 64, 48}, 6, grey, 3);
     g.strokeLine({18, 48}, {82, 48}, grey, 3);
-    text(g, "暂无数据", {0, 82, 100, 16}, 12, hex(0x9a9f92));
+    text(g, "暂无数据", {0, 82, 100, 16}, 12, hex(0x878b80));
   });
 
   ok &= write(dir, "tipSwitchOff", {16, 16}, [](GraphicsContext& g) {
     g.strokeRoundedRect({1.5, 1.5, 13, 13}, 3, hex(0x8a8a8a), 1.5);
   });
   ok &= write(dir, "tipSwitchOn", {16, 16}, [](GraphicsContext& g) {
-    g.fillRoundedRect({1, 1, 14, 14}, 3, hex(0xfc8320));
+    g.fillRoundedRect({1, 1, 14, 14}, 3, hex(0xd46d19));
     g.strokePolyline({{4, 8}, {7, 11}, {12, 5}}, kWhite, 2);
   });
   ok &= write(dir, "tipButtonOrange", {20, 20}, [](GraphicsContext& g) {
-    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xfc8320));
+    g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0xd46d19));
   });
   ok &= write(dir, "tipButtonGrey", {20, 20}, [](GraphicsContext& g) {
     g.fillRoundedRect({0, 0, 20, 20}, 6, hex(0x7d7d76));  // white reads 3:1 on it

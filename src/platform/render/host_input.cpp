@@ -382,7 +382,7 @@ PointerShape HostInput::pointerShapeAt(ui::Point at) const {
     if (view->accessibilityTraits() & (ui::kAccessibilityTraitLink | ui::kAccessibilityTraitButton))
       return PointerShape::Hand;
     for (const auto& recognizer : view->gestureRecognizers())
-      if (recognizer->isEnabled() &&
+      if (recognizer->isEnabled() && recognizer->offersTap() &&
           std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
         return PointerShape::Hand;
     if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(view)) {

@@ -60,7 +60,8 @@ bool deviceBox(const cairo_matrix_t& m, const Rect& r, double box[4]) {
 // must be whole device pixels and the view a plain opaque rectangle over
 // it, so the pixels are exactly those drawn without the check.
 bool coversClip(GraphicsContext& context, View& view) {
-  if (view.isHidden() || view.alpha() * view.layer().presentationOpacity() < 1) return false;
+  if (view.isHidden() || view.presentationAlpha() * view.layer().presentationOpacity() < 1)
+    return false;
   if (view.backgroundColor().alpha < 1 || view.layer().cornerRadius() > 0) return false;
   cairo_t* cr = context.cairo();
   cairo_matrix_t outer;
@@ -128,7 +129,7 @@ const View* viewBeingDrawn() {
 }
 
 void drawTree(GraphicsContext& context, View& view) {
-  const double alpha = view.alpha() * view.layer().presentationOpacity();
+  const double alpha = view.presentationAlpha() * view.layer().presentationOpacity();
   if (view.isHidden() || alpha < 0.01) return;
   context.save();
   context.concat(view.transformToSuperview());

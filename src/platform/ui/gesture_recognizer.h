@@ -59,6 +59,11 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void setEnabled(bool enabled);
   bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
   void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
+  // Whether a tap it takes does something a person aims at, so that the
+  // pointer shows a hand over its view: one that only ends editing (a tap
+  // beside the fields) does not.
+  bool offersTap() const { return offersTap_; }
+  void setOffersTap(bool offers) { offersTap_ = offers; }
   std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) {
     delegate_ = std::move(delegate);
@@ -94,6 +99,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   GestureState state_ = GestureState::Possible;
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
+  bool offersTap_ = true;
   TouchList touches_;
   TouchSession* session_ = nullptr;  // the touch sequence being watched
 };

@@ -9,7 +9,19 @@ namespace platform::ui {
 namespace {
 constexpr double kSideMargin = 8;
 const Color kDefaultTint = Color::rgb(0, 122, 255);
+
+struct StandardColours {
+  std::optional<Color> title, tint;
+};
+StandardColours& standard() {
+  static StandardColours colours;
+  return colours;
+}
 }  // namespace
+
+void NavigationBar::setStandardColours(std::optional<Color> title, std::optional<Color> tint) {
+  standard() = {title, tint};
+}
 
 NavigationBar::NavigationBar() : NavigationBar(Rect{0, 0, 320, kHeight}) {}
 
@@ -75,8 +87,15 @@ void NavigationBar::itemDidChange(NavigationItem* item) {
   if (topItem().get() == item || backItem().get() == item) refresh();
 }
 
+Color NavigationBar::tint() const {
+  if (tint_) return *tint_;
+  if (standard().tint && style_ == BarStyle::Default) return *standard().tint;
+  return kDefaultTint;
+}
+
 Color NavigationBar::titleColor() const {
   if (titleAttributes_.textColor) return *titleAttributes_.textColor;
+  if (standard().title && style_ == BarStyle::Default) return *standard().title;
   return style_ == BarStyle::Black ? Color::whiteColor() : Color::blackColor();
 }
 
@@ -110,9 +129,8 @@ void NavigationBar::refresh() {
         back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
     if (title.empty()) title = "Back";
     backButton_->setTitle("\u2039 " + title);
-    const Color tint = tint_.value_or(kDefaultTint);
-    backButton_->setTitleColor(tint);
-    backButton_->setTitleColor(tint.withAlpha(0.3), kControlStateHighlighted);
+    backButton_->setTitleColor(tint());
+    backButton_->setTitleColor(tint().withAlpha(0.3), kControlStateHighlighted);
     backButton_->sizeToFit();
     left_ = backButton_;
   }
@@ -120,6 +138,13 @@ void NavigationBar::refresh() {
   if (top->rightBarButtonItem()) {
     right_ = top->rightBarButtonItem()->view();
     addSubview(right_);
+  }
+  // An item's titled button in the bar's tint, unless it was given a colour.
+  for (auto& side : {left_, right_}) {
+    auto button = std::dynamic_pointer_cast<Button>(side);
+    if (button && side != backButton_ && button->buttonType() == ButtonType::System &&
+        !button->titleColorForState(kControlStateNormal))
+      button->setTitleColor(tint());
   }
   setNeedsLayout();
   setNeedsDisplay();

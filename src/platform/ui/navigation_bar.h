@@ -73,6 +73,11 @@ class NavigationBar : public View {
   // around its middle.
   static Rect touchAreaOf(const Rect& itemFrame);
 
+  // The title colour and tint of every bar that sets none of its own (the
+  // application gives its accent, so that the platform's own stacks, a
+  // document preview or the photo album, look like its screens).
+  static void setStandardColours(std::optional<Color> title, std::optional<Color> tint);
+
   void itemDidChange(NavigationItem* item);
   // A touch on the bar itself near an item goes to that item.
   ViewPtr hitTest(Point point) override;
@@ -82,6 +87,7 @@ class NavigationBar : public View {
  private:
   void refresh();
   Color titleColor() const;
+  Color tint() const;
 
   ImagePtr background_;
   TitleTextAttributes titleAttributes_;

@@ -68,7 +68,9 @@ void TextField::setPlaceholder(std::string placeholder) {
 }
 
 Color TextField::placeholderColor() const {
-  return placeholderColor_.value_or(Color::withWhite(0.7));
+  // A prompt stands 3:1 from white and the screens' light greys, and lighter
+  // than what is typed.
+  return placeholderColor_.value_or(Color::withWhite(0.54));
 }
 
 void TextField::setPlaceholderColor(std::optional<Color> color) {

@@ -70,7 +70,7 @@ class TextField : public Control, public TextInput {
   void setText(std::string text);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder);
-  // Seventy per cent grey unless set.
+  // A 54 per cent grey unless set (3:1 from white and the light greys).
   Color placeholderColor() const;
   void setPlaceholderColor(std::optional<Color> color);
   const Font& font() const { return font_; }

@@ -299,8 +299,11 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setAlpha(double alpha) {
+  // A fade starts from what shows, even half-way through an earlier one.
+  const double shown = presentationAlpha();
   noteAnimatableChange(AnimatableProperty::Opacity);
   alpha_ = std::clamp(alpha, 0.0, 1.0);
+  alphaFrom_ = changesAnimate() ? shown : alpha_;
 }
 
 void View::setBackgroundColor(const Color& color) {

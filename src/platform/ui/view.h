@@ -134,6 +134,9 @@ class View : public Responder {
   // After isHidden() changed.
   virtual void hiddenDidChange() {}
   double alpha() const { return alpha_; }
+  // The opacity as drawn now: while an animation of alpha runs, on its way
+  // from the opacity it left (as drawn then) to alpha(); else alpha().
+  double presentationAlpha() const;
   void setAlpha(double alpha);
   bool isOpaque() const { return opaque_; }
   void setOpaque(bool opaque) { opaque_ = opaque; }
@@ -252,6 +255,9 @@ class View : public Responder {
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();
   bool isAnimating(AnimatableProperty property) const;
+  // How many animations of some view's alpha are on their way: while any
+  // is, a window host draws frames for the fade.
+  static int fadesInMotion();
   // Grows with every change that may alter what the screen shows (layout,
   // display, geometry, the tree, visibility); a window host redraws when it
   // moved.
@@ -275,6 +281,8 @@ class View : public Responder {
   void attach(const ViewPtr& view, size_t index);
   static void notifyWillMoveToWindow(View* view, Window* newWindow);
   static void notifyDidMoveToWindow(View* view);
+  // Whether a change made now is taken into an animation block.
+  static bool changesAnimate();
   Transform transformToAbsolute() const;
   View* root() const;
 
@@ -289,6 +297,7 @@ class View : public Responder {
   int64_t tag_ = 0;
   bool hidden_ = false;
   double alpha_ = 1;
+  double alphaFrom_ = 1;  // where an animation of alpha starts
   bool opaque_ = true;
   bool userInteractionEnabled_ = true;
   Color backgroundColor_ = Color::clearColor();

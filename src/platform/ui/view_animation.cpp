@@ -19,6 +19,13 @@ struct AnimationGroup {
   std::vector<std::pair<std::weak_ptr<View>, AnimatableProperty>> targets;
   TimerHandle timer;
   bool ended = false;
+  double began = 0;   // on the main run loop's clock, at commit
+  bool fade = false;  // counted among the fades in motion
+
+  static int& fades() {
+    static int count = 0;
+    return count;
+  }
 
   // Takes the animation off the views whose properties it still carries.
   static void detach(const std::shared_ptr<AnimationGroup>& group) {
@@ -36,6 +43,7 @@ struct AnimationGroup {
     if (group->ended) return;
     group->ended = true;
     detach(group);
+    stopFading(*group);
     if (group->completion) group->completion(finished);
     if (group->didStop) group->didStop(group->name, finished);
   }
@@ -44,7 +52,14 @@ struct AnimationGroup {
   static void interrupt(const std::shared_ptr<AnimationGroup>& group) {
     if (group->ended) return;
     detach(group);
+    stopFading(*group);
     RunLoop::main().post([group] { end(group, false); });
+  }
+
+  static void stopFading(AnimationGroup& group) {
+    if (!group.fade) return;
+    group.fade = false;
+    --fades();
   }
 };
 
@@ -100,6 +115,13 @@ class AnimationEngine {
       group->targets.emplace_back(view, property);
     }
     const bool endless = (group->options & kAnimationOptionRepeat) != 0 || group->repeatCount < 0;
+    group->began = RunLoop::main().now();
+    if (!endless && std::any_of(targets.begin(), targets.end(), [](const auto& target) {
+          return target.second == AnimatableProperty::Opacity;
+        })) {
+      group->fade = true;
+      ++AnimationGroup::fades();
+    }
     if (endless) return;
     double length = group->duration * std::max(1.0, group->repeatCount);
     if (group->options & kAnimationOptionAutoreverse) length *= 2;
@@ -108,6 +130,7 @@ class AnimationEngine {
   }
 
   bool enabled_ = true;
+  bool recording() const { return enabled_ && !stack_.empty(); }
 
  private:
   std::vector<Context> stack_;
@@ -178,6 +201,29 @@ void View::setAnimationsEnabled(bool enabled) {
 
 bool View::areAnimationsEnabled() {
   return AnimationEngine::shared().enabled_;
+}
+
+bool View::changesAnimate() {
+  return AnimationEngine::shared().recording();
+}
+
+int View::fadesInMotion() {
+  return AnimationGroup::fades();
+}
+
+double View::presentationAlpha() const {
+  auto it = animations_.find(AnimatableProperty::Opacity);
+  if (it == animations_.end()) return alpha_;
+  const AnimationGroup& group = *it->second;
+  // Repeated and reversing fades are shown at their end value.
+  if (!group.fade || group.duration <= 0 || group.repeatCount != 0 ||
+      (group.options & kAnimationOptionAutoreverse))
+    return alpha_;
+  const double t = (RunLoop::main().now() - group.began - group.delay) / group.duration;
+  if (t <= 0) return alphaFrom_;
+  if (t >= 1) return alpha_;
+  const double eased = t * t * (3 - 2 * t);  // easing in and out
+  return alphaFrom_ + (alpha_ - alphaFrom_) * eased;
 }
 
 bool View::isAnimating(AnimatableProperty property) const {

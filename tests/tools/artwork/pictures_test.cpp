@@ -29,7 +29,7 @@ const Color kCard = Color::whiteColor();                    // the message cards
 const Color kEditPanel = Color::rgb(0xf7, 0xf5, 0xf2);      // the message edit panel
 const Color kPressedFace = Color::rgb(0xe9, 0xe4, 0xdc);    // a pressed panel button
 const Color kScreenGrey = Color::rgb(0xf2, 0xf2, 0xf2);     // the screens' background
-const Color kChosenOption = Color::rgb(0xfc, 0x83, 0x20);   // "optionSelectBack"
+const Color kChosenOption = Color::rgb(0xd4, 0x6d, 0x19);   // "optionSelectBack"
 
 struct OnGround {
   const char* name;
