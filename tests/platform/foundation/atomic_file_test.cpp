@@ -68,9 +68,10 @@ TEST(AtomicFile, AWriteCutShortLeavesTheFileAsItWas) {
 }
 
 // A caller whose last failed call was interrupted (errno left at EINTR)
-// writes its bytes once, whole.
+// writes its bytes once, whole, over the file there.
 TEST(AtomicFile, AWriteAfterAnInterruptedCallIsWrittenOnce) {
   const fs::path file = testenv::freshDir("atomic-eintr") / "store.json";
+  ASSERT_TRUE(platform::writeFileAtomically(file, "old"));
   auto done = std::async(std::launch::async, [&] {
     errno = EINTR;
     return platform::writeFileAtomically(file, "bytes");
@@ -115,7 +116,8 @@ TEST(AtomicFile, EachTemporaryIsNamedAsTheNextStartLooksForIt) {
 // A file whose temporary's name cannot be made (one character past the
 // longest name with its dot and ending) is not written, and the log says
 // why; the temporaries of interrupted writes are counted as removed, none
-// when the folder is missing (and it is not made).
+// when the folder is missing (and it is not made); a file of folders not
+// there yet is written, the folders made.
 TEST(AtomicFile, WhatCannotBeWrittenSaysWhyAndInterruptedWritesAreCounted) {
   const fs::path folder = testenv::freshDir("atomic-why");
   const fs::path longest = folder / std::string(248, 'n');
@@ -137,6 +139,11 @@ TEST(AtomicFile, WhatCannotBeWrittenSaysWhyAndInterruptedWritesAreCounted) {
   EXPECT_EQ(platform::removeInterruptedWrites(folder / "f.txt"), 0);
   EXPECT_EQ(platform::removeInterruptedWrites(folder / "missing" / "f.txt"), 0);
   EXPECT_FALSE(fs::exists(folder / "missing"));
+
+  // Written whole into folders not there yet: they are made, the owner's.
+  EXPECT_TRUE(platform::writeFileAtomically(folder / "new" / "deeper" / "f.txt", "made"));
+  EXPECT_EQ(bytesOf(folder / "new" / "deeper" / "f.txt"), "made");
+  EXPECT_EQ(fs::status(folder / "new" / "deeper").permissions(), fs::perms::owner_all);
 }
 
 }  // namespace

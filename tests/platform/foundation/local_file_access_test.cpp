@@ -177,11 +177,14 @@ TEST_F(LocalFileAccess, LetsGoOfEveryDescriptorItOpensDescriptorZeroToo) {
   }
   EXPECT_EQ(openDescriptors(), before) << "descriptors left open";
 
-  // Started without a standard input: descriptor 0 is the opener's, and
-  // the file's once the data folder's is closed on the way to its folder.
-  const fs::path inner = platform::AppPaths::shared().dataDir() / "inner" / "file";
+  // Started without a standard input: descriptor 0 is the opener's. On the
+  // way down from the data folder each folder's descriptor is closed once
+  // the next is open, so 0 goes to the data folder, the second folder under
+  // it and the file.
+  const fs::path inner = platform::AppPaths::shared().dataDir() / "a" / "b" / "c" / "file";
   fs::create_directories(inner.parent_path());
   std::ofstream(inner) << "bytes";
+  const size_t beforeWithoutInput = openDescriptors();
   const int input = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
   ::close(0);
   // After a call interrupted, and after one that found nothing.
@@ -209,6 +212,7 @@ TEST_F(LocalFileAccess, LetsGoOfEveryDescriptorItOpensDescriptorZeroToo) {
     ::dup2(input, 0);
     ::close(input);
   }
+  EXPECT_EQ(openDescriptors(), beforeWithoutInput) << "descriptors left open";
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(std::strerror(cases[i].errnoBefore));
     EXPECT_EQ(given[i], 0) << "not opened once on descriptor 0";
@@ -289,6 +293,32 @@ TEST_F(LocalFileAccess, ListsAndRemovesAFoldersRegularFilesAndMakesNoMissingFold
   EXPECT_TRUE(platform::removeLocalFile(missing / "file")) << "gone is gone";
   EXPECT_FALSE(platform::localFileExists(missing / "file"));
   EXPECT_FALSE(fs::exists(root_ / "missing")) << "a folder was made";
+}
+
+// Under the data folder, the folders on the way to a file written are made,
+// the owner's alone; a read makes none. A name that ends with a slash is no
+// file's.
+TEST_F(LocalFileAccess, WritingUnderTheDataFolderMakesTheFoldersOnTheWay) {
+  const fs::path data = platform::AppPaths::shared().dataDir();
+  const fs::path file = data / "new" / "deeper" / "file";
+  EXPECT_EQ(platform::readLocalFile(file, kBound).state, LocalFile::State::kMissing);
+  EXPECT_FALSE(fs::exists(data / "new")) << "a read made a folder";
+  {
+    auto written = platform::openLocalFile(file, LocalAccess::kWrite, kBound);
+    ASSERT_TRUE(written.opened()) << written.why;
+  }
+  for (const fs::path& folder : {data / "new", data / "new" / "deeper"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  EXPECT_TRUE(platform::localFileExists(file));
+  for (LocalAccess access : {LocalAccess::kRead, LocalAccess::kWrite}) {
+    const auto opened = platform::openLocalFile(data / "new" / "", access, kBound);
+    EXPECT_FALSE(opened.opened());
+    EXPECT_FALSE(opened.missing);
+    EXPECT_EQ(opened.why, "not a file's name");
+  }
 }
 
 // Folders are made with the folders on their way, the owner's alone, and
