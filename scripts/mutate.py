@@ -26,7 +26,7 @@ A mutant recompiles its one file and relinks the test executables of its
 suites and whatever plug-in or helper program (agentsim, the PDF page
 program) has the file in it; the rest of the build is as it was.
 
-  scripts/mutate.py [FILE...] [-j N] [--since REV] [--time-limit MIN]
+  scripts/mutate.py [FILE...] [-j N] [--since REV] [--again LOG] [--time-limit MIN]
                     [--max-mutants-per-file N] [--seed N] [--list]
 
 Without FILE every file of the door list is mutated. Needs to bind-mount
@@ -280,6 +280,18 @@ def read_equivalent(path):
     return known
 
 
+def read_survivors(path):
+    """{(file, line before, line after)}: the mutants a run's log (--log)
+    says survived."""
+    survived = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"^survived\s+([^\s:]+):\d+: [^:]+: (.*?)  =>  (.*)$", line.rstrip("\n"))
+            if m:
+                survived.add((m.group(1), m.group(2).strip(), m.group(3).strip()))
+    return survived
+
+
 def changed_lines(tree, rev, path):
     out = subprocess.run(["git", "-C", tree, "diff", "-U0", rev, "--", path],
                          capture_output=True, text=True, check=True).stdout
@@ -484,6 +496,8 @@ def main():
     parser.add_argument("--doors", default=DOORS)
     parser.add_argument("--equivalent", default=EQUIVALENT)
     parser.add_argument("--log", default=None, help="also write each outcome to this file")
+    parser.add_argument("--again", metavar="LOG",
+                        help="only the mutants this log of an earlier run (--log) says survived")
     parser.add_argument("--no-update", action="store_true",
                         help="take the build as it is (another build is running in it)")
     args = parser.parse_args()
@@ -504,6 +518,9 @@ def main():
         if args.since:
             lines = changed_lines(tree, args.since, f)
             made = [m for m in made if m.line in lines]
+        if args.again:
+            survived = read_survivors(args.again)
+            made = [m for m in made if (m.path, m.before, m.after) in survived]
         if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
             made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
                           key=lambda m: m.start)

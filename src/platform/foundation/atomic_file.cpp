@@ -87,6 +87,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     log("local file", "could not write " + file.string() + ": " + std::strerror(errno));
     return false;
   }
+  beforeLocalOpen(file);
   const char* failed = nullptr;
   if (::fchmod(written.get(), mode) != 0 || !writeAll(written.get(), bytes) ||
       ::fsync(written.get()) != 0)

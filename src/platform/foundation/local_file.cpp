@@ -72,11 +72,11 @@ LocalFile refusedRead(std::string why, bool tooLarge) {
 
 std::atomic<LocalOpenHook> gBeforeOpen{nullptr};
 
+}  // namespace
+
 void beforeLocalOpen(const fs::path& file) {
   if (const LocalOpenHook hook = gBeforeOpen.load()) hook(file);
 }
-
-}  // namespace
 
 void setBeforeLocalOpenForTests(LocalOpenHook hook) {
   gBeforeOpen = hook;
@@ -217,6 +217,7 @@ bool removeLocalFile(const fs::path& file) {
     logLocalRefusal(file, entry.why);
     return false;
   }
+  beforeLocalOpen(file);
   if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0 || errno == ENOENT) return true;
   log("local file", "could not remove " + file.string() + ": " + std::strerror(errno));
   return false;
@@ -245,6 +246,7 @@ bool moveLocalFile(const fs::path& from, const fs::path& to) {
     logLocalRefusal(to, replaced.why);
     return false;
   }
+  beforeLocalOpen(to);
   if (::renameat(source.folder.get(), source.name.c_str(), target.folder.get(),
                  target.name.c_str()) == 0)
     return true;

@@ -73,12 +73,30 @@ size_t entriesIn(const fs::path& folder) {
       std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The log lines that say a refusal and hold `text`.
-size_t refusalsOf(const std::vector<std::string>& lines, const std::string& text) {
+// The log lines that say a refusal and hold `text` (and `why`).
+size_t refusalsOf(const std::vector<std::string>& lines, const std::string& text,
+                  const std::string& why = "") {
   return static_cast<size_t>(
       std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find("refused") != std::string::npos && line.find(text) != std::string::npos;
+        return line.find("refused") != std::string::npos && line.find(text) != std::string::npos &&
+               line.find(why) != std::string::npos;
       }));
+}
+
+// The words a refusal of `kind` gives as why, whatever the operation.
+std::string whyOf(HostileFile kind) {
+  switch (kind) {
+    case HostileFile::kFifo:
+      return "(a FIFO)";
+    case HostileFile::kFolder:
+      return "(a folder)";
+    case HostileFile::kDevice:
+      return "(a character device)";
+    case HostileFile::kOversized:
+      return "more than";
+    default:
+      return "(a link)";
+  }
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -171,8 +189,9 @@ TEST_F(LocalFileOpener, RefusesWhatIsNoRegularFileOfItsBoundAndLeavesIt) {
           << "what the link leads to was changed";
       EXPECT_EQ(lookAt(elsewhere), elsewhereBefore) << "the other file was moved or changed";
       EXPECT_EQ(entriesIn(folder), entries) << "something was written beside it";
-      EXPECT_EQ(refusalsOf(lines, file.string()), 1u) << "the refusal is not logged once:\n"
-                                                      << joined(lines);
+      EXPECT_EQ(refusalsOf(lines, file.string(), whyOf(c.kind)), 1u)
+          << "the refusal is not logged once, with why:\n"
+          << joined(lines);
     }
   }
 }
@@ -191,43 +210,47 @@ TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
   const fs::path data = root_ / "data";
   const fs::path outside = root_ / "outside";
   const fs::path savedDataDir = platform::AppPaths::shared().dataDir();
-  platform::AppPaths::shared().setDataDir(data);
-  const auto& paths = platform::AppPaths::shared();
-  // Where the link stands: each folder the application makes under its data
-  // folder, and one further down.
-  const fs::path linked[] = {fs::relative(paths.documentsDir(), data),
-                             fs::relative(paths.documentsTempDir(), data), "Library", "Album",
-                             fs::path("Documents") / "agent-1001" / "linked"};
-  for (const fs::path& folder : linked) {
-    for (const auto& op : operations()) {
-      SCOPED_TRACE(folder.string() + ": " + op.name);
-      for (const fs::path& made : {root_ / "real-data", outside}) {
-        fs::remove_all(made);
-        fs::create_directories(made);
+  // Named with a slash at its end or not, it is the same folder.
+  for (const fs::path& named : {data, fs::path(data.string() + "/")}) {
+    platform::AppPaths::shared().setDataDir(named);
+    const auto& paths = platform::AppPaths::shared();
+    // Where the link stands: each folder the application makes under its data
+    // folder, and one further down.
+    const fs::path linked[] = {fs::relative(paths.documentsDir(), data),
+                               fs::relative(paths.documentsTempDir(), data), "Library", "Album",
+                               fs::path("Documents") / "agent-1001" / "linked"};
+    for (const fs::path& folder : linked) {
+      for (const auto& op : operations()) {
+        SCOPED_TRACE(folder.string() + ": " + op.name);
+        for (const fs::path& made : {root_ / "real-data", outside}) {
+          fs::remove_all(made);
+          fs::create_directories(made);
+        }
+        fs::create_directories((data / folder).parent_path());
+        fs::create_directories(data / "plain");
+        fs::create_directory_symlink(outside, data / folder);
+        const fs::path reached = outside / "entry";
+        std::ofstream(reached) << "outside";
+        const fs::path elsewhere = data / "plain" / "regular";
+        std::ofstream(elsewhere) << "regular";
+        const fs::path file = data / folder / "entry";
+        std::vector<std::string> lines;
+        testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+        const bool did = withinCeiling<bool>([&] { return op.run(file, elsewhere); }, op.name);
+        sink.end();
+        EXPECT_FALSE(did) << "it went through the link";
+        EXPECT_EQ(bytesOf(reached), "outside");
+        EXPECT_EQ(entriesIn(outside), 1u) << "something was made outside";
+        EXPECT_EQ(bytesOf(elsewhere), "regular");
+        const std::string why = "\"" + folder.filename().string() + "\" on its way is a link";
+        EXPECT_EQ(refusalsOf(lines, why), 1u) << "not refused once, with why:\n" << joined(lines);
       }
-      fs::create_directories((data / folder).parent_path());
-      fs::create_directories(data / "plain");
-      fs::create_directory_symlink(outside, data / folder);
-      const fs::path reached = outside / "entry";
-      std::ofstream(reached) << "outside";
-      const fs::path elsewhere = data / "plain" / "regular";
-      std::ofstream(elsewhere) << "regular";
-      const fs::path file = data / folder / "entry";
-      std::vector<std::string> lines;
-      testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-      const bool did = withinCeiling<bool>([&] { return op.run(file, elsewhere); }, op.name);
-      sink.end();
-      EXPECT_FALSE(did) << "it went through the link";
-      EXPECT_EQ(bytesOf(reached), "outside");
-      EXPECT_EQ(entriesIn(outside), 1u) << "something was made outside";
-      EXPECT_EQ(bytesOf(elsewhere), "regular");
-      const std::string why = "\"" + folder.filename().string() + "\" on its way is a link";
-      EXPECT_EQ(refusalsOf(lines, why), 1u) << "not refused once, with why:\n" << joined(lines);
+      SCOPED_TRACE(folder.string());
+      EXPECT_TRUE(platform::localFolderFiles(data / folder, 16).empty())
+          << "listed through the link";
+      EXPECT_FALSE(platform::makeLocalFolders(data / folder / "made"));
+      EXPECT_FALSE(fs::exists(outside / "made"));
     }
-    SCOPED_TRACE(folder.string());
-    EXPECT_TRUE(platform::localFolderFiles(data / folder, 16).empty()) << "listed through the link";
-    EXPECT_FALSE(platform::makeLocalFolders(data / folder / "made"));
-    EXPECT_FALSE(fs::exists(outside / "made"));
   }
   // Reached through the data folder's own link, a file is as any other.
   EXPECT_TRUE(platform::writeFileAtomically(data / "plain" / "new", "x"));
@@ -240,7 +263,8 @@ TEST_F(LocalFileOpener, FollowsNoLinkAmongTheFoldersUnderTheDataFolder) {
 struct Swap {
   const char* name;
   void (*make)(const fs::path& entry);
-  bool bySize = false;  // refused for its size alone
+  bool bySize = false;   // refused for its size alone
+  const char* why = "";  // the refusal's words, where every open gives the same
 };
 fs::path gSwapIn;  // what replaces the opened name, made before
 
@@ -251,20 +275,33 @@ void swapIn(const fs::path& file) {
   gSwapIn.clear();
 }
 
-// A name swapped for a FIFO, a folder or a file past the bound after it was
-// judged a regular file of its bound, and before it is opened, is refused
-// by every operation that opens: what was opened is judged once more. The
-// swapped-in entry is left, and the refusal logged once.
+// Where the swapped-in link leads: a regular file beside it.
+fs::path linkTargetOf(const fs::path& entry) {
+  return entry.parent_path() / "target";
+}
+
+// A name swapped for a FIFO, a folder, a file past the bound or a link to a
+// regular file after it was judged a regular file of its bound, and before
+// it is opened, is refused by every operation that opens: what was opened
+// is judged once more, and a link is not followed. The swapped-in entry,
+// and the file a link leads to, are left, and the refusal logged once.
 TEST_F(LocalFileOpener, RefusesWhatWasSwappedInBetweenTheCheckAndTheOpen) {
   const Swap swaps[] = {
       {"a FIFO", [](const fs::path& entry) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
       {"a folder", [](const fs::path& entry) { fs::create_directory(entry); }},
       {"a file past the bound",
        [](const fs::path& entry) { std::ofstream(entry) << std::string(kBound + 1, 'x'); }, true},
+      {"a link to a regular file",
+       [](const fs::path& entry) {
+         std::ofstream(linkTargetOf(entry)) << "target";
+         fs::create_symlink(linkTargetOf(entry), entry);
+       },
+       false, "(a link)"},
   };
   // The operations that open what they checked.
   const char* opening[] = {
-      "open to read", "open to read and write", "open to append", "read", "size", "exists"};
+      "open to read", "open to read and write", "open to write", "open to append", "read", "size",
+      "exists"};
   int n = 0;
   for (const Swap& swap : swaps) {
     for (const auto& op : operations()) {
@@ -295,9 +332,32 @@ TEST_F(LocalFileOpener, RefusesWhatWasSwappedInBetweenTheCheckAndTheOpen) {
       ASSERT_EQ(::lstat(file.c_str(), &left), 0);
       EXPECT_EQ(left.st_mode, planted.st_mode) << "what was swapped in was changed";
       EXPECT_EQ(left.st_size, planted.st_size) << "what was swapped in was changed";
-      EXPECT_EQ(refusalsOf(lines, file.string()), 1u) << "not refused once:\n" << joined(lines);
+      if (fs::exists(linkTargetOf(file))) {
+        EXPECT_EQ(bytesOf(linkTargetOf(file)), "target") << "written through the link";
+      }
+      EXPECT_EQ(refusalsOf(lines, file.string(), swap.why), 1u) << "not refused once, with why:\n"
+                                                                << joined(lines);
     }
   }
+}
+
+// A name gone between the check and the open is missing to a reader, as a
+// name never there is: nothing refused, nothing logged.
+TEST_F(LocalFileOpener, ANameGoneBetweenTheCheckAndTheOpenIsMissing) {
+  const fs::path file = root_ / "entry";
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+  platform::setBeforeLocalOpenForTests([](const fs::path& name) { fs::remove(name); });
+  std::ofstream(file) << "regular";
+  const auto read = platform::readLocalFile(file, kBound);
+  std::ofstream(file) << "regular";
+  const auto opened = platform::openLocalFile(file, platform::LocalAccess::kRead, kBound);
+  platform::setBeforeLocalOpenForTests(nullptr);
+  sink.end();
+  EXPECT_EQ(read.state, platform::LocalFile::State::kMissing) << read.why;
+  EXPECT_TRUE(opened.missing) << opened.why;
+  EXPECT_FALSE(opened.opened());
+  EXPECT_EQ(refusalsOf(lines, file.string()), 0u) << joined(lines);
 }
 
 // A regular file: opened at once, never inherited by a program started

@@ -191,6 +191,7 @@ TEST(LocalFiles, TheReaderReadsRegularFilesAndSaysWhyItRefusesTheRest) {
     EXPECT_TRUE(read.refused());
     EXPECT_TRUE(read.bytes.empty());
     EXPECT_NE(read.why.find(c.why), std::string::npos) << read.why;
+    EXPECT_EQ(read.tooLarge, c.kind == HostileFile::kOversized) << "refused for its size or not";
   }
 
   // Exactly the bound is read; one byte more is refused, or cut to its head.

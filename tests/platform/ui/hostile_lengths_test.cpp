@@ -163,6 +163,15 @@ TEST(LengthInPixelsTest, IsBoundedOnceResolvedAtItsOwnFontSize) {
        "margin-left:30em;padding-top:2em;width:1em",
        {600, 40, 20, 1}},
       {"HeightInRemAtATenPixelRoot", 10, 16, "height:30rem;width:1px", {0, 0, 1, 300}},
+      // litehtml leaves the least and most widths and heights in their
+      // units until it lays the box out: the bound resolves them.
+      {"AMaxWidthOfThirtyRemAtATenPixelRoot", 10, 16, "max-width:30rem", {0, 0, 300, 1}},
+      {"AMinHeightOfThirtyRemAtATwentyFourPixelRoot",
+       24,
+       16,
+       "min-height:30rem;width:1px",
+       {0, 0, 1, 720}},
+      {"AMinWidthOfAMillionRemIsTheBound", 1024, 16, "min-width:1e6rem", {0, 0, 16384, 1}},
       {"AFontSizeOfFortyEmOfSixteen", 16, 16, "font-size:40em;width:1em", {0, 0, 640, 1}},
       {"AFontSizePastTheLargest", 16, 16, "font-size:2000em;width:1em", {0, 0, 1024, 1}},
       {"PositionedPastABoxsLength",
