@@ -3,17 +3,22 @@
 // what the bound counts; a page no longer wanted, or drawing as the process
 // ends, is stopped at the next check.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
 #include "platform/device/pdf_document.h"
+#include "platform/device/pdf_page_protocol.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
 #include "platform/ui/graphics_context.h"
@@ -192,57 +197,90 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   EXPECT_TRUE(page.image);
 }
 
-// A drawing process ended from outside is no damaged file: a page cut off
-// says it could not be drawn, and is drawn when asked again; one ended while
-// it waited for the next page is started again for it.
+// The descriptor `fd` of the process `pid`, as one of this process (-1 when
+// the system does not give it).
+int descriptorOf(pid_t pid, int fd) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return -1;
+  const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, fd, 0));
+  ::close(pidfd);
+  return copy;
+}
+
+// Whether a process has ended whole, not yet waited for: its first thread
+// is a zombie and no other is left (each of them held its descriptors).
+bool endedWhole(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string stat = testsupport::fileText(proc + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos || stat.substr(close + 2, 1) != "Z") return false;
+  std::error_code error;
+  const auto threads = std::distance(std::filesystem::directory_iterator(proc + "/task", error),
+                                     std::filesystem::directory_iterator());
+  return !error && threads == 1;
+}
+
+// A drawing process ended from outside is no damaged file. A page cut off
+// while it is drawn says it could not be drawn, and is drawn when asked
+// again. A process ended while it waited for the next page is started
+// again for that page, which is drawn with nothing to say: whether its end
+// shows before the page is asked, or only once the request lies unread in
+// its socket (an end still under way when the page is sent; here its end
+// of the socket is held open until then).
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
+  enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
+  const struct {
+    const char* name;
+    Ended ended;
+  } cases[] = {
+      {"while drawing", Ended::kWhileDrawing},
+      {"between pages", Ended::kWhileWaiting},
+      {"between pages, its socket closing after the request",
+       Ended::kWhileWaitingSeenAfterTheRequest},
+  };
   // Some seconds of work, within the bounds given.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
   ASSERT_NE(pdf, nullptr);
   PdfDocument::setPageBounds({128 * kMB, 120, 240});
-  for (const bool drawing : {true, false}) {
-    SCOPED_TRACE(drawing ? "while drawing" : "between pages");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
     const pid_t waiting = pdf->drawingProcess();
     ASSERT_GT(waiting, 0);
-    if (!drawing) {
-      kill(waiting, SIGKILL);
-      // Gone (not yet waited for) before the next page is asked.
-      ASSERT_TRUE(testsupport::waitInRealTime(
-          [&] {
-            const std::string stat =
-                testsupport::fileText("/proc/" + std::to_string(waiting) + "/stat");
-            const size_t close = stat.rfind(')');
-            return close != std::string::npos && stat.substr(close + 2, 1) == "Z";
-          },
-          30));
-      // Started again for the page; where the end was not yet told when the
-      // page was sent, the page says it could not be drawn (never a damaged
-      // file) and is drawn when asked again.
-      DrawnPage page = pdf->drawPage(1, 300, 2);
-      if (page.end == DrawnPage::End::kCutOff) {
-        EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-        page = pdf->drawPage(1, 300, 2);
-      }
-      EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
-      EXPECT_TRUE(page.image);
-      EXPECT_NE(pdf->drawingProcess(), waiting);
-      continue;
-    }
     DrawnPage page;
-    const double before = processWork(waiting);
-    std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
-    const bool began =
-        testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
-    kill(waiting, SIGKILL);
-    drawingThread.join();
-    ASSERT_TRUE(began);
-    EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
-    EXPECT_EQ(page.image, nullptr);
-    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-    const DrawnPage again = pdf->drawPage(1, 300, 2);
-    EXPECT_EQ(again.end, DrawnPage::End::kDrawn);
-    EXPECT_TRUE(again.image);
+    if (c.ended == Ended::kWhileDrawing) {
+      const double before = processWork(waiting);
+      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+      const bool began =
+          testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
+      kill(waiting, SIGKILL);
+      drawingThread.join();
+      ASSERT_TRUE(began);
+      EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
+      EXPECT_EQ(page.image, nullptr);
+      EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+      page = pdf->drawPage(1, 300, 2);
+    } else if (c.ended == Ended::kWhileWaiting) {
+      kill(waiting, SIGKILL);
+      ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
+      page = pdf->drawPage(1, 300, 2);
+    } else {
+      const int socket = descriptorOf(waiting, kPageSocketFd);
+      ASSERT_GE(socket, 0) << std::strerror(errno);
+      kill(waiting, SIGKILL);
+      ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
+      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+      // The request sent lies unread; the socket's last holder then goes.
+      pollfd request{socket, POLLIN, 0};
+      const bool sent = ::poll(&request, 1, 60'000) == 1;
+      ::close(socket);
+      drawingThread.join();
+      ASSERT_TRUE(sent) << "no request was sent";
+    }
+    EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+    EXPECT_TRUE(page.image);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+    EXPECT_NE(pdf->drawingProcess(), waiting);
   }
 }
 
