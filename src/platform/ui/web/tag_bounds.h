@@ -1,6 +1,5 @@
 #pragma once
 
-#include <litehtml/html_tag.h>
 #include <litehtml/litehtml.h>
 
 namespace platform::ui {
