@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <thread>
 
 #include "platform/device/pdf_document.h"
@@ -26,6 +31,8 @@
 #include "support/pdf_bomb.h"
 #include "support/printers.h"
 #include "support/text_pdf.h"
+
+extern char** environ;
 
 namespace platform::device {
 namespace {
@@ -170,12 +177,17 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   const struct {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
+    PdfPageDrawer::FiguresPlace place = [](pid_t) { return figuresInstead; };
   } cases[] = {
       {"missing", [](const std::filesystem::path&) {}},
       {"no figures in it",
        [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }},
       {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }},
       {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); }},
+      // Opened, but each read of it fails (the process's memory read from
+      // where nothing is mapped).
+      {"a read that fails", [](const std::filesystem::path&) {},
+       [](pid_t pid) { return std::filesystem::path("/proc/" + std::to_string(pid) + "/mem"); }},
   };
   auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
@@ -184,7 +196,7 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
     figuresInstead = docs / "figures";
     std::filesystem::remove(figuresInstead);
     c.make(figuresInstead);
-    PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+    PdfPageDrawer::setMemoryFiguresPlace(c.place);
     const DrawnPage page = pdf->drawPage(0, 300, 2);
     EXPECT_EQ(page.end, DrawnPage::End::kUnmeasured);
     EXPECT_EQ(page.image, nullptr);
@@ -282,6 +294,89 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
     EXPECT_NE(pdf->drawingProcess(), waiting);
   }
+}
+
+// What a program started with every descriptor it may inherit holds, by
+// what each descriptor names ("socket:[...]", a file's path).
+std::multiset<std::string> heldByAProgramStarted() {
+  char program[] = "/bin/sleep";
+  char seconds[] = "30";
+  char* argv[] = {program, seconds, nullptr};
+  pid_t pid = -1;
+  std::multiset<std::string> held;
+  if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return held;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error))
+    held.insert(std::filesystem::read_symlink(entry.path(), error).string());
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return held;
+}
+
+// A program the application starts while a document is open holds nothing
+// of its drawing (its socket, its document, its memory figures): were it to
+// hold the application's end of the socket, the drawing process would
+// outlive an application that ended without closing it.
+TEST_F(PdfPageBounds, AProgramStartedMeanwhileHoldsNothingOfTheDrawing) {
+  const std::multiset<std::string> before = heldByAProgramStarted();
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  ASSERT_GT(pdf->drawingProcess(), 0);
+  const std::multiset<std::string> meanwhile = heldByAProgramStarted();
+  ASSERT_FALSE(meanwhile.empty()) << "no program started";
+  std::multiset<std::string> added;
+  std::set_difference(meanwhile.begin(), meanwhile.end(), before.begin(), before.end(),
+                      std::inserter(added, added.begin()));
+  EXPECT_EQ(added, std::multiset<std::string>());
+}
+
+// Which of the standard signals (1 to 31) a process's /proc status names in
+// a set ("SigIgn", "SigBlk"): bit n-1 for signal n; all ones when unread.
+uint32_t standardSignalsIn(pid_t pid, const std::string& name) {
+  const std::string status = testsupport::fileText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + name + ":\t");
+  if (at == std::string::npos) return ~uint32_t{0};
+  const uint64_t set = std::strtoull(status.c_str() + at + name.size() + 3, nullptr, 16);
+  return static_cast<uint32_t>(set & 0x7fffffff);
+}
+
+// The drawing process starts with a program's own signals, whatever the
+// application ignores or blocks: none ignored, none blocked, so that it ends
+// as any program does when the system ends it.
+TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBlocks) {
+  struct sigaction ignore {
+  }, kept[2];
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &kept[0]);
+  sigaction(SIGHUP, &ignore, &kept[1]);
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const pid_t drawing = pdf->drawingProcess();
+  const uint32_t ignored = standardSignalsIn(drawing, "SigIgn");
+  const uint32_t blocking = standardSignalsIn(drawing, "SigBlk");
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTERM, &kept[0], nullptr);
+  sigaction(SIGHUP, &kept[1], nullptr);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(ignored, 0u);
+  EXPECT_EQ(blocking, 0u);
+}
+
+// The smallest picture a page is asked for, one pixel wide, is drawn.
+TEST_F(PdfPageBounds, APictureOnePixelWideIsDrawn) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 40, 1.0 / 40);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  ASSERT_TRUE(page.image);
+  EXPECT_EQ(page.image->pixelWidth(), 1);
 }
 
 // A page of text in a font that no font library reads says so, rather than
