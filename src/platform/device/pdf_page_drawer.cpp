@@ -245,7 +245,7 @@ std::optional<DrawnPage> PdfPageDrawer::answerTo(const PageRequest& request, int
     const std::optional<uint64_t> held = privateBytesOf(statm_.get());
     // A process that has ended has nothing left to read: how it ended is
     // read from the socket below.
-    const bool gone = polled > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0;
+    const bool gone = (ready.revents & (POLLHUP | POLLERR)) != 0;
     if (!held && !gone) {
       // No bound kept, whatever the page did meanwhile.
       end();

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/device/pdf_document.h"
 #include "platform/device/pdf_page_protocol.h"
@@ -28,6 +29,7 @@
 #include "platform/foundation/background.h"
 #include "platform/ui/graphics_context.h"
 #include "support/child_process.h"
+#include "support/log_sink_guard.h"
 #include "support/pdf_bomb.h"
 #include "support/printers.h"
 #include "support/text_pdf.h"
@@ -174,19 +176,26 @@ std::filesystem::path figuresInstead;
 // that it could not be, and its process is ended; with the figures back, the
 // same page draws.
 TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
+  constexpr const char* kUnopened = "the page drawer's memory cannot be read (";
+  constexpr const char* kUnread =
+      "the drawing of page 1 was ended: the page drawer's memory cannot be read";
   const struct {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
+    // What the log says, once: before the page begins (unopened), or while
+    // it draws (unread).
+    const char* said;
     PdfPageDrawer::FiguresPlace place = [](pid_t) { return figuresInstead; };
   } cases[] = {
-      {"missing", [](const std::filesystem::path&) {}},
+      {"missing", [](const std::filesystem::path&) {}, kUnopened},
       {"no figures in it",
-       [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }},
-      {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }},
-      {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); }},
+       [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }, kUnread},
+      {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }, kUnread},
+      {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); },
+       kUnopened},
       // Opened, but each read of it fails (the process's memory read from
       // where nothing is mapped).
-      {"a read that fails", [](const std::filesystem::path&) {},
+      {"a read that fails", [](const std::filesystem::path&) {}, kUnread,
        [](pid_t pid) { return std::filesystem::path("/proc/" + std::to_string(pid) + "/mem"); }},
   };
   auto pdf = plainPageAnd(PdfBomb::kNone, 0);
@@ -197,7 +206,14 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
     std::filesystem::remove(figuresInstead);
     c.make(figuresInstead);
     PdfPageDrawer::setMemoryFiguresPlace(c.place);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("memory cannot be read") != std::string::npos) lines.push_back(line);
+    });
     const DrawnPage page = pdf->drawPage(0, 300, 2);
+    sink.end();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
     EXPECT_EQ(page.end, DrawnPage::End::kUnmeasured);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
@@ -369,14 +385,44 @@ TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBloc
   EXPECT_EQ(blocking, 0u);
 }
 
-// The smallest picture a page is asked for, one pixel wide, is drawn.
-TEST_F(PdfPageBounds, APictureOnePixelWideIsDrawn) {
+// The drawer says what it was asked that is not there: a page past the
+// last is no such page; a file its program cannot open as a PDF is a page
+// not drawn.
+TEST_F(PdfPageBounds, TheDrawerSaysWhatItWasAskedThatIsNotThere) {
+  const auto pdf = docs / "pages.pdf";
+  testsupport::writePdfWithPages(pdf, {PdfBomb::kNone}, 0);
+  const auto text = docs / "text.pdf";
+  std::ofstream(text) << "no PDF at all\n";
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    int index;
+    DrawnPage::End end;
+  } cases[] = {
+      {"a page past the last", pdf, 1, DrawnPage::End::kNoSuchPage},
+      {"a file that is no PDF", text, 0, DrawnPage::End::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalOpen opened = openLocalFile(c.file, LocalAccess::kRead, 1 << 20);
+    ASSERT_TRUE(opened.opened());
+    PdfPageDrawer drawer(std::move(opened.fd));
+    const DrawnPage page = drawer.draw(c.index, 30, 40, 0.05, 1, PageDrawBounds{}, {});
+    EXPECT_EQ(page.end, c.end);
+    EXPECT_EQ(page.image, nullptr);
+  }
+}
+
+// The smallest picture a page is asked for, one pixel wide and high, is
+// drawn.
+TEST_F(PdfPageBounds, APictureOfOnePixelIsDrawn) {
   auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
-  const DrawnPage page = pdf->drawPage(0, 40, 1.0 / 40);
+  const DrawnPage page = pdf->drawPage(0, 40, 1.0 / 60);
   EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
   ASSERT_TRUE(page.image);
   EXPECT_EQ(page.image->pixelWidth(), 1);
+  EXPECT_EQ(page.image->pixelHeight(), 1);
 }
 
 // A page of text in a font that no font library reads says so, rather than
