@@ -321,7 +321,15 @@ std::multiset<std::string> heldByAProgramStarted() {
   pid_t pid = -1;
   std::multiset<std::string> held;
   if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return held;
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  // Read once it sleeps as the program started: not while it may still be a
+  // copy of this process on its way there.
+  const std::string proc = "/proc/" + std::to_string(pid);
+  testsupport::waitInRealTime(
+      [&] {
+        return testsupport::fileText(proc + "/stat").find(" (sleep) S ") != std::string::npos;
+      },
+      30);
+  const std::string fds = proc + "/fd";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(fds, error))
     held.insert(std::filesystem::read_symlink(entry.path(), error).string());
