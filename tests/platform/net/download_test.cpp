@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -77,9 +78,11 @@ class DownloadTest : public ::testing::Test {
   }
 
   // Starts the download on its own queue and runs until it ends.
-  std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress) {
-    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
-                                         dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
+  std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress,
+                                        bool resumable = true) {
+    auto request =
+        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf",
+                              ByteCap::downloads(), resumable);
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
@@ -185,14 +188,17 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
 // file outside, a link to a device, a folder, a device node. The download
 // fails at once as a file error (or, for the record, starts afresh and
 // arrives), the entry and what a link leads to are left as they were, the
-// refusal is logged, and the network thread answers the next request.
+// refusal of a failed download is logged once, and the network thread
+// answers the next request.
 TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
   using testsupport::HostileFile;
   const struct {
     const char* name;
     std::filesystem::path place;  // under the case's folder
     bool arrives;                 // the download still arrives, afresh
+    bool resumable = true;
   } places[] = {{"partial", "temp/1_a.pdf", false},
+                {"partial of a download never resumed", "temp/1_a.pdf", false, false},
                 {"record", "temp/resume/1_a.pdf", true},
                 {"finished", "1_a.pdf", false}};
   const HostileFile kinds[] = {HostileFile::kFifo, HostileFile::kLinkOutside,
@@ -217,7 +223,7 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
       const std::string outsideBefore = look(testsupport::outsideTargetOf(file));
       std::vector<std::string> lines;
       testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-      auto request = download("/file", nullptr);
+      auto request = download("/file", nullptr, place.resumable);
       sink.end();
       if (place.arrives) {
         EXPECT_TRUE(request->isFinished()) << request->errorMessage();
@@ -229,10 +235,14 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
       EXPECT_EQ(look(testsupport::outsideTargetOf(file)), outsideBefore)
           << "what the link leads to was changed";
       bool said = false;
-      for (const auto& line : lines)
+      std::string told;
+      for (const auto& line : lines) {
         said = said || (line.find("refused") != std::string::npos &&
                         line.find(file.string()) != std::string::npos);
+        if (line.find(dir_.string()) != std::string::npos) told += line + "\n";
+      }
       EXPECT_TRUE(said) << "no log line says it was refused";
+      if (!place.arrives) EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
       // The network thread goes on: the next request is answered.
       auto next = HttpRequest::get(server_.url("/file"), ByteCap::documents());
       next->startAsynchronous();
