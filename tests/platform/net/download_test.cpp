@@ -1,11 +1,16 @@
 // File downloads: temporary file, resume with Range, progress, bandwidth.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "local_server.h"
 #include "platform/foundation/run_loop.h"
@@ -66,6 +71,18 @@ class DownloadTest : public ::testing::Test {
       const_cast<httplib::Request&>(req).ranges.clear();  // a server that ignores ranges
       res.set_header("ETag", kFileTag);
       res.set_content(content_, "application/octet-stream");
+    });
+    // The file's first half, then the connection ends.
+    r.Get("/cut", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_header("ETag", kFileTag);
+      res.set_content_provider(content_.size(), "application/octet-stream",
+                               [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 const size_t half = content_.size() / 2;
+                                 if (offset >= half) return false;
+                                 sink.write(content_.data() + offset,
+                                            std::min(length, half - offset));
+                                 return true;
+                               });
     });
     r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
@@ -134,6 +151,66 @@ TEST_F(DownloadTest, PartialFileIsResumedWithARange) {
   ASSERT_FALSE(progress.empty());
   EXPECT_GT(progress.front(), 100000.0 / content_.size() - 1e-9);
   EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+// A download cut off half-way keeps what arrived and a record of the whole
+// it belongs to, for the next attempt to continue; one never resumed keeps
+// no record, so no later attempt continues its partial file.
+TEST_F(DownloadTest, ACutDownloadKeepsARecordOnlyWhenItMayBeResumed) {
+  for (const bool resumable : {true, false}) {
+    SCOPED_TRACE(resumable ? "resumable" : "never resumed");
+    dir_ = testenv::freshDir(resumable ? "cut-resumable" : "cut-never-resumed");
+    auto request = download("/cut", nullptr, resumable);
+    EXPECT_FALSE(request->isFinished());
+    EXPECT_EQ(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "1_a.pdf")), resumable);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
+}
+
+// An interim answer (100 Continue, unasked) before the file's own answer
+// is passed over: the file's answer is the one its headers, size and bytes
+// are taken from.
+TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::thread server([&] {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    std::string head;
+    char c;
+    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
+    const std::string answer =
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
+        "\r\nContent-Length: " + std::to_string(content_.size()) + "\r\n\r\n" + content_;
+    for (size_t sent = 0; sent < answer.size();) {
+      const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  auto request =
+      HttpRequest::download("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/file",
+                            dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
+  bool ended = false;
+  request->onResponseHeaders = [this](HttpRequest& r) {
+    headerLength_ = r.response().contentLength();
+  };
+  request->onFinished = [&](HttpRequest&) { ended = true; };
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  queue_.add(request);
+  EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
+  server.join();
+  ::close(listener);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 200);
+  EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()));
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
 TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
