@@ -238,6 +238,8 @@ bool completeFileOf(const Resouce& record) {
 int DownloadListsScreen::settleLeftDownloads() {
   int settled = 0;
   for (const auto& record : downloadingRecords()) {
+    // A download whose place was refused waits, saying so, to be asked again.
+    if (!DownloadTransfers::shared().stateOf(*record).reason.empty()) continue;
     if (!completeFileOf(*record)) continue;
     record->resouceDown = "1";
     record->resouceStatus = "0";  // nothing left to pause

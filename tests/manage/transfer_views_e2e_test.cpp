@@ -24,6 +24,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/download_transfers.h"
 #include "support/hostile_files.h"
+#include "support/log_sink_guard.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -308,7 +309,9 @@ TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongO
 // link, a folder in its place): the row stays in every view, saying that
 // the file could not be saved (the device's cause, not the network's) and
 // "点击重试", with no alert that claims more; once the place is sound, a
-// tap downloads it.
+// tap downloads it. A partial file's place refused costs no request. The
+// log says it once, naming the place and why, however many views show the
+// row meanwhile.
 TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
   Resouce record;
   record.resouceID = kId;
@@ -321,12 +324,14 @@ TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
     const char* name;
     testsupport::HostileFile kind;
     std::filesystem::path place;
+    const char* why;  // as the log says it
+    size_t requests;  // made of the server
   };
   const Row rows[] = {
-      {"FifoForThePartial", testsupport::HostileFile::kFifo, *partial},
-      {"LinkForThePartial", testsupport::HostileFile::kLinkOutside, *partial},
-      {"FolderForThePartial", testsupport::HostileFile::kFolder, *partial},
-      {"FolderForTheFile", testsupport::HostileFile::kFolder, *finished},
+      {"FifoForThePartial", testsupport::HostileFile::kFifo, *partial, "(a FIFO)", 0},
+      {"LinkForThePartial", testsupport::HostileFile::kLinkOutside, *partial, "(a link)", 0},
+      {"FolderForThePartial", testsupport::HostileFile::kFolder, *partial, "(a folder)", 0},
+      {"FolderForTheFile", testsupport::HostileFile::kFolder, *finished, "(a folder)", 1},
   };
   const Shown refused{"正在下载", "", DownloadListsScreen::stoppedText("无法保存文件"), 0, true};
   size_t calls = attachmentCalls().size();
@@ -334,16 +339,31 @@ TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
     SCOPED_TRACE(row.name);
     std::filesystem::create_directories(row.place.parent_path());
     ASSERT_TRUE(testsupport::plantHostileFile(row.kind, row.place));
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
     openMessage();
     ASSERT_TRUE(driver.tapText(kName));
     ASSERT_TRUE(waitFor([&] {
-      return attachmentCalls().size() == calls + 1 && !DownloadListsScreen::isRunning(kId);
+      return !DownloadListsScreen::isRunning(kId) &&
+             DownloadTransfers::shared().stateOf(kId).reason == "无法保存文件";
     }));
-    ++calls;
     driver.settle();
     EXPECT_TRUE(alertMessages().empty());
-    EXPECT_EQ(DownloadTransfers::shared().stateOf(kId).reason, "无法保存文件");
     expectEveryViewShows(refused, "0");
+    calls += row.requests;
+    EXPECT_EQ(attachmentCalls().size(), calls);
+    sink.end();
+    std::string said;
+    int told = 0;
+    for (const auto& line : lines) {
+      if (line.find(row.place.filename().string()) == std::string::npos &&
+          line.find("fail") == std::string::npos && line.find("refuse") == std::string::npos)
+        continue;
+      said += line + "\n";
+      ++told;
+      EXPECT_NE(line.find(row.place.string() + " " + row.why), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1) << said;
     // The place made sound again: a tap on the row downloads it.
     std::filesystem::remove_all(row.place);
     tapFirstManagersRowUntilDownloaded(++calls);

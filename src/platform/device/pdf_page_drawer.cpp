@@ -203,15 +203,22 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
     return drawn;
   }
   const PageRequest request{index, pixelWidth, pixelHeight, stride, pixelsPerPoint};
-  // A process ended from outside while it waited is started again once.
+  // A process ended from outside while it waited is started again once for
+  // the page. Its end shows as the request failing to go (its end of the
+  // socket is gone), or, when that end closed only after the request went,
+  // as a reset: the request was never read, so the page was never begun.
+  // An end after the request was read (the process took the page) cuts the
+  // page off.
   for (int attempt = 0;; ++attempt) {
     if (pid_ < 0) {
       drawn.end = start();
       if (drawn.end != DrawnPage::End::kDrawn) return drawn;
     }
-    pollfd hungUp{socket_.get(), 0, 0};
-    const bool ended = ::poll(&hungUp, 1, 0) > 0;  // only a hang-up or an error is told
-    if (!ended && sendPageRequest(socket_.get(), request, memory.get())) break;
+    if (sendPageRequest(socket_.get(), request, memory.get())) {
+      if (std::optional<DrawnPage> answered =
+              answerTo(request, memory.get(), scale, bounds, unwanted))
+        return *answered;
+    }
     const int status = end();
     log("document", "the page drawer had ended (" + endOf(status) + ") before page " +
                         std::to_string(index + 1));
@@ -220,6 +227,13 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
       return drawn;
     }
   }
+}
+
+std::optional<DrawnPage> PdfPageDrawer::answerTo(const PageRequest& request, int memory,
+                                                 double scale, const PageDrawBounds& bounds,
+                                                 const std::function<bool()>& unwanted) {
+  const int index = request.index;
+  DrawnPage drawn;
   drawn.end = DrawnPage::End::kFailed;
   const pid_t pid = pid_;
   const double workBefore = workOf(pid);
@@ -231,7 +245,7 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
     const std::optional<uint64_t> held = privateBytesOf(statm_.get());
     // A process that has ended has nothing left to read: how it ended is
     // read from the socket below.
-    const bool gone = polled > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0;
+    const bool gone = (ready.revents & (POLLHUP | POLLERR)) != 0;
     if (!held && !gone) {
       // No bound kept, whatever the page did meanwhile.
       end();
@@ -248,6 +262,9 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
       do {
         n = ::recv(socket_.get(), &answer, sizeof answer, 0);
       } while (n < 0 && errno == EINTR);
+      // The process's end of the socket closed with the request unread in
+      // it: it ended before it took the page.
+      if (n < 0 && errno == ECONNRESET) return std::nullopt;
       if (n != static_cast<ssize_t>(sizeof answer)) {
         // Ended from outside, or broken down on the page: the file need not
         // be at fault, and the next page starts it again.
@@ -263,7 +280,8 @@ DrawnPage PdfPageDrawer::draw(int index, int pixelWidth, int pixelHeight, double
         drawn.end = DrawnPage::End::kFontUnreadable;
       }
       if (answer != PageAnswer::kDrawn) return drawn;
-      drawn.image = pictureOf(memory.get(), pixelWidth, pixelHeight, stride, scale);
+      drawn.image =
+          pictureOf(memory, request.pixelWidth, request.pixelHeight, request.stride, scale);
       if (drawn.image) drawn.end = DrawnPage::End::kDrawn;
       return drawn;
     }

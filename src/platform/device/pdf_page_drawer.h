@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/local_file.h"
 #include "platform/ui/image.h"
 
 namespace platform::device {
+
+struct PageRequest;
 
 // What drawing one page may take: the memory the drawing process holds
 // besides the page's picture, and its processor time. A page past either is
@@ -89,6 +92,12 @@ class PdfPageDrawer {
   DrawnPage::End start();
   // The process's wait status (-1 when none ran).
   int end();
+  // The page asked of the running process by `request` (its picture in
+  // `memory`), once the process answers or is ended at a bound or a stop;
+  // none when the process ended without reading the request.
+  std::optional<DrawnPage> answerTo(const PageRequest& request, int memory, double scale,
+                                    const PageDrawBounds& bounds,
+                                    const std::function<bool()>& unwanted);
 
   std::mutex mutex_;  // one page at a time: all below but pid_ is the drawing's own
   LocalFd document_;

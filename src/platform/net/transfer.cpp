@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "platform/foundation/crypto_engine.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/bandwidth_meter.h"
@@ -141,8 +143,15 @@ std::optional<HttpResult> Transfer::prepare() {
   for (const auto& [name, value] : config_->headers) addHeader(name + ": " + value);
 
   const size_t cap = config_->maxBytes.bytes();
-  if (isDownload()) {
-    const auto size = config_->allowResume ? localFileSize(temporary_, cap) : std::nullopt;
+  if (isDownload() && config_->allowResume) {
+    // What stands in the partial file's place: a file to continue, nothing,
+    // or what is no file to write. That fails the download here, before any
+    // request, as the opener refused it (and logged why), and is left.
+    const LocalOpen partial = openLocalFile(temporary_, LocalAccess::kRead, cap);
+    if (!partial.opened() && !partial.missing && !partial.tooLarge)
+      return HttpResult{
+          HttpError::kFile, "could not write " + temporary_.string() + ": " + partial.why, {}};
+    const auto size = partial.opened() ? std::optional<uint64_t>(partial.size) : std::nullopt;
     if (size) {
       // Only a partial file whose whole the first answer announced and
       // named by a validator is continued, and only while it is shorter
@@ -323,6 +332,8 @@ bool Transfer::openFile() {
                                    config_->maxBytes.bytes());
   file_ = opened.opened() ? ::fdopen(opened.fd.get(), append ? "ab" : "wb") : nullptr;
   if (file_) opened.fd.release();
+  if (opened.opened() && !file_)
+    log("download", "could not write " + writing_.string() + ": " + std::strerror(errno));
   if (!file_) fileFailed_ = true;
   return file_ != nullptr;
 }
@@ -345,6 +356,9 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
       return 0;
     }
     if (!t->file_ || std::fwrite(data, 1, n, t->file_) != n) {
+      // A failed write is logged here, once (a file refused, by the opener).
+      if (t->file_)
+        log("download", "could not write " + t->writing_.string() + ": " + std::strerror(errno));
       t->fileFailed_ = true;
       return 0;
     }

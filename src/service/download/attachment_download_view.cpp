@@ -142,8 +142,10 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
   }
   const auto finished = attachmentFilePath(*ressouces_);
   if (!finished || !arrival || !platform::moveLocalFile(*arrival, *finished)) {
+    // A move refused or failed was logged, with why, where it was decided.
+    if (!finished || !arrival)
+      platform::log("failed:", "no place to keep attachment " + ressouces_->resouceID);
     removeFile(arrival);
-    platform::log("failed:", "could not keep attachment " + ressouces_->resouceID);
     reportPlaceRefused();
     return;
   }
@@ -152,7 +154,10 @@ void AttachmentDownloadView::requestFinished(platform::HttpRequest& request) {
 
 void AttachmentDownloadView::requestFailed(platform::HttpRequest& request) {
   running_ = false;
-  platform::log("failed:", request.errorMessage());
+  // A file that could not be written was logged, with why, where it was
+  // refused or failed.
+  if (request.error() != platform::HttpError::kFile)
+    platform::log("failed:", request.errorMessage());
   // The server did not continue the file as announced: what was kept is
   // gone, and the download starts once more from the beginning.
   if (request.isResumeRefused() && !restarted_ && ressouces_) {

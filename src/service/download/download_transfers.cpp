@@ -98,10 +98,12 @@ TransferState DownloadTransfers::stateOf(const Resouce& record) {
     return state;
   }
   state.phase = record.resouceStatus == "1" ? TransferPhase::kPaused : TransferPhase::kStopped;
-  state.progress = partialShare(record);
   if (const auto why = reasons_.find(record.resouceID);
       why != reasons_.end() && state.phase == TransferPhase::kStopped)
     state.reason = why->second;
+  // A place refused holds no part of the file, and is not looked at again
+  // until the download is asked again.
+  if (state.reason.empty()) state.progress = partialShare(record);
   return state;
 }
 

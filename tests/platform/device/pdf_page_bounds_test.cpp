@@ -3,24 +3,38 @@
 // what the bound counts; a page no longer wanted, or drawing as the process
 // ends, is stopped at the next check.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/device/pdf_document.h"
+#include "platform/device/pdf_page_protocol.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/background.h"
 #include "platform/ui/graphics_context.h"
 #include "support/child_process.h"
+#include "support/log_sink_guard.h"
 #include "support/pdf_bomb.h"
 #include "support/printers.h"
 #include "support/text_pdf.h"
+
+extern char** environ;
 
 namespace platform::device {
 namespace {
@@ -162,15 +176,27 @@ std::filesystem::path figuresInstead;
 // that it could not be, and its process is ended; with the figures back, the
 // same page draws.
 TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
+  constexpr const char* kUnopened = "the page drawer's memory cannot be read (";
+  constexpr const char* kUnread =
+      "the drawing of page 1 was ended: the page drawer's memory cannot be read";
   const struct {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
+    // What the log says, once: before the page begins (unopened), or while
+    // it draws (unread).
+    const char* said;
+    PdfPageDrawer::FiguresPlace place = [](pid_t) { return figuresInstead; };
   } cases[] = {
-      {"missing", [](const std::filesystem::path&) {}},
+      {"missing", [](const std::filesystem::path&) {}, kUnopened},
       {"no figures in it",
-       [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }},
-      {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }},
-      {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); }},
+       [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }, kUnread},
+      {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }, kUnread},
+      {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); },
+       kUnopened},
+      // Opened, but each read of it fails (the process's memory read from
+      // where nothing is mapped).
+      {"a read that fails", [](const std::filesystem::path&) {}, kUnread,
+       [](pid_t pid) { return std::filesystem::path("/proc/" + std::to_string(pid) + "/mem"); }},
   };
   auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
@@ -179,8 +205,15 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
     figuresInstead = docs / "figures";
     std::filesystem::remove(figuresInstead);
     c.make(figuresInstead);
-    PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+    PdfPageDrawer::setMemoryFiguresPlace(c.place);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("memory cannot be read") != std::string::npos) lines.push_back(line);
+    });
     const DrawnPage page = pdf->drawPage(0, 300, 2);
+    sink.end();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
     EXPECT_EQ(page.end, DrawnPage::End::kUnmeasured);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
@@ -192,58 +225,212 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   EXPECT_TRUE(page.image);
 }
 
-// A drawing process ended from outside is no damaged file: a page cut off
-// says it could not be drawn, and is drawn when asked again; one ended while
-// it waited for the next page is started again for it.
+// The descriptor `fd` of the process `pid`, as one of this process (-1 when
+// the system does not give it).
+int descriptorOf(pid_t pid, int fd) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return -1;
+  const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, fd, 0));
+  ::close(pidfd);
+  return copy;
+}
+
+// Whether a process has ended whole, not yet waited for: its first thread
+// is a zombie and no other is left (each of them held its descriptors).
+bool endedWhole(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string stat = testsupport::fileText(proc + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos || stat.substr(close + 2, 1) != "Z") return false;
+  std::error_code error;
+  const auto threads = std::distance(std::filesystem::directory_iterator(proc + "/task", error),
+                                     std::filesystem::directory_iterator());
+  return !error && threads == 1;
+}
+
+// A drawing process ended from outside is no damaged file. A page cut off
+// while it is drawn says it could not be drawn, and is drawn when asked
+// again. A process ended while it waited for the next page is started
+// again for that page, which is drawn with nothing to say: whether its end
+// shows before the page is asked, or only once the request lies unread in
+// its socket (an end still under way when the page is sent; here its end
+// of the socket is held open until then).
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
+  enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
+  const struct {
+    const char* name;
+    Ended ended;
+  } cases[] = {
+      {"while drawing", Ended::kWhileDrawing},
+      {"between pages", Ended::kWhileWaiting},
+      {"between pages, its socket closing after the request",
+       Ended::kWhileWaitingSeenAfterTheRequest},
+  };
   // Some seconds of work, within the bounds given.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
   ASSERT_NE(pdf, nullptr);
   PdfDocument::setPageBounds({128 * kMB, 120, 240});
-  for (const bool drawing : {true, false}) {
-    SCOPED_TRACE(drawing ? "while drawing" : "between pages");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
     const pid_t waiting = pdf->drawingProcess();
     ASSERT_GT(waiting, 0);
-    if (!drawing) {
-      kill(waiting, SIGKILL);
-      // Gone (not yet waited for) before the next page is asked.
-      ASSERT_TRUE(testsupport::waitInRealTime(
-          [&] {
-            const std::string stat =
-                testsupport::fileText("/proc/" + std::to_string(waiting) + "/stat");
-            const size_t close = stat.rfind(')');
-            return close != std::string::npos && stat.substr(close + 2, 1) == "Z";
-          },
-          30));
-      // Started again for the page; where the end was not yet told when the
-      // page was sent, the page says it could not be drawn (never a damaged
-      // file) and is drawn when asked again.
-      DrawnPage page = pdf->drawPage(1, 300, 2);
-      if (page.end == DrawnPage::End::kCutOff) {
-        EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-        page = pdf->drawPage(1, 300, 2);
-      }
-      EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
-      EXPECT_TRUE(page.image);
-      EXPECT_NE(pdf->drawingProcess(), waiting);
-      continue;
-    }
     DrawnPage page;
-    const double before = processWork(waiting);
-    std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
-    const bool began =
-        testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
-    kill(waiting, SIGKILL);
-    drawingThread.join();
-    ASSERT_TRUE(began);
-    EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
-    EXPECT_EQ(page.image, nullptr);
-    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-    const DrawnPage again = pdf->drawPage(1, 300, 2);
-    EXPECT_EQ(again.end, DrawnPage::End::kDrawn);
-    EXPECT_TRUE(again.image);
+    if (c.ended == Ended::kWhileDrawing) {
+      const double before = processWork(waiting);
+      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+      const bool began =
+          testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
+      kill(waiting, SIGKILL);
+      drawingThread.join();
+      ASSERT_TRUE(began);
+      EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
+      EXPECT_EQ(page.image, nullptr);
+      EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+      page = pdf->drawPage(1, 300, 2);
+    } else if (c.ended == Ended::kWhileWaiting) {
+      kill(waiting, SIGKILL);
+      ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
+      page = pdf->drawPage(1, 300, 2);
+    } else {
+      const int socket = descriptorOf(waiting, kPageSocketFd);
+      ASSERT_GE(socket, 0) << std::strerror(errno);
+      kill(waiting, SIGKILL);
+      ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
+      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+      // The request sent lies unread; the socket's last holder then goes.
+      pollfd request{socket, POLLIN, 0};
+      const bool sent = ::poll(&request, 1, 60'000) == 1;
+      ::close(socket);
+      drawingThread.join();
+      ASSERT_TRUE(sent) << "no request was sent";
+    }
+    EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+    EXPECT_TRUE(page.image);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+    EXPECT_NE(pdf->drawingProcess(), waiting);
   }
+}
+
+// What a program started with every descriptor it may inherit holds, by
+// what each descriptor names ("socket:[...]", a file's path).
+std::multiset<std::string> heldByAProgramStarted() {
+  char program[] = "/bin/sleep";
+  char seconds[] = "30";
+  char* argv[] = {program, seconds, nullptr};
+  pid_t pid = -1;
+  std::multiset<std::string> held;
+  if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return held;
+  // Read once it sleeps as the program started: not while it may still be a
+  // copy of this process on its way there.
+  const std::string proc = "/proc/" + std::to_string(pid);
+  testsupport::waitInRealTime(
+      [&] {
+        return testsupport::fileText(proc + "/stat").find(" (sleep) S ") != std::string::npos;
+      },
+      30);
+  const std::string fds = proc + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error))
+    held.insert(std::filesystem::read_symlink(entry.path(), error).string());
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return held;
+}
+
+// A program the application starts while a document is open holds nothing
+// of its drawing (its socket, its document, its memory figures): were it to
+// hold the application's end of the socket, the drawing process would
+// outlive an application that ended without closing it.
+TEST_F(PdfPageBounds, AProgramStartedMeanwhileHoldsNothingOfTheDrawing) {
+  const std::multiset<std::string> before = heldByAProgramStarted();
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  ASSERT_GT(pdf->drawingProcess(), 0);
+  const std::multiset<std::string> meanwhile = heldByAProgramStarted();
+  ASSERT_FALSE(meanwhile.empty()) << "no program started";
+  std::multiset<std::string> added;
+  std::set_difference(meanwhile.begin(), meanwhile.end(), before.begin(), before.end(),
+                      std::inserter(added, added.begin()));
+  EXPECT_EQ(added, std::multiset<std::string>());
+}
+
+// Which of the standard signals (1 to 31) a process's /proc status names in
+// a set ("SigIgn", "SigBlk"): bit n-1 for signal n; all ones when unread.
+uint32_t standardSignalsIn(pid_t pid, const std::string& name) {
+  const std::string status = testsupport::fileText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + name + ":\t");
+  if (at == std::string::npos) return ~uint32_t{0};
+  const uint64_t set = std::strtoull(status.c_str() + at + name.size() + 3, nullptr, 16);
+  return static_cast<uint32_t>(set & 0x7fffffff);
+}
+
+// The drawing process starts with a program's own signals, whatever the
+// application ignores or blocks: none ignored, none blocked, so that it ends
+// as any program does when the system ends it.
+TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBlocks) {
+  struct sigaction ignore {
+  }, kept[2];
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &kept[0]);
+  sigaction(SIGHUP, &ignore, &kept[1]);
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const pid_t drawing = pdf->drawingProcess();
+  const uint32_t ignored = standardSignalsIn(drawing, "SigIgn");
+  const uint32_t blocking = standardSignalsIn(drawing, "SigBlk");
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTERM, &kept[0], nullptr);
+  sigaction(SIGHUP, &kept[1], nullptr);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(ignored, 0u);
+  EXPECT_EQ(blocking, 0u);
+}
+
+// The drawer says what it was asked that is not there: a page past the
+// last is no such page; a file its program cannot open as a PDF is a page
+// not drawn.
+TEST_F(PdfPageBounds, TheDrawerSaysWhatItWasAskedThatIsNotThere) {
+  const auto pdf = docs / "pages.pdf";
+  testsupport::writePdfWithPages(pdf, {PdfBomb::kNone}, 0);
+  const auto text = docs / "text.pdf";
+  std::ofstream(text) << "no PDF at all\n";
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    int index;
+    DrawnPage::End end;
+  } cases[] = {
+      {"a page past the last", pdf, 1, DrawnPage::End::kNoSuchPage},
+      {"a file that is no PDF", text, 0, DrawnPage::End::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalOpen opened = openLocalFile(c.file, LocalAccess::kRead, 1 << 20);
+    ASSERT_TRUE(opened.opened());
+    PdfPageDrawer drawer(std::move(opened.fd));
+    const DrawnPage page = drawer.draw(c.index, 30, 40, 0.05, 1, PageDrawBounds{}, {});
+    EXPECT_EQ(page.end, c.end);
+    EXPECT_EQ(page.image, nullptr);
+  }
+}
+
+// The smallest picture a page is asked for, one pixel wide and high, is
+// drawn.
+TEST_F(PdfPageBounds, APictureOfOnePixelIsDrawn) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 40, 1.0 / 60);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  ASSERT_TRUE(page.image);
+  EXPECT_EQ(page.image->pixelWidth(), 1);
+  EXPECT_EQ(page.image->pixelHeight(), 1);
 }
 
 // A page of text in a font that no font library reads says so, rather than

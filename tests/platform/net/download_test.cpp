@@ -1,10 +1,16 @@
 // File downloads: temporary file, resume with Range, progress, bandwidth.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "local_server.h"
 #include "platform/foundation/run_loop.h"
@@ -66,6 +72,18 @@ class DownloadTest : public ::testing::Test {
       res.set_header("ETag", kFileTag);
       res.set_content(content_, "application/octet-stream");
     });
+    // The file's first half, then the connection ends.
+    r.Get("/cut", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_header("ETag", kFileTag);
+      res.set_content_provider(content_.size(), "application/octet-stream",
+                               [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 const size_t half = content_.size() / 2;
+                                 if (offset >= half) return false;
+                                 sink.write(content_.data() + offset,
+                                            std::min(length, half - offset));
+                                 return true;
+                               });
+    });
     r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
       const_cast<httplib::Request&>(req).ranges.clear();
@@ -77,9 +95,11 @@ class DownloadTest : public ::testing::Test {
   }
 
   // Starts the download on its own queue and runs until it ends.
-  std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress) {
-    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
-                                         dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
+  std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress,
+                                        bool resumable = true) {
+    auto request =
+        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf",
+                              ByteCap::downloads(), resumable);
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
@@ -131,6 +151,66 @@ TEST_F(DownloadTest, PartialFileIsResumedWithARange) {
   ASSERT_FALSE(progress.empty());
   EXPECT_GT(progress.front(), 100000.0 / content_.size() - 1e-9);
   EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+// A download cut off half-way keeps what arrived and a record of the whole
+// it belongs to, for the next attempt to continue; one never resumed keeps
+// no record, so no later attempt continues its partial file.
+TEST_F(DownloadTest, ACutDownloadKeepsARecordOnlyWhenItMayBeResumed) {
+  for (const bool resumable : {true, false}) {
+    SCOPED_TRACE(resumable ? "resumable" : "never resumed");
+    dir_ = testenv::freshDir(resumable ? "cut-resumable" : "cut-never-resumed");
+    auto request = download("/cut", nullptr, resumable);
+    EXPECT_FALSE(request->isFinished());
+    EXPECT_EQ(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "1_a.pdf")), resumable);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
+}
+
+// An interim answer (100 Continue, unasked) before the file's own answer
+// is passed over: the file's answer is the one its headers, size and bytes
+// are taken from.
+TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::thread server([&] {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    std::string head;
+    char c;
+    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
+    const std::string answer =
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
+        "\r\nContent-Length: " + std::to_string(content_.size()) + "\r\n\r\n" + content_;
+    for (size_t sent = 0; sent < answer.size();) {
+      const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  auto request =
+      HttpRequest::download("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/file",
+                            dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
+  bool ended = false;
+  request->onResponseHeaders = [this](HttpRequest& r) {
+    headerLength_ = r.response().contentLength();
+  };
+  request->onFinished = [&](HttpRequest&) { ended = true; };
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  queue_.add(request);
+  EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
+  server.join();
+  ::close(listener);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 200);
+  EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()));
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
 TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
@@ -185,14 +265,17 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
 // file outside, a link to a device, a folder, a device node. The download
 // fails at once as a file error (or, for the record, starts afresh and
 // arrives), the entry and what a link leads to are left as they were, the
-// refusal is logged, and the network thread answers the next request.
+// refusal of a failed download is logged once, and the network thread
+// answers the next request.
 TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
   using testsupport::HostileFile;
   const struct {
     const char* name;
     std::filesystem::path place;  // under the case's folder
     bool arrives;                 // the download still arrives, afresh
+    bool resumable = true;
   } places[] = {{"partial", "temp/1_a.pdf", false},
+                {"partial of a download never resumed", "temp/1_a.pdf", false, false},
                 {"record", "temp/resume/1_a.pdf", true},
                 {"finished", "1_a.pdf", false}};
   const HostileFile kinds[] = {HostileFile::kFifo, HostileFile::kLinkOutside,
@@ -217,7 +300,7 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
       const std::string outsideBefore = look(testsupport::outsideTargetOf(file));
       std::vector<std::string> lines;
       testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
-      auto request = download("/file", nullptr);
+      auto request = download("/file", nullptr, place.resumable);
       sink.end();
       if (place.arrives) {
         EXPECT_TRUE(request->isFinished()) << request->errorMessage();
@@ -229,10 +312,14 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
       EXPECT_EQ(look(testsupport::outsideTargetOf(file)), outsideBefore)
           << "what the link leads to was changed";
       bool said = false;
-      for (const auto& line : lines)
+      std::string told;
+      for (const auto& line : lines) {
         said = said || (line.find("refused") != std::string::npos &&
                         line.find(file.string()) != std::string::npos);
+        if (line.find(dir_.string()) != std::string::npos) told += line + "\n";
+      }
       EXPECT_TRUE(said) << "no log line says it was refused";
+      if (!place.arrives) EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
       // The network thread goes on: the next request is answered.
       auto next = HttpRequest::get(server_.url("/file"), ByteCap::documents());
       next->startAsynchronous();

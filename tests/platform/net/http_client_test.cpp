@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "closing_front.h"
 #include "local_server.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -124,6 +125,35 @@ TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMa
   EXPECT_EQ(request->response().status, 200);
   EXPECT_EQ(request->response().charset(), "UTF-8");
   EXPECT_FALSE(static_cast<bool>(request->onFinished)) << "callbacks are released after the end";
+}
+
+// A body that went out on a kept connection dying as the request arrives is
+// sent again on a new one, whole from its first byte: the server receives
+// each body once, byte for byte.
+TEST_F(HttpClientTest, ABodyWhoseKeptConnectionDiesIsSentAgainWholeOnANewOne) {
+  nettest::ClosingFront front(server_.url(""));
+  ASSERT_TRUE(front.listening());
+  // Longer than one read of it: the second goes out in pieces.
+  std::string body(200'000, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  for (const char* which : {"first, on a new connection", "second, on the kept one"}) {
+    SCOPED_TRACE(which);
+    const int closedBefore = front.closedAtSecond();
+    auto request = HttpRequest::post(front.baseUrl() + "/echo", body, kCap);
+    bool ended = false;
+    request->onFinished = [&](HttpRequest&) { ended = true; };
+    request->onFailed = [&](HttpRequest& r) {
+      ended = true;
+      ADD_FAILURE() << r.errorMessage();
+    };
+    request->startAsynchronous();
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    ASSERT_EQ(request->response().status, 200);
+    EXPECT_EQ(nlohmann::json::parse(*request->response().text())["body"], body);
+    if (std::string(which).find("kept") != std::string::npos)
+      EXPECT_GT(front.closedAtSecond(), closedBefore) << "it did not go out on the kept connection";
+  }
+  EXPECT_EQ(front.answered(), 2) << "each body reached the server once";
 }
 
 TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
