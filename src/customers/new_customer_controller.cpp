@@ -66,9 +66,20 @@ void NewCustomerController::viewDidLoad() {
   line->setBackgroundColor(platform::ui::Color::blackColor());
   view()->addSubview(line);
 
-  nameF_ = field(Rect(10, 15, width - 20, 45), "user.png", "客户名称");
+  // The book's customers beside the typed name: the name makes room.
+  constexpr double kBookButtonWidth = 64;
+  nameF_ = field(Rect(10, 15, width - 20 - kBookButtonWidth - 14, 45), "user.png", "客户名称");
   nameF_->setOutletName("nameF");
   view()->addSubview(nameF_);
+  bookBtn_ = kit::makeBookPickButton(
+      Rect(width - 10 - 7 - kBookButtonWidth, 22.5, kBookButtonWidth, 30), "bookBtn");
+  bookBtn_->addTarget(self, &NewCustomerController::openBook,
+                      platform::ui::kControlEventTouchUpInside);
+  view()->addSubview(bookBtn_);
+  std::weak_ptr<NewCustomerController> chooser = self;
+  bookPick_ = kit::BookPickList::make([chooser](const kit::BookPerson& person) {
+    if (auto form = chooser.lock()) form->personChosen(person);
+  });
   phoneF_ = field(Rect(10, 60, width - 20, 45), "phone.png", "手机号码");
   phoneF_->setKeyboardType(platform::ui::KeyboardType::NumbersAndPunctuation);
   phoneF_->setOutletName("phoneF");
@@ -94,6 +105,16 @@ void NewCustomerController::viewDidLoad() {
       });
   tap->setCancelsTouchesInView(false);
   view()->addGestureRecognizer(tap);
+}
+
+void NewCustomerController::openBook() {
+  hiddenKeyBoard();
+  bookPick_->open();
+}
+
+void NewCustomerController::personChosen(const kit::BookPerson& person) {
+  nameF_->setText(person.name);
+  phoneF_->setText(person.mobile);
 }
 
 void NewCustomerController::hiddenKeyBoard() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/book_pick_list.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/device/message_compose_view_controller.h"
@@ -35,12 +36,18 @@ class NewCustomerController : public UINavigationExtends,
   void setCouponId(std::string id) { couponId_ = std::move(id); }
   void beginToCommitNewCustomerInfo(platform::ui::Control& sender);
   void hiddenKeyBoard();
+  // "选择客户": the book's pick list; a customer chosen fills the name and
+  // the mobile number, which stay editable.
+  void openBook();
+  void personChosen(const kit::BookPerson& person);
   void messageComposeDidFinish(platform::device::MessageComposeViewController& composer,
                                platform::device::MessageComposeResult result) override;
 
   const std::shared_ptr<NewField>& nameF() const { return nameF_; }
   const std::shared_ptr<NewField>& phoneF() const { return phoneF_; }
   const std::shared_ptr<platform::ui::Button>& handselBut() const { return handselBut_; }
+  const std::shared_ptr<platform::ui::Button>& bookBtn() const { return bookBtn_; }
+  const std::shared_ptr<kit::BookPickList>& bookPick() const { return bookPick_; }
 
  private:
   void given(const nlohmann::json& result, const std::string& phone);
@@ -49,6 +56,8 @@ class NewCustomerController : public UINavigationExtends,
   std::shared_ptr<NewField> nameF_;
   std::shared_ptr<NewField> phoneF_;
   std::shared_ptr<platform::ui::Button> handselBut_;
+  std::shared_ptr<platform::ui::Button> bookBtn_;
+  std::shared_ptr<kit::BookPickList> bookPick_;
   std::shared_ptr<platform::ui::ImageView> topBgView_;
   // Held while a composer this form presented is on screen.
   std::shared_ptr<NewCustomerController> keepAlive_;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "kit/alerts.h"
 #include "kit/app_user_settings.h"
 #include "kit/calendar_counting.h"
 #include "kit/color_process.h"
 #include "kit/keyboard_rule.h"
-#include "kit/public_draw_line_cell.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/font.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -220,6 +220,25 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   supplementIV_ = sectionPicture(*supplementV_, 8.5, "precollect_supplement.png");
   supplementTF_ = addField(*supplementV_, 37, "追加保费", "请输入追加保费(元)", "supplementTF");
   supplementTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
+  // The book's customers beside the typed names: the name fields make room,
+  // keeping their prompts whole on a 320-point screen.
+  constexpr double kBookButtonWidth = 56;
+  for (const auto& [name, button, outlet, pick] :
+       {std::tuple{touBaoNameTF_, &holderBookBtn_, "holderBookBtn",
+                   &DepositPremiumDetailViewController::pickHolder},
+        std::tuple{beiBaoNameTF_, &insuredBookBtn_, "insuredBookBtn",
+                   &DepositPremiumDetailViewController::pickInsured}}) {
+    const Rect f = name->frame();
+    name->setFrame(Rect(f.x(), f.y(), f.width() - kBookButtonWidth - 6, f.height()));
+    *button = kit::makeBookPickButton(
+        Rect(W - 15 - kBookButtonWidth, f.y() + 10, kBookButtonWidth, 30), outlet);
+    (*button)->addTarget(self, pick, platform::ui::kControlEventTouchUpInside);
+    name->superview()->addSubview(*button);
+  }
+  std::weak_ptr<DepositPremiumDetailViewController> weak = self;
+  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
+    if (auto form = weak.lock()) form->personChosen(person);
+  });
   for (const auto& part : {touBaoV_, beiBaoV_, planV_}) scrObj_->addSubview(part);
 
   buyBtn_ = std::make_shared<platform::ui::Button>(Rect(10, H - 64 - 60, W - 20, 44));
@@ -411,6 +430,32 @@ void DepositPremiumDetailViewController::onRelationsBtn() {
   setPickList(panel);
   panel->show();
   textFieldReturn();
+}
+
+void DepositPremiumDetailViewController::pickHolder() {
+  textFieldReturn();
+  pickingHolder_ = true;
+  bookPick_->open();
+}
+
+void DepositPremiumDetailViewController::pickInsured() {
+  textFieldReturn();
+  pickingHolder_ = false;
+  bookPick_->open();
+}
+
+void DepositPremiumDetailViewController::personChosen(const kit::BookPerson& person) {
+  auto& name = pickingHolder_ ? touBaoNameTF_ : beiBaoNameTF_;
+  auto& number = pickingHolder_ ? touBaoCertiCodeTF_ : beiBaoCertiCodeTF_;
+  name->setText(person.name);
+  name->setTextColor(Color_Process::colorWithHexString(kEntered));
+  if (pickingHolder_) {
+    touBaoMobileTF_->setText(person.mobile);
+    touBaoMobileTF_->setTextColor(Color_Process::colorWithHexString(kEntered));
+  }
+  number->setText(person.certiCode);
+  // As a number typed there: checked, and the age and gender rows follow it.
+  textFieldDidEndEditing(*number);
 }
 
 void DepositPremiumDetailViewController::onYesBtn() {

@@ -32,6 +32,11 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   void viewDidLoad() override;
 
   void onRelationsBtn();
+  // "选择客户" beside the holder's and the insured's name: the book's pick
+  // list, whose choice fills that person's name, number (and, for the
+  // holder, mobile), as typing them would.
+  void pickHolder();
+  void pickInsured();
   void onYesBtn();
   void onNoBtn();
   void OnclickObj() override;
@@ -71,6 +76,8 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   const std::shared_ptr<platform::ui::Button>& yesButton() const { return yesButton_; }
   const std::shared_ptr<platform::ui::Button>& noButton() const { return noButton_; }
   const std::shared_ptr<platform::ui::Button>& buyBtn() const { return buyBtn_; }
+  const std::shared_ptr<platform::ui::Button>& holderBookBtn() const { return holderBookBtn_; }
+  const std::shared_ptr<platform::ui::Button>& insuredBookBtn() const { return insuredBookBtn_; }
   const std::shared_ptr<platform::ui::ImageView>& touBaoIV() const { return touBaoIV_; }
   const std::shared_ptr<platform::ui::TextField>& ageTF() const { return ageTF_; }
   const std::shared_ptr<platform::ui::Label>& sexL() const { return sexL_; }
@@ -86,6 +93,7 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
  protected:
   void definitionArrived(const nlohmann::json& result, bool ok) override;
   void showResult() override;
+  void personChosen(const kit::BookPerson& person) override;
 
  private:
   std::shared_ptr<platform::ui::View> section(const platform::ui::Rect& frame,
@@ -110,6 +118,9 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   std::shared_ptr<platform::ui::TextField> touBaoNameTF_, touBaoCertiCodeTF_, touBaoMobileTF_;
   std::shared_ptr<platform::ui::TextField> beiBaoNameTF_, beiBaoCertiCodeTF_, supplementTF_;
   std::shared_ptr<platform::ui::Button> relationsBtn_, yesBtn_, noBtn_, buyBtn_;
+  std::shared_ptr<platform::ui::Button> holderBookBtn_, insuredBookBtn_;
+  // Whom the book's pick list fills: the holder, or the insured.
+  bool pickingHolder_ = true;
   // The companions of yes and no: they mirror their selected state.
   std::shared_ptr<platform::ui::Button> yesButton_, noButton_;
   std::shared_ptr<platform::ui::View> touBaoImageV_;

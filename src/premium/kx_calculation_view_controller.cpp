@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "kit/app_user_settings.h"
+#include "kit/bar_button_item_create.h"
 #include "kit/color_process.h"
 #include "kit/keyboard_rule.h"
-#include "kit/public_draw_line_cell.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
@@ -79,8 +79,44 @@ void KXCalculationViewController::viewDidLoad() {
   view()->addSubview(button_);
   kit::markFormEnd(button_);
   view()->addSubview(scrObj_);
+  std::weak_ptr<KXCalculationViewController> weak = sharedAs<KXCalculationViewController>();
+  bookPick_ = kit::BookPickList::make([weak](const kit::BookPerson& person) {
+    if (auto form = weak.lock()) form->personChosen(person);
+  });
+  auto commit = platform::ui::Image::named("commit");
+  navigationItem()->setRightBarButtonItem(UIBarButtonItemCreate::BarButtonItemWithBackImage(
+      commit ? commit->stretchable(5, 5) : nullptr, "选择客户", platform::ui::Color::whiteColor(),
+      {35, 30}, 3, [weak](platform::ui::Control&) {
+        if (auto form = weak.lock()) form->openBook();
+      }));
   HttpRequest();
   AppUserSettings::REGISTERKEYBOARDEVENT();
+}
+
+void KXCalculationViewController::openBook() {
+  endTyping();
+  if (bookPick_) bookPick_->open();
+}
+
+void KXCalculationViewController::personChosen(const kit::BookPerson& person) {
+  if (!defineObj_) return;
+  const auto list = cbs_rules::parameters(*defineObj_);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& p = list[i];
+    auto r = row(i);
+    if (!p || !r) continue;
+    if (p->paramName == "age" && !person.ageText().empty()) {
+      if (auto field = std::dynamic_pointer_cast<platform::ui::TextField>(r->publicView())) {
+        field->setText(person.ageText());
+        p->paramValue = person.ageText();
+      }
+    } else if (p->paramName == "gender" && !person.sexText().empty()) {
+      if (auto label = r->valueLabel()) {
+        label->setText(person.sexText());
+        p->paramValue = person.gender;
+      }
+    }
+  }
 }
 
 void KXCalculationViewController::viewWillAppear(bool animated) {
@@ -288,21 +324,11 @@ int KXCalculationViewController::popoverListViewNumberOfRowsInSection(PopoverLis
 
 platform::ui::TableViewCellPtr KXCalculationViewController::popoverListViewCellForIndexPath(
     PopoverListPanel& panel, const platform::ui::IndexPath& path) {
-  auto cell =
-      std::dynamic_pointer_cast<PUblicDrawLineCell>(panel.listView()->dequeueReusableCell("cell"));
-  if (!cell)
-    cell = std::make_shared<PUblicDrawLineCell>(platform::ui::TableViewCellStyle::Default, "cell");
-  if (static_cast<size_t>(path.row) < newvalueList_.size()) {
-    const auto& option = newvalueList_[path.row];
-    cell->textLabel()->setText(option ? option->value.value_or("") : "");
-  }
-  cell->textLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
-  cell->textLabel()->setFont(platform::ui::Font::systemFont(15));
-  cell->setRow(path.row);
-  cell->setFramewidth(static_cast<int64_t>(panel.listView()->frame().width()));
-  cell->setStartX(0);
-  cell->setSum(static_cast<int64_t>(newvalueList_.size()));
-  return cell;
+  std::string text;
+  if (path.row >= 0 && static_cast<size_t>(path.row) < newvalueList_.size())
+    if (const auto& option = newvalueList_[static_cast<size_t>(path.row)])
+      text = option->value.value_or("");
+  return kit::pickListCell(panel, path, text, newvalueList_.size());
 }
 
 std::optional<double> KXCalculationViewController::popoverListViewHeightForRowAtIndexPath(

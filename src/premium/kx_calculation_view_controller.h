@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/area_choose_finish.h"
+#include "kit/book_pick_list.h"
 #include "kit/popover_list_panel.h"
 #include "kit/requests.h"
 #include "kit/ui_navigation_extends.h"
@@ -90,6 +91,9 @@ class KXCalculationViewController : public UINavigationExtends,
   // The row of the parameter at that position (tag position + 1).
   std::shared_ptr<KXInscuranbuildView> row(size_t position) const;
   std::shared_ptr<PopoverListPanel> pickList() const { return pickList_.lock(); }
+  // The customers of the book, from "选择客户" in the bar.
+  const std::shared_ptr<kit::BookPickList>& bookPick() const { return bookPick_; }
+  void openBook();
 
  protected:
   // The "5043" answer: the definition and its rows, or the refusal.
@@ -114,6 +118,9 @@ class KXCalculationViewController : public UINavigationExtends,
   void setCurrentBuildObj(std::shared_ptr<KXInscuranbuildView> row) {
     currentBuildObj_ = std::move(row);
   }
+  // A customer chosen from the book: the insured's age and gender rows show
+  // hers, and so do their parameters.
+  virtual void personChosen(const kit::BookPerson& person);
 
  protected:
   std::shared_ptr<CbsProductVO> proVOObj_;
@@ -126,5 +133,6 @@ class KXCalculationViewController : public UINavigationExtends,
   std::shared_ptr<KXInscuranbuildView> currentBuildObj_;
   std::vector<std::shared_ptr<SelectItemVO>> newvalueList_;
   std::weak_ptr<PopoverListPanel> pickList_;
+  std::shared_ptr<kit::BookPickList> bookPick_;
   kit::Requests requests_{*this};  // last: it goes first
 };

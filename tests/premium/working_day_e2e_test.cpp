@@ -2,10 +2,14 @@
 // the screens: a customer added to the book (a mistyped ID number first),
 // found there, insured on a pre-collection, its premium paid, the
 // application looked for in the application management, the pre-collection
-// list and the underwriting progress. Each screen
-// is checked against the ones before it: what one screen wrote, every
-// screen that shows it names alike.
+// list and the underwriting progress, and a coupon given to her, chosen
+// from the book, looked for in the wallet and the hand-out records. Each
+// screen is checked against the ones before it: what one screen wrote,
+// every screen that shows it names alike.
+#include <chrono>
+
 #include "customers/customers_screens.h"
+#include "customers/new_customer_controller.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_my_customer_controller.h"
 #include "kit/common_cell.h"
@@ -19,8 +23,14 @@
 #include "premium/deposit_premiun_result_view.h"
 #include "premium/pay_success_view_controller.h"
 #include "premium_fixture.h"
+#include "products/coupon_cell.h"
+#include "products/coupon_view.h"
+#include "products/coupon_view_controller.h"
+#include "products/get_records_controller.h"
 #include "products/products_screens.h"
+#include "products/purchase_records_controller.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/records/coupon_records.h"
 
 namespace premiumtest {
 namespace {
@@ -53,6 +63,25 @@ class WorkingDay : public PremiumTrial {
   template <class T>
   std::shared_ptr<T> top() {
     return std::dynamic_pointer_cast<T>(topOfStack());
+  }
+  // A gift coupon's counts in the wallet's list: left, and handed out.
+  static std::pair<int, int> giftCounts(const CouponViewController& wallet, const char* name) {
+    for (const auto& entry : wallet.GiftObj()->ObjectArray()) {
+      const auto& coupon = std::any_cast<const std::shared_ptr<CouponVO>&>(entry);
+      if (coupon->couponName == name)
+        return {std::stoi(coupon->count.value_or("0")), std::stoi(coupon->sentCount.value_or("0"))};
+    }
+    return {-1, -1};
+  }
+  // The day of a record's "赠送时间:yyyy-MM-dd" or "失效时间:yyyy-MM-dd".
+  static std::chrono::sys_days dayOf(const std::string& captioned) {
+    const auto at = captioned.find(':');
+    int y = 0, m = 0, d = 0;
+    if (at == std::string::npos ||
+        std::sscanf(captioned.c_str() + at + 1, "%d-%d-%d", &y, &m, &d) != 3)
+      return {};
+    return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m),
+                                       std::chrono::day(d));
   }
 };
 
@@ -210,6 +239,78 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   EXPECT_EQ(newest.value("holderName", ""), kHolder);
   EXPECT_EQ(newest.value("insuredName", ""), kName);
   EXPECT_EQ(newest.value("acceptStatus", ""), "已预交");
+
+  // 8. A coupon for her: 新客户 from the wallet, she is chosen from the book
+  // as the form's name and mobile; the wallet counts it and the hand-out
+  // records name her, with the day it runs out.
+  constexpr const char* kCoupon = "畅行意外险体验卡";
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto wallet = openScreen<CouponViewController>("CouponViewController");
+  answers();
+  ASSERT_TRUE(wallet && wallet->GiftObj()->tableClass());
+  const auto [left, given] = giftCounts(*wallet, kCoupon);
+  ASSERT_GT(left, 0);
+  auto coupon = driver.find<CouponCell>(
+      [](const CouponCell& c) { return c.couponNamelabel->text() == kCoupon; });
+  ASSERT_TRUE(coupon && driver.tap(coupon->bgButton)) << driver.dump();
+  driver.settle();
+  ASSERT_TRUE(driver.tap(wallet->couponObj()->panel()->viewWithTag(3)));  // 新客户
+  driver.settle();
+  auto gift = top<NewCustomerController>();
+  ASSERT_TRUE(gift) << driver.dump();
+  ASSERT_TRUE(driver.tap(gift->bookBtn()));
+  ASSERT_TRUE(waitFor([&] { return !gift->bookPick()->reading(); }));
+  driver.settle();
+  auto pickList = gift->bookPick()->panel();
+  ASSERT_TRUE(pickList) << ::testing::PrintToString(alertMessages());
+  // Her row names her mobile number as she was added with it.
+  std::vector<std::string> rows;
+  for (const auto& person : gift->bookPick()->people())
+    rows.push_back(kit::BookPickList::rowText(person));
+  const auto hers = std::find(rows.begin(), rows.end(), std::string(kName) + "  " + kMobile);
+  ASSERT_NE(hers, rows.end()) << ::testing::PrintToString(rows);
+  pickList->didSelectRowAtIndexPath(*pickList->listView(),
+                                    {0, static_cast<int>(hers - rows.begin())});
+  driver.settle();
+  EXPECT_EQ(gift->nameF()->text(), kName);
+  EXPECT_EQ(gift->phoneF()->text(), kMobile);
+  ASSERT_TRUE(driver.tap(gift->handselBut()));
+  answers();
+  answers();
+  dismissAlerts();
+  ASSERT_EQ(topOfStack(), wallet);
+  ASSERT_EQ(receivedBodies("5018").size(), 1u);
+  EXPECT_EQ(receivedBodies("5018")[0].value("name", ""), kName);
+  EXPECT_EQ(receivedBodies("5018")[0].value("telephone", ""), kMobile);
+  const std::string counted =
+      "还剩" + std::to_string(left - 1) + "张 已赠送" + std::to_string(given + 1) + "张";
+  EXPECT_TRUE(driver.isShowingText(counted)) << driver.dump();
+  // Opened again, the wallet reads the same counts from the server.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  wallet = openScreen<CouponViewController>("CouponViewController");
+  answers();
+  ASSERT_TRUE(wallet);
+  EXPECT_EQ(giftCounts(*wallet, kCoupon), std::make_pair(left - 1, given + 1));
+  EXPECT_TRUE(driver.isShowingText(counted));
+  ASSERT_TRUE(driver.tap(wallet->navigationItem()->rightBarButtonItem()->customView()));
+  answers();
+  auto purchases = top<PurchaseRecordsController>();
+  ASSERT_TRUE(purchases) << driver.dump();
+  ASSERT_TRUE(driver.tap(purchases->navigationItem()->rightBarButtonItem()->customView()));
+  answers();
+  auto handOuts = top<GetRecordsController>();
+  ASSERT_TRUE(handOuts) << driver.dump();
+  ASSERT_TRUE(driver.tapText("未激活"));
+  answers();
+  ASSERT_FALSE(handOuts->inactiveDataArr().empty());
+  const auto& record = handOuts->inactiveDataArr()[0];
+  EXPECT_EQ(record.GetSendToName, kName);
+  EXPECT_TRUE(driver.isShowingText("136****8888"));
+  ASSERT_TRUE(record.GetEndTime) << "a hand-out says when it runs out";
+  EXPECT_TRUE(driver.isShowingText(*record.GetEndTime));
+  EXPECT_EQ(dayOf(*record.GetEndTime) - dayOf(record.GetSendTime), std::chrono::days(90));
 }
 
 }  // namespace

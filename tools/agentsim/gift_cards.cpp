@@ -147,7 +147,13 @@ int64_t handOutsGiven(SimDatabase& db, int64_t agentId, const std::string& agent
   return row ? integerOf((*row)[0]) : 0;
 }
 
-namespace {}  // namespace
+int64_t couponsLeft(SimDatabase& db, int64_t agentId, const std::string& agentCouponId) {
+  // A kind's stock is what it was seeded with, left and given together.
+  auto row = db.queryRow(
+      "SELECT count + sent_count FROM agent_coupons WHERE agent_id = ? AND agent_coupon_id = ?",
+      {agentId, agentCouponId});
+  return row ? integerOf((*row)[0]) - handOutsGiven(db, agentId, agentCouponId) : 0;
+}
 
 bool seedGiftCards(SimDatabase& db) {
   if (!db.execute("CREATE TABLE agent_coupons (agent_id INTEGER NOT NULL,"

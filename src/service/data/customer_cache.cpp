@@ -38,16 +38,17 @@ std::string_view textOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
-// A cache written before the names' sort keys were kept has no pinY column:
-// it gets one, empty for the rows it holds (their keys are made when the
-// book groups them, and kept at its next write).
-void addSortKeyColumn(SqliteDatabase& db, std::string_view table) {
+// A cache written before the names' sort keys (pinY) or the mobile numbers
+// were kept has no column for them: it gets one, empty for the rows it
+// holds (their keys are made when the book groups them; both are kept at
+// the book's next write).
+void addMissingColumn(SqliteDatabase& db, std::string_view table, std::string_view column) {
   auto columns = db.prepare("pragma table_info(" + std::string(table) + ")");
   if (!columns) return;
   while (columns->step() == SQLITE_ROW) {
-    if (columns->columnText(1) == "pinY") return;
+    if (columns->columnText(1) == column) return;
   }
-  db.execute("alter table " + std::string(table) + " add column pinY text");
+  db.execute("alter table " + std::string(table) + " add column " + std::string(column) + " text");
 }
 
 // Drops the table's packed list (a write that changes its rows otherwise).
@@ -106,11 +107,12 @@ std::unique_ptr<SqliteDatabase> DataBaseSharedInstance::openDataBase() {
   for (std::string_view table : {"oldCustomersForm", "prospectivesForm"}) {
     bool created = db->execute("create table if not exists " + std::string(table) +
                                "(customerId long,name text,gender text,certiType text,"
-                               "certiCode text,birthday text,pinY text)");
+                               "certiCode text,birthday text,pinY text,mobile text)");
     if (!existed) {
       platform::log("create " + std::string(table) + (created ? " success..." : " fail....."));
     } else {
-      addSortKeyColumn(*db, table);
+      addMissingColumn(*db, table, "pinY");
+      addMissingColumn(*db, table, "mobile");
     }
   }
   db->execute(std::string("create table if not exists ") + kPackedTable +
@@ -138,8 +140,8 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
   auto table = tableFor(flag);
   if (!table) return false;
   auto insert = db.prepare("insert into " + std::string(*table) +
-                           " (customerId,name,gender,certiType,certiCode,birthday,pinY)"
-                           " values(?,?,?,?,?,?,?)");
+                           " (customerId,name,gender,certiType,certiCode,birthday,pinY,mobile)"
+                           " values(?,?,?,?,?,?,?,?)");
   if (!insert) {
     platform::log("insert CustomersForm fail error:" + std::to_string(db.errorCode()) + "...");
     return false;
@@ -155,6 +157,7 @@ bool DataBaseSharedInstance::insertRows(SqliteDatabase& db,
     insert->bindText(5, textOrEmpty(customer->certiCode));
     insert->bindText(6, textOrEmpty(customer->birthday));
     insert->bindText(7, textOrEmpty(customer->pinY));
+    insert->bindText(8, textOrEmpty(customer->phone));
     ++gRows.written;
     if (insert->step() != SQLITE_DONE) {
       platform::log("CustomersForm finish woring ______________");
@@ -232,22 +235,38 @@ void readOtherColumns(Old_Prospective_CuModel& customer, const SqliteStatement& 
   customer.certiType = select.columnText(first + 1);
   customer.certiCode = select.columnText(first + 2);
   customer.birthday = select.columnText(first + 3);
+  customer.phone = select.columnText(first + 4);
 }
 
 }  // namespace
 
 ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getContentDataBaseIndex(int flag) {
-  ModelList<Old_Prospective_CuModel> customers;
-  if (!tableFor(flag)) return customers;
-  readCacheRows(openDataBase(), flag, "customerId,name,pinY,gender,certiType,certiCode,birthday",
-                [&](const SqliteStatement& select) {
-                  auto customer = Old_Prospective_CuModel::model();
-                  readListColumns(*customer, select);
-                  readOtherColumns(*customer, select, 3);
-                  customers.push_back(std::move(customer));
-                  return true;
-                });
-  return customers;
+  auto read = readContent(flag);
+  return read.failure == CacheFailure::kNone ? std::move(read.customers)
+                                             : ModelList<Old_Prospective_CuModel>();
+}
+
+DataBaseSharedInstance::CacheRead DataBaseSharedInstance::readContent(int flag) {
+  CacheRead read;
+  if (!tableFor(flag)) return read;
+  auto db = openDataBase();
+  if (!db) {
+    read.failure = CacheFailure::kUnopened;
+    return read;
+  }
+  if (!readCacheRows(std::move(db), flag,
+                     "customerId,name,pinY,gender,certiType,certiCode,birthday,mobile",
+                     [&](const SqliteStatement& select) {
+                       auto customer = Old_Prospective_CuModel::model();
+                       readListColumns(*customer, select);
+                       readOtherColumns(*customer, select, 3);
+                       read.customers.push_back(std::move(customer));
+                       return true;
+                     })) {
+    read.customers.clear();
+    read.failure = CacheFailure::kUnreadable;
+  }
+  return read;
 }
 
 ModelList<Old_Prospective_CuModel> DataBaseSharedInstance::getListContentDataBaseIndex(int flag) {
@@ -277,7 +296,7 @@ bool DataBaseSharedInstance::fillContent(const ModelList<Old_Prospective_CuModel
   if (!tableFor(flag)) return false;
   size_t row = 0;
   bool overlong = false;
-  bool read = readCacheRows(openDataBase(), flag, "gender,certiType,certiCode,birthday",
+  bool read = readCacheRows(openDataBase(), flag, "gender,certiType,certiCode,birthday,mobile",
                             [&](const SqliteStatement& select) {
                               if (row == list.size()) {
                                 overlong = true;

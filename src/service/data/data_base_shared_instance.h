@@ -30,9 +30,9 @@ class DataBaseSharedInstance {
   static DataBaseSharedInstance& sharedInstance();
 
   // Customer cache. Any other flag does nothing (reads give an empty list).
-  // Only customerId, name, gender, certiType, certiCode, birthday and the
-  // name's sort key pinY travel; a text without value is stored as "" and
-  // reads back as "" (pinY as no value, to be made again).
+  // Only customerId, name, gender, certiType, certiCode, birthday, the
+  // mobile number (phone) and the name's sort key pinY travel; a text without value is stored as ""
+  // and reads back as "" (pinY as no value, to be made again).
 
   // Deletes every row of the flag's table.
   void clearFormAllInfoWith(int flag);
@@ -51,11 +51,20 @@ class DataBaseSharedInstance {
                       std::optional<uint64_t> unlessClearedSince = std::nullopt);
   // One new record per row, in table order; empty for an unreadable table.
   ModelList<Old_Prospective_CuModel> getContentDataBaseIndex(int flag);
+  // The same, saying when the cache could not be read, and how: its file
+  // could not be opened (something else in its place, a locked folder), or
+  // the table could not be read (a damaged file).
+  enum class CacheFailure { kNone, kUnopened, kUnreadable };
+  struct CacheRead {
+    ModelList<Old_Prospective_CuModel> customers;
+    CacheFailure failure = CacheFailure::kNone;
+  };
+  CacheRead readContent(int flag);
   // The same records holding only what a list row shows (customerId, name
   // and pinY): a long list shows sooner, and fillContent adds the rest.
   ModelList<Old_Prospective_CuModel> getListContentDataBaseIndex(int flag);
   // Gives the records read by getListContentDataBaseIndex, in that order,
-  // the rest of their rows (gender, certiType, certiCode, birthday). False
+  // the rest of their rows (gender, certiType, certiCode, birthday, phone). False
   // when the table no longer has one row per record (the rows it has are
   // still given) or cannot be read.
   bool fillContent(const ModelList<Old_Prospective_CuModel>& list, int flag);

@@ -81,7 +81,7 @@ class CustomerCache : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CustomerCache, RoundTripKeepsSixFieldsAndStoresNoNameAsEmpty) {
+TEST_F(CustomerCache, RoundTripKeepsSevenFieldsAndStoresNoNameAsEmpty) {
   store.addNewContent({customer(9007199254740993LL, std::nullopt), customer(2, "李四")}, kOld);
 
   auto restored = store.getContentDataBaseIndex(kOld);
@@ -93,14 +93,15 @@ TEST_F(CustomerCache, RoundTripKeepsSixFieldsAndStoresNoNameAsEmpty) {
   EXPECT_EQ(restored[1]->certiType, "1");
   EXPECT_EQ(restored[1]->certiCode, "310104198510160082");
   EXPECT_EQ(restored[1]->birthday, "1985-10-16");
-  EXPECT_FALSE(restored[1]->phone);  // only the six columns travel
+  EXPECT_EQ(restored[1]->phone, "13800000000");  // the forms' pick list offers it
+  EXPECT_FALSE(restored[1]->email);              // only the seven columns travel
   EXPECT_TRUE(
       std::filesystem::exists(platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3"));
 }
 
-// The names' sort keys are kept beside the names; a cache written before
-// they were (six columns) still loads, without keys, and keeps them from
-// its next write on.
+// The names' sort keys and the mobile numbers are kept beside the names; a
+// cache written before they were (six columns) still loads, without keys
+// or numbers, and keeps them from its next write on.
 TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
   store.getContentDataBaseIndex(kOld);  // makes the file
   runOnCacheFile(
@@ -113,6 +114,7 @@ TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
   EXPECT_EQ(old[0]->name, "张三");
   EXPECT_EQ(old[0]->birthday, "1985-10-16");
   EXPECT_FALSE(old[0]->pinY);
+  EXPECT_EQ(old[0]->phone, "");
 
   old[0]->pinY = "ZHANGSAN";
   ASSERT_TRUE(store.replaceContent({old[0], customer(2, "李四")}, kOld));
@@ -120,6 +122,7 @@ TEST_F(CustomerCache, SortKeysTravelAndAnOldCacheWithoutThemStillLoads) {
   ASSERT_EQ(keyed.size(), 2u);
   EXPECT_EQ(keyed[0]->pinY, "ZHANGSAN");
   EXPECT_FALSE(keyed[1]->pinY);  // none made yet: made when grouped
+  EXPECT_EQ(keyed[1]->phone, "13800000000");
 }
 
 // A table this store cannot read (something else wrote it, without the

@@ -4,13 +4,14 @@
 namespace agentsim {
 
 // "5017": the signed-in agent's coupon kinds, grouped by type ("01" gifted
-// insurance, "02" discount cards, "03" vouchers); each kind's given count is
-// the count of its hand-outs.
+// insurance, "02" discount cards, "03" vouchers). Both counts are read from
+// the hand-outs: given, the kind's hand-outs; left, the kind's whole stock
+// less them. The wallet, the hand-out records and a gift agree by making.
 nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
   auto rows = db.query(
-      "SELECT coupon_type, agent_coupon_id, coupon_name, count, sent_count FROM agent_coupons"
+      "SELECT coupon_type, agent_coupon_id, coupon_name FROM agent_coupons"
       " WHERE agent_id = ? ORDER BY coupon_type, agent_coupon_id",
       {agent->agentId});
   if (!rows) return refused("查询失败");
@@ -22,7 +23,7 @@ nlohmann::json agentCoupons(SimDatabase& db, const ServiceCall& call) {
     groups.back()["couponGroup"].push_back(
         {{"agentCouponId", textOf(r[1])},
          {"couponName", textOf(r[2])},
-         {"count", textOf(r[3])},
+         {"count", std::to_string(couponsLeft(db, agent->agentId, textOf(r[1])))},
          {"sentCount", std::to_string(handOutsGiven(db, agent->agentId, textOf(r[1])))}});
   }
   return accepted({{"couponGroups", groups}});

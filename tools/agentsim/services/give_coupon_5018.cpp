@@ -27,8 +27,9 @@ nlohmann::json giveFormCoupon(SimDatabase& db, const Agent& agent, const Service
 }  // namespace
 
 // "5018": hands one coupon of the agent's kind "couponId" (its number read
-// as an integer, so "123" names "000123") to "name" at "telephone": one off
-// "count", one more "sentCount", and a hand-out not yet activated.
+// as an integer, so "123" names "000123") to "name" at "telephone": a
+// hand-out not yet activated, which the kind's counts are read from (one
+// less left, one more given).
 nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
   auto agent = signedInAgent(db, call);
   if (!agent) return refused(kSignInAgain);
@@ -39,24 +40,19 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
   if (name.empty() || telephone.empty()) return refused("请填写受赠人姓名和手机号码");
   if (!platform::mobileNumberOf(telephone)) return refused("手机号码格式不正确");
   auto coupon = db.queryRow(
-      "SELECT agent_coupon_id, coupon_type, coupon_name, count FROM agent_coupons"
+      "SELECT agent_coupon_id, coupon_type, coupon_name FROM agent_coupons"
       " WHERE agent_id = ? AND CAST(agent_coupon_id AS INTEGER) = ?",
       {agent->agentId, couponId});
   if (!coupon) return giveFormCoupon(db, *agent, call);
-  if (integerOf((*coupon)[3]) <= 0) return refused("该优惠券已赠送完毕");
+  if (couponsLeft(db, agent->agentId, textOf((*coupon)[0])) <= 0)
+    return refused("该优惠券已赠送完毕");
   const std::string couponName = textOf((*coupon)[2]);
   const int64_t now = nowMillis();
-  const bool ok = db.transaction([&] {
-    return db.execute(
-               "UPDATE agent_coupons SET count = count - 1, sent_count = sent_count + 1"
-               " WHERE agent_id = ? AND agent_coupon_id = ?",
-               {agent->agentId, textOf((*coupon)[0])}) &&
-           db.execute(
-               "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
-               " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-               {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
-                now + 90LL * 24 * 3600 * 1000, textOf((*coupon)[0])});
-  });
+  const bool ok = db.execute(
+      "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
+      " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+      {agent->agentId, textOf((*coupon)[1]), name, telephone, now, now + 90LL * 24 * 3600 * 1000,
+       textOf((*coupon)[0])});
   if (!ok) return refused("赠送失败");
   return accepted(
       {{"handselMessage", "尊敬的" + name + "，您的朋友" + agent->realName + "送您一份" +

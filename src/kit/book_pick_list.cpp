@@ -1,0 +1,183 @@
+#include "kit/book_pick_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/alerts.h"
+#include "kit/color_process.h"
+#include "kit/public_draw_line_cell.h"
+#include "platform/foundation/background.h"
+#include "platform/ui/font.h"
+#include "platform/ui/screen.h"
+#include "service/data/data_base_shared_instance.h"
+#include "service/data/identity_card.h"
+#include "service/session/shared_instance.h"
+
+namespace kit {
+
+namespace {
+
+// The book's lists a form picks from: the old customers, then the prospects.
+constexpr int kBookLists[] = {DataBaseSharedInstance::kOldCustomers,
+                              DataBaseSharedInstance::kProspectiveCustomers};
+
+// Dark enough to read on white at 13 points (4.8:1).
+constexpr const char* kButtonText = "#b35900";
+
+std::string textOf(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
+
+bool digits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string BookPerson::sexText() const {
+  if (gender == "M") return "男";
+  if (gender == "F") return "女";
+  return "";
+}
+
+std::string BookPerson::ageText() const {
+  const std::string year = birthday.substr(0, 4);
+  if (year.size() == 4 && digits(year)) {
+    const int age = identity_card::currentYear() - std::stoi(year);
+    return age >= 0 ? std::to_string(age) : "";
+  }
+  if (!identity_card::validateIDCardNumber(certiCode)) return "";
+  return identity_card::ageStrFromIdentityCard(certiCode).value_or("");
+}
+
+BookRead readCustomerBook() {
+  BookRead read;
+  auto& cache = DataBaseSharedInstance::sharedInstance();
+  for (int list : kBookLists) {
+    auto part = cache.readContent(list);
+    using Failure = DataBaseSharedInstance::CacheFailure;
+    if (part.failure != Failure::kNone) {
+      read.people.clear();
+      read.failure =
+          part.failure == Failure::kUnopened ? "客户资料文件无法打开" : "客户资料已损坏，无法读取";
+      return read;
+    }
+    for (const auto& customer : part.customers) {
+      if (!customer || textOf(customer->name).empty()) continue;
+      read.people.push_back({.name = textOf(customer->name),
+                             .gender = textOf(customer->gender),
+                             .birthday = textOf(customer->birthday),
+                             .certiType = textOf(customer->certiType),
+                             .certiCode = textOf(customer->certiCode),
+                             .mobile = textOf(customer->phone)});
+    }
+  }
+  return read;
+}
+
+std::shared_ptr<BookPickList> BookPickList::make(std::function<void(const BookPerson&)> chosen) {
+  return std::make_shared<BookPickList>(std::move(chosen));
+}
+
+void BookPickList::open() {
+  if (reading_) return;
+  reading_ = true;
+  const uint64_t signIn = SharedInstance::sharedInstance().currentSignIn();
+  std::weak_ptr<BookPickList> weak = weak_from_this();
+  platform::runInBackground<BookRead>(readCustomerBook, [weak, signIn](BookRead read) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->reading_ = false;
+    // The book of an agent who has gone is shown to nobody.
+    if (SharedInstance::sharedInstance().signInHasEnded(signIn)) return;
+    self->bookRead(std::move(read));
+  });
+}
+
+void BookPickList::bookRead(BookRead read) {
+  if (!read.failure.empty()) {
+    showAlert(std::string(kUnreadBookText) + read.failure);
+    return;
+  }
+  if (read.people.empty()) {
+    showAlert(kEmptyBookText);
+    return;
+  }
+  people_ = std::move(read.people);
+  // As many rows as the window holds; the rest scroll.
+  const double room = platform::ui::Screen::main().bounds().height() - 33 - 20 - 32;
+  const double rows =
+      std::min(static_cast<double>(people_.size()), std::max(1.0, std::floor(room / kRowHeight)));
+  auto panel =
+      PopoverListPanel::make(platform::ui::Rect(0, 0, kPanelWidth, 32 + kRowHeight * rows));
+  panel->setTitle("选择客户");
+  panel->setOutletName("bookPickList");
+  panel->setDatasource(std::weak_ptr<PopoverListPanelDataSource>(shared_from_this()));
+  panel->setDelegate(std::weak_ptr<PopoverListPanelDelegate>(shared_from_this()));
+  panel->listView()->setScrollEnabled(true);
+  panel->listView()->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  panel_ = panel;
+  panel->show();
+}
+
+std::string BookPickList::rowText(const BookPerson& person) {
+  const std::string& second = person.mobile.empty() ? person.certiCode : person.mobile;
+  return second.empty() ? person.name : person.name + "  " + second;
+}
+
+int BookPickList::popoverListViewNumberOfRowsInSection(PopoverListPanel&, int) {
+  return static_cast<int>(people_.size());
+}
+
+platform::ui::TableViewCellPtr BookPickList::popoverListViewCellForIndexPath(
+    PopoverListPanel& panel, const platform::ui::IndexPath& path) {
+  const bool inside = path.row >= 0 && static_cast<size_t>(path.row) < people_.size();
+  return pickListCell(panel, path, inside ? rowText(people_[static_cast<size_t>(path.row)]) : "",
+                      people_.size());
+}
+
+platform::ui::TableViewCellPtr pickListCell(PopoverListPanel& panel,
+                                            const platform::ui::IndexPath& path,
+                                            const std::string& text, size_t rows) {
+  auto cell =
+      std::dynamic_pointer_cast<PUblicDrawLineCell>(panel.listView()->dequeueReusableCell("cell"));
+  if (!cell)
+    cell = std::make_shared<PUblicDrawLineCell>(platform::ui::TableViewCellStyle::Default, "cell");
+  cell->textLabel()->setText(text);
+  cell->textLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
+  cell->textLabel()->setFont(platform::ui::Font::systemFont(15));
+  cell->setRow(path.row);
+  cell->setFramewidth(static_cast<int64_t>(panel.listView()->frame().width()));
+  cell->setStartX(0);
+  cell->setSum(static_cast<int64_t>(rows));
+  return cell;
+}
+
+std::optional<double> BookPickList::popoverListViewHeightForRowAtIndexPath(
+    PopoverListPanel&, const platform::ui::IndexPath&) {
+  return kRowHeight;
+}
+
+void BookPickList::popoverListViewDidSelectIndexPath(PopoverListPanel&,
+                                                     const platform::ui::IndexPath& path) {
+  if (path.row < 0 || static_cast<size_t>(path.row) >= people_.size() || !chosen_) return;
+  // A copy: the form may open the list again from its callback.
+  const BookPerson person = people_[static_cast<size_t>(path.row)];
+  chosen_(person);
+}
+
+std::shared_ptr<platform::ui::Button> makeBookPickButton(const platform::ui::Rect& frame,
+                                                         const std::string& outlet) {
+  auto button = std::make_shared<platform::ui::Button>(frame);
+  button->setTitle("选择客户");
+  button->setTitleColor(Color_Process::colorWithHexString(kButtonText));
+  button->titleLabel()->setFont(platform::ui::Font::systemFont(13));
+  button->layer().setBorderColor(Color_Process::colorWithHexString(kButtonText));
+  button->layer().setBorderWidth(1);
+  button->layer().setCornerRadius(4);
+  button->setOutletName(outlet);
+  return button;
+}
+
+}  // namespace kit

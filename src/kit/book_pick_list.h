@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/popover_list_panel.h"
+#include "platform/ui/button.h"
+
+namespace kit {
+
+// A customer of the agent's own book as a form takes a person: what the
+// book holds of him, texts empty where it holds nothing.
+struct BookPerson {
+  std::string name;
+  std::string gender;     // "M" or "F"
+  std::string birthday;   // "yyyy-MM-dd"
+  std::string certiType;  // document type code, "1" the resident identity card
+  std::string certiCode;
+  std::string mobile;
+
+  // "男" or "女"; "" for another gender.
+  std::string sexText() const;
+  // The current year minus the birth year (of the birthday, else of an
+  // identity number), as the forms count an age; "" when neither gives one.
+  std::string ageText() const;
+};
+
+// The book as read from the device: its customers (old customers, then
+// prospects, each in the book's order), or why it could not be read.
+struct BookRead {
+  std::vector<BookPerson> people;
+  std::string failure;  // "" when it was read
+};
+
+// Reads the book on the calling thread; its work grows with the book, so a
+// screen reads it off the main thread (BookPickList does).
+BookRead readCustomerBook();
+
+// What a person sees when the book holds nobody, and before why it could
+// not be read.
+inline constexpr const char* kEmptyBookText = "客户列表中还没有客户，请先在「我的客户」中添加";
+inline constexpr const char* kUnreadBookText = "无法读取客户列表：";
+
+// The pick list of the book beside a form's typed person fields: open()
+// reads the book off the main thread, then shows its customers in the
+// pick-list panel ("选择客户", a name and a mobile number a row). A row
+// chosen hands its person to `chosen` and closes the panel; the form fills
+// its fields, which stay editable. An empty book or one that cannot be
+// read says so in an alert, and shows no panel. A read whose sign-in ended
+// meanwhile shows nothing. The owner (the form) keeps it; it calls
+// `chosen` only while it lives.
+class BookPickList : public PopoverListPanelDataSource,
+                     public PopoverListPanelDelegate,
+                     public std::enable_shared_from_this<BookPickList> {
+ public:
+  static constexpr double kRowHeight = 44;
+  static constexpr double kPanelWidth = 280;
+
+  static std::shared_ptr<BookPickList> make(std::function<void(const BookPerson&)> chosen);
+
+  // Reads the book and shows it; a second open while a read is out does
+  // nothing.
+  void open();
+  bool reading() const { return reading_; }
+  std::shared_ptr<PopoverListPanel> panel() const { return panel_.lock(); }
+  const std::vector<BookPerson>& people() const { return people_; }
+  // A row's text: the name, then the mobile number (the document number
+  // when there is none).
+  static std::string rowText(const BookPerson& person);
+
+  int popoverListViewNumberOfRowsInSection(PopoverListPanel& panel, int section) override;
+  platform::ui::TableViewCellPtr popoverListViewCellForIndexPath(
+      PopoverListPanel& panel, const platform::ui::IndexPath& path) override;
+  std::optional<double> popoverListViewHeightForRowAtIndexPath(
+      PopoverListPanel& panel, const platform::ui::IndexPath& path) override;
+  void popoverListViewDidSelectIndexPath(PopoverListPanel& panel,
+                                         const platform::ui::IndexPath& path) override;
+
+  explicit BookPickList(std::function<void(const BookPerson&)> chosen)
+      : chosen_(std::move(chosen)) {}
+
+ private:
+  void bookRead(BookRead read);
+
+  std::function<void(const BookPerson&)> chosen_;
+  std::vector<BookPerson> people_;
+  std::weak_ptr<PopoverListPanel> panel_;
+  bool reading_ = false;
+};
+
+// A row of a form's pick list: a line-drawing cell (PUblicDrawLineCell)
+// of the panel's list, the text centred in the system font 15, its
+// separator across the list and none under the last of `rows`.
+platform::ui::TableViewCellPtr pickListCell(PopoverListPanel& panel,
+                                            const platform::ui::IndexPath& path,
+                                            const std::string& text, size_t rows);
+
+// The button a form puts beside the person fields it fills from the book:
+// "选择客户", small, in a dark orange that reads on white.
+std::shared_ptr<platform::ui::Button> makeBookPickButton(const platform::ui::Rect& frame,
+                                                         const std::string& outlet);
+
+}  // namespace kit

@@ -1,0 +1,283 @@
+// The agent's own customer book beside the forms that ask for a person
+// (保费测算, 保费预收 and the coupon gift's 新客户): a customer chosen from
+// the book fills the form's person fields, what they show is what is sent,
+// and an empty book or one that cannot be read says so.
+#include <filesystem>
+#include <fstream>
+
+#include "customers/customers_screens.h"
+#include "customers/new_customer_controller.h"
+#include "kit/book_pick_list.h"
+#include "platform/foundation/app_paths.h"
+#include "premium_fixture.h"
+#include "service/data/data_base_shared_instance.h"
+#include "service/data/identity_card.h"
+
+namespace premiumtest {
+namespace {
+
+// The book on the device: an old customer and a prospect.
+struct Customer {
+  const char* name;
+  const char* gender;
+  const char* birthday;
+  const char* certiCode;
+  const char* mobile;
+};
+constexpr Customer kMother = {"王芳", "F", "1985-03-15", "110105198503152321", "13812345678"};
+constexpr Customer kDaughter = {"林晓雨", "F", "1990-03-15", "310101199003151249", "13677778888"};
+
+class PersonFromTheBook : public PremiumTrial {
+ protected:
+  static void SetUpTestSuite() {
+    PremiumTrial::SetUpTestSuite();
+    registerCustomersScreens();
+  }
+  void SetUp() override {
+    PremiumTrial::SetUp();
+    writeBook({kMother}, {kDaughter});
+  }
+  // The book is made anew for each test (a broken one is taken away).
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(bookFile(), ignored);
+    PremiumTrial::TearDown();
+  }
+  static std::filesystem::path bookFile() {
+    return platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+  }
+  static void writeBook(const std::vector<Customer>& old, const std::vector<Customer>& prospects) {
+    auto& cache = DataBaseSharedInstance::sharedInstance();
+    for (const auto& [flag, list] :
+         {std::pair{DataBaseSharedInstance::kOldCustomers, &old},
+          std::pair{DataBaseSharedInstance::kProspectiveCustomers, &prospects}}) {
+      cache.clearFormAllInfoWith(flag);
+      ModelList<Old_Prospective_CuModel> records;
+      int64_t id = flag * 1000;
+      for (const auto& c : *list) {
+        auto r = Old_Prospective_CuModel::model();
+        r->customerId = ++id;
+        r->name = c.name;
+        r->gender = c.gender;
+        r->birthday = c.birthday;
+        r->certiType = "1";
+        r->certiCode = c.certiCode;
+        r->phone = c.mobile;
+        records.push_back(r);
+      }
+      if (!records.empty()) {
+        ASSERT_TRUE(cache.replaceContent(records, flag));
+      }
+    }
+  }
+  // Taps the form's "选择客户" and waits for the book's pick list; the
+  // texts of its rows.
+  std::vector<std::string> openBook(const platform::ui::ViewPtr& button,
+                                    const std::shared_ptr<kit::BookPickList>& pick) {
+    EXPECT_TRUE(driver.tap(button)) << driver.dump();
+    EXPECT_TRUE(waitFor([&] { return !pick->reading(); }));
+    driver.settle();
+    std::vector<std::string> rows;
+    if (auto panel = pick->panel())
+      for (int i = 0; i < panel->listView()->numberOfRowsInSection(0); ++i)
+        if (auto cell = panel->listView()->cellForRowAtIndexPath({0, i}))
+          rows.push_back(cell->textLabel()->text());
+    return rows;
+  }
+  // Chooses the row that names the customer, as a person taps it.
+  bool chooseFromBook(const std::shared_ptr<kit::BookPickList>& pick, const Customer& c) {
+    auto panel = pick->panel();
+    if (!panel) return false;
+    for (int i = 0; i < panel->listView()->numberOfRowsInSection(0); ++i) {
+      auto cell = panel->listView()->cellForRowAtIndexPath({0, i});
+      if (cell && cell->textLabel()->text().rfind(c.name, 0) == 0) {
+        panel->didSelectRowAtIndexPath(*panel->listView(), {0, i});
+        driver.settle();
+        return !pick->panel() || pick->panel()->isHidden() || !pick->panel()->superview();
+      }
+    }
+    return false;
+  }
+  // The first option of a label row's pick list.
+  bool chooseFirst(KXCalculationViewController& form, size_t i) {
+    reveal(form, i);
+    if (!driver.tap(form.row(i))) return false;
+    driver.settle();
+    auto panel = form.pickList();
+    if (!panel || form.newvalueList().empty()) return false;
+    panel->didSelectRowAtIndexPath(*panel->listView(), {0, 0});
+    driver.settle();
+    return true;
+  }
+  static std::string ageOf(const Customer& c) {
+    return std::to_string(identity_card::currentYear() - std::stoi(std::string(c.birthday, 4)));
+  }
+  static std::string paramSent(const json& body, const std::string& name) {
+    for (const auto& p : body["cbsProductDefineVO"]["list"])
+      if (p.value("paramName", "") == name) return p.value("paramValue", "");
+    return "";
+  }
+};
+
+TEST_F(PersonFromTheBook, TheTrialTakesTheAgeAndGenderOfTheCustomerChosen) {
+  auto form = openForm(30412, "安康终身重大疾病保险");
+  auto bar = form->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(bar && bar->customView());
+  EXPECT_EQ(openBook(bar->customView(), form->bookPick()),
+            (std::vector<std::string>{"王芳  13812345678", "林晓雨  13677778888"}));
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
+  EXPECT_EQ(field(*form, 0)->text(), ageOf(kDaughter));
+  EXPECT_EQ(label(*form, 1)->text(), "女");
+  // The rows stay the agent's: the rest is chosen and typed as ever.
+  ASSERT_TRUE(chooseFirst(*form, 2));
+  ASSERT_TRUE(chooseFirst(*form, 3));
+  ASSERT_TRUE(typeField(field(*form, 4), "100000"));
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(form->calculateButton()));
+  answers();
+  const auto trials = receivedBodies("5044");
+  ASSERT_EQ(trials.size(), 1u) << ::testing::PrintToString(prompts(*form));
+  EXPECT_EQ(paramSent(trials[0], "age"), ageOf(kDaughter));
+  EXPECT_EQ(paramSent(trials[0], "gender"), "F");
+}
+
+TEST_F(PersonFromTheBook, ThePreCollectionTakesTheHolderAndTheInsuredFromTheBook) {
+  auto form = push<DepositPremiumDetailViewController>(11148, "稳盈两全保险(万能型)");
+  openBook(form->holderBookBtn(), form->bookPick());
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kMother));
+  EXPECT_EQ(form->touBaoNameTF()->text(), kMother.name);
+  EXPECT_EQ(form->touBaoCertiCodeTF()->text(), kMother.certiCode);
+  EXPECT_EQ(form->touBaoMobileTF()->text(), kMother.mobile);
+  ASSERT_TRUE(driver.tap(form->relationsBtn()));
+  driver.settle();
+  ASSERT_TRUE(form->pickList());
+  form->pickList()->didSelectRowAtIndexPath(*form->pickList()->listView(), {0, 2});  // 子女
+  driver.settle();
+  openBook(form->insuredBookBtn(), form->bookPick());
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
+  EXPECT_EQ(form->beiBaoNameTF()->text(), kDaughter.name);
+  EXPECT_EQ(form->beiBaoCertiCodeTF()->text(), kDaughter.certiCode);
+  // The insured's number gives her age and gender, as typing it does.
+  EXPECT_EQ(form->sexL()->text(), "女");
+  EXPECT_EQ(form->ageTF()->text(), ageOf(kDaughter));
+  EXPECT_TRUE(alertMessages().empty());
+  // The fields stay editable: the mobile typed over is the one sent.
+  ASSERT_TRUE(typeField(form->touBaoMobileTF(), "13812345679"));
+
+  ASSERT_TRUE(choose(*form, 2, "20年"));
+  ASSERT_TRUE(choose(*form, 3, "10年交"));
+  pickJob(*form, 5, "0001001", "机关内勤");
+  stack()->popToViewController(form, false);
+  driver.settle();
+  reveal(*form, 4);
+  ASSERT_TRUE(typeField(field(*form, 4), "3000"));
+  ASSERT_TRUE(driver.tap(form->buyBtn()));
+  answers();
+  auto result = onWindow<DepositPremiunResultView>();
+  ASSERT_TRUE(result) << ::testing::PrintToString(alertMessages());
+  ASSERT_TRUE(driver.tap(result->buyBtn()));
+  answers();
+  auto payment = std::dynamic_pointer_cast<ConfirmPaymentController>(topOfStack());
+  ASSERT_TRUE(payment);
+  ASSERT_TRUE(driver.tap(payment->bankListT()->cellForRowAtIndexPath({0, 1})));
+  driver.settle();
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(payment->downButton()));
+  answers();
+  const auto sent = receivedBodies("5085");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["holder"], json({{"realName", kMother.name},
+                                     {"certiCode", kMother.certiCode},
+                                     {"mobile", "13812345679"}}));
+  EXPECT_EQ(sent[0]["insured"].value("realName", ""), kDaughter.name);
+  EXPECT_EQ(sent[0]["insured"].value("certiCode", ""), kDaughter.certiCode);
+  EXPECT_EQ(sent[0]["insured"].value("gender", ""), "F");
+  EXPECT_EQ(sent[0]["insured"].value("age", ""), ageOf(kDaughter));
+}
+
+TEST_F(PersonFromTheBook, TheCouponGiftTakesTheNameAndMobileOfTheCustomerChosen) {
+  auto form = std::make_shared<NewCustomerController>();
+  form->setCouponId("000123");
+  stack()->pushViewController(form, false);
+  driver.settle();
+  openBook(form->bookBtn(), form->bookPick());
+  ASSERT_TRUE(chooseFromBook(form->bookPick(), kDaughter));
+  EXPECT_EQ(form->nameF()->text(), kDaughter.name);
+  EXPECT_EQ(form->phoneF()->text(), kDaughter.mobile);
+  sim().clearRequests();
+  ASSERT_TRUE(driver.tap(form->handselBut()));
+  answers();
+  const auto sent = receivedBodies("5018");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].value("name", ""), kDaughter.name);
+  EXPECT_EQ(sent[0].value("telephone", ""), kDaughter.mobile);
+}
+
+// Said where the list would be, and no list: each way the book can fail a
+// form, through the gift form's button.
+TEST_F(PersonFromTheBook, AnEmptyBookOrOneThatCannotBeReadSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"no customer", [] { writeBook({}, {}); }, kit::kEmptyBookText},
+      {"a folder in the book's place",
+       [] {
+         std::filesystem::remove(bookFile());
+         std::filesystem::create_directory(bookFile());
+       },
+       std::string(kit::kUnreadBookText) + "客户资料文件无法打开"},
+      {"a damaged book",
+       [] {
+         std::filesystem::remove_all(bookFile());
+         std::ofstream(bookFile(), std::ios::trunc) << std::string(4096, 'x');
+       },
+       std::string(kit::kUnreadBookText) + "客户资料已损坏，无法读取"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    auto form = std::make_shared<NewCustomerController>();
+    stack()->pushViewController(form, false);
+    driver.settle();
+    EXPECT_TRUE(openBook(form->bookBtn(), form->bookPick()).empty());
+    EXPECT_FALSE(form->bookPick()->panel());
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said});
+    dismissAlerts();
+    EXPECT_TRUE(form->nameF()->text().empty());
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
+TEST(BookPersonAge, CountedAsTheFormsCountAnAge) {
+  const std::string year = std::to_string(identity_card::currentYear());
+  auto person = [](std::string gender, std::string birthday, std::string certiCode) {
+    kit::BookPerson p;
+    p.gender = std::move(gender);
+    p.birthday = std::move(birthday);
+    p.certiCode = std::move(certiCode);
+    return p;
+  };
+  struct Row {
+    kit::BookPerson person;
+    std::string age, sex;
+  };
+  const Row rows[] = {
+      {person("F", "1990-03-15", ""), std::to_string(identity_card::currentYear() - 1990), "女"},
+      {person("M", "", "110105198503152321"), std::to_string(identity_card::currentYear() - 1985),
+       "男"},
+      {person("", "", "110105198503152320"), "", ""},  // a wrong check digit
+      {person("", year + "-01-01", ""), "0", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.person.birthday + r.person.certiCode);
+    EXPECT_EQ(r.person.ageText(), r.age);
+    EXPECT_EQ(r.person.sexText(), r.sex);
+  }
+}
+
+}  // namespace
+}  // namespace premiumtest
