@@ -28,29 +28,47 @@ namespace fs = std::filesystem;
 using Outcome = platform::DataFolderLock::Outcome;
 
 // A program that runs until its standard input is closed: started with
-// every descriptor of this process that may be inherited.
+// every descriptor of this process that may be inherited. Its standard
+// output is kept, so a test can wait for a word it writes once started.
 class Started {
  public:
   explicit Started(std::vector<std::string> argv) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    int input[2];
+    int output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return;
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+      ::close(input[0]);
+      ::close(input[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     std::vector<char*> args;
     for (auto& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
     if (::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[0]);
-    input_ = fds[1];
+    ::close(input[0]);
+    ::close(output[1]);
+    input_ = input[1];
+    output_ = output[0];
   }
   ~Started() { end(); }
   bool running() const { return pid_ > 0; }
+  // The first line it writes ("" once its output ends without one).
+  std::string firstLine() {
+    std::string line;
+    char c;
+    while (output_ >= 0 && ::read(output_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
   // Closes its input and waits for it to end.
   void end() {
     if (input_ >= 0) ::close(input_);
-    input_ = -1;
+    if (output_ >= 0) ::close(output_);
+    input_ = output_ = -1;
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
@@ -58,6 +76,7 @@ class Started {
  private:
   pid_t pid_ = -1;
   int input_ = -1;
+  int output_ = -1;
 };
 
 // Another process that holds the lock file's lock (flock(1), as a second
@@ -95,8 +114,12 @@ TEST(DataFolderLock, AProgramStartedByTheHolderDoesNotKeepTheFolder) {
   std::string why;
   auto lock = platform::DataFolderLock::take(folder, outcome, why);
   ASSERT_TRUE(lock) << why;
-  Started child({"cat"});
+  // The spawn returns once the program's image is replaced, a moment before
+  // its descriptors marked close-on-exec are closed: the shell's word says
+  // it runs with what it kept, and cat keeps what the shell had.
+  Started child({"sh", "-c", "echo started; exec cat"});
   ASSERT_TRUE(child.running());
+  ASSERT_EQ(child.firstLine(), "started");
   lock.reset();
   auto again = platform::DataFolderLock::take(folder, outcome, why);
   EXPECT_TRUE(again) << "the started program holds the folder";
