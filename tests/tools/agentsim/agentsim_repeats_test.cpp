@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "service/codec/envelope.h"
 #include "service/codec/json_values.h"
@@ -159,6 +161,34 @@ TEST_F(AgentSimRepeats, ARepeatIsKnownForFiveMinutes) {
   ASSERT_TRUE(sim_->advanceClock(2));
   ASSERT_EQ(post(envelope).answer.value("code", 0), 200);
   EXPECT_NE(couponCount("000123"), once);
+}
+
+// A kind's last coupons go once each, however many hand-outs arrive at
+// once: eight left, twelve asked for together, eight given and four told
+// none is left; the wallet then counts none.
+TEST_F(AgentSimRepeats, HandOutsAtOnceNeverGiveMoreThanAreLeft) {
+  ASSERT_EQ(couponCount("000124"), "8");
+  std::vector<service::RequestEnvelope> envelopes;
+  for (int i = 0; i < 12; ++i)
+    envelopes.push_back(envelopeOf("5018", {{"couponId", "124"},
+                                            {"name", "客户" + std::to_string(i)},
+                                            {"telephone", "1391234560" + std::to_string(i % 10)}}));
+  std::vector<Sent> sent(envelopes.size());
+  std::vector<std::thread> senders;
+  for (size_t i = 0; i < envelopes.size(); ++i)
+    senders.emplace_back([&, i] { sent[i] = post(envelopes[i]); });
+  for (auto& sender : senders) sender.join();
+  int given = 0;
+  int noneLeft = 0;
+  for (const Sent& s : sent) {
+    if (s.answer.value("code", 0) == 200)
+      ++given;
+    else if (s.answer.value("message", "") == "该优惠券已赠送完毕")
+      ++noneLeft;
+  }
+  EXPECT_EQ(given, 8);
+  EXPECT_EQ(noneLeft, 4);
+  EXPECT_EQ(couponCount("000124"), "0");
 }
 
 }  // namespace

@@ -44,15 +44,21 @@ nlohmann::json giveCoupon(SimDatabase& db, const ServiceCall& call) {
       " WHERE agent_id = ? AND CAST(agent_coupon_id AS INTEGER) = ?",
       {agent->agentId, couponId});
   if (!coupon) return giveFormCoupon(db, *agent, call);
-  if (couponsLeft(db, agent->agentId, textOf((*coupon)[0])) <= 0)
-    return refused("该优惠券已赠送完毕");
   const std::string couponName = textOf((*coupon)[2]);
   const int64_t now = nowMillis();
-  const bool ok = db.execute(
-      "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
-      " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-      {agent->agentId, textOf((*coupon)[1]), name, telephone, now, now + 90LL * 24 * 3600 * 1000,
-       textOf((*coupon)[0])});
+  // What is left is read and the hand-out written under one write lock: two
+  // hand-outs at once never both take the last coupon.
+  bool noneLeft = false;
+  const bool ok = db.transaction([&] {
+    noneLeft = couponsLeft(db, agent->agentId, textOf((*coupon)[0])) <= 0;
+    return !noneLeft &&
+           db.execute(
+               "INSERT INTO coupon_hand_outs (agent_id, category, send_to_name, send_to_phone,"
+               " send_time, end_time, activated, agent_coupon_id) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+               {agent->agentId, textOf((*coupon)[1]), name, telephone, now,
+                now + 90LL * 24 * 3600 * 1000, textOf((*coupon)[0])});
+  });
+  if (noneLeft) return refused("该优惠券已赠送完毕");
   if (!ok) return refused("赠送失败");
   return accepted(
       {{"handselMessage", "尊敬的" + name + "，您的朋友" + agent->realName + "送您一份" +
