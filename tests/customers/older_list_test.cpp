@@ -8,6 +8,7 @@
 #include "customers/new_customer_controller.h"
 #include "customers/pinyin_converter.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/net_activity.h"
 #include "kit/tip_view.h"
 #include "platform/device/message_compose_view_controller.h"
 #include "platform/device/outbox.h"

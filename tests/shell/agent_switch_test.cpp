@@ -8,6 +8,7 @@
 // next agent's.
 #include "account/more_view_controller.h"
 #include "account/sign_in_steps.h"
+#include "account/top_user_info_view.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "service/codec/json_values.h"
