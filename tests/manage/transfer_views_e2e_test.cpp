@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "messages/messages_screens.h"
 #include "platform/net/answer_gate.h"
 #include "platform/net/http_request.h"
+#include "platform/net/resume_record.h"
 #include "platform/ui/table_view.h"
 #include "service/data/resouce.h"
 #include "service/download/attachment_files.h"
@@ -156,6 +158,43 @@ class TransferViews : public screentest::ScreenTest, public testing::WithParamIn
     }));
     expectEveryViewShows({"已下载", "", "", 0, std::nullopt}, "0");
     EXPECT_EQ(attachmentCalls().size(), calls);
+  }
+
+  // The download's record as the attachment link makes it.
+  static Resouce linkedRecord() {
+    Resouce record;
+    record.resouceID = kId;
+    record.resouceName = kName;
+    record.resouceAgent = Resouce::owner();
+    return record;
+  }
+
+  // Of the log's lines, those about a refused place (naming its file, a
+  // resume, a failure or a refusal) are one: naming the place and why.
+  static void expectSaidOnce(const std::vector<std::string>& lines,
+                             const std::filesystem::path& place, const char* why) {
+    std::string said;
+    int told = 0;
+    for (const auto& line : lines) {
+      if (line.find(place.filename().string()) == std::string::npos &&
+          line.find("resume") == std::string::npos && line.find("fail") == std::string::npos &&
+          line.find("refuse") == std::string::npos)
+        continue;
+      said += line + "\n";
+      ++told;
+      EXPECT_NE(line.find(place.string() + " ("), std::string::npos) << line;
+      EXPECT_NE(line.find(why), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1) << said;
+  }
+
+  // The download and its files gone again, for the next case.
+  void forgetDownload(const std::filesystem::path& finished, const std::filesystem::path& partial) {
+    if (auto kept = stored()) Resouce::deleteResouce(*kept);
+    std::filesystem::remove(finished);
+    std::filesystem::remove(partial);
+    stack()->popToRootViewControllerAnimated(false);
+    driver.settle();
   }
 
   // The transfer's report of how far it got, as the network would give it.
@@ -313,10 +352,7 @@ TEST_P(TransferViews, AFileUnlikeItsDigestTwiceIsStoppedInEveryViewAndSaidWrongO
 // log says it once, naming the place and why, however many views show the
 // row meanwhile.
 TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
-  Resouce record;
-  record.resouceID = kId;
-  record.resouceName = kName;
-  record.resouceAgent = Resouce::owner();
+  const Resouce record = linkedRecord();
   const auto partial = attachmentPartialFilePath(record);
   const auto finished = attachmentFilePath(record);
   ASSERT_TRUE(partial && finished);
@@ -353,26 +389,70 @@ TEST_P(TransferViews, ARefusedPlaceSaysWhyInEveryViewAndATapThenDownloadsIt) {
     calls += row.requests;
     EXPECT_EQ(attachmentCalls().size(), calls);
     sink.end();
-    std::string said;
-    int told = 0;
-    for (const auto& line : lines) {
-      if (line.find(row.place.filename().string()) == std::string::npos &&
-          line.find("fail") == std::string::npos && line.find("refuse") == std::string::npos)
-        continue;
-      said += line + "\n";
-      ++told;
-      EXPECT_NE(line.find(row.place.string() + " " + row.why), std::string::npos) << line;
-    }
-    EXPECT_EQ(told, 1) << said;
+    expectSaidOnce(lines, row.place, row.why);
     // The place made sound again: a tap on the row downloads it.
     std::filesystem::remove_all(row.place);
     tapFirstManagersRowUntilDownloaded(++calls);
-    // Gone again for the next row.
-    if (auto kept = stored()) Resouce::deleteResouce(*kept);
-    std::filesystem::remove(*finished);
-    std::filesystem::remove(*partial);
-    stack()->popToRootViewControllerAnimated(false);
+    forgetDownload(*finished, *partial);
+  }
+}
+
+// What stands in the place of the download's resume record is no record
+// (a FIFO, a link, a folder, the record's folder a link, or a file past a
+// record's size beside a partial file kept): the download still arrives,
+// whole, from its beginning, and the log says the refusal once, naming the
+// record's place and why, however many steps of the download pass by it.
+// What is no file is left as it is.
+TEST_P(TransferViews, ARefusedResumeRecordIsLoggedOnceAndTheDownloadStillArrives) {
+  const Resouce record = linkedRecord();
+  const auto partial = attachmentPartialFilePath(record);
+  const auto finished = attachmentFilePath(record);
+  ASSERT_TRUE(partial && finished);
+  const auto place = platform::resumeRecordPath(*partial);
+  struct Row {
+    const char* name;
+    testsupport::HostileFile kind;
+    std::filesystem::path planted;  // where the hostile entry goes
+    bool partialKept;               // a partial file lies beside it
+    const char* why;                // as the log says it
+  };
+  const Row rows[] = {
+      {"FifoForTheRecord", testsupport::HostileFile::kFifo, place, false, "(a FIFO)"},
+      {"FifoBesideAPartial", testsupport::HostileFile::kFifo, place, true, "(a FIFO)"},
+      {"LinkForTheRecord", testsupport::HostileFile::kLinkOutside, place, false, "(a link)"},
+      {"FolderForTheRecord", testsupport::HostileFile::kFolder, place, true, "(a folder)"},
+      {"LinkForTheRecordsFolder", testsupport::HostileFile::kLinkOutside, place.parent_path(),
+       false, "(the folder \"resume\" on its way is a link)"},
+      {"OversizedBesideAPartial", testsupport::HostileFile::kOversized, place, true,
+       "bytes, more than 4096)"},
+  };
+  size_t calls = attachmentCalls().size();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::create_directories(row.planted.parent_path());
+    std::filesystem::remove_all(row.planted);  // the record's folder, left empty before
+    ASSERT_TRUE(testsupport::plantHostileFile(row.kind, row.planted));
+    if (row.partialKept) std::ofstream(*partial, std::ios::binary) << "the first bytes";
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
+    openMessage();
+    ASSERT_TRUE(driver.tapText(kName));
+    ASSERT_TRUE(waitFor([&] {
+      auto stored = TransferViews::stored();
+      return stored && stored->resouceDown == "1";
+    }));
     driver.settle();
+    sink.end();
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(attachmentCalls().size(), ++calls);
+    EXPECT_GT(std::filesystem::file_size(*finished), 15u) << "the whole file from its start";
+    EXPECT_FALSE(std::filesystem::exists(*partial));
+    if (row.kind != testsupport::HostileFile::kOversized)
+      EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(row.planted)))
+          << "what is no file was left as it is";
+    expectSaidOnce(lines, place, row.why);
+    std::filesystem::remove_all(row.planted);
+    forgetDownload(*finished, *partial);
   }
 }
 

@@ -163,9 +163,11 @@ DrawnPage::End PdfPageDrawer::start() {
   const std::filesystem::path figures = figuresPlace.load()(pid);
   LocalOpen opened = openLocalFile(figures, LocalAccess::kRead, 4096);
   if (!opened.opened()) {
-    log("document", "the page drawer's memory cannot be read (" + figures.string() + ": " +
-                        (opened.missing ? std::string("missing") : opened.why) +
-                        "): no page is drawn without its bound");
+    // What stands there refused was logged, with why, by the opener; a
+    // file missing is said here.
+    if (opened.missing)
+      log("document", "the page drawer's memory cannot be read (" + figures.string() +
+                          ": missing): no page is drawn without its bound");
     end();
     return DrawnPage::End::kUnmeasured;
   }

@@ -62,8 +62,10 @@ std::string_view nextLine(std::string_view text, size_t& at) {
 
 }  // namespace
 
-std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file) {
+std::optional<ResumeRecord> ResumeRecord::read(const std::filesystem::path& file,
+                                               bool* placeRefused) {
   const auto record = readLocalFile(file, kRecordCap);
+  if (placeRefused) *placeRefused = record.refused() && !record.tooLarge;
   if (!record.read()) return std::nullopt;
   const std::string_view text(record.bytes);
   if (text.find('\n') == std::string_view::npos) return std::nullopt;

@@ -22,8 +22,12 @@ struct ResumeRecord {
   std::string validator;  // sent as If-Range; "" when the answer gave none
   std::string digest;     // the whole file's SHA-256 (32 bytes); "" when none was given
 
-  // The record of a partial file; none when missing or unreadable.
-  static std::optional<ResumeRecord> read(const std::filesystem::path& file);
+  // The record of a partial file; none when missing or unreadable. When
+  // what stands in its place is no record file to replace (a link, a FIFO,
+  // a folder: not a file merely too large), `placeRefused` is set; the
+  // opener has logged why.
+  static std::optional<ResumeRecord> read(const std::filesystem::path& file,
+                                          bool* placeRefused = nullptr);
   bool write(const std::filesystem::path& file) const;
   // The record of a whole answer: its length, validator and digest; none
   // when it announced no length.

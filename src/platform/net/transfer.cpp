@@ -156,7 +156,7 @@ std::optional<HttpResult> Transfer::prepare() {
       // Only a partial file whose whole the first answer announced and
       // named by a validator is continued, and only while it is shorter
       // than that whole and the cap.
-      const auto record = ResumeRecord::read(resumeRecordPath(temporary_));
+      const auto record = ResumeRecord::read(resumeRecordPath(temporary_), &recordRefused_);
       if (*size > 0 && *size < cap && record && !record->validator.empty() &&
           static_cast<int64_t>(*size) < record->total) {
         resumeOffset_ = static_cast<int64_t>(*size);
@@ -267,8 +267,10 @@ void Transfer::noteAnnouncedTotal() {
   const auto record = ResumeRecord::ofAnswer(response_);
   expectedTotal_ = record ? record->total : -1;
   if (!config_->allowResume) return;
-  if (!record || !record->write(resumeRecordPath(temporary_)))
-    removeLocalFile(resumeRecordPath(temporary_));
+  // The record of this answer takes the place of any before it (a write
+  // that fails leaves none); a place refused gets none.
+  dropResumeRecord();
+  if (record && !recordRefused_) record->write(resumeRecordPath(temporary_));
 }
 
 void Transfer::startDigest() {
@@ -314,7 +316,11 @@ bool Transfer::digestMatches() {
 
 void Transfer::dropPartialFile() {
   removeLocalFile(temporary_);
-  removeLocalFile(resumeRecordPath(temporary_));
+  dropResumeRecord();
+}
+
+void Transfer::dropResumeRecord() {
+  if (!recordRefused_ && !removeLocalFile(resumeRecordPath(temporary_))) recordRefused_ = true;
 }
 
 bool Transfer::openFile() {
@@ -481,7 +487,7 @@ HttpResult Transfer::complete(CURLcode code) {
       dropPartialFile();
       return abandon(HttpError::kConnection, kDigestMismatchMessage);
     }
-    if (!sideFile) removeLocalFile(resumeRecordPath(temporary_));
+    if (!sideFile) dropResumeRecord();
     if (!moveLocalFile(writing_, destination_))
       return abandon(HttpError::kFile, "could not move the download to " + destination_.string());
   } else if (!digestMatches()) {

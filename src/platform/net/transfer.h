@@ -70,6 +70,10 @@ class Transfer {
   bool digestMatches();
   // Removes the partial file and its record: the next attempt starts afresh.
   void dropPartialFile();
+  // Removes the partial file's record, unless its place was refused: what
+  // is no record file there is refused once, logged by the opener, and
+  // left for the rest of the transfer.
+  void dropResumeRecord();
   void closeFile();
   // Posts to the request on the main run loop (asynchronous requests only).
   void post(std::function<void(HttpRequest&)> event);
@@ -115,6 +119,7 @@ class Transfer {
   bool redirectRefused_ = false;
   bool resumeMismatch_ = false;
   bool tooLarge_ = false;
+  bool recordRefused_ = false;  // the resume record's place holds no record file
 };
 
 }  // namespace platform

@@ -174,7 +174,9 @@ std::filesystem::path figuresInstead;
 
 // A memory that cannot be read is no bound: the page is not drawn, says
 // that it could not be, and its process is ended; with the figures back, the
-// same page draws.
+// same page draws. The log says why once: the drawer when there is nothing
+// to read, or when what it read says nothing; the opener alone when it
+// refused what stands there (a FIFO, a link).
 TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   constexpr const char* kUnopened = "the page drawer's memory cannot be read (";
   constexpr const char* kUnread =
@@ -182,8 +184,8 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   const struct {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
-    // What the log says, once: before the page begins (unopened), or while
-    // it draws (unread).
+    // What the one line says: before the page begins (unopened, or refused
+    // by the opener), or while it draws (unread).
     const char* said;
     PdfPageDrawer::FiguresPlace place = [](pid_t) { return figuresInstead; };
   } cases[] = {
@@ -192,7 +194,12 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
        [](const std::filesystem::path& place) { std::ofstream(place) << "no figures\n"; }, kUnread},
       {"empty", [](const std::filesystem::path& place) { std::ofstream{place}; }, kUnread},
       {"a FIFO", [](const std::filesystem::path& place) { mkfifo(place.c_str(), 0600); },
-       kUnopened},
+       "(a FIFO)"},
+      {"a link",
+       [](const std::filesystem::path& place) {
+         std::filesystem::create_symlink("/dev/zero", place);
+       },
+       "(a link)"},
       // Opened, but each read of it fails (the process's memory read from
       // where nothing is mapped).
       {"a read that fails", [](const std::filesystem::path&) {}, kUnread,
@@ -208,12 +215,16 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
     PdfPageDrawer::setMemoryFiguresPlace(c.place);
     std::vector<std::string> lines;
     testsupport::LogSinkGuard sink([&](const std::string& line) {
-      if (line.find("memory cannot be read") != std::string::npos) lines.push_back(line);
+      if (line.find("memory cannot be read") != std::string::npos ||
+          line.find(figuresInstead.string()) != std::string::npos)
+        lines.push_back(line);
     });
     const DrawnPage page = pdf->drawPage(0, 300, 2);
     sink.end();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+    if (c.said != kUnread)
+      EXPECT_NE(lines[0].find(figuresInstead.string()), std::string::npos) << lines[0];
     EXPECT_EQ(page.end, DrawnPage::End::kUnmeasured);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
