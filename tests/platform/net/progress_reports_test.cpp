@@ -1,0 +1,152 @@
+// How often a download reports its progress: at most once in each 50 ms of
+// the time-outs' clock, and always once it is whole.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/byte_cap.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
+#include "support/test_env.h"
+#include "support/wait_for.h"
+
+namespace platform {
+namespace {
+
+constexpr int kPieces = 10;
+constexpr size_t kPieceBytes = 1000;
+
+// A server for one download of kPieces pieces, each sent only once the
+// test lets it go.
+class PacedServer {
+ public:
+  PacedServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~PacedServer() {
+    letGo(kPieces);
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/paced"; }
+
+  // Lets the server send pieces up to the `count`th.
+  void letGo(int count) {
+    {
+      std::lock_guard lock(mutex_);
+      allowed_ = std::max(allowed_, count);
+    }
+    changed_.notify_all();
+  }
+  // Whether the `count`th piece has been handed to the connection.
+  bool sent(int count) {
+    std::lock_guard lock(mutex_);
+    return sent_ >= count;
+  }
+
+ private:
+  void serve() {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    std::string head;
+    char c;
+    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
+    const std::string answer = "HTTP/1.1 200 OK\r\nETag: \"p1\"\r\nContent-Length: " +
+                               std::to_string(kPieces * kPieceBytes) + "\r\n\r\n";
+    bool ok = sendAll(fd, answer);
+    for (int piece = 1; ok && piece <= kPieces; ++piece) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return allowed_ >= piece; });
+      }
+      ok = sendAll(fd, std::string(kPieceBytes, static_cast<char>('a' + piece)));
+      std::lock_guard lock(mutex_);
+      sent_ = piece;
+    }
+    ::close(fd);
+  }
+  static bool sendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int allowed_ = 0;
+  int sent_ = 0;
+};
+
+class ProgressReportsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { NetworkThread::setTimeOutClock(nullptr); }
+};
+
+// Each piece arrives at a time of the clock; a report comes for the first,
+// then for the first piece 50 ms or more after the last report, and for the
+// last piece whatever the time.
+TEST_F(ProgressReportsTest, AtMostOneReportIn50msAndOneWhenWhole) {
+  auto clock = std::make_shared<VirtualClock>(1000);
+  NetworkThread::setTimeOutClock(clock);
+  PacedServer server;
+  const auto dir = testenv::freshDir("paced-download");
+  auto request = HttpRequest::download(server.url(), dir / "p.pdf", dir / "temp" / "p.pdf",
+                                       ByteCap::downloads());
+  std::vector<double> reports;
+  bool ended = false;
+  request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
+  request->onFinished = [&](HttpRequest&) { ended = true; };
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  HttpQueue queue{1};
+  queue.add(request);
+
+  // The clock's reading, past 1000 s, as each piece arrives.
+  const double arrivals[kPieces] = {0, 0.02, 0.049, 0.05, 0.05, 0.1, 0.149, 0.2, 0.2, 0.2};
+  auto& network = NetworkThread::shared();
+  for (int piece = 1; piece <= kPieces; ++piece) {
+    SCOPED_TRACE(piece);
+    clock->set(1000 + arrivals[piece - 1]);
+    server.letGo(piece);
+    ASSERT_TRUE(testsupport::waitFor([&] { return server.sent(piece); }));
+    // The piece lies in the connection: two whole passes of the network
+    // thread after this have read it (or the download has ended).
+    const uint64_t passes = network.wakeUps();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return network.wakeUps() >= passes + 3 || network.asleepUntilWoken(); }));
+  }
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  // The first piece, the fourth (50 ms after the first), the sixth (50 ms
+  // after the fourth), the eighth and the last.
+  EXPECT_EQ(reports, (std::vector<double>{0.1, 0.4, 0.6, 0.8, 1.0}));
+}
+
+}  // namespace
+}  // namespace platform
