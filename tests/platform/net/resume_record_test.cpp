@@ -68,5 +68,17 @@ TEST(ResumeRecordFile, AWrittenRecordComesBackAndASpoiledOneIsNone) {
   EXPECT_EQ(one->total, 1);
 }
 
+// Only the validator of the file kept tells that a part is the rest of it:
+// a record without one continues nothing, whatever the part names.
+TEST(ResumeRecordFile, ARecordWithoutAValidatorContinuesNothing) {
+  const HttpResponse part{
+      206, {{"Content-Range", "bytes 100-199/200"}, {"Content-Length", "100"}}, {}};
+  HttpResponse tagged = part;
+  tagged.headers.emplace_back("ETag", "\"v1\"");
+  EXPECT_TRUE(continuesPartialFile(tagged, 100, ResumeRecord{200, "\"v1\"", {}}));
+  EXPECT_FALSE(continuesPartialFile(tagged, 100, ResumeRecord{200, "", {}}));
+  EXPECT_FALSE(continuesPartialFile(part, 100, ResumeRecord{200, "", {}}));
+}
+
 }  // namespace resume_record_test
 }  // namespace platform
