@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -28,10 +30,10 @@ constexpr int kPieces = 10;
 constexpr size_t kPieceBytes = 1000;
 
 // A server for one download of kPieces pieces, each sent only once the
-// test lets it go.
+// test lets it go; its length announced, or the connection's end its end.
 class PacedServer {
  public:
-  PacedServer() {
+  explicit PacedServer(bool announced) : announced_(announced) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -72,8 +74,11 @@ class PacedServer {
     std::string head;
     char c;
     while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
-    const std::string answer = "HTTP/1.1 200 OK\r\nETag: \"p1\"\r\nContent-Length: " +
-                               std::to_string(kPieces * kPieceBytes) + "\r\n\r\n";
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nETag: \"p1\"\r\n" +
+        (announced_ ? "Content-Length: " + std::to_string(kPieces * kPieceBytes)
+                    : std::string("Connection: close")) +
+        "\r\n\r\n";
     bool ok = sendAll(fd, answer);
     for (int piece = 1; ok && piece <= kPieces; ++piece) {
       {
@@ -95,6 +100,7 @@ class PacedServer {
     return true;
   }
 
+  const bool announced_;
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
@@ -111,41 +117,52 @@ class ProgressReportsTest : public ::testing::Test {
 
 // Each piece arrives at a time of the clock; a report comes for the first,
 // then for the first piece 50 ms or more after the last report, and for the
-// last piece whatever the time.
+// last piece whatever the time. Of a file of unknown length no piece is
+// known to be the last, and each report says the part is unknown (NaN).
 TEST_F(ProgressReportsTest, AtMostOneReportIn50msAndOneWhenWhole) {
-  auto clock = std::make_shared<VirtualClock>(1000);
-  NetworkThread::setTimeOutClock(clock);
-  PacedServer server;
-  const auto dir = testenv::freshDir("paced-download");
-  auto request = HttpRequest::download(server.url(), dir / "p.pdf", dir / "temp" / "p.pdf",
-                                       ByteCap::downloads());
-  std::vector<double> reports;
-  bool ended = false;
-  request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
-  request->onFinished = [&](HttpRequest&) { ended = true; };
-  request->onFailed = [&](HttpRequest&) { ended = true; };
-  HttpQueue queue{1};
-  queue.add(request);
-
   // The clock's reading, past 1000 s, as each piece arrives.
   const double arrivals[kPieces] = {0, 0.02, 0.049, 0.05, 0.05, 0.1, 0.149, 0.2, 0.2, 0.2};
-  auto& network = NetworkThread::shared();
-  for (int piece = 1; piece <= kPieces; ++piece) {
-    SCOPED_TRACE(piece);
-    clock->set(1000 + arrivals[piece - 1]);
-    server.letGo(piece);
-    ASSERT_TRUE(testsupport::waitFor([&] { return server.sent(piece); }));
-    // The piece lies in the connection: two whole passes of the network
-    // thread after this have read it (or the download has ended).
-    const uint64_t passes = network.wakeUps();
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return network.wakeUps() >= passes + 3 || network.asleepUntilWoken(); }));
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "length announced" : "length unknown");
+    auto clock = std::make_shared<VirtualClock>(1000);
+    NetworkThread::setTimeOutClock(clock);
+    PacedServer server(announced);
+    const auto dir = testenv::freshDir("paced-download");
+    auto request = HttpRequest::download(server.url(), dir / "p.pdf", dir / "temp" / "p.pdf",
+                                         ByteCap::downloads());
+    std::vector<double> reports;
+    bool ended = false;
+    request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
+    request->onFinished = [&](HttpRequest&) { ended = true; };
+    request->onFailed = [&](HttpRequest&) { ended = true; };
+    HttpQueue queue{1};
+    queue.add(request);
+    auto& network = NetworkThread::shared();
+    for (int piece = 1; piece <= kPieces; ++piece) {
+      SCOPED_TRACE(piece);
+      clock->set(1000 + arrivals[piece - 1]);
+      server.letGo(piece);
+      ASSERT_TRUE(testsupport::waitFor([&] { return server.sent(piece); }));
+      // The piece lies in the connection: two whole passes of the network
+      // thread after this have read it (or the download has ended).
+      const uint64_t passes = network.wakeUps();
+      ASSERT_TRUE(testsupport::waitFor(
+          [&] { return network.wakeUps() >= passes + 3 || network.asleepUntilWoken(); }));
+    }
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+    if (announced) {
+      // The first piece, the fourth (50 ms after the first), the sixth (50
+      // ms after the fourth), the eighth and the last.
+      EXPECT_EQ(reports, (std::vector<double>{0.1, 0.4, 0.6, 0.8, 1.0}));
+    } else {
+      // The first, fourth, sixth and eighth.
+      EXPECT_EQ(reports.size(), 4u);
+      EXPECT_TRUE(
+          std::all_of(reports.begin(), reports.end(), [](double p) { return std::isnan(p); }));
+    }
+    NetworkThread::setTimeOutClock(nullptr);
   }
-  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
-  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
-  // The first piece, the fourth (50 ms after the first), the sixth (50 ms
-  // after the fourth), the eighth and the last.
-  EXPECT_EQ(reports, (std::vector<double>{0.1, 0.4, 0.6, 0.8, 1.0}));
 }
 
 }  // namespace
