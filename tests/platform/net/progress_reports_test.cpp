@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "local_server.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/byte_cap.h"
@@ -163,6 +164,28 @@ TEST_F(ProgressReportsTest, AtMostOneReportIn50msAndOneWhenWhole) {
     }
     NetworkThread::setTimeOutClock(nullptr);
   }
+}
+
+// The smallest file is reported whole, as any other.
+TEST_F(ProgressReportsTest, AOneByteFileIsReportedWhole) {
+  nettest::LocalServer server;
+  server.routes().Get("/one", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("x", "application/pdf");
+  });
+  server.start();
+  const auto dir = testenv::freshDir("one-byte-download");
+  auto request = HttpRequest::download(server.url("/one"), dir / "1.pdf", dir / "temp" / "1.pdf",
+                                       ByteCap::downloads());
+  std::vector<double> reports;
+  bool ended = false;
+  request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
+  request->onFinished = [&](HttpRequest&) { ended = true; };
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  HttpQueue queue{1};
+  queue.add(request);
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(reports, std::vector<double>{1.0});
 }
 
 }  // namespace
