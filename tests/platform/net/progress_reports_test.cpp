@@ -114,6 +114,25 @@ class PacedServer {
 class ProgressReportsTest : public ::testing::Test {
  protected:
   void TearDown() override { NetworkThread::setTimeOutClock(nullptr); }
+
+  // Starts the download of `url` into a fresh folder, its reports kept in
+  // reports_ and its end in ended_.
+  std::shared_ptr<HttpRequest> start(const std::string& url) {
+    reports_.clear();
+    ended_ = false;
+    const auto dir = testenv::freshDir("progress-reports");
+    auto request =
+        HttpRequest::download(url, dir / "p.pdf", dir / "temp" / "p.pdf", ByteCap::downloads());
+    request->onProgress = [this](HttpRequest&, double p) { reports_.push_back(p); };
+    request->onFinished = [this](HttpRequest&) { ended_ = true; };
+    request->onFailed = [this](HttpRequest&) { ended_ = true; };
+    queue_.add(request);
+    return request;
+  }
+
+  HttpQueue queue_{1};
+  std::vector<double> reports_;
+  bool ended_ = false;
 };
 
 // Each piece arrives at a time of the clock; a report comes for the first,
@@ -128,16 +147,7 @@ TEST_F(ProgressReportsTest, AtMostOneReportIn50msAndOneWhenWhole) {
     auto clock = std::make_shared<VirtualClock>(1000);
     NetworkThread::setTimeOutClock(clock);
     PacedServer server(announced);
-    const auto dir = testenv::freshDir("paced-download");
-    auto request = HttpRequest::download(server.url(), dir / "p.pdf", dir / "temp" / "p.pdf",
-                                         ByteCap::downloads());
-    std::vector<double> reports;
-    bool ended = false;
-    request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
-    request->onFinished = [&](HttpRequest&) { ended = true; };
-    request->onFailed = [&](HttpRequest&) { ended = true; };
-    HttpQueue queue{1};
-    queue.add(request);
+    auto request = start(server.url());
     auto& network = NetworkThread::shared();
     for (int piece = 1; piece <= kPieces; ++piece) {
       SCOPED_TRACE(piece);
@@ -150,17 +160,17 @@ TEST_F(ProgressReportsTest, AtMostOneReportIn50msAndOneWhenWhole) {
       ASSERT_TRUE(testsupport::waitFor(
           [&] { return network.wakeUps() >= passes + 3 || network.asleepUntilWoken(); }));
     }
-    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended_; }));
     ASSERT_TRUE(request->isFinished()) << request->errorMessage();
     if (announced) {
       // The first piece, the fourth (50 ms after the first), the sixth (50
       // ms after the fourth), the eighth and the last.
-      EXPECT_EQ(reports, (std::vector<double>{0.1, 0.4, 0.6, 0.8, 1.0}));
+      EXPECT_EQ(reports_, (std::vector<double>{0.1, 0.4, 0.6, 0.8, 1.0}));
     } else {
       // The first, fourth, sixth and eighth.
-      EXPECT_EQ(reports.size(), 4u);
+      EXPECT_EQ(reports_.size(), 4u);
       EXPECT_TRUE(
-          std::all_of(reports.begin(), reports.end(), [](double p) { return std::isnan(p); }));
+          std::all_of(reports_.begin(), reports_.end(), [](double p) { return std::isnan(p); }));
     }
     NetworkThread::setTimeOutClock(nullptr);
   }
@@ -173,19 +183,10 @@ TEST_F(ProgressReportsTest, AOneByteFileIsReportedWhole) {
     res.set_content("x", "application/pdf");
   });
   server.start();
-  const auto dir = testenv::freshDir("one-byte-download");
-  auto request = HttpRequest::download(server.url("/one"), dir / "1.pdf", dir / "temp" / "1.pdf",
-                                       ByteCap::downloads());
-  std::vector<double> reports;
-  bool ended = false;
-  request->onProgress = [&](HttpRequest&, double p) { reports.push_back(p); };
-  request->onFinished = [&](HttpRequest&) { ended = true; };
-  request->onFailed = [&](HttpRequest&) { ended = true; };
-  HttpQueue queue{1};
-  queue.add(request);
-  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+  auto request = start(server.url("/one"));
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended_; }));
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
-  EXPECT_EQ(reports, std::vector<double>{1.0});
+  EXPECT_EQ(reports_, std::vector<double>{1.0});
 }
 
 }  // namespace
