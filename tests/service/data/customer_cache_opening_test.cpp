@@ -88,15 +88,17 @@ TEST_F(CustomerCacheOpening, ANewCacheSaysItWasMadeAndOneThereOpensWithoutAWord)
 // keeps a companion file: no customers, every write refused, no crash, and
 // what is there is left as it is.
 TEST_F(CustomerCacheOpening, WhatCannotBeOpenedAsTheCacheReadsAsNone) {
+  using Failure = DataBaseSharedInstance::CacheFailure;
   struct Row {
     const char* name;
     std::string other;  // what takes a place beside or of the cache
     bool folder;
+    Failure failure;  // as a read says it
   };
   const Row rows[] = {
-      {"OtherBytes", "", false},
-      {"AFolderForItsJournal", "-journal", true},
-      {"AFolderForItsLog", "-wal", true},
+      {"OtherBytes", "", false, Failure::kUnreadable},
+      {"AFolderForItsJournal", "-journal", true, Failure::kUnopened},
+      {"AFolderForItsLog", "-wal", true, Failure::kUnopened},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -109,8 +111,11 @@ TEST_F(CustomerCacheOpening, WhatCannotBeOpenedAsTheCacheReadsAsNone) {
       std::filesystem::create_directories(place.parent_path());
       std::ofstream(place, std::ios::binary) << std::string(8192, 'x');
     }
-    EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+    const auto read = store.readContent(kOld);
+    EXPECT_TRUE(read.customers.empty());
+    EXPECT_EQ(read.failure, row.failure);
     EXPECT_TRUE(store.getListContentDataBaseIndex(kOld).empty());
+    EXPECT_FALSE(store.fillContent({}, kOld)) << "nothing read, yet filled";
     EXPECT_FALSE(store.replaceContent({customer(2, "李四")}, kOld));
     EXPECT_EQ(row.folder, std::filesystem::is_directory(place));
     if (!row.folder) {
@@ -161,6 +166,7 @@ TEST_F(CustomerCacheOpening, ARefusedRowIsSaidAndAReplaceStopsAtIt) {
       store.replaceContent({customer(6, "孙七"), customer(3, "王五"), customer(4, "周八")}, kOld));
   EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), (std::vector<int64_t>{1, 2, 5}));
   EXPECT_EQ(logged("CustomersForm finish woring"), 1u) << "the replace went on past its failure";
+  EXPECT_EQ(logged("replace CustomersForm failed, the cached list is kept"), 1u);
 
   runOnCacheFile(
       "drop table oldCustomersForm;"
@@ -168,6 +174,7 @@ TEST_F(CustomerCacheOpening, ARefusedRowIsSaidAndAReplaceStopsAtIt) {
   lines.clear();
   EXPECT_FALSE(store.replaceContent({customer(7, "吴九")}, kOld));
   EXPECT_EQ(logged("insert CustomersForm fail error:"), 1u);
+  EXPECT_EQ(store.readContent(kOld).failure, DataBaseSharedInstance::CacheFailure::kUnreadable);
 }
 
 // A list the store keeps no table for is neither read nor written: the two
@@ -178,7 +185,9 @@ TEST_F(CustomerCacheOpening, AListOfNoTableIsNeitherReadNorWritten) {
   store.addNewContent({customer(2, "李四")}, kNoTable);
   EXPECT_FALSE(store.replaceContent({customer(3, "王五")}, kNoTable));
   store.clearFormAllInfoWith(kNoTable);
-  EXPECT_TRUE(store.getContentDataBaseIndex(kNoTable).empty());
+  const auto read = store.readContent(kNoTable);
+  EXPECT_TRUE(read.customers.empty());
+  EXPECT_EQ(read.failure, DataBaseSharedInstance::CacheFailure::kNone) << "no failure of the cache";
   EXPECT_TRUE(store.getListContentDataBaseIndex(kNoTable).empty());
   EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{1});
   EXPECT_TRUE(store.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).empty());
