@@ -25,7 +25,8 @@
 #include "support/wait_for.h"
 
 namespace platform {
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace progress_reports_test {
 
 constexpr int kPieces = 10;
 constexpr size_t kPieceBytes = 1000;
@@ -189,5 +190,5 @@ TEST_F(ProgressReportsTest, AOneByteFileIsReportedWhole) {
   EXPECT_EQ(reports_, std::vector<double>{1.0});
 }
 
-}  // namespace
+}  // namespace progress_reports_test
 }  // namespace platform

@@ -16,7 +16,8 @@
 #include "service/data/data_base_shared_instance.h"
 #include "support/log_sink_guard.h"
 
-namespace {
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace customer_cache_opening_test {
 
 constexpr int kOld = DataBaseSharedInstance::kOldCustomers;
 
@@ -193,4 +194,4 @@ TEST_F(CustomerCacheOpening, AListOfNoTableIsNeitherReadNorWritten) {
   EXPECT_TRUE(store.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).empty());
 }
 
-}  // namespace
+}  // namespace customer_cache_opening_test
