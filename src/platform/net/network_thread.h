@@ -69,8 +69,9 @@ class NetworkThread {
   BandwidthMeter& meter() { return meter_; }
 
   // The clock of the transfers' time-outs (their inactivity limits and
-  // deadlines): the steady clock, or for a test one it moves by hand (none:
-  // the steady clock again). Any thread.
+  // deadlines) and of the spacing of their progress reports: the steady
+  // clock, or for a test one it moves by hand (none: the steady clock
+  // again). Any thread.
   static void setTimeOutClock(std::shared_ptr<const Clock> clock);
   static std::chrono::steady_clock::time_point timeOutNow();
 

@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -56,16 +58,22 @@ TEST(BackgroundThreads, ThreadsWhoseWorkIsDoneAreLetGo) {
       << kPieces << " pieces of work one after another left " << grown / 1024 << " MB more mapped";
 }
 
+// A store write begun in the background and held there until letGo is
+// set; whether it began.
+bool holdAStoreWrite(std::promise<void>& letGo) {
+  auto begun = std::make_shared<std::atomic<bool>>(false);
+  runInBackground([begun, opened = letGo.get_future().share()] {
+    StoreWrite write;
+    *begun = write.begun();
+    opened.wait();
+  });
+  return testsupport::waitFor([&] { return begun->load(); }, 30);
+}
+
 TEST(BackgroundThreads, TheEndWaitsForStoreWritesOnlyWhileOneHoldsIt) {
   EXPECT_FALSE(processEndWaitsForStoreWrites()) << "an end waits before any end began";
   std::promise<void> letGo;
-  std::atomic<bool> begun{false};
-  runInBackground([&begun, opened = letGo.get_future().share()] {
-    StoreWrite write;
-    begun = write.begun();
-    opened.wait();
-  });
-  ASSERT_TRUE(testsupport::waitFor([&] { return begun.load(); }, 30));
+  ASSERT_TRUE(holdAStoreWrite(letGo));
   EXPECT_FALSE(processEndWaitsForStoreWrites()) << "a write alone, no end, reads as waited for";
   std::atomic<bool> ended{false};
   std::thread end([&] {
@@ -78,6 +86,29 @@ TEST(BackgroundThreads, TheEndWaitsForStoreWritesOnlyWhileOneHoldsIt) {
   end.join();
   EXPECT_FALSE(processEndWaitsForStoreWrites()) << "the end still reads as waiting after it ended";
   beginProcessWork();
+}
+
+// Waiting for work that does not end costs its waiter little CPU: it
+// looks now and then, rather than over and over until its time is up. So
+// does the end's wait for a store write that does not end.
+TEST(BackgroundThreads, AWaitForWorkThatDoesNotEndCostsTheWaiterLittleCpu) {
+  auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  for (const bool theEnd : {false, true}) {
+    SCOPED_TRACE(theEnd ? "the end's wait for a store write" : "a wait for the work");
+    std::promise<void> letGo;
+    ASSERT_TRUE(holdAStoreWrite(letGo));
+    const double before = cpuSeconds();
+    EXPECT_FALSE(theEnd ? endProcessWork(0.5, 0) : waitForBackgroundThreads(0.5));
+    // A waiter that never rests takes most of a core for the half second.
+    EXPECT_LT(cpuSeconds() - before, 0.1);
+    letGo.set_value();
+    EXPECT_TRUE(waitForBackgroundThreads(30));
+    beginProcessWork();
+  }
 }
 
 }  // namespace background_threads_test

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/background.h"
 #include "support/wait_for.h"
@@ -70,12 +72,27 @@ TEST(ProcessEnd, AStoreWriteIsWaitedForOtherWorkIsLetGoAndNoWriteBeginsAfter) {
   workGate.open();
   ASSERT_TRUE(waitForBackgroundThreads(30));
   EXPECT_EQ(writesBegunAfterTheEnd, 0);
+  EXPECT_EQ(storeWritesInProgress(), 0) << "a write refused at the end still counts as one";
 
   // A later run writes again.
   beginProcessWork();
   EXPECT_FALSE(processEnding());
   StoreWrite next;
   EXPECT_TRUE(next.begun());
+}
+
+// What its owners registered to stop at the end runs at the end, latest
+// first, once each: a second end runs none of it again.
+TEST(ProcessEnd, WhatIsRegisteredToStopRunsAtTheEndLatestFirstOnce) {
+  std::vector<std::string> stopped;
+  atProcessEnd([&] { stopped.push_back("sender"); });
+  atProcessEnd([&] { stopped.push_back("watcher"); });
+  EXPECT_TRUE(stopped.empty()) << "a stop ran before the end";
+  EXPECT_TRUE(endProcessWork(30));
+  EXPECT_EQ(stopped, (std::vector<std::string>{"watcher", "sender"}));
+  EXPECT_TRUE(endProcessWork(30));
+  EXPECT_EQ(stopped.size(), 2u) << "a stop ran at a second end";
+  beginProcessWork();
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ enum class Answer {
   kNoValidator,    // the rest, with neither ETag nor Last-Modified
   kOtherDigest,    // the rest, giving another file's digest
   kFromStart,      // every header right, the body from byte 0
+  kShortRange,     // a part ending 4 KB before the end of the file
 };
 
 class ResumeCheckTest : public ::testing::Test {
@@ -110,6 +111,11 @@ class ResumeCheckTest : public ::testing::Test {
         break;
       case Answer::kFromStart:
         body = file.substr(0, file.size() - kKept);
+        break;
+      case Answer::kShortRange:
+        body.resize(body.size() - 4096);
+        contentRange = "bytes " + std::to_string(kKept) + "-" + std::to_string(file.size() - 4097) +
+                       "/" + std::to_string(file.size());
         break;
       default:
         break;
@@ -264,6 +270,9 @@ TEST_F(ResumeCheckTest, AResumeIsRefusedOnItsHeadersBeforeAnyByteOfTheBody) {
       {"another validator", Answer::kChangedLying, true},
       {"no validator", Answer::kNoValidator, false},
       {"another digest", Answer::kOtherDigest, false},
+      {"a length short of the range", Answer::kShortBody, false},
+      {"a length past the range", Answer::kLongBody, false},
+      {"a part short of the end", Answer::kShortRange, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,8 +415,12 @@ TEST_F(ResumeCheckTest, TheFirstAnswerRecordsItsWholeValidatorAndDigest) {
     EXPECT_EQ(read->validator, c.validator);
     EXPECT_EQ(read->digest, c.digest);
   }
-  // No length announced: nothing to resume against.
+  // No length announced, or none to speak of: nothing to resume against.
   EXPECT_FALSE(ResumeRecord::ofAnswer(HttpResponse{200, {}, {}}));
+  EXPECT_FALSE(ResumeRecord::ofAnswer(HttpResponse{200, {{"Content-Length", "0"}}, {}}));
+  const auto oneByte = ResumeRecord::ofAnswer(HttpResponse{200, {{"Content-Length", "1"}}, {}});
+  ASSERT_TRUE(oneByte);
+  EXPECT_EQ(oneByte->total, 1);
   // A record of two lines, as written before digests were kept, reads
   // without one; a third line that is no digest makes no record.
   const auto file = dir_ / "record";
@@ -435,8 +448,14 @@ TEST(ContentRangeTest, ReadsOnlyWellFormedRanges) {
   EXPECT_EQ(good->first, 100);
   EXPECT_EQ(good->last, 199);
   EXPECT_EQ(good->total, 200);
+  const auto whole = parseContentRange("bytes 0-199/200");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->first, 0);
+  const auto lastByte = parseContentRange("bytes 199-199/200");
+  ASSERT_TRUE(lastByte);
+  EXPECT_EQ(lastByte->first, 199);
   for (const char* bad : {"bytes 100-199/*", "bytes */200", "items 1-2/3", "bytes 5-4/10",
-                          "bytes 0-10/10", "bytes -1-2/3", "bytes 1-2/3x", ""})
+                          "bytes 0-10/10", "bytes -1-2/3", "bytes 1-2/3x", "bytes a-199/200", ""})
     EXPECT_FALSE(parseContentRange(bad)) << bad;
 }
 
@@ -454,6 +473,9 @@ TEST(ReprDigestTest, ReadsTheSha256MemberOfTheDictionary) {
       {"unixsum=:AAA=:, " + value, digest},
       {"SHA-256=" + value.substr(8), digest},
       {"sha-512=:AAAA:", std::nullopt},
+      // Another name that differs in its first or last letter only.
+      {"tha-256=" + value.substr(8), std::nullopt},
+      {"sha-257=" + value.substr(8), std::nullopt},
       {"", std::nullopt},
       {"sha-256=:AAAA:", ""},
       {"sha-256=" + value.substr(9), ""},

@@ -46,6 +46,13 @@ TEST(ResumeRecordFile, AWrittenRecordComesBackAndASpoiledOneIsNone) {
       {"a total below none", "-5\nv\n" + kDigestHex + "\n", false},
       {"a total not a number", "many\nv\n" + kDigestHex + "\n", false},
       {"one line", "100", false},
+      {"a nothing in the digest, first of its pair",
+       "100\nv\n" + std::string(1, '\0') + kDigestHex.substr(1) + "\n", false},
+      {"a nothing in the digest, second of its pair",
+       "100\nv\na" + std::string(1, '\0') + kDigestHex.substr(2) + "\n", false},
+      // A record holds a total, one header value and a digest: 4 KB at most.
+      {"4 KB", "100\n" + std::string(4026, 'v') + "\n" + kDigestHex + "\n", true},
+      {"a byte past 4 KB", "100\n" + std::string(4027, 'v') + "\n" + kDigestHex + "\n", false},
   };
   for (const auto& c : cases) {
     const auto file = folder / "record";
@@ -54,6 +61,23 @@ TEST(ResumeRecordFile, AWrittenRecordComesBackAndASpoiledOneIsNone) {
     EXPECT_EQ(record.has_value(), c.read) << c.what;
     if (record && c.read) EXPECT_EQ(record->total, 100) << c.what;
   }
+  // A file of one byte is a whole to resume too.
+  std::ofstream(folder / "one", std::ios::binary) << "1\nv\n" << kDigestHex << "\n";
+  const auto one = ResumeRecord::read(folder / "one");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->total, 1);
+}
+
+// Only the validator of the file kept tells that a part is the rest of it:
+// a record without one continues nothing, whatever the part names.
+TEST(ResumeRecordFile, ARecordWithoutAValidatorContinuesNothing) {
+  const HttpResponse part{
+      206, {{"Content-Range", "bytes 100-199/200"}, {"Content-Length", "100"}}, {}};
+  HttpResponse tagged = part;
+  tagged.headers.emplace_back("ETag", "\"v1\"");
+  EXPECT_TRUE(continuesPartialFile(tagged, 100, ResumeRecord{200, "\"v1\"", {}}));
+  EXPECT_FALSE(continuesPartialFile(tagged, 100, ResumeRecord{200, "", {}}));
+  EXPECT_FALSE(continuesPartialFile(part, 100, ResumeRecord{200, "", {}}));
 }
 
 }  // namespace resume_record_test

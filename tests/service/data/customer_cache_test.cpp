@@ -402,11 +402,15 @@ unsigned modeOf(const std::filesystem::path& file) {
 // and the book on disk is the one written before.
 TEST_F(CustomerCache, ABookWriteAskedForAfterTheEndBeganIsNotBegun) {
   ASSERT_TRUE(store.replaceContent({customer(1, "张三"), customer(2, "李四")}, kOld));
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
   platform::beginProcessEnd();
   const bool written = store.replaceContent({customer(3, "王五")}, kOld);
   const int inProgress = platform::storeWritesInProgress();
   platform::beginProcessWork();
+  sink.end();
   EXPECT_FALSE(written) << "a write began after the end";
+  EXPECT_EQ(lines, std::vector<std::string>{"CustomersForm not written: the application ends"});
   EXPECT_EQ(inProgress, 0);
   EXPECT_EQ(names(store.getContentDataBaseIndex(kOld)), (std::vector<std::string>{"张三", "李四"}));
 }

@@ -158,6 +158,7 @@ TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
     EXPECT_EQ(std::find(lines.begin(), lines.end(), note) != lines.end(), row.mended > 0);
   }
   // In a key, and in the envelope's header, as in a value.
+  lines.clear();
   const auto result =
       service::SecurityString::compressAndEncryption_3DES(R"({"code":200,"k\udc00":"v"})", "");
   const auto reading = readAnswer(R"({"header":{"auth":0,"message":"\ud800"},"body":{"result":")" +
@@ -166,6 +167,10 @@ TEST_F(AnswerReadingTest, AnInvalidEscapeReadsAsTheReplacementCharacter) {
   ASSERT_EQ(reading.kind, AnswerReading::Kind::kDecoded);
   EXPECT_EQ(reading.answer, nlohmann::json({{"code", 200}, {"k" + fffd, "v"}}));
   EXPECT_EQ(reading.header["message"], fffd);
+  // Said once for the envelope and once for the result.
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(), "answer 5001 ===== invalid escapes read as U+FFFD: 1"),
+      2);
 }
 
 // Outside a text a backslash is no escape, and one that ends the text
@@ -446,10 +451,102 @@ TEST_F(AnswerReadingTest, AStreamedListIsBoundedAndAReaderThatStopsLeavesTheAnsw
   EXPECT_EQ(stopping.elements.size(), 10u);
 }
 
+// What cannot be read is refused by what it is, and the log says why in
+// one line: a body that is no JSON object, an envelope whose body holds no
+// enciphered text, a text that does not decipher, a packed stream cut
+// before its end (though the JSON in it closes), a reading its list's
+// reader stopped. An envelope without a body is the server's word alone.
+TEST_F(AnswerReadingTest, WhatCannotBeReadIsRefusedAndTheLogSaysWhy) {
+  const std::string header = R"({"auth":0,"serviceCode":"5074","message":"系统维护中"})";
+  auto envelope = [&](const std::string& body) {
+    return "{\"header\":" + header + (body.empty() ? "" : ",\"body\":" + body) + "}";
+  };
+  // The packed text without the gzip trailer (its check and length).
+  const std::string cutShort = [] {
+    auto packed = service::gzipCompress(R"({"code":200,"total":3})").value_or("");
+    packed.resize(packed.size() - 8);
+    return service::EnvelopeDES::TripleDES(platform::latin1ToUtf8(packed),
+                                           service::EnvelopeDES::kEncrypt,
+                                           service::SecurityString::fixedKeyText())
+        .value_or("");
+  }();
+  struct Row {
+    const char* name;
+    std::string body;
+    bool readsList;
+    AnswerReading::Kind kind;
+    const char* logged;  // the log's last line after "answer 5074 ===== "; "": none
+  };
+  const Row rows[] = {
+      {"AnHtmlPage", "<html><body>502 Bad Gateway</body></html>", false,
+       AnswerReading::Kind::kNotJson, "not JSON"},
+      {"AnArray", "[1,2]", false, AnswerReading::Kind::kNotJson, "not JSON"},
+      {"HeaderOnly", envelope(""), false, AnswerReading::Kind::kHeaderOnly, ""},
+      {"NoResult", envelope("{}"), false, AnswerReading::Kind::kUndecodable, "undecodable result"},
+      {"AnObjectResult", envelope(R"({"result":{"code":200}})"), false,
+       AnswerReading::Kind::kUndecodable, "undecodable result"},
+      {"ANumberResult", envelope(R"({"result":200})"), false, AnswerReading::Kind::kUndecodable,
+       "undecodable result"},
+      {"NotEnciphered", envelope(R"({"result":"{\"code\":200}"})"), false,
+       AnswerReading::Kind::kUndecodable, "undecodable result"},
+      {"AnArrayResult",
+       envelope(R"({"result":")" +
+                service::SecurityString::compressAndEncryption_3DES("[1,2]", "").value_or("") +
+                "\"}"),
+       false, AnswerReading::Kind::kUndecodable, "undecodable result"},
+      {"PastTheTextBound",
+       envelope(R"({"result":")" +
+                service::SecurityString::compressAndEncryption_3DES(
+                    R"({"code":200,"remark":")" + std::string(2000, 'x') + "\"}", "")
+                    .value_or("") +
+                "\"}"),
+       false, AnswerReading::Kind::kTooLarge, "refused: larger than an answer may be"},
+      {"CutBeforeItsEnd", envelope(R"({"result":")" + cutShort + "\"}"), false,
+       AnswerReading::Kind::kUndecodable, "undecodable result"},
+      {"StoppedByItsReader",
+       envelope(R"({"result":")" +
+                service::SecurityString::compressAndEncryption_3DES(
+                    R"({"code":200,"customerList":[{"id":1},{"id":2}]})", "")
+                    .value_or("") +
+                "\"}"),
+       true, AnswerReading::Kind::kStopped, "reading stopped"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    lines.clear();
+    ListReader stopsAtOnce(0);
+    const auto reading = readAnswer(row.body, "UTF-8", "5074", "", {.maxTextBytes = 1000},
+                                    row.readsList ? &stopsAtOnce : nullptr);
+    EXPECT_EQ(reading.kind, row.kind);
+    if (*row.logged) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), std::string("answer 5074 ===== ") + row.logged);
+    }
+    if (row.kind != AnswerReading::Kind::kNotJson)
+      EXPECT_EQ(service::textValue(service::member(reading.header, "message")), "系统维护中");
+  }
+}
+
 }  // namespace
 
 // A failure's message names an answer's kind, not its bytes.
 TEST(AnswerReadingPrinted, ByItsKindsName) {
   EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kTooLarge), "kTooLarge");
   EXPECT_EQ(::testing::PrintToString(AnswerReading::Kind::kDecoded), "kDecoded");
+}
+
+// Only the server's own words for a refused token say the token was
+// refused; any other message of a header, or none, leaves it standing.
+TEST_F(AnswerReadingTest, ATokenIsRefusedOnlyInTheServersOwnWords) {
+  const std::pair<nlohmann::json, bool> rows[] = {
+      {{{"auth", 0}, {"message", "程序认证失败,请重新认证"}}, true},
+      {{{"auth", 0}, {"message", "系统繁忙,请稍候再试"}}, false},
+      {{{"auth", 0}, {"message", "程序认证失败,请重新认证 "}}, false},
+      {{{"auth", 0}}, false},
+      {nullptr, false},
+  };
+  for (const auto& [header, refused] : rows) {
+    SCOPED_TRACE(header.dump());
+    EXPECT_EQ(isAppTokenRefusal(header), refused);
+  }
 }

@@ -144,6 +144,8 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
       got.completed = true;
       got.completionBeforeFail = !got.failed;
     };
+    // Only the server's words for a refused token end the token.
+    const std::string token = session().appToken();
     nlohmann::json body = {{"probe", "中文"}};
     if (mode == Mode::kSilent) body["Active"] = "Active";
     if (mode == Mode::kPlain)
@@ -170,6 +172,7 @@ TEST_P(AnswerTable, EachModeCallsWhatTheAnswerCallsFor) {
       EXPECT_TRUE(got.completionBeforeFail);
     }
     EXPECT_EQ(got.alerts, want.alerts);
+    EXPECT_EQ(session().appToken(), token);
     for (size_t i = 0, n = driver.alerts().size(); i < n; ++i) driver.tapAlertButton("确定");
     sim->clearFaults();
     (void)ended;

@@ -1,0 +1,197 @@
+// Opening the customer cache, as its log and its callers see it: a new
+// cache says it was made, one already there is opened without a word of
+// failure (an old one gains its columns quietly), and what is no database,
+// or a database whose companion files cannot be had, is refused once and
+// read as no customers, never a crash.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/app_paths.h"
+#include "service/data/data_base_shared_instance.h"
+#include "support/log_sink_guard.h"
+
+// Named, not anonymous: a unity batch compiles this file with its neighbours.
+namespace customer_cache_opening_test {
+
+constexpr int kOld = DataBaseSharedInstance::kOldCustomers;
+
+std::filesystem::path cacheFile() {
+  return platform::AppPaths::shared().documentsDir() / "mydataBase.sqlite3";
+}
+
+std::shared_ptr<Old_Prospective_CuModel> customer(int64_t id, const std::string& name) {
+  auto c = Old_Prospective_CuModel::model();
+  c->customerId = id;
+  c->name = name;
+  return c;
+}
+
+class CustomerCacheOpening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(cacheFile());
+    for (const char* ending : {"-journal", "-wal", "-shm"})
+      std::filesystem::remove_all(cacheFile().string() + ending);
+  }
+  void TearDown() override { SetUp(); }
+
+  // How many of the lines logged hold `text`.
+  size_t logged(const std::string& text) const {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+      return line.find(text) != std::string::npos;
+    }));
+  }
+
+  DataBaseSharedInstance& store = DataBaseSharedInstance::sharedInstance();
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink{[this](const std::string& line) { lines.push_back(line); }};
+};
+
+TEST_F(CustomerCacheOpening, ANewCacheSaysItWasMadeAndOneThereOpensWithoutAWord) {
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  EXPECT_EQ(logged("create sqlitefile success"), 1u);
+  EXPECT_EQ(logged("create oldCustomersForm success..."), 1u);
+  EXPECT_EQ(logged("create prospectivesForm success..."), 1u);
+  EXPECT_EQ(logged("failed"), 0u);
+
+  // Opened again, and written: nothing made, nothing failed.
+  lines.clear();
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+  ASSERT_EQ(store.getContentDataBaseIndex(kOld).size(), 1u);
+  EXPECT_EQ(logged("create"), 0u);
+  EXPECT_EQ(logged("failed"), 0u) << (lines.empty() ? "" : lines.front());
+
+  // A cache written before the sort keys and the mobile numbers were kept
+  // gains both columns quietly.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cacheFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "drop table oldCustomersForm;"
+                         "create table oldCustomersForm(customerId long,name text,gender text,"
+                         "certiType text,certiCode text,birthday text);"
+                         "insert into oldCustomersForm values(1,'张三','F','1','','')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  lines.clear();
+  ASSERT_EQ(store.getContentDataBaseIndex(kOld).size(), 1u);
+  ASSERT_TRUE(store.replaceContent({customer(2, "李四")}, kOld));
+  EXPECT_EQ(logged("failed"), 0u) << (lines.empty() ? "" : lines.front());
+}
+
+// Bytes of something else in the cache's place, or a folder where SQLite
+// keeps a companion file: no customers, every write refused, no crash, and
+// what is there is left as it is.
+TEST_F(CustomerCacheOpening, WhatCannotBeOpenedAsTheCacheReadsAsNone) {
+  using Failure = DataBaseSharedInstance::CacheFailure;
+  struct Row {
+    const char* name;
+    std::string other;  // what takes a place beside or of the cache
+    bool folder;
+    Failure failure;  // as a read says it
+  };
+  const Row rows[] = {
+      {"OtherBytes", "", false, Failure::kUnreadable},
+      {"AFolderForItsJournal", "-journal", true, Failure::kUnopened},
+      {"AFolderForItsLog", "-wal", true, Failure::kUnopened},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    const std::filesystem::path place = cacheFile().string() + row.other;
+    if (row.folder) {
+      ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+      std::filesystem::create_directories(place);
+    } else {
+      std::filesystem::create_directories(place.parent_path());
+      std::ofstream(place, std::ios::binary) << std::string(8192, 'x');
+    }
+    const auto read = store.readContent(kOld);
+    EXPECT_TRUE(read.customers.empty());
+    EXPECT_EQ(read.failure, row.failure);
+    EXPECT_TRUE(store.getListContentDataBaseIndex(kOld).empty());
+    EXPECT_FALSE(store.fillContent({}, kOld)) << "nothing read, yet filled";
+    EXPECT_FALSE(store.replaceContent({customer(2, "李四")}, kOld));
+    EXPECT_EQ(row.folder, std::filesystem::is_directory(place));
+    if (!row.folder) {
+      EXPECT_EQ(std::filesystem::file_size(place), 8192u);
+    }
+  }
+}
+
+// A folder in the cache's place is refused once a read: the refusal is said
+// once, not again by each step that finds it.
+TEST_F(CustomerCacheOpening, AFolderInItsPlaceIsRefusedOnceARead) {
+  std::filesystem::create_directories(cacheFile());
+  EXPECT_TRUE(store.getContentDataBaseIndex(kOld).empty());
+  EXPECT_EQ(logged("mydataBase.sqlite3"), 1u);
+}
+
+// Runs statements on the cache file directly, as something outside the
+// store.
+void runOnCacheFile(const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cacheFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+std::vector<int64_t> ids(const ModelList<Old_Prospective_CuModel>& list) {
+  std::vector<int64_t> out;
+  for (const auto& c : list) out.push_back(c->customerId);
+  return out;
+}
+
+// A row the file refuses: an added list keeps the rest of its rows and the
+// log says so once a refused row; a replacing list stops at the first,
+// says so once, and the list before it stays whole. A table that cannot
+// take the rows at all is said to have failed too.
+TEST_F(CustomerCacheOpening, ARefusedRowIsSaidAndAReplaceStopsAtIt) {
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+  runOnCacheFile(
+      "create trigger refused before insert on oldCustomersForm "
+      "when new.customerId in (3, 4) begin select raise(abort, 'refused'); end");
+  lines.clear();
+  store.addNewContent({customer(2, "李四"), customer(3, "王五"), customer(5, "赵六")}, kOld);
+  EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), (std::vector<int64_t>{1, 2, 5}));
+  EXPECT_EQ(logged("CustomersForm finish woring"), 1u);
+
+  lines.clear();
+  EXPECT_FALSE(
+      store.replaceContent({customer(6, "孙七"), customer(3, "王五"), customer(4, "周八")}, kOld));
+  EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), (std::vector<int64_t>{1, 2, 5}));
+  EXPECT_EQ(logged("CustomersForm finish woring"), 1u) << "the replace went on past its failure";
+  EXPECT_EQ(logged("replace CustomersForm failed, the cached list is kept"), 1u);
+
+  runOnCacheFile(
+      "drop table oldCustomersForm;"
+      "create table oldCustomersForm(customerId long,name text,pinY text)");
+  lines.clear();
+  EXPECT_FALSE(store.replaceContent({customer(7, "吴九")}, kOld));
+  EXPECT_EQ(logged("insert CustomersForm fail error:"), 1u);
+  EXPECT_EQ(store.readContent(kOld).failure, DataBaseSharedInstance::CacheFailure::kUnreadable);
+}
+
+// A list the store keeps no table for is neither read nor written: the two
+// lists it does keep stay as they were.
+TEST_F(CustomerCacheOpening, AListOfNoTableIsNeitherReadNorWritten) {
+  ASSERT_TRUE(store.replaceContent({customer(1, "张三")}, kOld));
+  constexpr int kNoTable = 7;
+  store.addNewContent({customer(2, "李四")}, kNoTable);
+  EXPECT_FALSE(store.replaceContent({customer(3, "王五")}, kNoTable));
+  store.clearFormAllInfoWith(kNoTable);
+  const auto read = store.readContent(kNoTable);
+  EXPECT_TRUE(read.customers.empty());
+  EXPECT_EQ(read.failure, DataBaseSharedInstance::CacheFailure::kNone) << "no failure of the cache";
+  EXPECT_TRUE(store.getListContentDataBaseIndex(kNoTable).empty());
+  EXPECT_EQ(ids(store.getContentDataBaseIndex(kOld)), std::vector<int64_t>{1});
+  EXPECT_TRUE(store.getContentDataBaseIndex(DataBaseSharedInstance::kProspectiveCustomers).empty());
+}
+
+}  // namespace customer_cache_opening_test
