@@ -344,12 +344,24 @@ TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplicat
   if (code != firstCode) {
     EXPECT_EQ(pay(policyId, firstCode, account)["message"], "验证码错误");
   }
+  auto payWith = [&](const std::string& verifyCode) {
+    return call("5086", {{"policyId", policyId},
+                         {"verifyCode", verifyCode},
+                         {"bankCode", "2001"},
+                         {"bankAccount", account},
+                         {"prem", "1500"}});
+  };
+  // A transfer the bank refused leaves it to be paid: asked for again, it
+  // is the same application.
+  ASSERT_TRUE(sim_->setBalance(account, 100));
+  EXPECT_EQ(payWith(code)["message"], "账户余额不足,转账失败");
+  const json afterRefusal = call("5085", application("周敏", holder, mobile, account, "1500"));
+  ASSERT_EQ(afterRefusal["code"], 200) << afterRefusal.dump();
+  EXPECT_EQ(afterRefusal["policyId"], policyId);
+  EXPECT_EQ(listed(kAgent01), before + 1);
   // Paid, the application is done: the next request is a new application.
-  const json paid = call("5086", {{"policyId", policyId},
-                                  {"verifyCode", code},
-                                  {"bankCode", "2001"},
-                                  {"bankAccount", account},
-                                  {"prem", "1500"}});
+  ASSERT_TRUE(sim_->setBalance(account, 50000));
+  const json paid = payWith(latestCode(policyId));
   ASSERT_EQ(paid["code"], 200) << paid.dump();
   EXPECT_NE(call("5085", application("周敏", holder, mobile, account, "1500"))["policyId"],
             policyId);
