@@ -242,6 +242,16 @@ TEST_F(AgentSimPayments, ACodeAgesOnTheServersClock) {
   EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
 }
 
+// A paid application is not paid again with its code, and an application
+// no code was sent for is not there to pay.
+TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
+  ASSERT_EQ(pay(policyId, code)["code"], 200);
+  EXPECT_EQ(pay(policyId, code)["message"], "该投保单已缴费,请勿重复支付");
+  EXPECT_EQ(pay("990999999", code)["message"], "投保单不存在");
+}
+
 TEST_F(AgentSimPayments, OnlyAnAccountTheHolderHoldsPays) {
   const auto [policyId, code] = pending();
   for (const char* account : {kWangAccount, "6222000000000000001"}) {
