@@ -252,6 +252,52 @@ TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
   EXPECT_EQ(pay("990999999", code)["message"], "投保单不存在");
 }
 
+// A transfer the bank refused is tried again ("5093") from the account and
+// bank it was refused from: refused again while the reason holds, paid once
+// the account holds enough.
+TEST_F(AgentSimPayments, AFailedTransferIsTriedAgainFromItsOwnAccountAndBank) {
+  const json overLimit =
+      call("5085", application("陈静", kChen, "13912345678", kChenAccount, "30000"));
+  ASSERT_EQ(overLimit["code"], 200) << overLimit.dump();
+  const std::string large = overLimit["policyId"];
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 100000));
+  const json refused = call("5086", {{"policyId", large},
+                                     {"verifyCode", latestCode(large)},
+                                     {"bankCode", "2001"},
+                                     {"bankAccount", kChenAccount},
+                                     {"prem", "30000"}});
+  EXPECT_EQ(refused["message"], "超出银行单笔限额,转账失败") << refused.dump();
+  EXPECT_EQ(call("5093", {{"policyId", large}})["message"], "超出银行单笔限额,转账失败");
+
+  nextHour();
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 1000));
+  EXPECT_EQ(pay(policyId, code)["message"], "账户余额不足,转账失败");
+  EXPECT_EQ(call("5093", {{"policyId", policyId}})["message"], "账户余额不足,转账失败");
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 1010));
+  EXPECT_EQ(call("5093", {{"policyId", policyId}})["code"], 200);
+}
+
+// A code is good for five minutes from the moment it was sent, to the
+// fraction of a second: on a server whose clock stands between two seconds,
+// it is refused a twentieth of a second after them and a fresh code pays a
+// tenth of a second before.
+class AgentSimCodeLife : public AgentSimPayments {
+ protected:
+  static void SetUpTestSuite() { startSim({"--clock", "1804708800.9"}); }
+};
+
+TEST_F(AgentSimCodeLife, ACodeIsGoodForFiveMinutesToTheFraction) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->advanceClock(300.05));
+  EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
+  const auto [again, fresh] = pending();
+  ASSERT_EQ(again, policyId);
+  ASSERT_TRUE(sim_->advanceClock(299.9));
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
+  EXPECT_EQ(pay(policyId, fresh)["code"], 200);
+}
+
 TEST_F(AgentSimPayments, OnlyAnAccountTheHolderHoldsPays) {
   const auto [policyId, code] = pending();
   for (const char* account : {kWangAccount, "6222000000000000001"}) {
