@@ -139,9 +139,30 @@ TEST_F(AgentSimPayments, TheCodeSwitchCarriesTheCodeOnlyWhileItIsOn) {
     const auto res = control.Post("/_sim/sms", body, "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("\"ok\":false"), std::string::npos) << res->body;
     nextHour();
     EXPECT_FALSE(carried());
   }
+}
+
+// The test bank's control sets an account's balance only when told an
+// account and a number: anything else is refused and pays nothing.
+TEST_F(AgentSimPayments, TheBankControlTakesOnlyAnAccountAndANumber) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 10));
+  httplib::Client control("127.0.0.1", sim_->port());
+  const std::string account = std::string("\"bankAccount\":\"") + kChenAccount + "\"";
+  for (const std::string& body :
+       {std::string(), std::string("{}"), std::string("[100000]"), "{" + account + "}",
+        std::string("{\"balance\":100000}"), "{" + account + ",\"balance\":\"100000\"}",
+        std::string("{\"bankAccount\":\"\",\"balance\":100000}")}) {
+    SCOPED_TRACE(body);
+    const auto res = control.Post("/_sim/bank", body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("\"ok\":false"), std::string::npos) << res->body;
+  }
+  EXPECT_EQ(pay(policyId, code)["message"], "账户余额不足,转账失败");
 }
 
 // A bank takes a transfer up to its single limit ("单笔限额2万元" at the
