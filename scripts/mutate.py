@@ -554,7 +554,12 @@ def main():
     for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(s, stop)
 
-    targets = sorted({t for f in files for t in plan[f]["targets"]})
+    # The suites' own programs too, though they may not have the file in
+    # them: a test changed since the last build runs as it now is.
+    programs = {s.split(".")[0] for f in files for s in plan[f]["suite_names"]}
+    targets = sorted({t for f in files for t in plan[f]["targets"]} |
+                     {o for o, rule in build.rule_of.items()
+                      if os.path.basename(o) in programs and "EXECUTABLE_LINKER" in rule})
     print(f"mutate: bringing {build_rel} up to date ({len(targets)} targets)", flush=True)
     code, out, _ = (0, "", False) if args.no_update else run(
         tree, build.source_root, ["ninja", "-C", build_rel, f"-j{max(1, args.j)}"] + targets, 7200)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -211,6 +212,31 @@ TEST(TrendChart, LabelsNeverOverlapAndNeverLeaveTheChart) {
       for (const auto& p : placed) shown += p.line >= 0 ? 1 : 0;
       EXPECT_EQ(shown, values) << "a value was left out";
     }
+  }
+}
+
+// Where nothing crowds them, the labels print as the chart has always
+// drawn them: each month, each axis figure and each value at its own corner
+// (a value 10 to the right of its point and 25 above it), moved only as far
+// as it takes to lie whole in the chart, in the chart's font of 20.
+TEST(TrendChart, UncrowdedLabelsPrintAtTheirOwnCornersInTheChartsFont) {
+  const Size size{960, 560};
+  const TrendChart chart = drawnChart({{5000, 5400, 5800, 6200, 6600, 7000}}, size);
+  const auto placed = chart.labels();
+  std::vector<std::pair<std::string, Point>> corners;
+  for (const auto& label : chart.canvas().xLabels) corners.push_back({label.text, label.corner});
+  for (const auto& label : chart.canvas().yLabels) corners.push_back({label.text, label.corner});
+  for (const auto& value : chart.lines()[0].geometry.values)
+    corners.push_back({value.text, value.corner});
+  ASSERT_EQ(placed.size(), corners.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(placed[i].text);
+    EXPECT_EQ(placed[i].text, corners[i].first);
+    const Point corner = corners[i].second;
+    const Size box = placed[i].box.size;
+    EXPECT_EQ(placed[i].box.origin, (Point{std::clamp(corner.x, 0.0, size.width - box.width),
+                                           std::clamp(corner.y, 0.0, size.height - box.height)}));
+    EXPECT_EQ(placed[i].fontSize, 20);
   }
 }
 

@@ -184,8 +184,9 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   return found;
 }
 
-// A fresh start writes its demo files without a word from the encoders; a
-// code sent and a long Range header never show whole in the log.
+// A fresh start writes its demo files without a word from the encoders;
+// codes sent and a long Range header never show whole in the log, and a code
+// the server refuses to send is not logged as sent.
 TEST(AgentSimLog, QuietAtStartWithoutCodesOrLongHeaderValues) {
   auto sim = testenv::AgentSim::start({}, {}, /*keepLog=*/true);
   ASSERT_TRUE(sim);
@@ -201,10 +202,17 @@ TEST(AgentSimLog, QuietAtStartWithoutCodesOrLongHeaderValues) {
   auto sent = exchange(sim->mainUrl(), "5085", body, *session);
   ASSERT_TRUE(sent.answer);
   ASSERT_EQ((*sent.answer)["code"], 200);
+  // Asked for again until the server refuses: the refusal sends nothing
+  // and logs no code as sent.
+  std::string refusal;
+  for (int i = 0; i < 10 && refusal.empty(); ++i) {
+    auto again = exchange(sim->mainUrl(), "5085", body, *session);
+    ASSERT_TRUE(again.answer);
+    if ((*again.answer)["code"] != 200) refusal = (*again.answer).value("message", "?");
+  }
+  EXPECT_EQ(refusal, "验证码发送次数过多,请一小时后再试");
   const auto codes = sim->sentCodes();
   ASSERT_TRUE(codes.is_array() && !codes.empty());
-  const std::string code = codes.back().value("code", "");
-  ASSERT_EQ(code.size(), 6u);
 
   std::string ranges = "bytes=0-";
   for (int i = 0; i < 399; ++i) ranges += ",0-";
@@ -213,8 +221,12 @@ TEST(AgentSimLog, QuietAtStartWithoutCodesOrLongHeaderValues) {
 
   const std::string log = sim->logText();
   const auto smsLines = linesWith(log, "agentsim sms");
-  ASSERT_EQ(smsLines.size(), 1u) << log;
-  EXPECT_EQ(smsLines[0].find(code), std::string::npos) << smsLines[0];
+  ASSERT_EQ(smsLines.size(), codes.size()) << log;
+  for (const auto& sms : codes) {
+    const std::string code = sms.value("code", "");
+    ASSERT_EQ(code.size(), 6u);
+    for (const auto& line : smsLines) EXPECT_EQ(line.find(code), std::string::npos) << line;
+  }
   const auto servletLines = linesWith(log, "getAttachment");
   ASSERT_EQ(servletLines.size(), 1u) << log;
   EXPECT_LT(servletLines[0].size(), 400u) << servletLines[0];

@@ -139,9 +139,30 @@ TEST_F(AgentSimPayments, TheCodeSwitchCarriesTheCodeOnlyWhileItIsOn) {
     const auto res = control.Post("/_sim/sms", body, "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("\"ok\":false"), std::string::npos) << res->body;
     nextHour();
     EXPECT_FALSE(carried());
   }
+}
+
+// The test bank's control sets an account's balance only when told an
+// account and a number: anything else is refused and pays nothing.
+TEST_F(AgentSimPayments, TheBankControlTakesOnlyAnAccountAndANumber) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 10));
+  httplib::Client control("127.0.0.1", sim_->port());
+  const std::string account = std::string("\"bankAccount\":\"") + kChenAccount + "\"";
+  for (const std::string& body :
+       {std::string(), std::string("{}"), std::string("[100000]"), "{" + account + "}",
+        std::string("{\"balance\":100000}"), "{" + account + ",\"balance\":\"100000\"}",
+        std::string("{\"bankAccount\":\"\",\"balance\":100000}")}) {
+    SCOPED_TRACE(body);
+    const auto res = control.Post("/_sim/bank", body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("\"ok\":false"), std::string::npos) << res->body;
+  }
+  EXPECT_EQ(pay(policyId, code)["message"], "账户余额不足,转账失败");
 }
 
 // A bank takes a transfer up to its single limit ("单笔限额2万元" at the
@@ -240,6 +261,62 @@ TEST_F(AgentSimPayments, ACodeAgesOnTheServersClock) {
   const auto [policyId, code] = pending();
   ASSERT_TRUE(sim_->advanceClock(301));
   EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
+}
+
+// A paid application is not paid again with its code, and an application
+// no code was sent for is not there to pay.
+TEST_F(AgentSimPayments, APaidApplicationOrOneNeverAskedForIsNotPaid) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
+  ASSERT_EQ(pay(policyId, code)["code"], 200);
+  EXPECT_EQ(pay(policyId, code)["message"], "该投保单已缴费,请勿重复支付");
+  EXPECT_EQ(pay("990999999", code)["message"], "投保单不存在");
+}
+
+// A transfer the bank refused is tried again ("5093") from the account and
+// bank it was refused from: refused again while the reason holds, paid once
+// the account holds enough.
+TEST_F(AgentSimPayments, AFailedTransferIsTriedAgainFromItsOwnAccountAndBank) {
+  const json overLimit =
+      call("5085", application("陈静", kChen, "13912345678", kChenAccount, "30000"));
+  ASSERT_EQ(overLimit["code"], 200) << overLimit.dump();
+  const std::string large = overLimit["policyId"];
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 100000));
+  const json refused = call("5086", {{"policyId", large},
+                                     {"verifyCode", latestCode(large)},
+                                     {"bankCode", "2001"},
+                                     {"bankAccount", kChenAccount},
+                                     {"prem", "30000"}});
+  EXPECT_EQ(refused["message"], "超出银行单笔限额,转账失败") << refused.dump();
+  EXPECT_EQ(call("5093", {{"policyId", large}})["message"], "超出银行单笔限额,转账失败");
+
+  nextHour();
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 1000));
+  EXPECT_EQ(pay(policyId, code)["message"], "账户余额不足,转账失败");
+  EXPECT_EQ(call("5093", {{"policyId", policyId}})["message"], "账户余额不足,转账失败");
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 1010));
+  EXPECT_EQ(call("5093", {{"policyId", policyId}})["code"], 200);
+}
+
+// A code is good for five minutes from the moment it was sent, to the
+// fraction of a second: on a server whose clock stands between two seconds,
+// it is refused a twentieth of a second after them and a fresh code pays a
+// tenth of a second before.
+class AgentSimCodeLife : public AgentSimPayments {
+ protected:
+  static void SetUpTestSuite() { startSim({"--clock", "1804708800.9"}); }
+};
+
+TEST_F(AgentSimCodeLife, ACodeIsGoodForFiveMinutesToTheFraction) {
+  const auto [policyId, code] = pending();
+  ASSERT_TRUE(sim_->advanceClock(300.05));
+  EXPECT_EQ(pay(policyId, code)["message"], "验证码已失效");
+  const auto [again, fresh] = pending();
+  ASSERT_EQ(again, policyId);
+  ASSERT_TRUE(sim_->advanceClock(299.9));
+  ASSERT_TRUE(sim_->setBalance(kChenAccount, 50000));
+  EXPECT_EQ(pay(policyId, fresh)["code"], 200);
 }
 
 TEST_F(AgentSimPayments, OnlyAnAccountTheHolderHoldsPays) {
@@ -344,12 +421,24 @@ TEST_F(AgentSimPayments, ACodeAskedForAgainOrAChangedApplicationKeepsOneApplicat
   if (code != firstCode) {
     EXPECT_EQ(pay(policyId, firstCode, account)["message"], "验证码错误");
   }
+  auto payWith = [&](const std::string& verifyCode) {
+    return call("5086", {{"policyId", policyId},
+                         {"verifyCode", verifyCode},
+                         {"bankCode", "2001"},
+                         {"bankAccount", account},
+                         {"prem", "1500"}});
+  };
+  // A transfer the bank refused leaves it to be paid: asked for again, it
+  // is the same application.
+  ASSERT_TRUE(sim_->setBalance(account, 100));
+  EXPECT_EQ(payWith(code)["message"], "账户余额不足,转账失败");
+  const json afterRefusal = call("5085", application("周敏", holder, mobile, account, "1500"));
+  ASSERT_EQ(afterRefusal["code"], 200) << afterRefusal.dump();
+  EXPECT_EQ(afterRefusal["policyId"], policyId);
+  EXPECT_EQ(listed(kAgent01), before + 1);
   // Paid, the application is done: the next request is a new application.
-  const json paid = call("5086", {{"policyId", policyId},
-                                  {"verifyCode", code},
-                                  {"bankCode", "2001"},
-                                  {"bankAccount", account},
-                                  {"prem", "1500"}});
+  ASSERT_TRUE(sim_->setBalance(account, 50000));
+  const json paid = payWith(latestCode(policyId));
   ASSERT_EQ(paid["code"], 200) << paid.dump();
   EXPECT_NE(call("5085", application("周敏", holder, mobile, account, "1500"))["policyId"],
             policyId);

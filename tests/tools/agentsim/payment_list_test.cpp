@@ -101,12 +101,14 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
 }
 
 // The demo bank's accounts hold what their cards say, in fen: the holder's
-// passbook's 50 yuan pays 39.90 (10 yuan stay in it) and then no more.
+// passbook's 50 yuan pays 40 (10 yuan stay in it) but not 40.01, which
+// takes nothing from it, and after the 40 not a fen more.
 TEST(PaymentList, TheDemoAccountsPayWhatTheyHold) {
   auto db = SimDatabase::open(testenv::freshDir("payment_balances") / "sim.db");
   ASSERT_TRUE(db);
-  EXPECT_EQ(transfer(*db, 1, "12-3456789012345", "1003", 3990), "");
-  EXPECT_EQ(transfer(*db, 1, "12-3456789012345", "1003", 100), "账户余额不足,转账失败");
+  EXPECT_EQ(transfer(*db, 1, "12-3456789012345", "1003", 4001), "账户余额不足,转账失败");
+  EXPECT_EQ(transfer(*db, 1, "12-3456789012345", "1003", 4000), "");
+  EXPECT_EQ(transfer(*db, 1, "12-3456789012345", "1003", 1), "账户余额不足,转账失败");
   EXPECT_EQ(transfer(*db, 2, "6222020200112233445", "1002", 5000000), "");
 }
 

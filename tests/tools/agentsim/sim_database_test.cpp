@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "inquiry_data.h"
 #include "person_favourites.h"
 #include "problem_cases.h"
+#include "services/services.h"
 #include "sim_clock.h"
 #include "support/test_env.h"
 
@@ -151,9 +153,23 @@ TEST_F(SimDatabaseReads, EachSetOfValuesHasItsOwnRows) {
   }
 }
 
+// The promotions as agent01's "5019" lists them: {promotionsId: endDate}.
+std::map<int64_t, std::string> promotionEndDates(SimDatabase& db) {
+  ServiceCall call;
+  call.serviceCode = "5019";
+  call.body = {{"userId", "1024"}, {"password", "123456"}};
+  call.boundAgentId = 1024;
+  const auto answer = findService("5019")->handler(db, call);
+  std::map<int64_t, std::string> ends;
+  for (const auto& promotion : answer.value("promotionsList", nlohmann::json::array()))
+    ends[promotion["promotionsId"].get<int64_t>()] = promotion["endDate"].get<std::string>();
+  return ends;
+}
+
 // A database an older agentsim made kept the days of its demo rows as they
 // were the day it was made. Opened by this one, they lie as far before today
-// as they did then, and follow the clock when it is moved.
+// as they did then, and follow the clock when it is moved; the promotions,
+// ended by then, run on.
 TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
   ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
   const auto file = testenv::freshDir("sim_database_days") / "sim.db";
@@ -165,11 +181,16 @@ TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
     ASSERT_TRUE(older->execute(
         "UPDATE person_favourites SET collected_time = ? WHERE user_id = 660001 AND position = 0",
         {simDayText(11)}));
-    auto row = older->queryRow("SELECT send_code, members FROM applications ORDER BY send_code");
+    // An application of agent01's that was accepted: its days of applying
+    // and of acceptance.
+    auto row = older->queryRow(
+        "SELECT send_code, members FROM applications WHERE (writer_id = 1024 OR serving_id ="
+        " 1024) AND members LIKE '%已承保%' ORDER BY send_code");
     ASSERT_TRUE(row);
     sendCode = textOf((*row)[0]);
     auto members = nlohmann::json::parse(textOf((*row)[1]));
     members["applyDate"] = simDayText(30);
+    members["acceptDate"] = simDayText(25);
     ASSERT_TRUE(
         older->execute("UPDATE applications SET apply_day = ?, members = ? WHERE"
                        " send_code = ?",
@@ -180,6 +201,7 @@ TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
       if (infoRow["rowName"] == "截止日期") infoRow["rowValue"] = simDayText(-15);
     ASSERT_TRUE(older->execute("UPDATE problem_cases SET members = ? WHERE notice_code = ?",
                                {notice->members.dump(), std::string("TJ2026120003")}));
+    ASSERT_TRUE(older->execute("UPDATE promotions SET end_date = ?", {simDayText(200)}));
     ASSERT_TRUE(older->execute("DELETE FROM seed_steps WHERE name = 'clock_dated_days'"));
   }
   auto db = SimDatabase::open(file);
@@ -193,6 +215,7 @@ TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
     const auto application = applicationFor(*db, 1024, sendCode);
     ASSERT_TRUE(application);
     EXPECT_EQ(application->members["applyDate"], simDayText(30));
+    EXPECT_EQ(application->members["acceptDate"], simDayText(25));
     EXPECT_EQ(application->applyDay, simDayText(30, "%Y%m%d"));
     const auto notice = findProblemCase(*db, "TJ2026120003");
     ASSERT_TRUE(notice);
@@ -200,6 +223,10 @@ TEST(OlderDatabaseDays, FollowTheClockOnceOpened) {
     for (const auto& infoRow : notice->members["infoRowVOs"])
       if (infoRow["rowName"] == "截止日期") deadline = infoRow["rowValue"];
     EXPECT_EQ(deadline, simDayText(-15));
+    const auto promotionEnds = promotionEndDates(*db);
+    EXPECT_EQ(promotionEnds.size(), 3u);
+    for (const auto& [id, endDate] : promotionEnds)
+      EXPECT_GT(endDate, simDayText(0)) << "promotion " << id << " has ended";
   }
 }
 
