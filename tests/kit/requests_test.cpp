@@ -127,8 +127,8 @@ TEST_F(ScreenRequests, TheAnswerComesOnTheMainThreadAndTheOverlayComesUpAndDownO
 
 // An answer that comes at once never shows the overlay, not even for one
 // frame: it fades in from nothing, and one that is still out after a
-// moment shows "正在获取" in its dark box. Every frame is read off the
-// screen, on the virtual clock.
+// moment shows "正在获取" in its dark box, which fades out once the answer
+// comes. Every frame is read off the screen, on the virtual clock.
 TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
@@ -170,9 +170,30 @@ TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
   EXPECT_GT(boxDarkness(), bare + 0.5);
   EXPECT_TRUE(driver.isShowingText(kText));
+  // Once the answer comes the box fades out as it faded in.
   held.open();
+  ASSERT_TRUE(waitFor([&] { return screen->answers.size() == 2; }));
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration / 2);
+  EXPECT_GT(boxDarkness(), bare + 0.1) << "the box went at once";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration);
+  EXPECT_LT(boxDarkness(), bare + 0.1);
   settleRequests();
   driver.settle();
+}
+
+// A request that asks for no overlay (no words for it) shows none while
+// it is out, however long it waits.
+TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask("");
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  held.open();
+  ASSERT_TRUE(waitFor([&] { return screen->endings == 1; }));
+  EXPECT_EQ(screen->answers.size(), 1u);
 }
 
 // Two requests out at once: the one that ends first, with or without an
