@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -76,6 +77,26 @@ TEST_F(FailureStateReason, AReasonTooLongForAnyPrintShowsWholeLines) {
   EXPECT_NEAR(label->frame().height(), lines * line, line / 2);
   EXPECT_LE(label->frame().maxY(), state->retryButton()->frame().y());
   EXPECT_GE(label->frame().y(), 0);
+}
+
+// The same failure state told a new reason, or laid out anew in more room
+// after a reason too long for any print: the new reason wraps whole again,
+// in the print its room allows, not cut to the old one's lines or frame.
+TEST_F(FailureStateReason, ANewReasonWrapsWholeInTheRoomItHasNow) {
+  const std::string sentence = "服务器返回的数据无法读取，请稍后再试。";
+  auto state = std::make_shared<kit::FailureStateView>(Rect(0, 0, 320, 568));
+  state->setReason("网络异常");
+  state->layoutIfNeeded();
+  state->setReason(repeated(sentence, 8));
+  state->layoutIfNeeded();
+  EXPECT_EQ(screentest::cutTexts(*state), std::vector<std::string>{}) << "after a short reason";
+  state->setFrame(Rect(0, 0, 320, 150));
+  state->setReason(repeated(sentence, 20));
+  state->layoutIfNeeded();
+  state->setFrame(Rect(0, 0, 320, 568));
+  state->setReason(repeated(sentence, 4));
+  state->layoutIfNeeded();
+  EXPECT_EQ(screentest::cutTexts(*state), std::vector<std::string>{}) << "after a cut one";
 }
 
 using platform::ui::Button;
@@ -226,6 +247,36 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
   }
 }
 
+// Over what the screen half-built, the failure state shows none of it (it
+// has the screen's background), its reason stands in the middle, and it
+// follows the screen's view when that changes size (a call's bar shrinking
+// it, a wider window).
+TEST_F(FailureStatePlace, ItHidesWhatLiesBehindCentresItsReasonAndFollowsTheScreen) {
+  auto halfBuilt = std::make_shared<View>(root().bounds());
+  halfBuilt->setBackgroundColor(platform::ui::Color::blackColor());
+  root().addSubview(halfBuilt);
+  auto state = fail();
+  ASSERT_TRUE(state);
+  const auto corner = root().convertPoint({10, 10}, nullptr);
+  const auto p = platform::render::snapshotScreen(1)->pixelAt(static_cast<int>(corner.x),
+                                                              static_cast<int>(corner.y));
+  EXPECT_GT(p.red + p.green + p.blue, 1.5) << "the half-built content shows through";
+  bool found = false;
+  for (const auto& text : screentest::drawnTexts(*state))
+    if (text.label == state->reasonLabel()) {
+      found = true;
+      EXPECT_NEAR(text.rect.midX(), state->bounds().midX(), 1) << "the reason is not centred";
+    }
+  EXPECT_TRUE(found) << "no reason drawn";
+  const Rect before = root().frame();
+  for (const Rect& now : {Rect(before.x(), before.y() + 20, before.width(), before.height() - 20),
+                          Rect(before.x(), before.y(), before.width() + 100, before.height())}) {
+    root().setFrame(now);
+    root().layoutIfNeeded();
+    EXPECT_EQ(state->frame(), root().bounds());
+  }
+}
+
 // A pop-up open over the content (a drop-down) stays in front of the
 // failure state, which lies in front of the content; one hidden is no
 // pop-up, and a pop-up is no strip.
@@ -291,7 +342,12 @@ TEST_F(FailureStatePlace, AFailureShowsOnlyWithItsListAndATapAsksAgain) {
   driver.settle();
   EXPECT_FALSE(failures.view()->isVisibleOnScreen());
   EXPECT_FALSE(screen->failedAnswer());
-  failures.showPart(1);
+  // A failure the screen gives no way to ask again takes a tap harmlessly.
+  failures.answerFailed("获取失败", nullptr, 2);
+  driver.settle();
+  ASSERT_TRUE(driver.tapAt({160, height() - 20}));
+  driver.settle();
+  EXPECT_TRUE(driver.isShowingText("获取失败"));
   failures.allOver();
   failures.showPart(1);
   driver.settle();
