@@ -36,6 +36,8 @@ std::string repeated(const std::string& piece, int times) {
 
 class FailureStateReason : public platform::ui::UiTest {};
 
+// The reason and the retry stand in the middle; a long reason wraps whole
+// above the retry, in smaller print than a short one.
 TEST_F(FailureStateReason, ALongReasonWrapsWholeAboveTheRetry) {
   struct Case {
     const char* name;
@@ -49,6 +51,7 @@ TEST_F(FailureStateReason, ALongReasonWrapsWholeAboveTheRetry) {
       {"long, a tab's part", 300, repeated(sentence, 8)},
       {"long, a small part", 200, repeated(sentence, 5)},
   };
+  std::vector<double> prints;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto state = std::make_shared<kit::FailureStateView>(Rect(0, 0, 320, c.height));
@@ -56,27 +59,36 @@ TEST_F(FailureStateReason, ALongReasonWrapsWholeAboveTheRetry) {
     state->layoutIfNeeded();
     const auto reason = state->reasonLabel()->frame();
     const auto retry = state->retryButton()->frame();
+    prints.push_back(state->reasonLabel()->font().pointSize());
+    EXPECT_NEAR(reason.y(), c.height - retry.maxY(), 1)
+        << "the reason and retry are not in the middle";
+    EXPECT_NEAR(retry.midX(), 160, 1) << "the retry button is not in the middle";
     EXPECT_EQ(screentest::cutTexts(*state), std::vector<std::string>{}) << "the reason is cut";
     EXPECT_GE(reason.y(), 0);
     EXPECT_LE(reason.maxY(), retry.y()) << "the reason runs under the retry button";
     EXPECT_LE(retry.maxY(), c.height) << "the retry button is cut";
   }
+  EXPECT_GT(prints[0], prints[3]) << "a short reason in a long one's small print";
 }
 
 // More words than any print fits in the part: as many whole lines as there
 // is room for, the last ending in "…", and the label no taller than those
 // lines, so no line shows half.
 TEST_F(FailureStateReason, AReasonTooLongForAnyPrintShowsWholeLines) {
-  auto state = std::make_shared<kit::FailureStateView>(Rect(0, 0, 320, 150));
-  state->setReason(repeated("服务器返回的数据无法读取，请稍后再试。", 20));
-  state->layoutIfNeeded();
-  auto label = state->reasonLabel();
-  const int lines = label->numberOfLines();
-  ASSERT_GT(lines, 0);
-  const double line = label->font().lineHeight();
-  EXPECT_NEAR(label->frame().height(), lines * line, line / 2);
-  EXPECT_LE(label->frame().maxY(), state->retryButton()->frame().y());
-  EXPECT_GE(label->frame().y(), 0);
+  // The smaller part leaves less than a line above the button: one line.
+  for (const double height : {150.0, 100.0}) {
+    SCOPED_TRACE(height);
+    auto state = std::make_shared<kit::FailureStateView>(Rect(0, 0, 320, height));
+    state->setReason(repeated("服务器返回的数据无法读取，请稍后再试。", 20));
+    state->layoutIfNeeded();
+    auto label = state->reasonLabel();
+    const int lines = label->numberOfLines();
+    ASSERT_GT(lines, 0);
+    const double line = label->font().lineHeight();
+    EXPECT_NEAR(label->frame().height(), lines * line, line / 2);
+    EXPECT_LE(label->frame().maxY(), state->retryButton()->frame().y());
+    EXPECT_GE(label->frame().y(), 0);
+  }
 }
 
 // The same failure state told a new reason, or laid out anew in more room
