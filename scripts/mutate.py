@@ -267,17 +267,36 @@ def read_doors(path):
 
 
 def read_equivalent(path):
-    """{(file, line before, line after)}: mutants known to change nothing,
-    listed as the run prints them, then -- and why."""
-    known = set()
+    """{(file, line before, line after): [line numbers]}: mutants known to
+    change nothing, listed as the run prints them, then -- and why."""
+    known = {}
     if not os.path.exists(path):
         return known
     with open(path, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"^([^\s#:]+):\d+: [^:]+: (.*?)  =>  (.*?) -- \S", line)
+            m = re.match(r"^([^\s#:]+):(\d+): [^:]+: (.*?)  =>  (.*?) -- \S", line)
             if m:
-                known.add((m.group(1), m.group(2).strip(), m.group(3).strip()))
+                key = (m.group(1), m.group(3).strip(), m.group(4).strip())
+                known.setdefault(key, []).append(int(m.group(2)))
     return known
+
+
+def mark_equivalent(made, equivalent):
+    """Marks the mutants the list holds. Where mutants of one file share a
+    listed text (a bare `return;` on two lines), each entry takes the one
+    nearest its line number, so an entry never covers another line's mutant."""
+    by_key = {}
+    for m in made:
+        by_key.setdefault((m.path, m.before, m.after), []).append(m)
+    for key, mutants in by_key.items():
+        lines = equivalent.get(key, [])
+        if len(mutants) <= len(lines):
+            for m in mutants:
+                m.outcome = "equivalent"
+            continue
+        for line in lines:
+            free = [m for m in mutants if not m.outcome]
+            min(free, key=lambda m: abs(m.line - line)).outcome = "equivalent"
 
 
 def read_survivors(path):
@@ -524,9 +543,7 @@ def main():
         if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
             made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
                           key=lambda m: m.start)
-        for m in made:
-            if (m.path, m.before, m.after) in equivalent:
-                m.outcome = "equivalent"
+        mark_equivalent(made, equivalent)
         plan[f] = {"source": source, "mutants": made}
         every.extend(made)
     if args.list:

@@ -35,7 +35,7 @@ class NextField : public TextFieldDelegate {
 
 // A form on a scroll view: a caption, two fields (the first's Return goes
 // to the second), a text view, and two buttons, one of which moves editing
-// to the second field.
+// to the second field, and a text to read below the second button.
 class Form : public UINavigationExtends {
  public:
   void viewDidLoad() override {
@@ -50,6 +50,10 @@ class Form : public UINavigationExtends {
     second = field(50);
     notes = std::make_shared<TextView>(Rect(10, 90, 300, 60));
     scroll->addSubview(notes);
+    terms = std::make_shared<TextView>(Rect(170, 205, 140, 40));
+    terms->setText("投保须知");
+    terms->setEditable(false);
+    scroll->addSubview(terms);
     confirm = std::make_shared<Button>(Rect(10, 160, 140, 40));
     confirm->setTitle("确认");
     confirm->addAction(kControlEventTouchUpInside, [this](Control&) { ++confirmed; });
@@ -71,7 +75,7 @@ class Form : public UINavigationExtends {
   std::shared_ptr<ScrollView> scroll;
   std::shared_ptr<Label> caption;
   std::shared_ptr<TextField> first, second;
-  std::shared_ptr<TextView> notes;
+  std::shared_ptr<TextView> notes, terms;
   std::shared_ptr<Button> confirm, toSecond;
   int confirmed = 0;
 };
@@ -123,6 +127,7 @@ TEST_F(KeyboardEnding, ATapOutsideAnyTextInputEndsEditingOnceTheControlHasItsTap
   const Case cases[] = {
       {"a caption", [](Form& f) -> ViewPtr { return f.caption; }, nullptr, 0},
       {"a blank part of the form", [](Form& f) -> ViewPtr { return f.scroll; }, nullptr, 0},
+      {"a text to read", [](Form& f) -> ViewPtr { return f.terms; }, nullptr, 0},
       {"a button", [](Form& f) -> ViewPtr { return f.confirm; }, nullptr, 1},
       {"a button moving editing on", [](Form& f) -> ViewPtr { return f.toSecond; }, &Form::second,
        0},

@@ -3,10 +3,16 @@
 // field and the end show, and the control below lies on in the list, where
 // a drag brings it whole into sight above the end while the keys stay up.
 // And on a form without a list whose end stands on the keys: it rises only
-// as far as its field and the rows that showed under it need.
+// as far as its field and the rows that showed under it need, as the keys
+// begin to come. And on a plain list whose section titles stay pinned at
+// its top: a field comes out below its title.
 #include "kit/keyboard_rule.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
 
 #include "kit/field_in_sight_rule.h"
 #include "kit/ui_navigation_extends.h"
@@ -19,8 +25,10 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
 
 namespace {
 
@@ -174,6 +182,82 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
+// A plain list of a policy's people: the agent's own rows without a title,
+// then "投保人" and "被保人" whose titles stay pinned at the list's top while
+// their rows scroll under them; each row holds a field.
+class TitledList : public UINavigationExtends, public TableViewDataSource {
+ public:
+  static constexpr int kRows[] = {4, 4, 12};
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    table = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    view()->addSubview(table);
+    table->reloadData();
+  }
+  int numberOfSectionsInTableView(TableView&) override { return 3; }
+  int numberOfRowsInSection(TableView&, int section) override { return kRows[section]; }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
+    if (section == 0) return std::nullopt;
+    return section == 1 ? "投保人" : "被保人";
+  }
+  TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath& path) override {
+    auto& cell = cells[path];
+    if (!cell) {
+      cell = std::make_shared<TableViewCell>();
+      auto f = std::make_shared<TextField>(Rect(115, 0, 190, 44));
+      cell->contentView()->addSubview(f);
+      fields[path] = f;
+    }
+    return cell;
+  }
+  std::shared_ptr<TableView> table;
+  std::map<IndexPath, TableViewCellPtr> cells;
+  std::map<IndexPath, std::shared_ptr<TextField>> fields;
+};
+
+class PinnedTitles : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    kit::followKeyboard();
+  }
+};
+
+// A field whose top has scrolled under its section's pinned title, tapped
+// on its lower part: the list brings it whole below the title, its top
+// edge too, in the last section as in one in between.
+TEST_F(PinnedTitles, AFieldUnderItsSectionTitleComesOutBelowIt) {
+  for (const int section : {1, 2}) {
+    SCOPED_TRACE(section);
+    auto list = std::make_shared<TitledList>();
+    showWindow(std::make_shared<NavigationController>(list));
+    driver.settle();
+    const IndexPath path{section, 1};
+    const Rect row = list->table->rectForRowAtIndexPath(path);
+    list->table->setContentOffset({0, row.minY() - 10});
+    driver.settle();
+    auto field = list->fields[path];
+    ASSERT_TRUE(field && field->windowPtr());
+    auto title = list->table->headerViewForSection(section);
+    ASSERT_TRUE(title);
+    ASSERT_GT(at(*title).maxY(), at(*field).minY() + 0.5) << "the title does not cover the field";
+    ASSERT_TRUE(driver.tapAt({at(*field).midX(), at(*field).maxY() - 4}));
+    driver.settle();
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const Rect now = at(*field);
+    EXPECT_GE(now.minY(), at(*title).maxY() - 0.5) << "the title covers the field's top";
+    for (const double y : {now.minY() + 2, now.midY(), now.maxY() - 2}) {
+      auto hit = Application::shared().hitTest({now.midX(), y});
+      EXPECT_TRUE(hit && hit->isDescendantOf(field.get())) << "a finger at " << y - now.minY();
+    }
+    EXPECT_TRUE(reached(field, Keyboard::shared().shownFrame().minY()));
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
 // A form without a list: rows 44 points high from `top` down, the field in
 // the fourth row, and "确认" at the screen's foot ending it, too far below
 // the field for both to fit above the keys.
@@ -288,6 +372,16 @@ class FormEnds : public UiTest {
     driver.settle();
     return form;
   }
+  // Taps the form's field: with the keys up, the field and its own end
+  // show whole above them.
+  void editAndSeeTheFieldAndItsEnd(const RowsForm& form) {
+    ASSERT_TRUE(driver.tap(form.field));
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const double keys = Keyboard::shared().shownFrame().minY();
+    EXPECT_TRUE(reached(form.field, keys)) << "the field";
+    EXPECT_TRUE(reached(form.end, keys)) << "the field's own end";
+  }
 };
 
 // An end that is hidden, or taken off the screen, is no end: the form
@@ -323,12 +417,7 @@ TEST_F(FormEnds, AnEndAboveTheFieldIsAnotherFormsEnd) {
   form->view()->addSubview(search);
   kit::markFormEnd(search);
   driver.settle();
-  ASSERT_TRUE(driver.tap(form->field));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
-  EXPECT_TRUE(reached(form->field, keys)) << "the field";
-  EXPECT_TRUE(reached(form->end, keys)) << "the field's own end";
+  editAndSeeTheFieldAndItsEnd(*form);
 }
 
 // An end already above the keys is left where the screen puts it, also
@@ -346,6 +435,41 @@ TEST_F(FormEnds, AnEndAboveTheKeysStaysWhereTheScreenPutsIt) {
   kit::keepEditedFieldInSight();
   driver.settle();
   EXPECT_EQ(form->end->frame(), Rect(10, 200, 300, 44)) << "the rule moved the screen's end back";
+}
+
+// A photo of the insured beside the first rows, reaching from the middle of
+// one row into the next: where the form's rise stops at the foot of a row
+// the photo crosses, it rises on past the photo and the row beside its
+// foot. Nothing of the form shows cut at its top edge.
+TEST_F(FormEnds, APhotoAcrossTwoRowsIsNeverCutAtTheTopEdge) {
+  auto form = show(30);
+  const Rect first = form->rows[0]->frame();
+  auto photo = std::make_shared<View>(Rect(250, first.minY() + 22, 60, RowsForm::kRow));
+  photo->setBackgroundColor(Color::grayColor());
+  form->view()->addSubview(photo);
+  driver.settle();
+  ASSERT_NO_FATAL_FAILURE(editAndSeeTheFieldAndItsEnd(*form));
+  std::vector<std::shared_ptr<View>> parts = form->rows;
+  parts.push_back(photo);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const double shown = platform::render::check::visiblePart(*parts[k]).height();
+    EXPECT_TRUE(shown < 0.5 || shown > at(*parts[k]).height() - 0.5)
+        << (k < form->rows.size() ? "row " + std::to_string(k + 1) : std::string("the photo"))
+        << " is cut: " << shown << " points show";
+  }
+}
+
+// The form rises as the keys begin to come, not once they stand: while
+// they slide up the field already stands where it stays, above them.
+TEST_F(FormEnds, TheFormRisesAsTheKeysBeginToCome) {
+  auto form = show(30);
+  const Rect before = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));  // runs what is due as the keys begin to slide
+  const Rect sliding = at(*form->field);
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_LT(sliding.minY(), before.minY() - 0.5) << "the form waits for the keys to stand";
+  EXPECT_EQ(sliding, at(*form->field)) << "the form moved again once the keys stood";
 }
 
 // The rows begin at the form's top or below a margin: each rise first lands

@@ -4,12 +4,12 @@
 // all at their top; and where a table's own content ends and whether it
 // shows a row.
 #include "kit/list_places.h"
-#include "kit/table_extent.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "kit/table_extent.h"
 #include "list_test_support.h"
 
 // Named, not anonymous: a unity batch compiles this file with its neighbours.
@@ -80,6 +80,25 @@ TEST_F(ListPlaces, EachListComesBackWhereItWasLeftAndANewOneAtItsTop) {
   places.show(*table, 1);
   EXPECT_EQ(top(), table->maximumContentOffset().y);
   EXPECT_LT(top(), 120);
+}
+
+// The list shown is shown again (reloaded with its next page) while a
+// finger holds it pulled down past its top, as a refresh is pulled: it
+// stays under the finger, and comes back to its top once let go.
+TEST_F(ListPlaces, AListShownAgainWhilePulledStaysUnderTheFinger) {
+  kit::ListPlaces places;
+  reloadWith({20});
+  auto finger = driver.beginDrag(table);
+  ASSERT_TRUE(finger.isDown());
+  finger.moveBy(0, 80);
+  const double pulled = top();
+  ASSERT_LT(pulled, table->minimumContentOffset().y - 10) << "the finger did not pull the list";
+  reloadWith({30});
+  places.show(*table, 0);
+  EXPECT_EQ(top(), pulled) << "the list jumped from under the finger";
+  finger.release();
+  driver.settle();
+  EXPECT_EQ(top(), table->minimumContentOffset().y);
 }
 
 TEST_F(ListPlaces, ListsBegunAgainAllStandAtTheirTop) {

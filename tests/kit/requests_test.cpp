@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/alert_queue.h"
 #include "kit/alerts.h"
+#include "kit/failure_state.h"
 #include "kit/net_activity.h"
 #include "kit/screen_registry.h"
 #include "kit/ui_navigation_extends.h"
@@ -127,8 +129,8 @@ TEST_F(ScreenRequests, TheAnswerComesOnTheMainThreadAndTheOverlayComesUpAndDownO
 
 // An answer that comes at once never shows the overlay, not even for one
 // frame: it fades in from nothing, and one that is still out after a
-// moment shows "正在获取" in its dark box. Every frame is read off the
-// screen, on the virtual clock.
+// moment shows "正在获取" in its dark box, which fades out once the answer
+// comes. Every frame is read off the screen, on the virtual clock.
 TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
@@ -170,9 +172,30 @@ TEST_F(ScreenRequests, AnAnswerThatComesAtOnceShowsNoOverlayEvenForAFrame) {
   driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
   EXPECT_GT(boxDarkness(), bare + 0.5);
   EXPECT_TRUE(driver.isShowingText(kText));
+  // Once the answer comes the box fades out as it faded in.
   held.open();
+  ASSERT_TRUE(waitFor([&] { return screen->answers.size() == 2; }));
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration / 2);
+  EXPECT_GT(boxDarkness(), bare + 0.1) << "the box went at once";
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration);
+  EXPECT_LT(boxDarkness(), bare + 0.1);
   settleRequests();
   driver.settle();
+}
+
+// A request that asks for no overlay (no words for it) shows none while
+// it is out, however long it waits.
+TEST_F(ScreenRequests, ARequestWithoutOverlayWordsShowsNoOverlay) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+  screen->ask("");
+  ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+  driver.wait(platform::ui::ProgressOverlay::kFadeDuration + 0.1);
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  held.open();
+  ASSERT_TRUE(waitFor([&] { return screen->endings == 1; }));
+  EXPECT_EQ(screen->answers.size(), 1u);
 }
 
 // Two requests out at once: the one that ends first, with or without an
@@ -530,9 +553,125 @@ TEST_F(ScreenRequests, AFailedScreenWithItsOwnRetryAsksAgainThroughIt) {
   EXPECT_FALSE(screen->failedAnswer());
 }
 
+// Asked again, the failure state goes at once: while the answer is awaited
+// the screen shows no reason and no "点击重试" to tap twice.
+TEST_F(ScreenRequests, AskedAgainTheFailureStateGoesWhileTheAnswerIsAwaited) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(sim().setFault(
+      {{"serviceCode", service::codes::kUnreadCount}, {"fault", "drop"}, {"times", 1}}));
+  screen->ask("获取中,请稍候", service::codes::kUnreadCount, false, true);
+  ASSERT_TRUE(waitFor([&] { return screen->endings == 1; }));
+  driver.settle();
+  dismissAlerts();
+  ASSERT_TRUE(screen->failedAnswer());
+  {
+    auto held = platform::AnswerGate::forServiceCode(service::codes::kUnreadCount);
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+    driver.settle();
+    EXPECT_FALSE(screen->failedAnswer());
+    EXPECT_FALSE(driver.isShowingText(kit::kRetryText));
+    held.open();
+    ASSERT_TRUE(waitFor([&] { return screen->endings == 2; }));
+  }
+  driver.settle();
+  EXPECT_EQ(screen->answers.size(), 1u);
+}
+
+// Requests of a part of the screen (made for the screen, not its own) go
+// while the failure state their failed answer left stays: its "点击重试"
+// then asks nothing of them, through their retry or by sending again.
+TEST_F(ScreenRequests, ARetryLeftByRequestsThatAreGoneAsksNothing) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  for (const bool ownRetry : {false, true}) {
+    SCOPED_TRACE(ownRetry ? "its own retry" : "sent again");
+    int retried = 0;
+    ASSERT_TRUE(sim().setFault(
+        {{"serviceCode", service::codes::kUnreadCount}, {"fault", "drop"}, {"times", 1}}));
+    {
+      kit::Requests part{*screen};
+      kit::RequestOptions options{.definesScreen = true};
+      if (ownRetry) options.retry = [&retried] { ++retried; };
+      part.send(service::codes::kUnreadCount, nlohmann::json::object(), options,
+                kit::RequestCallbacks{});
+      settleRequests();
+      driver.settle();
+      dismissAlerts();
+      ASSERT_TRUE(screen->failedAnswer());
+    }
+    const size_t asked = receivedBodies(service::codes::kUnreadCount).size();
+    ASSERT_TRUE(driver.tapText(kit::kRetryText));
+    settleRequests();
+    driver.settle();
+    EXPECT_EQ(retried, 0);
+    EXPECT_EQ(receivedBodies(service::codes::kUnreadCount).size(), asked);
+    kit::failureState(*screen).allOver();
+    driver.settle();
+  }
+}
+
+// An answer a screen has shaped off the main thread reaches it shaped, on
+// the main thread, instead of the plain answer; a screen that keeps nothing
+// of the shape still has its ending.
+TEST_F(ScreenRequests, AShapedAnswerReachesTheScreenShapedOnTheMainThread) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  std::vector<std::string> made;
+  std::vector<bool> onMain;
+  int plain = 0, endings = 0;
+  kit::RequestOptions options;
+  options.shape = [](nlohmann::json& answer) -> std::any {
+    return std::string(platform::RunLoop::main().isMainThread() ? "on main " : "off main ") +
+           std::to_string(answer.value("code", 0));
+  };
+  screen->requests.send(service::codes::kUnreadCount, {{"pageNo", "1"}}, options,
+                        {.success = [&](const nlohmann::json&) { ++plain; },
+                         .shaped =
+                             [&](const nlohmann::json&, std::any shaped) {
+                               made.push_back(std::any_cast<std::string>(shaped));
+                               onMain.push_back(platform::RunLoop::main().isMainThread());
+                             },
+                         .ending = [&] { ++endings; }});
+  screen->requests.send(service::codes::kUnreadCount, {{"pageNo", "1"}}, options,
+                        {.ending = [&] { ++endings; }});
+  ASSERT_TRUE(waitFor([&] { return endings == 2; }));
+  EXPECT_EQ(made, std::vector<std::string>{"off main 200"});
+  EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_EQ(plain, 0) << "the plain answer went to the screen as well";
+}
+
+// A screen that takes its answer and its refusal itself (the two handlers'
+// form) is handed each, and no alert says the refusal over it.
+TEST_F(ScreenRequests, AScreenThatTakesItsRefusalIsHandedItWithoutAnAlert) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  std::vector<nlohmann::json> answers, refusals;
+  auto ask = [&] {
+    screen->requests.send(
+        service::codes::kUnreadCount, {{"pageNo", "1"}}, {},
+        [&](const nlohmann::json& answer) { answers.push_back(answer); },
+        [&](const nlohmann::json& refusal) { refusals.push_back(refusal); });
+    settleRequests();
+    driver.settle();
+  };
+  ask();
+  EXPECT_EQ(answers.size(), 1u);
+  ASSERT_TRUE(sim().setFault({{"serviceCode", service::codes::kUnreadCount},
+                              {"fault", "refuse"},
+                              {"message", "系统维护中"},
+                              {"times", 1}}));
+  ask();
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(refusals, std::vector<nlohmann::json>{"系统维护中"});
+  EXPECT_TRUE(alertMessages().empty());
+}
+
 // A pop-up (a view, no screen) that sends a request as if it made a screen
 // cannot show a failure state: its failure says why in the alert, and the
-// log says that no failure state could show it.
+// log says that no failure state could show it (and says it of no other
+// request: the screen's own, or one of the pop-up that makes nothing).
 TEST_F(ScreenRequests, ARequestDefiningAViewThatIsNoScreenIsLogged) {
   auto screen = openAndSettle();
   ASSERT_TRUE(screen);
@@ -545,14 +684,21 @@ TEST_F(ScreenRequests, ARequestDefiningAViewThatIsNoScreenIsLogged) {
   kit::Requests requests{*popUp};
   requests.send(service::codes::kUnreadCount, nlohmann::json::object(), {.definesScreen = true},
                 kit::RequestCallbacks{});
+  requests.send(service::codes::kHeaderFigures, nlohmann::json::object(), {},
+                kit::RequestCallbacks{});
+  screen->requests.send(service::codes::kHeaderFigures, nlohmann::json::object(),
+                        {.definesScreen = true}, kit::RequestCallbacks{});
   settleRequests();
   driver.settle();
   sink.end();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
   dismissAlerts();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("defines a screen") != std::string::npos;
-  })) << "nothing logged";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("defines a screen") != std::string::npos;
+                          }),
+            1)
+      << "logged for the pop-up's defining request alone";
   EXPECT_FALSE(screen->failedAnswer());
 }
 
