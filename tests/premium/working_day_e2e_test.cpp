@@ -141,15 +141,6 @@ class WorkingDay : public PremiumTrial {
     answers();
     return tapped;
   }
-  // A person's pull past the end of a list, and what it brings.
-  void pullUp(const std::shared_ptr<platform::ui::ScrollView>& list) {
-    list->setContentOffset({0, std::max(0.0, list->maximumContentOffset().y)});
-    auto drag = driver.beginDrag(list);
-    drag.moveBy(0, -100);
-    drag.release();
-    driver.wait(2);
-    answers();
-  }
   // Scrolls the row into sight and taps it.
   bool tapRow(platform::ui::TableView& table, int row) {
     table.scrollToRowAtIndexPath({0, row}, platform::ui::TableViewScrollPosition::Top, false);
@@ -345,7 +336,9 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   const auto sent = sim().sentCodes();
   ASSERT_TRUE(sent.is_array() && !sent.empty());
   ASSERT_TRUE(typeField(payment->verificationField(), sent.back().value("code", "")));
-  if (!payment->checkBut()->isSelected()) ASSERT_TRUE(driver.tap(payment->checkBut()));
+  if (!payment->checkBut()->isSelected()) {
+    ASSERT_TRUE(driver.tap(payment->checkBut()));
+  }
   ASSERT_TRUE(driver.tap(payment->bottomBut()));
   answers();
   auto paid = top<PaySuccessViewController>();
@@ -548,7 +541,7 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   auto team = openScreen<MyTeamController>("MyTeamController");
   answers();
   ASSERT_TRUE(team && !team->dataArr().empty());
-  for (int pulls = 0; pulls < 5 && team->hasMore(); ++pulls) pullUp(team->myTable());
+  for (int pulls = 0; pulls < 5 && team->hasMore(); ++pulls) pullPastEnd(team->myTable(), 100, 2);
   EXPECT_EQ(static_cast<int64_t>(team->dataArr().size()), team->totalNumber());
   const auto subTeam = std::find_if(team->dataArr().begin(), team->dataArr().end(),
                                     [](const TeamModel& row) { return row.teamLeaf == "0"; });
@@ -686,7 +679,9 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   answers();
   ASSERT_TRUE(management);
   for (int tab = 1; tab <= 5; ++tab) {  // the first is open
-    if (tab > 1) ASSERT_TRUE(driver.tap(management->TopObj()->viewWithTag(tab))) << tab;
+    if (tab > 1) {
+      ASSERT_TRUE(driver.tap(management->TopObj()->viewWithTag(tab))) << tab;
+    }
     answers();
     EXPECT_FALSE(names(management->proposal()->proposalArr(), number)) << tab;
   }
@@ -696,10 +691,11 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   driver.settle();
   ASSERT_TRUE(driver.tap(driver.findByOutlet("searchBtn")));
   answers();
-  dismissAlerts();  // none of her own may be under way
-  if (auto hers = top<ChengBaoTabkeViewController>())
-    for (size_t i = 0; !inquiry::rowAt(*hers->classObj(), i).is_null(); ++i)
-      EXPECT_NE(inquiry::rowAt(*hers->classObj(), i).value("sendCode", ""), number);
+  auto herProgress = top<ChengBaoTabkeViewController>();
+  ASSERT_TRUE(herProgress) << "her own business" << ::testing::PrintToString(alertMessages());
+  ASSERT_FALSE(inquiry::rowAt(*herProgress->classObj(), 0).is_null());
+  for (size_t i = 0; !inquiry::rowAt(*herProgress->classObj(), i).is_null(); ++i)
+    EXPECT_NE(inquiry::rowAt(*herProgress->classObj(), i).value("sendCode", ""), number);
   // Not agent01's hand-outs.
   stack()->popToRootViewControllerAnimated(false);
   driver.settle();
