@@ -720,6 +720,15 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(herMessages);
   for (const auto& text : listedMessages())
     EXPECT_EQ(std::count(agent01Messages.begin(), agent01Messages.end(), text), 0) << text;
+  // Her team is the level agent01 saw under her team's row, with its figure.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  team = openScreen<MyTeamController>("MyTeamController");
+  answers();
+  ASSERT_TRUE(team);
+  ASSERT_EQ(teamRow.teamAgentId, session().userId().value_or("")) << "the team she leads";
+  EXPECT_EQ(namesOf(*team), teamLevelNames);
+  EXPECT_EQ(levelTenths(*team), tenths(teamRow.teamMonthPrem));
   // And nothing went out under agent01's sign-in once 注销 had gone.
   const auto requests = sim().requests();
   auto signOut = std::find_if(requests.begin(), requests.end(), [](const json& entry) {
