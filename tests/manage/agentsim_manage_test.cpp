@@ -271,6 +271,7 @@ TYPED_TEST(AgentSimManage, TheTeamTreeLevelByLevel) {
   EXPECT_EQ(ask("5016", {{"pageNo", "3"}})["abl"].size(), 3u);
   EXPECT_TRUE(ask("5016", {{"pageNo", "4"}})["abl"].empty());
   for (const auto& row : page1["abl"]) {
+    if (!row["leaf"].get<bool>()) continue;
     const double prem = row["monthPrem"].get<double>();
     EXPECT_GE(prem, 3000);
     EXPECT_LE(prem, 60000);
@@ -288,6 +289,17 @@ TYPED_TEST(AgentSimManage, TheTeamTreeLevelByLevel) {
   const nlohmann::json puxi =
       ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "102"}});
   for (const auto& row : puxi["abl"]) EXPECT_EQ(row["leaf"], true);
+  // A team's month premium is the sum of what its level lists, a sub-team
+  // counted by its own.
+  const auto tenths = [](const nlohmann::json& rows) {
+    long long sum = 0;
+    for (const auto& row : rows) sum += std::llround(row["monthPrem"].get<double>() * 10);
+    return sum;
+  };
+  EXPECT_EQ(std::llround(page1["abl"][1]["monthPrem"].get<double>() * 10), tenths(puxi["abl"]));
+  EXPECT_EQ(std::llround(pudong["abl"][0]["monthPrem"].get<double>() * 10),
+            tenths(lujiazui["abl"]));
+  EXPECT_EQ(std::llround(page1["abl"][0]["monthPrem"].get<double>() * 10), tenths(pudong["abl"]));
 
   // Another agent's tree, a wrong tag, and agent04 without a team.
   EXPECT_EQ(ask("5063", {{"pageNo", "1"}, {"agentId", "3001"}, {"teamTag", "101"}})["message"],

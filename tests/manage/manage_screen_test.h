@@ -23,14 +23,7 @@ class ManageScreenTest : public screentest::ScreenTest {
     driver.settle();
   }
   // A person's pull past the end of a list, and what it brings.
-  void pullUp(const std::shared_ptr<platform::ui::ScrollView>& list) {
-    list->setContentOffset({0, std::max(0.0, list->maximumContentOffset().y)});
-    auto drag = driver.beginDrag(list);
-    drag.moveBy(0, -100);
-    drag.release();
-    driver.wait(2);
-    waitForAnswers();
-  }
+  void pullUp(const std::shared_ptr<platform::ui::ScrollView>& list) { pullPastEnd(list, 100, 2); }
 };
 
 }  // namespace managetest

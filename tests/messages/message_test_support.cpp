@@ -65,12 +65,7 @@ bool MessagesTest::tapBarItem() {
 }
 
 void MessagesTest::pullUp(const std::shared_ptr<platform::ui::ScrollView>& table) {
-  table->setContentOffset({0, std::max(0.0, table->maximumContentOffset().y)});
-  auto drag = driver.beginDrag(table);
-  drag.moveBy(0, -80);
-  drag.release();
-  driver.wait(1.6);
-  answer();
+  pullPastEnd(table, 80, 1.6);
 }
 
 void MessagesTest::keepScreen(const std::string& name) {

@@ -2,17 +2,44 @@
 // the screens: a customer added to the book (a mistyped ID number first),
 // found there, insured on a pre-collection, its premium paid, the
 // application looked for in the application management, the pre-collection
-// list and the underwriting progress, and a coupon given to her, chosen
-// from the book, looked for in the wallet and the hand-out records. Each
-// screen is checked against the ones before it: what one screen wrote,
-// every screen that shows it names alike.
+// list and the underwriting progress, a coupon given to her, chosen from
+// the book, looked for in the wallet and the hand-out records, a premium
+// trial run for her from the book; then the agent's commission, team,
+// messages and news, and 注销 before the next agent signs in on the same
+// device and finds nothing of the first's. Each screen is checked against
+// the ones before it: what one screen wrote, every screen that shows it
+// names alike.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
+#include "account/account_screens.h"
+#include "account/more_view_controller.h"
+#include "account/sign_in_steps.h"
+#include "account/top_user_info_view.h"
 #include "customers/customers_screens.h"
 #include "customers/new_customer_controller.h"
 #include "customers/revision_add_customer_controller.h"
 #include "customers/revision_my_customer_controller.h"
+#include "kit/book_pick_list.h"
 #include "kit/common_cell.h"
+#include "kit/public_option_button_controller.h"
+#include "manage/commission_list_cell.h"
+#include "manage/manage_screens.h"
+#include "manage/my_performance_controller.h"
+#include "manage/my_team_controller.h"
+#include "manage/revision_commission_detail_controller.h"
+#include "manage/revision_commission_list_controller.h"
+#include "messages/information_list_view_controllers.h"
+#include "messages/mess_age_detail_view_controller.h"
+#include "messages/mess_age_view_controller.h"
+#include "messages/message_category_view_controllers.h"
+#include "messages/message_list_support.h"
+#include "messages/messages_screens.h"
+#include "messages/my_information_list_detail_view_controller.h"
+#include "messages/my_information_list_table_view_cell.h"
+#include "messages/my_information_view_controller.h"
+#include "messages/virelan_pen_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "policy/cheng_bao_status_view_controller.h"
 #include "policy/cheng_bao_tabke_view_controller.h"
@@ -29,7 +56,9 @@
 #include "products/get_records_controller.h"
 #include "products/products_screens.h"
 #include "products/purchase_records_controller.h"
+#include "service/codec/json_values.h"
 #include "service/data/data_base_shared_instance.h"
+#include "service/data/identity_card.h"
 #include "service/records/coupon_records.h"
 
 namespace premiumtest {
@@ -53,6 +82,9 @@ class WorkingDay : public PremiumTrial {
     registerCustomersScreens();
     registerPolicyScreens();
     registerProductsScreens();
+    registerManageScreens();
+    registerMessagesScreens();
+    registerAccountScreens();
   }
   std::shared_ptr<platform::ui::TextField> bookField(Revision_AddCustomerController& form,
                                                      int row) {
@@ -72,6 +104,128 @@ class WorkingDay : public PremiumTrial {
         return {std::stoi(coupon->count.value_or("0")), std::stoi(coupon->sentCount.value_or("0"))};
     }
     return {-1, -1};
+  }
+  // Chooses the book's row that names the person, as a person taps it.
+  bool pickFromBook(kit::BookPickList& pick, const std::string& name) {
+    auto panel = pick.panel();
+    if (!panel) return false;
+    const auto& people = pick.people();
+    for (size_t i = 0; i < people.size(); ++i)
+      if (people[i].name == name) {
+        panel->didSelectRowAtIndexPath(*panel->listView(), {0, static_cast<int>(i)});
+        driver.settle();
+        return true;
+      }
+    return false;
+  }
+  static std::string yearsSince(const std::string& birthday) {
+    return std::to_string(identity_card::currentYear() - std::stoi(birthday.substr(0, 4)));
+  }
+  static std::string paramSent(const json& body, const std::string& name) {
+    for (const auto& p : body["cbsProductDefineVO"]["list"])
+      if (p.value("paramName", "") == name) return p.value("paramValue", "");
+    return "";
+  }
+  // The payout history's year drop-down, as a person picks a year in it.
+  bool chooseYear(Revision_CommissionListController& payouts, int year) {
+    if (!driver.tap(payouts.yearButton())) return false;
+    driver.settle();
+    const auto& years = payouts.yearDrop()->list();
+    const auto at = std::find(years.begin(), years.end(), std::to_string(year));
+    if (at == years.end()) return false;
+    payouts.yearDrop()->table()->scrollToRowAtIndexPath({0, static_cast<int>(at - years.begin())},
+                                                        platform::ui::TableViewScrollPosition::Top,
+                                                        false);
+    driver.settle();
+    const bool tapped = driver.tapText(std::to_string(year));
+    answers();
+    return tapped;
+  }
+  // Scrolls the row into sight and taps it.
+  bool tapRow(platform::ui::TableView& table, int row) {
+    table.scrollToRowAtIndexPath({0, row}, platform::ui::TableViewScrollPosition::Top, false);
+    driver.settle();
+    const bool tapped = driver.tap(table.cellForRowAtIndexPath({0, row}));
+    answers();
+    return tapped;
+  }
+  // A month premium as the team rows show it ("%0.1f"), in tenths.
+  static int64_t tenths(const std::string& shown) {
+    return shown.empty() ? -1 : std::llround(std::stod(shown) * 10);
+  }
+  static int64_t levelTenths(const MyTeamController& level) {
+    int64_t sum = 0;
+    for (const auto& row : level.dataArr()) sum += tenths(row.teamMonthPrem);
+    return sum;
+  }
+  static std::vector<std::string> namesOf(const MyTeamController& level) {
+    std::vector<std::string> names;
+    for (const auto& row : level.dataArr()) names.push_back(row.teamAgentName);
+    return names;
+  }
+  // The hub's badge on a tile ("" when hidden).
+  static std::string badgeOf(VirelanPenViewController& hub, const std::string& tile) {
+    const auto& tiles = hub.moduleObj();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      if (tiles[i].title != tile) continue;
+      const auto position = static_cast<int64_t>(i) + 1;
+      auto badge =
+          hub.ButObj()->viewWithTag(position + publicOptionButtonController::kBadgeTagOffset);
+      if (!badge || badge->isHidden()) return "";
+      auto label = std::dynamic_pointer_cast<platform::ui::Label>(
+          badge->viewWithTag(position + publicOptionButtonController::kBadgeLabelTagOffset));
+      return label ? label->text() : "?";
+    }
+    return "no tile " + tile;
+  }
+  bool tapTile(VirelanPenViewController& hub, const std::string& tile) {
+    const auto& tiles = hub.moduleObj();
+    for (size_t i = 0; i < tiles.size(); ++i)
+      if (tiles[i].title == tile) {
+        const bool tapped = driver.tap(hub.ButObj()->viewWithTag(static_cast<int64_t>(i) + 1));
+        answers();
+        return tapped;
+      }
+    return false;
+  }
+  // The texts of the messages of the list on top, kept as seen.
+  std::vector<std::string> listedMessages() {
+    std::vector<std::string> texts;
+    if (auto list = top<MessAgeViewController>())
+      for (size_t i = 0; i < message_list::messageCount(*list->messObj()); ++i)
+        if (auto m = message_list::messageAt(*list->messObj(), i))
+          texts.push_back(m->content.value_or(""));
+    return texts;
+  }
+  // From the hub: a tile, a category, the messages at those places opened
+  // and left again, back to the hub (which asks its counts again). The
+  // messages the list holds.
+  size_t readMessages(const std::shared_ptr<VirelanPenViewController>& hub, const std::string& tile,
+                      const std::string& category, const std::vector<int>& places) {
+    if (!tapTile(*hub, tile) || !driver.tapText(category)) return 0;
+    answers();
+    auto list = top<MessAgeViewController>();
+    if (!list) return 0;
+    lastListed = listedMessages();
+    for (int place : places) {
+      auto table = list->messObj()->tableClass()->tableObj();
+      if (!driver.tap(table->cellForRowAtIndexPath({0, place * 2}))) return 0;
+      answers();
+      if (!top<MessAgeDetailViewController>()) return 0;
+      stack()->popViewControllerAnimated(false);
+      answers();
+    }
+    stack()->popToViewController(hub, false);
+    answers();
+    return lastListed.size();
+  }
+  std::vector<std::string> lastListed;
+  // Whether any row of a list names the text in one of its members.
+  static bool names(const json& rows, const std::string& text) {
+    for (const auto& row : rows)
+      for (const auto& [key, value] : row.items())
+        if (service::textValue(value) == text) return true;
+    return false;
   }
   // The day of a record's "赠送时间:yyyy-MM-dd" or "失效时间:yyyy-MM-dd".
   static std::chrono::sys_days dayOf(const std::string& captioned) {
@@ -154,6 +308,8 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(typeField(precollect->beiBaoCertiCodeTF(), kId));
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(precollect->sexL()->text(), "女") << "read from her ID number";
+  const std::string saleAge = precollect->ageTF()->text();
+  ASSERT_FALSE(saleAge.empty());
   ASSERT_TRUE(choose(*precollect, 2, "20年"));
   ASSERT_TRUE(choose(*precollect, 3, "10年交"));
   pickJob(*precollect, 5, "0001001", "机关内勤");
@@ -180,7 +336,9 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   const auto sent = sim().sentCodes();
   ASSERT_TRUE(sent.is_array() && !sent.empty());
   ASSERT_TRUE(typeField(payment->verificationField(), sent.back().value("code", "")));
-  if (!payment->checkBut()->isSelected()) ASSERT_TRUE(driver.tap(payment->checkBut()));
+  if (!payment->checkBut()->isSelected()) {
+    ASSERT_TRUE(driver.tap(payment->checkBut()));
+  }
   ASSERT_TRUE(driver.tap(payment->bottomBut()));
   answers();
   auto paid = top<PaySuccessViewController>();
@@ -311,6 +469,275 @@ TEST_F(WorkingDay, WhatOneScreenWritesEveryScreenThatShowsItAgrees) {
   ASSERT_TRUE(record.GetEndTime) << "a hand-out says when it runs out";
   EXPECT_TRUE(driver.isShowingText(*record.GetEndTime));
   EXPECT_EQ(dayOf(*record.GetEndTime) - dayOf(record.GetSendTime), std::chrono::days(90));
+
+  // 9. 保费测算 for her, chosen from the book: the age and sex the book
+  // holds from her birth date and sex, the age the sale counted; the trial
+  // is asked with them and its result shown.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto trial = openForm(30412, "安康终身重大疾病保险");
+  auto chooser = trial->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(chooser && driver.tap(chooser->customView()));
+  ASSERT_TRUE(waitFor([&] { return !trial->bookPick()->reading(); }));
+  driver.settle();
+  ASSERT_TRUE(pickFromBook(*trial->bookPick(), kName));
+  EXPECT_EQ(field(*trial, 0)->text(), saleAge) << "the trial and the sale count one age";
+  EXPECT_EQ(field(*trial, 0)->text(), yearsSince(kBirthday));
+  EXPECT_EQ(label(*trial, 1)->text(), "女");
+  ASSERT_TRUE(choose(*trial, 2, "30年"));
+  ASSERT_TRUE(choose(*trial, 3, "20年交"));
+  ASSERT_TRUE(typeField(field(*trial, 4), "100000"));
+  const size_t triedBefore = receivedBodies("5044").size();
+  ASSERT_TRUE(driver.tap(trial->calculateButton()));
+  answers();
+  const auto trials = receivedBodies("5044");
+  ASSERT_EQ(trials.size(), triedBefore + 1) << ::testing::PrintToString(prompts(*trial));
+  EXPECT_EQ(paramSent(trials.back(), "age"), saleAge);
+  EXPECT_EQ(paramSent(trials.back(), "gender"), "F");
+  auto priced = popup();
+  ASSERT_TRUE(priced && trial->cbsPremResponseObj()) << driver.dump();
+  EXPECT_GT(trial->cbsPremResponseObj()->premium, 0);
+  ASSERT_TRUE(driver.tap(priced->resultObj()->closeButton()));
+  driver.settle();
+
+  // 10. 佣金管理: last month's figures are the newest payout card's, and
+  // that card's page names them too.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto commission = openScreen<MyPerformanceController>("MyPerformanceController");
+  answers();
+  ASSERT_TRUE(commission);
+  const std::string payable = commission->shouldCommL()->text();
+  const std::string paidOut = commission->actualCommL()->text();
+  ASSERT_FALSE(payable.empty() || paidOut.empty());
+  ASSERT_TRUE(driver.tap(commission->historyRow()));
+  answers();
+  auto payouts = top<Revision_CommissionListController>();
+  ASSERT_TRUE(payouts) << driver.dump();
+  if (payouts->listDataArr().empty()) {  // January: last month was paid last year
+    ASSERT_TRUE(chooseYear(*payouts, std::stoi(payouts->currentSelectedYear()) - 1));
+  }
+  ASSERT_FALSE(payouts->listDataArr().empty());
+  auto lastPaid = std::dynamic_pointer_cast<CommissionListCell>(
+      payouts->myList()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(lastPaid);
+  EXPECT_EQ(lastPaid->shouldCommL()->text(), payable) << "上月应发 and its payout card";
+  EXPECT_EQ(lastPaid->actualCommL()->text(), paidOut) << "上月实发 and its payout card";
+  ASSERT_TRUE(driver.tap(lastPaid));
+  driver.settle();
+  auto payoutPage = top<Revision_CommissionDetailController>();
+  ASSERT_TRUE(payoutPage) << driver.dump();
+  ASSERT_TRUE(waitFor([&] { return !payoutPage->commissDetaWeb()->isLoading(); }));
+  driver.settle();
+  const std::string pageText =
+      payoutPage->commissDetaWeb()->stringByEvaluatingJavaScript("document.body.innerText");
+  EXPECT_NE(pageText.find(payable), std::string::npos) << pageText;
+  EXPECT_NE(pageText.find(paidOut), std::string::npos) << pageText;
+
+  // 11. 我的团队: as many rows as the count, a team's month premium is what
+  // its level lists, and a member row opens that member's commission.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto team = openScreen<MyTeamController>("MyTeamController");
+  answers();
+  ASSERT_TRUE(team && !team->dataArr().empty());
+  for (int pulls = 0; pulls < 5 && team->hasMore(); ++pulls) pullPastEnd(team->myTable(), 100, 2);
+  EXPECT_EQ(static_cast<int64_t>(team->dataArr().size()), team->totalNumber());
+  const auto subTeam = std::find_if(team->dataArr().begin(), team->dataArr().end(),
+                                    [](const TeamModel& row) { return row.teamLeaf == "0"; });
+  ASSERT_NE(subTeam, team->dataArr().end());
+  const TeamModel teamRow = *subTeam;
+  ASSERT_TRUE(tapRow(*team->myTable(), static_cast<int>(subTeam - team->dataArr().begin())));
+  answers();
+  auto level = top<MyTeamController>();
+  ASSERT_TRUE(level && level != team);
+  EXPECT_EQ(tenths(teamRow.teamMonthPrem), levelTenths(*level))
+      << teamRow.teamAgentName << " and the rows of its level";
+  const std::vector<std::string> teamLevelNames = namesOf(*level);
+  const auto member = std::find_if(level->dataArr().begin(), level->dataArr().end(),
+                                   [](const TeamModel& row) { return row.teamLeaf == "1"; });
+  ASSERT_NE(member, level->dataArr().end());
+  const std::string memberId = member->teamAgentId;
+  ASSERT_TRUE(tapRow(*level->myTable(), static_cast<int>(member - level->dataArr().begin())));
+  answers();
+  auto memberPage = top<MyPerformanceController>();
+  ASSERT_TRUE(memberPage && memberPage->isTeam()) << driver.dump();
+  EXPECT_EQ(memberPage->title(), "队员佣金");
+  ASSERT_FALSE(receivedBodies("5095").empty());
+  EXPECT_EQ(receivedBodies("5095").back().value("auserId", ""), memberId);
+  EXPECT_FALSE(memberPage->shouldCommL()->text().empty());
+  EXPECT_TRUE(alertMessages().empty()) << ::testing::PrintToString(alertMessages());
+
+  // 12. Messages: the badge of 我的客户 is the unread of its one category
+  // with any; reading one lowers it by one, reading the other clears it.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto hub = openScreen<VirelanPenViewController>("VirelanPenViewController");
+  answers();
+  ASSERT_TRUE(hub);
+  const std::string badgeBefore = badgeOf(*hub, "我的客户");
+  ASSERT_EQ(badgeBefore, "2") << "two messages unread under 新增客户";
+  ASSERT_EQ(readMessages(hub, "我的客户", "新增客户", {0}), 2u);
+  EXPECT_EQ(badgeOf(*hub, "我的客户"), "1") << "one read";
+  ASSERT_EQ(readMessages(hub, "我的客户", "新增客户", {1}), 2u);
+  EXPECT_EQ(badgeOf(*hub, "我的客户"), "") << "both read";
+  ASSERT_TRUE(tapTile(*hub, "我的客户"));
+  auto categories = top<MyCustomerViewController>();
+  ASSERT_TRUE(categories);
+  for (int row = 0; row < categories->tableObj()->numberOfRowsInSection(0); ++row)
+    EXPECT_TRUE(categories->tableObj()
+                    ->cellForRowAtIndexPath({0, row})
+                    ->viewWithTag(MessageCategoryMenu::kDotTag)
+                    ->isHidden())
+        << row;
+  const std::vector<std::string> agent01Messages = lastListed;
+  ASSERT_EQ(agent01Messages.size(), 2u);
+
+  // 13. News: a row opens its own article.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto newsMenu = openScreen<MyInformationViewController>("MyInformationViewController");
+  answers();
+  ASSERT_TRUE(newsMenu && driver.tap(newsMenu->view()->viewWithTag(52)));
+  answers();
+  auto news = top<MyInformationListViewController>();
+  ASSERT_TRUE(news && news->tableV()->numberOfRowsInSection(0) > 1);
+  auto secondRow = std::dynamic_pointer_cast<MyInformationListTableViewCell>(
+      news->tableV()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(secondRow);
+  const std::string headline = secondRow->titleL()->text();
+  ASSERT_FALSE(headline.empty());
+  ASSERT_TRUE(driver.tap(secondRow));
+  answers();
+  auto article = top<MyInformationListDetailViewController>();
+  ASSERT_TRUE(article) << driver.dump();
+  ASSERT_TRUE(waitFor([&] { return !article->webV()->isLoading(); }));
+  driver.settle();
+  EXPECT_NE(article->webV()->stringByEvaluatingJavaScript("document.body.innerText").find(headline),
+            std::string::npos)
+      << headline;
+
+  // 14. 注销 from 更多, with the header that stays on for the next agent.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto header = TopUserInfoView::init();
+  ASSERT_TRUE(waitFor([&] { return !header->monthPremL()->text().empty(); }));
+  const std::string agent01Prem = header->monthPremL()->text();
+  auto more = openScreen<MoreViewController>("MoreViewController");
+  ASSERT_TRUE(more);
+  const auto signInBefore = host->signIn;
+  ASSERT_TRUE(driver.tap(driver.findByText("注销"))) << driver.dump();
+  ASSERT_TRUE(waitFor([&] { return host->signIn && host->signIn != signInBefore; }));
+  answers();
+  const std::string agent01Id = receivedBodies("5023").at(0).value("userId", "");
+  ASSERT_FALSE(agent01Id.empty());
+
+  // 15. agent02 signs in and sees nothing of agent01's.
+  signinsteps::typeCredentials(driver, "agent02", "654321");
+  signinsteps::tapSignIn(driver);
+  ASSERT_TRUE(waitFor([&] { return session().alreadyLanded(); }))
+      << ::testing::PrintToString(alertMessages());
+  answers();
+  ASSERT_TRUE(waitFor([&] { return header->nameL()->text() == "李秀英 您好"; }));
+  EXPECT_NE(header->monthPremL()->text(), agent01Prem);
+  EXPECT_EQ(header->monthPremL()->text(), "56000");
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  // Her book, on the server and on the device, holds no 林晓雨.
+  book = openScreen<Revision_MyCustomerController>("Revision_MyCustomerController");
+  answers();
+  ASSERT_TRUE(book);
+  for (int tab : {1, 2}) {
+    ASSERT_TRUE(driver.tap(book->RmObj()->viewWithTag(tab)));
+    answers();
+  }
+  for (const auto& list : {book->oldCustomerT(), book->NCustomerT()})
+    for (const auto& r : list->listDataArr) EXPECT_NE(r->name, kName);
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  auto herGift = std::make_shared<NewCustomerController>();
+  stack()->pushViewController(herGift, false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(herGift->bookBtn()));
+  ASSERT_TRUE(waitFor([&] { return !herGift->bookPick()->reading(); }));
+  driver.settle();
+  ASSERT_TRUE(herGift->bookPick()->panel()) << "her own customers";
+  for (const auto& person : herGift->bookPick()->people()) EXPECT_NE(person.name, kName);
+  herGift->bookPick()->panel()->dismiss();
+  driver.settle();
+  // Not the sale: in neither 预收列表, 投保管理 nor 承保进度.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  list =
+      openScreen<DepositPremiumPolicyListViewController>("DepositPremiumPolicyListViewController");
+  answers();
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(names(list->resouceArr(), number)) << list->resouceArr().dump();
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  management = openScreen<InsuranceManagementViewController>("InsuranceManagementViewController");
+  answers();
+  ASSERT_TRUE(management);
+  for (int tab = 1; tab <= 5; ++tab) {  // the first is open
+    if (tab > 1) {
+      ASSERT_TRUE(driver.tap(management->TopObj()->viewWithTag(tab))) << tab;
+    }
+    answers();
+    EXPECT_FALSE(names(management->proposal()->proposalArr(), number)) << tab;
+  }
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  search = openScreen<ChengBaoStatusViewController>("ChengBaoStatusViewController");
+  driver.settle();
+  ASSERT_TRUE(driver.tap(driver.findByOutlet("searchBtn")));
+  answers();
+  auto herProgress = top<ChengBaoTabkeViewController>();
+  ASSERT_TRUE(herProgress) << "her own business" << ::testing::PrintToString(alertMessages());
+  ASSERT_FALSE(inquiry::rowAt(*herProgress->classObj(), 0).is_null());
+  for (size_t i = 0; !inquiry::rowAt(*herProgress->classObj(), i).is_null(); ++i)
+    EXPECT_NE(inquiry::rowAt(*herProgress->classObj(), i).value("sendCode", ""), number);
+  // Not agent01's hand-outs.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  handOuts = std::make_shared<GetRecordsController>();
+  stack()->pushViewController(handOuts, false);
+  answers();
+  ASSERT_TRUE(driver.tapText("未激活"));
+  answers();
+  for (const auto& r : handOuts->inactiveDataArr()) EXPECT_NE(r.GetSendToName, kName);
+  EXPECT_FALSE(driver.isShowingText("136****8888"));
+  // Not his messages: her only tile, and none of his texts in its lists.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  hub = openScreen<VirelanPenViewController>("VirelanPenViewController");
+  answers();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(badgeOf(*hub, "我的客户"), "");
+  ASSERT_TRUE(tapTile(*hub, "我的客户"));
+  ASSERT_TRUE(driver.tapText("新增客户"));
+  answers();
+  auto herMessages = top<MessAgeViewController>();
+  ASSERT_TRUE(herMessages);
+  for (const auto& text : listedMessages())
+    EXPECT_EQ(std::count(agent01Messages.begin(), agent01Messages.end(), text), 0) << text;
+  // Her team is the level agent01 saw under her team's row, with its figure.
+  stack()->popToRootViewControllerAnimated(false);
+  driver.settle();
+  team = openScreen<MyTeamController>("MyTeamController");
+  answers();
+  ASSERT_TRUE(team);
+  ASSERT_EQ(teamRow.teamAgentId, session().userId().value_or("")) << "the team she leads";
+  EXPECT_EQ(namesOf(*team), teamLevelNames);
+  EXPECT_EQ(levelTenths(*team), tenths(teamRow.teamMonthPrem));
+  // And nothing went out under agent01's sign-in once 注销 had gone.
+  const auto requests = sim().requests();
+  auto signOut = std::find_if(requests.begin(), requests.end(), [](const json& entry) {
+    return entry.value("serviceCode", "") == "5023";
+  });
+  ASSERT_NE(signOut, requests.end());
+  for (auto it = std::next(signOut); it != requests.end(); ++it)
+    EXPECT_NE(service::textValue(service::member((*it)["body"], "userId")), agent01Id)
+        << (*it).value("serviceCode", "") << " went out under agent01's sign-in after 注销";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/screen_fixture.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kit/failure_state.h"
@@ -193,6 +194,17 @@ std::vector<std::string> ScreenTest::alertMessages() const {
 
 void ScreenTest::dismissAlerts() {
   testsupport::dismissAlerts(driver);
+}
+
+void ScreenTest::pullPastEnd(const std::shared_ptr<platform::ui::ScrollView>& list, double distance,
+                             double seconds) {
+  list->setContentOffset({0, std::max(0.0, list->maximumContentOffset().y)});
+  auto drag = driver.beginDrag(list);
+  drag.moveBy(0, -distance);
+  drag.release();
+  driver.wait(seconds);
+  settleRequests();
+  driver.settle();
 }
 
 bool ScreenTest::isReadable(std::string_view text) const {

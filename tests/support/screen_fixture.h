@@ -14,6 +14,7 @@
 #include "kit/app_host.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "service/session/shared_instance.h"
 #include "support/failed_answers.h"
@@ -117,6 +118,10 @@ class ScreenTest : public platform::ui::UiTest {
   // A text a person reads: shown, and nothing laid over its middle (a tap
   // there reaches it or what holds it).
   bool isReadable(std::string_view text) const;
+  // A person's pull of a list past its end by `distance` points, the
+  // list's load-more delay waited out (`seconds`) and its answers let in.
+  void pullPastEnd(const std::shared_ptr<platform::ui::ScrollView>& list, double distance,
+                   double seconds);
   std::shared_ptr<platform::ui::NavigationController> stack() const { return host->stack; }
   std::shared_ptr<platform::ui::ViewController> topOfStack() const;
   // The screen is `points` high from now on in this test, and its window

@@ -1,5 +1,6 @@
 #include "team_tree.h"
 
+#include <cmath>
 #include <map>
 
 #include "sim_constants.h"
@@ -24,15 +25,13 @@ TeamRow member(int64_t base, int index, const char* name) {
   return row;
 }
 
-TeamRow team(int64_t leaderId, const char* teamName, const char* code, int64_t tag,
-             double monthPrem) {
+TeamRow team(int64_t leaderId, const char* teamName, const char* code, int64_t tag) {
   TeamRow row;
   row.agentId = leaderId;
   row.agentName = teamName;
   row.agentCode = code;
   row.leaf = false;
   row.teamTag = tag;
-  row.monthPrem = monthPrem;
   row.customerNumber = 0;
   return row;
 }
@@ -50,12 +49,25 @@ struct Level {
   std::vector<TeamRow> rows;
 };
 
+// The month premium of a team row in tenths of a yuan: the sum of its
+// level's rows, a sub-team's by its own level.
+int64_t levelTenths(const std::vector<Level>& all, const TeamRow& team) {
+  for (const auto& level : all) {
+    if (level.leaderId != team.agentId || level.teamTag != team.teamTag) continue;
+    int64_t tenths = 0;
+    for (const auto& row : level.rows)
+      tenths += row.leaf ? std::llround(row.monthPrem * 10) : levelTenths(all, row);
+    return tenths;
+  }
+  return std::llround(team.monthPrem * 10);
+}
+
 const std::vector<Level>& levels() {
   static const std::vector<Level> all = [] {
     std::vector<Level> l;
     // 张三丰's own team: two sub-teams, then 21 members (23 rows).
-    std::vector<TeamRow> root = {team(kAgent02, "浦东营销一部", "A0002", 101, 58420.5),
-                                 team(kAgent03, "浦西营销二部", "A0003", 102, 52870.8)};
+    std::vector<TeamRow> root = {team(kAgent02, "浦东营销一部", "A0002", 101),
+                                 team(kAgent03, "浦西营销二部", "A0003", 102)};
     for (auto& row :
          members(20001, {"赵建华", "钱丽娟", "孙志强", "李梦瑶", "周国平", "吴晓燕", "郑海波",
                          "冯雪",   "陈立新", "褚文静", "卫东",   "蒋丽华", "沈浩",   "韩梅",
@@ -63,7 +75,7 @@ const std::vector<Level>& levels() {
       root.push_back(row);
     l.push_back({kAgent01, 0, root});
     // 浦东营销一部: a further sub-team, then members.
-    std::vector<TeamRow> pudong = {team(kLujiazuiLeader, "陆家嘴营业组", "A1150", 1011, 64210.3)};
+    std::vector<TeamRow> pudong = {team(kLujiazuiLeader, "陆家嘴营业组", "A1150", 1011)};
     for (auto& row : members(20101, {"施晓光", "张婷", "孔令辉", "曹颖", "严明", "华春莹"}))
       pudong.push_back(row);
     l.push_back({kAgent02, 101, pudong});
@@ -72,6 +84,10 @@ const std::vector<Level>& levels() {
     l.push_back(
         {kAgent03, 102,
          members(20301, {"陈静", "刘洋", "周晓梅", "陈晓东", "王芳", "张伟", "李娜", "孙丽"})});
+    // A team's month premium is what its level lists, sub-teams and members.
+    for (auto& level : l)
+      for (auto& row : level.rows)
+        if (!row.leaf) row.monthPrem = static_cast<double>(levelTenths(l, row)) / 10;
     return l;
   }();
   return all;
