@@ -105,7 +105,9 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
   player->setFinishHandler([&] { ++ends; });
   ASSERT_TRUE(player->open(folder() / "tone.mp3"));
   player->play();
-  ASSERT_TRUE(testsupport::waitFor([&] { return player->position() > 0.2; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return player->position() > 0.2; }))
+      << "failed " << player->failed() << " finished " << player->finished() << " ends " << ends
+      << " position " << player->position();
   player->stop();
   EXPECT_FALSE(player->playing());
   EXPECT_FALSE(player->hasPipeline());
@@ -115,7 +117,9 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
 
   player->play();
   EXPECT_TRUE(player->hasPipeline());
-  ASSERT_TRUE(testsupport::waitFor([&] { return ends == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([&] { return ends == 1; }))
+      << "failed " << player->failed() << " playing " << player->playing() << " position "
+      << player->position();
 }
 
 TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
@@ -235,7 +239,9 @@ TEST_F(MediaPlayerTest, AMovieThatCannotPlayDismissesThePlayerAndTellsThePresent
                                                     });
     movie->player()->setFrameHandler([&](const VideoFrame&) { ++frames; });
     driver.settle();
-    ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return failures > 0; }))
+        << "playing " << movie->player()->playing() << " finished " << movie->player()->finished()
+        << " position " << movie->player()->position();
     driver.settle();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(told, c.why);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -138,6 +139,17 @@ struct LengthInPixels {
   Rect box;           // where its content lies, laid out 4,000 pixels wide
 };
 
+// Where the page's one link (a box of its own) is laid out, 4,000 pixels
+// wide; none when the page has not one link.
+std::optional<Rect> linkBox(const std::string& page) {
+  NothingArrived resources;
+  HtmlDocument document(page, "", resources);
+  document.layout({4000, 480});
+  const auto links = document.links();
+  if (links.size() != 1) return std::nullopt;
+  return links[0].frame;
+}
+
 // A length is bounded once it is resolved to pixels at its box's own font
 // size (the root's for rem; ex is half an em): the same length in the
 // font's units is as many pixels as the font makes of it up to the bound,
@@ -185,20 +197,41 @@ TEST(LengthInPixelsTest, IsBoundedOnceResolvedAtItsOwnFontSize) {
        "position:absolute;top:2000em;width:1px",
        {0, 40000, 1, 1}},
   };
-  NothingArrived resources;
   for (const auto& c : cases) {
-    const std::string page =
-        "<html style='font-size:" + std::to_string(c.rootFont) +
-        "px'><body style='margin:0'><div style='font-size:" + std::to_string(c.font) +
-        "px'><a href='#box' style='display:block;height:1px;" + c.style +
-        "'></a></div></body></html>";
-    HtmlDocument document(page, "", resources);
-    document.layout({4000, 480});
-    const auto links = document.links();
-    ASSERT_EQ(links.size(), 1u) << c.name;
-    EXPECT_EQ(links[0].frame, c.box)
-        << c.name << ": " << links[0].frame.x() << ", " << links[0].frame.y() << ", "
-        << links[0].frame.width() << " x " << links[0].frame.height();
+    const auto box =
+        linkBox("<html style='font-size:" + std::to_string(c.rootFont) +
+                "px'><body style='margin:0'><div style='font-size:" + std::to_string(c.font) +
+                "px'><a href='#box' style='display:block;height:1px;" + c.style +
+                "'></a></div></body></html>");
+    ASSERT_TRUE(box) << c.name;
+    EXPECT_EQ(*box, c.box) << c.name << ": " << box->x() << ", " << box->y() << ", " << box->width()
+                           << " x " << box->height();
+  }
+}
+
+// A table's cellspacing attribute is not read as style text: its spacing
+// comes to litehtml in the unit written, ex here, which the pixel bound
+// resolves at the table's own font. The page is laid out as a browser reads
+// the attribute, its number in pixels, and a spacing past its range at the
+// bound; none is less than nothing.
+TEST(LengthInPixelsTest, ATablesSpacingInExIsItsNumberInPixelsWithinTheBound) {
+  const struct {
+    const char* cellspacing;
+    Rect box;  // the cell's content
+  } cases[] = {
+      {"4ex", {4, 4, 1, 1}},
+      {"0ex", {0, 0, 1, 1}},
+      {"40000ex", {16384, 16384, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const auto box = linkBox(
+        std::string("<html style='font-size:10px'><body style='margin:0'><div "
+                    "style='font-size:20px'><table cellspacing='") +
+        c.cellspacing +
+        "'><tr><td style='padding:0'><a href='#box' style='display:block;width:1px;height:1px'>"
+        "</a></td></tr></table></div></body></html>");
+    ASSERT_TRUE(box) << c.cellspacing;
+    EXPECT_EQ(*box, c.box) << c.cellspacing << ": " << box->x() << ", " << box->y();
   }
 }
 
