@@ -21,7 +21,9 @@ mkdir -p "$data/agentsim"
 # The device's address book: a dozen demo contacts unless it has its own.
 [[ -f "$data/contacts.vcf" ]] || cp "$here/../resources/demo/contacts.vcf" "$data/contacts.vcf"
 first_line="$(mktemp)"
-"$sim_bin" --port 0 --data-dir "$data/agentsim" >"$first_line" 2>"$data/agentsim.log" &
+# Without its controls (every SMS code sent, the clock, the fault switches),
+# whatever the calling shell holds: a person's session never needs them.
+env -u AGENTSIM_CONTROL "$sim_bin" --port 0 --data-dir "$data/agentsim" >"$first_line" 2>"$data/agentsim.log" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -f "$first_line"' EXIT
 port=""
