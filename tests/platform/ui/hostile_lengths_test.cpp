@@ -229,6 +229,22 @@ TEST(LengthInPixelsTest, ASidePastTheBoundMovesTheBoxAsFarAsTheBound) {
   }
 }
 
+// The text before a box (::before) has its font size brought within the
+// page's range before its lengths are resolved: an em of a font asked at a
+// hundred em of twenty pixels is 1,024 pixels (the largest font), not
+// 2,000, whatever the size's unit or weight.
+TEST(LengthInPixelsTest, TheTextBeforeABoxResolvesItsLengthsAtItsBoundedFont) {
+  for (const char* size : {"100em", "10000%", "100em !important"}) {
+    expectLinkAt(std::string("<html><head><style>div::before{content:'';display:block;"
+                             "height:1em;font-size:") +
+                     size +
+                     "}</style></head><body style='margin:0'><div style='font-size:20px'><a "
+                     "href='#box' style='display:block;width:1px;height:1px'></a></div>"
+                     "</body></html>",
+                 {0, 1024, 1, 1}, size);
+  }
+}
+
 // A table's cellspacing attribute is not read as style text: its spacing
 // comes to litehtml in the unit written, ex here, which the pixel bound
 // resolves at the table's own font. The page is laid out as a browser reads
