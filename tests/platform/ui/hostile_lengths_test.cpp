@@ -232,16 +232,25 @@ TEST(LengthInPixelsTest, ASidePastTheBoundMovesTheBoxAsFarAsTheBound) {
 // The text before a box (::before) has its font size brought within the
 // page's range before its lengths are resolved: an em of a font asked at a
 // hundred em of twenty pixels is 1,024 pixels (the largest font), not
-// 2,000, whatever the size's unit or weight.
+// 2,000, whatever the size's unit or weight; a size by name, or none (its
+// parent's), is as litehtml makes it.
 TEST(LengthInPixelsTest, TheTextBeforeABoxResolvesItsLengthsAtItsBoundedFont) {
-  for (const char* size : {"100em", "10000%", "100em !important"}) {
+  const struct {
+    const char* font;
+    double em;  // its em, in pixels
+  } cases[] = {{"font-size:100em", 1024},
+               {"font-size:10000%", 1024},
+               {"font-size:100em !important", 1024},
+               {"font-size:xx-large", 32},
+               {"", 20}};
+  for (const auto& c : cases) {
     expectLinkAt(std::string("<html><head><style>div::before{content:'';display:block;"
-                             "height:1em;font-size:") +
-                     size +
+                             "height:1em;") +
+                     c.font +
                      "}</style></head><body style='margin:0'><div style='font-size:20px'><a "
                      "href='#box' style='display:block;width:1px;height:1px'></a></div>"
                      "</body></html>",
-                 {0, 1024, 1, 1}, size);
+                 {0, c.em, 1, 1}, c.font);
   }
 }
 
