@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -139,15 +138,17 @@ struct LengthInPixels {
   Rect box;           // where its content lies, laid out 4,000 pixels wide
 };
 
-// Where the page's one link (a box of its own) is laid out, 4,000 pixels
-// wide; none when the page has not one link.
-std::optional<Rect> linkBox(const std::string& page) {
+// The page's one link (a box of its own) is laid out at `want`, 4,000
+// pixels wide.
+void expectLinkAt(const std::string& page, const Rect& want, const std::string& name) {
   NothingArrived resources;
   HtmlDocument document(page, "", resources);
   document.layout({4000, 480});
   const auto links = document.links();
-  if (links.size() != 1) return std::nullopt;
-  return links[0].frame;
+  ASSERT_EQ(links.size(), 1u) << name;
+  const Rect& box = links[0].frame;
+  EXPECT_EQ(box, want) << name << ": " << box.x() << ", " << box.y() << ", " << box.width() << " x "
+                       << box.height();
 }
 
 // A length is bounded once it is resolved to pixels at its box's own font
@@ -198,14 +199,58 @@ TEST(LengthInPixelsTest, IsBoundedOnceResolvedAtItsOwnFontSize) {
        {0, 40000, 1, 1}},
   };
   for (const auto& c : cases) {
-    const auto box =
-        linkBox("<html style='font-size:" + std::to_string(c.rootFont) +
-                "px'><body style='margin:0'><div style='font-size:" + std::to_string(c.font) +
-                "px'><a href='#box' style='display:block;height:1px;" + c.style +
-                "'></a></div></body></html>");
-    ASSERT_TRUE(box) << c.name;
-    EXPECT_EQ(*box, c.box) << c.name << ": " << box->x() << ", " << box->y() << ", " << box->width()
-                           << " x " << box->height();
+    expectLinkAt("<html style='font-size:" + std::to_string(c.rootFont) +
+                     "px'><body style='margin:0'><div style='font-size:" + std::to_string(c.font) +
+                     "px'><a href='#box' style='display:block;height:1px;" + c.style +
+                     "'></a></div></body></html>",
+                 c.box, c.name);
+  }
+}
+
+// A box's side past the bound, in the font's units at twenty pixels to the
+// em (2,000em is 40,000 pixels), moves what it holds as far as the bound:
+// each of a box's left and top margins, paddings and borders.
+TEST(LengthInPixelsTest, ASidePastTheBoundMovesTheBoxAsFarAsTheBound) {
+  const struct {
+    const char* style;
+    Rect box;
+  } cases[] = {
+      {"margin-left:2000em", {16384, 1, 1, 1}},
+      {"margin-top:2000em", {0, 16385, 1, 1}},
+      {"padding-left:2000em", {16384, 1, 1, 1}},
+      {"border-left:2000em solid red", {16384, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    expectLinkAt(std::string("<html><body style='margin:0'><div "
+                             "style='font-size:20px;padding-top:1px'><a href='#box' "
+                             "style='display:block;width:1px;height:1px;") +
+                     c.style + "'></a></div></body></html>",
+                 c.box, c.style);
+  }
+}
+
+// The text before a box (::before) has its font size brought within the
+// page's range before its lengths are resolved: an em of a font asked at a
+// hundred em of twenty pixels is 1,024 pixels (the largest font), not
+// 2,000, whatever the size's unit or weight; a size by name, or none (its
+// parent's), is as litehtml makes it.
+TEST(LengthInPixelsTest, TheTextBeforeABoxResolvesItsLengthsAtItsBoundedFont) {
+  const struct {
+    const char* font;
+    double em;  // its em, in pixels
+  } cases[] = {{"font-size:100em", 1024},
+               {"font-size:10000%", 1024},
+               {"font-size:100em !important", 1024},
+               {"font-size:xx-large", 32},
+               {"", 20}};
+  for (const auto& c : cases) {
+    expectLinkAt(std::string("<html><head><style>div::before{content:'';display:block;"
+                             "height:1em;") +
+                     c.font +
+                     "}</style></head><body style='margin:0'><div style='font-size:20px'><a "
+                     "href='#box' style='display:block;width:1px;height:1px'></a></div>"
+                     "</body></html>",
+                 {0, c.em, 1, 1}, c.font);
   }
 }
 
@@ -224,14 +269,13 @@ TEST(LengthInPixelsTest, ATablesSpacingInExIsItsNumberInPixelsWithinTheBound) {
       {"40000ex", {16384, 16384, 1, 1}},
   };
   for (const auto& c : cases) {
-    const auto box = linkBox(
-        std::string("<html style='font-size:10px'><body style='margin:0'><div "
-                    "style='font-size:20px'><table cellspacing='") +
-        c.cellspacing +
-        "'><tr><td style='padding:0'><a href='#box' style='display:block;width:1px;height:1px'>"
-        "</a></td></tr></table></div></body></html>");
-    ASSERT_TRUE(box) << c.cellspacing;
-    EXPECT_EQ(*box, c.box) << c.cellspacing << ": " << box->x() << ", " << box->y();
+    expectLinkAt(std::string("<html style='font-size:10px'><body style='margin:0'><div "
+                             "style='font-size:20px'><table cellspacing='") +
+                     c.cellspacing +
+                     "'><tr><td style='padding:0'><a href='#box' "
+                     "style='display:block;width:1px;height:1px'></a></td></tr></table></div>"
+                     "</body></html>",
+                 c.box, c.cellspacing);
   }
 }
 
@@ -288,6 +332,12 @@ std::string nestedIn(const std::string& start, const std::string& end, int count
 const HostileLength kLengths[] = {
     {"FontSizeInAStyleAttribute", "<p style='font-size:100000px'>huge</p>"},
     {"FontSizeInASheet", "<style>p.h { font-size: 100000px }</style><p class='h'>huge</p>"},
+    // The text before and after a box, its font size in its parent's em,
+    // percent, and important.
+    {"FontSizesBeforeAndAfter",
+     "<style>p.b::before{content:'a';font-size:1000em}p.b::after{content:'b';"
+     "font-size:100000%}p.i::before{content:'c';font-size:1000em !important}</style>"
+     "<p class='b'>huge</p><p class='i'>huge</p>"},
     {"FiveNestedFontSizesOfTenEm", nestedIn("<div style='font-size:10em'>", "</div>", 5, "huge")},
     {"FontSizesInPointsPercentsAndRem",
      "<p style='font-size:100000pt'>a</p><p style='font-size:1000000%'>b</p>"

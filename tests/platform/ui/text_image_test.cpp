@@ -1,8 +1,17 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <fstream>
+#include <future>
+#include <iostream>
+#include <iterator>
 
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/settings.h"
@@ -303,6 +312,83 @@ TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
     EXPECT_EQ(picture->pixelAt(x, y), Color::blueColor()) << x << "," << y;
   for (const auto& [x, y] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
     EXPECT_EQ(picture->pixelAt(x, y), Color::clearColor()) << x << "," << y;
+}
+
+// A picture's last pixel reads as itself where the picture's memory ends
+// right after it (the next page of memory cannot be read): no read goes
+// past the pixel asked for.
+TEST_F(TextImageTest, TheLastPixelReadsWithoutReachingPastThePicture) {
+  constexpr int kWidth = 3, kHeight = 2;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kWidth);
+  ASSERT_EQ(stride, kWidth * 4);
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* pages =
+      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  auto* data = static_cast<unsigned char*>(pages) + page - stride * kHeight;
+  auto* pixels = reinterpret_cast<uint32_t*>(data);
+  for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = 0xff0000ffu;  // opaque blue
+  pixels[kWidth * kHeight - 1] = 0xffff0000u;                          // the last one red
+  {
+    const auto picture = std::make_shared<Image>(
+        std::shared_ptr<cairo_surface_t>(
+            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, kWidth, kHeight, stride),
+            cairo_surface_destroy),
+        1, "");
+    EXPECT_EQ(picture->pixelAt(kWidth - 1, kHeight - 1), Color::redColor());
+    EXPECT_EQ(picture->pixelAt(kWidth - 2, kHeight - 1), Color::blueColor());
+  }
+  ::munmap(pages, 2 * page);
+}
+
+// A PNG written straight into a file is the picture's PNG, whole, also for
+// a caller whose last failed call was interrupted (errno left at EINTR); a
+// write the file system cuts short (past the largest file this process may
+// write, as a full disk would) says the picture was not written. Each ends
+// within a minute.
+TEST_F(TextImageTest, APngWrittenToAFileIsWholeOrSaidNotWritten) {
+  const auto folder = testenv::freshDir("png-writes");
+  const auto picture = framedPicture(64, 48, 1);
+  const auto png = picture->pngData();
+  ASSERT_GT(png.size(), 100u);
+  const struct {
+    const char* name;
+    bool interrupted;  // errno at EINTR when the write begins
+    rlim_t limit;      // the largest file this process may write
+    bool written;
+  } cases[] = {
+      {"whole.png", false, RLIM_INFINITY, true},
+      {"after-an-interrupted-call.png", true, 1 << 20, true},
+      {"cut-short.png", false, 64, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / c.name;
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit bounded = limit;
+    bounded.rlim_cur = std::min(c.limit, limit.rlim_max);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &bounded), 0);
+    auto done = std::async(std::launch::async, [&] {
+      if (c.interrupted) errno = EINTR;
+      return picture->writePng(file);
+    });
+    const bool ended = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    if (!ended) {
+      std::cerr << c.name << ": still writing after 60 s\n";
+      std::_Exit(1);
+    }
+    EXPECT_EQ(done.get(), c.written);
+    if (c.written) {
+      std::ifstream in(file, std::ios::binary);
+      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_EQ(bytes, png) << "not the picture's PNG";
+    }
+  }
 }
 
 // A picture whose header announces a side of nought is refused like a
