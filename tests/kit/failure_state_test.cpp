@@ -228,6 +228,12 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
          })};
        },
        0, 0},
+      {"a search form of 200 points (over a third of the screen)",
+       [](double) {
+         return std::vector<ViewPtr>{
+             strip(Rect(0, 0, 320, 200), [](View& v) { addButton(v, "查询"); })};
+       },
+       200, 0},
       {"a panel taller than half",
        [](double h) {
          return std::vector<ViewPtr>{
