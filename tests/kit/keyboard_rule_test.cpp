@@ -407,6 +407,40 @@ TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
   }
 }
 
+// A bar a screen puts on the keys or in their window (its "完成" standing
+// out above them) is part of the keys while it shows: the field stands the
+// gap above the bar; hidden or clear, it is not, and the field stands the
+// gap above the keys.
+TEST_F(FormEnds, ABarOnTheKeysCountsWhileItShows) {
+  for (const bool inWindow : {false, true}) {
+    for (const char* way : {"shown", "hidden", "clear"}) {
+      SCOPED_TRACE(std::string(way) + (inWindow ? " in the keys' window" : " on the keys"));
+      auto form = show(100);  // the field just above the keys, under the bar
+      form->end->setHidden(true);
+      const double keysTop = Keyboard::shared().shownFrame().minY();
+      auto bar = std::make_shared<Button>(inWindow ? Rect(0, keysTop - 40, 320, 40)
+                                                   : Rect(0, -40, 320, 40));
+      bar->setTitle("完成");
+      if (*way == 'h') bar->setHidden(true);
+      if (*way == 'c') bar->setAlpha(0);
+      if (inWindow)
+        Keyboard::shared().window()->addSubview(bar);
+      else
+        Keyboard::shared().view()->addSubview(bar);
+      const Rect fieldBefore = at(*form->field);
+      ASSERT_TRUE(driver.tap(form->field));
+      driver.settle();
+      ASSERT_TRUE(Keyboard::shared().isVisible());
+      const double top = keysTop - (*way == 's' ? 40 : 0);
+      EXPECT_NEAR(fieldBefore.minY() - at(*form->field).minY(),
+                  std::max(0.0, fieldBefore.maxY() + 8 - top), 0.5);
+      window_->endEditing(true);
+      driver.settle();
+      bar->removeFromSuperview();
+    }
+  }
+}
+
 // An end above the field ends another form of the screen (a search's
 // "查询" over the rows): the field's own end, below it, is the one that
 // stands on the keys.
