@@ -182,6 +182,42 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
+// A screen that is itself a list (its view scrolls), a field low in it and
+// its "提交" at the list's very end.
+class ListScreen : public platform::ui::ViewController {
+ public:
+  void loadView() override {
+    auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 480));
+    list->setContentSize({320, 1000});
+    field = std::make_shared<TextField>(Rect(115, 400, 190, 44));
+    list->addSubview(field);
+    submit = std::make_shared<Button>(Rect(10, 950, 300, 44));
+    submit->setTitle("提交");
+    list->addSubview(submit);
+    setView(list);
+  }
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Button> submit;
+};
+
+// The list that is the screen ends at the keys while they are up: the field
+// is scrolled into sight above them, and a drag to the list's end brings its
+// last control whole into sight above them too.
+TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
+  auto screen = std::make_shared<ListScreen>();
+  showWindow(std::make_shared<NavigationController>(screen));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  auto list = std::static_pointer_cast<ScrollView>(screen->view());
+  driver.drag(list, 0, -700);
+  driver.settle();
+  EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
+}
+
 // A plain list of a policy's people: the agent's own rows without a title,
 // then "投保人" and "被保人" whose titles stay pinned at the list's top while
 // their rows scroll under them; each row holds a field.
