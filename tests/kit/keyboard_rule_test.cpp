@@ -420,17 +420,28 @@ class FormEnds : public UiTest {
   }
 };
 
-// An end that is hidden, or taken off the screen, is no end: the form
-// rises only as far as its field needs to stand the gap above the keys (not
-// at all where it does already), as a form without an end does.
+// An end that is hidden, taken off the screen or not to be pressed yet (a
+// "确认" waiting for the form to be filled) is no end, nor is one of the
+// screen under a screen presented over it: the form rises only as far as
+// its field needs to stand the gap above the keys (not at all where it does
+// already), as a form without an end does.
 TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
-  for (const char* way : {"hidden", "taken off"}) {
+  for (const char* way : {"hidden", "taken off", "disabled", "under"}) {
     SCOPED_TRACE(way);
     auto form = show(30);
-    if (*way == 'h')
+    if (*way == 'h') {
       form->end->setHidden(true);
-    else
+    } else if (*way == 't') {
       form->end->removeFromSuperview();
+    } else if (*way == 'd') {
+      form->end->setEnabled(false);
+    } else {
+      auto over = std::make_shared<RowsForm>(30);
+      form->presentViewController(over, false);
+      driver.settle();
+      over->end->removeFromSuperview();
+      form = over;
+    }
     const Rect fieldBefore = at(*form->field);
     ASSERT_TRUE(driver.tap(form->field));
     driver.settle();
