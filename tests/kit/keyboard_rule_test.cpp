@@ -488,6 +488,27 @@ TEST_F(FormEnds, ABarOnTheKeysCountsWhileItShows) {
   }
 }
 
+// Of two ends below the field, the nearer ends its form (the farther ends
+// another, lower down): the nearer shows with the field, whichever the
+// screen marked last, and the farther stays where the screen put it.
+TEST_F(FormEnds, TheNearestEndBelowTheFieldIsItsOwn) {
+  auto form = show(30);
+  auto near = std::make_shared<Button>(Rect(10, form->rows[5]->frame().maxY() + 20, 300, 44));
+  near->setTitle("保存");
+  form->view()->addSubview(near);
+  kit::markFormEnd(near);
+  kit::markFormEnd(form->end);  // marked again, after the nearer one
+  driver.settle();
+  const Rect farther = form->end->frame();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->field, keys)) << "the field";
+  EXPECT_TRUE(reached(near, keys)) << "the field's own end";
+  EXPECT_EQ(form->end->frame(), farther) << "the farther end was moved as the form's";
+}
+
 // An end above the field ends another form of the screen (a search's
 // "查询" over the rows): the field's own end, below it, is the one that
 // stands on the keys.
