@@ -228,6 +228,12 @@ TEST_F(FailureStatePlace, ItCoversWhatTheFailedAnswerFillsAndLeavesTheStripsInUs
          })};
        },
        0, 0},
+      {"a search form of 200 points (over a third of the screen)",
+       [](double) {
+         return std::vector<ViewPtr>{
+             strip(Rect(0, 0, 320, 200), [](View& v) { addButton(v, "查询"); })};
+       },
+       200, 0},
       {"a panel taller than half",
        [](double h) {
          return std::vector<ViewPtr>{
@@ -360,11 +366,17 @@ TEST_F(FailureStatePlace, AFailureShowsOnlyWithItsListAndATapAsksAgain) {
   ASSERT_TRUE(driver.tapAt({160, height() - 20}));
   driver.settle();
   EXPECT_TRUE(driver.isShowingText("获取失败"));
+  // The lists begun again: the failure shown goes at once, and no other
+  // list's comes back.
+  failures.answerFailed(
+      "网络异常", [this] { ++retried; }, 1);
   failures.allOver();
-  failures.showPart(1);
   driver.settle();
   EXPECT_FALSE(failures.view()->isVisibleOnScreen());
   EXPECT_FALSE(screen->failedAnswer());
+  failures.showPart(1);
+  driver.settle();
+  EXPECT_FALSE(failures.view()->isVisibleOnScreen());
 }
 
 }  // namespace

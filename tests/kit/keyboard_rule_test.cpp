@@ -182,6 +182,42 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
+// A screen that is itself a list (its view scrolls), a field low in it and
+// its "提交" at the list's very end.
+class ListScreen : public platform::ui::ViewController {
+ public:
+  void loadView() override {
+    auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 480));
+    list->setContentSize({320, 1000});
+    field = std::make_shared<TextField>(Rect(115, 400, 190, 44));
+    list->addSubview(field);
+    submit = std::make_shared<Button>(Rect(10, 950, 300, 44));
+    submit->setTitle("提交");
+    list->addSubview(submit);
+    setView(list);
+  }
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Button> submit;
+};
+
+// The list that is the screen ends at the keys while they are up: the field
+// is scrolled into sight above them, and a drag to the list's end brings its
+// last control whole into sight above them too.
+TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
+  auto screen = std::make_shared<ListScreen>();
+  showWindow(std::make_shared<NavigationController>(screen));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  auto list = std::static_pointer_cast<ScrollView>(screen->view());
+  driver.drag(list, 0, -700);
+  driver.settle();
+  EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
+}
+
 // A plain list of a policy's people: the agent's own rows without a title,
 // then "投保人" and "被保人" whose titles stay pinned at the list's top while
 // their rows scroll under them; each row holds a field.
@@ -384,17 +420,28 @@ class FormEnds : public UiTest {
   }
 };
 
-// An end that is hidden, or taken off the screen, is no end: the form
-// rises only as far as its field needs to stand the gap above the keys (not
-// at all where it does already), as a form without an end does.
+// An end that is hidden, taken off the screen or not to be pressed yet (a
+// "确认" waiting for the form to be filled) is no end, nor is one of the
+// screen under a screen presented over it: the form rises only as far as
+// its field needs to stand the gap above the keys (not at all where it does
+// already), as a form without an end does.
 TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
-  for (const char* way : {"hidden", "taken off"}) {
+  for (const char* way : {"hidden", "taken off", "disabled", "under"}) {
     SCOPED_TRACE(way);
     auto form = show(30);
-    if (*way == 'h')
+    if (*way == 'h') {
       form->end->setHidden(true);
-    else
+    } else if (*way == 't') {
       form->end->removeFromSuperview();
+    } else if (*way == 'd') {
+      form->end->setEnabled(false);
+    } else {
+      auto over = std::make_shared<RowsForm>(30);
+      form->presentViewController(over, false);
+      driver.settle();
+      over->end->removeFromSuperview();
+      form = over;
+    }
     const Rect fieldBefore = at(*form->field);
     ASSERT_TRUE(driver.tap(form->field));
     driver.settle();
@@ -405,6 +452,61 @@ TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
     window_->endEditing(true);
     driver.settle();
   }
+}
+
+// A bar a screen puts on the keys or in their window (its "完成" standing
+// out above them) is part of the keys while it shows: the field stands the
+// gap above the bar; hidden or clear, it is not, and the field stands the
+// gap above the keys.
+TEST_F(FormEnds, ABarOnTheKeysCountsWhileItShows) {
+  for (const bool inWindow : {false, true}) {
+    for (const char* way : {"shown", "hidden", "clear"}) {
+      SCOPED_TRACE(std::string(way) + (inWindow ? " in the keys' window" : " on the keys"));
+      auto form = show(100);  // the field just above the keys, under the bar
+      form->end->setHidden(true);
+      const double keysTop = Keyboard::shared().shownFrame().minY();
+      auto bar = std::make_shared<Button>(inWindow ? Rect(0, keysTop - 40, 320, 40)
+                                                   : Rect(0, -40, 320, 40));
+      bar->setTitle("完成");
+      if (*way == 'h') bar->setHidden(true);
+      if (*way == 'c') bar->setAlpha(0);
+      if (inWindow)
+        Keyboard::shared().window()->addSubview(bar);
+      else
+        Keyboard::shared().view()->addSubview(bar);
+      const Rect fieldBefore = at(*form->field);
+      ASSERT_TRUE(driver.tap(form->field));
+      driver.settle();
+      ASSERT_TRUE(Keyboard::shared().isVisible());
+      const double top = keysTop - (*way == 's' ? 40 : 0);
+      EXPECT_NEAR(fieldBefore.minY() - at(*form->field).minY(),
+                  std::max(0.0, fieldBefore.maxY() + 8 - top), 0.5);
+      window_->endEditing(true);
+      driver.settle();
+      bar->removeFromSuperview();
+    }
+  }
+}
+
+// Of two ends below the field, the nearer ends its form (the farther ends
+// another, lower down): the nearer shows with the field, whichever the
+// screen marked last, and the farther stays where the screen put it.
+TEST_F(FormEnds, TheNearestEndBelowTheFieldIsItsOwn) {
+  auto form = show(30);
+  auto near = std::make_shared<Button>(Rect(10, form->rows[5]->frame().maxY() + 20, 300, 44));
+  near->setTitle("保存");
+  form->view()->addSubview(near);
+  kit::markFormEnd(near);
+  kit::markFormEnd(form->end);  // marked again, after the nearer one
+  driver.settle();
+  const Rect farther = form->end->frame();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(form->field, keys)) << "the field";
+  EXPECT_TRUE(reached(near, keys)) << "the field's own end";
+  EXPECT_EQ(form->end->frame(), farther) << "the farther end was moved as the form's";
 }
 
 // An end above the field ends another form of the screen (a search's
