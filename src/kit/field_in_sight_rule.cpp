@@ -56,6 +56,8 @@ struct RuleState {
   std::vector<MovedView> moved;
   std::vector<RisenForm> risen;
   std::vector<std::weak_ptr<View>> ends;
+  // Fields and the control a person reaches next from each.
+  std::vector<std::pair<std::weak_ptr<View>, std::weak_ptr<View>>> nextOf;
   // Screens watched for their departure, and whether they stood in a
   // container (a stack) when first watched.
   std::vector<std::pair<std::weak_ptr<platform::ui::ViewController>, bool>> watched;
@@ -194,6 +196,21 @@ Rect withEnd(const Rect& field, const std::optional<Rect>& end, double room) {
   return both.height() + 2 * kGap <= room ? both : field;
 }
 
+// What shows with the field besides the end: the control reached next from
+// it, in the same list, where the two fit the room (the gaps giving way).
+Rect withNext(const View& field, const ScrollView& scroll, const Rect& show, double room) {
+  auto& pairs = ruleState().nextOf;
+  std::erase_if(pairs, [](const auto& pair) { return pair.first.expired(); });
+  for (const auto& [weakField, weakNext] : pairs) {
+    if (weakField.lock().get() != &field) continue;
+    auto next = weakNext.lock();
+    if (!next || !next->isDescendantOf(&scroll) || !next->isVisibleOnScreen()) return show;
+    const Rect both = show.unionWith(frameOnScreen(*next));
+    return both.height() <= room ? both : show;
+  }
+  return show;
+}
+
 // The height of the section title a list pins at its top over the field's
 // rows (0 outside such a list).
 double pinnedTitleOver(const ScrollView& scroll, const View& field) {
@@ -259,7 +276,8 @@ void keepInScroll(View& field, ScrollView& scroll, View* end, double keys) {
   const Rect at = frameOnScreen(field);
   std::optional<Rect> endAt;
   if (end) endAt = frameOnScreen(*end);
-  const double shift = shiftToShow(at, withEnd(at, endAt, bottom - top), top, bottom);
+  const Rect show = withNext(field, scroll, withEnd(at, endAt, bottom - top), bottom - top);
+  const double shift = shiftToShow(at, show, top, bottom);
   Point offset = scroll.contentOffset();
   offset.y += shift;
   scroll.setContentOffset(scroll.clampedOffset(offset));
@@ -523,6 +541,11 @@ void installFieldInSightRule() {
 
 void markFormEnd(const std::shared_ptr<platform::ui::View>& control) {
   if (control) ruleState().ends.push_back(control);
+}
+
+void showWithField(const std::shared_ptr<platform::ui::View>& field,
+                   const std::shared_ptr<platform::ui::View>& next) {
+  if (field && next) ruleState().nextOf.emplace_back(field, next);
 }
 
 void keepEditedFieldInSight() {

@@ -48,6 +48,12 @@ void installFieldInSightRule();
 // The control that ends a form (its "确认", "查询", "测算"): brought into
 // sight with the field being edited above it.
 void markFormEnd(const std::shared_ptr<platform::ui::View>& control);
+// The control a person reaches next from the field (the relation chosen
+// after a mobile number), in the field's list: it comes into sight with the
+// field where the two fit what the keys leave of the list, the gaps around
+// them giving way first; where they do not, the field alone.
+void showWithField(const std::shared_ptr<platform::ui::View>& field,
+                   const std::shared_ptr<platform::ui::View>& next);
 // Runs the rule for the field being edited now (the keyboard's notifications
 // do; a form that has just moved its fields may ask again).
 void keepEditedFieldInSight();

@@ -35,9 +35,11 @@ void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
   std::shared_ptr<platform::ui::Window> window;
   if (auto app = platform::ui::Application::shared().delegate()) window = app->window();
   if (!window) return;
-  // A layer left from an earlier showing goes first, so that no dimmed
-  // layer stays on the window without its picker.
+  // A layer left from an earlier showing (or one still fading out) goes
+  // first, so that no dimmed layer stays on the window without its picker.
   if (auto old = dimLayer_.lock()) old->removeFromSuperview();
+  if (auto old = leavingLayer_.lock()) old->removeFromSuperview();
+  leavingLayer_.reset();
 
   const Rect screen = Screen::main().bounds();
   auto dim = std::make_shared<View>(Rect(0, 0, screen.width(), screen.height()));
@@ -68,13 +70,28 @@ void QRDatePicker::QRDatepicker_ShowFromBottom(float distance) {
 }
 
 void QRDatePicker::QRDatepicker_Hidden() {
-  if (!superviewPtr()) return;
-  auto keep = sharedAs<QRDatePicker>();
-  if (auto dim = dimLayer_.lock()) dim->removeFromSuperview();
-  removeFromSuperview();
+  auto dim = dimLayer_.lock();
+  if (!superviewPtr() || !dim) return;
   dimLayer_.reset();
-  removeAllAnimations();
-  setFrame(restFrame());
+  // The picker slides back below the screen as the dimming fades out; the
+  // faded layer takes no touches meanwhile, and both leave the window once
+  // the slide ends (a new showing meanwhile takes the picker back first).
+  leavingLayer_ = dim;
+  std::weak_ptr<View> weakDim = dim;
+  std::weak_ptr<View> weakSelf = sharedAs<View>();
+  View::animate(
+      kHideDuration, 0, platform::ui::kAnimationOptionNone,
+      [&] {
+        setFrame(restFrame());
+        dim->setAlpha(0);
+      },
+      [weakDim, weakSelf](bool) {
+        auto leaving = weakDim.lock();
+        if (!leaving) return;
+        if (auto self = weakSelf.lock(); self && self->superviewPtr() == leaving.get())
+          self->removeFromSuperview();
+        leaving->removeFromSuperview();
+      });
 }
 
 void QRDatePicker::pickerValueChanged() {

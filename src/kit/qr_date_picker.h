@@ -16,7 +16,8 @@ class QRDatePickerDelegate {
 // A date wheel 250 x 180 points, centred across the screen, that slides up
 // from below the screen's bottom over a dimmed full-screen layer on the
 // application window and reports the picked day to its delegate on every
-// turn of a wheel; a tap on the dimmed layer puts it away (telling nobody).
+// turn of a wheel; a tap on the dimmed layer puts it away (telling nobody),
+// sliding it back down as the dimming fades out.
 // There is no confirm button: the last reported text is the choice. The
 // wheel keeps its position between showings. The delegate is not owned.
 class QRDatePicker : public platform::ui::DatePicker {
@@ -24,6 +25,7 @@ class QRDatePicker : public platform::ui::DatePicker {
   static constexpr double kWidth = 250;
   static constexpr double kHeight = 180;
   static constexpr double kSlideDuration = 0.8;
+  static constexpr double kHideDuration = 0.3;
 
   // A picker in date mode limited to [minDate, maxDate] (seconds since
   // 1970), in the local time zone and the locale "zh-Hant", at rest below
@@ -33,7 +35,10 @@ class QRDatePicker : public platform::ui::DatePicker {
   // Shows the picker with its top edge `distance` points above the screen's
   // bottom (the form passes 216).
   void QRDatepicker_ShowFromBottom(float distance);
-  // Puts the shown picker away at once; nothing when it is not shown.
+  // Puts the shown picker away: at once it takes no touches and reports
+  // no showing (dimLayer() is null), and it slides below the screen in
+  // kHideDuration as its dimming fades, then leaves the window; nothing
+  // when it is not shown.
   void QRDatepicker_Hidden();
   // Formats the picked day and tells the delegate.
   void pickerValueChanged();
@@ -58,4 +63,5 @@ class QRDatePicker : public platform::ui::DatePicker {
 
   std::weak_ptr<QRDatePickerDelegate> delegate_;
   std::weak_ptr<platform::ui::View> dimLayer_;
+  std::weak_ptr<platform::ui::View> leavingLayer_;  // fading out with the picker
 };

@@ -134,17 +134,33 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   panel_->addSubview(proinfo_);
   view()->addSubview(panel_);
   const double P = kPanelHeight;
-  // The list ends where a row ends: on a short screen (480 points) that
-  // cannot show the first insured row whole, it ends with the holder's
-  // section, rather than cutting that row through its text above 保费测算.
   double listHeight = H - 64 - 70 - P - 10;
-  if (listHeight < kHolderHeight + kPlanRowHeight) listHeight = std::min(listHeight, kHolderHeight);
-  scrObj_ = std::make_shared<platform::ui::ScrollView>(Rect(0, P + 10, W, listHeight));
+  // On a short screen (480 points), which cannot show the first insured row
+  // whole, the product's panel lies in the list, above the holder's section
+  // (in the list's top inset, so every section keeps its place), and
+  // scrolls away with the form, and the relation follows the mobile number
+  // with the question whether the insured is the holder below it: while the
+  // mobile number is typed the relation chosen next shows with it above
+  // 保费测算 on the keys. The list ends where a row ends, with the holder's
+  // section, rather than cutting the insured row through its text above
+  // 保费测算.
+  const bool shortScreen = listHeight < kHolderHeight + kPlanRowHeight;
+  const double relationY = shortScreen ? kMobileRowEnd : kMobileRowEnd + kQuestionHeight;
+  const double questionY = shortScreen ? kMobileRowEnd + kRelationHeight : kMobileRowEnd;
+  const double panelRoom = shortScreen ? P + 10 : 0;
+  if (shortScreen) listHeight = std::min(listHeight, kHolderHeight) + panelRoom;
+  scrObj_ = std::make_shared<platform::ui::ScrollView>(Rect(0, P + 10 - panelRoom, W, listHeight));
   view()->addSubview(scrObj_);
+  if (shortScreen) {
+    scrObj_->setContentInset({panelRoom, 0, 0, 0});
+    scrObj_->setContentOffset({0, -panelRoom});
+    panel_->setFrame(Rect(0, -panelRoom, W, P));
+    scrObj_->addSubview(panel_);
+  }
 
   touBaoV_ = section(Rect(0, 0, W, kHolderHeight), "投保人信息");
   touBaoIV_ = sectionPicture(*touBaoV_, 8.5, "precollect_holder.png");
-  touBaoImageV_ = std::make_shared<platform::ui::View>(Rect(0, 187, W, 40));
+  touBaoImageV_ = std::make_shared<platform::ui::View>(Rect(0, questionY, W, kQuestionHeight));
   touBaoImageV_->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
   touBaoV_->addSubview(touBaoImageV_);
   touBaoNameTF_ = addField(*touBaoV_, 37, "姓名", "请输入投保人姓名", "touBaoNameTF");
@@ -152,16 +168,16 @@ void DepositPremiumDetailViewController::viewDidLoad() {
       addField(*touBaoV_, 87, "身份证号", "请输入投保人身份证号", "touBaoCertiCodeTF");
   touBaoMobileTF_ = addField(*touBaoV_, 137, "手机号码", "请输入投保人手机号", "touBaoMobileTF");
   touBaoMobileTF_->setKeyboardType(platform::ui::KeyboardType::PhonePad);
-  auto question = std::make_shared<platform::ui::Label>(Rect(15, 187, 150, 40));
+  auto question = std::make_shared<platform::ui::Label>(Rect(15, questionY, 150, kQuestionHeight));
   question->setText("被保人是否为本人");
   question->setFont(platform::ui::Font::systemFont(15));
   question->setTextColor(Color_Process::colorWithHexString("888888"));
   touBaoV_->addSubview(question);
-  yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 148, 192, 55, 30));
-  noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 68, 192, 53, 30));
+  yesBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 148, questionY + 5, 55, 30));
+  noBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 68, questionY + 5, 53, 30));
   // Each answer's round mark beside it, selected with it.
-  yesButton_ = std::make_shared<platform::ui::Button>(Rect(W - 170, 197, 20, 20));
-  noButton_ = std::make_shared<platform::ui::Button>(Rect(W - 90, 197, 20, 20));
+  yesButton_ = std::make_shared<platform::ui::Button>(Rect(W - 170, questionY + 10, 20, 20));
+  noButton_ = std::make_shared<platform::ui::Button>(Rect(W - 90, questionY + 10, 20, 20));
   for (const auto& mark : {yesButton_, noButton_}) {
     mark->setBackgroundImage(platform::ui::Image::named("homePage_selecet.png"));
     mark->setBackgroundImage(platform::ui::Image::named("homePage_unselect.png"),
@@ -190,12 +206,14 @@ void DepositPremiumDetailViewController::viewDidLoad() {
                      platform::ui::kControlEventTouchUpInside);
   noBtn_->addTarget(self, &DepositPremiumDetailViewController::onNoBtn,
                     platform::ui::kControlEventTouchUpInside);
-  auto relationTitle = std::make_shared<platform::ui::Label>(Rect(15, 227, 150, 47));
+  auto relationTitle =
+      std::make_shared<platform::ui::Label>(Rect(15, relationY, 150, kRelationHeight));
   relationTitle->setText("与投保人关系");
   relationTitle->setFont(platform::ui::Font::systemFont(15));
   relationTitle->setTextColor(Color_Process::colorWithHexString("888888"));
   touBaoV_->addSubview(relationTitle);
-  relationsBtn_ = std::make_shared<platform::ui::Button>(Rect(W - 165, 227, 150, 47));
+  relationsBtn_ =
+      std::make_shared<platform::ui::Button>(Rect(W - 165, relationY, 150, kRelationHeight));
   relationsBtn_->setTitle(kUnchosen);
   relationsBtn_->setTitleColor(Color_Process::colorWithHexString(kNormal));
   relationsBtn_->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Right);
@@ -203,6 +221,7 @@ void DepositPremiumDetailViewController::viewDidLoad() {
   relationsBtn_->addTarget(self, &DepositPremiumDetailViewController::onRelationsBtn,
                            platform::ui::kControlEventTouchUpInside);
   touBaoV_->addSubview(relationsBtn_);
+  kit::showWithField(touBaoMobileTF_, relationsBtn_);
 
   beiBaoV_ = std::make_shared<platform::ui::View>(Rect(0, 273, W, 100));
   beiBaoV_->setBackgroundColor(platform::ui::Color::whiteColor());

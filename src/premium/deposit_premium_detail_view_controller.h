@@ -22,6 +22,11 @@ class DepositPremiumDetailViewController : public KXCalculationViewController,
   static constexpr int64_t kRelationPanelTag = 100001;
   static constexpr double kPlanRowHeight = 50;
   static constexpr double kHolderHeight = 274;
+  // The holder's section below its mobile number: the question whether the
+  // insured is the holder, and the relation.
+  static constexpr double kMobileRowEnd = 187;
+  static constexpr double kQuestionHeight = 40;
+  static constexpr double kRelationHeight = 47;
   static constexpr double kSupplementHeight = 97;
   static constexpr const char* kSelf = "本人";
   static constexpr const char* kUnchosen = "请选择";

@@ -77,7 +77,12 @@ TEST_F(Typing, TheEditedFieldAndTheFormsEndStayInSight) {
          typeInto("verificationField", "123456");
        }},
       {"mobile number typed", "DepositPremiumDetailViewController",
-       [this] { typeInto("touBaoMobileTF", "13800138000"); }},
+       [this] {
+         // The relation, chosen next, shows with the number at 480 points too.
+         typeInto("touBaoMobileTF", "13800138000");
+         for (const char* outlet : {"touBaoMobileTF", "relationsBtn", "buyBtn"})
+           EXPECT_EQ(inSight(driver.findByOutlet(outlet)), "") << outlet;
+       }},
       {"as it opens", "MyToolViewController",
        [this] {
          // With its keys up for 分红金 where the form shows whole above them
@@ -253,8 +258,8 @@ TEST_F(Typing, EachFormShowsTheTypedFieldAndItsEndAboveTheKeys) {
 // What the edited field and the form's end leave out of sight while the
 // keys are up lies on in the form's list: a drag brings it whole into sight
 // above the keys and the end, where a finger reaches it, and the keys stay
-// up for the field. At 480 points 保费预收 shows the mobile number and
-// 保费测算 with the relation below them out of sight, and the benefit tool,
+// up for the field. At 480 points 保费预收 shows the mobile number, the
+// relation and 保费测算 with the insured below them out of sight, and the benefit tool,
 // 分红金 tapped, shows it and 测算 with 客户姓名 scrolled away above.
 TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
   const struct {
@@ -263,7 +268,7 @@ TEST_F(Typing, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADrag) {
     const char* end;
     const char* beyond;  // a control of the form the person drags to
   } rows[] = {
-      {"DepositPremiumDetailViewController", "touBaoMobileTF", "buyBtn", "relationsBtn"},
+      {"DepositPremiumDetailViewController", "touBaoMobileTF", "buyBtn", "beiBaoNameTF"},
       {"MyToolViewController", "fenHongTF", "ceSuanBtn", "nameTF"},
       {"addAccountInfoController", "accountCotent", "bottomBut", "accountName"},
   };

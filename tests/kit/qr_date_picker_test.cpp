@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit_test_support.h"
 #include "platform/render/host_navigation.h"
 #include "support/test_env.h"
@@ -54,20 +56,54 @@ TEST_F(QRDatePickerTest, ItRestsBelowTheScreenAndSlidesUpOverADimmedLayer) {
   driver.wait(0.02);
   EXPECT_FALSE(picker->isAnimating(AnimatableProperty::Position));
 
-  // A tap on the dimmed layer puts it away and reports nothing.
-  driver.tapAt({160, 100});
-  EXPECT_FALSE(picker->superview());
-  EXPECT_FALSE(dim->superview());
-  EXPECT_EQ(picker->frame(), (Rect{35, 568, 250, 180}));
+  // A tap on the dimmed layer puts it away and reports nothing: the picker
+  // slides back down as the dimming fades, drawn on its way, and both leave
+  // the window once the slide ends. A tap meanwhile reaches the screen.
+  const auto putsAway = [&](const std::function<void()>& hide) {
+    auto layer = picker->dimLayer();
+    ASSERT_TRUE(layer);
+    hide();
+    EXPECT_FALSE(picker->dimLayer()) << "still reported shown";
+    EXPECT_EQ(Application::shared().hitTest({160, 400}), screen->view()) << "a tap is caught";
+    double lastY = 352, lastAlpha = 1;
+    for (int frame = 1; frame < 4; ++frame) {
+      driver.wait(QRDatePicker::kHideDuration / 4);
+      const Rect drawn = picker->presentationFrame();
+      const double alpha = layer->presentationAlpha();
+      EXPECT_GT(drawn.y(), lastY) << "frame " << frame << " did not slide down";
+      EXPECT_LT(drawn.y(), 568) << "frame " << frame << " jumped below the screen";
+      EXPECT_LT(alpha, lastAlpha) << "frame " << frame << ": the dimming did not fade";
+      EXPECT_GT(alpha, 0) << "frame " << frame << ": the dimming went at once";
+      EXPECT_EQ(picker->superview(), layer);
+      lastY = drawn.y(), lastAlpha = alpha;
+    }
+    driver.wait(QRDatePicker::kHideDuration / 4 + 0.01);
+    EXPECT_FALSE(picker->superview());
+    EXPECT_FALSE(layer->superview()) << "the faded layer stays on the window";
+    EXPECT_EQ(picker->frame(), (Rect{35, 568, 250, 180}));
+    EXPECT_EQ(picker->presentationFrame(), picker->frame());
+  };
+  putsAway([&] { driver.tapAt({160, 100}); });
   // So does a desktop's Escape.
   picker->QRDatepicker_ShowFromBottom(216);
   driver.settle();
-  EXPECT_TRUE(platform::render::performEscape());
-  EXPECT_FALSE(picker->superview());
-  EXPECT_FALSE(picker->dimLayer());
+  putsAway([] { EXPECT_TRUE(platform::render::performEscape()); });
   EXPECT_TRUE(recorder->days.empty());
   picker->QRDatepicker_Hidden();  // not shown: nothing happens
   EXPECT_FALSE(picker->superview());
+  // Shown again while it slides away: the fading layer goes at once.
+  picker->QRDatepicker_ShowFromBottom(216);
+  driver.settle();
+  auto fading = picker->dimLayer();
+  picker->QRDatepicker_Hidden();
+  picker->QRDatepicker_Hidden();  // going already: nothing more happens
+  driver.wait(QRDatePicker::kHideDuration / 2);
+  picker->QRDatepicker_ShowFromBottom(216);
+  EXPECT_FALSE(fading->superview());
+  driver.wait(QRDatePicker::kHideDuration);
+  EXPECT_EQ(picker->superview(), picker->dimLayer()) << "the earlier slide took it away";
+  picker->QRDatepicker_Hidden();
+  driver.settle();
 
   // Shown again: a new layer, a new slide from below.
   picker->QRDatepicker_ShowFromBottom(300);

@@ -67,13 +67,14 @@ bool coversClip(GraphicsContext& context, View& view) {
   cairo_matrix_t outer;
   cairo_get_matrix(cr, &outer);
   context.save();
-  context.concat(view.transformToSuperview());
-  context.concat(view.layer().presentationTransform(view.bounds()));
+  const Rect bounds = view.presentationBounds();
+  context.concat(view.presentationTransformToSuperview());
+  context.concat(view.layer().presentationTransform(bounds));
   cairo_matrix_t inner;
   cairo_get_matrix(cr, &inner);
   context.restore();
   double cover[4];
-  if (!deviceBox(inner, view.bounds(), cover)) return false;
+  if (!deviceBox(inner, bounds, cover)) return false;
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   bool covered = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles > 0;
   for (int i = 0; covered && i < clip->num_rectangles; ++i) {
@@ -88,9 +89,9 @@ bool coversClip(GraphicsContext& context, View& view) {
   return covered;
 }
 
-// The view's content in its own bounds' coordinates.
-void drawContent(GraphicsContext& context, View& view) {
-  const Rect bounds = view.bounds();
+// The view's content in its own bounds' coordinates, as drawn now (an
+// animated resize on its way).
+void drawContent(GraphicsContext& context, View& view, const Rect& bounds) {
   const ui::Layer& layer = view.layer();
   const double radius = layer.cornerRadius();
   drawShadow(context, view);
@@ -132,12 +133,14 @@ void drawTree(GraphicsContext& context, View& view) {
   const double alpha = view.presentationAlpha() * view.layer().presentationOpacity();
   if (view.isHidden() || alpha < 0.01) return;
   context.save();
-  context.concat(view.transformToSuperview());
+  // A slide or frame change on its way is drawn where it has come to.
+  const Rect bounds = view.presentationBounds();
+  context.concat(view.presentationTransformToSuperview());
   // Named layer animations (a spinning picture) turn and scale the drawing.
-  context.concat(view.layer().presentationTransform(view.bounds()));
+  context.concat(view.layer().presentationTransform(bounds));
   const bool group = alpha < 1;
   if (group) context.beginTransparencyGroup();
-  drawContent(context, view);
+  drawContent(context, view, bounds);
   if (group) context.endTransparencyGroup(alpha);
   context.restore();
 }
@@ -148,7 +151,7 @@ std::shared_ptr<ui::Image> snapshot(View& view, double scale) {
   const Rect bounds = view.bounds();
   return ui::Image::draw(bounds.size, effectiveScale(scale), [&](GraphicsContext& context) {
     context.translate(-bounds.x(), -bounds.y());
-    drawContent(context, view);
+    drawContent(context, view, bounds);
   });
 }
 

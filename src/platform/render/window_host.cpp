@@ -22,8 +22,9 @@ namespace {
 // While a layer animation moves and no view changes, a frame this often
 // keeps spinners turning.
 constexpr double kIdleRedraw = 0.25;
-// While a view fades, a frame this often (sixty a second).
-constexpr double kFadeFrame = 1.0 / 60;
+// While a view fades, slides or changes its frame, a frame this often
+// (sixty a second).
+constexpr double kMotionFrame = 1.0 / 60;
 // A wait for the next frame may end a millisecond early (the window
 // library counts whole milliseconds): a frame that close to due is drawn.
 constexpr double kFrameSlack = 0.005;
@@ -154,11 +155,12 @@ void WindowHost::redraw() {
 int WindowHost::waitMillisecondsFor(double waitSeconds) const {
   double wait = std::min(waitSeconds, RunLoop::main().secondsUntilDue());
   // A change not drawn yet is drawn at once; a moving animation, a few times
-  // a second; a fade, at the frame rate.
+  // a second; a fade, a slide or a frame change, at the frame rate.
   if (ui::View::changeCount() != drawnAt_) wait = 0;
   if (ui::Layer::animationsInMotion() > 0)
     wait = std::min(wait, kIdleRedraw - (wallClock() - lastDraw_));
-  if (ui::View::fadesInMotion() > 0) wait = std::min(wait, kFadeFrame - (wallClock() - lastDraw_));
+  if (ui::View::drawnAnimationsInMotion() > 0)
+    wait = std::min(wait, kMotionFrame - (wallClock() - lastDraw_));
   // Whole milliseconds, rounded up: a wait that ends a little early would
   // find nothing due and wait again for nothing.
   return static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, kLongestWaitMs));
@@ -241,7 +243,7 @@ bool WindowHost::step(double waitSeconds) {
   const double sinceDrawn = wallClock() - lastDraw_;
   if (ui::View::changeCount() != drawnAt_ ||
       (ui::Layer::animationsInMotion() > 0 && sinceDrawn >= kIdleRedraw - kFrameSlack) ||
-      (ui::View::fadesInMotion() > 0 && sinceDrawn >= kFadeFrame - kFrameSlack))
+      (ui::View::drawnAnimationsInMotion() > 0 && sinceDrawn >= kMotionFrame - kFrameSlack))
     redraw();
   return window_ != nullptr;
 }

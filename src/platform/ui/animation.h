@@ -5,8 +5,8 @@
 
 namespace platform::ui {
 
-// Options of a block animation (the curve only changes how the platform
-// would have drawn the frames in between; the model does not draw them).
+// Options of a block animation (the curve only changes how the frames in
+// between are drawn: the model takes its end value at once).
 enum AnimationOptions : unsigned {
   kAnimationOptionNone = 0,
   kAnimationOptionLayoutSubviews = 1u << 0,

@@ -71,6 +71,8 @@ View::View() = default;
 View::View(const Rect& frame) {
   center_ = frame.center();
   bounds_ = {0, 0, frame.width(), frame.height()};
+  centerFrom_ = center_;
+  boundsFrom_ = bounds_;
 }
 
 View::~View() {
@@ -86,25 +88,43 @@ Rect View::frame() const {
   return transform_.apply(local).offsetBy(center_.x, center_.y);
 }
 
+// A move or resize starts from what shows, even half-way through an earlier
+// one; made outside an animation, it shows at once.
 void View::setFrame(const Rect& frame) {
   const Size old = bounds_.size;
+  const Point shownCenter = presentationCenter();
+  const Rect shownBounds = presentationBounds();
   noteAnimatableChange(AnimatableProperty::Position);
   noteAnimatableChange(AnimatableProperty::Bounds);
   center_ = frame.center();
   bounds_.size = {std::abs(frame.width()), std::abs(frame.height())};
+  centerFrom_ = changesAnimate() ? shownCenter : center_;
+  boundsFrom_ = changesAnimate() ? shownBounds : bounds_;
   if (old != bounds_.size) boundsSizeChanged(old);
 }
 
 void View::setBounds(const Rect& bounds) {
   const Size old = bounds_.size;
+  const Rect shown = presentationBounds();
   noteAnimatableChange(AnimatableProperty::Bounds);
   bounds_ = bounds;
+  boundsFrom_ = changesAnimate() ? shown : bounds_;
   if (old != bounds_.size) boundsSizeChanged(old);
 }
 
 void View::setCenter(Point center) {
+  const Point shown = presentationCenter();
   noteAnimatableChange(AnimatableProperty::Position);
   center_ = center;
+  centerFrom_ = changesAnimate() ? shown : center_;
+}
+
+Rect View::presentationFrame() const {
+  const Rect b = presentationBounds();
+  const Point c = presentationCenter();
+  const Rect local{-b.width() / 2, -b.height() / 2, b.width(), b.height()};
+  if (transform_.isIdentity()) return local.offsetBy(c.x, c.y);
+  return transform_.apply(local).offsetBy(c.x, c.y);
 }
 
 void View::setTransform(const Transform& transform) {
@@ -432,6 +452,14 @@ Transform View::transformToSuperview() const {
                                 -bounds_.y() - bounds_.height() / 2)
       .concat(transform_)
       .concat(Transform::translation(center_.x, center_.y));
+}
+
+Transform View::presentationTransformToSuperview() const {
+  const Rect b = presentationBounds();
+  const Point c = presentationCenter();
+  return Transform::translation(-b.x() - b.width() / 2, -b.y() - b.height() / 2)
+      .concat(transform_)
+      .concat(Transform::translation(c.x, c.y));
 }
 
 Transform View::transformToAbsolute() const {

@@ -97,6 +97,14 @@ class View : public Responder {
   void setCenter(Point center);
   const Transform& transform() const { return transform_; }
   void setTransform(const Transform& transform);
+  // The center and bounds as drawn now: while an animation of the position
+  // (or of the bounds) runs, on their eased way from where they were drawn
+  // when it began to center() and bounds(); else those. Touches, layout and
+  // the screen check read the model; only drawing reads these.
+  Point presentationCenter() const;
+  Rect presentationBounds() const;
+  // The frame as drawn now.
+  Rect presentationFrame() const;
 
   // ---- The tree
   ViewPtr superview() const;
@@ -205,6 +213,8 @@ class View : public Responder {
   Rect convertRectFrom(const Rect& rect, const View* fromView) const;
   // Maps this view's bounds' coordinates into its superview's.
   Transform transformToSuperview() const;
+  // The same as drawn now (an animated position or bounds on its way).
+  Transform presentationTransformToSuperview() const;
 
   // ---- Names for tests and for screens laid out from interface files.
   const std::string& outletName() const { return outletName_; }
@@ -255,9 +265,10 @@ class View : public Responder {
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();
   bool isAnimating(AnimatableProperty property) const;
-  // How many animations of some view's alpha are on their way: while any
-  // is, a window host draws frames for the fade.
-  static int fadesInMotion();
+  // How many animations drawn frame by frame (a view's alpha, position or
+  // bounds on their way) are running: while any is, a window host draws
+  // frames at the frame rate.
+  static int drawnAnimationsInMotion();
   // Grows with every change that may alter what the screen shows (layout,
   // display, geometry, the tree, visibility); a window host redraws when it
   // moved.
@@ -298,6 +309,8 @@ class View : public Responder {
   bool hidden_ = false;
   double alpha_ = 1;
   double alphaFrom_ = 1;  // where an animation of alpha starts
+  Point centerFrom_;      // where an animation of the position starts
+  Rect boundsFrom_;       // where an animation of the bounds starts
   bool opaque_ = true;
   bool userInteractionEnabled_ = true;
   Color backgroundColor_ = Color::clearColor();

@@ -19,10 +19,11 @@ struct AnimationGroup {
   std::vector<std::pair<std::weak_ptr<View>, AnimatableProperty>> targets;
   TimerHandle timer;
   bool ended = false;
-  double began = 0;   // on the main run loop's clock, at commit
-  bool fade = false;  // counted among the fades in motion
+  double began = 0;    // on the main run loop's clock, at commit
+  bool drawn = false;  // drawn frame by frame: counted among those in motion
+  AnimationCurve curve = AnimationCurve::EaseInOut;
 
-  static int& fades() {
+  static int& drawnInMotion() {
     static int count = 0;
     return count;
   }
@@ -43,7 +44,7 @@ struct AnimationGroup {
     if (group->ended) return;
     group->ended = true;
     detach(group);
-    stopFading(*group);
+    stopDrawing(*group);
     if (group->completion) group->completion(finished);
     if (group->didStop) group->didStop(group->name, finished);
   }
@@ -52,16 +53,59 @@ struct AnimationGroup {
   static void interrupt(const std::shared_ptr<AnimationGroup>& group) {
     if (group->ended) return;
     detach(group);
-    stopFading(*group);
+    stopDrawing(*group);
     RunLoop::main().post([group] { end(group, false); });
   }
 
-  static void stopFading(AnimationGroup& group) {
-    if (!group.fade) return;
-    group.fade = false;
-    --fades();
+  static void stopDrawing(AnimationGroup& group) {
+    if (!group.drawn) return;
+    group.drawn = false;
+    --drawnInMotion();
+  }
+
+  // How far the drawing has come from the start value to the end value,
+  // eased along the curve; 1 where it is drawn at its end (repeated and
+  // reversing animations, which show their end value).
+  double progress() const {
+    if (!drawn || duration <= 0 || repeatCount != 0 || (options & kAnimationOptionAutoreverse))
+      return 1;
+    const double t = (RunLoop::main().now() - began - delay) / duration;
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    switch (curve) {
+      case AnimationCurve::EaseIn:
+        return t * t;
+      case AnimationCurve::EaseOut:
+        return t * (2 - t);
+      case AnimationCurve::Linear:
+        return t;
+      case AnimationCurve::EaseInOut:
+        break;
+    }
+    return t * t * (3 - 2 * t);
   }
 };
+
+namespace {
+
+AnimationCurve curveOf(AnimationOptions options) {
+  switch ((static_cast<unsigned>(options) >> 16) & 3u) {
+    case 1:
+      return AnimationCurve::EaseIn;
+    case 2:
+      return AnimationCurve::EaseOut;
+    case 3:
+      return AnimationCurve::Linear;
+    default:
+      return AnimationCurve::EaseInOut;
+  }
+}
+
+double between(double from, double to, double progress) {
+  return from + (to - from) * progress;
+}
+
+}  // namespace
 
 // The animation blocks being collected, innermost last.
 class AnimationEngine {
@@ -116,11 +160,14 @@ class AnimationEngine {
     }
     const bool endless = (group->options & kAnimationOptionRepeat) != 0 || group->repeatCount < 0;
     group->began = RunLoop::main().now();
+    // Fades, slides and frame changes are drawn on their way.
     if (!endless && std::any_of(targets.begin(), targets.end(), [](const auto& target) {
-          return target.second == AnimatableProperty::Opacity;
+          return target.second == AnimatableProperty::Opacity ||
+                 target.second == AnimatableProperty::Position ||
+                 target.second == AnimatableProperty::Bounds;
         })) {
-      group->fade = true;
-      ++AnimationGroup::fades();
+      group->drawn = true;
+      ++AnimationGroup::drawnInMotion();
     }
     if (endless) return;
     double length = group->duration * std::max(1.0, group->repeatCount);
@@ -152,6 +199,7 @@ void View::animate(double duration, double delay, AnimationOptions options,
   group->duration = duration;
   group->delay = std::max(0.0, delay);
   group->options = options;
+  group->curve = curveOf(options);
   group->completion = std::move(completion);
   auto& engine = AnimationEngine::shared();
   engine.push(group);
@@ -173,7 +221,9 @@ void View::setAnimationDelay(double seconds) {
   if (auto* ctx = AnimationEngine::shared().top()) ctx->group->delay = std::max(0.0, seconds);
 }
 
-void View::setAnimationCurve(AnimationCurve) {}
+void View::setAnimationCurve(AnimationCurve curve) {
+  if (auto* ctx = AnimationEngine::shared().top()) ctx->group->curve = curve;
+}
 
 void View::setAnimationRepeatCount(double count) {
   if (auto* ctx = AnimationEngine::shared().top()) ctx->group->repeatCount = count;
@@ -207,23 +257,30 @@ bool View::changesAnimate() {
   return AnimationEngine::shared().recording();
 }
 
-int View::fadesInMotion() {
-  return AnimationGroup::fades();
+int View::drawnAnimationsInMotion() {
+  return AnimationGroup::drawnInMotion();
 }
 
 double View::presentationAlpha() const {
   auto it = animations_.find(AnimatableProperty::Opacity);
   if (it == animations_.end()) return alpha_;
-  const AnimationGroup& group = *it->second;
-  // Repeated and reversing fades are shown at their end value.
-  if (!group.fade || group.duration <= 0 || group.repeatCount != 0 ||
-      (group.options & kAnimationOptionAutoreverse))
-    return alpha_;
-  const double t = (RunLoop::main().now() - group.began - group.delay) / group.duration;
-  if (t <= 0) return alphaFrom_;
-  if (t >= 1) return alpha_;
-  const double eased = t * t * (3 - 2 * t);  // easing in and out
-  return alphaFrom_ + (alpha_ - alphaFrom_) * eased;
+  return between(alphaFrom_, alpha_, it->second->progress());
+}
+
+Point View::presentationCenter() const {
+  auto it = animations_.find(AnimatableProperty::Position);
+  if (it == animations_.end()) return center_;
+  const double p = it->second->progress();
+  return {between(centerFrom_.x, center_.x, p), between(centerFrom_.y, center_.y, p)};
+}
+
+Rect View::presentationBounds() const {
+  auto it = animations_.find(AnimatableProperty::Bounds);
+  if (it == animations_.end()) return bounds_;
+  const double p = it->second->progress();
+  return {between(boundsFrom_.x(), bounds_.x(), p), between(boundsFrom_.y(), bounds_.y(), p),
+          between(boundsFrom_.width(), bounds_.width(), p),
+          between(boundsFrom_.height(), bounds_.height(), p)};
 }
 
 bool View::isAnimating(AnimatableProperty property) const {

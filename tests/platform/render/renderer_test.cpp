@@ -3,9 +3,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/render/frame_buffer.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
 #include "platform/ui/testing/ui_test.h"
 
@@ -178,6 +183,117 @@ TEST_F(RendererTest, TheKeptFrameBufferMatchesAPictureOfTheScreenEveryFrame) {
   ASSERT_TRUE(frame.drawScreen(2));
   EXPECT_EQ(frame.pixelWidth(), render::snapshotScreen(2)->pixelWidth());
   EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(2))) << "a new scale, a new buffer";
+}
+
+// Slides and frame changes are drawn on their way, eased, as fades are: a
+// picture taken during one finds the view strictly between where it was and
+// where it goes, further on with each frame, and exactly at its end once the
+// animation ends, after which nothing is left moving. A screen pushed onto a
+// stack slides in so.
+TEST_F(RendererTest, SlidesAndFrameChangesAreDrawnOnTheirWay) {
+  auto screen = std::make_shared<ViewController>();
+  auto stack = std::make_shared<NavigationController>(screen);
+  showWindow(stack);
+  screen->view()->setBackgroundColor(Color::whiteColor());
+  // The first and last columns of the row drawn red (-1, -1 when none is).
+  const auto redColumns = [](int row) {
+    auto picture = render::snapshotScreen(1);
+    int first = -1, last = -1;
+    for (int x = 0; x < picture->pixelWidth(); ++x) {
+      const Color p = picture->pixelAt(x, row);
+      if (p.red > 0.9 && p.green < 0.1 && p.blue < 0.1) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    return std::pair{first, last};
+  };
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<View>()> start;  // the view, at rest where it starts
+    std::function<void(View&)> change;
+    int row;          // the row of the screen looked along
+    int from, to;     // the view's first (or last) red column before and after
+    bool lastColumn;  // whether the view's right edge moves rather than its left
+    double duration;
+  };
+  const auto block = [&screen] {
+    auto view = std::make_shared<View>(Rect{0, 200, 20, 20});
+    view->setBackgroundColor(Color::redColor());
+    screen->view()->addSubview(view);
+    return view;
+  };
+  const Case cases[] = {
+      {"a slide", block,
+       [](View& v) {
+         v.setFrame({200, 200, 20, 20});
+       },
+       210, 0, 200, false, 0.4},
+      {"a move of the centre", block,
+       [](View& v) {
+         v.setCenter({250, 210});
+       },
+       210, 0, 240, false, 0.4},
+      {"a frame growing", block,
+       [](View& v) {
+         v.setFrame({0, 200, 300, 20});
+       },
+       210, 19, 299, true, 0.4},
+      {"bounds growing about the centre", block,
+       [](View& v) {
+         v.setBounds({0, 0, 220, 20});
+       },
+       210, 19, 119, true, 0.4},
+      {"a screen pushed",
+       [&stack] {
+         auto next = std::make_shared<ViewController>();
+         next->view()->setBackgroundColor(Color::redColor());
+         stack->pushViewController(next, true);
+         return next->view();
+       },
+       {},
+       300,
+       320,
+       0,
+       false,
+       NavigationController::kTransitionDuration},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto view = c.start();
+    const auto edge = [&] {
+      const auto [first, last] = redColumns(c.row);
+      return c.lastColumn ? last : first;
+    };
+    if (c.change) {
+      ASSERT_EQ(edge(), c.from) << "where it starts";
+      View::animate(c.duration, [&] { c.change(*view); });
+    }
+    // Every fourth frame of sixty a second, up to the last before the end.
+    const double step = 4.0 / 60;
+    std::vector<int> drawn;
+    for (double at = step; at < c.duration - 0.01; at += step) {
+      driver.wait(step);
+      drawn.push_back(edge());
+      EXPECT_GT(View::drawnAnimationsInMotion(), 0) << "no frames drawn for it at " << at;
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    const int lo = std::min(c.from, c.to), hi = std::max(c.from, c.to);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_GT(drawn[i], lo) << "frame " << i << " drawn where it started";
+      EXPECT_LT(drawn[i], hi) << "frame " << i << " drawn at the end: it jumped";
+      if (i > 0)
+        EXPECT_TRUE(c.to > c.from ? drawn[i] > drawn[i - 1] : drawn[i] < drawn[i - 1])
+            << "frame " << i << " did not go on";
+    }
+    // Eased: it sets off slower than it goes half-way.
+    const size_t mid = drawn.size() / 2;
+    EXPECT_LT(std::abs(drawn[1] - drawn[0]), std::abs(drawn[mid + 1] - drawn[mid]));
+    driver.wait(c.duration);
+    EXPECT_EQ(edge(), c.to) << "not at its end once the animation ended";
+    EXPECT_EQ(View::drawnAnimationsInMotion(), 0) << "a frame left to draw after the end";
+    if (c.change) view->removeFromSuperview();
+  }
 }
 
 }  // namespace
