@@ -4,6 +4,7 @@
 // And the demo agents' policies with payment rows, in their two tabs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "first_premium_payments.h"
@@ -78,7 +79,8 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
 
 // Each demo agent has policies of its own (written by it) and the first
 // also associated ones (written by another agent and served by it), each
-// opened by the agent who lists it.
+// opened by the agent who lists it; the first agent's show every state a
+// premium can be in and both ways of paying it.
 TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
   ASSERT_TRUE(db);
@@ -98,6 +100,16 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   }
   EXPECT_FALSE(paymentPoliciesOf(*db, kAgent01, false).empty())
       << "the first demo agent serves no policy another agent wrote";
+  // Among them, a premium to pay, one in its days of grace and one paid,
+  // paid by cash and by bank transfer.
+  std::set<std::string> states, modes;
+  for (bool own : {true, false})
+    for (const auto& p : paymentPoliciesOf(*db, kAgent01, own)) {
+      states.insert(p.members.value("payState", ""));
+      modes.insert(p.members.value("payMode", ""));
+    }
+  EXPECT_EQ(states, (std::set<std::string>{"待缴费", "宽限期", "已缴费"}));
+  EXPECT_EQ(modes, (std::set<std::string>{"现金", "银行转账"}));
 }
 
 // The demo bank's accounts hold what their cards say, in fen: the holder's
