@@ -80,7 +80,8 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
 // Each demo agent has policies of its own (written by it) and the first
 // also associated ones (written by another agent and served by it), each
 // opened by the agent who lists it; the first agent's show every state a
-// premium can be in and both ways of paying it.
+// premium can be in and both ways of paying it; names are people's and
+// banks' names.
 TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
   ASSERT_TRUE(db);
@@ -108,6 +109,19 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
       states.insert(p.members.value("payState", ""));
       modes.insert(p.members.value("payMode", ""));
     }
+  // Every holder and insured is named as a person is (two to four
+  // characters), and every bank is a bank.
+  for (int64_t agent : {kAgent01, kAgent02})
+    for (bool own : {true, false})
+      for (const auto& p : paymentPoliciesOf(*db, agent, own)) {
+        SCOPED_TRACE(p.members.dump());
+        for (const char* person : {"holderName", "insuredName"}) {
+          const size_t bytes = p.members.value(person, "").size();  // three a character
+          EXPECT_TRUE(bytes >= 6 && bytes <= 12) << person;
+        }
+        const std::string bank = p.members.value("bankName", "");
+        if (!bank.empty()) EXPECT_TRUE(bank.ends_with("银行")) << bank;
+      }
   EXPECT_EQ(states, (std::set<std::string>{"待缴费", "宽限期", "已缴费"}));
   EXPECT_EQ(modes, (std::set<std::string>{"现金", "银行转账"}));
 }
