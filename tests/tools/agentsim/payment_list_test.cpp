@@ -81,7 +81,7 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
 // also associated ones (written by another agent and served by it), each
 // opened by the agent who lists it; the first agent's show every state a
 // premium can be in and both ways of paying it; names are people's and
-// banks' names.
+// banks' names, and each history runs from the first period, a year apart.
 TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
   ASSERT_TRUE(db);
@@ -121,6 +121,15 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
         }
         const std::string bank = p.members.value("bankName", "");
         if (!bank.empty()) EXPECT_TRUE(bank.ends_with("银行")) << bank;
+        // Its payments from the first period on, a year apart.
+        const auto history = p.members.value("list", nlohmann::json::array());
+        EXPECT_GE(history.size(), 3u);
+        for (size_t i = 0; i < history.size(); ++i) {
+          EXPECT_EQ(history[i].value("payPeriod", ""), "第" + std::to_string(i + 1) + "期");
+          if (i > 0)
+            EXPECT_EQ(std::stoi(history[i].value("payDueDate", "0000").substr(0, 4)),
+                      std::stoi(history[i - 1].value("payDueDate", "0000").substr(0, 4)) + 1);
+        }
       }
   EXPECT_EQ(states, (std::set<std::string>{"待缴费", "宽限期", "已缴费"}));
   EXPECT_EQ(modes, (std::set<std::string>{"现金", "银行转账"}));
