@@ -81,7 +81,8 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
 // also associated ones (written by another agent and served by it), each
 // opened by the agent who lists it; the first agent's show every state a
 // premium can be in and both ways of paying it; names are people's and
-// banks' names, and each history runs from the first period, a year apart.
+// banks' names, each history runs from the first period, a year apart,
+// and a policy tells what its payment detail shows and nothing else.
 TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
   ASSERT_TRUE(db);
@@ -121,6 +122,12 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
         }
         const std::string bank = p.members.value("bankName", "");
         if (!bank.empty()) EXPECT_TRUE(bank.ends_with("银行")) << bank;
+        // What its payment detail ("5064") tells, and nothing else.
+        static const std::set<std::string> told = {
+            "policyCode", "holderName",  "insuredName", "productName", "prem", "payMode",
+            "bankName",   "bankAccount", "payDueDate",  "payState",    "list"};
+        for (const auto& [name, value] : p.members.items())
+          EXPECT_TRUE(told.count(name)) << name << " told";
         // Its payments from the first period on, a year apart.
         const auto history = p.members.value("list", nlohmann::json::array());
         EXPECT_GE(history.size(), 3u);
