@@ -142,6 +142,29 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   EXPECT_EQ(modes, (std::set<std::string>{"现金", "银行转账"}));
 }
 
+// A policy a customer list names falls due on its coming anniversary while
+// it runs; one that has ended, or names no start, has no due date.
+TEST(PaymentList, AListedPolicyFallsDueOnlyWhileItRuns) {
+  ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
+  const int64_t day = 86400000;
+  const int64_t started = 1804708800000 - 400 * day;  // 2026-02-03
+  const struct {
+    int64_t start;
+    int64_t end;
+    const char* due;
+  } cases[] = {
+      {started, 0, "2028-02-03"},
+      {started, 1804708800000 + 30 * day, "2028-02-03"},
+      {started, 1804708800000 - 30 * day, ""},
+      {0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto policy =
+        listedPolicy({{"policyCode", "P1"}, {"validateDate", c.start}, {"endDate", c.end}}, "王芳");
+    EXPECT_EQ(policy.members.value("payDueDate", "?"), c.due) << c.start << " to " << c.end;
+  }
+}
+
 // The demo bank's accounts hold what their cards say, in fen: the holder's
 // passbook's 50 yuan pays 40 (10 yuan stay in it) but not 40.01, which
 // takes nothing from it, and after the 40 not a fen more.
