@@ -143,7 +143,8 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
 }
 
 // A policy a customer list names falls due on its coming anniversary while
-// it runs; one that has ended, or names no start, has no due date.
+// it runs; one that has ended (today too), or names no start, has no due
+// date.
 TEST(PaymentList, AListedPolicyFallsDueOnlyWhileItRuns) {
   ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
   const int64_t day = 86400000;
@@ -156,6 +157,7 @@ TEST(PaymentList, AListedPolicyFallsDueOnlyWhileItRuns) {
       {started, 0, "2028-02-03"},
       {started, 1804708800000 + 30 * day, "2028-02-03"},
       {started, 1804708800000 - 30 * day, ""},
+      {started, 1804708800000, ""},
       {0, 0, ""},
   };
   for (const auto& c : cases) {
