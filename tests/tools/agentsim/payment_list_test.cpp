@@ -128,6 +128,13 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
             "bankName",   "bankAccount", "payDueDate",  "payState",    "list"};
         for (const auto& [name, value] : p.members.items())
           EXPECT_TRUE(told.count(name)) << name << " told";
+        // Its detail's groups ("5049"/"5050"): the beneficiaries' only where
+        // its source names them.
+        std::vector<std::string> titles;
+        for (const auto& group : rowGroupsOf(p)) titles.push_back(group.value("groupTitle", ""));
+        std::vector<std::string> expected = {"保单信息", "险种信息", "投保人信息"};
+        if (p.sourceId == "10001") expected.push_back("受益人信息");
+        EXPECT_EQ(titles, expected);
         // Its payments from the first period on, a year apart.
         const auto history = p.members.value("list", nlohmann::json::array());
         EXPECT_GE(history.size(), 3u);
