@@ -165,6 +165,7 @@ TEST(PaymentList, AListedPolicyFallsDueOnlyWhileItRuns) {
       {started, 1804708800000 + 30 * day, "2028-02-03"},
       {started, 1804708800000 - 30 * day, ""},
       {started, 1804708800000, ""},
+      {1804708800000 - 365 * day, 0, "2027-03-10"},  // its anniversary today
       {0, 0, ""},
   };
   for (const auto& c : cases) {
