@@ -434,12 +434,13 @@ void DemoWorldWalk::checkEveryRead() {
         EXPECT_EQ(at->second, mobile) << person << " has another mobile in " << mobileSeen[person];
       }
       // Paid by transfer from a bank: its account number, digits (a
-      // passbook's with a dash).
+      // passbook's with a dash); paid in cash: none.
       if (member({"payMode"}) == "银行转账" && !member({"bankName"}).empty()) {
         const std::string account = member({"bankAccount"});
         EXPECT_FALSE(account.empty()) << object.dump();
         EXPECT_EQ(account.find_first_not_of("0123456789-"), std::string::npos) << object.dump();
       }
+      if (member({"payMode"}) == "现金") EXPECT_EQ(member({"bankAccount"}), "") << object.dump();
       // States against their dates.
       const std::string payState = member({"payState", "缴费状态"});
       const long due = dayNumber(member({"payDueDate", "应缴日期"}));

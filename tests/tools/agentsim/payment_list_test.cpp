@@ -4,6 +4,7 @@
 // And the demo agents' policies with payment rows, in their two tabs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "first_premium_payments.h"
@@ -78,7 +79,10 @@ TEST(PaymentList, EachApplicationShowsItsStateInWordsNewestFirst) {
 
 // Each demo agent has policies of its own (written by it) and the first
 // also associated ones (written by another agent and served by it), each
-// opened by the agent who lists it.
+// opened by the agent who lists it; the first agent's show every state a
+// premium can be in and both ways of paying it; names are people's and
+// banks' names, each history runs from the first period, a year apart,
+// and a policy tells what its payment detail shows and nothing else.
 TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   auto db = SimDatabase::open(testenv::freshDir("payment_policies") / "sim.db");
   ASSERT_TRUE(db);
@@ -98,6 +102,77 @@ TEST(PaymentList, TheDemoAgentsHaveOwnAndAssociatedPolicies) {
   }
   EXPECT_FALSE(paymentPoliciesOf(*db, kAgent01, false).empty())
       << "the first demo agent serves no policy another agent wrote";
+  // Among them, a premium to pay, one in its days of grace and one paid,
+  // paid by cash and by bank transfer.
+  std::set<std::string> states, modes;
+  for (bool own : {true, false})
+    for (const auto& p : paymentPoliciesOf(*db, kAgent01, own)) {
+      states.insert(p.members.value("payState", ""));
+      modes.insert(p.members.value("payMode", ""));
+    }
+  // Every holder and insured is named as a person is (two to four
+  // characters), and every bank is a bank.
+  for (int64_t agent : {kAgent01, kAgent02})
+    for (bool own : {true, false})
+      for (const auto& p : paymentPoliciesOf(*db, agent, own)) {
+        SCOPED_TRACE(p.members.dump());
+        for (const char* person : {"holderName", "insuredName"}) {
+          const size_t bytes = p.members.value(person, "").size();  // three a character
+          EXPECT_TRUE(bytes >= 6 && bytes <= 12) << person;
+        }
+        const std::string bank = p.members.value("bankName", "");
+        if (!bank.empty()) EXPECT_TRUE(bank.ends_with("银行")) << bank;
+        // What its payment detail ("5064") tells, and nothing else.
+        static const std::set<std::string> told = {
+            "policyCode", "holderName",  "insuredName", "productName", "prem", "payMode",
+            "bankName",   "bankAccount", "payDueDate",  "payState",    "list"};
+        for (const auto& [name, value] : p.members.items())
+          EXPECT_TRUE(told.count(name)) << name << " told";
+        // Its detail's groups ("5049"/"5050"): the beneficiaries' only where
+        // its source names them.
+        std::vector<std::string> titles;
+        for (const auto& group : rowGroupsOf(p)) titles.push_back(group.value("groupTitle", ""));
+        std::vector<std::string> expected = {"保单信息", "险种信息", "投保人信息"};
+        if (p.sourceId == "10001") expected.push_back("受益人信息");
+        EXPECT_EQ(titles, expected);
+        // Its payments from the first period on, a year apart.
+        const auto history = p.members.value("list", nlohmann::json::array());
+        EXPECT_GE(history.size(), 3u);
+        for (size_t i = 0; i < history.size(); ++i) {
+          EXPECT_EQ(history[i].value("payPeriod", ""), "第" + std::to_string(i + 1) + "期");
+          if (i > 0)
+            EXPECT_EQ(std::stoi(history[i].value("payDueDate", "0000").substr(0, 4)),
+                      std::stoi(history[i - 1].value("payDueDate", "0000").substr(0, 4)) + 1);
+        }
+      }
+  EXPECT_EQ(states, (std::set<std::string>{"待缴费", "宽限期", "已缴费"}));
+  EXPECT_EQ(modes, (std::set<std::string>{"现金", "银行转账"}));
+}
+
+// A policy a customer list names falls due on its coming anniversary while
+// it runs; one that has ended (today too), or names no start, has no due
+// date.
+TEST(PaymentList, AListedPolicyFallsDueOnlyWhileItRuns) {
+  ASSERT_TRUE(setSimClock(1804708800));  // 2027-03-10 12:00 UTC
+  const int64_t day = 86400000;
+  const int64_t started = 1804708800000 - 400 * day;  // 2026-02-03
+  const struct {
+    int64_t start;
+    int64_t end;
+    const char* due;
+  } cases[] = {
+      {started, 0, "2028-02-03"},
+      {started, 1804708800000 + 30 * day, "2028-02-03"},
+      {started, 1804708800000 - 30 * day, ""},
+      {started, 1804708800000, ""},
+      {1804708800000 - 365 * day, 0, "2027-03-10"},  // its anniversary today
+      {0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto policy =
+        listedPolicy({{"policyCode", "P1"}, {"validateDate", c.start}, {"endDate", c.end}}, "王芳");
+    EXPECT_EQ(policy.members.value("payDueDate", "?"), c.due) << c.start << " to " << c.end;
+  }
 }
 
 // The demo bank's accounts hold what their cards say, in fen: the holder's
