@@ -125,6 +125,12 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(calls.total(), 0);
   EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
+  // A later run of the application in the same process sends again.
+  NetWorkSharedInstance::startAll();
+  EXPECT_NE(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
 }
 
 // A request with completion goes out with the body it was given, and
