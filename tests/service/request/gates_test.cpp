@@ -55,6 +55,43 @@ TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
 }
 
+// A request without an address or a service code is never made: no ticket
+// (which a later cancel could take for another request's), nothing sent,
+// no callback, and the overlay put up for it comes down.
+TEST_F(Gates, ARequestWithoutAnAddressOrACodeGetsNoTicketAndLeavesNoOverlay) {
+  authenticate();
+  struct Row {
+    const char* name;
+    std::string url;
+    std::string code;
+    bool completion;
+  };
+  const Row rows[] = {
+      {"NoAddress", "", "5065", false},
+      {"NoCode", mainRequestUrl(), "", false},
+      {"NoAddressWithCompletion", "", "5065", true},
+      {"NoCodeWithCompletion", mainRequestUrl(), "", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Calls calls;
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay->superview() != nullptr);
+    const RequestTicket ticket =
+        row.completion ? layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
+                                                          calls.onSuccess(), calls.onFail(),
+                                                          calls.onComplete())
+                       : layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
+                                                          calls.onSuccess(), calls.onFail());
+    EXPECT_EQ(ticket, 0u);
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr);
+    EXPECT_EQ(calls.total(), 0);
+  }
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
