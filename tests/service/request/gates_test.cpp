@@ -6,6 +6,7 @@
 #include "platform/ui/window.h"
 #include "service/request/server_address.h"
 #include "service/session/request_presenter.h"
+#include "support/log_sink_guard.h"
 #include "support/request_fixture.h"
 #include "support/sim_requests.h"
 
@@ -90,6 +91,55 @@ TEST_F(Gates, ARequestWithoutAnAddressOrACodeGetsNoTicketAndLeavesNoOverlay) {
     EXPECT_EQ(calls.total(), 0);
   }
   EXPECT_TRUE(receivedCodes().empty());
+}
+
+// Signed in, but without the user id or the password a request asks for
+// (lost from the store): it is not made, nothing is sent, and the overlay
+// put up for it comes down.
+TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
+  authenticate();
+  struct Row {
+    const char* name;
+    bool noUserId;
+    bool completion;
+  };
+  const Row rows[] = {
+      {"NoUserId", true, false},
+      {"NoPassword", false, false},
+      {"NoUserIdWithCompletion", true, true},
+      {"NoPasswordWithCompletion", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    signIn("agent01", "1024", "123456");
+    sim->clearRequests();
+    if (row.noUserId)
+      session().setUserId(std::nullopt);
+    else
+      session().setPassword("");
+    Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    const RequestTicket ticket =
+        row.completion
+            ? layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                               calls.onSuccess(), calls.onFail(),
+                                               calls.onComplete())
+            : layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                               calls.onSuccess(), calls.onFail());
+    EXPECT_EQ(ticket, 0u);
+    sink.end();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  row.noUserId ? "userId 为空。。。。。。。。" : "password 为空。。。。。。。。"),
+        lines.end());
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr);
+    EXPECT_EQ(calls.total(), 0);
+    EXPECT_TRUE(receivedCodes().empty());
+  }
 }
 
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
