@@ -36,8 +36,13 @@ TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
   session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
   auto overlay = session().netTip();
   EXPECT_TRUE(overlay->superview() != nullptr);
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the first request left its overlay up";
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  overlay = session().netTip();
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
@@ -218,6 +223,21 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
                                              calls.onSuccess(), calls.onFail()),
             0u);
   ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+}
+
+// A request made without a body goes out with an empty one, in either
+// mode.
+TEST_F(Gates, ARequestWithoutABodySendsAnEmptyObject) {
+  authenticate();
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  ASSERT_TRUE(waitFor([&] { return calls.success == 2; }));
+  const auto bodies = testsupport::receivedBodies(sim.get(), "5065");
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const auto& body : bodies) EXPECT_EQ(body, nlohmann::json::object()) << body.dump();
 }
 
 // A request with completion goes out with the body it was given, and
