@@ -149,15 +149,23 @@ TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
 
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  // A silent request says nothing.
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
   // A request with completion that is not silent says so too.
-  ASSERT_TRUE(driver.tapAlertButton("确定"));
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
@@ -178,10 +186,16 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   session().setPassword("123456");
   session().setAlreadyLanded(false);
   Calls calls;
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
   // No ticket: nothing went out that a caller could wait for or cancel.
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail()),
             0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
