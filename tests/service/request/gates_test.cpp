@@ -13,8 +13,6 @@
 namespace requesttest {
 namespace {
 
-using Gates = RequestTest;
-
 struct Calls {
   int success = 0, fail = 0, completion = 0;
   SuccessBlock onSuccess() {
@@ -27,6 +25,24 @@ struct Calls {
     return [this] { ++completion; };
   }
   int total() const { return success + fail + completion; }
+};
+
+class Gates : public RequestTest {
+ protected:
+  // Makes a plain request of "5065" that the layer refuses with `alert`:
+  // no ticket, the overlay put up for it taken down, the alert shown (and
+  // dismissed).
+  void expectRefusedWithAlert(Calls& calls, bool needSignIn, const std::string& alert) {
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", needSignIn, needSignIn,
+                                               nullptr, calls.onSuccess(), calls.onFail()),
+              0u);
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
+    EXPECT_TRUE(driver.tapAlertButton("确定"));
+  }
 };
 
 TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
@@ -149,15 +165,7 @@ TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
 
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
-  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
-  auto overlay = session().netTip();
-  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                             calls.onSuccess(), calls.onFail()),
-            0u);
-  platform::RunLoop::main().runFor(0.3);
-  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
-  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  expectRefusedWithAlert(calls, false, "程序认证失败,无法进行网络请求!");
   // A silent request says nothing.
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
@@ -186,16 +194,8 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   session().setPassword("123456");
   session().setAlreadyLanded(false);
   Calls calls;
-  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
-  auto overlay = session().netTip();
   // No ticket: nothing went out that a caller could wait for or cancel.
-  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
-                                             calls.onSuccess(), calls.onFail()),
-            0u);
-  platform::RunLoop::main().runFor(0.3);
-  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
-  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  expectRefusedWithAlert(calls, true, "需要登录");
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
