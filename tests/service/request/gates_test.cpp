@@ -239,6 +239,33 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
   ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
 }
 
+// A binary value of a body goes out as its Base64 text.
+TEST_F(Gates, ABinaryValueGoesOutAsBase64) {
+  authenticate();
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false,
+                                   {{"photo", nlohmann::json::binary({0x01, 0x02, 0xff})}},
+                                   calls.onSuccess(), calls.onFail());
+  ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+  const auto bodies = testsupport::receivedBodies(sim.get(), "5065");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("photo", ""), "AQL/") << bodies[0].dump();
+}
+
+// A request that cannot be enciphered (a session key too short) is never
+// sent, and fails: its caller is not left waiting.
+TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
+  authenticate();
+  session().setKey("short");
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  ASSERT_TRUE(waitFor([&] { return calls.total() > 0; }, 10));
+  EXPECT_EQ(calls.fail, 1);
+  EXPECT_EQ(layer().pendingRequestCount(), 0u);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
 // A request made without a body goes out with an empty one, in either
 // mode.
 TEST_F(Gates, ARequestWithoutABodySendsAnEmptyObject) {
