@@ -69,9 +69,14 @@ TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
   EXPECT_EQ(overlay->superview(), nullptr);  // hidden and off the window
   EXPECT_TRUE(receivedCodes().empty());
 
-  // Once its button is tapped, the layer may show its next message.
+  // Once its button is tapped, the layer may show its next message; a
+  // silent request still says nothing.
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   EXPECT_TRUE(alertMessages().empty());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty()) << "a silent request said there is no network";
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
@@ -100,6 +105,8 @@ TEST_F(Gates, ARequestWithoutAnAddressOrACodeGetsNoTicketAndLeavesNoOverlay) {
     session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
     auto overlay = session().netTip();
     ASSERT_TRUE(overlay->superview() != nullptr);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
     const RequestTicket ticket =
         row.completion ? layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
                                                           calls.onSuccess(), calls.onFail(),
@@ -107,6 +114,8 @@ TEST_F(Gates, ARequestWithoutAnAddressOrACodeGetsNoTicketAndLeavesNoOverlay) {
                        : layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
                                                           calls.onSuccess(), calls.onFail());
     EXPECT_EQ(ticket, 0u);
+    sink.end();
+    EXPECT_EQ(lines, std::vector<std::string>{"lack param,please check it out........."});
     platform::RunLoop::main().runFor(0.3);
     EXPECT_EQ(overlay->superview(), nullptr);
     EXPECT_EQ(calls.total(), 0);
