@@ -57,12 +57,17 @@ TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
             0u);
   platform::RunLoop::main().runFor(0.3);
   EXPECT_EQ(overlay->superview(), nullptr) << "the first request left its overlay up";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
   overlay = session().netTip();
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false,
+                                             {{"Active", "Active"}}, calls.onSuccess(),
+                                             calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(1.0);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_EQ(calls.total(), 0);
