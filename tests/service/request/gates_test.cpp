@@ -6,13 +6,12 @@
 #include "platform/ui/window.h"
 #include "service/request/server_address.h"
 #include "service/session/request_presenter.h"
+#include "support/log_sink_guard.h"
 #include "support/request_fixture.h"
 #include "support/sim_requests.h"
 
 namespace requesttest {
 namespace {
-
-using Gates = RequestTest;
 
 struct Calls {
   int success = 0, fail = 0, completion = 0;
@@ -28,6 +27,24 @@ struct Calls {
   int total() const { return success + fail + completion; }
 };
 
+class Gates : public RequestTest {
+ protected:
+  // Makes a plain request of "5065" that the layer refuses with `alert`:
+  // no ticket, the overlay put up for it taken down, the alert shown (and
+  // dismissed).
+  void expectRefusedWithAlert(Calls& calls, bool needSignIn, const std::string& alert) {
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", needSignIn, needSignIn,
+                                               nullptr, calls.onSuccess(), calls.onFail()),
+              0u);
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{alert});
+    EXPECT_TRUE(driver.tapAlertButton("确定"));
+  }
+};
+
 TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
   authenticate();
   platform::Reachability::shared().setSimulatedOffline(true);
@@ -35,37 +52,142 @@ TEST_F(Gates, NoNetworkShowsOneAlertAndSilentRequestsStayQuiet) {
   session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
   auto overlay = session().netTip();
   EXPECT_TRUE(overlay->superview() != nullptr);
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the first request left its overlay up";
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  overlay = session().netTip();
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false,
+                                             {{"Active", "Active"}}, calls.onSuccess(),
+                                             calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(1.0);
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_EQ(overlay->superview(), nullptr);  // hidden and off the window
   EXPECT_TRUE(receivedCodes().empty());
 
-  // Once its button is tapped, the layer may show its next message.
+  // Once its button is tapped, the layer may show its next message; a
+  // silent request still says nothing.
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   EXPECT_TRUE(alertMessages().empty());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5001", false, false, {{"Active", "Active"}},
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty()) << "a silent request said there is no network";
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"无网络信号"});
 }
 
+// A request without an address or a service code is never made: no ticket
+// (which a later cancel could take for another request's), nothing sent,
+// no callback, and the overlay put up for it comes down.
+TEST_F(Gates, ARequestWithoutAnAddressOrACodeGetsNoTicketAndLeavesNoOverlay) {
+  authenticate();
+  struct Row {
+    const char* name;
+    std::string url;
+    std::string code;
+    bool completion;
+  };
+  const Row rows[] = {
+      {"NoAddress", "", "5065", false},
+      {"NoCode", mainRequestUrl(), "", false},
+      {"NoAddressWithCompletion", "", "5065", true},
+      {"NoCodeWithCompletion", mainRequestUrl(), "", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Calls calls;
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    ASSERT_TRUE(overlay->superview() != nullptr);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+    const RequestTicket ticket =
+        row.completion ? layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
+                                                          calls.onSuccess(), calls.onFail(),
+                                                          calls.onComplete())
+                       : layer().networkWithRequestUrlStr(row.url, row.code, false, false, nullptr,
+                                                          calls.onSuccess(), calls.onFail());
+    EXPECT_EQ(ticket, 0u);
+    sink.end();
+    EXPECT_EQ(lines, std::vector<std::string>{"lack param,please check it out........."});
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr);
+    EXPECT_EQ(calls.total(), 0);
+  }
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
+// Signed in, but without the user id or the password a request asks for
+// (lost from the store): it is not made, nothing is sent, and the overlay
+// put up for it comes down.
+TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
+  authenticate();
+  struct Row {
+    const char* name;
+    bool noUserId;
+    bool completion;
+  };
+  const Row rows[] = {
+      {"NoUserId", true, false},
+      {"NoPassword", false, false},
+      {"NoUserIdWithCompletion", true, true},
+      {"NoPasswordWithCompletion", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    signIn("agent01", "1024", "123456");
+    sim->clearRequests();
+    if (row.noUserId)
+      session().setUserId(std::nullopt);
+    else
+      session().setPassword("");
+    Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+    session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+    auto overlay = session().netTip();
+    const RequestTicket ticket =
+        row.completion
+            ? layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                               calls.onSuccess(), calls.onFail(),
+                                               calls.onComplete())
+            : layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
+                                               calls.onSuccess(), calls.onFail());
+    EXPECT_EQ(ticket, 0u);
+    sink.end();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  row.noUserId ? "userId 为空。。。。。。。。" : "password 为空。。。。。。。。"),
+        lines.end());
+    platform::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(overlay->superview(), nullptr);
+    EXPECT_EQ(calls.total(), 0);
+    EXPECT_TRUE(receivedCodes().empty());
+  }
+}
+
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
+  expectRefusedWithAlert(calls, false, "程序认证失败,无法进行网络请求!");
+  // A silent request says nothing.
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
   // A request with completion that is not silent says so too.
-  ASSERT_TRUE(driver.tapAlertButton("确定"));
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail(), calls.onComplete());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
@@ -87,9 +209,7 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   session().setAlreadyLanded(false);
   Calls calls;
   // No ticket: nothing went out that a caller could wait for or cancel.
-  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
-                                             calls.onSuccess(), calls.onFail()),
-            0u);
+  expectRefusedWithAlert(calls, true, "需要登录");
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
@@ -125,6 +245,54 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(calls.total(), 0);
   EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
+  // A later run of the application in the same process sends again.
+  NetWorkSharedInstance::startAll();
+  EXPECT_NE(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail()),
+            0u);
+  ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+}
+
+// A binary value of a body goes out as its Base64 text.
+TEST_F(Gates, ABinaryValueGoesOutAsBase64) {
+  authenticate();
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false,
+                                   {{"photo", nlohmann::json::binary({0x01, 0x02, 0xff})}},
+                                   calls.onSuccess(), calls.onFail());
+  ASSERT_TRUE(waitFor([&] { return calls.success == 1; }));
+  const auto bodies = testsupport::receivedBodies(sim.get(), "5065");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].value("photo", ""), "AQL/") << bodies[0].dump();
+}
+
+// A request that cannot be enciphered (a session key too short) is never
+// sent, and fails: its caller is not left waiting.
+TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
+  authenticate();
+  session().setKey("short");
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  ASSERT_TRUE(waitFor([&] { return calls.total() > 0; }, 10));
+  EXPECT_EQ(calls.fail, 1);
+  EXPECT_EQ(layer().pendingRequestCount(), 0u);
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
+// A request made without a body goes out with an empty one, in either
+// mode.
+TEST_F(Gates, ARequestWithoutABodySendsAnEmptyObject) {
+  authenticate();
+  Calls calls;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail());
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  ASSERT_TRUE(waitFor([&] { return calls.success == 2; }));
+  const auto bodies = testsupport::receivedBodies(sim.get(), "5065");
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const auto& body : bodies) EXPECT_EQ(body, nlohmann::json::object()) << body.dump();
 }
 
 // A request with completion goes out with the body it was given, and

@@ -84,5 +84,27 @@ TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
   EXPECT_TRUE(waitFor([&] { return answered; }, 8)) << "the sign-in sent nothing more";
 }
 
+// A sign-in ended here, without a word to the server (its password changed,
+// a new agent takes the device), drops what it has out at once: an answer
+// that comes afterwards is handed to nobody.
+TEST_F(SignOut, ASignInEndedHereDropsWhatItHasOut) {
+  testsupport::HoldingFront front(sim->baseUrl());
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl, front.baseUrl());
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  front.holdAnswer("5065");
+  std::vector<std::string> handed;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5065", true, true, nullptr,
+      [&](const nlohmann::json&, bool) { handed.push_back("answer"); },
+      [&](const std::string& message, bool) { handed.push_back(message); });
+  ASSERT_TRUE(waitFor([&] { return front.answerHeld("5065"); }));
+  session().setAlreadyLanded(false);
+  EXPECT_EQ(layer().pendingRequestCount(), 0u) << "the ended sign-in's request is still out";
+  front.openAnswer("5065");
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_TRUE(handed.empty()) << handed.front();
+}
+
 }  // namespace
 }  // namespace requesttest
