@@ -130,6 +130,9 @@ Checker::Checker(const ScreenAllowances& allowed, bool keepAllowed)
     : allowed_(allowed.findings), colours_(allowed.colours), keepAllowed_(keepAllowed) {}
 
 std::vector<ScreenFinding> Checker::run() {
+  // What is judged is where the layout puts each view: a slide on its way
+  // (keys coming up) would draw its pixels away from the texts it is read by.
+  const ui::View::LaidOutGeometryDrawn laidOut;
   auto& app = ui::Application::shared();
   app.layoutIfNeeded();
   screenBounds_ = ui::Screen::main().bounds();

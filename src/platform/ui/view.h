@@ -269,6 +269,16 @@ class View : public Responder {
   // bounds on their way) are running: while any is, a window host draws
   // frames at the frame rate.
   static int drawnAnimationsInMotion();
+  // While one lives, drawing reads every view's place and size as laid out,
+  // not a slide's or a resize's way there: a judge of the screen (the screen
+  // check) measures the pixels where the layout says things are.
+  class LaidOutGeometryDrawn {
+   public:
+    LaidOutGeometryDrawn();
+    ~LaidOutGeometryDrawn();
+    LaidOutGeometryDrawn(const LaidOutGeometryDrawn&) = delete;
+    LaidOutGeometryDrawn& operator=(const LaidOutGeometryDrawn&) = delete;
+  };
   // Grows with every change that may alter what the screen shows (layout,
   // display, geometry, the tree, visibility); a window host redraws when it
   // moved.

@@ -267,16 +267,28 @@ double View::presentationAlpha() const {
   return between(alphaFrom_, alpha_, it->second->progress());
 }
 
+namespace {
+int laidOutGeometryDrawn = 0;  // main thread only
+}  // namespace
+
+View::LaidOutGeometryDrawn::LaidOutGeometryDrawn() {
+  ++laidOutGeometryDrawn;
+}
+
+View::LaidOutGeometryDrawn::~LaidOutGeometryDrawn() {
+  --laidOutGeometryDrawn;
+}
+
 Point View::presentationCenter() const {
   auto it = animations_.find(AnimatableProperty::Position);
-  if (it == animations_.end()) return center_;
+  if (it == animations_.end() || laidOutGeometryDrawn > 0) return center_;
   const double p = it->second->progress();
   return {between(centerFrom_.x, center_.x, p), between(centerFrom_.y, center_.y, p)};
 }
 
 Rect View::presentationBounds() const {
   auto it = animations_.find(AnimatableProperty::Bounds);
-  if (it == animations_.end()) return bounds_;
+  if (it == animations_.end() || laidOutGeometryDrawn > 0) return bounds_;
   const double p = it->second->progress();
   return {between(boundsFrom_.x(), bounds_.x(), p), between(boundsFrom_.y(), bounds_.y(), p),
           between(boundsFrom_.width(), bounds_.width(), p),

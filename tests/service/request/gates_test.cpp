@@ -274,9 +274,12 @@ TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
   Calls calls;
   layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                    calls.onSuccess(), calls.onFail());
-  ASSERT_TRUE(waitFor([&] { return calls.total() > 0; }, 10));
+  // The layer forgets the call once its callbacks have run, in the same
+  // turn of the main loop, which this test's thread does not share.
+  ASSERT_TRUE(
+      waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
   EXPECT_EQ(calls.fail, 1);
-  EXPECT_EQ(layer().pendingRequestCount(), 0u);
+  EXPECT_EQ(calls.total(), 1);
   EXPECT_TRUE(receivedCodes().empty());
 }
 
