@@ -276,8 +276,7 @@ TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
                                    calls.onSuccess(), calls.onFail());
   // The layer forgets the call once its callbacks have run, in the same
   // turn of the main loop, which this test's thread does not share.
-  ASSERT_TRUE(
-      waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
+  ASSERT_TRUE(waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
   EXPECT_EQ(calls.fail, 1);
   EXPECT_EQ(calls.total(), 1);
   EXPECT_TRUE(receivedCodes().empty());
