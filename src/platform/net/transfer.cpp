@@ -416,10 +416,10 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
   t->lastActivity_ = NetworkThread::timeOutNow();
   if (!t->isDownload() || !t->config_->wantsProgress) return 0;
   const bool complete = dlTotal > 0 && dlNow >= dlTotal;
-  // Reports are spaced on the time-outs' clock, which a test moves by hand.
-  const auto reported = NetworkThread::timeOutNow();
-  if (!complete && reported - t->lastProgressPost_ < kProgressInterval) return 0;
-  t->lastProgressPost_ = reported;
+  // Reports are spaced on the time-outs' clock (just read into
+  // lastActivity_), which a test moves by hand.
+  if (!complete && t->lastActivity_ - t->lastProgressPost_ < kProgressInterval) return 0;
+  t->lastProgressPost_ = t->lastActivity_;
   const double progress = dlTotal > 0 ? static_cast<double>(t->appendedTo_ + dlNow) /
                                             static_cast<double>(t->appendedTo_ + dlTotal)
                                       : std::numeric_limits<double>::quiet_NaN();
