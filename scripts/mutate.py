@@ -26,13 +26,14 @@ A mutant recompiles its one file and relinks the test executables of its
 suites and whatever plug-in or helper program (agentsim, the PDF page
 program) has the file in it; the rest of the build is as it was.
 
-  scripts/mutate.py [FILE...] [-j N] [--since REV] [--again LOG] [--time-limit MIN]
+  scripts/mutate.py [FILE...] [-j N] [--since REV] [--again LOG] [--skip LOG] [--time-limit MIN]
                     [--max-mutants-per-file N] [--seed N] [--list]
 
 Without FILE every file of the door list is mutated. Needs to bind-mount
 (root, or user namespaces for unshare -rm).
 """
 import argparse
+import collections
 import fnmatch
 import os
 import queue
@@ -299,16 +300,24 @@ def mark_equivalent(made, equivalent):
             min(free, key=lambda m: abs(m.line - line)).outcome = "equivalent"
 
 
-def read_survivors(path):
-    """{(file, line before, line after)}: the mutants a run's log (--log)
-    says survived."""
-    survived = set()
+def read_outcomes(path, wanted):
+    """{(file, line before, line after): how many}: the mutants a run's log
+    (--log) gives one of the outcomes WANTED."""
+    found = collections.Counter()
     with open(path, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"^survived\s+([^\s:]+):\d+: [^:]+: (.*?)  =>  (.*)$", line.rstrip("\n"))
-            if m:
-                survived.add((m.group(1), m.group(2).strip(), m.group(3).strip()))
-    return survived
+            m = re.match(r"^(\w+)\s+([^\s:]+):\d+: [^:]+: (.*?)  =>  (.*)$", line.rstrip("\n"))
+            if m and m.group(1) in wanted:
+                # A killed mutant's line ends with the suite that killed it.
+                after = re.sub(r"  \[[^\[\]]*\]$", "", m.group(4)) if m.group(1) == "killed" \
+                    else m.group(4)
+                found[(m.group(2), m.group(3).strip(), after.strip())] += 1
+    return found
+
+
+def read_survivors(path):
+    """The mutants a run's log says survived."""
+    return set(read_outcomes(path, {"survived"}))
 
 
 def changed_lines(tree, rev, path):
@@ -517,6 +526,9 @@ def main():
     parser.add_argument("--log", default=None, help="also write each outcome to this file")
     parser.add_argument("--again", metavar="LOG",
                         help="only the mutants this log of an earlier run (--log) says survived")
+    parser.add_argument("--skip", metavar="LOG", action="append", default=[],
+                        help="leave out the mutants this log of an earlier run says were killed "
+                             "or stillborn (the rest of a run cut short; may be given again)")
     parser.add_argument("--no-update", action="store_true",
                         help="take the build as it is (another build is running in it)")
     args = parser.parse_args()
@@ -540,6 +552,18 @@ def main():
         if args.again:
             survived = read_survivors(args.again)
             made = [m for m in made if (m.path, m.before, m.after) in survived]
+        for log in args.skip:
+            # As many of a kind as the log decided: a line's text may come
+            # more than once in a file.
+            decided = read_outcomes(log, {"killed", "stillborn"})
+            kept = []
+            for m in made:
+                key = (m.path, m.before, m.after)
+                if decided[key] > 0:
+                    decided[key] -= 1
+                else:
+                    kept.append(m)
+            made = kept
         if args.max_mutants_per_file and len(made) > args.max_mutants_per_file:
             made = sorted(random.Random(args.seed).sample(made, args.max_mutants_per_file),
                           key=lambda m: m.start)
