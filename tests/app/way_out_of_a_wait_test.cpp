@@ -71,6 +71,13 @@ class WayOutOfAWait : public RegisteredScreenTest,
   }
 };
 
+// Whether a touch at the middle of the view reaches a loading overlay.
+bool coveredByAnOverlay(const ViewPtr& view) {
+  const auto middle = view->convertPoint({view->bounds().midX(), view->bounds().midY()}, nullptr);
+  const auto hit = platform::ui::Application::shared().hitTest(middle);
+  return hit && dynamic_cast<NetActivity*>(hit.get());
+}
+
 bool anyPageLoading(const ViewPtr& view) {
   if (auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view); web && web->isLoading())
     return true;
@@ -97,12 +104,7 @@ TEST_P(WayOutOfAWait, BackLeavesAStalledAnswerAtOnceWithoutAWord) {
     driver.settle();
     // The wait shows, and the screen's content lies under it, out of reach.
     ASSERT_FALSE(overlaysShown().empty()) << "no overlay over the wait";
-    const auto content = screen->view();
-    const auto middle =
-        content->convertPoint({content->bounds().midX(), content->bounds().midY()}, nullptr);
-    auto hit = platform::ui::Application::shared().hitTest(middle);
-    EXPECT_TRUE(hit && dynamic_cast<NetActivity*>(hit.get()))
-        << "the content takes touches during the wait";
+    EXPECT_TRUE(coveredByAnOverlay(screen->view())) << "the content takes touches during the wait";
 
     const double start = platform::RunLoop::main().now();
     if (way == Way::TapBack)
@@ -257,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every registered screen a person meets with a back item, opened as its
 // opener opens it with every answer held. Where it waits as it opens (its
-// loading overlay up, or a request or page out), the back item tapped where
-// the bar draws it, or Escape, leaves it within a second: its requests and
+// loading overlay up over its content, or a request or page out), the back
+// item tapped where the bar draws it, or Escape, leaves it within a second: its requests and
 // page go with it, its overlay comes down, nothing says a word, then or when
 // the held answers come late, and the screen is let go. A pop-up the screen
 // lays over its bar is closed first, as a person closes it: by its close
@@ -420,6 +422,8 @@ EveryWaitHasAWayOut::Leaving EveryWaitHasAWayOut::leave(const std::string& class
         leaving.overlaid || layer.pendingRequestCount() > before || anyPageLoading(screen->view());
     if (leaving.waited) {
       leaving.fault = closePopUpsInFront(way);
+      if (leaving.fault.empty() && leaving.overlaid && !coveredByAnOverlay(screen->view()))
+        leaving.fault = "its content takes touches during the wait";
       const double start = platform::RunLoop::main().now();
       bool swept = true;
       if (leaving.fault.empty()) leaving.fault = takeWayBack(way, swept);
@@ -456,7 +460,8 @@ TEST_P(EveryWaitHasAWayOut, EveryScreenWaitingAsItOpensIsLeftWithinASecond) {
   // Some forty screens wait behind their overlay as they open.
   EXPECT_GE(overlaid, 40) << "too few screens met waiting behind their overlay (" << waited
                           << " waited in all): the sweep says little";
-  EXPECT_TRUE(stuck.empty()) << "screens that hold the agent during a stalled answer:\n" << stuck;
+  EXPECT_TRUE(stuck.empty()) << "screens not left as they should be during a stalled answer:\n"
+                             << stuck;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EveryWaitHasAWayOut, testing::Values(Way::TapBack, Way::Escape),
