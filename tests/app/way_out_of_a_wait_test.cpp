@@ -225,8 +225,9 @@ TEST_P(TabsOfAWait, AnotherTabIsChosenThroughTheOverlayAndEndsTheOlderTabsReques
     EXPECT_TRUE(reachable(other)) << "the overlay covers the tabs";
     ASSERT_TRUE(driver.tap(other));
     driver.wait(CustomerView::kSlideDuration + 0.1);
-    if (auto tabs = std::dynamic_pointer_cast<CustomerView>(strip))
+    if (auto tabs = std::dynamic_pointer_cast<CustomerView>(strip)) {
       EXPECT_EQ(tabs->currentIndex(), row.otherTab) << "the tab did not change";
+    }
     if (row.ownRequest) {
       // What the new tab asks for itself is answered meanwhile.
       EXPECT_TRUE(waitFor([&] { return layer.pendingRequestCount() == before; }))
