@@ -7,12 +7,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "kit/customer_view.h"
 #include "kit/net_activity.h"
 #include "kit/public_option_bar.h"
+#include "kit/screen_registry.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/answer_gate.h"
@@ -39,6 +42,14 @@ struct WaitRow {
 
 enum class Way { TapBack, Escape };
 
+// The loading overlays on show.
+std::vector<std::shared_ptr<NetActivity>> overlaysOnShow(const platform::ui::TestDriver& driver) {
+  std::vector<std::shared_ptr<NetActivity>> shown;
+  for (auto& overlay : driver.findAllOf<NetActivity>())
+    if (overlay->isShowing() && overlay->superview()) shown.push_back(overlay);
+  return shown;
+}
+
 void PrintTo(const WaitRow& row, std::ostream* os) {
   *os << row.className;
 }
@@ -51,13 +62,7 @@ class WayOutOfAWait : public RegisteredScreenTest,
     RegisteredScreenTest::TearDown();
   }
 
-  // The loading overlays on show.
-  std::vector<std::shared_ptr<NetActivity>> overlaysShown() {
-    std::vector<std::shared_ptr<NetActivity>> shown;
-    for (auto& overlay : driver.findAllOf<NetActivity>())
-      if (overlay->isShowing() && overlay->superview()) shown.push_back(overlay);
-    return shown;
-  }
+  std::vector<std::shared_ptr<NetActivity>> overlaysShown() const { return overlaysOnShow(driver); }
 
   ViewPtr backItem() {
     auto bar = stack()->navigationBar();
@@ -65,6 +70,13 @@ class WayOutOfAWait : public RegisteredScreenTest,
     return bar->backButton();
   }
 };
+
+// Whether a touch at the middle of the view reaches a loading overlay.
+bool coveredByAnOverlay(const ViewPtr& view) {
+  const auto middle = view->convertPoint({view->bounds().midX(), view->bounds().midY()}, nullptr);
+  const auto hit = platform::ui::Application::shared().hitTest(middle);
+  return hit && dynamic_cast<NetActivity*>(hit.get());
+}
 
 bool anyPageLoading(const ViewPtr& view) {
   if (auto web = std::dynamic_pointer_cast<platform::ui::WebView>(view); web && web->isLoading())
@@ -92,12 +104,7 @@ TEST_P(WayOutOfAWait, BackLeavesAStalledAnswerAtOnceWithoutAWord) {
     driver.settle();
     // The wait shows, and the screen's content lies under it, out of reach.
     ASSERT_FALSE(overlaysShown().empty()) << "no overlay over the wait";
-    const auto content = screen->view();
-    const auto middle =
-        content->convertPoint({content->bounds().midX(), content->bounds().midY()}, nullptr);
-    auto hit = platform::ui::Application::shared().hitTest(middle);
-    EXPECT_TRUE(hit && dynamic_cast<NetActivity*>(hit.get()))
-        << "the content takes touches during the wait";
+    EXPECT_TRUE(coveredByAnOverlay(screen->view())) << "the content takes touches during the wait";
 
     const double start = platform::RunLoop::main().now();
     if (way == Way::TapBack)
@@ -218,8 +225,9 @@ TEST_P(TabsOfAWait, AnotherTabIsChosenThroughTheOverlayAndEndsTheOlderTabsReques
     EXPECT_TRUE(reachable(other)) << "the overlay covers the tabs";
     ASSERT_TRUE(driver.tap(other));
     driver.wait(CustomerView::kSlideDuration + 0.1);
-    if (auto tabs = std::dynamic_pointer_cast<CustomerView>(strip))
+    if (auto tabs = std::dynamic_pointer_cast<CustomerView>(strip)) {
       EXPECT_EQ(tabs->currentIndex(), row.otherTab) << "the tab did not change";
+    }
     if (row.ownRequest) {
       // What the new tab asks for itself is answered meanwhile.
       EXPECT_TRUE(waitFor([&] { return layer.pendingRequestCount() == before; }))
@@ -239,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, TabsOfAWait,
     testing::Values(TabRow{"InsuranceManagementViewController", "5082", 0, 2, true},
                     TabRow{"MyCustomController", "5008", 0, 2, true},
-                    TabRow{"Revision_MyCustomerController", "5089", 3, 1, true, nlohmann::json::object()},
+                    TabRow{"Revision_MyCustomerController", "5089", 3, 1, true,
+                           nlohmann::json::object()},
                     TabRow{"GetRecordsController", "5029", 0, 2, true},
                     TabRow{"KnowledgeListViewController", "5054", 2, 1, true, {{"docsType", "21"}}},
                     TabRow{"AccountDetailViewController", "5025", 2, 1, true},
@@ -248,6 +257,218 @@ INSTANTIATE_TEST_SUITE_P(
                     TabRow{"DetailInsuranceController", "5083", 0, 2, false},
                     TabRow{"QuestionViewController", "5071", 0, 2, false}),
     [](const testing::TestParamInfo<TabRow>& info) { return std::string(info.param.className); });
+
+// Every registered screen a person meets with a back item, opened as its
+// opener opens it with every answer held. Where it waits as it opens (its
+// loading overlay up over its content, or a request or page out), the back
+// item tapped where the bar draws it, or Escape, leaves it within a second: its requests and
+// page go with it, its overlay comes down, nothing says a word, then or when
+// the held answers come late, and the screen is let go. A pop-up the screen
+// lays over its bar is closed first, as a person closes it: by its close
+// item, or by Escape.
+class EveryWaitHasAWayOut : public RegisteredScreenTest, public testing::WithParamInterface<Way> {
+ protected:
+  void TearDown() override {
+    backToRoot();
+    RegisteredScreenTest::TearDown();
+  }
+
+  // What a person who leaves the screen meets, when it waited as it opened.
+  struct Leaving {
+    bool waited = false;    // something of the screen's was out
+    bool overlaid = false;  // behind its loading overlay
+    std::string fault;      // empty: it left as it should
+  };
+
+  Leaving leave(const std::string& className, Way way);
+  // Closes what the screen laid over its bar, as a person closes it;
+  // what went wrong, or empty.
+  std::string closePopUpsInFront(Way way);
+  // Takes the way back as a person does; what went wrong, or empty. swept
+  // is false where Escape has no back item to press (the bar offers a
+  // close item in its place, swept by the tap).
+  std::string takeWayBack(Way way, bool& swept);
+  // What is left of the screen a second after the way back was taken;
+  // empty when nothing is.
+  std::string whatOutlivesIt(platform::ui::ViewController& screen,
+                             const std::shared_ptr<platform::ui::ViewController>& below,
+                             size_t pendingBefore, double start);
+
+  std::vector<std::shared_ptr<NetActivity>> overlaysShown() const { return overlaysOnShow(driver); }
+  // The pop-ups the screen laid over the window in front of its stack
+  // (neither a loading overlay nor a hidden toast).
+  std::vector<ViewPtr> popUpsInFront() const;
+  // The way back the bar shows: its back item (the screen's left item, else
+  // the bar's own); where the screen leaves that place empty, the close
+  // item it puts at the bar's right instead (closeItem then).
+  ViewPtr wayBack(bool& closeItem) const;
+  std::string alertsSaid() const;
+};
+
+// The tab roots and the sign-in are never pushed: no back item leads from them.
+bool hasNoBackItem(const std::string& className) {
+  static const std::set<std::string> roots = {"HomeViewController", "PersonalSHomeViewController",
+                                              "ManageViewController", "VirelanPenViewController",
+                                              "LoginViewController"};
+  return roots.contains(className);
+}
+
+bool shows(const View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+ViewPtr closeItemOf(const ViewPtr& view) {
+  if (view->restorationIdentifier() == "closeButton") return view;
+  for (const auto& sub : view->subviews())
+    if (auto close = closeItemOf(sub)) return close;
+  return nullptr;
+}
+
+std::vector<ViewPtr> EveryWaitHasAWayOut::popUpsInFront() const {
+  std::vector<ViewPtr> popUps;
+  bool inFront = false;
+  for (const auto& part : host->window()->subviews()) {
+    if (part == stack()->view())
+      inFront = true;
+    else if (inFront && shows(*part) && !dynamic_cast<NetActivity*>(part.get()))
+      popUps.push_back(part);
+  }
+  return popUps;
+}
+
+ViewPtr EveryWaitHasAWayOut::wayBack(bool& closeItem) const {
+  closeItem = false;
+  auto bar = stack()->navigationBar();
+  if (!bar || !shows(*bar)) return nullptr;
+  auto seen = [](const ViewPtr& item) { return item && shows(*item) && !item->bounds().isEmpty(); };
+  if (auto left = bar->leftView(); left && shows(*left)) {
+    if (seen(left)) return left;
+  } else if (auto back = bar->backButton(); seen(back)) {
+    return back;
+  }
+  closeItem = seen(bar->rightView());
+  return closeItem ? bar->rightView() : nullptr;
+}
+
+std::string EveryWaitHasAWayOut::alertsSaid() const {
+  std::string said;
+  for (const auto& message : alertMessages())
+    said += (said.empty() ? "\"" : ", \"") + message + "\"";
+  return said;
+}
+
+std::string EveryWaitHasAWayOut::closePopUpsInFront(Way way) {
+  for (const auto& popUp : popUpsInFront()) {
+    const auto close = closeItemOf(popUp);
+    const bool closed =
+        way == Way::TapBack ? close && driver.tap(close) : platform::render::performEscape();
+    driver.settle();
+    if (!closed) return popUp->className() + " in front of it cannot be closed";
+  }
+  return "";
+}
+
+std::string EveryWaitHasAWayOut::takeWayBack(Way way, bool& swept) {
+  swept = true;
+  bool closeItem = false;
+  const auto back = wayBack(closeItem);
+  if (!back) return "the bar shows no way back";
+  if (way == Way::Escape) {
+    swept = !closeItem;
+    return !swept || platform::render::performEscape() ? "" : "Escape goes nowhere";
+  }
+  if (driver.tap(back)) return "";
+  const auto middle = back->convertPoint({back->bounds().midX(), back->bounds().midY()}, nullptr);
+  const auto hit = platform::ui::Application::shared().hitTest(middle);
+  const std::string taker = !hit                                    ? "nothing"
+                            : dynamic_cast<NetActivity*>(hit.get()) ? "the loading overlay"
+                                                                    : hit->className();
+  return taker + " takes the tap on the " + (closeItem ? "close item" : "back item");
+}
+
+std::string EveryWaitHasAWayOut::whatOutlivesIt(
+    platform::ui::ViewController& screen,
+    const std::shared_ptr<platform::ui::ViewController>& below, size_t pendingBefore,
+    double start) {
+  driver.wait(1.0);
+  if (topOfStack() != below || platform::RunLoop::main().now() - start > 1.05)
+    return "still on show a second later";
+  if (!overlaysShown().empty()) return "its loading overlay outlived it";
+  if (NetWorkSharedInstance::sharedInstance().pendingRequestCount() != pendingBefore)
+    return "its request outlived it";
+  if (anyPageLoading(screen.view())) return "its page goes on loading";
+  if (!alertMessages().empty()) return "leaving put up an alert: " + alertsSaid();
+  return "";
+}
+
+EveryWaitHasAWayOut::Leaving EveryWaitHasAWayOut::leave(const std::string& className, Way way) {
+  const nlohmann::json setup = openerSetupOf(className);
+  freshStack();
+  // The layer the fresh stack's requests go through.
+  auto& layer = NetWorkSharedInstance::sharedInstance();
+  stack()->pushViewController(std::make_shared<UINavigationExtends>(), false);
+  driver.settle();
+  const auto below = topOfStack();
+  const size_t before = layer.pendingRequestCount();
+  Leaving leaving;
+  std::weak_ptr<platform::ui::ViewController> gone;
+  {
+    platform::AnswerGate held([](const platform::HttpRequest&) { return true; });
+    auto screen = openScreen(className, setup);
+    if (!screen) return {.fault = "does not open"};
+    gone = screen;
+    driver.settle();
+    leaving.overlaid = !overlaysShown().empty();
+    leaving.waited =
+        leaving.overlaid || layer.pendingRequestCount() > before || anyPageLoading(screen->view());
+    if (leaving.waited) {
+      leaving.fault = closePopUpsInFront(way);
+      if (leaving.fault.empty() && leaving.overlaid && !coveredByAnOverlay(screen->view()))
+        leaving.fault = "its content takes touches during the wait";
+      const double start = platform::RunLoop::main().now();
+      bool swept = true;
+      if (leaving.fault.empty()) leaving.fault = takeWayBack(way, swept);
+      if (!swept)
+        leaving.waited = leaving.overlaid = false;
+      else if (leaving.fault.empty())
+        leaving.fault = whatOutlivesIt(*screen, below, before, start);
+    }
+    held.open();
+  }
+  settleRequests();
+  driver.settle();
+  if (leaving.waited && leaving.fault.empty()) {
+    if (!alertMessages().empty())
+      leaving.fault = "its late answer said something: " + alertsSaid();
+    else if (!gone.expired())
+      leaving.fault = "it is still held after it left";
+  }
+  backToRoot();
+  return leaving;
+}
+
+TEST_P(EveryWaitHasAWayOut, EveryScreenWaitingAsItOpensIsLeftWithinASecond) {
+  std::string stuck;
+  int overlaid = 0;
+  int waited = 0;
+  for (const std::string& className : kit::registeredScreens()) {
+    if (hasNoBackItem(className)) continue;
+    const Leaving leaving = leave(className, GetParam());
+    overlaid += leaving.overlaid;
+    waited += leaving.waited;
+    if (!leaving.fault.empty()) stuck += "  " + className + ": " + leaving.fault + "\n";
+  }
+  // Some forty screens wait behind their overlay as they open.
+  EXPECT_GE(overlaid, 40) << "too few screens met waiting behind their overlay (" << waited
+                          << " waited in all): the sweep says little";
+  EXPECT_TRUE(stuck.empty()) << "screens not left as they should be during a stalled answer:\n"
+                             << stuck;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryWaitHasAWayOut, testing::Values(Way::TapBack, Way::Escape),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           return std::string(info.param == Way::TapBack ? "TapBack" : "Escape");
+                         });
 
 }  // namespace
 }  // namespace apptest

@@ -16,8 +16,10 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/test_gate.h"
 #include "platform/foundation/work_in_flight.h"
+#include "platform/net/answer_gate.h"
 #include "platform/net/local_server.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/testing/ui_test.h"
 #include "support/picture_contrast.h"
 #include "support/test_env.h"
@@ -201,6 +203,39 @@ TEST_F(WebViewTest, ARefusedNavigationLoadsNothingAndALinkLoadsTheNextPage) {
   ASSERT_TRUE(waitForLoad());
   EXPECT_EQ(log->asked.back().second, WebViewNavigationType::Reload);
   EXPECT_TRUE(web->canGoForward()) << "a reload keeps the history";
+}
+
+// A page loads while its screen stays, covered or not; once the screen goes
+// (popped, or dropped from its stack) its load ends there, without a word,
+// and the answer that comes late shows nothing.
+TEST_F(WebViewTest, APagesLoadEndsWithItsScreen) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "popped");
+    auto stack = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    showWindow(stack);
+    auto screenOfPage = std::make_shared<ViewController>();
+    stack->pushViewController(screenOfPage, false);
+    auto page = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+    auto pageLog = std::make_shared<PageLog>();
+    page->setDelegate(pageLog);
+    screenOfPage->view()->addSubview(page);
+    {
+      AnswerGate held(AnswerGate::urlContains("/second.html"));
+      page->loadURL(site.url("/second.html"));
+      ASSERT_TRUE(testsupport::waitFor([&] { return held.holding() > 0; }));
+      stack->pushViewController(std::make_shared<ViewController>(), false);
+      EXPECT_TRUE(page->isLoading()) << "a screen covered by another stopped its page";
+      if (dropped)
+        stack->setViewControllers({stack->viewControllers().front()}, false);
+      else
+        stack->popToRootViewControllerAnimated(false);
+      EXPECT_FALSE(page->isLoading()) << "the page goes on loading after its screen went";
+      held.open();
+    }
+    driver.wait(1.0);
+    EXPECT_EQ(pageLog->log, "start ");
+    EXPECT_FALSE(page->document()) << "the late answer was shown";
+  }
 }
 
 TEST_F(WebViewTest, FailuresAndOtherSchemes) {

@@ -21,6 +21,7 @@
 #include "platform/ui/text_editing.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/unreadable_document.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/web/page_tiles.h"
 
 namespace platform::ui {
@@ -362,6 +363,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 }
 
 WebView::~WebView() {
+  if (auto screen = screen_.lock()) screen->removeDepartureObserver(screenWatch_);
   pageView_->owner_ = nullptr;
   abandonRead();
   cancelRequests();
@@ -447,6 +449,7 @@ void WebView::startEntry(const Entry& entry) {
   abandonRead();
   const uint64_t generation = ++generation_;
   loading_ = true;
+  endWithItsScreen();
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   auto later = [weak, generation](std::function<void(WebView&)> step) {
     RunLoop::main().post([weak, generation, step] {
@@ -831,6 +834,23 @@ void WebView::stopLoading() {
   loading_ = false;
   ++generation_;
   abandonRead();
+}
+
+void WebView::endWithItsScreen() {
+  ViewController* holder = nullptr;
+  for (const View* view = this; view && !holder; view = view->superviewPtr())
+    holder = view->viewControllerPtr();
+  auto watched = screen_.lock();
+  if (watched.get() == holder) return;
+  if (watched) watched->removeDepartureObserver(screenWatch_);
+  screen_.reset();
+  screenWatch_ = 0;
+  auto screen = holder ? holder->sharedAs<ViewController>() : nullptr;
+  if (!screen) return;
+  screenWatch_ = screen->addDepartureObserver([weak = std::weak_ptr<WebView>(sharedAs<WebView>())] {
+    if (auto self = weak.lock(); self && self->loading_) self->stopLoading();
+  });
+  screen_ = screen;
 }
 
 void WebView::cancelRequests() {

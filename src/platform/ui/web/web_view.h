@@ -19,6 +19,7 @@ class HttpRequest;
 
 namespace platform::ui {
 
+class ViewController;
 class WebView;
 
 // What a web view is asked to load.
@@ -114,6 +115,8 @@ class WebView : public View {
   void loadHTMLString(const std::string& html, const std::string& baseUrl = {});
   void reload();
   // Stops the running load (and its resources) without telling the delegate.
+  // A load ends so, too, when the screen showing the view goes (popped,
+  // dropped, removed or dismissed): a page never outlives its screen.
   void stopLoading();
   bool canGoBack() const { return current_ > 0; }
   bool canGoForward() const { return current_ + 1 < static_cast<int>(history_.size()); }
@@ -226,6 +229,9 @@ class WebView : public View {
   void failLoad(WebError error);
   void finishIfDone();
   void cancelRequests();
+  // Watches the screen that shows the view now, so that its going stops
+  // the load.
+  void endWithItsScreen();
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scroll_;
@@ -238,13 +244,15 @@ class WebView : public View {
   int current_ = -1;
   bool loading_ = false;
   bool scalesPageToFit_ = false;
-  uint64_t generation_ = 0;   // of the load running
-  uint64_t pageReading_ = 0;  // of the page being read: a read begun later wins
-  bool building_ = false;     // a page is being read in the background
-  bool readAgain_ = false;    // and is to be read again when it is back
-  BuildAbandon readAbandon_;  // set when that reading is no longer wanted
-  PageSource shown_;          // what page_ was read from
-  double readWidth_ = -1;     // the width the last reading began with
+  uint64_t generation_ = 0;               // of the load running
+  std::weak_ptr<ViewController> screen_;  // whose going stops the load
+  uint64_t screenWatch_ = 0;              // its departure observer
+  uint64_t pageReading_ = 0;              // of the page being read: a read begun later wins
+  bool building_ = false;                 // a page is being read in the background
+  bool readAgain_ = false;                // and is to be read again when it is back
+  BuildAbandon readAbandon_;              // set when that reading is no longer wanted
+  PageSource shown_;                      // what page_ was read from
+  double readWidth_ = -1;                 // the width the last reading began with
   std::vector<std::shared_ptr<HttpRequest>> requests_;
   std::set<std::string> pending_;  // resources asked for and not yet arrived
   std::map<std::string, std::string> styleSheets_;
