@@ -99,3 +99,10 @@ void KXVideoDetailViewController::onclickRefresh() {
 void KXVideoDetailViewController::closeView(platform::ui::Control&) {
   if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
 }
+
+bool KXVideoDetailViewController::accessibilityPerformEscape() {
+  auto stack = navigationController();
+  if (!stack || stack->topViewController().get() != this) return false;
+  stack->popViewControllerAnimated(true);
+  return true;
+}

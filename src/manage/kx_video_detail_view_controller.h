@@ -28,6 +28,8 @@ class KXVideoDetailViewController : public platform::ui::ViewController,
   void onclickGo();
   void onclickRefresh();
   void closeView(platform::ui::Control& sender);
+  // Escape: as the close item (the back button's place is empty).
+  bool accessibilityPerformEscape() override;
 
   const std::shared_ptr<platform::ui::WebView>& webObj() const { return webObj_; }
   const std::shared_ptr<platform::ui::Button>& backButton() const { return backButton_; }

@@ -284,10 +284,8 @@ class EveryWaitHasAWayOut : public RegisteredScreenTest, public testing::WithPar
   // Closes what the screen laid over its bar, as a person closes it;
   // what went wrong, or empty.
   std::string closePopUpsInFront(Way way);
-  // Takes the way back as a person does; what went wrong, or empty. swept
-  // is false where Escape has no back item to press (the bar offers a
-  // close item in its place, swept by the tap).
-  std::string takeWayBack(Way way, bool& swept);
+  // Takes the way back as a person does; what went wrong, or empty.
+  std::string takeWayBack(Way way);
   // What is left of the screen a second after the way back was taken;
   // empty when nothing is.
   std::string whatOutlivesIt(platform::ui::ViewController& screen,
@@ -368,15 +366,12 @@ std::string EveryWaitHasAWayOut::closePopUpsInFront(Way way) {
   return "";
 }
 
-std::string EveryWaitHasAWayOut::takeWayBack(Way way, bool& swept) {
-  swept = true;
+std::string EveryWaitHasAWayOut::takeWayBack(Way way) {
   bool closeItem = false;
   const auto back = wayBack(closeItem);
   if (!back) return "the bar shows no way back";
-  if (way == Way::Escape) {
-    swept = !closeItem;
-    return !swept || platform::render::performEscape() ? "" : "Escape goes nowhere";
-  }
+  // Escape leaves as the way back the bar shows, a close item too.
+  if (way == Way::Escape) return platform::render::performEscape() ? "" : "Escape goes nowhere";
   if (driver.tap(back)) return "";
   const auto middle = back->convertPoint({back->bounds().midX(), back->bounds().midY()}, nullptr);
   const auto hit = platform::ui::Application::shared().hitTest(middle);
@@ -426,12 +421,8 @@ EveryWaitHasAWayOut::Leaving EveryWaitHasAWayOut::leave(const std::string& class
       if (leaving.fault.empty() && leaving.overlaid && !coveredByAnOverlay(screen->view()))
         leaving.fault = "its content takes touches during the wait";
       const double start = platform::RunLoop::main().now();
-      bool swept = true;
-      if (leaving.fault.empty()) leaving.fault = takeWayBack(way, swept);
-      if (!swept)
-        leaving.waited = leaving.overlaid = false;
-      else if (leaving.fault.empty())
-        leaving.fault = whatOutlivesIt(*screen, below, before, start);
+      if (leaving.fault.empty()) leaving.fault = takeWayBack(way);
+      if (leaving.fault.empty()) leaving.fault = whatOutlivesIt(*screen, below, before, start);
     }
     held.open();
   }
