@@ -50,6 +50,12 @@ void UINavigationExtends::viewDidLoad() {
   root->setBackgroundColor(Color_Process::colorWithHexString("#f2f2f2"));
 }
 
+void UINavigationExtends::showNoData(bool shown) {
+  if (!noDataView_) return;
+  noDataView_->setHidden(!shown);
+  if (shown) view()->bringSubviewToFront(noDataView_);
+}
+
 void UINavigationExtends::viewDidAppear(bool) {}
 
 void UINavigationExtends::backController(platform::ui::Control&) {

@@ -34,6 +34,9 @@ class UINavigationExtends : public platform::ui::ViewController {
   const std::shared_ptr<platform::ui::Label>& emptyLabel() const { return emptyLabel_; }
   // Screens show it when an answer has no rows (and may hide it again).
   const std::shared_ptr<platform::ui::ImageView>& noDataView() const { return noDataView_; }
+  // Shows the no-data picture in front of what the screen holds (a list
+  // lying over it with no rows), or hides it.
+  void showNoData(bool shown);
 
  private:
   bool firstLoad_ = false;

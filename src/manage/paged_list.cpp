@@ -27,7 +27,7 @@ std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
   table->setBounces(true);
   table->setShowsHorizontalScrollIndicator(false);
   table->setShowsVerticalScrollIndicator(false);
-  list->addObjAlertobjView(AlertObject::showlabelContext(""));
+  list->addObjAlertobjView(AlertObject::showImagetitle("", ""));
   list->setDelegate(std::weak_ptr<TableObjDelegate>(screen));
   return list;
 }

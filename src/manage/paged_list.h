@@ -12,8 +12,8 @@
 // the learning videos) on the kit's list container.
 
 // The container at frame with its tag, a grouped table at tableFrame
-// without separators, background or scroll indicators, a blank empty state,
-// the screen its delegate.
+// without separators, background or scroll indicators, the no-data picture
+// as its empty state, the screen its delegate.
 std::shared_ptr<UIViewClass> makePagedList(const platform::ui::Rect& frame,
                                            const platform::ui::Rect& tableFrame, int tag,
                                            const std::shared_ptr<TableObjDelegate>& screen);

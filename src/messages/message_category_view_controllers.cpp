@@ -59,13 +59,15 @@ void MessageCategoryMenu::requestHttp() {
 }
 
 void MessageCategoryMenu::takeCategories(const nlohmann::json& result) {
-  if (!takesAnswer(result)) {
+  if (takesAnswer(result)) {
+    const auto& list = service::member(result, "messageList");
+    messageList_ = list.is_array() ? list : nlohmann::json::array();
+    tableObj_->reloadData();
+  } else {
     platform::log("message categories not taken", result.dump());
-    return;
   }
-  const auto& list = service::member(result, "messageList");
-  messageList_ = list.is_array() ? list : nlohmann::json::array();
-  tableObj_->reloadData();
+  // An answer that leaves no category says so, rather than a blank menu.
+  showNoData(messageList_.empty());
 }
 
 int MessageCategoryMenu::numberOfRowsInSection(platform::ui::TableView&, int) {

@@ -22,7 +22,8 @@ std::shared_ptr<UIViewClass> makeContainer(platform::ui::View& view,
   table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   table->setBackgroundColor(platform::ui::Color::clearColor());
   table->setShowsVerticalScrollIndicator(false);
-  container->addObjAlertobjView(AlertObject::showlabelContext(""));
+  // No message says so with the no-data picture, as the other lists do.
+  container->addObjAlertobjView(AlertObject::showImagetitle("", ""));
   // Messages are told apart by their id: a page asked again after a
   // deletion adds only the messages not shown yet.
   container->setRowId([](const std::any& row) {

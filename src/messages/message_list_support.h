@@ -9,9 +9,9 @@
 #include "service/records/message_records.h"
 
 // What the message list, the favourites and the pushed message share: the
-// container laid out alike (tag 20, an empty empty-state text, a grouped
-// table inset by 10 points), the records in its ObjectArray, one spacer row
-// after each message row and one reuse identifier per row index.
+// container laid out alike (tag 20, the no-data picture as its empty state,
+// a grouped table inset by 10 points), the records in its ObjectArray, one
+// spacer row after each message row and one reuse identifier per row index.
 namespace message_list {
 
 inline constexpr int64_t kContainerTag = 20;

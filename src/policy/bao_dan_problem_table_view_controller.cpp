@@ -35,10 +35,13 @@ void BaoDanProblemTableViewController::viewDidLoad() {
   requests_.send(service::codes::kProblemItems, *resouceDic_, inquiry::screenOptions(),
                  {.success =
                       [this](const nlohmann::json& result) {
-                        if (!policy_binding::codeIs200(result)) return;
-                        const auto& list = service::member(result, "problemList");
-                        resouceArr_ = list.is_array() ? list : nlohmann::json::array();
-                        tableV_->reloadData();
+                        if (policy_binding::codeIs200(result)) {
+                          const auto& list = service::member(result, "problemList");
+                          resouceArr_ = list.is_array() ? list : nlohmann::json::array();
+                          tableV_->reloadData();
+                        }
+                        // No problem item: the list says so, not a blank.
+                        showNoData(resouceArr_.empty());
                       },
                   .refusal = inquiry::showRefusal});
 }

@@ -53,7 +53,8 @@ void KXInsuranceViewController::addClassView() {
   table->setBounces(true);
   table->setShowsVerticalScrollIndicator(false);
   table->setShowsHorizontalScrollIndicator(false);
-  listObj_->addObjAlertobjView(AlertObject::showlabelContext(""));
+  // No product group says so with the no-data picture, not a blank list.
+  listObj_->addObjAlertobjView(AlertObject::showImagetitle("", ""));
   listObj_->setDelegate(sharedAs<KXInsuranceViewController>());
   view()->addSubview(listObj_);
   HttpRequest(*listObj_);

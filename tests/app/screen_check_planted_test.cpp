@@ -13,11 +13,13 @@
 #include "kit/ui_navigation_extends.h"
 #include "platform/render/screen_check.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphics_context.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
 #include "screen_check_table.h"
 
 namespace {
@@ -67,7 +69,7 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
   const auto clean = findingsWith({});
   ASSERT_TRUE(clean.empty()) << joined(clean);
   const Color grey = Color::rgb(0x9a, 0x9f, 0x92);
-  const std::array<Plant, 17> plants = {{
+  const std::array<Plant, 18> plants = {{
       {"a palette grey on a ground the design never puts it on", "LowContrast",
        [&](View& root) {
          auto card = plate({10, 300, 300, 40}, Color::rgb(0xe0, 0xd8, 0xc8));
@@ -199,6 +201,12 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
        [](View& root) {
          root.viewControllerPtr()->setFailedAnswer({{"网络异常", kit::kRetryText}});
        }},
+      {"a screen left blank by a failure it does not know of", "BlankScreen",
+       [](View& root) {
+         // What a refused answer once left: every part of the form taken
+         // away, nothing said.
+         for (const auto& part : std::vector(root.subviews())) part->removeFromSuperview();
+       }},
       {"a failure's reason beside a retry word that takes no tap", "SilentFailure",
        [](View& root) {
          root.viewControllerPtr()->setFailedAnswer({{"网络异常", kit::kRetryText}});
@@ -214,6 +222,106 @@ TEST_F(PlantedFaults, EachGivesExactlyItsOneFinding) {
       EXPECT_NE(findings[0].find(std::string(": ") + p.fault + " " + kScreen), std::string::npos)
           << findings[0];
     }
+  }
+}
+
+// A view that draws its own text, as a web page or a chart does.
+class DrawnNotice : public View {
+ public:
+  using View::View;
+  void draw(platform::ui::GraphicsContext& context, const Rect&) override {
+    platform::ui::TextStyle style;
+    style.font = platform::ui::Font::systemFont(15);
+    context.drawText("暂无数据", {0, 0, bounds().width(), 20}, style);
+  }
+};
+
+// A child screen under a strip at the top of the screen's view (as a tab's
+// screen lies under its tabs), holding what is given.
+void childScreenWith(View& root, const std::shared_ptr<View>& content) {
+  auto child = std::make_shared<platform::ui::ViewController>();
+  root.viewControllerPtr()->addChildViewController(child);
+  const Rect bounds = root.bounds();
+  child->view()->setFrame({0, 44, bounds.width(), bounds.height() - 44});
+  if (content) child->view()->addSubview(content);
+  root.addSubview(child->view());
+}
+
+// The screen emptied, then one thing put on it: what can be read, seen or
+// used keeps it from being blank, what a person cannot see or use does
+// not. A screen that holds others is looked at through them.
+TEST_F(PlantedFaults, ABlankScreenIsOneThatShowsNothingToReadSeeOrUse) {
+  struct Case {
+    const char* name;
+    std::function<void(View&)> put;
+    const char* blank;  // the class of the screen found blank; null: none
+  };
+  auto button = [](bool enabled) {
+    auto b = std::make_shared<platform::ui::Button>(Rect(20, 100, 80, 44));
+    b->setEnabled(enabled);
+    return b;
+  };
+  const std::vector<Case> cases = {
+      {"a text",
+       [](View& root) {
+         root.addSubview(text("暂无数据", {20, 200, 280, 24}));
+       },
+       nullptr},
+      {"a hidden text",
+       [](View& root) {
+         auto hidden = text("暂无数据", {20, 200, 280, 24});
+         hidden->setHidden(true);
+         root.addSubview(hidden);
+       },
+       kScreen},
+      {"a text laid out past the screen's foot",
+       [](View& root) {
+         root.addSubview(text("暂无数据", {20, 2000, 280, 24}));
+       },
+       kScreen},
+      {"a picture",
+       [](View& root) {
+         root.addSubview(std::make_shared<platform::ui::ImageView>(
+             platform::ui::Image::named("newnodata.png")));
+       },
+       nullptr},
+      {"a picture's frame with no picture in it",
+       [](View& root) {
+         root.addSubview(std::make_shared<platform::ui::ImageView>(Rect(110, 150, 100, 100)));
+       },
+       kScreen},
+      {"a control that takes a tap", [&](View& root) { root.addSubview(button(true)); }, nullptr},
+      {"a control that takes none", [&](View& root) { root.addSubview(button(false)); }, kScreen},
+      {"a field",
+       [](View& root) {
+         root.addSubview(std::make_shared<platform::ui::TextField>(Rect(20, 100, 280, 30)));
+       },
+       nullptr},
+      {"a text the view draws itself",
+       [](View& root) { root.addSubview(std::make_shared<DrawnNotice>(Rect(20, 200, 280, 24))); },
+       nullptr},
+      {"a child screen with a text",
+       [](View& root) {
+         childScreenWith(root, text("暂无数据", {20, 200, 280, 24}));
+       },
+       nullptr},
+      {"an empty child screen", [](View& root) { childScreenWith(root, nullptr); },
+       "ViewController"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto findings = findingsWith([&](View& root) {
+      for (const auto& part : std::vector(root.subviews())) part->removeFromSuperview();
+      c.put(root);
+    });
+    if (!c.blank) {
+      EXPECT_TRUE(findings.empty()) << joined(findings);
+      continue;
+    }
+    EXPECT_EQ(findings.size(), 1u) << joined(findings);
+    if (findings.size() == 1)
+      EXPECT_NE(findings[0].find(std::string(": BlankScreen ") + c.blank + " "), std::string::npos)
+          << findings[0];
   }
 }
 

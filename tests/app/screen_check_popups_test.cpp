@@ -21,6 +21,7 @@
 #include "platform/render/screen_layers.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
@@ -69,6 +70,19 @@ class PopUps : public apptest::ScreenCheckTable {
     EXPECT_TRUE(keyboard.isVisible()) << "no keys came up";
     EXPECT_TRUE(input && dynamic_cast<platform::ui::View*>(keyboard.currentInput()) == input.get())
         << "the keys type into something else";
+  }
+  // Confirms the gift's alert: the form goes back to what opened it, here
+  // the stand-in page at the stack's root, which is given a caption as a
+  // screen of the application would show one (an empty page is a blank
+  // screen to the check).
+  void confirmTheGift() {
+    tapAndSettle("确定");
+    ASSERT_EQ(topOfStack(), stack()->viewControllers().front()) << "the form did not go back";
+    auto caption = std::make_shared<platform::ui::Label>(platform::ui::Rect(20, 100, 280, 24));
+    caption->setText("客户列表");
+    caption->setTextColor(platform::ui::Color::blackColor());
+    topOfStack()->view()->addSubview(caption);
+    driver.settle();
   }
   // Whatever is being edited ends, and the keyboard goes with what the
   // forms added to it.
@@ -281,12 +295,12 @@ TEST_F(PopUps, TheFrontLayerReadsAndWorks) {
       {"gift on a device without texts", "NewCustomerController", [this] { giveWithoutTexts(); },
        true,
        // The form has gone back to what opened it.
-       [this] { tapAndSettle("确定"); }},
+       [this] { confirmTheGift(); }},
       {"gift on a device without texts, 480 pt",
        "NewCustomerController",
        [this] { giveWithoutTexts(); },
        true,
-       [this] { tapAndSettle("确定"); },
+       [this] { confirmTheGift(); },
        {},
        480},
       {"date picker", "Revision_AddCustomerController", [this] { tapAndSettle("生日(必填)"); }},

@@ -37,6 +37,8 @@ std::string_view faultName(ScreenFault fault) {
       return "SilentFailure";
     case ScreenFault::FailureOverControl:
       return "FailureOverControl";
+    case ScreenFault::BlankScreen:
+      return "BlankScreen";
   }
   return "?";
 }

@@ -30,6 +30,8 @@ enum class ScreenFault {
                        // a blank screen, bare captions or a no-data word alone after a failure
   FailureOverControl,  // a control the failure state of its screen lies over: a tab strip, a
                        // search field or a pop-up that should stay in sight and in use
+  BlankScreen,         // a screen in front that shows no text, picture or control at all: the
+                       // blank screen a failure leaves where the screen does not know of it
 };
 
 std::string_view faultName(ScreenFault fault);
@@ -112,7 +114,7 @@ struct ScreenAllowances {
 // show the word of its retry on something that takes the tap there, or
 // whose failure state lies over a strip of controls along the screen's
 // edges or a pop-up (what it lies over otherwise is what failed, and out of
-// use);
+// use); a screen in front that shows no text, picture or control at all;
 // while the keyboard shows, texts and controls it lies over that cannot be
 // scrolled out from under it, and, while the last field of a list is
 // edited, a control that list, ending at the keys, cuts off where they

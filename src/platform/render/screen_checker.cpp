@@ -159,6 +159,7 @@ std::vector<ScreenFinding> Checker::run() {
   checkKeyboard();
   checkFrontLayer();
   checkFailedAnswers();
+  checkBlankScreens();
   return std::move(findings_);
 }
 

@@ -135,6 +135,7 @@ class Checker {
   void checkKeyboard();
   void checkFrontLayer();
   void checkFailedAnswers();
+  void checkBlankScreens();
   // The strips of controls and the pop-ups behind the failure state that it
   // lies over.
   void checkFailureCover(const ui::View& within, const ui::View& state);

@@ -322,6 +322,56 @@ void Checker::checkFailedAnswers() {
 
 namespace {
 
+// Whether the view, shown, gives a person something: a text, a picture, a
+// field, a spinner or a control that takes a tap.
+bool givesSomething(const View& view) {
+  if (!view.displayedText().empty() || dynamic_cast<const ui::TextInput*>(&view) ||
+      dynamic_cast<const ui::ActivityIndicatorView*>(&view))
+    return true;
+  if (auto* picture = dynamic_cast<const ui::ImageView*>(&view); picture && picture->image())
+    return true;
+  auto* control = dynamic_cast<const ui::Control*>(&view);
+  return control && control->isEnabled() && takesTouchesUpTheTree(*control);
+}
+
+}  // namespace
+
+// A screen in front shows something to read, see or use below its bar: a
+// screen left with no text, picture or control (the blank screen a failure
+// leaves on a screen that does not know its answer failed) is found, as a
+// person finds nothing there and no way on but back.
+void Checker::checkBlankScreens() {
+  std::unordered_set<const ui::ViewController*> seen;
+  for (const auto& view : front_) {
+    ui::ViewController* screen = view->viewControllerPtr();
+    if (!screen || screen->viewIfLoaded() != view.get() || !seen.insert(screen).second) continue;
+    // A container (a stack, tabs) shows its screens; each is looked at.
+    const auto& children = screen->childViewControllers();
+    if (std::any_of(children.begin(), children.end(), [&](const auto& child) {
+          const View* shown = child->viewIfLoaded();
+          return shown && shown->isDescendantOf(view.get());
+        }))
+      continue;
+    const Rect area = visiblePart(*view);
+    if (area.width() < kMinimumTouchSide || area.height() < kMinimumTouchSide) continue;
+    const bool gives = std::any_of(front_.begin(), front_.end(), [&](const ViewPtr& v) {
+      return v->isDescendantOf(view.get()) && !visiblePart(*v).isEmpty() && givesSomething(*v);
+    });
+    if (gives) continue;
+    const bool drawsText =
+        std::any_of(drawnTexts_.begin(), drawnTexts_.end(), [&](const DrawnScreenText& text) {
+          return text.owner && text.owner->isDescendantOf(view.get()) &&
+                 !text.ink.intersection(area).isEmpty();
+        });
+    if (drawsText) continue;
+    add(ScreenFault::BlankScreen, view,
+        "it shows no text, picture or control over its " + points(area.width()) + " x " +
+            points(area.height()) + " points: nothing to read or use, and no way on but back");
+  }
+}
+
+namespace {
+
 // Whether view lies behind state: the ancestor of view among state's
 // siblings comes before it.
 bool isBehind(const View& view, const View& state) {

@@ -47,6 +47,7 @@ TEST_F(ScreenCheckTest, WhatTheLoadingOverlayCoversIsNotAFault) {
   auto second = std::make_shared<Page>();
   second->setTitle("详情");
   nav->pushViewController(second, false);
+  second->view()->addSubview(label("缴费记录", {20, 300, 200, 24}));
   driver.settle();
   ASSERT_TRUE(check().empty()) << all(check());
   auto overlay = ProgressOverlay::showOn(window_, false);

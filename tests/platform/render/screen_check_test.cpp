@@ -157,6 +157,7 @@ TEST_F(ScreenCheckTest, TextsCoveredByAViewOrPrintedOverEachOther) {
 // dimming layer over the whole screen it is meant to be out of reach, but a
 // clear layer left over the whole screen takes its touches unseen.
 TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
+  page->view()->addSubview(label("缴费记录", {20, 300, 200, 24}));
   auto button = std::make_shared<Button>(Rect{20, 100, 100, 40});
   button->setTitle("全部记录");
   button->setTitleColor(Color::blackColor());
@@ -188,6 +189,7 @@ TEST_F(ScreenCheckTest, ControlsThatAnotherViewLiesOver) {
 // Bar items take touches over 44 x 44 points; one whose neighbour takes
 // part of that area is reported with how far it reaches.
 TEST_F(ScreenCheckTest, BarItemsThatTakeTouchesOverLessThan44Points) {
+  page->view()->addSubview(label("缴费记录", {20, 300, 200, 24}));
   auto back = std::make_shared<Button>(Rect{0, 0, 12, 20});
   page->navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(back));
   driver.settle();
