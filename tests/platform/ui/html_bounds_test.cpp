@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/web/html_document.h"
 #include "platform/ui/web/table_grid.h"
@@ -179,22 +180,81 @@ TEST(StyleBoundsTest, SheetsAreReadAsTheReaderReadsThemWithinBounds) {
       {"p { color: red } /* gone */ a{b:c}", "p { color: red }a{b:c}"},
       // A '/' and a '*' that a removed comment brings together begin another.
       {"p{a:b}//**/*c{d:e}*/ q{f:g}", "p{a:b}q{f:g}"},
+      // A '/' and a '*' that are not brought together begin nothing: the
+      // '/' of a shorthand before a comment, a '*' after one.
+      {"p{a:b}/* all */*{margin:0}", "p{a:b}*{margin:0}"},
+      {"p{font:12px//* line */1.5 serif}", "p{font:12px/1.5 serif}"},
+      // The comment the joined "/*" begins needs a "*/" after its '*'.
+      {"p{a:b}//**/*/q{c:d}*/ r{e:f}", "p{a:b}r{e:f}"},
+      // A block never closed, or closed before it opens, holds no rule.
+      {"p{a:b} q{c:d", "p{a:b}"},
+      {"} p{a:b}", "p{a:b}"},
       // A comment never closed runs to the sheet's end.
       {"p{a:b} /* never closed q{c:d}", "p{a:b}"},
       {"@media screen{@media print{a{b:c}}}", "@media screen{@media print{a{b:c}}}"},
+      {"@media a{@media b{@media c{@media d{x{y:z}}}}}",
+       "@media a{@media b{@media c{@media d{x{y:z}}}}}"},
       {"@media a{@media b{@media c{@media d{@media e{x{y:z}}}}}} q{r:s}", "q{r:s}"},
+      // A block never closed ends at its last '}', as the reader ends it.
+      {"@media s{p{a:b}", ""},
       {"a:not(:not(:not(:not(b)))){c:d}", "a:not(:not(:not(:not(b)))){c:d}"},
       {"a:not(:not(:not(:not(:not(b))))){c:d} e{f:g}", "e{f:g}"},
       {"@font-face{src:x} @import url(x.css); @keyframes k{from{a:b}} p{c:d}",
        "@import url(x.css);p{c:d}"},
       {"td { display: table-cell; color: red } div{DISPLAY:Inline-Table}",
        "td { color: red }div{}"},
+      {"p{font-family:Tablet Gothic}", "p{font-family:Tablet Gothic}"},
   };
   for (const auto& c : cases) EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
+
+  // Only the text given is read: a '*' just past it joins nothing.
+  const std::string cut = "@import url(x.css)//**/*";
+  EXPECT_EQ(StyleBudget().sheet(std::string_view(cut).substr(0, cut.size() - 1)),
+            "@import url(x.css)/");
 
   std::string chain;
   for (int i = 0; i < 40; ++i) chain += "a ";
   EXPECT_EQ(StyleBudget().sheet(chain + "{b:c} d{e:f}"), "d{e:f}") << "forty steps";
+}
+
+// A selector joins 32 compounds at the most, whatever joins them (each run
+// of combinators and spaces outside brackets is one join; the spaces around
+// a selector join nothing), and a selector or a media query is 1,024 bytes
+// at the most.
+TEST(StyleBoundsTest, SelectorsAreBoundedInJoinsAndBytes) {
+  const auto joined = [](size_t compounds, std::string_view joint) {
+    std::string out = "a:not(b c)";
+    for (size_t i = 1; i < compounds; ++i) out.append(joint).append("a:not(b c)");
+    return out;
+  };
+  for (const std::string_view joint : {" ", ">", "+", "~", " > ", "\n\t"}) {
+    SCOPED_TRACE(joint);
+    const std::string within = "p, " + joined(32, joint) + " {b:c}";
+    EXPECT_EQ(StyleBudget().sheet(within), within);
+    EXPECT_EQ(StyleBudget().sheet(joined(33, joint) + "{b:c} d{e:f}"), "d{e:f}");
+  }
+  const Case cases[] = {
+      // Brackets one after another nest no deeper.
+      {"a:not(b):not(c):not(d):not(e):not(f){g:h}", "a:not(b):not(c):not(d):not(e):not(f){g:h}"},
+      // A combinator before the first compound joins an empty one to it.
+      {">" + joined(32, ">") + "{b:c} d{e:f}", "d{e:f}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
+
+  std::string stray = "a)";
+  for (int i = 0; i < 32; ++i) stray += " a";
+  EXPECT_EQ(StyleBudget().sheet(stray + "{b:c} d{e:f}"), "d{e:f}")
+      << "a ')' that closes nothing hides no joins after it";
+
+  // A selector, and a media query, of a selector's bytes at the most.
+  const std::string selector(1024, 'a');
+  EXPECT_EQ(StyleBudget().sheet(selector + "{b:c}"), selector + "{b:c}");
+  EXPECT_EQ(StyleBudget().sheet(selector + "a{b:c} p{d:e}"), "p{d:e}");
+  const auto query = [](size_t bytes) {
+    return "@media " + std::string(bytes - 13, ' ') + "screen";
+  };
+  EXPECT_EQ(StyleBudget().sheet(query(1024) + "{a{b:c}}"), query(1024) + "{a{b:c}}");
+  EXPECT_EQ(StyleBudget().sheet(query(1025) + "{a{b:c}} p{d:e}"), "p{d:e}");
 }
 
 // A media query that leaves a bracket open holds nowhere: its block is left
@@ -214,6 +274,8 @@ TEST(StyleBoundsTest, AMediaQueryLeavingABracketOpenIsLeftOutAndThePageReads) {
       {"@media (min-width: 1px), print and (color) {a{b:c}}",
        "@media (min-width: 1px), print and (color) {a{b:c}}"},
       {"@media ((color)) {a{b:c}}", "@media ((color)) {a{b:c}}"},
+      // A ')' that closes nothing leaves nothing open.
+      {"@media screen), (color) {a{b:c}}", "@media screen), (color) {a{b:c}}"},
   };
   struct NoResources : HtmlResources {
     std::optional<std::string> styleSheet(const std::string&) override { return std::nullopt; }
@@ -251,17 +313,31 @@ TEST(StyleBoundsTest, LengthsPastTheirRangeAreWrittenAtItsEdge) {
        "p{left:1048576px;top:.5px;right:-1048576px;bottom:1048576em}"},
       {"p{width:40ex;margin:-3EX 1e9ex;font-size:5ex}",
        "p{width:20em;margin:-1.5em 16384em;font-size:2.5em}"},
+      {"p{margin:0.5e9px 9e9px}", "p{margin:16384px 16384px}"},
+      // A bare number in a font's size is pixels, within their range.
+      {"p{font-size:2000}", "p{font-size:2000}"},
       // Within range, no length, in a name, a string or a url.
       {"p{margin:10px -2.5em 50%}", "p{margin:10px -2.5em 50%}"},
+      {"p{width:16384.0px;height:1.6384e4px}", "p{width:16384.0px;height:1.6384e4px}"},
       {"p{z-index:100000000;opacity:0.5}", "p{z-index:100000000;opacity:0.5}"},
       {"p{font-family:\"a 100000000px\" , h100000000}",
        "p{font-family:\"a 100000000px\" , h100000000}"},
       {"p{font:12px 一100000000px}", "p{font:12px 一100000000px}"},  // "一" ends in byte 0x80
       {"p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -1e9px}",
        "p{font:12px \"a 100000000px\", a100000000px, z1e9px, A1e9px, Z1e9px, _1e9px, -16384px}"},
+      {"p{font:12px a0.5e9px, a9.5e9px, a0-1e9px, a9-1e9px}",
+       "p{font:12px a0.5e9px, a9.5e9px, a0-1e9px, a9-1e9px}"},
       {"p{background:url(x100000000px.png) 1e9px 0}",
        "p{background:url(x100000000px.png) 16384px 0}"},
+      {"p{background:url(/1e9px.png) 1e9px 0}", "p{background:url(/1e9px.png) 16384px 0}"},
+      {"p{font:a1e9px}", "p{font:a1e9px}"},
+      {"p{margin:+5px}", "p{margin:+5px}"},
+      // In brackets other than a url's, a number is a length.
+      {"p{width:(1e9px)}", "p{width:(16384px)}"},
+      {"p{width:1e9vmax;height:1e9VMAX}", "p{width:1000vmax;height:1000VMAX}"},
+      // A unit is every letter after the number: no length's unit here.
       {"p{width:1e9deg}", "p{width:1e9deg}"},
+      {"p{width:1e9pxz;height:1e9PXZ}", "p{width:1e9pxz;height:1e9PXZ}"},
   };
   for (const auto& c : cases) EXPECT_EQ(StyleBudget().sheet(c.in), c.out) << c.in;
   EXPECT_EQ(StyleBudget().inlineStyle("font-size:1e6px;color:red"), "font-size:16384px;color:red");
@@ -285,6 +361,31 @@ TEST(StyleBoundsTest, APagesSheetsShareItsBounds) {
   EXPECT_EQ(budget.inlineStyle("color:red;display:table-row"), std::nullopt);
   EXPECT_EQ(budget.inlineStyle("display:table;a:b"), "a:b");
   EXPECT_EQ(budget.sheet("p{q:r}"), "") << "the inline styles took the bytes";
+
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.inlineStyle("color:red;width:10px"), "color:red;width:10px") << "every byte";
+  EXPECT_EQ(budget.inlineStyle("a:b"), std::nullopt);
+
+  bounds.maxBytes = 16;
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.sheet("@media s{a{b:c}}"), "@media s{a{b:c}}") << "every byte";
+  EXPECT_EQ(budget.sheet("@import url(x.css);"), "") << "past the bytes";
+
+  // A block whose rule would pass the bytes is left out whole, and the
+  // page's style ends there, though smaller rules would still fit.
+  bounds.maxBytes = 20;
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.sheet("@media s{a{b:c} d{eeeeeeeeeeeeeeeeeeee:f}} g{h:i}"), "");
+  EXPECT_EQ(budget.sheet("j{k:l}"), "");
+
+  bounds = {};
+  bounds.maxSelectors = 2;
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.sheet("@import url(x.css); @media s{p{a:b}} q{c:d}"),
+            "@import url(x.css);@media s{p{a:b}}q{c:d}")
+      << "an import and a media query are no selectors";
+  budget = StyleBudget(bounds);
+  EXPECT_EQ(budget.sheet("a,{b:c} d{e:f}"), "a,{b:c}") << "an empty selector counts too";
 }
 
 }  // namespace

@@ -366,7 +366,8 @@ void StyleBudget::rule(std::string_view selectors, std::string_view declarations
   while (start <= selectors.size()) {
     size_t comma = selectors.find(',', start);
     if (comma == kNoMore) comma = selectors.size();
-    if (!selectorWithinBounds(selectors.substr(start, comma - start))) return;
+    // The spaces around a selector ("p {", "a, b") join no compounds.
+    if (!selectorWithinBounds(trimmed(selectors.substr(start, comma - start)))) return;
     ++count;
     start = comma + 1;
   }
