@@ -123,6 +123,12 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
       << player->position();
 }
 
+size_t linesWith(const std::vector<std::string>& lines, const std::string& words) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+    return line.find(words) != std::string::npos;
+  }));
+}
+
 // A player, its ends, failures and log lines counted.
 struct CountedPlayer {
   CountedPlayer() {
@@ -130,9 +136,7 @@ struct CountedPlayer {
     player->setFailureHandler([this] { ++failures; });
   }
   size_t linesWith(const std::string& words) const {
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
-      return line.find(words) != std::string::npos;
-    }));
+    return platform::device::linesWith(lines, words);
   }
 
   std::vector<std::string> lines;
@@ -242,6 +246,8 @@ TEST_F(MediaPlayerTest, APipelineGivenUpIsTornDownOffTheMainThread) {
   auto* engine = pluginInterface<MediaEngine>(kMediaPlugin, kMediaEntry);
   ASSERT_TRUE(engine);
   ASSERT_TRUE(testsupport::waitFor([&] { return engine->teardownsPending() == 0; }));
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   engine->holdTeardowns(true);
   struct Held {
     const char* name;
@@ -277,7 +283,11 @@ TEST_F(MediaPlayerTest, APipelineGivenUpIsTornDownOffTheMainThread) {
     if (player) {
       EXPECT_FALSE(player->hasPipeline());
     }
-    EXPECT_EQ(engine->teardownsPending(), ++given) << "torn down on the player's thread";
+    // A pipeline that stalled before it started on a busy machine, played
+    // anew, is one given up too.
+    EXPECT_EQ(static_cast<size_t>(engine->teardownsPending()),
+              static_cast<size_t>(++given) + linesWith(lines, "playing it anew"))
+        << "torn down on the player's thread";
     const int failed = failures;
     RunLoop::main().runFor(0.2);
     EXPECT_EQ(failures, failed) << "a pipeline given up reported";
