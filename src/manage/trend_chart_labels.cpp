@@ -26,10 +26,6 @@ bool overlaps(const Rect& a, const Rect& b) {
          b.y() < a.maxY() + kGap;
 }
 
-double distance(Point a, Point b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // A value's places around its point, nearest first: above and below, the
 // corners, the sides, then above and below shifted sideways by half a label
 // at a time up to a whole label, then the same again at the smaller offset.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app_tokens.h"
+#include "exit_with_parent.h"
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/local_file.h"
 #include "sim_clock.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Seeding takes seconds: a starter that ends meanwhile ends it as well.
+  if (options->exitWithParent) agentsim::exitWithParent();
   // The demo world is dated from the server's clock: set it first.
   if (options->clock) agentsim::setSimClock(*options->clock);
   // Every file of the data folder is opened through the platform's opener,

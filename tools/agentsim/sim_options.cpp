@@ -101,6 +101,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv, std::s
       options.help = true;
     } else if (arg == "--control") {
       options.controls = true;
+    } else if (arg == "--exit-with-parent") {
+      options.exitWithParent = true;
     } else if (auto port = value("--port")) {
       char* end = nullptr;
       const long n = std::strtol(port->c_str(), &end, 10);
@@ -145,7 +147,7 @@ std::string helpText() {
          "                [--token-lifetime-seconds S] [--control]\n"
          "                [--request-deadline-seconds S] [--max-connections N]\n"
          "                [--clock SECONDS|yyyy-MM-ddTHH:mm[:ss]]\n"
-         "                [--fault CODE=KIND[:ARG]]...\n"
+         "                [--fault CODE=KIND[:ARG]]... [--exit-with-parent]\n"
          "\n"
          "  --port N          port on 127.0.0.1 (default 18600; 0 picks a free one). The first\n"
          "                    line printed is \"listening on 127.0.0.1:PORT\".\n"
@@ -176,6 +178,9 @@ std::string helpText() {
          "                    AGENTSIM_CLOCK=T in the environment).\n"
          "  --fault CODE=KIND switches a fault on from the start (repeatable); also\n"
          "                    AGENTSIM_FAULTS=CODE=KIND,CODE=KIND in the environment.\n"
+         "  --exit-with-parent  ends, as on SIGTERM, once its standard input closes: a\n"
+         "                    starter that gives it a pipe and keeps the other end to itself\n"
+         "                    ends it by ending, even killed.\n"
          "\n"
          "Endpoints: POST /vek/main?digest=HEX (the enciphered envelope),\n"
          "  GET /vek/servlet/getPictureServlet?pictureId=ID (a drawn head portrait for an\n"

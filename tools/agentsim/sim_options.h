@@ -36,6 +36,8 @@ struct SimOptions {
   // from the start, before the demo world is made, and moves only when moved
   // on (AGENTSIM_CLOCK or --clock).
   std::optional<double> clock;
+  // Whether it ends once its standard input closes (--exit-with-parent).
+  bool exitWithParent = false;
 };
 
 // Reads the command line and AGENTSIM_FAULTS; on a bad argument, no value

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "platform/device/media_engine.h"
@@ -30,6 +31,11 @@ using LinkPtr = std::shared_ptr<GstMediaPlayer::Link>;
 // link while that pipeline is still its own.
 MediaEvents eventsFor(const LinkPtr& link) {
   MediaEvents events;
+  events.prerolled = [link] {
+    RunLoop::main().post([link] {
+      if (auto player = link->player.lock()) player->busPrerolled(link->generation);
+    });
+  };
   events.ended = [link] {
     RunLoop::main().post([link] {
       if (auto player = link->player.lock()) player->busEnded(link->generation);
@@ -38,6 +44,11 @@ MediaEvents eventsFor(const LinkPtr& link) {
   events.failed = [link](const std::string& text) {
     RunLoop::main().post([link, text] {
       if (auto player = link->player.lock()) player->busFailed(link->generation, text);
+    });
+  };
+  events.unlinked = [link](const std::string& text) {
+    RunLoop::main().post([link, text] {
+      if (auto player = link->player.lock()) player->busUnlinked(link->generation, text);
     });
   };
   events.refused = [link](const std::string& text) {
@@ -98,21 +109,18 @@ void GstMediaPlayer::setVolume(double volume) {
 
 void GstMediaPlayer::play() {
   if (file_.empty()) return;
-  if (!pipeline_) {
-    finished_ = false;
-    failed_ = false;
-    if (!buildPipeline()) {
-      failed_ = true;
-      platform::log("media player", "cannot play " + file_.string());
-      tellFailed();
+  if (pipeline_) {
+    if (!pipeline_->start()) {
+      busFailed(generation_, "the pipeline does not start");
       return;
     }
-  }
-  if (!pipeline_->start()) {
-    busFailed(generation_, "the pipeline does not start");
+    playing_ = true;
     return;
   }
-  playing_ = true;
+  finished_ = false;
+  failed_ = false;
+  startedAgain_ = false;
+  if (startPipeline()) playing_ = true;
 }
 
 void GstMediaPlayer::stop() {
@@ -122,6 +130,30 @@ void GstMediaPlayer::stop() {
 
 double GstMediaPlayer::position() const {
   return pipeline_ ? pipeline_->position() : 0;
+}
+
+// A new pipeline started and watched until it prerolls; false, the failure
+// told, when none starts.
+bool GstMediaPlayer::startPipeline() {
+  if (!buildPipeline()) {
+    playing_ = false;
+    failed_ = true;
+    platform::log("media player", "cannot play " + file_.string());
+    tellFailed();
+    return false;
+  }
+  prerolled_ = false;
+  if (!pipeline_->start()) {
+    busFailed(generation_, "the pipeline does not start");
+    return false;
+  }
+  starting_ = std::make_unique<InFlight>();
+  startWatch_ = RunLoop::main().postAfter(kStartSeconds,
+                                          [player = weak_from_this(), generation = generation_] {
+                                            if (auto self = player.lock())
+                                              self->startOverdue(generation);
+                                          });
+  return true;
 }
 
 bool GstMediaPlayer::buildPipeline() {
@@ -143,12 +175,40 @@ bool GstMediaPlayer::buildPipeline() {
   return true;
 }
 
+void GstMediaPlayer::startOverdue(uint64_t generation) {
+  if (generation != generation_ || !pipeline_ || prerolled_) return;
+  if (startedAgain_) {
+    busFailed(generation, "it did not start");
+    return;
+  }
+  startAgain("not prerolled in " + std::to_string(static_cast<int>(kStartSeconds)) + " s");
+}
+
+// The pipeline that did not start is released (and torn down on the
+// plug-in's thread) and a new one plays from the beginning.
+void GstMediaPlayer::startAgain(const std::string& why) {
+  platform::log("media player",
+                file_.filename().string() + " did not start (" + why + "): playing it anew");
+  startedAgain_ = true;
+  releasePipeline();
+  startPipeline();
+}
+
 void GstMediaPlayer::releasePipeline() {
+  startWatch_.cancel();
+  starting_.reset();
   if (!pipeline_) return;
   auto pipeline = std::move(pipeline_);
   link_.reset();
   ++generation_;
   pipeline.reset();
+}
+
+void GstMediaPlayer::busPrerolled(uint64_t generation) {
+  if (generation != generation_ || !pipeline_) return;
+  prerolled_ = true;
+  startWatch_.cancel();
+  starting_.reset();
 }
 
 void GstMediaPlayer::busEnded(uint64_t generation) {
@@ -167,6 +227,15 @@ void GstMediaPlayer::busFailed(uint64_t generation, const std::string& message, 
   platform::log("media player", "cannot play " + file_.filename().string() + ": " + message);
   releasePipeline();
   tellFailed();
+}
+
+void GstMediaPlayer::busUnlinked(uint64_t generation, const std::string& message) {
+  if (generation != generation_ || !pipeline_) return;
+  if (prerolled_ || startedAgain_) {
+    busFailed(generation, message);
+    return;
+  }
+  startAgain(message);
 }
 
 void GstMediaPlayer::frameArrived(uint64_t generation) {

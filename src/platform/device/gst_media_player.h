@@ -9,6 +9,8 @@
 
 #include "platform/device/media_player.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
 
 namespace platform::device {
 
@@ -21,8 +23,17 @@ class MediaPipeline;
 // pipeline is made at play() and released at stop(), at the end and on a
 // failure. Its reports are posted to the main run loop; a report from a
 // pipeline that has since been released is dropped.
+//
+// A pipeline that has not prerolled kStartSeconds after it started, or
+// whose first data found nothing linked (on a busy machine a stream can
+// stall so before its first sound), is released and a new one started, once
+// a play(); the second one failing so, the player fails.
 class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<GstMediaPlayer> {
  public:
+  // On the main run loop's clock (tests move it; a pipeline starting counts
+  // as work in flight, so their clock moves slowly meanwhile).
+  static constexpr double kStartSeconds = 10;
+
   static std::shared_ptr<GstMediaPlayer> create();
   ~GstMediaPlayer() override;
 
@@ -41,14 +52,19 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
 
   // Posted from the decoder's threads.
   struct Link;
+  void busPrerolled(uint64_t generation);
   void busEnded(uint64_t generation);
   // tooLarge: its pictures pass the bound, and the person is told so.
   void busFailed(uint64_t generation, const std::string& message, bool tooLarge = false);
+  void busUnlinked(uint64_t generation, const std::string& message);
   void frameArrived(uint64_t generation);
 
  private:
   GstMediaPlayer();
+  bool startPipeline();
   bool buildPipeline();
+  void startOverdue(uint64_t generation);
+  void startAgain(const std::string& why);
   void releasePipeline();
 
   std::filesystem::path file_;
@@ -61,6 +77,12 @@ class GstMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<G
   std::unique_ptr<MediaPipeline> pipeline_;
   uint64_t generation_ = 0;
   std::shared_ptr<Link> link_;
+  // Until the pipeline prerolls: its watch, and the work it counts for.
+  bool prerolled_ = false;
+  TimerHandle startWatch_;
+  std::unique_ptr<InFlight> starting_;
+  // This play() has released a pipeline that did not start.
+  bool startedAgain_ = false;
 };
 
 }  // namespace platform::device

@@ -11,8 +11,14 @@ namespace platform::device {
 
 // What a playing pipeline reports, called on the decoder's own threads.
 struct MediaEvents {
+  // The pipeline has prerolled: its first data waits in its sinks.
+  std::function<void()> prerolled;
   std::function<void()> ended;
   std::function<void(const std::string& message)> failed;
+  // A failure because a stream's data found no element linked to take it:
+  // on a busy machine a stream's first data can run ahead of the decoding
+  // bin that is still setting up its way, and a new pipeline plays.
+  std::function<void(const std::string& message)> unlinked;
   // A video whose pictures pass the bound (kMaxVideoFramePixels), refused
   // before one of them is decoded; the pipeline fails with it.
   std::function<void(const std::string& message)> refused;
@@ -62,6 +68,11 @@ class MediaEngine {
   virtual int teardownsPending() = 0;
   // While held (tests), given-up pipelines wait before their teardown.
   virtual void holdTeardowns(bool held) = 0;
+  // Tests: the next `count` pipelines made never start, as one that stalls
+  // before it prerolls, reporting nothing and telling no position; with
+  // unlinked they report at their start that their data found nothing
+  // linked.
+  virtual void stallNextPipelines(int count, bool unlinked) = 0;
   virtual bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                           std::string& why) = 0;
 };

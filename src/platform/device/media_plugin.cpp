@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/device/jpeg_frame.h"
 #include "platform/device/media_engine.h"
@@ -50,15 +51,26 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
   }
   const MediaEvents& events = *wanted;
   switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+      // Only the pipeline itself tells its own: its bins keep theirs.
+      if (GST_IS_PIPELINE(GST_MESSAGE_SRC(message)) && events.prerolled) events.prerolled();
+      break;
     case GST_MESSAGE_EOS:
       if (events.ended) events.ended();
       break;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
+      gchar* debug = nullptr;
+      gst_message_parse_error(message, &error, &debug);
       const std::string text = error ? error->message : "unknown error";
+      // "streaming stopped, reason not-linked (-1)"
+      const bool unlinked = debug && std::strstr(debug, "not-linked");
       if (error) g_error_free(error);
-      if (events.failed) events.failed(text);
+      g_free(debug);
+      if (unlinked && events.unlinked)
+        events.unlinked(text);
+      else if (events.failed)
+        events.failed(text);
       break;
     }
     case GST_MESSAGE_ELEMENT: {
@@ -305,9 +317,21 @@ class GstPipeline : public platform::device::MediaPipeline {
 
   void setVolume(double volume) override { g_object_set(playbin_, "volume", volume, nullptr); }
   bool start() override {
+    if (stalled_) {
+      // Left as it was made; with unlinked it tells so once.
+      if (std::exchange(tellUnlinked_, false) && reports_->events.unlinked)
+        reports_->events.unlinked("Internal data stream error.");
+      return true;
+    }
     return gst_element_set_state(playbin_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   }
+  // Tests: it never starts (stallNextPipelines).
+  void stall(bool unlinked) {
+    stalled_ = true;
+    tellUnlinked_ = unlinked;
+  }
   double position() const override {
+    if (stalled_) return 0;
     gint64 nanoseconds = 0;
     if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &nanoseconds)) return 0;
     return static_cast<double>(nanoseconds) / GST_SECOND;
@@ -316,6 +340,8 @@ class GstPipeline : public platform::device::MediaPipeline {
  private:
   GstElement* playbin_;
   EventsPtr reports_;
+  bool stalled_ = false;
+  bool tellUnlinked_ = false;
 };
 
 class GstEngine : public platform::device::MediaEngine {
@@ -345,11 +371,22 @@ class GstEngine : public platform::device::MediaEngine {
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, onBusMessage, new EventsPtr(shared), forgetEvents);
     gst_object_unref(bus);
-    return std::make_unique<GstPipeline>(playbin, std::move(shared));
+    auto pipeline = std::make_unique<GstPipeline>(playbin, std::move(shared));
+    std::lock_guard lock(stallLock_);
+    if (stalls_ > 0) {
+      --stalls_;
+      pipeline->stall(stallUnlinked_);
+    }
+    return pipeline;
   }
 
   int teardownsPending() override { return teardowns().pending(); }
   void holdTeardowns(bool held) override { teardowns().hold(held); }
+  void stallNextPipelines(int count, bool unlinked) override {
+    std::lock_guard lock(stallLock_);
+    stalls_ = count;
+    stallUnlinked_ = unlinked;
+  }
 
   bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                   std::string& why) override {
@@ -436,6 +473,9 @@ class GstEngine : public platform::device::MediaEngine {
   }
 
   std::mutex startLock_;
+  std::mutex stallLock_;
+  int stalls_ = 0;
+  bool stallUnlinked_ = false;
   bool started_ = false;
   bool ok_ = false;
   std::string startError_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -122,6 +123,99 @@ TEST_F(MediaPlayerTest, StopReleasesThePipelineAndPlayStartsAgain) {
       << player->position();
 }
 
+size_t linesWith(const std::vector<std::string>& lines, const std::string& words) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+    return line.find(words) != std::string::npos;
+  }));
+}
+
+// A player, its ends, failures and log lines counted.
+struct CountedPlayer {
+  CountedPlayer() {
+    player->setFinishHandler([this] { ++ends; });
+    player->setFailureHandler([this] { ++failures; });
+  }
+  size_t linesWith(const std::string& words) const {
+    return platform::device::linesWith(lines, words);
+  }
+
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard logSink{[this](const std::string& line) { lines.push_back(line); }};
+  std::shared_ptr<GstMediaPlayer> player = GstMediaPlayer::create();
+  int ends = 0;
+  int failures = 0;
+};
+
+// A pipeline that stalls before it prerolls (held so by the plug-in here),
+// or whose first data finds nothing linked, is given up and the file played
+// anew by a second pipeline, once: the person hears it from its beginning.
+// When the second does not start either the player fails, and says so,
+// rather than stay silent for ever.
+TEST_F(MediaPlayerTest, APipelineThatDoesNotStartIsPlayedAnewOnce) {
+  auto* engine = pluginInterface<MediaEngine>(kMediaPlugin, kMediaEntry);
+  ASSERT_TRUE(engine);
+  const struct {
+    const char* how;
+    int stalls;
+    bool unlinked;
+  } cases[] = {{"stalled", 1, false},
+               {"unlinked", 1, true},
+               {"stalled twice", 2, false},
+               {"unlinked twice", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    engine->stallNextPipelines(c.stalls, c.unlinked);
+    CountedPlayer tone;
+    ASSERT_TRUE(tone.player->open(folder() / "tone.wav"));
+    tone.player->play();
+    for (int stall = 0; stall < c.stalls; ++stall) {
+      if (!c.unlinked) {
+        // A stalled pipeline is given its time, and no more.
+        RunLoop::main().runFor(GstMediaPlayer::kStartSeconds - 0.5);
+        EXPECT_EQ(tone.linesWith("playing it anew"), static_cast<size_t>(stall));
+        EXPECT_EQ(tone.failures, 0);
+        RunLoop::main().runFor(0.5);
+      }
+      RunLoop::main().runPending();
+    }
+    engine->stallNextPipelines(0, false);
+    EXPECT_EQ(tone.linesWith("tone.wav did not start"), 1u);
+    if (c.stalls == 1) {
+      EXPECT_TRUE(tone.player->playing());
+      ASSERT_TRUE(testsupport::waitFor([&] { return tone.ends + tone.failures > 0; }));
+      EXPECT_EQ(tone.ends, 1);
+      EXPECT_TRUE(tone.player->finished());
+    } else {
+      EXPECT_EQ(tone.failures, 1);
+      EXPECT_TRUE(tone.player->failed());
+      EXPECT_FALSE(tone.player->playing());
+      EXPECT_FALSE(tone.player->hasPipeline());
+      EXPECT_EQ(tone.linesWith("cannot play tone.wav"), 1u);
+    }
+    RunLoop::main().runFor(3 * GstMediaPlayer::kStartSeconds);
+    EXPECT_EQ(tone.ends + tone.failures, 1);
+    EXPECT_EQ(tone.linesWith("playing it anew"), 1u);
+  }
+}
+
+// A pipeline that has prerolled plays on however long it then takes: its
+// file is never played anew.
+TEST_F(MediaPlayerTest, APipelineThatStartedIsNotPlayedAnew) {
+  CountedPlayer tone;
+  ASSERT_TRUE(tone.player->open(folder() / "tone.wav"));
+  tone.player->play();
+  // In real time, the clock held: it prerolls before it plays.
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return tone.player->position() > 0.1; },
+                                       testsupport::kWaitSeconds));
+  RunLoop::main().runPending();
+  RunLoop::main().runFor(3 * GstMediaPlayer::kStartSeconds);
+  EXPECT_TRUE(tone.player->playing());
+  ASSERT_TRUE(testsupport::waitFor([&] { return tone.ends + tone.failures > 0; }));
+  EXPECT_EQ(tone.ends, 1);
+  EXPECT_EQ(tone.failures, 0);
+  EXPECT_EQ(tone.linesWith("did not start"), 0u);
+}
+
 TEST_F(MediaPlayerTest, UnreadableFilesFailQuietly) {
   std::vector<std::string> lines;
   testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
@@ -152,6 +246,8 @@ TEST_F(MediaPlayerTest, APipelineGivenUpIsTornDownOffTheMainThread) {
   auto* engine = pluginInterface<MediaEngine>(kMediaPlugin, kMediaEntry);
   ASSERT_TRUE(engine);
   ASSERT_TRUE(testsupport::waitFor([&] { return engine->teardownsPending() == 0; }));
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard logSink([&](const std::string& line) { lines.push_back(line); });
   engine->holdTeardowns(true);
   struct Held {
     const char* name;
@@ -187,7 +283,11 @@ TEST_F(MediaPlayerTest, APipelineGivenUpIsTornDownOffTheMainThread) {
     if (player) {
       EXPECT_FALSE(player->hasPipeline());
     }
-    EXPECT_EQ(engine->teardownsPending(), ++given) << "torn down on the player's thread";
+    // A pipeline that stalled before it started on a busy machine, played
+    // anew, is one given up too.
+    EXPECT_EQ(static_cast<size_t>(engine->teardownsPending()),
+              static_cast<size_t>(++given) + linesWith(lines, "playing it anew"))
+        << "torn down on the player's thread";
     const int failed = failures;
     RunLoop::main().runFor(0.2);
     EXPECT_EQ(failures, failed) << "a pipeline given up reported";

@@ -51,9 +51,20 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
   if (keepLog) sim->logFile_ = freshDir("agentsim-log") / "stderr.txt";
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return nullptr;
+  // Its standard input is a pipe whose write end only this process holds
+  // (closed on exec in any other it starts): when this process ends, killed
+  // at a time limit too, the pipe closes and agentsim ends with it.
+  int linkFds[2];
+  if (pipe2(linkFds, O_CLOEXEC) != 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return nullptr;
+  }
+  sim->parentLink_ = linkFds[1];
 
-  std::vector<std::string> argv = {executable().string(), "--port", "0", "--data-dir",
-                                   sim->dataDir_.string()};
+  std::vector<std::string> argv = {
+      executable().string(), "--port", "0", "--data-dir", sim->dataDir_.string(),
+      "--exit-with-parent"};
   // The tests move its clock, switch faults on and read what it received.
   if (controls) argv.push_back("--control");
   argv.insert(argv.end(), args.begin(), args.end());
@@ -63,6 +74,7 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, linkFds[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   if (keepLog)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sim->logFile_.c_str(),
@@ -77,6 +89,7 @@ std::unique_ptr<AgentSim> AgentSim::start(const std::vector<std::string>& args,
   const int rc = posix_spawn(&sim->pid_, cargs[0], &actions, nullptr, cargs.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
+  close(linkFds[0]);
   sim->output_ = pipeFds[0];
   if (rc != 0) {
     sim->pid_ = -1;
@@ -117,6 +130,8 @@ void AgentSim::stop() {
   }
   if (output_ >= 0) close(output_);
   output_ = -1;
+  if (parentLink_ >= 0) close(parentLink_);
+  parentLink_ = -1;
 }
 
 std::string AgentSim::logText() const {

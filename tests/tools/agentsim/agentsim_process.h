@@ -22,7 +22,8 @@ namespace testenv {
 
 class AgentSim {
  public:
-  // Starts "agentsim --port 0 --data-dir DIR --control ARGS..." and reads
+  // Starts "agentsim --port 0 --data-dir DIR --exit-with-parent --control
+  // ARGS..." (it ends when this process does, however that ends) and reads
   // its first line for the port; an empty dataDir means a fresh folder. No
   // value when it did not start within a few seconds. Its log (standard
   // error) goes to the test's own, or with keepLog to a file logText()
@@ -76,6 +77,7 @@ class AgentSim {
 
   pid_t pid_ = -1;
   int output_ = -1;
+  int parentLink_ = -1;  // the write end of its standard input
   int port_ = 0;
   std::filesystem::path dataDir_;
   std::filesystem::path logFile_;
