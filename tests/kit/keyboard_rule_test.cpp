@@ -218,6 +218,119 @@ TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
   EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
 }
 
+// A list below the navigation bar holding a field under where the keys
+// come.
+class LowList : public UINavigationExtends {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    list = std::make_shared<ScrollView>(Rect(0, 100, 320, view()->bounds().height() - 100));
+    list->setContentSize({320, 1000});
+    view()->addSubview(list);
+    field = std::make_shared<TextField>(Rect(115, 300, 190, 44));
+    list->addSubview(field);
+  }
+  std::shared_ptr<ScrollView> list;
+  std::shared_ptr<TextField> field;
+};
+
+class KeyboardRoom : public UiTest {
+ protected:
+  // Shows the screen and learns where the keys come: the room between the
+  // list's top and them.
+  void SetUp() override {
+    UiTest::SetUp();
+    kit::followKeyboard();
+    showWindow(std::make_shared<NavigationController>(screen));
+    driver.settle();
+    ASSERT_TRUE(driver.tap(screen->field));
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    keys = Keyboard::shared().shownFrame().minY();
+    top = at(*screen->list).minY();
+    window_->endEditing(true);
+    driver.settle();
+  }
+  std::shared_ptr<LowList> screen = std::make_shared<LowList>();
+  double keys = 0, top = 0;
+};
+
+// A field almost as tall as the room between the list's top and the keys:
+// the gaps above and below it give way evenly, down to none where it fills
+// the room, and neither the keys nor the list's top ever cut it.
+TEST_F(KeyboardRoom, WhereTheRoomIsTightTheFieldsGapsGiveWayEvenly) {
+  for (const double slack : {40.0, 12.0, 0.0}) {
+    SCOPED_TRACE("room left " + std::to_string(slack));
+    screen->list->setContentOffset({0, 0});
+    screen->field->setFrame(Rect(115, 300, 190, keys - top - slack));
+    driver.settle();
+    screen->field->becomeFirstResponder();
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const double gap = std::min(8.0, slack / 2);
+    const Rect field = at(*screen->field);
+    EXPECT_EQ(field.minY(), top + slack - gap) << "above the field";
+    EXPECT_EQ(field.maxY(), keys - gap) << "below the field";
+    EXPECT_TRUE(reached(screen->field, keys));
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
+// An end in the list as far below the field as the room leaves with a gap
+// above and below the two: both are scrolled into sight together.
+TEST_F(KeyboardRoom, AnEndInTheListShowsWithTheFieldWhereBothFitWithTheirGaps) {
+  const Rect field = screen->field->frame();
+  auto end = std::make_shared<Button>(Rect(10, field.minY() + keys - top - 16 - 44, 300, 44));
+  end->setTitle("确认");
+  screen->list->addSubview(end);
+  kit::markFormEnd(end);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(end, keys)) << "the end in the list";
+}
+
+// The control reached next from a field shows with it where the two fit:
+// each field's own, whichever field was paired first; one hidden is no
+// reason to scroll further than the field needs.
+TEST_F(KeyboardRoom, TheControlNextFromTheFieldShowsWithIt) {
+  auto control = [&](double y) {
+    auto button = std::make_shared<Button>(Rect(10, y, 300, 44));
+    button->setTitle("请选择");
+    screen->list->addSubview(button);
+    return button;
+  };
+  auto other = std::make_shared<TextField>(Rect(115, 250, 190, 44));
+  screen->list->addSubview(other);
+  const double below = screen->field->frame().maxY();
+  auto othersNext = control(below + 600);  // far below: never fits with a field
+  auto next = control(below + 40);
+  kit::showWithField(other, othersNext);
+  kit::showWithField(screen->field, next);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(next, keys)) << "the field's next control";
+  window_->endEditing(true);
+  driver.settle();
+
+  // A field in sight above the keys whose next control, hidden, lies below.
+  screen->list->setContentOffset({0, 0});
+  auto third = std::make_shared<TextField>(Rect(115, 100, 190, 44));
+  screen->list->addSubview(third);
+  auto hidden = control(third->frame().maxY() + 40);
+  hidden->setHidden(true);
+  kit::showWithField(third, hidden);
+  driver.settle();
+  const Rect before = at(*third);
+  ASSERT_TRUE(driver.tap(third));
+  driver.settle();
+  EXPECT_EQ(at(*third), before) << "scrolled for a hidden control";
+}
+
 // A plain list of a policy's people: the agent's own rows without a title,
 // then "投保人" and "被保人" whose titles stay pinned at the list's top while
 // their rows scroll under them; each row holds a field.
