@@ -331,6 +331,39 @@ TEST_F(KeyboardRoom, TheControlNextFromTheFieldShowsWithIt) {
   EXPECT_EQ(at(*third), before) << "scrolled for a hidden control";
 }
 
+// A next control that fills the room with the field to the point shows
+// with it; one outside the field's list (at the screen's foot, half under
+// the keys) is no reason to scroll a field in sight.
+TEST_F(KeyboardRoom, ANextControlShowsFromTheListWhereTheTwoFillTheRoomExactly) {
+  const double room = keys - top;
+  auto filling = std::make_shared<Button>(Rect(10, 300 + room - 44, 300, 44));
+  filling->setTitle("请选择");
+  screen->list->addSubview(filling);
+  kit::showWithField(screen->field, filling);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(filling, keys)) << "the next control filling the room";
+  window_->endEditing(true);
+  driver.settle();
+
+  screen->list->setContentOffset({0, 0});
+  auto inSight = std::make_shared<TextField>(Rect(115, 20, 190, 44));
+  screen->list->addSubview(inSight);
+  auto foot = std::make_shared<Button>(Rect(10, 0, 300, 44));
+  foot->setTitle("下一步");
+  screen->view()->addSubview(foot);
+  // Its foot 2 points under the keys' top, the two within the room.
+  foot->setFrame(foot->frame().offsetBy(0, keys + 2 - at(*foot).maxY()));
+  kit::showWithField(inSight, foot);
+  driver.settle();
+  const Rect before = at(*inSight);
+  ASSERT_TRUE(driver.tap(inSight));
+  driver.settle();
+  EXPECT_EQ(at(*inSight), before) << "scrolled for a control outside the list";
+}
+
 // A plain list of a policy's people: the agent's own rows without a title,
 // then "投保人" and "被保人" whose titles stay pinned at the list's top while
 // their rows scroll under them; each row holds a field.
