@@ -380,7 +380,7 @@ class TitledList : public UINavigationExtends, public TableViewDataSource {
   int numberOfSectionsInTableView(TableView&) override { return 3; }
   int numberOfRowsInSection(TableView&, int section) override { return kRows[section]; }
   std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
-    if (section == 0) return std::nullopt;
+    if (section == 0) return firstTitled ? std::optional<std::string>("业务员") : std::nullopt;
     return section == 1 ? "投保人" : "被保人";
   }
   TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath& path) override {
@@ -393,6 +393,7 @@ class TitledList : public UINavigationExtends, public TableViewDataSource {
     }
     return cell;
   }
+  bool firstTitled = false;  // the agent's own rows under a title too
   std::shared_ptr<TableView> table;
   std::map<IndexPath, TableViewCellPtr> cells;
   std::map<IndexPath, std::shared_ptr<TextField>> fields;
@@ -408,11 +409,13 @@ class PinnedTitles : public UiTest {
 
 // A field whose top has scrolled under its section's pinned title, tapped
 // on its lower part: the list brings it whole below the title, its top
-// edge too, in the last section as in one in between.
+// edge too, in the last section as in one in between, and in the first
+// where it has a title.
 TEST_F(PinnedTitles, AFieldUnderItsSectionTitleComesOutBelowIt) {
-  for (const int section : {1, 2}) {
+  for (const int section : {1, 2, 0}) {
     SCOPED_TRACE(section);
     auto list = std::make_shared<TitledList>();
+    list->firstTitled = section == 0;
     showWindow(std::make_shared<NavigationController>(list));
     driver.settle();
     const IndexPath path{section, 1};
