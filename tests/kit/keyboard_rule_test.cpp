@@ -159,6 +159,33 @@ TEST_F(KeyboardRule, AnEndInTheListIsScrolledIntoSightWithTheField) {
   EXPECT_TRUE(reached(confirm, keys)) << "the end in the list";
 }
 
+// The form's end changes while the keys are up (a taller one, nearer the
+// field, is turned off): the list ends above the end that is left, and
+// once the keys go it has its height back.
+TEST_F(KeyboardRule, AListEndsAboveTheEndLeftAndGetsItsHeightBack) {
+  const Rect list = at(*form->list);
+  auto taller = std::make_shared<Button>(form->end->frame().offsetBy(0, -50));
+  taller->setFrame(Rect(taller->frame().origin, {300, 80}));
+  taller->setTitle("提交");
+  form->view()->addSubview(taller);
+  kit::markFormEnd(taller);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_LE(at(*form->list).maxY(), at(*taller).minY());
+  taller->setEnabled(false);
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_TRUE(reached(form->end, keys)) << "the end left";
+  EXPECT_LE(at(*form->list).maxY(), at(*form->end).minY());
+  EXPECT_GT(at(*form->list).maxY(), at(*form->end).minY() - 80)
+      << "the list still ends above the end turned off";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*form->list), list);
+}
+
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
 // and has its height back once the keys go, where the person scrolled it.
