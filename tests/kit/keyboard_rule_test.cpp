@@ -470,6 +470,52 @@ TEST_F(PinnedTitles, AFieldUnderItsSectionTitleComesOutBelowIt) {
   }
 }
 
+// A plain list with a field in its header, above its one titled section.
+class HeaderList : public UINavigationExtends, public TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    table = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    auto header = std::make_shared<View>(Rect(0, 0, 320, 700));
+    field = std::make_shared<TextField>(Rect(115, 300, 190, 44));
+    header->addSubview(field);
+    table->setTableHeaderView(header);
+    view()->addSubview(table);
+    table->reloadData();
+  }
+  int numberOfSectionsInTableView(TableView&) override { return 1; }
+  int numberOfRowsInSection(TableView&, int) override { return 10; }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int) override { return "投保人"; }
+  TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+    return std::make_shared<TableViewCell>();
+  }
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<TextField> field;
+};
+
+// A field in the list's header lies under no section's title: as tall as
+// the room between the list's top and the keys, it fills it to the point.
+TEST_F(PinnedTitles, AFieldInTheListsHeaderFillsTheRoomUnderNoTitle) {
+  auto list = std::make_shared<HeaderList>();
+  showWindow(std::make_shared<NavigationController>(list));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(list->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  const double top = at(*list->table).minY();
+  window_->endEditing(true);
+  driver.settle();
+  list->table->setContentOffset({0, 0});
+  list->field->setFrame(Rect(115, 300, 190, keys - top));
+  driver.settle();
+  list->field->becomeFirstResponder();
+  driver.settle();
+  EXPECT_EQ(at(*list->field).minY(), top);
+  EXPECT_EQ(at(*list->field).maxY(), keys);
+}
+
 // A form without a list: rows 44 points high from `top` down, the field in
 // the fourth row, and "确认" at the screen's foot ending it, too far below
 // the field for both to fit above the keys.
