@@ -186,6 +186,40 @@ TEST_F(KeyboardRule, AListEndsAboveTheEndLeftAndGetsItsHeightBack) {
   EXPECT_EQ(at(*form->list), list);
 }
 
+// An end beside the list, touching it on either side, cuts nothing of it:
+// the list ends at the keys. An end already standing above the keys stays
+// where the screen put it.
+TEST_F(KeyboardRule, AnEndBesideTheListLeavesItToTheKeys) {
+  const double H = form->view()->bounds().height();
+  const struct {
+    Rect list, end;  // in the screen's view
+  } cases[] = {
+      {{0, 50, 160, H - 50}, {160, H - 60, 150, 44}},
+      {{160, 50, 160, H - 50}, {0, H - 60, 160, 44}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ui::toString(c.list));
+    form->list->setFrame(c.list);
+    form->mobile->setFrame(Rect(0, 50, 150, 50));
+    form->end->setFrame(c.end);
+    driver.settle();
+    ASSERT_TRUE(driver.tap(form->mobile));
+    driver.settle();
+    const double keys = Keyboard::shared().shownFrame().minY();
+    EXPECT_EQ(at(*form->list).maxY(), keys);
+    EXPECT_TRUE(reached(form->end, keys)) << "the end";
+    window_->endEditing(true);
+    driver.settle();
+  }
+  form->end->setFrame(Rect(10, 200, 300, 44));
+  driver.settle();
+  const Rect end = at(*form->end);
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->end), end) << "the end above the keys moved";
+}
+
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
 // and has its height back once the keys go, where the person scrolled it.
