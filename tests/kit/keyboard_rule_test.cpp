@@ -187,8 +187,9 @@ TEST_F(KeyboardRule, AListEndsAboveTheEndLeftAndGetsItsHeightBack) {
 }
 
 // An end beside the list, touching it on either side, cuts nothing of it:
-// the list ends at the keys. An end already standing above the keys stays
-// where the screen put it.
+// the list ends at the keys; nor does one that comes to stand just below
+// the list's foot. An end already standing above the keys stays where the
+// screen put it.
 TEST_F(KeyboardRule, AnEndBesideTheListLeavesItToTheKeys) {
   const double H = form->view()->bounds().height();
   const struct {
@@ -218,6 +219,21 @@ TEST_F(KeyboardRule, AnEndBesideTheListLeavesItToTheKeys) {
   driver.settle();
   ASSERT_TRUE(Keyboard::shared().isVisible());
   EXPECT_EQ(at(*form->end), end) << "the end above the keys moved";
+  const double keys = Keyboard::shared().shownFrame().minY();
+  window_->endEditing(true);
+  driver.settle();
+
+  // A list whose foot is where the end comes to stand on the keys: it keeps
+  // its whole height.
+  form->end->setFrame(Rect(10, H - 60, 300, 44));
+  const double listTop = at(*form->list).minY();
+  form->list->setFrame(Rect(0, 50, 320, keys - 8 - 44 - listTop));
+  driver.settle();
+  const Rect list = at(*form->list);
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  EXPECT_EQ(at(*form->end).minY(), list.maxY());
+  EXPECT_EQ(at(*form->list), list) << "a list above the end was cut";
 }
 
 // A field in the navigation bar searches the screen under it: the screen's
