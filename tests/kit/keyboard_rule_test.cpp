@@ -236,6 +236,24 @@ TEST_F(KeyboardRule, AnEndBesideTheListLeavesItToTheKeys) {
   EXPECT_EQ(at(*form->list), list) << "a list above the end was cut";
 }
 
+// A list whose content ends exactly where its form's end comes to stand on
+// the keys ends there too: its last row's foot is not lost under its edge.
+TEST_F(KeyboardRule, AListWhoseContentEndsAtTheEndShowsItsLastRowWhole) {
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  const double keys = Keyboard::shared().shownFrame().minY();
+  window_->endEditing(true);
+  driver.settle();
+  // The end comes to stand the gap above the keys.
+  const double endTop = keys - 8 - form->end->frame().height();
+  form->list->setContentSize({320, endTop - at(*form->list).minY()});
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  EXPECT_EQ(at(*form->end).minY(), endTop);
+  EXPECT_EQ(at(*form->list).maxY(), endTop) << "the list's edge cuts its last row";
+}
+
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
 // and has its height back once the keys go, where the person scrolled it.
