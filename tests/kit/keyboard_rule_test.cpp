@@ -851,6 +851,50 @@ TEST_F(FormEnds, APhotoAcrossTwoRowsIsNeverCutAtTheTopEdge) {
   }
 }
 
+// A field standing above where its end comes to stand on the keys: the rows
+// below it that do not show (hidden, wholly transparent), a panel holding
+// the end, and rows beside the end touching its left edge are no reason to
+// raise the form. A field at the form's top edge never rises past it.
+TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
+  enum Case { kHidden, kTransparent, kPanel, kBeside };
+  for (const Case c : {kHidden, kTransparent, kPanel, kBeside}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    auto form = show(20);
+    for (size_t k = 4; k < form->rows.size(); ++k) {
+      auto& row = form->rows[k];
+      if (c == kTransparent)
+        row->setAlpha(0);
+      else if (c == kBeside)
+        row->setFrame(Rect(0, row->frame().y(), 10, RowsForm::kRow));
+      else
+        row->setHidden(true);
+    }
+    if (c == kPanel) {
+      const double H = form->view()->bounds().height();
+      auto panel = std::make_shared<View>(Rect(0, H - 300, 320, 300));
+      form->view()->addSubview(panel);
+      form->end->removeFromSuperview();
+      form->end->setFrame(Rect(10, 240, 300, 44));
+      panel->addSubview(form->end);
+    }
+    driver.settle();
+    const Rect field = at(*form->field);
+    editAndSeeTheFieldAndItsEnd(*form);
+    EXPECT_EQ(at(*form->field), field) << "the form rose";
+    window_->endEditing(true);
+    driver.settle();
+  }
+  // Its last row reaching down past where the end comes to stand.
+  auto form = show(-3 * RowsForm::kRow);
+  const Rect last = form->rows.back()->frame();
+  form->rows.back()->setFrame(Rect(last.origin, {last.width(), 100}));
+  driver.settle();
+  const Rect field = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field), field) << "the field rose past the form's top edge";
+}
+
 // The form rises as the keys begin to come, not once they stand: while
 // they slide up the field already stands where it stays, above them.
 TEST_F(FormEnds, TheFormRisesAsTheKeysBeginToCome) {
