@@ -853,19 +853,21 @@ TEST_F(FormEnds, APhotoAcrossTwoRowsIsNeverCutAtTheTopEdge) {
 
 // A field standing above where its end comes to stand on the keys: the rows
 // below it that do not show (hidden, wholly transparent), a panel holding
-// the end, and rows beside the end touching its left edge are no reason to
-// raise the form. A field at the form's top edge never rises past it.
+// the end, and rows beside the end touching either edge of it are no reason
+// to raise the form. A field at the form's top edge never rises past it.
 TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
-  enum Case { kHidden, kTransparent, kPanel, kBeside };
-  for (const Case c : {kHidden, kTransparent, kPanel, kBeside}) {
+  enum Case { kHidden, kTransparent, kPanel, kLeft, kRight };
+  for (const Case c : {kHidden, kTransparent, kPanel, kLeft, kRight}) {
     SCOPED_TRACE(static_cast<int>(c));
     auto form = show(20);
     for (size_t k = 4; k < form->rows.size(); ++k) {
       auto& row = form->rows[k];
       if (c == kTransparent)
         row->setAlpha(0);
-      else if (c == kBeside)
+      else if (c == kLeft)
         row->setFrame(Rect(0, row->frame().y(), 10, RowsForm::kRow));
+      else if (c == kRight)
+        row->setFrame(Rect(310, row->frame().y(), 10, RowsForm::kRow));
       else
         row->setHidden(true);
     }
