@@ -895,6 +895,19 @@ TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
   ASSERT_TRUE(driver.tap(form->field));
   driver.settle();
   EXPECT_EQ(at(*form->field), field) << "the field rose past the form's top edge";
+  window_->endEditing(true);
+  driver.settle();
+
+  // Nor does one reaching down under the keys, in a form without an end.
+  form = show(-3 * RowsForm::kRow);
+  form->end->setHidden(true);
+  form->field->setFrame(Rect(115, 0, 190, 300));
+  driver.settle();
+  const Rect tall = at(*form->field);
+  form->field->becomeFirstResponder();
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->field), tall) << "the tall field rose past the form's top edge";
 }
 
 // The form rises as the keys begin to come, not once they stand: while
