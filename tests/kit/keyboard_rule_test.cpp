@@ -908,6 +908,20 @@ TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
   driver.settle();
   ASSERT_TRUE(Keyboard::shared().isVisible());
   EXPECT_EQ(at(*form->field), tall) << "the tall field rose past the form's top edge";
+  window_->endEditing(true);
+  driver.settle();
+
+  // A field at the top edge and its end just above the keys fill the room
+  // to the point: both stay where they are.
+  form = show(-3 * RowsForm::kRow);
+  const double keys = Keyboard::shared().shownFrame().minY();
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - at(*form->end).maxY()));
+  driver.settle();
+  const Rect end = at(*form->end), top = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->end), end) << "the end filling the room moved";
+  EXPECT_EQ(at(*form->field), top);
 }
 
 // The form rises as the keys begin to come, not once they stand: while
