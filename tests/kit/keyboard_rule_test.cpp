@@ -854,7 +854,7 @@ TEST_F(FormEnds, APhotoAcrossTwoRowsIsNeverCutAtTheTopEdge) {
 // A field standing above where its end comes to stand on the keys: the rows
 // below it that do not show (hidden, wholly transparent), a panel holding
 // the end, and rows beside the end touching either edge of it are no reason
-// to raise the form. A field at the form's top edge never rises past it.
+// to raise the form.
 TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
   enum Case { kHidden, kTransparent, kPanel, kLeft, kRight };
   for (const Case c : {kHidden, kTransparent, kPanel, kLeft, kRight}) {
@@ -886,6 +886,13 @@ TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
     window_->endEditing(true);
     driver.settle();
   }
+}
+
+// A field at the form's top edge never rises past it, reaching down under
+// the keys or not; with its end just above the keys the form rises only
+// for even gaps above the field and below the end, and not at all where
+// the gaps are even already.
+TEST_F(FormEnds, AFormRisesNeitherPastItsTopEdgeNorBeyondEvenGaps) {
   // Its last row reaching down past where the end comes to stand.
   auto form = show(-3 * RowsForm::kRow);
   const Rect last = form->rows.back()->frame();
@@ -922,6 +929,30 @@ TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
   driver.settle();
   EXPECT_EQ(at(*form->end), end) << "the end filling the room moved";
   EXPECT_EQ(at(*form->field), top);
+  window_->endEditing(true);
+  driver.settle();
+
+  // With 12 points to spare, the form rises for even gaps of 6 above the
+  // field and below the end.
+  form = show(-3 * RowsForm::kRow + 12);
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - at(*form->end).maxY()));
+  driver.settle();
+  const double edge = at(*form->view()).minY();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field).minY(), edge + 6);
+  EXPECT_EQ(at(*form->end).maxY(), keys - 6);
+  window_->endEditing(true);
+  driver.settle();
+
+  // With 4 to spare, gaps of 2 already: nothing moves.
+  form = show(-3 * RowsForm::kRow + 2);
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - 2 - at(*form->end).maxY()));
+  driver.settle();
+  const Rect spare = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field), spare);
 }
 
 // The form rises as the keys begin to come, not once they stand: while
