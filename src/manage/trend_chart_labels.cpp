@@ -95,6 +95,7 @@ class Placer {
   }
 
   std::vector<TrendPlacedLabel> take() { return std::move(placed_); }
+  size_t placesWeighed() const { return weighed_; }
 
  private:
   static Size measure(const std::string& text, double fontSize) {
@@ -106,6 +107,7 @@ class Placer {
             std::clamp(corner.y, 0.0, std::max(0.0, chart_.height - s.height))};
   }
   bool isFree(const Rect& box, bool markers) const {
+    ++weighed_;
     if (std::any_of(placed_.begin(), placed_.end(),
                     [&](const TrendPlacedLabel& p) { return overlaps(p.box, box); }))
       return false;
@@ -153,12 +155,14 @@ class Placer {
   std::vector<Rect> obstacles_;
   std::vector<TrendPlacedLabel> placed_;
   bool full_ = false;
+  mutable size_t weighed_ = 0;
 };
 
 }  // namespace
 
 std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas,
-                                               const std::vector<TrendLineGeometry>& lines) {
+                                               const std::vector<TrendLineGeometry>& lines,
+                                               TrendLabelWork* work) {
   Placer placer(canvas.size);
   for (const auto& line : lines)
     for (const Point p : line.points) placer.keepClear(p);
@@ -170,5 +174,6 @@ std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas
       placer.placeValue(line.values[i].text, static_cast<int>(l), line.points[i],
                         line.values[i].corner);
   }
+  if (work) work->placesWeighed = placer.placesWeighed();
   return placer.take();
 }

@@ -25,5 +25,10 @@ struct TrendPlacedLabel {
 // anywhere in the chart; it is never printed over another label or a
 // point's marker, nor cut at the chart's edge. In a chart too full or too
 // small for it a value is still printed, at its own place moved inside.
+// `work`, when given, is told how many places were weighed for room.
+struct TrendLabelWork {
+  size_t placesWeighed = 0;
+};
 std::vector<TrendPlacedLabel> trendChartLabels(const TrendCanvasGeometry& canvas,
-                                               const std::vector<TrendLineGeometry>& lines);
+                                               const std::vector<TrendLineGeometry>& lines,
+                                               TrendLabelWork* work = nullptr);

@@ -159,6 +159,101 @@ TEST_F(KeyboardRule, AnEndInTheListIsScrolledIntoSightWithTheField) {
   EXPECT_TRUE(reached(confirm, keys)) << "the end in the list";
 }
 
+// The form's end changes while the keys are up (a taller one, nearer the
+// field, is turned off): the list ends above the end that is left, and
+// once the keys go it has its height back.
+TEST_F(KeyboardRule, AListEndsAboveTheEndLeftAndGetsItsHeightBack) {
+  const Rect list = at(*form->list);
+  auto taller = std::make_shared<Button>(form->end->frame().offsetBy(0, -50));
+  taller->setFrame(Rect(taller->frame().origin, {300, 80}));
+  taller->setTitle("提交");
+  form->view()->addSubview(taller);
+  kit::markFormEnd(taller);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_LE(at(*form->list).maxY(), at(*taller).minY());
+  taller->setEnabled(false);
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_TRUE(reached(form->end, keys)) << "the end left";
+  EXPECT_LE(at(*form->list).maxY(), at(*form->end).minY());
+  EXPECT_GT(at(*form->list).maxY(), at(*form->end).minY() - 80)
+      << "the list still ends above the end turned off";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*form->list), list);
+}
+
+// An end beside the list, touching it on either side, cuts nothing of it:
+// the list ends at the keys; nor does one that comes to stand just below
+// the list's foot. An end already standing above the keys stays where the
+// screen put it.
+TEST_F(KeyboardRule, AnEndBesideTheListLeavesItToTheKeys) {
+  const double H = form->view()->bounds().height();
+  const struct {
+    Rect list, end;  // in the screen's view
+  } cases[] = {
+      {{0, 50, 160, H - 50}, {160, H - 60, 150, 44}},
+      {{160, 50, 160, H - 50}, {0, H - 60, 160, 44}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ui::toString(c.list));
+    form->list->setFrame(c.list);
+    form->mobile->setFrame(Rect(0, 50, 150, 50));
+    form->end->setFrame(c.end);
+    driver.settle();
+    ASSERT_TRUE(driver.tap(form->mobile));
+    driver.settle();
+    const double keys = Keyboard::shared().shownFrame().minY();
+    EXPECT_EQ(at(*form->list).maxY(), keys);
+    EXPECT_TRUE(reached(form->end, keys)) << "the end";
+    window_->endEditing(true);
+    driver.settle();
+  }
+  form->end->setFrame(Rect(10, 200, 300, 44));
+  driver.settle();
+  const Rect end = at(*form->end);
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->end), end) << "the end above the keys moved";
+  const double keys = Keyboard::shared().shownFrame().minY();
+  window_->endEditing(true);
+  driver.settle();
+
+  // A list whose foot is where the end comes to stand on the keys: it keeps
+  // its whole height.
+  form->end->setFrame(Rect(10, H - 60, 300, 44));
+  const double listTop = at(*form->list).minY();
+  form->list->setFrame(Rect(0, 50, 320, keys - 8 - 44 - listTop));
+  driver.settle();
+  const Rect list = at(*form->list);
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  EXPECT_EQ(at(*form->end).minY(), list.maxY());
+  EXPECT_EQ(at(*form->list), list) << "a list above the end was cut";
+}
+
+// A list whose content ends exactly where its form's end comes to stand on
+// the keys ends there too: its last row's foot is not lost under its edge.
+TEST_F(KeyboardRule, AListWhoseContentEndsAtTheEndShowsItsLastRowWhole) {
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  const double keys = Keyboard::shared().shownFrame().minY();
+  window_->endEditing(true);
+  driver.settle();
+  // The end comes to stand the gap above the keys.
+  const double endTop = keys - 8 - form->end->frame().height();
+  form->list->setContentSize({320, endTop - at(*form->list).minY()});
+  driver.settle();
+  ASSERT_TRUE(driver.tap(form->mobile));
+  driver.settle();
+  EXPECT_EQ(at(*form->end).minY(), endTop);
+  EXPECT_EQ(at(*form->list).maxY(), endTop) << "the list's edge cuts its last row";
+}
+
 // A field in the navigation bar searches the screen under it: the screen's
 // list ends at the keys, so that its last rows can be scrolled into sight,
 // and has its height back once the keys go, where the person scrolled it.
@@ -218,6 +313,152 @@ TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
   EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
 }
 
+// A list below the navigation bar holding a field under where the keys
+// come.
+class LowList : public UINavigationExtends {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    list = std::make_shared<ScrollView>(Rect(0, 100, 320, view()->bounds().height() - 100));
+    list->setContentSize({320, 1000});
+    view()->addSubview(list);
+    field = std::make_shared<TextField>(Rect(115, 300, 190, 44));
+    list->addSubview(field);
+  }
+  std::shared_ptr<ScrollView> list;
+  std::shared_ptr<TextField> field;
+};
+
+class KeyboardRoom : public UiTest {
+ protected:
+  // Shows the screen and learns where the keys come: the room between the
+  // list's top and them.
+  void SetUp() override {
+    UiTest::SetUp();
+    kit::followKeyboard();
+    showWindow(std::make_shared<NavigationController>(screen));
+    driver.settle();
+    ASSERT_TRUE(driver.tap(screen->field));
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    keys = Keyboard::shared().shownFrame().minY();
+    top = at(*screen->list).minY();
+    window_->endEditing(true);
+    driver.settle();
+  }
+  std::shared_ptr<LowList> screen = std::make_shared<LowList>();
+  double keys = 0, top = 0;
+};
+
+// A field almost as tall as the room between the list's top and the keys:
+// the gaps above and below it give way evenly, down to none where it fills
+// the room, and neither the keys nor the list's top ever cut it.
+TEST_F(KeyboardRoom, WhereTheRoomIsTightTheFieldsGapsGiveWayEvenly) {
+  for (const double slack : {40.0, 12.0, 0.0}) {
+    SCOPED_TRACE("room left " + std::to_string(slack));
+    screen->list->setContentOffset({0, 0});
+    screen->field->setFrame(Rect(115, 300, 190, keys - top - slack));
+    driver.settle();
+    screen->field->becomeFirstResponder();
+    driver.settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const double gap = std::min(8.0, slack / 2);
+    const Rect field = at(*screen->field);
+    EXPECT_EQ(field.minY(), top + slack - gap) << "above the field";
+    EXPECT_EQ(field.maxY(), keys - gap) << "below the field";
+    EXPECT_TRUE(reached(screen->field, keys));
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
+// An end in the list as far below the field as the room leaves with a gap
+// above and below the two: both are scrolled into sight together.
+TEST_F(KeyboardRoom, AnEndInTheListShowsWithTheFieldWhereBothFitWithTheirGaps) {
+  const Rect field = screen->field->frame();
+  auto end = std::make_shared<Button>(Rect(10, field.minY() + keys - top - 16 - 44, 300, 44));
+  end->setTitle("确认");
+  screen->list->addSubview(end);
+  kit::markFormEnd(end);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(end, keys)) << "the end in the list";
+}
+
+// The control reached next from a field shows with it where the two fit:
+// each field's own, whichever field was paired first; one hidden is no
+// reason to scroll further than the field needs.
+TEST_F(KeyboardRoom, TheControlNextFromTheFieldShowsWithIt) {
+  auto control = [&](double y) {
+    auto button = std::make_shared<Button>(Rect(10, y, 300, 44));
+    button->setTitle("请选择");
+    screen->list->addSubview(button);
+    return button;
+  };
+  auto other = std::make_shared<TextField>(Rect(115, 250, 190, 44));
+  screen->list->addSubview(other);
+  const double below = screen->field->frame().maxY();
+  auto othersNext = control(below + 600);  // far below: never fits with a field
+  auto next = control(below + 40);
+  kit::showWithField(other, othersNext);
+  kit::showWithField(screen->field, next);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(next, keys)) << "the field's next control";
+  window_->endEditing(true);
+  driver.settle();
+
+  // A field in sight above the keys whose next control, hidden, lies below.
+  screen->list->setContentOffset({0, 0});
+  auto third = std::make_shared<TextField>(Rect(115, 100, 190, 44));
+  screen->list->addSubview(third);
+  auto hidden = control(third->frame().maxY() + 40);
+  hidden->setHidden(true);
+  kit::showWithField(third, hidden);
+  driver.settle();
+  const Rect before = at(*third);
+  ASSERT_TRUE(driver.tap(third));
+  driver.settle();
+  EXPECT_EQ(at(*third), before) << "scrolled for a hidden control";
+}
+
+// A next control that fills the room with the field to the point shows
+// with it; one outside the field's list (at the screen's foot, half under
+// the keys) is no reason to scroll a field in sight.
+TEST_F(KeyboardRoom, ANextControlShowsFromTheListWhereTheTwoFillTheRoomExactly) {
+  const double room = keys - top;
+  auto filling = std::make_shared<Button>(Rect(10, 300 + room - 44, 300, 44));
+  filling->setTitle("请选择");
+  screen->list->addSubview(filling);
+  kit::showWithField(screen->field, filling);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+  EXPECT_TRUE(reached(filling, keys)) << "the next control filling the room";
+  window_->endEditing(true);
+  driver.settle();
+
+  screen->list->setContentOffset({0, 0});
+  auto inSight = std::make_shared<TextField>(Rect(115, 20, 190, 44));
+  screen->list->addSubview(inSight);
+  auto foot = std::make_shared<Button>(Rect(10, 0, 300, 44));
+  foot->setTitle("下一步");
+  screen->view()->addSubview(foot);
+  // Its foot 2 points under the keys' top, the two within the room.
+  foot->setFrame(foot->frame().offsetBy(0, keys + 2 - at(*foot).maxY()));
+  kit::showWithField(inSight, foot);
+  driver.settle();
+  const Rect before = at(*inSight);
+  ASSERT_TRUE(driver.tap(inSight));
+  driver.settle();
+  EXPECT_EQ(at(*inSight), before) << "scrolled for a control outside the list";
+}
+
 // A plain list of a policy's people: the agent's own rows without a title,
 // then "投保人" and "被保人" whose titles stay pinned at the list's top while
 // their rows scroll under them; each row holds a field.
@@ -234,7 +475,7 @@ class TitledList : public UINavigationExtends, public TableViewDataSource {
   int numberOfSectionsInTableView(TableView&) override { return 3; }
   int numberOfRowsInSection(TableView&, int section) override { return kRows[section]; }
   std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
-    if (section == 0) return std::nullopt;
+    if (section == 0) return firstTitled ? std::optional<std::string>("业务员") : std::nullopt;
     return section == 1 ? "投保人" : "被保人";
   }
   TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath& path) override {
@@ -247,6 +488,7 @@ class TitledList : public UINavigationExtends, public TableViewDataSource {
     }
     return cell;
   }
+  bool firstTitled = false;  // the agent's own rows under a title too
   std::shared_ptr<TableView> table;
   std::map<IndexPath, TableViewCellPtr> cells;
   std::map<IndexPath, std::shared_ptr<TextField>> fields;
@@ -262,11 +504,13 @@ class PinnedTitles : public UiTest {
 
 // A field whose top has scrolled under its section's pinned title, tapped
 // on its lower part: the list brings it whole below the title, its top
-// edge too, in the last section as in one in between.
+// edge too, in the last section as in one in between, and in the first
+// where it has a title.
 TEST_F(PinnedTitles, AFieldUnderItsSectionTitleComesOutBelowIt) {
-  for (const int section : {1, 2}) {
+  for (const int section : {1, 2, 0}) {
     SCOPED_TRACE(section);
     auto list = std::make_shared<TitledList>();
+    list->firstTitled = section == 0;
     showWindow(std::make_shared<NavigationController>(list));
     driver.settle();
     const IndexPath path{section, 1};
@@ -292,6 +536,52 @@ TEST_F(PinnedTitles, AFieldUnderItsSectionTitleComesOutBelowIt) {
     window_->endEditing(true);
     driver.settle();
   }
+}
+
+// A plain list with a field in its header, above its one titled section.
+class HeaderList : public UINavigationExtends, public TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    table = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    auto header = std::make_shared<View>(Rect(0, 0, 320, 700));
+    field = std::make_shared<TextField>(Rect(115, 300, 190, 44));
+    header->addSubview(field);
+    table->setTableHeaderView(header);
+    view()->addSubview(table);
+    table->reloadData();
+  }
+  int numberOfSectionsInTableView(TableView&) override { return 1; }
+  int numberOfRowsInSection(TableView&, int) override { return 10; }
+  std::optional<std::string> titleForHeaderInSection(TableView&, int) override { return "投保人"; }
+  TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+    return std::make_shared<TableViewCell>();
+  }
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<TextField> field;
+};
+
+// A field in the list's header lies under no section's title: as tall as
+// the room between the list's top and the keys, it fills it to the point.
+TEST_F(PinnedTitles, AFieldInTheListsHeaderFillsTheRoomUnderNoTitle) {
+  auto list = std::make_shared<HeaderList>();
+  showWindow(std::make_shared<NavigationController>(list));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(list->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  const double top = at(*list->table).minY();
+  window_->endEditing(true);
+  driver.settle();
+  list->table->setContentOffset({0, 0});
+  list->field->setFrame(Rect(115, 300, 190, keys - top));
+  driver.settle();
+  list->field->becomeFirstResponder();
+  driver.settle();
+  EXPECT_EQ(at(*list->field).minY(), top);
+  EXPECT_EQ(at(*list->field).maxY(), keys);
 }
 
 // A form without a list: rows 44 points high from `top` down, the field in
@@ -559,6 +849,110 @@ TEST_F(FormEnds, APhotoAcrossTwoRowsIsNeverCutAtTheTopEdge) {
         << (k < form->rows.size() ? "row " + std::to_string(k + 1) : std::string("the photo"))
         << " is cut: " << shown << " points show";
   }
+}
+
+// A field standing above where its end comes to stand on the keys: the rows
+// below it that do not show (hidden, wholly transparent), a panel holding
+// the end, and rows beside the end touching either edge of it are no reason
+// to raise the form.
+TEST_F(FormEnds, OnlyRowsThatShowAcrossTheEndRaiseTheForm) {
+  enum Case { kHidden, kTransparent, kPanel, kLeft, kRight };
+  for (const Case c : {kHidden, kTransparent, kPanel, kLeft, kRight}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    auto form = show(20);
+    for (size_t k = 4; k < form->rows.size(); ++k) {
+      auto& row = form->rows[k];
+      if (c == kTransparent)
+        row->setAlpha(0);
+      else if (c == kLeft)
+        row->setFrame(Rect(0, row->frame().y(), 10, RowsForm::kRow));
+      else if (c == kRight)
+        row->setFrame(Rect(310, row->frame().y(), 10, RowsForm::kRow));
+      else
+        row->setHidden(true);
+    }
+    if (c == kPanel) {
+      const double H = form->view()->bounds().height();
+      auto panel = std::make_shared<View>(Rect(0, H - 300, 320, 300));
+      form->view()->addSubview(panel);
+      form->end->removeFromSuperview();
+      form->end->setFrame(Rect(10, 240, 300, 44));
+      panel->addSubview(form->end);
+    }
+    driver.settle();
+    const Rect field = at(*form->field);
+    editAndSeeTheFieldAndItsEnd(*form);
+    EXPECT_EQ(at(*form->field), field) << "the form rose";
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
+// A field at the form's top edge never rises past it, reaching down under
+// the keys or not; with its end just above the keys the form rises only
+// for even gaps above the field and below the end, and not at all where
+// the gaps are even already.
+TEST_F(FormEnds, AFormRisesNeitherPastItsTopEdgeNorBeyondEvenGaps) {
+  // Its last row reaching down past where the end comes to stand.
+  auto form = show(-3 * RowsForm::kRow);
+  const Rect last = form->rows.back()->frame();
+  form->rows.back()->setFrame(Rect(last.origin, {last.width(), 100}));
+  driver.settle();
+  const Rect field = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field), field) << "the field rose past the form's top edge";
+  window_->endEditing(true);
+  driver.settle();
+
+  // Nor does one reaching down under the keys, in a form without an end.
+  form = show(-3 * RowsForm::kRow);
+  form->end->setHidden(true);
+  form->field->setFrame(Rect(115, 0, 190, 300));
+  driver.settle();
+  const Rect tall = at(*form->field);
+  form->field->becomeFirstResponder();
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->field), tall) << "the tall field rose past the form's top edge";
+  window_->endEditing(true);
+  driver.settle();
+
+  // A field at the top edge and its end just above the keys fill the room
+  // to the point: both stay where they are.
+  form = show(-3 * RowsForm::kRow);
+  const double keys = Keyboard::shared().shownFrame().minY();
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - at(*form->end).maxY()));
+  driver.settle();
+  const Rect end = at(*form->end), top = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->end), end) << "the end filling the room moved";
+  EXPECT_EQ(at(*form->field), top);
+  window_->endEditing(true);
+  driver.settle();
+
+  // With 12 points to spare, the form rises for even gaps of 6 above the
+  // field and below the end.
+  form = show(-3 * RowsForm::kRow + 12);
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - at(*form->end).maxY()));
+  driver.settle();
+  const double edge = at(*form->view()).minY();
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field).minY(), edge + 6);
+  EXPECT_EQ(at(*form->end).maxY(), keys - 6);
+  window_->endEditing(true);
+  driver.settle();
+
+  // With 4 to spare, gaps of 2 already: nothing moves.
+  form = show(-3 * RowsForm::kRow + 2);
+  form->end->setFrame(form->end->frame().offsetBy(0, keys - 2 - at(*form->end).maxY()));
+  driver.settle();
+  const Rect spare = at(*form->field);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  EXPECT_EQ(at(*form->field), spare);
 }
 
 // The form rises as the keys begin to come, not once they stand: while

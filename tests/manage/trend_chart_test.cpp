@@ -10,6 +10,7 @@
 
 #include "manage/commission_trend_data.h"
 #include "manage/trend_chart_geometry.h"
+#include "manage/trend_chart_labels.h"
 #include "platform/foundation/app_paths.h"
 
 namespace {
@@ -329,6 +330,52 @@ TEST(TrendChart, AChartTooFullForItsValuesStillPrintsEveryOne) {
     for (const auto& v : chart.lines()[l].geometry.values) given.push_back(v.text);
     EXPECT_EQ(shown, given) << "line " << l;
   }
+}
+
+// Markers so close that every place in the chart touches one: a value
+// lies over markers then, but still clear of every other value.
+TEST(TrendChart, WhereMarkersLeaveNoRoomValuesLieOverThemClearOfEachOther) {
+  TrendCanvasGeometry canvas;
+  canvas.size = {240, 120};
+  TrendLineGeometry line;
+  for (double y = 0; y <= canvas.size.height; y += 12)
+    for (double x = 0; x <= canvas.size.width; x += 12) line.points.push_back({x, y});
+  // Three values of neighbouring points that would all print at one corner.
+  for (const char* text : {"9,400", "9,405", "9,398"}) line.values.push_back({text, {100, 50}});
+  const auto placed = trendChartLabels(canvas, {line});
+  ASSERT_EQ(placed.size(), 3u);
+  const platform::ui::Rect whole(0, 0, canvas.size.width, canvas.size.height);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(placed[i].text, line.values[i].text);
+    EXPECT_TRUE(whole.contains(placed[i].box)) << placed[i].text << " cut at " << placed[i].box;
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      EXPECT_FALSE(placed[i].box.intersects(placed[j].box))
+          << placed[i].text << " at " << placed[i].box << " and " << placed[j].text << " at "
+          << placed[j].box;
+  }
+}
+
+// Once a chart is found too full for a value, the values after it are not
+// searched for across the whole chart again: each further one costs only
+// the places around its own point. Five years of millions on three lines
+// fill a small chart; the same three lines again weigh no more than the
+// places around their points.
+TEST(TrendChart, AFullChartIsSearchedWholeOnce) {
+  std::vector<std::vector<double>> lines(3);
+  for (int i = 0; i < 60; ++i)
+    for (int l = 0; l < 3; ++l) lines[l].push_back(1234567.89 - 1000 * i - 300 * l);
+  const TrendChart chart = drawnChart(lines, {320, 300});
+  std::vector<TrendLineGeometry> geometry;
+  for (const auto& line : chart.lines()) geometry.push_back(line.geometry);
+  TrendLabelWork full;
+  trendChartLabels(chart.canvas(), geometry, &full);
+  for (size_t l = 0; l < lines.size(); ++l) geometry.push_back(geometry[l]);
+  TrendLabelWork again;
+  const auto placed = trendChartLabels(chart.canvas(), geometry, &again);
+  EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](auto& p) { return p.line >= 0; }),
+            2 * 3 * 60);
+  // Around a point: 33 places at each of the 4 sizes.
+  EXPECT_LE(again.placesWeighed - full.placesWeighed, 3u * 60 * 4 * 33);
 }
 
 TEST(TrendChart, ATwelveMonthChartIsDrawnAsAPicture) {

@@ -229,6 +229,36 @@ TEST(LengthInPixelsTest, ASidePastTheBoundMovesTheBoxAsFarAsTheBound) {
   }
 }
 
+// A box's right side past the bound, in the font's units at twenty pixels
+// to the em (2,000em is 40,000 pixels), moves what follows it on a line
+// that does not wrap as far as the bound: each of its right margin,
+// padding and border; its top border moves what is below as far. A
+// border's width in percent is none a browser takes: the box below it
+// stays where it was.
+TEST(LengthInPixelsTest, WhatFollowsARightSideOrTopBorderPastTheBoundMovesAsFarAsTheBound) {
+  const struct {
+    const char* style;
+    Rect box;
+  } cases[] = {
+      {"margin-right:2000em", {16385, 19, 1, 1}},
+      {"margin-right:-2000em", {-16383, 19, 1, 1}},
+      {"padding-right:2000em", {16385, 19, 1, 1}},
+      {"border-right:2000em solid red", {16385, 19, 1, 1}},
+      {"border-top:50% solid red", {1, 19, 1, 1}},
+      {"border-top:100% solid red;display:block", {0, 20, 1, 1}},
+      {"border-top:2000em solid red;display:block", {0, 16404, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    expectLinkAt(std::string("<html><body style='margin:0'><div "
+                             "style='font-size:20px;padding-top:1px;white-space:nowrap'><span "
+                             "style='display:inline-block;width:1px;height:1px;") +
+                     c.style +
+                     "'></span><a href='#box' "
+                     "style='display:inline-block;width:1px;height:1px'></a></div></body></html>",
+                 c.box, c.style);
+  }
+}
+
 // The text before a box (::before) has its font size brought within the
 // page's range before its lengths are resolved: an em of a font asked at a
 // hundred em of twenty pixels is 1,024 pixels (the largest font), not

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "sim_suite.h"
@@ -219,6 +220,36 @@ TEST_F(AgentSimPayments, AccountsAreToldOnlyToAnAgentTheHolderConfirmed) {
     EXPECT_EQ(other["bankItem"], json::array());
     EXPECT_EQ(other["accountName"], "某人");
     EXPECT_EQ(other.dump().find("6217995800"), std::string::npos);
+  }
+}
+
+// The applicants whose accounts the bank holds are the demo world's own
+// people: agent01's applications show each of 王芳 and 陈静 under one ID
+// number, the one the bank knows her by, so the accounts asked for with
+// what an application shows are hers.
+TEST_F(AgentSimPayments, TheApplicantsTheBankKnowsAreShownUnderTheNumbersItKnows) {
+  std::map<std::string, std::set<std::string>> shown;  // person -> ID numbers
+  for (int tab = 1; tab <= 5; ++tab) {
+    const json rows = call("5082", {{"typeId", std::to_string(tab)}})["insuranceList"];
+    for (const auto& row : rows) {
+      const json groups = call("5083", {{"policyId", row["policyId"]}})["rowGroup"];
+      for (const auto& group : groups) {
+        std::string name, id;
+        for (const auto& r : group["rows"]) {
+          if (r["rowName"] == "姓名") name = r["rowValue"];
+          if (r["rowName"] == "证件号码") id = r["rowValue"];
+        }
+        if (!name.empty() && !id.empty()) shown[name].insert(id);
+      }
+    }
+  }
+  for (const char* name : {"王芳", "陈静"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(shown[name].size(), 1u);
+    const std::string id = *shown[name].begin();
+    const json accounts = call("5081", {{"certiCode", id}, {"realName", name}});
+    ASSERT_EQ(accounts["code"], 200);
+    EXPECT_FALSE(accounts["bankItem"].empty()) << "the bank does not know " << id;
   }
 }
 

@@ -77,15 +77,20 @@ TEST(DemoDates, DayNumbersRunWithoutGapAcrossMonthsLeapYearsAndCenturies) {
 }
 
 TEST(DemoDates, OnlyTextsOfRealDaysAreDays) {
-  const char* days[] = {"2024-02-29", "2000-02-29", "2023-12-31", "2023-01-01", "2024-04-30"};
+  // The last day of every month, and the day after it in turn.
+  const char* days[] = {"2023-01-31", "2023-02-28", "2024-02-29", "2000-02-29", "2023-03-31",
+                        "2023-04-30", "2023-05-31", "2023-06-30", "2023-07-31", "2023-08-31",
+                        "2023-09-30", "2023-10-31", "2023-11-30", "2023-12-31", "2023-01-01"};
   for (const char* t : days) {
     CivilDay out;
     ASSERT_TRUE(parseCivilDay(t, out)) << t;
     EXPECT_EQ(dayText(out), t);
   }
-  const char* notDays[] = {"2023-02-29", "2100-02-29", "2024-04-31",  "2024-06-31", "2023-09-31",
-                           "2024-11-31", "2024-13-01", "2024-00-10",  "2024-01-00", "2024-01-32",
-                           "2024-1-015", "2024-01-1x", "2024-01-011", "",           "yyyy-MM-dd"};
+  const char* notDays[] = {"2024-01-32", "2023-02-29", "2100-02-29", "2024-02-30", "2023-03-32",
+                           "2024-04-31", "2023-05-32", "2024-06-31", "2023-07-32", "2023-08-32",
+                           "2023-09-31", "2023-10-32", "2024-11-31", "2023-12-32", "2024-13-01",
+                           "2024-00-10", "2024-01-00", "2024-1-015", "2024-01-1x", "2024-01-011",
+                           "",           "yyyy-MM-dd"};
   for (const char* t : notDays) {
     CivilDay out{1999, 9, 9};
     EXPECT_FALSE(parseCivilDay(t, out)) << t;
@@ -113,29 +118,42 @@ TEST(DemoDates, AnAgeTurnsOnTheBirthdayItself) {
 }
 
 TEST(DemoDates, TheLatestDayOfAYearlyStretchAtLeastSomeDaysBack) {
-  const YearlyDays spring{3, 1, 5, 31};  // 1 March to 31 May
+  const YearlyDays spring{3, 1, 5, 31};   // 1 March to 31 May
+  const YearlyDays summer{6, 10, 8, 15};  // 10 June to 15 August
+  const YearlyDays newYear{1, 1, 1, 1};   // one day, as the newest news has it
   struct Case {
+    const YearlyDays& stretch;
     const char* today;
     int atLeast;
     int daysBack;
   };
   const Case cases[] = {
-      {"2025-04-10", 5, 5},    // within the stretch: that many days back
-      {"2025-03-01", 0, 0},    // its first day
-      {"2025-05-31", 0, 0},    // its last day
-      {"2025-06-01", 1, 1},    // a day back is its last day
-      {"2025-06-01", 0, 1},    // today is past it: its last day this year
-      {"2025-07-01", 0, 31},   //
-      {"2025-03-05", 5, 278},  // 28 February is before it: last year's last day
-      {"2025-01-15", 0, 229},  //
+      {spring, "2025-04-10", 5, 5},     // within the stretch: that many days back
+      {spring, "2025-03-01", 0, 0},     // its first day
+      {spring, "2025-05-31", 0, 0},     // its last day
+      {spring, "2025-06-01", 1, 1},     // a day back is its last day
+      {spring, "2025-06-01", 0, 1},     // today is past it: its last day this year
+      {spring, "2025-07-01", 0, 31},    //
+      {spring, "2025-03-05", 5, 278},   // 28 February is before it: last year's last day
+      {spring, "2025-01-15", 0, 229},   //
+      {summer, "2025-06-09", 0, 298},   // the day before its first: last year's last day
+      {summer, "2025-06-10", 0, 0},     // its first day
+      {summer, "2025-08-15", 0, 0},     // its last day
+      {summer, "2025-08-16", 0, 1},     // the day after its last
+      {summer, "2025-08-20", 0, 5},     //
+      {newYear, "2025-01-01", 0, 0},    //
+      {newYear, "2025-01-02", 0, 1},    //
+      {newYear, "2025-12-31", 0, 364},  //
   };
   for (const auto& c : cases) {
     standClockAt(c.today);
-    const int back = daysBackInto(spring, c.atLeast);
+    const int back = daysBackInto(c.stretch, c.atLeast);
     EXPECT_EQ(back, c.daysBack) << "today " << c.today << ", at least " << c.atLeast;
     const CivilDay landed = civilDayFrom(daysSinceEpoch(simToday()) - back);
     const int at = landed.month * 100 + landed.day;
-    EXPECT_TRUE(at >= 301 && at <= 531) << text(landed) << " lies outside the stretch";
+    EXPECT_TRUE(at >= c.stretch.firstMonth * 100 + c.stretch.firstDay &&
+                at <= c.stretch.lastMonth * 100 + c.stretch.lastDay)
+        << text(landed) << " lies outside the stretch";
   }
 }
 
