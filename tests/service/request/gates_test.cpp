@@ -180,16 +180,24 @@ TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
   expectRefusedWithAlert(calls, false, "程序认证失败,无法进行网络请求!");
-  // A silent request says nothing.
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  // A silent request says nothing, and gets no ticket.
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false,
+                                             {{"Active", "Active"}}, calls.onSuccess(),
+                                             calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(0.3);
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
-  // A request with completion that is not silent says so too.
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  // A request with completion that is not silent says so too: no ticket,
+  // and the overlay put up for it comes down.
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
   ASSERT_TRUE(driver.tapAlertButton("确定"));
 
@@ -210,10 +218,21 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   Calls calls;
   // No ticket: nothing went out that a caller could wait for or cancel.
   expectRefusedWithAlert(calls, true, "需要登录");
+  // A silent request asking for the agent says nothing.
+  EXPECT_EQ(
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, {{"Active", "Active"}},
+                                       calls.onSuccess(), calls.onFail(), calls.onComplete()),
+      0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty()) << "a silent request asked for a sign-in";
+  // One with completion says so, and takes its overlay down.
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
   platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
