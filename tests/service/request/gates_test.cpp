@@ -286,18 +286,27 @@ TEST_F(Gates, ABinaryValueGoesOutAsBase64) {
 }
 
 // A request that cannot be enciphered (a session key too short) is never
-// sent, and fails: its caller is not left waiting.
+// sent, and fails, in either mode: its caller is not left waiting.
 TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
   authenticate();
   session().setKey("short");
-  Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
-  // The layer forgets the call once its callbacks have run, in the same
-  // turn of the main loop, which this test's thread does not share.
-  ASSERT_TRUE(waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
-  EXPECT_EQ(calls.fail, 1);
-  EXPECT_EQ(calls.total(), 1);
+  for (const bool completion : {false, true}) {
+    SCOPED_TRACE(completion ? "with completion" : "plain");
+    Calls calls;
+    if (completion)
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                       calls.onSuccess(), calls.onFail(), calls.onComplete());
+    else
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                       calls.onSuccess(), calls.onFail());
+    // The layer forgets the call once its callbacks have run, in the same
+    // turn of the main loop, which this test's thread does not share.
+    ASSERT_TRUE(
+        waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
+    EXPECT_EQ(calls.fail, 1);
+    EXPECT_EQ(calls.completion, completion ? 1 : 0);
+    EXPECT_EQ(calls.success, 0);
+  }
   EXPECT_TRUE(receivedCodes().empty());
 }
 
