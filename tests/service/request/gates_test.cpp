@@ -293,12 +293,19 @@ TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
   for (const bool completion : {false, true}) {
     SCOPED_TRACE(completion ? "with completion" : "plain");
     Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
     if (completion)
       layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                        calls.onSuccess(), calls.onFail(), calls.onComplete());
     else
       layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
                                        calls.onSuccess(), calls.onFail());
+    sink.end();
+    // What went wrong is in the log, for whoever reads it.
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "envelope ===== could not encipher the request 5065"),
+        lines.end());
     // The layer forgets the call once its callbacks have run, in the same
     // turn of the main loop, which this test's thread does not share.
     ASSERT_TRUE(
