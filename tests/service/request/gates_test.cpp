@@ -380,9 +380,16 @@ TEST_F(Gates, ARequestWhoseSignInEndsWhileItIsMadeIsNeitherSentNorAnswered) {
     if (row.signOut) installRequestPresenter(std::make_shared<SignOutAsTheOverlayShows>(installed));
     session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
     Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
     layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                      calls.onSuccess(), calls.onFail());
+    sink.end();
     installRequestPresenter(installed);
+    const bool saidSo =
+        std::find(lines.begin(), lines.end(),
+                  "request 5065 ===== not sent: its sign-in has ended") != lines.end();
+    EXPECT_EQ(saidSo, row.signOut) << "the log tells why a request was not sent";
     if (row.signOut) {
       EXPECT_FALSE(session().alreadyLanded());
       platform::RunLoop::main().runFor(1.0);
