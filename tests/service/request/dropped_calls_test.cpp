@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/foundation/settings.h"
+#include "platform/net/answer_gate.h"
 #include "service/request/server_address.h"
 #include "support/holding_front.h"
 #include "support/request_fixture.h"
@@ -123,6 +124,33 @@ TEST_F(DroppedCalls, ARequestFailedUnsentIsLetGoOfQuietly) {
     EXPECT_TRUE(receivedCodes().empty());
     session().setKey(key);
   }
+}
+
+// A cancel drops the request its ticket names and no other, the layer's
+// very first request as well; a ticket already handled is ignored.
+TEST_F(DroppedCalls, ACancelDropsJustTheRequestItNames) {
+  platform::AnswerGate held([](const platform::HttpRequest&) { return true; });
+  std::vector<std::string> handed;
+  const auto authenticateAs = [&](const std::string& name) {
+    return layer().networkWithRequestUrlStr(
+        mainRequestUrl(), "0000", false, false, {{"factoryOwner", "apple"}, {"clientType", "03"}},
+        [&handed, name](const nlohmann::json&, bool) { handed.push_back(name); },
+        [&handed, name](const std::string&, bool) { handed.push_back(name + " failed"); });
+  };
+  const RequestTicket first = authenticateAs("first");
+  const RequestTicket second = authenticateAs("second");
+  ASSERT_TRUE(waitFor([&] { return held.holding() == 2; }));
+  layer().cancel(first);
+  held.open();
+  ASSERT_TRUE(waitFor([&] { return !handed.empty(); }));
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(handed, std::vector<std::string>{"second"});
+  // Answered already: cancelling it changes nothing, and the next request
+  // goes out and is answered as before.
+  layer().cancel(second);
+  authenticateAs("third");
+  ASSERT_TRUE(waitFor([&] { return handed.size() == 2; }));
+  EXPECT_EQ(handed.back(), "third");
 }
 
 // The first caller of a process, before anything has made the layer, gets

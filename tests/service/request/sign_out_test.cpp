@@ -14,7 +14,10 @@
 namespace requesttest {
 namespace {
 
-class SignOut : public RequestTest {};
+class SignOut : public RequestTest {
+ protected:
+  void expectAFailedSignOutToLetTheSignInGoOn();
+};
 
 TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
   testsupport::HoldingFront front(sim->baseUrl());
@@ -68,9 +71,7 @@ TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
 
 // A sign-out that fails (its answer lost) ends nothing: the sign-in's
 // next request goes out and is answered.
-TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
-  authenticate();
-  signIn("agent01", "1024", "123456");
+void SignOut::expectAFailedSignOutToLetTheSignInGoOn() {
   ASSERT_TRUE(sim->setFault({{"serviceCode", "5023"}, {"fault", "drop"}, {"times", 1}}));
   bool failed = false;
   layer().networkWithRequestUrlStr(
@@ -82,6 +83,23 @@ TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
       mainRequestUrl(), "5065", true, true, nullptr,
       [&](const nlohmann::json&, bool ok) { answered = ok; }, [](const std::string&, bool) {});
   EXPECT_TRUE(waitFor([&] { return answered; }, 8)) << "the sign-in sent nothing more";
+}
+
+TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  expectAFailedSignOutToLetTheSignInGoOn();
+}
+
+// So does the launch's first sign-in. Its suite runs in a process of its
+// own (as CTest runs each suite), where that sign-in is the first.
+class FirstSignIn : public SignOut {};
+
+TEST_F(FirstSignIn, WhoseSignOutFailsGoesOn) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  if (session().currentSignIn() != 1) GTEST_SKIP() << "not the process's first sign-in";
+  expectAFailedSignOutToLetTheSignInGoOn();
 }
 
 // A sign-in ended here, without a word to the server (its password changed,
