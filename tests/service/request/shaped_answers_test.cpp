@@ -46,7 +46,9 @@ TEST_F(ShapedAnswers, OnlyAnAnswerIsShapedOffTheMainThread) {
   const struct {
     const char* name;
     bool refused;
-  } rows[] = {{"answer", false}, {"refusal", true}};
+    bool handedShaped;  // whether shaped is given
+  } rows[] = {
+      {"answer", false, true}, {"refusal", true, true}, {"answer, shaped kept", false, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.refused)
@@ -61,18 +63,38 @@ TEST_F(ShapedAnswers, OnlyAnAnswerIsShapedOffTheMainThread) {
       if (std::this_thread::get_id() == mainThread) onMain = true;
       return std::string("made");
     };
-    shaping.shaped = [&](const nlohmann::json&, std::any made) {
-      handed.push_back("shaped " + std::any_cast<std::string>(made));
-    };
+    if (row.handedShaped)
+      shaping.shaped = [&](const nlohmann::json&, std::any made) {
+        handed.push_back("shaped " + std::any_cast<std::string>(made));
+      };
     layer().networkWithRequestUrlStr(
         mainRequestUrl(), "5065", true, true, nullptr,
         [&](const nlohmann::json&, bool ok) { handed.push_back(ok ? "answer" : "refusal"); },
         [&](const std::string&, bool) { handed.push_back("failed"); }, shaping);
     ASSERT_TRUE(waitFor([&] { return !handed.empty(); }));
     platform::RunLoop::main().runFor(0.3);
-    EXPECT_EQ(handed, std::vector<std::string>{row.refused ? "refusal" : "shaped made"});
+    EXPECT_EQ(handed, std::vector<std::string>{row.refused        ? "refusal"
+                                               : row.handedShaped ? "shaped made"
+                                                                  : "answer"});
     EXPECT_EQ(shapes, row.refused ? 0 : 1);
     EXPECT_FALSE(onMain);
+  }
+}
+
+// A request made without a success callback (what it asks for is all it
+// wants) is answered, or refused, and completes all the same.
+TEST_F(ShapedAnswers, ARequestWithoutASuccessCallbackCompletes) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  for (const char* code : {"5065", "5086"}) {
+    SCOPED_TRACE(code);
+    if (std::string(code) == "5086")
+      ASSERT_TRUE(sim->setFault({{"serviceCode", code}, {"fault", "refuse"}, {"times", 1}}));
+    int completed = 0;
+    layer().networkWithRequestUrlStr(
+        mainRequestUrl(), code, true, true, nullptr, nullptr, [](const std::string&, bool) {},
+        [&] { ++completed; });
+    EXPECT_TRUE(waitFor([&] { return completed == 1; }));
   }
 }
 
