@@ -261,8 +261,11 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
+  // Nor does the ended layer say anything.
+  layer().showAlertInfo("无网络信号");
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(calls.total(), 0);
+  EXPECT_TRUE(alertMessages().empty()) << "the ended layer put up an alert";
   EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
   // A later run of the application in the same process sends again.
   NetWorkSharedInstance::startAll();
