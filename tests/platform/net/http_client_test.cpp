@@ -314,6 +314,21 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   EXPECT_EQ(reachedOther.load(), 0);
 }
 
+// A redirect that leads back to itself is followed five times, no more:
+// the server is asked six times and the request fails.
+TEST_F(HttpClientTest, ARedirectLoopEndsAfterFiveRedirects) {
+  std::atomic<int> asked{0};
+  server_.routes().Get("/loop", [&](const httplib::Request&, httplib::Response& res) {
+    ++asked;
+    res.status = 302;
+    res.set_header("Location", "/loop");
+  });
+  auto request = HttpRequest::get(server_.url("/loop"), kCap);
+  request->startSynchronous();
+  EXPECT_EQ(request->error(), HttpError::kConnection);
+  EXPECT_EQ(asked.load(), 6);
+}
+
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {
   Settings::shared().set(setting::kRequestTimeout, "0.25");
   EXPECT_DOUBLE_EQ(HttpRequest::post("http://x/", "", kCap)->timeout, 0.25);

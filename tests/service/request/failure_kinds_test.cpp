@@ -2,6 +2,7 @@
 // it failed, beside the words it says it in.
 #include <optional>
 
+#include "kit/net_activity.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "service/request/request_failure.h"
@@ -75,6 +76,22 @@ TEST_F(FailureKinds, EachFailureComesWithItsKindAndTheLayersWords) {
     EXPECT_EQ(said, row.words);
   }
   settings.set(platform::setting::kMaxAnswerBytes, capBefore);
+}
+
+// A request that fails takes its overlay down, and one made without a
+// failure callback completes all the same.
+TEST_F(FailureKinds, AFailureTakesItsOverlayDownAndNeedsNoFailCallback) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5065"}, {"fault", "drop"}, {"times", 1}}));
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  int completed = 0;
+  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr, nullptr, nullptr,
+                                   [&] { ++completed; });
+  ASSERT_TRUE(waitFor([&] { return completed == 1; }));
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the failed request left its overlay up";
 }
 
 }  // namespace

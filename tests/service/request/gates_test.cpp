@@ -180,16 +180,24 @@ TEST_F(Gates, ARequestMissingTheCredentialsItAsksForIsNotMade) {
 TEST_F(Gates, NoAppTokenStopsEverythingButTheAuthentication) {
   Calls calls;
   expectRefusedWithAlert(calls, false, "程序认证失败,无法进行网络请求!");
-  // A silent request says nothing.
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, {{"Active", "Active"}},
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  // A silent request says nothing, and gets no ticket.
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false,
+                                             {{"Active", "Active"}}, calls.onSuccess(),
+                                             calls.onFail(), calls.onComplete()),
+            0u);
   platform::RunLoop::main().runFor(0.3);
   EXPECT_TRUE(alertMessages().empty());
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
-  // A request with completion that is not silent says so too.
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail(), calls.onComplete());
+  // A request with completion that is not silent says so too: no ticket,
+  // and the overlay put up for it comes down.
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
+  EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                             calls.onSuccess(), calls.onFail(), calls.onComplete()),
+            0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"程序认证失败,无法进行网络请求!"});
   ASSERT_TRUE(driver.tapAlertButton("确定"));
 
@@ -210,10 +218,21 @@ TEST_F(Gates, NeedSignInAlertsAndSendsNothing) {
   Calls calls;
   // No ticket: nothing went out that a caller could wait for or cancel.
   expectRefusedWithAlert(calls, true, "需要登录");
+  // A silent request asking for the agent says nothing.
+  EXPECT_EQ(
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, {{"Active", "Active"}},
+                                       calls.onSuccess(), calls.onFail(), calls.onComplete()),
+      0u);
+  platform::RunLoop::main().runFor(0.3);
+  EXPECT_TRUE(alertMessages().empty()) << "a silent request asked for a sign-in";
+  // One with completion says so, and takes its overlay down.
+  session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
+  auto overlay = session().netTip();
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
   platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(overlay->superview(), nullptr) << "the refused request left its overlay up";
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"需要登录"});
   EXPECT_EQ(calls.total(), 0);
   EXPECT_TRUE(receivedCodes().empty());
@@ -242,8 +261,11 @@ TEST_F(Gates, TheApplicationsEndDropsWhatIsOutAndSendsNothingMore) {
   EXPECT_EQ(layer().networkWithRequestUrlStr(mainRequestUrl(), "5091", false, false, nullptr,
                                              calls.onSuccess(), calls.onFail(), calls.onComplete()),
             0u);
+  // Nor does the ended layer say anything.
+  layer().showAlertInfo("无网络信号");
   platform::RunLoop::main().runFor(0.5);
   EXPECT_EQ(calls.total(), 0);
+  EXPECT_TRUE(alertMessages().empty()) << "the ended layer put up an alert";
   EXPECT_EQ(receivedCodes(), std::vector<std::string>{"5065"});
   // A later run of the application in the same process sends again.
   NetWorkSharedInstance::startAll();
@@ -267,18 +289,34 @@ TEST_F(Gates, ABinaryValueGoesOutAsBase64) {
 }
 
 // A request that cannot be enciphered (a session key too short) is never
-// sent, and fails: its caller is not left waiting.
+// sent, and fails, in either mode: its caller is not left waiting.
 TEST_F(Gates, ARequestThatCannotBeEncipheredFails) {
   authenticate();
   session().setKey("short");
-  Calls calls;
-  layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
-                                   calls.onSuccess(), calls.onFail());
-  // The layer forgets the call once its callbacks have run, in the same
-  // turn of the main loop, which this test's thread does not share.
-  ASSERT_TRUE(waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
-  EXPECT_EQ(calls.fail, 1);
-  EXPECT_EQ(calls.total(), 1);
+  for (const bool completion : {false, true}) {
+    SCOPED_TRACE(completion ? "with completion" : "plain");
+    Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
+    if (completion)
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                       calls.onSuccess(), calls.onFail(), calls.onComplete());
+    else
+      layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", false, false, nullptr,
+                                       calls.onSuccess(), calls.onFail());
+    sink.end();
+    // What went wrong is in the log, for whoever reads it.
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "envelope ===== could not encipher the request 5065"),
+        lines.end());
+    // The layer forgets the call once its callbacks have run, in the same
+    // turn of the main loop, which this test's thread does not share.
+    ASSERT_TRUE(
+        waitFor([&] { return calls.total() > 0 && layer().pendingRequestCount() == 0; }, 10));
+    EXPECT_EQ(calls.fail, 1);
+    EXPECT_EQ(calls.completion, completion ? 1 : 0);
+    EXPECT_EQ(calls.success, 0);
+  }
   EXPECT_TRUE(receivedCodes().empty());
 }
 
@@ -345,9 +383,16 @@ TEST_F(Gates, ARequestWhoseSignInEndsWhileItIsMadeIsNeitherSentNorAnswered) {
     if (row.signOut) installRequestPresenter(std::make_shared<SignOutAsTheOverlayShows>(installed));
     session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
     Calls calls;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&lines](const std::string& line) { lines.push_back(line); });
     layer().networkWithRequestUrlStr(mainRequestUrl(), "5065", true, true, nullptr,
                                      calls.onSuccess(), calls.onFail());
+    sink.end();
     installRequestPresenter(installed);
+    const bool saidSo =
+        std::find(lines.begin(), lines.end(),
+                  "request 5065 ===== not sent: its sign-in has ended") != lines.end();
+    EXPECT_EQ(saidSo, row.signOut) << "the log tells why a request was not sent";
     if (row.signOut) {
       EXPECT_FALSE(session().alreadyLanded());
       platform::RunLoop::main().runFor(1.0);

@@ -34,6 +34,9 @@ TEST_F(PersonalDataLog, ACustomerListLeavesNoPersonalDataInTheLog) {
     return service::textValue(service::member(c, "certiType")) == "3";
   })) << "a passport holder is among the customers";
   ASSERT_NE(logged.find("answer 5074"), std::string::npos) << logged;
+  // The request is in the log too, with the agent's password masked.
+  EXPECT_NE(logged.find("request 5074"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("123456"), std::string::npos) << logged;
   EXPECT_NE(logged.find("\"realName\":\"******\""), std::string::npos) << logged;
   for (const auto& customer : customers) {
     for (const char* member : {"realName", "address", "birthday", "certiCode", "companyName",

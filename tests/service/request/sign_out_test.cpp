@@ -14,7 +14,10 @@
 namespace requesttest {
 namespace {
 
-class SignOut : public RequestTest {};
+class SignOut : public RequestTest {
+ protected:
+  void expectAFailedSignOutToLetTheSignInGoOn(const std::string& fault);
+};
 
 TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
   testsupport::HoldingFront front(sim->baseUrl());
@@ -66,22 +69,41 @@ TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
-// A sign-out that fails (its answer lost) ends nothing: the sign-in's
-// next request goes out and is answered.
-TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
-  authenticate();
-  signIn("agent01", "1024", "123456");
-  ASSERT_TRUE(sim->setFault({{"serviceCode", "5023"}, {"fault", "drop"}, {"times", 1}}));
-  bool failed = false;
+// A sign-out that fails (its answer lost) or is refused ends nothing: the
+// sign-in's next request goes out and is answered.
+void SignOut::expectAFailedSignOutToLetTheSignInGoOn(const std::string& fault) {
+  ASSERT_TRUE(sim->setFault({{"serviceCode", "5023"}, {"fault", fault}, {"times", 1}}));
+  bool ended = false;
   layer().networkWithRequestUrlStr(
-      mainRequestUrl(), "5023", true, true, nullptr, [](const nlohmann::json&, bool) {},
-      [&](const std::string&, bool) { failed = true; }, [] {});
-  ASSERT_TRUE(waitFor([&] { return failed; }, 8));
+      mainRequestUrl(), "5023", true, true, nullptr,
+      [&](const nlohmann::json&, bool ok) { ended = !ok; },
+      [&](const std::string&, bool) { ended = true; }, [] {});
+  ASSERT_TRUE(waitFor([&] { return ended; }, 8));
   bool answered = false;
   layer().networkWithRequestUrlStr(
       mainRequestUrl(), "5065", true, true, nullptr,
       [&](const nlohmann::json&, bool ok) { answered = ok; }, [](const std::string&, bool) {});
   EXPECT_TRUE(waitFor([&] { return answered; }, 8)) << "the sign-in sent nothing more";
+}
+
+TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  for (const char* fault : {"drop", "refuse"}) {
+    SCOPED_TRACE(fault);
+    expectAFailedSignOutToLetTheSignInGoOn(fault);
+  }
+}
+
+// So does the launch's first sign-in. Its suite runs in a process of its
+// own (as CTest runs each suite), where that sign-in is the first.
+class FirstSignIn : public SignOut {};
+
+TEST_F(FirstSignIn, WhoseSignOutFailsGoesOn) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  if (session().currentSignIn() != 1) GTEST_SKIP() << "not the process's first sign-in";
+  expectAFailedSignOutToLetTheSignInGoOn("drop");
 }
 
 // A sign-in ended here, without a word to the server (its password changed,
