@@ -2,6 +2,7 @@
 // and its processor time. A page past either is stopped there, counted by
 // what the bound counts; a page no longer wanted, or drawing as the process
 // ends, is stopped at the next check.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,11 +15,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -236,6 +241,107 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   EXPECT_TRUE(page.image);
 }
 
+// The memory a drawing holds is read from its process's figures (size,
+// resident and shared pages, and more): its resident pages less those it
+// shares, nothing when it shares more than it holds; however long the line
+// of figures, its first three are read.
+TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const struct {
+    const char* name;
+    std::string figures;
+    uint64_t held;
+  } cases[] = {
+      {"resident and shared", "90000 3000 1000 20 0 500 0\n", 2000 * page},
+      {"a size of one digit", "7 3000 1000 20 0 500 0\n", 2000 * page},
+      {"more shared than resident", "90000 1000 3000 20 0 500 0\n", 0},
+      {"a line longer than its reading", "90000 3000 1000 " + std::string(300, '7') + "\n",
+       2000 * page},
+  };
+  // Some seconds of work: the page is still drawing at its first check.
+  auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
+  ASSERT_NE(pdf, nullptr);
+  figuresInstead = docs / "figures";
+  PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
+    // Wanted when asked before the drawing begins, stopped at its first
+    // check: the figures then are the most it held.
+    int asked = 0;
+    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] { return ++asked > 1; });
+    EXPECT_EQ(drawn.end, DrawnPage::End::kStopped);
+    EXPECT_EQ(drawn.peakBytes, c.held);
+  }
+}
+
+// A caller whose last failed call was interrupted (errno left at EINTR) has
+// its page drawn, and a memory that cannot be read said so, as any caller:
+// no read of the figures is taken for one interrupted. Each ends within a
+// minute.
+TEST_F(PdfPageBounds, ACallerLeftAtAnInterruptedCallHasItsPageDrawnAsAnyOther) {
+  const struct {
+    const char* name;
+    const char* figures;  // once the drawing process runs
+    DrawnPage::End end;
+  } cases[] = {
+      {"figures to read", "90000 3000 1000 20 0 500 0\n", DrawnPage::End::kDrawn},
+      {"figures emptied", "", DrawnPage::End::kUnmeasured},
+  };
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  figuresInstead = docs / "figures";
+  PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(figuresInstead, std::ios::trunc) << cases[0].figures;
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
+    auto done = std::async(std::launch::async, [&] {
+      errno = EINTR;
+      return pdf->drawPage(0, 300, 2);
+    });
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::cerr << c.name << ": still drawing after 60 s\n";
+      std::_Exit(1);
+    }
+    EXPECT_EQ(done.get().end, c.end);
+  }
+}
+
+// An application started with its standard input and output closed (as a
+// desktop may start it) has its pages drawn: the memory for a page's
+// picture is then given descriptor 0, and the two ends of the drawing's
+// socket 1 and 3, the one its program takes its document on (the document
+// opened while 3 was taken).
+TEST_F(PdfPageBounds, PagesAreDrawnForAnApplicationStartedWithoutStandardInputOrOutput) {
+  // What this process holds there (a test runner's log) is set aside
+  // meanwhile.
+  const int held = ::fcntl(kPageDocumentFd, F_DUPFD_CLOEXEC, 100);
+  ASSERT_EQ(::dup2(2, kPageDocumentFd), kPageDocumentFd);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ::close(kPageDocumentFd);
+  ASSERT_NE(pdf, nullptr);
+  const int input = ::fcntl(0, F_DUPFD_CLOEXEC, 100);
+  const int output = ::fcntl(1, F_DUPFD_CLOEXEC, 100);
+  ::close(0);
+  ::close(1);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const bool socketOnOne = ::fcntl(1, F_GETFD) != -1;
+  pdf.reset();  // its end of the socket goes with it
+  ::dup2(input, 0);
+  ::dup2(output, 1);
+  ::close(input);
+  ::close(output);
+  if (held >= 0) {
+    ::dup2(held, kPageDocumentFd);
+    ::close(held);
+  }
+  EXPECT_TRUE(socketOnOne) << "the drawing's socket was not given descriptor 1";
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_TRUE(page.image);
+}
+
 // The descriptor `fd` of the process `pid`, as one of this process (-1 when
 // the system does not give it).
 int descriptorOf(pid_t pid, int fd) {
@@ -265,17 +371,21 @@ bool endedWhole(pid_t pid) {
 // again for that page, which is drawn with nothing to say: whether its end
 // shows before the page is asked, or only once the request lies unread in
 // its socket (an end still under way when the page is sent; here its end
-// of the socket is held open until then).
+// of the socket is held open until then). The log says how it ended, and
+// when.
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
   enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
   const struct {
     const char* name;
     Ended ended;
+    const char* logged;
   } cases[] = {
-      {"while drawing", Ended::kWhileDrawing},
-      {"between pages", Ended::kWhileWaiting},
+      {"while drawing", Ended::kWhileDrawing,
+       "the page drawer ended (signal 9) while drawing page 2"},
+      {"between pages", Ended::kWhileWaiting, "the page drawer had ended (signal 9) before page 2"},
       {"between pages, its socket closing after the request",
-       Ended::kWhileWaitingSeenAfterTheRequest},
+       Ended::kWhileWaitingSeenAfterTheRequest,
+       "the page drawer had ended (signal 9) before page 2"},
   };
   // Some seconds of work, within the bounds given.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
@@ -286,6 +396,12 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
     ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
     const pid_t waiting = pdf->drawingProcess();
     ASSERT_GT(waiting, 0);
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("the page drawer") != std::string::npos) lines.push_back(line);
+    });
     DrawnPage page;
     if (c.ended == Ended::kWhileDrawing) {
       const double before = processWork(waiting);
@@ -316,10 +432,13 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       drawingThread.join();
       ASSERT_TRUE(sent) << "no request was sent";
     }
+    sink.end();
     EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
     EXPECT_TRUE(page.image);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
     EXPECT_NE(pdf->drawingProcess(), waiting);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
   }
 }
 

@@ -289,12 +289,17 @@ TEST_F(TextImageTest, AHalfSeeThroughColourReadsBackAsItself) {
 }
 
 // A PNG without an alpha channel (colour type 2) is an opaque picture, in
-// its own colours; a point past either side of a picture reads as nothing.
+// its own colours (blue on the left, red on the right: no channel of either
+// is touched by making them opaque); a point past either side of a picture
+// reads as nothing.
 TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
   cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 4);
   cairo_t* cr = cairo_create(rgb);
   cairo_set_source_rgb(cr, 0, 0, 1);
   cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 4, 0, 4, 4);
+  cairo_fill(cr);
   cairo_destroy(cr);
   std::string png;
   cairo_surface_write_to_png_stream(
@@ -308,8 +313,10 @@ TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
   ASSERT_EQ(static_cast<unsigned char>(png.at(25)), 2u) << "not a PNG without alpha";
   const auto picture = Image::fromPngData(png);
   ASSERT_TRUE(picture);
-  for (const auto& [x, y] : {std::pair{0, 0}, {7, 3}, {2, 1}})
+  for (const auto& [x, y] : {std::pair{0, 0}, {3, 3}, {2, 1}})
     EXPECT_EQ(picture->pixelAt(x, y), Color::blueColor()) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{4, 0}, {7, 3}, {5, 2}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::redColor()) << x << "," << y;
   for (const auto& [x, y] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
     EXPECT_EQ(picture->pixelAt(x, y), Color::clearColor()) << x << "," << y;
 }
