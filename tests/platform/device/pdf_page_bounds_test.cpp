@@ -275,6 +275,32 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   }
 }
 
+// A page's picture holds the memory it was drawn into while any copy of it
+// is held, and gives it back with the last: a document paged through keeps
+// no more than the pages still shown.
+TEST_F(PdfPageBounds, APagesPictureGivesItsMemoryBackWithItsLastCopy) {
+  auto mapped = [] {
+    const std::string maps = testsupport::fileText("/proc/self/maps");
+    size_t count = 0;
+    for (size_t at = maps.find("memfd:pdf-page"); at != std::string::npos;
+         at = maps.find("memfd:pdf-page", at + 1))
+      ++count;
+    return count;
+  };
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const size_t before = mapped();
+  DrawnPage page = pdf->drawPage(0, 300, 2);
+  ASSERT_TRUE(page.image);
+  EXPECT_EQ(mapped(), before + 1);
+  ui::ImagePtr copy = page.image;
+  page.image.reset();
+  EXPECT_EQ(mapped(), before + 1);
+  EXPECT_EQ(copy->pixelAt(300, 424).blue, 1.0);  // still shown: the plain page's blue cross
+  copy.reset();
+  EXPECT_EQ(mapped(), before);
+}
+
 // A caller whose last failed call was interrupted (errno left at EINTR) has
 // its page drawn, and a memory that cannot be read said so, as any caller:
 // no read of the figures is taken for one interrupted. Each ends within a
