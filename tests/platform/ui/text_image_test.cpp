@@ -239,6 +239,114 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
   std::ofstream(resources / "broken.png") << "not a picture";
   EXPECT_EQ(Image::named("broken.png"), nullptr);
+  std::ofstream(resources / "images" / ".png") << "a hidden file";
+  EXPECT_EQ(Image::named(""), nullptr);
+}
+
+// A named picture shows its own pixels once drawn, at the size its header
+// announces; one whose PNG is cut short after its header shows as nothing
+// at that size, and a picture of one pixel is read as any other.
+TEST_F(TextImageTest, NamedPicturesShowTheirPixelsOrNothingWhenTheyDoNotDecode) {
+  const auto resources = testenv::freshDir("resources");
+  AppPaths::shared().setResourcesDir(resources);
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  std::ofstream(resources / "framed.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(resources / "cut.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), 40);
+  ASSERT_TRUE(framedPicture(1, 1, 1)->writePng(resources / "dot.png"));
+
+  const auto framed = Image::named("framed");
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->pixelAt(0, 0), Color::redColor());
+  EXPECT_EQ(framed->pixelAt(19, 9), Color::redColor());
+  EXPECT_EQ(framed->pixelAt(10, 5), Color::blueColor());
+  const auto cut = Image::named("cut");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), (Size{20, 10}));
+  EXPECT_EQ(cut->pixelAt(10, 5), Color::clearColor());
+  const auto dot = Image::named("dot");
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->size(), (Size{1, 1}));
+  EXPECT_EQ(dot->pixelAt(0, 0), Color::redColor());
+}
+
+// A PNG's sides are read from its header as it announces them, however
+// large, before anything of it is decoded: nothing when the bytes are no
+// PNG's header (too short, another signature, another first chunk).
+TEST_F(TextImageTest, APngsSidesAreReadFromItsHeaderAsAnnounced) {
+  auto header = [](uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t side : {width, height})
+      for (const int shift : {24, 16, 8, 0}) bytes += static_cast<char>((side >> shift) & 0xff);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t pixels;
+    bool tooLarge;
+  } cases[] = {
+      {"a small picture", header(20, 10), 200, false},
+      {"at the bound", header(4096, 4096), size_t{4096} * 4096, false},
+      {"wide past the bound", header(4097, 1), 4097, true},
+      {"tall past the bound", header(1, 4097), 4097, true},
+      {"every byte of each side", header(0x01020304, 0x05060708), size_t{0x01020304} * 0x05060708,
+       true},
+      {"too short", header(20, 10).substr(0, 23), 0, false},
+      {"another signature", "\x89PNH" + header(20, 10).substr(4), 0, false},
+      {"another first chunk", header(20, 10).replace(12, 4, "IDAT"), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Image::pngPixels(c.bytes), c.pixels);
+    EXPECT_EQ(Image::pngTooLarge(c.bytes), c.tooLarge);
+  }
+}
+
+// A drawing is made at the scale asked, or at 1 when none is, with as many
+// pixels as its points need at that scale; a drawing larger than a picture
+// can be is none, and one with nothing to draw is transparent. A picture
+// made from its pixels or its PNG takes the scale given, or 1.
+TEST_F(TextImageTest, PicturesTakeTheScaleAskedOrOne) {
+  const struct {
+    const char* name;
+    Size size;
+    double scale;
+    int pixelWidth, pixelHeight;
+    double madeScale;
+  } cases[] = {
+      {"twice", {10, 5}, 2, 20, 10, 2},   {"half", {10, 5}, 0.5, 5, 3, 0.5},
+      {"no scale", {10, 5}, 0, 10, 5, 1}, {"a scale below nought", {10, 5}, -2, 10, 5, 1},
+      {"no size", {0, 0}, 1, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto drawn = Image::draw(c.size, c.scale, [](GraphicsContext& g) {
+      g.fillRect({0, 0, 100, 100}, Color::redColor());
+    });
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pixelWidth(), c.pixelWidth);
+    EXPECT_EQ(drawn->pixelHeight(), c.pixelHeight);
+    EXPECT_EQ(drawn->scale(), c.madeScale);
+    if (c.pixelWidth > 0) {
+      EXPECT_EQ(drawn->pixelAt(c.pixelWidth - 1, c.pixelHeight - 1), Color::redColor());
+    }
+  }
+  EXPECT_EQ(Image::draw({100000, 10}, 1, [](GraphicsContext&) {}), nullptr);
+  const auto blank = Image::draw({4, 4}, 1, nullptr);
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->pixelAt(2, 2), Color::clearColor());
+
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  const std::string bytes(png.begin(), png.end());
+  for (const auto& [given, made] : {std::pair{2.0, 2.0}, {0.5, 0.5}, {0.0, 1.0}, {-1.0, 1.0}}) {
+    SCOPED_TRACE(given);
+    const auto picture = Image::fromPngData(bytes, given);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->scale(), made);
+    EXPECT_EQ(picture->size(), (Size{20 / made, 10 / made}));
+  }
 }
 
 // A picture wider or taller than a picture may be (kMaxPictureSide) is
@@ -345,6 +453,15 @@ TEST_F(TextImageTest, TheLastPixelReadsWithoutReachingPastThePicture) {
         1, "");
     EXPECT_EQ(picture->pixelAt(kWidth - 1, kHeight - 1), Color::redColor());
     EXPECT_EQ(picture->pixelAt(kWidth - 2, kHeight - 1), Color::blueColor());
+    // Past the last row or the last column is nothing, and nothing is read.
+    EXPECT_EQ(picture->pixelAt(0, kHeight), Color::clearColor());
+    EXPECT_EQ(picture->pixelAt(kWidth, kHeight - 1), Color::clearColor());
+    // A pixel whose colour passes its alpha (pixels another program wrote)
+    // reads as full colour at most.
+    pixels[0] = 0x80ffffffu;
+    const Color over = picture->pixelAt(0, 0);
+    EXPECT_EQ((Color{over.red, over.green, over.blue, 1}), Color::whiteColor());
+    EXPECT_NEAR(over.alpha, 0x80 / 255.0, 1e-9);
   }
   ::munmap(pages, 2 * page);
 }
@@ -352,7 +469,8 @@ TEST_F(TextImageTest, TheLastPixelReadsWithoutReachingPastThePicture) {
 // A PNG written straight into a file is the picture's PNG, whole, also for
 // a caller whose last failed call was interrupted (errno left at EINTR); a
 // write the file system cuts short (past the largest file this process may
-// write, as a full disk would) says the picture was not written. Each ends
+// write, as a full disk would), or a file that cannot be opened, says the
+// picture was not written. Each ends
 // within a minute.
 TEST_F(TextImageTest, APngWrittenToAFileIsWholeOrSaidNotWritten) {
   const auto folder = testenv::freshDir("png-writes");
@@ -368,7 +486,9 @@ TEST_F(TextImageTest, APngWrittenToAFileIsWholeOrSaidNotWritten) {
       {"whole.png", false, RLIM_INFINITY, true},
       {"after-an-interrupted-call.png", true, 1 << 20, true},
       {"cut-short.png", false, 64, false},
+      {"a-folder-stands-there.png", false, RLIM_INFINITY, false},
   };
+  std::filesystem::create_directories(folder / "a-folder-stands-there.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = folder / c.name;
@@ -438,6 +558,39 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   EXPECT_EQ(tall->pixelAt(5, 1), Color::blueColor());
   EXPECT_EQ(tall->pixelAt(5, 28), Color::blueColor());
   EXPECT_EQ(tall->pixelAt(5, 29), Color::redColor());
+
+  // Caps as asked, none below nought, and the far cap never past the
+  // picture; a picture with no cap either way is not stretchable.
+  const struct {
+    const char* name;
+    std::shared_ptr<Image> picture;
+    bool stretchable;
+    EdgeInsets caps;
+    int leftCap, topCap;
+  } capped[] = {
+      {"top only", framedPicture(10, 10, 1)->stretchable(0, 1), true, {1, 0, 8, 0}, 0, 1},
+      {"left only", framedPicture(10, 10, 1)->stretchable(1, 0), true, {0, 1, 0, 8}, 1, 0},
+      {"to the last pixel", framedPicture(10, 10, 1)->stretchable(9, 9), true, {9, 9, 0, 0}, 9, 9},
+      {"none", framedPicture(10, 10, 1)->stretchable(0, 0), false, {}, 0, 0},
+      {"below nought", framedPicture(10, 10, 1)->stretchable(-3, -3), false, {}, 0, 0},
+      {"given", framedPicture(10, 10, 1)->resizable({2, 3, 4, 5}), true, {2, 3, 4, 5}, 3, 2},
+  };
+  for (const auto& c : capped) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.picture->isStretchable(), c.stretchable);
+    EXPECT_EQ(c.picture->capInsets(), c.caps);
+    EXPECT_EQ(c.picture->leftCapWidth(), c.leftCap);
+    EXPECT_EQ(c.picture->topCapHeight(), c.topCap);
+  }
+  // Stretched side to side only, on a one-pixel cap: the border stays one
+  // pixel wide on the left and the right.
+  auto wide = Image::draw({30, 10}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*framedPicture(10, 10, 1)->stretchable(1, 0), {0, 0, 30, 10});
+  });
+  EXPECT_EQ(wide->pixelAt(0, 5), Color::redColor());
+  EXPECT_EQ(wide->pixelAt(1, 5), Color::blueColor());
+  EXPECT_EQ(wide->pixelAt(28, 5), Color::blueColor());
+  EXPECT_EQ(wide->pixelAt(29, 5), Color::redColor());
 
   // Unstretched, the same picture is scaled as a whole: the border thickens.
   auto scaled = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {
