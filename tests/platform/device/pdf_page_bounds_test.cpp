@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +300,50 @@ TEST_F(PdfPageBounds, APagesPictureGivesItsMemoryBackWithItsLastCopy) {
   EXPECT_EQ(copy->pixelAt(300, 424).blue, 1.0);  // still shown: the plain page's blue cross
   copy.reset();
   EXPECT_EQ(mapped(), before);
+}
+
+// A document closed takes its drawing process with it, waited for:
+// nothing of the process is left, not even its exit status.
+TEST_F(PdfPageBounds, ADocumentClosedLeavesNothingOfItsDrawingProcess) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t drawing = pdf->drawingProcess();
+  ASSERT_GT(drawing, 0);
+  pdf.reset();
+  errno = 0;
+  EXPECT_EQ(::kill(drawing, 0), -1);
+  EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
+}
+
+// Without its drawing program (an installation that lost it), no page of a
+// document is drawn, each says so, and the program is looked for once: the
+// log says it is missing once, not at each page.
+TEST_F(PdfPageBounds, WithoutItsDrawingProgramNoPageIsDrawnAndTheLogSaysSoOnce) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const auto empty = docs / "no-programs";
+  std::filesystem::create_directories(empty);
+  const char* was = std::getenv("AGENT_PLUGIN_DIR");
+  const std::string saved = was ? was : "";
+  ::setenv("AGENT_PLUGIN_DIR", empty.c_str(), 1);
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&](const std::string& line) {
+    if (line.find("does not start") != std::string::npos) lines.push_back(line);
+  });
+  const DrawnPage first = pdf->drawPage(0, 300, 2);
+  const DrawnPage second = pdf->drawPage(0, 300, 2);
+  sink.end();
+  if (was)
+    ::setenv("AGENT_PLUGIN_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("AGENT_PLUGIN_DIR");
+  for (const DrawnPage& page : {first, second}) {
+    EXPECT_EQ(page.end, DrawnPage::End::kFailed);
+    EXPECT_EQ(page.image, nullptr);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+  }
+  EXPECT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
 }
 
 // A caller whose last failed call was interrupted (errno left at EINTR) has

@@ -239,7 +239,7 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
   std::ofstream(resources / "broken.png") << "not a picture";
   EXPECT_EQ(Image::named("broken.png"), nullptr);
-  std::ofstream(resources / "images" / ".png") << "a hidden file";
+  ASSERT_TRUE(framedPicture(8, 8, 1)->writePng(resources / "images" / ".png"));  // hidden
   EXPECT_EQ(Image::named(""), nullptr);
 }
 
