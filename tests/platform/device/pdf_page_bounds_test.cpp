@@ -316,6 +316,40 @@ TEST_F(PdfPageBounds, ADocumentClosedLeavesNothingOfItsDrawingProcess) {
   EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
 }
 
+// A drawing process stopped from outside (SIGSTOP) is ended all the same
+// when its document closes: the close does not wait on a process that
+// cannot end by itself. It ends within a minute.
+TEST_F(PdfPageBounds, ADrawingProcessStoppedFromOutsideIsEndedWithItsDocument) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t drawing = pdf->drawingProcess();
+  ASSERT_GT(drawing, 0);
+  ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
+  auto closed = std::async(std::launch::async, [&] { pdf.reset(); });
+  if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ::kill(drawing, SIGKILL);
+    std::cerr << "still closing after 60 s\n";
+    std::_Exit(1);
+  }
+  errno = 0;
+  EXPECT_EQ(::kill(drawing, 0), -1);
+  EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
+}
+
+// A page no longer wanted before its drawing begins is not begun: it took
+// no work and no memory, and no process is left for it.
+TEST_F(PdfPageBounds, APageNoLongerWantedBeforeItBeginsIsNotBegun) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2, [] { return true; });
+  EXPECT_EQ(page.end, DrawnPage::End::kStopped);
+  EXPECT_EQ(page.image, nullptr);
+  EXPECT_EQ(page.workSeconds, 0);
+  EXPECT_EQ(page.peakBytes, 0u);
+  EXPECT_EQ(pdf->drawingProcess(), -1);
+}
+
 // Without its drawing program (an installation that lost it), no page of a
 // document is drawn, each says so, and the program is looked for once: the
 // log says it is missing once, not at each page.
