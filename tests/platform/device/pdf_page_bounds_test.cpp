@@ -303,38 +303,35 @@ TEST_F(PdfPageBounds, APagesPictureGivesItsMemoryBackWithItsLastCopy) {
 }
 
 // A document closed takes its drawing process with it, waited for:
-// nothing of the process is left, not even its exit status.
+// nothing of the process is left, not even its exit status; also when it
+// was stopped from outside (SIGSTOP), so that it cannot end by itself. Each
+// close ends within a minute.
 TEST_F(PdfPageBounds, ADocumentClosedLeavesNothingOfItsDrawingProcess) {
-  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
-  ASSERT_NE(pdf, nullptr);
-  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
-  const pid_t drawing = pdf->drawingProcess();
-  ASSERT_GT(drawing, 0);
-  pdf.reset();
-  errno = 0;
-  EXPECT_EQ(::kill(drawing, 0), -1);
-  EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
-}
-
-// A drawing process stopped from outside (SIGSTOP) is ended all the same
-// when its document closes: the close does not wait on a process that
-// cannot end by itself. It ends within a minute.
-TEST_F(PdfPageBounds, ADrawingProcessStoppedFromOutsideIsEndedWithItsDocument) {
-  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
-  ASSERT_NE(pdf, nullptr);
-  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
-  const pid_t drawing = pdf->drawingProcess();
-  ASSERT_GT(drawing, 0);
-  ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
-  auto closed = std::async(std::launch::async, [&] { pdf.reset(); });
-  if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    ::kill(drawing, SIGKILL);
-    std::cerr << "still closing after 60 s\n";
-    std::_Exit(1);
+  const struct {
+    const char* name;
+    int signal;  // sent to the drawing process before the close; 0: none
+  } cases[] = {
+      {"waiting for a page", 0},
+      {"stopped from outside", SIGSTOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    const pid_t drawing = pdf->drawingProcess();
+    ASSERT_GT(drawing, 0);
+    if (c.signal) ASSERT_EQ(::kill(drawing, c.signal), 0);
+    auto closed = std::async(std::launch::async, [&] { pdf.reset(); });
+    if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ::kill(drawing, SIGKILL);
+      std::cerr << c.name << ": still closing after 60 s\n";
+      std::_Exit(1);
+    }
+    errno = 0;
+    EXPECT_EQ(::kill(drawing, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
   }
-  errno = 0;
-  EXPECT_EQ(::kill(drawing, 0), -1);
-  EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
 }
 
 // A page no longer wanted before its drawing begins is not begun: it took
