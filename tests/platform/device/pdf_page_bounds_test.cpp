@@ -600,7 +600,8 @@ uint32_t standardSignalsIn(pid_t pid, const std::string& name) {
 
 // The drawing process starts with a program's own signals, whatever the
 // application ignores or blocks: none ignored, none blocked, so that it ends
-// as any program does when the system ends it.
+// as any program does when the system ends it. It is a process group of its
+// own: a terminal's Ctrl+C reaches the application alone, which ends it.
 TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBlocks) {
   struct sigaction ignore {
   }, kept[2];
@@ -623,6 +624,34 @@ TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBloc
   EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
   EXPECT_EQ(ignored, 0u);
   EXPECT_EQ(blocking, 0u);
+  EXPECT_EQ(::getpgid(drawing), drawing);
+}
+
+// The drawing process holds none of the application's files but its
+// document, also those the application opened without closing them on a
+// program's start: here one just past the drawing's socket and one far
+// above it.
+TEST_F(PdfPageBounds, TheDrawingProcessHoldsNoneOfTheApplicationsFiles) {
+  const auto kept = docs / "kept-open.txt";
+  std::ofstream(kept) << "the application's own\n";
+  const int open = ::open(kept.c_str(), O_RDONLY);  // not closed on exec
+  ASSERT_GE(open, 0);
+  const int near = ::dup2(open, kPageSocketFd + 1);
+  const int far = ::dup2(open, 40);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const pid_t drawing = pdf->drawingProcess();
+  std::vector<std::string> held;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(drawing) + "/fd", error))
+    held.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+  pdf.reset();
+  for (const int fd : {open, near, far}) ::close(fd);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_FALSE(held.empty());
+  EXPECT_EQ(std::count(held.begin(), held.end(), kept.string()), 0) << testing::PrintToString(held);
 }
 
 // The drawer says what it was asked that is not there: a page past the
