@@ -245,19 +245,25 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
 // The memory a drawing holds is read from its process's figures (size,
 // resident and shared pages, and more): its resident pages less those it
 // shares, nothing when it shares more than it holds; however long the line
-// of figures, its first three are read.
+// of figures, its first three are read. Memory up to the bound is within
+// it; a page past it is stopped there.
 TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   const struct {
     const char* name;
     std::string figures;
     uint64_t held;
+    uint64_t bound = 128 * kMB;
+    DrawnPage::End end = DrawnPage::End::kStopped;
   } cases[] = {
       {"resident and shared", "90000 3000 1000 20 0 500 0\n", 2000 * page},
       {"a size of one digit", "7 3000 1000 20 0 500 0\n", 2000 * page},
       {"more shared than resident", "90000 1000 3000 20 0 500 0\n", 0},
       {"a line longer than its reading", "90000 3000 1000 " + std::string(300, '7') + "\n",
        2000 * page},
+      {"at the bound", "90000 3000 1000 20 0 500 0\n", 2000 * page, 2000 * page},
+      {"a page past the bound", "90000 3001 1000 20 0 500 0\n", 2001 * page, 2000 * page,
+       DrawnPage::End::kMemoryBound},
   };
   // Some seconds of work: the page is still drawing at its first check.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
@@ -267,11 +273,12 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
+    PdfDocument::setPageBounds({c.bound, 60, 120});
     // Wanted when asked before the drawing begins, stopped at its first
     // check: the figures then are the most it held.
     int asked = 0;
     const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] { return ++asked > 1; });
-    EXPECT_EQ(drawn.end, DrawnPage::End::kStopped);
+    EXPECT_EQ(drawn.end, c.end);
     EXPECT_EQ(drawn.peakBytes, c.held);
   }
 }
