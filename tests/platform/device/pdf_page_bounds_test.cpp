@@ -341,6 +341,26 @@ TEST_F(PdfPageBounds, ADocumentClosedLeavesNothingOfItsDrawingProcess) {
   }
 }
 
+// A document closed before any of its pages was drawn closes at once, and
+// touches no other: another document's drawing process, waiting for its next
+// page, still draws it. It ends within a minute.
+TEST_F(PdfPageBounds, ADocumentClosedUndrawnLeavesTheOthersDrawingAlone) {
+  auto drawn = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t waiting = drawn->drawingProcess();
+  auto undrawn = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(undrawn, nullptr);
+  auto closed = std::async(std::launch::async, [&] { undrawn.reset(); });
+  if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::cerr << "still closing after 60 s\n";
+    std::_Exit(1);
+  }
+  EXPECT_EQ(::kill(waiting, 0), 0) << "the other document's drawing process is gone";
+  EXPECT_EQ(drawn->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(drawn->drawingProcess(), waiting);
+}
+
 // A page no longer wanted before its drawing begins is not begun: it took
 // no work and no memory, and no process is left for it.
 TEST_F(PdfPageBounds, APageNoLongerWantedBeforeItBeginsIsNotBegun) {
