@@ -271,6 +271,16 @@ TEST_F(TextImageTest, NamedPicturesShowTheirPixelsOrNothingWhenTheyDoNotDecode) 
   EXPECT_EQ(dot->pixelAt(0, 0), Color::redColor());
 }
 
+// A picture is read from the bytes it is given and no further: the first
+// part of a PNG given alone is no picture, though the rest of it lies right
+// after in memory.
+TEST_F(TextImageTest, APictureIsReadFromItsBytesAndNoFurther) {
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  const std::string whole(png.begin(), png.end());
+  ASSERT_TRUE(Image::fromPngData(whole));
+  EXPECT_EQ(Image::fromPngData(std::string_view(whole).substr(0, whole.size() - 12)), nullptr);
+}
+
 // A PNG's sides are read from its header as it announces them, however
 // large, before anything of it is decoded: nothing when the bytes are no
 // PNG's header (too short, another signature, another first chunk).
