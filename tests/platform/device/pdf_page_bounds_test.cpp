@@ -105,7 +105,13 @@ TEST_F(PdfPageBounds, APageIsStoppedAtTheBoundItPasses) {
     EXPECT_LT(plain.image->pixelAt(300, 424).red, 0.5);
     EXPECT_EQ(plain.image->pixelAt(20, 424).red, 1.0);
 
+    std::vector<std::string> stoppedLines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("was stopped") != std::string::npos) stoppedLines.push_back(line);
+    });
     const DrawnPage bomb = pdf->drawPage(1, 300, 2);
+    sink.end();
+    EXPECT_EQ(stoppedLines, std::vector<std::string>()) << "a bound's stop is no stop asked";
     EXPECT_EQ(bomb.end, c.end);
     EXPECT_EQ(bomb.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(bomb), "页面过于复杂");
@@ -144,6 +150,12 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
     SCOPED_TRACE(c.name);
     beginProcessWork();
     std::atomic<bool> unwanted{false}, done{false};
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("was stopped") != std::string::npos) lines.push_back(line);
+    });
     DrawnPage page;
     std::thread drawing([&] {
       page = pdf->drawPage(1, 300, 2, [&] { return unwanted.load(); });
@@ -165,9 +177,12 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     drawing.join();
+    sink.end();
     EXPECT_EQ(page.end, DrawnPage::End::kStopped);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("the drawing of page 2 was stopped"), std::string::npos) << lines[0];
     EXPECT_EQ(kill(pid, 0), -1) << "the drawing process is still there";
     EXPECT_LT(last - atStop, 0.1) << "it went on after the stop";
     EXPECT_EQ(pdf->drawingProcess(), -1);
@@ -745,8 +760,19 @@ TEST_F(PdfPageBounds, APageThatWouldShowBlankSaysWhy) {
     testsupport::writeTextPdf(file, c.font, c.side, c.side * 2 / 3);
     auto pdf = PdfDocument::open(file);
     ASSERT_NE(pdf, nullptr);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("font") != std::string::npos) lines.push_back(line);
+    });
     const DrawnPage page = pdf->drawPage(0, 300, 2);
+    sink.end();
     EXPECT_EQ(PdfDocument::whyNotShown(page), c.why);
+    // The log names the page whose font cannot be read.
+    const bool unreadable = page.end == DrawnPage::End::kFontUnreadable;
+    ASSERT_EQ(lines.size(), unreadable ? 1u : 0u) << testing::PrintToString(lines);
+    if (unreadable)
+      EXPECT_NE(lines[0].find("page 1 has a font that cannot be read"), std::string::npos)
+          << lines[0];
     if (*c.why) {
       EXPECT_EQ(page.image, nullptr);
       continue;
