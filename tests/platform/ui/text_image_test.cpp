@@ -224,6 +224,9 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(twice->name(), "icon.png");
   EXPECT_EQ(Image::named("icon")->scale(), 2);  // ".png" is implied
   EXPECT_EQ(Image::named("icon@2x.png")->size(), (Size{10, 5}));
+  // A name that is its scale alone says it as well.
+  ASSERT_TRUE(framedPicture(20, 10, 1)->writePng(resources / "images" / "@2x.png"));
+  EXPECT_EQ(Image::named("@2x.png")->size(), (Size{10, 5}));
   EXPECT_EQ(Image::named("plain")->size(), (Size{8, 8}));  // found in the resources folder itself
 
   // An image view made with a picture takes its size; without one it is empty.
