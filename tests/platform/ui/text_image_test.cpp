@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
@@ -236,6 +237,16 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
 
   Settings::shared().set(setting::kScreenScale, "1");
   EXPECT_EQ(Image::named("icon.png")->size(), (Size{20, 10}));
+  // On a screen of scale 4 the pictures of scale 3 are the finest taken, and
+  // "@4x" is no scale a name says.
+  ASSERT_TRUE(framedPicture(30, 15, 1)->writePng(resources / "images" / "icon@3x.png"));
+  ASSERT_TRUE(framedPicture(40, 20, 1)->writePng(resources / "images" / "icon@4x.png"));
+  Settings::shared().set(setting::kScreenScale, "4");
+  EXPECT_EQ(Image::named("icon")->scale(), 3);
+  EXPECT_EQ(Image::named("icon@4x")->scale(), 1);
+  Settings::shared().set(setting::kScreenScale, "1");
+  // A name with another extension is that file alone.
+  EXPECT_EQ(Image::named("plain.jpg"), nullptr);
 
   EXPECT_EQ(Image::named("missing.png"), nullptr);
   EXPECT_EQ(Image::named(""), nullptr);
@@ -282,6 +293,25 @@ TEST_F(TextImageTest, APictureIsReadFromItsBytesAndNoFurther) {
   const std::string whole(png.begin(), png.end());
   ASSERT_TRUE(Image::fromPngData(whole));
   EXPECT_EQ(Image::fromPngData(std::string_view(whole).substr(0, whole.size() - 12)), nullptr);
+}
+
+// A picture file is read by its path, named by its file's name; a file
+// missing, past the pictures' bound or no PNG is no picture.
+TEST_F(TextImageTest, APictureFileIsReadByItsPathOrIsNone) {
+  const auto folder = testenv::freshDir("picture-files");
+  ASSERT_TRUE(framedPicture(20, 10, 1)->writePng(folder / "framed.png"));
+  std::ofstream(folder / "text.png") << "no picture at all";
+  const auto framed = Image::fromFile(folder / "framed.png", 2);
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->name(), "framed.png");
+  EXPECT_EQ(framed->size(), (Size{10, 5}));
+  EXPECT_EQ(framed->pixelAt(10, 5), Color::blueColor());
+  EXPECT_EQ(Image::fromFile(folder / "missing.png"), nullptr);
+  EXPECT_EQ(Image::fromFile(folder / "text.png"), nullptr);
+  const auto bound = static_cast<long long>(Settings::shared().number(setting::kMaxPictureBytes));
+  Settings::shared().set(setting::kMaxPictureBytes, "100");
+  EXPECT_EQ(Image::fromFile(folder / "framed.png"), nullptr);
+  Settings::shared().set(setting::kMaxPictureBytes, std::to_string(bound));
 }
 
 // A PNG's sides are read from its header as it announces them, however
