@@ -359,9 +359,14 @@ TEST_F(TextImageTest, PicturesTakeTheScaleAskedOrOne) {
     int pixelWidth, pixelHeight;
     double madeScale;
   } cases[] = {
-      {"twice", {10, 5}, 2, 20, 10, 2},   {"half", {10, 5}, 0.5, 5, 3, 0.5},
-      {"no scale", {10, 5}, 0, 10, 5, 1}, {"a scale below nought", {10, 5}, -2, 10, 5, 1},
+      {"twice", {10, 5}, 2, 20, 10, 2},
+      {"half", {10, 5}, 0.5, 5, 3, 0.5},
+      {"no scale", {10, 5}, 0, 10, 5, 1},
+      {"a scale below nought", {10, 5}, -2, 10, 5, 1},
       {"no size", {0, 0}, 1, 0, 0, 1},
+      // Sides a rounding's hair past whole pixels (under a millionth) take
+      // those pixels, not one more.
+      {"a hair past whole pixels", {10.0000005, 5.0000005}, 1, 10, 5, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
