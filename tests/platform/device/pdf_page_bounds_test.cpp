@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -417,6 +418,26 @@ TEST_F(PdfPageBounds, WithoutItsDrawingProgramNoPageIsDrawnAndTheLogSaysSoOnce) 
     EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
   }
   EXPECT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+}
+
+// A page that could not begin for want of descriptors (the process at its
+// limit of open files) is not drawn, and is drawn once descriptors are to be
+// had again: the drawer is not taken for broken.
+TEST_F(PdfPageBounds, APageWithoutDescriptorsToBeginIsDrawnOnceThereAreSome) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  struct rlimit few = limit;
+  few.rlim_cur = 10;  // those below 10: no room above them for the drawing's own
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const DrawnPage without = pdf->drawPage(0, 300, 2);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_NE(without.end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(without.image, nullptr);
+  const DrawnPage with = pdf->drawPage(0, 300, 2);
+  EXPECT_EQ(with.end, DrawnPage::End::kDrawn);
+  EXPECT_TRUE(with.image);
 }
 
 // A caller whose last failed call was interrupted (errno left at EINTR) has
