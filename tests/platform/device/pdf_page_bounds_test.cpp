@@ -440,6 +440,34 @@ TEST_F(PdfPageBounds, APageWithoutDescriptorsToBeginIsDrawnOnceThereAreSome) {
   EXPECT_TRUE(with.image);
 }
 
+// A drawing program that ends as it starts (an installation that broke it)
+// is started again once for a page, not without end: the page says it was
+// not drawn. It ends within a minute.
+TEST_F(PdfPageBounds, ADrawingProgramThatEndsAsItStartsIsTriedOnceMore) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const auto broken = docs / "broken-programs";
+  std::filesystem::create_directories(broken);
+  std::ofstream(broken / kPageProgram) << "#!/bin/sh\nexit 0\n";
+  std::filesystem::permissions(broken / kPageProgram, std::filesystem::perms::owner_all);
+  const char* was = std::getenv("AGENT_PLUGIN_DIR");
+  const std::string saved = was ? was : "";
+  ::setenv("AGENT_PLUGIN_DIR", broken.c_str(), 1);
+  auto drawn = std::async(std::launch::async, [&] { return pdf->drawPage(0, 300, 2); });
+  const bool ended = drawn.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  if (was)
+    ::setenv("AGENT_PLUGIN_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("AGENT_PLUGIN_DIR");
+  if (!ended) {
+    std::cerr << "still starting the drawing program after 60 s\n";
+    std::_Exit(1);
+  }
+  const DrawnPage page = drawn.get();
+  EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
+  EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+}
+
 // A caller whose last failed call was interrupted (errno left at EINTR) has
 // its page drawn, and a memory that cannot be read said so, as any caller:
 // no read of the figures is taken for one interrupted. Each ends within a
