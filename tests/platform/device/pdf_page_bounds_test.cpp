@@ -442,13 +442,15 @@ TEST_F(PdfPageBounds, APageWithoutDescriptorsToBeginIsDrawnOnceThereAreSome) {
 
 // A drawing program that ends as it starts (an installation that broke it)
 // is started again once for a page, not without end: the page says it was
-// not drawn. It ends within a minute.
+// not drawn, after two starts. It ends within a minute.
 TEST_F(PdfPageBounds, ADrawingProgramThatEndsAsItStartsIsTriedOnceMore) {
   auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
   const auto broken = docs / "broken-programs";
   std::filesystem::create_directories(broken);
-  std::ofstream(broken / kPageProgram) << "#!/bin/sh\nexit 0\n";
+  const auto starts = broken / "starts";
+  std::ofstream(broken / kPageProgram)
+      << "#!/bin/sh\necho started >> '" << starts.string() << "'\nexit 0\n";
   std::filesystem::permissions(broken / kPageProgram, std::filesystem::perms::owner_all);
   const char* was = std::getenv("AGENT_PLUGIN_DIR");
   const std::string saved = was ? was : "";
@@ -466,6 +468,7 @@ TEST_F(PdfPageBounds, ADrawingProgramThatEndsAsItStartsIsTriedOnceMore) {
   const DrawnPage page = drawn.get();
   EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
   EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+  EXPECT_EQ(testsupport::fileText(starts), "started\nstarted\n");
 }
 
 // A caller whose last failed call was interrupted (errno left at EINTR) has
