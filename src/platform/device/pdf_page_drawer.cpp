@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -157,6 +158,7 @@ DrawnPage::End PdfPageDrawer::start() {
   // once it is gone, however the application ends, the program sees the
   // socket's end and ends too.
   socket_ = std::move(mine);
+  process_ = LocalFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   pid_ = pid;
   // Its memory, read at each check: a bound that cannot be read is no bound,
   // and the drawing does not begin.
@@ -180,7 +182,14 @@ int PdfPageDrawer::end() {
   socket_ = LocalFd();
   statm_ = LocalFd();
   if (pid < 0) return -1;
-  ::kill(pid, SIGKILL);
+  // Through the process's own descriptor where the system gives one: no
+  // number that is not this process (-1 is every process one may signal)
+  // can be reached by mistake.
+  if (process_.valid())
+    ::syscall(SYS_pidfd_send_signal, process_.get(), SIGKILL, nullptr, 0);
+  else if (pid > 0)
+    ::kill(pid, SIGKILL);
+  process_ = LocalFd();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -103,6 +103,7 @@ class PdfPageDrawer {
   LocalFd document_;
   LocalFd socket_;
   LocalFd statm_;               // the process's memory figures
+  LocalFd process_;             // the process itself (a pidfd): signals reach it alone
   std::atomic<pid_t> pid_{-1};  // also read by process() while a page draws
   bool broken_ = false;         // the program cannot be started: no page is tried again
 };

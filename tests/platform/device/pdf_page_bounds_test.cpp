@@ -2,10 +2,12 @@
 // and its processor time. A page past either is stopped there, counted by
 // what the bound counts; a page no longer wanted, or drawing as the process
 // ends, is stopped at the next check.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,11 +16,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -99,7 +106,13 @@ TEST_F(PdfPageBounds, APageIsStoppedAtTheBoundItPasses) {
     EXPECT_LT(plain.image->pixelAt(300, 424).red, 0.5);
     EXPECT_EQ(plain.image->pixelAt(20, 424).red, 1.0);
 
+    std::vector<std::string> stoppedLines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("was stopped") != std::string::npos) stoppedLines.push_back(line);
+    });
     const DrawnPage bomb = pdf->drawPage(1, 300, 2);
+    sink.end();
+    EXPECT_EQ(stoppedLines, std::vector<std::string>()) << "a bound's stop is no stop asked";
     EXPECT_EQ(bomb.end, c.end);
     EXPECT_EQ(bomb.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(bomb), "页面过于复杂");
@@ -138,6 +151,12 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
     SCOPED_TRACE(c.name);
     beginProcessWork();
     std::atomic<bool> unwanted{false}, done{false};
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("was stopped") != std::string::npos) lines.push_back(line);
+    });
     DrawnPage page;
     std::thread drawing([&] {
       page = pdf->drawPage(1, 300, 2, [&] { return unwanted.load(); });
@@ -159,9 +178,12 @@ TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     drawing.join();
+    sink.end();
     EXPECT_EQ(page.end, DrawnPage::End::kStopped);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("the drawing of page 2 was stopped"), std::string::npos) << lines[0];
     EXPECT_EQ(kill(pid, 0), -1) << "the drawing process is still there";
     EXPECT_LT(last - atStop, 0.1) << "it went on after the stop";
     EXPECT_EQ(pdf->drawingProcess(), -1);
@@ -236,6 +258,286 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
   EXPECT_TRUE(page.image);
 }
 
+// The memory a drawing holds is read from its process's figures (size,
+// resident and shared pages, and more): its resident pages less those it
+// shares, nothing when it shares more than it holds; however long the line
+// of figures, its first three are read. Memory up to the bound is within
+// it; a page past it is stopped there.
+TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const struct {
+    const char* name;
+    std::string figures;
+    uint64_t held;
+    uint64_t bound = 128 * kMB;
+    DrawnPage::End end = DrawnPage::End::kStopped;
+  } cases[] = {
+      {"resident and shared", "90000 3000 1000 20 0 500 0\n", 2000 * page},
+      {"a size of one digit", "7 3000 1000 20 0 500 0\n", 2000 * page},
+      {"more shared than resident", "90000 1000 3000 20 0 500 0\n", 0},
+      {"a line longer than its reading", "90000 3000 1000 " + std::string(300, '7') + "\n",
+       2000 * page},
+      {"at the bound", "90000 3000 1000 20 0 500 0\n", 2000 * page, 2000 * page},
+      {"a page past the bound", "90000 3001 1000 20 0 500 0\n", 2001 * page, 2000 * page,
+       DrawnPage::End::kMemoryBound},
+  };
+  // Some seconds of work: the page is still drawing at its first check.
+  auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
+  ASSERT_NE(pdf, nullptr);
+  figuresInstead = docs / "figures";
+  PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
+    PdfDocument::setPageBounds({c.bound, 60, 120});
+    // Wanted when asked before the drawing begins, stopped at its first
+    // check: the figures then are the most it held.
+    int asked = 0;
+    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] { return ++asked > 1; });
+    EXPECT_EQ(drawn.end, c.end);
+    EXPECT_EQ(drawn.peakBytes, c.held);
+  }
+}
+
+// A page's picture holds the memory it was drawn into while any copy of it
+// is held, and gives it back with the last: a document paged through keeps
+// no more than the pages still shown.
+TEST_F(PdfPageBounds, APagesPictureGivesItsMemoryBackWithItsLastCopy) {
+  auto mapped = [] {
+    const std::string maps = testsupport::fileText("/proc/self/maps");
+    size_t count = 0;
+    for (size_t at = maps.find("memfd:pdf-page"); at != std::string::npos;
+         at = maps.find("memfd:pdf-page", at + 1))
+      ++count;
+    return count;
+  };
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const size_t before = mapped();
+  DrawnPage page = pdf->drawPage(0, 300, 2);
+  ASSERT_TRUE(page.image);
+  EXPECT_EQ(mapped(), before + 1);
+  ui::ImagePtr copy = page.image;
+  page.image.reset();
+  EXPECT_EQ(mapped(), before + 1);
+  EXPECT_EQ(copy->pixelAt(300, 424).blue, 1.0);  // still shown: the plain page's blue cross
+  copy.reset();
+  EXPECT_EQ(mapped(), before);
+}
+
+// A document closed takes its drawing process with it, waited for:
+// nothing of the process is left, not even its exit status; also when it
+// was stopped from outside (SIGSTOP), so that it cannot end by itself. Each
+// close ends within a minute.
+TEST_F(PdfPageBounds, ADocumentClosedLeavesNothingOfItsDrawingProcess) {
+  const struct {
+    const char* name;
+    int signal;  // sent to the drawing process before the close; 0: none
+  } cases[] = {
+      {"waiting for a page", 0},
+      {"stopped from outside", SIGSTOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    const pid_t drawing = pdf->drawingProcess();
+    ASSERT_GT(drawing, 0);
+    if (c.signal) ASSERT_EQ(::kill(drawing, c.signal), 0);
+    auto closed = std::async(std::launch::async, [&] { pdf.reset(); });
+    if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ::kill(drawing, SIGKILL);
+      std::cerr << c.name << ": still closing after 60 s\n";
+      std::_Exit(1);
+    }
+    errno = 0;
+    EXPECT_EQ(::kill(drawing, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the drawing process is left";
+  }
+}
+
+// A document closed before any of its pages was drawn closes at once, and
+// touches no other: another document's drawing process, waiting for its next
+// page, still draws it. It ends within a minute.
+TEST_F(PdfPageBounds, ADocumentClosedUndrawnLeavesTheOthersDrawingAlone) {
+  auto drawn = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t waiting = drawn->drawingProcess();
+  auto undrawn = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(undrawn, nullptr);
+  auto closed = std::async(std::launch::async, [&] { undrawn.reset(); });
+  if (closed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::cerr << "still closing after 60 s\n";
+    std::_Exit(1);
+  }
+  EXPECT_EQ(::kill(waiting, 0), 0) << "the other document's drawing process is gone";
+  EXPECT_EQ(drawn->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(drawn->drawingProcess(), waiting);
+}
+
+// A page no longer wanted before its drawing begins is not begun: it took
+// no work and no memory, and no process is left for it.
+TEST_F(PdfPageBounds, APageNoLongerWantedBeforeItBeginsIsNotBegun) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2, [] { return true; });
+  EXPECT_EQ(page.end, DrawnPage::End::kStopped);
+  EXPECT_EQ(page.image, nullptr);
+  EXPECT_EQ(page.workSeconds, 0);
+  EXPECT_EQ(page.peakBytes, 0u);
+  EXPECT_EQ(pdf->drawingProcess(), -1);
+}
+
+// Without its drawing program (an installation that lost it), no page of a
+// document is drawn, each says so, and the program is looked for once: the
+// log says it is missing once, not at each page.
+TEST_F(PdfPageBounds, WithoutItsDrawingProgramNoPageIsDrawnAndTheLogSaysSoOnce) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const auto empty = docs / "no-programs";
+  std::filesystem::create_directories(empty);
+  const char* was = std::getenv("AGENT_PLUGIN_DIR");
+  const std::string saved = was ? was : "";
+  ::setenv("AGENT_PLUGIN_DIR", empty.c_str(), 1);
+  std::vector<std::string> lines;
+  testsupport::LogSinkGuard sink([&](const std::string& line) {
+    if (line.find("does not start") != std::string::npos) lines.push_back(line);
+  });
+  const DrawnPage first = pdf->drawPage(0, 300, 2);
+  const DrawnPage second = pdf->drawPage(0, 300, 2);
+  sink.end();
+  if (was)
+    ::setenv("AGENT_PLUGIN_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("AGENT_PLUGIN_DIR");
+  for (const DrawnPage& page : {first, second}) {
+    EXPECT_EQ(page.end, DrawnPage::End::kFailed);
+    EXPECT_EQ(page.image, nullptr);
+    EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+  }
+  EXPECT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+}
+
+// A page that could not begin for want of descriptors (the process at its
+// limit of open files) is not drawn, and is drawn once descriptors are to be
+// had again: the drawer is not taken for broken.
+TEST_F(PdfPageBounds, APageWithoutDescriptorsToBeginIsDrawnOnceThereAreSome) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  struct rlimit few = limit;
+  few.rlim_cur = 10;  // those below 10: no room above them for the drawing's own
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  const DrawnPage without = pdf->drawPage(0, 300, 2);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_NE(without.end, DrawnPage::End::kDrawn);
+  EXPECT_EQ(without.image, nullptr);
+  const DrawnPage with = pdf->drawPage(0, 300, 2);
+  EXPECT_EQ(with.end, DrawnPage::End::kDrawn);
+  EXPECT_TRUE(with.image);
+}
+
+// A drawing program that ends as it starts (an installation that broke it)
+// is started again once for a page, not without end: the page says it was
+// not drawn, after two starts. It ends within a minute.
+TEST_F(PdfPageBounds, ADrawingProgramThatEndsAsItStartsIsTriedOnceMore) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const auto broken = docs / "broken-programs";
+  std::filesystem::create_directories(broken);
+  const auto starts = broken / "starts";
+  std::ofstream(broken / kPageProgram)
+      << "#!/bin/sh\necho started >> '" << starts.string() << "'\nexit 0\n";
+  std::filesystem::permissions(broken / kPageProgram, std::filesystem::perms::owner_all);
+  const char* was = std::getenv("AGENT_PLUGIN_DIR");
+  const std::string saved = was ? was : "";
+  ::setenv("AGENT_PLUGIN_DIR", broken.c_str(), 1);
+  auto drawn = std::async(std::launch::async, [&] { return pdf->drawPage(0, 300, 2); });
+  const bool ended = drawn.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  if (was)
+    ::setenv("AGENT_PLUGIN_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("AGENT_PLUGIN_DIR");
+  if (!ended) {
+    std::cerr << "still starting the drawing program after 60 s\n";
+    std::_Exit(1);
+  }
+  const DrawnPage page = drawn.get();
+  EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
+  EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
+  EXPECT_EQ(testsupport::fileText(starts), "started\nstarted\n");
+}
+
+// A caller whose last failed call was interrupted (errno left at EINTR) has
+// its page drawn, and a memory that cannot be read said so, as any caller:
+// no read of the figures is taken for one interrupted. Each ends within a
+// minute.
+TEST_F(PdfPageBounds, ACallerLeftAtAnInterruptedCallHasItsPageDrawnAsAnyOther) {
+  const struct {
+    const char* name;
+    const char* figures;  // once the drawing process runs
+    DrawnPage::End end;
+  } cases[] = {
+      {"figures to read", "90000 3000 1000 20 0 500 0\n", DrawnPage::End::kDrawn},
+      {"figures emptied", "", DrawnPage::End::kUnmeasured},
+  };
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  figuresInstead = docs / "figures";
+  PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(figuresInstead, std::ios::trunc) << cases[0].figures;
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
+    auto done = std::async(std::launch::async, [&] {
+      errno = EINTR;
+      return pdf->drawPage(0, 300, 2);
+    });
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::cerr << c.name << ": still drawing after 60 s\n";
+      std::_Exit(1);
+    }
+    EXPECT_EQ(done.get().end, c.end);
+  }
+}
+
+// An application started with its standard input and output closed (as a
+// desktop may start it) has its pages drawn: the memory for a page's
+// picture is then given descriptor 0, and the two ends of the drawing's
+// socket 1 and 3, the one its program takes its document on (the document
+// opened while 3 was taken).
+TEST_F(PdfPageBounds, PagesAreDrawnForAnApplicationStartedWithoutStandardInputOrOutput) {
+  // What this process holds there (a test runner's log) is set aside
+  // meanwhile.
+  const int held = ::fcntl(kPageDocumentFd, F_DUPFD_CLOEXEC, 100);
+  ASSERT_EQ(::dup2(2, kPageDocumentFd), kPageDocumentFd);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ::close(kPageDocumentFd);
+  ASSERT_NE(pdf, nullptr);
+  const int input = ::fcntl(0, F_DUPFD_CLOEXEC, 100);
+  const int output = ::fcntl(1, F_DUPFD_CLOEXEC, 100);
+  ::close(0);
+  ::close(1);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const bool socketOnOne = ::fcntl(1, F_GETFD) != -1;
+  pdf.reset();  // its end of the socket goes with it
+  ::dup2(input, 0);
+  ::dup2(output, 1);
+  ::close(input);
+  ::close(output);
+  if (held >= 0) {
+    ::dup2(held, kPageDocumentFd);
+    ::close(held);
+  }
+  EXPECT_TRUE(socketOnOne) << "the drawing's socket was not given descriptor 1";
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_TRUE(page.image);
+}
+
 // The descriptor `fd` of the process `pid`, as one of this process (-1 when
 // the system does not give it).
 int descriptorOf(pid_t pid, int fd) {
@@ -265,17 +567,21 @@ bool endedWhole(pid_t pid) {
 // again for that page, which is drawn with nothing to say: whether its end
 // shows before the page is asked, or only once the request lies unread in
 // its socket (an end still under way when the page is sent; here its end
-// of the socket is held open until then).
+// of the socket is held open until then). The log says how it ended, and
+// when.
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
   enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
   const struct {
     const char* name;
     Ended ended;
+    const char* logged;
   } cases[] = {
-      {"while drawing", Ended::kWhileDrawing},
-      {"between pages", Ended::kWhileWaiting},
+      {"while drawing", Ended::kWhileDrawing,
+       "the page drawer ended (signal 9) while drawing page 2"},
+      {"between pages", Ended::kWhileWaiting, "the page drawer had ended (signal 9) before page 2"},
       {"between pages, its socket closing after the request",
-       Ended::kWhileWaitingSeenAfterTheRequest},
+       Ended::kWhileWaitingSeenAfterTheRequest,
+       "the page drawer had ended (signal 9) before page 2"},
   };
   // Some seconds of work, within the bounds given.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
@@ -286,6 +592,12 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
     ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
     const pid_t waiting = pdf->drawingProcess();
     ASSERT_GT(waiting, 0);
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("the page drawer") != std::string::npos) lines.push_back(line);
+    });
     DrawnPage page;
     if (c.ended == Ended::kWhileDrawing) {
       const double before = processWork(waiting);
@@ -316,10 +628,13 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       drawingThread.join();
       ASSERT_TRUE(sent) << "no request was sent";
     }
+    sink.end();
     EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
     EXPECT_TRUE(page.image);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
     EXPECT_NE(pdf->drawingProcess(), waiting);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
   }
 }
 
@@ -379,7 +694,8 @@ uint32_t standardSignalsIn(pid_t pid, const std::string& name) {
 
 // The drawing process starts with a program's own signals, whatever the
 // application ignores or blocks: none ignored, none blocked, so that it ends
-// as any program does when the system ends it.
+// as any program does when the system ends it. It is a process group of its
+// own: a terminal's Ctrl+C reaches the application alone, which ends it.
 TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBlocks) {
   struct sigaction ignore {
   }, kept[2];
@@ -402,6 +718,34 @@ TEST_F(PdfPageBounds, TheDrawingProcessTakesNoSignalsTheApplicationIgnoresOrBloc
   EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
   EXPECT_EQ(ignored, 0u);
   EXPECT_EQ(blocking, 0u);
+  EXPECT_EQ(::getpgid(drawing), drawing);
+}
+
+// The drawing process holds none of the application's files but its
+// document, also those the application opened without closing them on a
+// program's start: here one just past the drawing's socket and one far
+// above it.
+TEST_F(PdfPageBounds, TheDrawingProcessHoldsNoneOfTheApplicationsFiles) {
+  const auto kept = docs / "kept-open.txt";
+  std::ofstream(kept) << "the application's own\n";
+  const int open = ::open(kept.c_str(), O_RDONLY);  // not closed on exec
+  ASSERT_GE(open, 0);
+  const int near = ::dup2(open, kPageSocketFd + 1);
+  const int far = ::dup2(open, 40);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  const DrawnPage page = pdf->drawPage(0, 300, 2);
+  const pid_t drawing = pdf->drawingProcess();
+  std::vector<std::string> held;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(drawing) + "/fd", error))
+    held.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+  pdf.reset();
+  for (const int fd : {open, near, far}) ::close(fd);
+  EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+  EXPECT_FALSE(held.empty());
+  EXPECT_EQ(std::count(held.begin(), held.end(), kept.string()), 0) << testing::PrintToString(held);
 }
 
 // The drawer says what it was asked that is not there: a page past the
@@ -468,8 +812,19 @@ TEST_F(PdfPageBounds, APageThatWouldShowBlankSaysWhy) {
     testsupport::writeTextPdf(file, c.font, c.side, c.side * 2 / 3);
     auto pdf = PdfDocument::open(file);
     ASSERT_NE(pdf, nullptr);
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      if (line.find("font") != std::string::npos) lines.push_back(line);
+    });
     const DrawnPage page = pdf->drawPage(0, 300, 2);
+    sink.end();
     EXPECT_EQ(PdfDocument::whyNotShown(page), c.why);
+    // The log names the page whose font cannot be read.
+    const bool unreadable = page.end == DrawnPage::End::kFontUnreadable;
+    ASSERT_EQ(lines.size(), unreadable ? 1u : 0u) << testing::PrintToString(lines);
+    if (unreadable)
+      EXPECT_NE(lines[0].find("page 1 has a font that cannot be read"), std::string::npos)
+          << lines[0];
     if (*c.why) {
       EXPECT_EQ(page.image, nullptr);
       continue;

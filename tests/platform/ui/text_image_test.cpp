@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "platform/foundation/app_paths.h"
+#include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/testing/ui_test.h"
 #include "platform/ui/text_layout.h"
@@ -224,6 +225,9 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(twice->name(), "icon.png");
   EXPECT_EQ(Image::named("icon")->scale(), 2);  // ".png" is implied
   EXPECT_EQ(Image::named("icon@2x.png")->size(), (Size{10, 5}));
+  // A name that is its scale alone says it as well.
+  ASSERT_TRUE(framedPicture(20, 10, 1)->writePng(resources / "images" / "@2x.png"));
+  EXPECT_EQ(Image::named("@2x.png")->size(), (Size{10, 5}));
   EXPECT_EQ(Image::named("plain")->size(), (Size{8, 8}));  // found in the resources folder itself
 
   // An image view made with a picture takes its size; without one it is empty.
@@ -233,12 +237,164 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
 
   Settings::shared().set(setting::kScreenScale, "1");
   EXPECT_EQ(Image::named("icon.png")->size(), (Size{20, 10}));
+  // On a screen of scale 4 the pictures of scale 3 are the finest taken, and
+  // "@4x" is no scale a name says.
+  ASSERT_TRUE(framedPicture(30, 15, 1)->writePng(resources / "images" / "icon@3x.png"));
+  ASSERT_TRUE(framedPicture(40, 20, 1)->writePng(resources / "images" / "icon@4x.png"));
+  Settings::shared().set(setting::kScreenScale, "4");
+  EXPECT_EQ(Image::named("icon")->scale(), 3);
+  EXPECT_EQ(Image::named("icon@4x")->scale(), 1);
+  Settings::shared().set(setting::kScreenScale, "1");
+  // A name with another extension is that file alone.
+  EXPECT_EQ(Image::named("plain.jpg"), nullptr);
 
   EXPECT_EQ(Image::named("missing.png"), nullptr);
   EXPECT_EQ(Image::named(""), nullptr);
   EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
   std::ofstream(resources / "broken.png") << "not a picture";
   EXPECT_EQ(Image::named("broken.png"), nullptr);
+  ASSERT_TRUE(framedPicture(8, 8, 1)->writePng(resources / "images" / ".png"));  // hidden
+  EXPECT_EQ(Image::named(""), nullptr);
+}
+
+// A named picture shows its own pixels once drawn, at the size its header
+// announces; one whose PNG is cut short after its header shows as nothing
+// at that size, and a picture of one pixel is read as any other.
+TEST_F(TextImageTest, NamedPicturesShowTheirPixelsOrNothingWhenTheyDoNotDecode) {
+  const auto resources = testenv::freshDir("resources");
+  AppPaths::shared().setResourcesDir(resources);
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  std::ofstream(resources / "framed.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(resources / "cut.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), 40);
+  ASSERT_TRUE(framedPicture(1, 1, 1)->writePng(resources / "dot.png"));
+
+  const auto framed = Image::named("framed");
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->pixelAt(0, 0), Color::redColor());
+  EXPECT_EQ(framed->pixelAt(19, 9), Color::redColor());
+  EXPECT_EQ(framed->pixelAt(10, 5), Color::blueColor());
+  const auto cut = Image::named("cut");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), (Size{20, 10}));
+  EXPECT_EQ(cut->pixelAt(10, 5), Color::clearColor());
+  const auto dot = Image::named("dot");
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->size(), (Size{1, 1}));
+  EXPECT_EQ(dot->pixelAt(0, 0), Color::redColor());
+}
+
+// A picture is read from the bytes it is given and no further: the first
+// part of a PNG given alone is no picture, though the rest of it lies right
+// after in memory.
+TEST_F(TextImageTest, APictureIsReadFromItsBytesAndNoFurther) {
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  const std::string whole(png.begin(), png.end());
+  ASSERT_TRUE(Image::fromPngData(whole));
+  EXPECT_EQ(Image::fromPngData(std::string_view(whole).substr(0, whole.size() - 12)), nullptr);
+}
+
+// A picture file is read by its path, named by its file's name; a file
+// missing, past the pictures' bound or no PNG is no picture.
+TEST_F(TextImageTest, APictureFileIsReadByItsPathOrIsNone) {
+  const auto folder = testenv::freshDir("picture-files");
+  ASSERT_TRUE(framedPicture(20, 10, 1)->writePng(folder / "framed.png"));
+  std::ofstream(folder / "text.png") << "no picture at all";
+  const auto framed = Image::fromFile(folder / "framed.png", 2);
+  ASSERT_TRUE(framed);
+  EXPECT_EQ(framed->name(), "framed.png");
+  EXPECT_EQ(framed->size(), (Size{10, 5}));
+  EXPECT_EQ(framed->pixelAt(10, 5), Color::blueColor());
+  EXPECT_EQ(Image::fromFile(folder / "missing.png"), nullptr);
+  EXPECT_EQ(Image::fromFile(folder / "text.png"), nullptr);
+  const auto bound = static_cast<long long>(Settings::shared().number(setting::kMaxPictureBytes));
+  Settings::shared().set(setting::kMaxPictureBytes, "100");
+  EXPECT_EQ(Image::fromFile(folder / "framed.png"), nullptr);
+  Settings::shared().set(setting::kMaxPictureBytes, std::to_string(bound));
+}
+
+// A PNG's sides are read from its header as it announces them, however
+// large, before anything of it is decoded: nothing when the bytes are no
+// PNG's header (too short, another signature, another first chunk).
+TEST_F(TextImageTest, APngsSidesAreReadFromItsHeaderAsAnnounced) {
+  auto header = [](uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t side : {width, height})
+      for (const int shift : {24, 16, 8, 0}) bytes += static_cast<char>((side >> shift) & 0xff);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t pixels;
+    bool tooLarge;
+  } cases[] = {
+      {"a small picture", header(20, 10), 200, false},
+      {"at the bound", header(4096, 4096), size_t{4096} * 4096, false},
+      {"wide past the bound", header(4097, 1), 4097, true},
+      {"tall past the bound", header(1, 4097), 4097, true},
+      {"every byte of each side", header(0x01020304, 0x05060708), size_t{0x01020304} * 0x05060708,
+       true},
+      {"too short", header(20, 10).substr(0, 23), 0, false},
+      {"another signature", "\x89PNH" + header(20, 10).substr(4), 0, false},
+      {"another first chunk", header(20, 10).replace(12, 4, "IDAT"), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Image::pngPixels(c.bytes), c.pixels);
+    EXPECT_EQ(Image::pngTooLarge(c.bytes), c.tooLarge);
+  }
+}
+
+// A drawing is made at the scale asked, or at 1 when none is, with as many
+// pixels as its points need at that scale; a drawing larger than a picture
+// can be is none, and one with nothing to draw is transparent. A picture
+// made from its pixels or its PNG takes the scale given, or 1.
+TEST_F(TextImageTest, PicturesTakeTheScaleAskedOrOne) {
+  const struct {
+    const char* name;
+    Size size;
+    double scale;
+    int pixelWidth, pixelHeight;
+    double madeScale;
+  } cases[] = {
+      {"twice", {10, 5}, 2, 20, 10, 2},
+      {"half", {10, 5}, 0.5, 5, 3, 0.5},
+      {"no scale", {10, 5}, 0, 10, 5, 1},
+      {"a scale below nought", {10, 5}, -2, 10, 5, 1},
+      {"no size", {0, 0}, 1, 0, 0, 1},
+      // Sides a rounding's hair past whole pixels (under a millionth) take
+      // those pixels, not one more.
+      {"a hair past whole pixels", {10.0000005, 5.0000005}, 1, 10, 5, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto drawn = Image::draw(c.size, c.scale, [](GraphicsContext& g) {
+      g.fillRect({0, 0, 100, 100}, Color::redColor());
+    });
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pixelWidth(), c.pixelWidth);
+    EXPECT_EQ(drawn->pixelHeight(), c.pixelHeight);
+    EXPECT_EQ(drawn->scale(), c.madeScale);
+    if (c.pixelWidth > 0) {
+      EXPECT_EQ(drawn->pixelAt(c.pixelWidth - 1, c.pixelHeight - 1), Color::redColor());
+    }
+  }
+  EXPECT_EQ(Image::draw({100000, 10}, 1, [](GraphicsContext&) {}), nullptr);
+  const auto blank = Image::draw({4, 4}, 1, nullptr);
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->pixelAt(2, 2), Color::clearColor());
+
+  const auto png = framedPicture(20, 10, 1)->pngData();
+  const std::string bytes(png.begin(), png.end());
+  for (const auto& [given, made] : {std::pair{2.0, 2.0}, {0.5, 0.5}, {0.0, 1.0}, {-1.0, 1.0}}) {
+    SCOPED_TRACE(given);
+    const auto picture = Image::fromPngData(bytes, given);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->scale(), made);
+    EXPECT_EQ(picture->size(), (Size{20 / made, 10 / made}));
+  }
 }
 
 // A picture wider or taller than a picture may be (kMaxPictureSide) is
@@ -289,12 +445,17 @@ TEST_F(TextImageTest, AHalfSeeThroughColourReadsBackAsItself) {
 }
 
 // A PNG without an alpha channel (colour type 2) is an opaque picture, in
-// its own colours; a point past either side of a picture reads as nothing.
+// its own colours (blue on the left, red on the right: no channel of either
+// is touched by making them opaque); a point past either side of a picture
+// reads as nothing.
 TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
   cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 4);
   cairo_t* cr = cairo_create(rgb);
   cairo_set_source_rgb(cr, 0, 0, 1);
   cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 4, 0, 4, 4);
+  cairo_fill(cr);
   cairo_destroy(cr);
   std::string png;
   cairo_surface_write_to_png_stream(
@@ -308,8 +469,10 @@ TEST_F(TextImageTest, APictureWithoutAlphaIsOpaqueAndNothingLiesPastItsSides) {
   ASSERT_EQ(static_cast<unsigned char>(png.at(25)), 2u) << "not a PNG without alpha";
   const auto picture = Image::fromPngData(png);
   ASSERT_TRUE(picture);
-  for (const auto& [x, y] : {std::pair{0, 0}, {7, 3}, {2, 1}})
+  for (const auto& [x, y] : {std::pair{0, 0}, {3, 3}, {2, 1}})
     EXPECT_EQ(picture->pixelAt(x, y), Color::blueColor()) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{4, 0}, {7, 3}, {5, 2}})
+    EXPECT_EQ(picture->pixelAt(x, y), Color::redColor()) << x << "," << y;
   for (const auto& [x, y] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
     EXPECT_EQ(picture->pixelAt(x, y), Color::clearColor()) << x << "," << y;
 }
@@ -338,6 +501,15 @@ TEST_F(TextImageTest, TheLastPixelReadsWithoutReachingPastThePicture) {
         1, "");
     EXPECT_EQ(picture->pixelAt(kWidth - 1, kHeight - 1), Color::redColor());
     EXPECT_EQ(picture->pixelAt(kWidth - 2, kHeight - 1), Color::blueColor());
+    // Past the last row or the last column is nothing, and nothing is read.
+    EXPECT_EQ(picture->pixelAt(0, kHeight), Color::clearColor());
+    EXPECT_EQ(picture->pixelAt(kWidth, kHeight - 1), Color::clearColor());
+    // A pixel whose colour passes its alpha (pixels another program wrote)
+    // reads as full colour at most.
+    pixels[0] = 0x80ffffffu;
+    const Color over = picture->pixelAt(0, 0);
+    EXPECT_EQ((Color{over.red, over.green, over.blue, 1}), Color::whiteColor());
+    EXPECT_NEAR(over.alpha, 0x80 / 255.0, 1e-9);
   }
   ::munmap(pages, 2 * page);
 }
@@ -345,7 +517,8 @@ TEST_F(TextImageTest, TheLastPixelReadsWithoutReachingPastThePicture) {
 // A PNG written straight into a file is the picture's PNG, whole, also for
 // a caller whose last failed call was interrupted (errno left at EINTR); a
 // write the file system cuts short (past the largest file this process may
-// write, as a full disk would) says the picture was not written. Each ends
+// write, as a full disk would), or a file that cannot be opened, says the
+// picture was not written. Each ends
 // within a minute.
 TEST_F(TextImageTest, APngWrittenToAFileIsWholeOrSaidNotWritten) {
   const auto folder = testenv::freshDir("png-writes");
@@ -361,7 +534,9 @@ TEST_F(TextImageTest, APngWrittenToAFileIsWholeOrSaidNotWritten) {
       {"whole.png", false, RLIM_INFINITY, true},
       {"after-an-interrupted-call.png", true, 1 << 20, true},
       {"cut-short.png", false, 64, false},
+      {"a-folder-stands-there.png", false, RLIM_INFINITY, false},
   };
+  std::filesystem::create_directories(folder / "a-folder-stands-there.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = folder / c.name;
@@ -431,6 +606,39 @@ TEST_F(TextImageTest, StretchablePicturesKeepTheirCapsAndStretchTheMiddle) {
   EXPECT_EQ(tall->pixelAt(5, 1), Color::blueColor());
   EXPECT_EQ(tall->pixelAt(5, 28), Color::blueColor());
   EXPECT_EQ(tall->pixelAt(5, 29), Color::redColor());
+
+  // Caps as asked, none below nought, and the far cap never past the
+  // picture; a picture with no cap either way is not stretchable.
+  const struct {
+    const char* name;
+    std::shared_ptr<Image> picture;
+    bool stretchable;
+    EdgeInsets caps;
+    int leftCap, topCap;
+  } capped[] = {
+      {"top only", framedPicture(10, 10, 1)->stretchable(0, 1), true, {1, 0, 8, 0}, 0, 1},
+      {"left only", framedPicture(10, 10, 1)->stretchable(1, 0), true, {0, 1, 0, 8}, 1, 0},
+      {"to the last pixel", framedPicture(10, 10, 1)->stretchable(9, 9), true, {9, 9, 0, 0}, 9, 9},
+      {"none", framedPicture(10, 10, 1)->stretchable(0, 0), false, {}, 0, 0},
+      {"below nought", framedPicture(10, 10, 1)->stretchable(-3, -3), false, {}, 0, 0},
+      {"given", framedPicture(10, 10, 1)->resizable({2, 3, 4, 5}), true, {2, 3, 4, 5}, 3, 2},
+  };
+  for (const auto& c : capped) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.picture->isStretchable(), c.stretchable);
+    EXPECT_EQ(c.picture->capInsets(), c.caps);
+    EXPECT_EQ(c.picture->leftCapWidth(), c.leftCap);
+    EXPECT_EQ(c.picture->topCapHeight(), c.topCap);
+  }
+  // Stretched side to side only, on a one-pixel cap: the border stays one
+  // pixel wide on the left and the right.
+  auto wide = Image::draw({30, 10}, 1, [&](GraphicsContext& g) {
+    g.drawImage(*framedPicture(10, 10, 1)->stretchable(1, 0), {0, 0, 30, 10});
+  });
+  EXPECT_EQ(wide->pixelAt(0, 5), Color::redColor());
+  EXPECT_EQ(wide->pixelAt(1, 5), Color::blueColor());
+  EXPECT_EQ(wide->pixelAt(28, 5), Color::blueColor());
+  EXPECT_EQ(wide->pixelAt(29, 5), Color::redColor());
 
   // Unstretched, the same picture is scaled as a whole: the border thickens.
   auto scaled = Image::draw({100, 30}, 1, [&](GraphicsContext& g) {
