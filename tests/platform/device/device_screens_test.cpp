@@ -24,6 +24,7 @@
 #include "platform/ui/unreadable_document.h"
 #include "platform/ui/web/web_view.h"
 #include "support/picture_heads.h"
+#include "support/printers.h"
 #include "support/wait_for.h"
 
 namespace platform::device {

@@ -16,6 +16,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/testing/ui_test.h"
 #include "support/log_sink_guard.h"
+#include "support/printers.h"
 #include "support/wait_for.h"
 
 namespace platform::device {

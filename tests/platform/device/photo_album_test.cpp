@@ -16,6 +16,7 @@
 #include "platform/ui/graphics_context.h"
 #include "platform/ui/testing/ui_test.h"
 #include "support/picture_heads.h"
+#include "support/printers.h"
 #include "support/wait_for.h"
 
 namespace platform::device {
