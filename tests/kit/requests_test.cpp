@@ -463,6 +463,27 @@ TEST_F(ScreenRequests, AFailureSaysWhatHappened) {
   EXPECT_TRUE(screen->answers.empty());
 }
 
+// A request whose envelope cannot be made (a session key too short) fails
+// within the call that sends it: the screen is told once, the overlay never
+// stays, and nothing of the request is left behind.
+TEST_F(ScreenRequests, ARequestThatCannotBeEncipheredFailsOnceAndLeavesNothing) {
+  auto screen = openAndSettle();
+  ASSERT_TRUE(screen);
+  const std::string key = session().key();
+  session().setKey("short");
+  screen->ask();
+  session().setKey(key);
+  driver.settle();
+  EXPECT_EQ(screen->failures, 1);
+  EXPECT_EQ(screen->endings, 1);
+  EXPECT_TRUE(screen->answers.empty());
+  EXPECT_EQ(screen->requests.outstanding(), 0u);
+  EXPECT_EQ(layerPending(), 0u);
+  EXPECT_EQ(overlaysOn(*host->window()), 0);
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"网络异常"});
+  EXPECT_TRUE(receivedCodes().empty());
+}
+
 // A gate that said its own word ("无网络信号") is not said twice: the request
 // ends without the screen's failure text or the layer's words beside it.
 TEST_F(ScreenRequests, AGateThatSaidItsWordIsNotSaidTwice) {
