@@ -32,6 +32,16 @@
 
 namespace {
 
+// Taps a field as a person does and lets the keys come: the top of the keys,
+// or 0 where the tap missed or no keys came up.
+double keysAfterTapping(platform::ui::TestDriver& driver,
+                        const std::shared_ptr<platform::ui::View>& field) {
+  if (!driver.tap(field)) return 0;
+  driver.settle();
+  const auto& keys = platform::ui::Keyboard::shared();
+  return keys.isVisible() ? keys.shownFrame().minY() : 0;
+}
+
 using namespace platform::ui;
 
 // A panel over a list of a holder's rows (two fields and a choice 40 points
@@ -93,10 +103,8 @@ TEST_F(KeyboardRule, WhatTheFieldAndTheEndLeaveOutOfSightIsReachedByADragInTheLi
   // Low enough that, with the keys up, the list shows the field above the
   // end and no more.
   form->list->setFrame(Rect(0, 150, 320, 274));
-  ASSERT_TRUE(driver.tap(form->mobile));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, form->mobile);
+  ASSERT_GT(keys, 0) << "no keys came up";
   EXPECT_TRUE(reached(form->mobile, keys)) << "the field";
   EXPECT_TRUE(reached(form->end, keys)) << "the end";
   // The list ends above the end standing on the keys: nothing of it lies
@@ -151,10 +159,8 @@ TEST_F(KeyboardRule, AnEndInTheListIsScrolledIntoSightWithTheField) {
   form->list->addSubview(confirm);
   kit::markFormEnd(confirm);
   driver.settle();
-  ASSERT_TRUE(driver.tap(form->mobile));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, form->mobile);
+  ASSERT_GT(keys, 0) << "no keys came up";
   EXPECT_TRUE(reached(form->mobile, keys)) << "the field";
   EXPECT_TRUE(reached(confirm, keys)) << "the end in the list";
 }
@@ -262,10 +268,8 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
   form->navigationController()->navigationBar()->addSubview(search);
   driver.settle();
-  ASSERT_TRUE(driver.tap(search));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, search);
+  ASSERT_GT(keys, 0) << "no keys came up";
   ASSERT_GT(rest.maxY(), keys) << "the list does not reach the keys";
   EXPECT_NEAR(at(*form->list).maxY(), keys, 0.5) << "the list does not end at the keys";
   // The person scrolls the results; the list keeps that place once the keys go.
@@ -302,10 +306,8 @@ TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
   auto screen = std::make_shared<ListScreen>();
   showWindow(std::make_shared<NavigationController>(screen));
   driver.settle();
-  ASSERT_TRUE(driver.tap(screen->field));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, screen->field);
+  ASSERT_GT(keys, 0) << "no keys came up";
   EXPECT_TRUE(reached(screen->field, keys)) << "the field";
   auto list = std::static_pointer_cast<ScrollView>(screen->view());
   driver.drag(list, 0, -700);
@@ -568,10 +570,8 @@ TEST_F(PinnedTitles, AFieldInTheListsHeaderFillsTheRoomUnderNoTitle) {
   auto list = std::make_shared<HeaderList>();
   showWindow(std::make_shared<NavigationController>(list));
   driver.settle();
-  ASSERT_TRUE(driver.tap(list->field));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, list->field);
+  ASSERT_GT(keys, 0) << "no keys came up";
   const double top = at(*list->table).minY();
   window_->endEditing(true);
   driver.settle();
@@ -636,10 +636,9 @@ TEST_P(FormEndRule, AFormWhoseEndStandsOnTheKeysRisesOnlyAsFarAsItsRowsNeed) {
   const Rect endBefore = at(*form->end);
   const Rect fieldBefore = at(*form->field);
 
-  ASSERT_TRUE(driver.tap(form->field));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, form->field);
+
+  ASSERT_GT(keys, 0) << "no keys came up";
   const Rect end = at(*form->end);
   const double edge = at(*form->view()).minY();
   EXPECT_TRUE(reached(form->field, keys)) << "the field";
@@ -701,10 +700,8 @@ class FormEnds : public UiTest {
   // Taps the form's field: with the keys up, the field and its own end
   // show whole above them.
   void editAndSeeTheFieldAndItsEnd(const RowsForm& form) {
-    ASSERT_TRUE(driver.tap(form.field));
-    driver.settle();
-    ASSERT_TRUE(Keyboard::shared().isVisible());
-    const double keys = Keyboard::shared().shownFrame().minY();
+    const double keys = keysAfterTapping(driver, form.field);
+    ASSERT_GT(keys, 0) << "no keys came up";
     EXPECT_TRUE(reached(form.field, keys)) << "the field";
     EXPECT_TRUE(reached(form.end, keys)) << "the field's own end";
   }
@@ -733,10 +730,8 @@ TEST_F(FormEnds, AnEndOutOfSightIsNoEnd) {
       form = over;
     }
     const Rect fieldBefore = at(*form->field);
-    ASSERT_TRUE(driver.tap(form->field));
-    driver.settle();
-    ASSERT_TRUE(Keyboard::shared().isVisible());
-    const double keys = Keyboard::shared().shownFrame().minY();
+    const double keys = keysAfterTapping(driver, form->field);
+    ASSERT_GT(keys, 0) << "no keys came up";
     EXPECT_NEAR(fieldBefore.minY() - at(*form->field).minY(),
                 std::max(0.0, fieldBefore.maxY() + 8 - keys), 0.5);
     window_->endEditing(true);
@@ -790,10 +785,8 @@ TEST_F(FormEnds, TheNearestEndBelowTheFieldIsItsOwn) {
   kit::markFormEnd(form->end);  // marked again, after the nearer one
   driver.settle();
   const Rect farther = form->end->frame();
-  ASSERT_TRUE(driver.tap(form->field));
-  driver.settle();
-  ASSERT_TRUE(Keyboard::shared().isVisible());
-  const double keys = Keyboard::shared().shownFrame().minY();
+  const double keys = keysAfterTapping(driver, form->field);
+  ASSERT_GT(keys, 0) << "no keys came up";
   EXPECT_TRUE(reached(form->field, keys)) << "the field";
   EXPECT_TRUE(reached(near, keys)) << "the field's own end";
   EXPECT_EQ(form->end->frame(), farther) << "the farther end was moved as the form's";
