@@ -23,10 +23,19 @@ data="$(mktemp -d)"
 simOut="$(mktemp)"
 bareOut="$(mktemp)"
 figures="$(mktemp)"
-AGENT_LOG=0 "$build/tools/agentsim/agentsim" --port 0 --data-dir "$data" >"$simOut" 2>/dev/null &
+# Both servers read their standard input from a pipe that only this script
+# holds (fds 9 and 8): however the script ends, even killed, they end with it
+# (--exit-with-parent). Each opens the pipe before the next starts.
+link="$(mktemp -d)"
+mkfifo -m 600 "$link/sim" "$link/bare"
+AGENT_LOG=0 "$build/tools/agentsim/agentsim" --port 0 --data-dir "$data" --exit-with-parent \
+  <"$link/sim" >"$simOut" 2>/dev/null &
 sim=$!
-"$build/bench/agentsim_speed" bare >"$bareOut" 2>/dev/null &
+exec 9>"$link/sim"
+"$build/bench/agentsim_speed" bare --exit-with-parent <"$link/bare" >"$bareOut" 2>/dev/null 9>&- &
 bare=$!
+exec 8>"$link/bare"
+rm -rf "$link"
 trap 'kill "$sim" "$bare" 2>/dev/null || true; rm -rf "$data" "$simOut" "$bareOut" "$figures"' EXIT
 portOf() {
   timeout 10 bash -c "until grep -q '^listening' '$1'; do sleep 0.1; done"
@@ -37,7 +46,7 @@ barePort="$(portOf "$bareOut")"
 # load NAME PORT CLIENTS: one run, its line printed and kept.
 load() {
   local line
-  line="$("$build/bench/agentsim_speed" load "$2" "$3" "$seconds")"
+  line="$("$build/bench/agentsim_speed" load "$2" "$3" "$seconds" 8>&- 9>&-)"
   printf '%-8s %s\n' "$1" "$line" | tee -a "$figures"
 }
 for clients in 1 8 64; do

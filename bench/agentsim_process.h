@@ -1,5 +1,8 @@
 // A built agentsim started by a benchmark on a free port of 127.0.0.1, its
 // log silenced; stopped (SIGTERM, then waited for) when the object goes.
+// Its standard input is a pipe only this process holds, and it is started
+// with --exit-with-parent: however the benchmark ends, even killed, the
+// pipe closes and agentsim ends with it.
 #pragma once
 
 #include <fcntl.h>
@@ -28,11 +31,19 @@ class AgentsimProcess {
                   const std::vector<std::string>& extra = {}) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
+    int link[2];
+    if (pipe2(link, O_CLOEXEC) != 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, link[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {executable, "--port", "0", "--data-dir", dataDir};
+    std::vector<std::string> args = {executable,   "--port", "0",
+                                     "--data-dir", dataDir,  "--exit-with-parent"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -46,11 +57,14 @@ class AgentsimProcess {
     const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    close(link[0]);
     if (rc != 0) {
       pid_ = -1;
       close(fds[0]);
+      close(link[1]);
       return;
     }
+    link_ = link[1];
     // "listening on 127.0.0.1:PORT" once the demo world is made.
     std::string line;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -71,6 +85,7 @@ class AgentsimProcess {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
+    if (link_ >= 0) close(link_);
   }
   AgentsimProcess(const AgentsimProcess&) = delete;
   AgentsimProcess& operator=(const AgentsimProcess&) = delete;
@@ -89,6 +104,7 @@ class AgentsimProcess {
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  int link_ = -1;  // the write end of agentsim's standard input
 };
 
 }  // namespace bench

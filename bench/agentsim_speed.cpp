@@ -12,9 +12,11 @@
 // requests/s, p50 and p99 in ms, failures; and ends with status 1 when any
 // request failed.
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +77,9 @@ std::string answerBare(const std::string& body, const std::string& digest) {
                                {"body", {{"result", result.value_or("")}}}});
 }
 
-int serveBare() {
+// With exitWithParent the server stops once its standard input closes: a
+// pipe only its starter holds, so it ends with the starter however that ends.
+int serveBare(bool exitWithParent) {
   httplib::Server server;
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(100000);
@@ -88,7 +92,30 @@ int serveBare() {
   const int port = server.bind_to_any_port("127.0.0.1");
   std::printf("listening on 127.0.0.1:%d\n", port);
   std::fflush(stdout);
+  std::atomic<bool> piped{false};
+  std::thread watcher;
+  if (exitWithParent)
+    watcher = std::thread([&server, &piped] {
+      char c;
+      for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;
+      }
+      piped = true;
+      server.wait_until_ready();
+      server.stop();
+    });
   server.listen_after_bind();
+  if (watcher.joinable()) {
+    if (piped) {
+      watcher.join();
+    } else {
+      // Ended some other way while the watcher still waits on the pipe.
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+  }
   return 0;
 }
 
@@ -192,9 +219,11 @@ int load(int port, int clients, double seconds) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "bare") return serveBare();
+  if (mode == "bare") return serveBare(argc == 3 && std::string(argv[2]) == "--exit-with-parent");
   if (mode == "load" && argc == 5)
     return load(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
-  std::fprintf(stderr, "usage: agentsim_speed bare | agentsim_speed load PORT CLIENTS SECONDS\n");
+  std::fprintf(stderr,
+               "usage: agentsim_speed bare [--exit-with-parent] | agentsim_speed load PORT CLIENTS "
+               "SECONDS\n");
   return 2;
 }

@@ -51,11 +51,14 @@ class AgentSim:
 
     def __init__(self, build, folder, control=False):
         exe = os.path.join(build, "tools/agentsim/agentsim")
-        # Its /_sim/ endpoints answer only when asked for by name.
+        # Its /_sim/ endpoints answer only when asked for by name. Its
+        # standard input is a pipe only this process holds: however the
+        # benchmark ends, agentsim ends with it (--exit-with-parent).
         self.proc = subprocess.Popen(
-            [exe, "--port", "0", "--data-dir", os.path.join(folder, "agentsim")]
-            + (["--control"] if control else []),
-            env=quiet_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            [exe, "--port", "0", "--data-dir", os.path.join(folder, "agentsim"),
+             "--exit-with-parent"] + (["--control"] if control else []),
+            env=quiet_env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
         line = self.proc.stdout.readline()
         match = re.match(r"listening on (127\.0\.0\.1:\d+)", line)
         if not match:

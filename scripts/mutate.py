@@ -26,7 +26,8 @@ A mutant recompiles its one file and relinks the test executables of its
 suites and whatever plug-in or helper program (agentsim, the PDF page
 program) has the file in it; the rest of the build is as it was.
 
-  scripts/mutate.py [FILE...] [-j N] [--since REV] [--again LOG] [--skip LOG] [--time-limit MIN]
+  scripts/mutate.py [FILE...] [-j N] [--since REV] [--lines FROM-TO] [--again LOG] [--skip LOG]
+                    [--time-limit MIN]
                     [--max-mutants-per-file N] [--seed N] [--list]
 
 Without FILE every file of the door list is mutated. Needs to bind-mount
@@ -529,6 +530,8 @@ def main():
     parser.add_argument("--skip", metavar="LOG", action="append", default=[],
                         help="leave out the mutants this log of an earlier run says were killed "
                              "or stillborn (the rest of a run cut short; may be given again)")
+    parser.add_argument("--lines", metavar="FROM-TO",
+                        help="only mutants on these lines of each file (either end may be left out)")
     parser.add_argument("--no-update", action="store_true",
                         help="take the build as it is (another build is running in it)")
     args = parser.parse_args()
@@ -549,6 +552,10 @@ def main():
         if args.since:
             lines = changed_lines(tree, args.since, f)
             made = [m for m in made if m.line in lines]
+        if args.lines:
+            low, _, high = args.lines.partition("-")
+            low, high = int(low or 1), int(high or 10**9)
+            made = [m for m in made if low <= m.line <= high]
         if args.again:
             survived = read_survivors(args.again)
             made = [m for m in made if (m.path, m.before, m.after) in survived]
