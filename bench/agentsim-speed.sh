@@ -46,7 +46,10 @@ barePort="$(portOf "$bareOut")"
 # load NAME PORT CLIENTS: one run, its line printed and kept.
 load() {
   local line
-  line="$("$build/bench/agentsim_speed" load "$2" "$3" "$seconds" 8>&- 9>&-)"
+  line="$(
+    exec 8>&- 9>&-
+    "$build/bench/agentsim_speed" load "$2" "$3" "$seconds"
+  )"
   printf '%-8s %s\n' "$1" "$line" | tee -a "$figures"
 }
 for clients in 1 8 64; do

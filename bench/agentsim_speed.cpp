@@ -103,7 +103,9 @@ int serveBare(bool exitWithParent) {
         break;
       }
       piped = true;
-      server.wait_until_ready();
+      // stop() acts only on a server already listening.
+      for (int i = 0; i < 1000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       server.stop();
     });
   server.listen_after_bind();
