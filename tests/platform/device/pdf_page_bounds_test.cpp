@@ -299,6 +299,30 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   }
 }
 
+// Work up to the bound is within it, as memory is: a drawing that has taken
+// no work at all (its process stopped from outside before it took the page)
+// is within a bound of none, and stops only once no longer wanted, with no
+// word that the page is too complex.
+TEST_F(PdfPageBounds, ADrawingThatTookNoWorkIsWithinABoundOfNone) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t waiting = pdf->drawingProcess();
+  ASSERT_GT(waiting, 0);
+  ASSERT_EQ(::kill(waiting, SIGSTOP), 0);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(waiting), &info, WSTOPPED | WNOWAIT), 0);
+  PdfDocument::setPageBounds({128 * kMB, 0, 120});
+  // Wanted when asked before the drawing begins, no longer at its first
+  // check.
+  int asked = 0;
+  const DrawnPage page = pdf->drawPage(0, 300, 2, [&] { return ++asked > 1; });
+  EXPECT_EQ(page.end, DrawnPage::End::kStopped);
+  EXPECT_EQ(page.workSeconds, 0);
+  EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+  EXPECT_EQ(pdf->drawingProcess(), -1);
+}
+
 // A page's picture holds the memory it was drawn into while any copy of it
 // is held, and gives it back with the last: a document paged through keeps
 // no more than the pages still shown.
@@ -568,16 +592,30 @@ bool endedWhole(pid_t pid) {
 // shows before the page is asked, or only once the request lies unread in
 // its socket (an end still under way when the page is sent; here its end
 // of the socket is held open until then). The log says how it ended, and
-// when.
+// when. A page cut off says so also for a caller whose own check of whether
+// the page is still wanted leaves errno at a call of its that failed
+// (interrupted, a connection reset): the socket's end read after it is
+// neither read again for ever nor taken for a request never read and asked
+// of a new process; such a drawing ends within a minute.
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
-  enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
+  enum class Ended {
+    kWhileDrawing,
+    kAtACheckOfTheCaller,  // ended at the caller's check, which then leaves errno at `left`
+    kWhileWaiting,
+    kWhileWaitingSeenAfterTheRequest
+  };
   const struct {
     const char* name;
     Ended ended;
     const char* logged;
+    int left = 0;
   } cases[] = {
       {"while drawing", Ended::kWhileDrawing,
        "the page drawer ended (signal 9) while drawing page 2"},
+      {"while drawing, at a check leaving errno interrupted", Ended::kAtACheckOfTheCaller,
+       "the page drawer ended (signal 9) while drawing page 2", EINTR},
+      {"while drawing, at a check leaving errno at a connection reset", Ended::kAtACheckOfTheCaller,
+       "the page drawer ended (signal 9) while drawing page 2", ECONNRESET},
       {"between pages", Ended::kWhileWaiting, "the page drawer had ended (signal 9) before page 2"},
       {"between pages, its socket closing after the request",
        Ended::kWhileWaitingSeenAfterTheRequest,
@@ -599,18 +637,45 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       if (line.find("the page drawer") != std::string::npos) lines.push_back(line);
     });
     DrawnPage page;
-    if (c.ended == Ended::kWhileDrawing) {
+    if (c.ended == Ended::kWhileDrawing || c.ended == Ended::kAtACheckOfTheCaller) {
+      // Once the process has taken the page: it works on it.
       const double before = processWork(waiting);
-      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
-      const bool began =
-          testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
-      kill(waiting, SIGKILL);
-      drawingThread.join();
+      const auto took = [&] { return processWork(waiting) > before + 0.1; };
+      bool began = false;
+      if (c.ended == Ended::kWhileDrawing) {
+        std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+        began = testsupport::waitInRealTime(took, 60);
+        kill(waiting, SIGKILL);
+        drawingThread.join();
+      } else {
+        // Its end awaited there, not waited for: the socket's end is to be
+        // read at the next check.
+        auto drawn = std::async(std::launch::async, [&] {
+          return pdf->drawPage(1, 300, 2, [&] {
+            if (!began && took()) {
+              began = true;
+              kill(waiting, SIGKILL);
+              siginfo_t info{};
+              ::waitid(P_PID, static_cast<id_t>(waiting), &info, WEXITED | WNOWAIT);
+            }
+            errno = c.left;
+            return false;
+          });
+        });
+        if (drawn.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+          std::cerr << c.name << ": still drawing after 60 s\n";
+          std::_Exit(1);
+        }
+        page = drawn.get();
+      }
       ASSERT_TRUE(began);
       EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
       EXPECT_EQ(page.image, nullptr);
       EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-      page = pdf->drawPage(1, 300, 2);
+      // No process is started again for it meanwhile.
+      EXPECT_EQ(pdf->drawingProcess(), -1);
+      // Drawn when asked again: once is enough to see it.
+      if (c.ended == Ended::kWhileDrawing) page = pdf->drawPage(1, 300, 2);
     } else if (c.ended == Ended::kWhileWaiting) {
       kill(waiting, SIGKILL);
       ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
@@ -629,10 +694,12 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       ASSERT_TRUE(sent) << "no request was sent";
     }
     sink.end();
-    EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
-    EXPECT_TRUE(page.image);
-    EXPECT_EQ(PdfDocument::whyNotShown(page), "");
-    EXPECT_NE(pdf->drawingProcess(), waiting);
+    if (c.ended != Ended::kAtACheckOfTheCaller) {
+      EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+      EXPECT_TRUE(page.image);
+      EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+      EXPECT_NE(pdf->drawingProcess(), waiting);
+    }
     ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
   }
