@@ -262,7 +262,8 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
 // resident and shared pages, and more): its resident pages less those it
 // shares, nothing when it shares more than it holds; however long the line
 // of figures, its first three are read. Memory up to the bound is within
-// it; a page past it is stopped there.
+// it; a page past it is stopped there. What the drawing held at the most
+// is kept, whatever it holds at a later check.
 TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   const struct {
@@ -271,6 +272,7 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
     uint64_t held;
     uint64_t bound = 128 * kMB;
     DrawnPage::End end = DrawnPage::End::kStopped;
+    const char* later = nullptr;  // the figures from the second check on, when they change
   } cases[] = {
       {"resident and shared", "90000 3000 1000 20 0 500 0\n", 2000 * page},
       {"a size of one digit", "7 3000 1000 20 0 500 0\n", 2000 * page},
@@ -280,6 +282,8 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
       {"at the bound", "90000 3000 1000 20 0 500 0\n", 2000 * page, 2000 * page},
       {"a page past the bound", "90000 3001 1000 20 0 500 0\n", 2001 * page, 2000 * page,
        DrawnPage::End::kMemoryBound},
+      {"less held at a later check", "90000 3000 1000 20 0 500 0\n", 2000 * page, 128 * kMB,
+       DrawnPage::End::kStopped, "90000 1500 1000 20 0 500 0\n"},
   };
   // Some seconds of work: the page is still drawing at its first check.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
@@ -291,9 +295,14 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
     std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
     PdfDocument::setPageBounds({c.bound, 60, 120});
     // Wanted when asked before the drawing begins, stopped at its first
-    // check: the figures then are the most it held.
+    // check (the figures then are the most it held), or at its second when
+    // the figures change after the first.
     int asked = 0;
-    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] { return ++asked > 1; });
+    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] {
+      ++asked;
+      if (asked == 2 && c.later) std::ofstream(figuresInstead, std::ios::trunc) << c.later;
+      return asked > (c.later ? 2 : 1);
+    });
     EXPECT_EQ(drawn.end, c.end);
     EXPECT_EQ(drawn.peakBytes, c.held);
   }
