@@ -129,6 +129,24 @@ TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
   }
 }
 
+// A sign-out still out from before the sign-in (sent with nobody signed
+// in) is none of the sign-in's: the sign-in's own sign-out that fails lets
+// it go on all the same.
+TEST_F(SignOut, ASignOutFromBeforeTheSignInIsNoneOfIts) {
+  testsupport::HoldingFront front(sim->baseUrl());
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl, front.baseUrl());
+  authenticate();
+  front.holdAnswer("5023");
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5023", false, false, nullptr, [](const nlohmann::json&, bool) {},
+      [](const std::string&, bool) {}, [] {});
+  ASSERT_TRUE(waitFor([&] { return front.answerHeld("5023"); }));
+  signIn("agent01", "1024", "123456");
+  expectAFailedSignOutToLetTheSignInGoOn("refuse");
+  front.openAnswer("5023");
+  ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }));
+}
+
 // So does the launch's first sign-in. Its suite runs in a process of its
 // own (as CTest runs each suite), where that sign-in is the first.
 class FirstSignIn : public SignOut {};
