@@ -333,8 +333,14 @@ void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
   call->shaping = {};
   std::lock_guard lock(mutex_);
   std::erase(requestArray_, call);
-  // A sign-out handled or let go: its sign-in goes on unless it ended.
-  if (call->serviceCode == service::codes::kSignOut && signingOut_ == call->signIn) signingOut_ = 0;
+  // A sign-out handled or let go: its sign-in goes on unless it ended, or
+  // another sign-out of it is still out (one sent after it drops it).
+  const auto signOutOf = [&](const std::shared_ptr<Call>& other) {
+    return other->serviceCode == service::codes::kSignOut && other->signIn == call->signIn;
+  };
+  if (signOutOf(call) && signingOut_ == call->signIn &&
+      std::none_of(requestArray_.begin(), requestArray_.end(), signOutOf))
+    signingOut_ = 0;
 }
 
 void NetWorkSharedInstance::signOutSent(const Call& signOut) {

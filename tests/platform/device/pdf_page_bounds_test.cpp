@@ -262,7 +262,8 @@ TEST_F(PdfPageBounds, APageWhoseMemoryCannotBeReadIsNotDrawn) {
 // resident and shared pages, and more): its resident pages less those it
 // shares, nothing when it shares more than it holds; however long the line
 // of figures, its first three are read. Memory up to the bound is within
-// it; a page past it is stopped there.
+// it; a page past it is stopped there. What the drawing held at the most
+// is kept, whatever it holds at a later check.
 TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   const struct {
@@ -271,6 +272,7 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
     uint64_t held;
     uint64_t bound = 128 * kMB;
     DrawnPage::End end = DrawnPage::End::kStopped;
+    const char* later = nullptr;  // the figures from the second check on, when they change
   } cases[] = {
       {"resident and shared", "90000 3000 1000 20 0 500 0\n", 2000 * page},
       {"a size of one digit", "7 3000 1000 20 0 500 0\n", 2000 * page},
@@ -280,6 +282,8 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
       {"at the bound", "90000 3000 1000 20 0 500 0\n", 2000 * page, 2000 * page},
       {"a page past the bound", "90000 3001 1000 20 0 500 0\n", 2001 * page, 2000 * page,
        DrawnPage::End::kMemoryBound},
+      {"less held at a later check", "90000 3000 1000 20 0 500 0\n", 2000 * page, 128 * kMB,
+       DrawnPage::End::kStopped, "90000 1500 1000 20 0 500 0\n"},
   };
   // Some seconds of work: the page is still drawing at its first check.
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
@@ -291,12 +295,41 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
     std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
     PdfDocument::setPageBounds({c.bound, 60, 120});
     // Wanted when asked before the drawing begins, stopped at its first
-    // check: the figures then are the most it held.
+    // check (the figures then are the most it held), or at its second when
+    // the figures change after the first.
     int asked = 0;
-    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] { return ++asked > 1; });
+    const DrawnPage drawn = pdf->drawPage(1, 300, 2, [&] {
+      ++asked;
+      if (asked == 2 && c.later) std::ofstream(figuresInstead, std::ios::trunc) << c.later;
+      return asked > (c.later ? 2 : 1);
+    });
     EXPECT_EQ(drawn.end, c.end);
     EXPECT_EQ(drawn.peakBytes, c.held);
   }
+}
+
+// Work up to the bound is within it, as memory is: a drawing that has taken
+// no work at all (its process stopped from outside before it took the page)
+// is within a bound of none, and stops only once no longer wanted, with no
+// word that the page is too complex.
+TEST_F(PdfPageBounds, ADrawingThatTookNoWorkIsWithinABoundOfNone) {
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+  const pid_t waiting = pdf->drawingProcess();
+  ASSERT_GT(waiting, 0);
+  ASSERT_EQ(::kill(waiting, SIGSTOP), 0);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(waiting), &info, WSTOPPED | WNOWAIT), 0);
+  PdfDocument::setPageBounds({128 * kMB, 0, 120});
+  // Wanted when asked before the drawing begins, no longer at its first
+  // check.
+  int asked = 0;
+  const DrawnPage page = pdf->drawPage(0, 300, 2, [&] { return ++asked > 1; });
+  EXPECT_EQ(page.end, DrawnPage::End::kStopped);
+  EXPECT_EQ(page.workSeconds, 0);
+  EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+  EXPECT_EQ(pdf->drawingProcess(), -1);
 }
 
 // A page's picture holds the memory it was drawn into while any copy of it
@@ -568,16 +601,30 @@ bool endedWhole(pid_t pid) {
 // shows before the page is asked, or only once the request lies unread in
 // its socket (an end still under way when the page is sent; here its end
 // of the socket is held open until then). The log says how it ended, and
-// when.
+// when. A page cut off says so also for a caller whose own check of whether
+// the page is still wanted leaves errno at a call of its that failed
+// (interrupted, a connection reset): the socket's end read after it is
+// neither read again for ever nor taken for a request never read and asked
+// of a new process; such a drawing ends within a minute.
 TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
-  enum class Ended { kWhileDrawing, kWhileWaiting, kWhileWaitingSeenAfterTheRequest };
+  enum class Ended {
+    kWhileDrawing,
+    kAtACheckOfTheCaller,  // ended at the caller's check, which then leaves errno at `left`
+    kWhileWaiting,
+    kWhileWaitingSeenAfterTheRequest
+  };
   const struct {
     const char* name;
     Ended ended;
     const char* logged;
+    int left = 0;
   } cases[] = {
       {"while drawing", Ended::kWhileDrawing,
        "the page drawer ended (signal 9) while drawing page 2"},
+      {"while drawing, at a check leaving errno interrupted", Ended::kAtACheckOfTheCaller,
+       "the page drawer ended (signal 9) while drawing page 2", EINTR},
+      {"while drawing, at a check leaving errno at a connection reset", Ended::kAtACheckOfTheCaller,
+       "the page drawer ended (signal 9) while drawing page 2", ECONNRESET},
       {"between pages", Ended::kWhileWaiting, "the page drawer had ended (signal 9) before page 2"},
       {"between pages, its socket closing after the request",
        Ended::kWhileWaitingSeenAfterTheRequest,
@@ -599,18 +646,45 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       if (line.find("the page drawer") != std::string::npos) lines.push_back(line);
     });
     DrawnPage page;
-    if (c.ended == Ended::kWhileDrawing) {
+    if (c.ended == Ended::kWhileDrawing || c.ended == Ended::kAtACheckOfTheCaller) {
+      // Once the process has taken the page: it works on it.
       const double before = processWork(waiting);
-      std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
-      const bool began =
-          testsupport::waitInRealTime([&] { return processWork(waiting) > before + 0.1; }, 60);
-      kill(waiting, SIGKILL);
-      drawingThread.join();
+      const auto took = [&] { return processWork(waiting) > before + 0.1; };
+      bool began = false;
+      if (c.ended == Ended::kWhileDrawing) {
+        std::thread drawingThread([&] { page = pdf->drawPage(1, 300, 2); });
+        began = testsupport::waitInRealTime(took, 60);
+        kill(waiting, SIGKILL);
+        drawingThread.join();
+      } else {
+        // Its end awaited there, not waited for: the socket's end is to be
+        // read at the next check.
+        auto drawn = std::async(std::launch::async, [&] {
+          return pdf->drawPage(1, 300, 2, [&] {
+            if (!began && took()) {
+              began = true;
+              kill(waiting, SIGKILL);
+              siginfo_t info{};
+              ::waitid(P_PID, static_cast<id_t>(waiting), &info, WEXITED | WNOWAIT);
+            }
+            errno = c.left;
+            return false;
+          });
+        });
+        if (drawn.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+          std::cerr << c.name << ": still drawing after 60 s\n";
+          std::_Exit(1);
+        }
+        page = drawn.get();
+      }
       ASSERT_TRUE(began);
       EXPECT_EQ(page.end, DrawnPage::End::kCutOff);
       EXPECT_EQ(page.image, nullptr);
       EXPECT_EQ(PdfDocument::whyNotShown(page), "页面未能绘制");
-      page = pdf->drawPage(1, 300, 2);
+      // No process is started again for it meanwhile.
+      EXPECT_EQ(pdf->drawingProcess(), -1);
+      // Drawn when asked again: once is enough to see it.
+      if (c.ended == Ended::kWhileDrawing) page = pdf->drawPage(1, 300, 2);
     } else if (c.ended == Ended::kWhileWaiting) {
       kill(waiting, SIGKILL);
       ASSERT_TRUE(testsupport::waitInRealTime([&] { return endedWhole(waiting); }, 30));
@@ -629,10 +703,12 @@ TEST_F(PdfPageBounds, ADrawingProcessEndedFromOutsideIsNoDamagedFile) {
       ASSERT_TRUE(sent) << "no request was sent";
     }
     sink.end();
-    EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
-    EXPECT_TRUE(page.image);
-    EXPECT_EQ(PdfDocument::whyNotShown(page), "");
-    EXPECT_NE(pdf->drawingProcess(), waiting);
+    if (c.ended != Ended::kAtACheckOfTheCaller) {
+      EXPECT_EQ(page.end, DrawnPage::End::kDrawn);
+      EXPECT_TRUE(page.image);
+      EXPECT_EQ(PdfDocument::whyNotShown(page), "");
+      EXPECT_NE(pdf->drawingProcess(), waiting);
+    }
     ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
   }

@@ -69,6 +69,40 @@ TEST_F(SignOut, NoAnswerOfASignInIsHandedOverOnceItsSignOutIsOut) {
   EXPECT_TRUE(alertMessages().empty());
 }
 
+// A second sign-out sent while the first is out (a second tap) drops the
+// first as any other request of the sign-in, and keeps the sign-in quiet in
+// its turn: nothing more of it goes out until the second is handled, and
+// only the second's answer is handed over.
+TEST_F(SignOut, ASecondSignOutKeepsItsSignInQuietUntilItIsHandled) {
+  testsupport::HoldingFront front(sim->baseUrl());
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl, front.baseUrl());
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  std::vector<std::string> handed;
+  for (const std::string which : {"first", "second"}) {
+    SCOPED_TRACE(which);
+    // Each answer is held after the server took its sign-out.
+    front.holdAnswer("5023");
+    layer().networkWithRequestUrlStr(
+        mainRequestUrl(), "5023", true, true, nullptr,
+        [&handed, which](const nlohmann::json&, bool) { handed.push_back(which); },
+        [&handed, which](const std::string&, bool) { handed.push_back(which + " failed"); }, [] {});
+    ASSERT_TRUE(waitFor([&] { return front.answerHeld("5023"); }));
+  }
+  const size_t before = receivedCodes().size();
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5065", true, true, nullptr,
+      [&](const nlohmann::json&, bool) { handed.push_back("later"); },
+      [&](const std::string&, bool) { handed.push_back("later failed"); });
+  EXPECT_EQ(layer().pendingRequestCount(), 1u) << "the request went out while signing out";
+  front.openAnswer("5023");
+  ASSERT_TRUE(waitFor([&] { return !handed.empty(); }));
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(handed, std::vector<std::string>{"second"});
+  EXPECT_EQ(receivedCodes().size(), before) << receivedCodes().back();
+  EXPECT_EQ(layer().pendingRequestCount(), 0u);
+}
+
 // A sign-out that fails (its answer lost) or is refused ends nothing: the
 // sign-in's next request goes out and is answered.
 void SignOut::expectAFailedSignOutToLetTheSignInGoOn(const std::string& fault) {
@@ -93,6 +127,24 @@ TEST_F(SignOut, ASignOutThatFailsLetsItsSignInGoOn) {
     SCOPED_TRACE(fault);
     expectAFailedSignOutToLetTheSignInGoOn(fault);
   }
+}
+
+// A sign-out still out from before the sign-in (sent with nobody signed
+// in) is none of the sign-in's: the sign-in's own sign-out that fails lets
+// it go on all the same.
+TEST_F(SignOut, ASignOutFromBeforeTheSignInIsNoneOfIts) {
+  testsupport::HoldingFront front(sim->baseUrl());
+  platform::Settings::shared().set(platform::setting::kServerBaseUrl, front.baseUrl());
+  authenticate();
+  front.holdAnswer("5023");
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5023", false, false, nullptr, [](const nlohmann::json&, bool) {},
+      [](const std::string&, bool) {}, [] {});
+  ASSERT_TRUE(waitFor([&] { return front.answerHeld("5023"); }));
+  signIn("agent01", "1024", "123456");
+  expectAFailedSignOutToLetTheSignInGoOn("refuse");
+  front.openAnswer("5023");
+  ASSERT_TRUE(waitFor([&] { return layer().pendingRequestCount() == 0; }));
 }
 
 // So does the launch's first sign-in. Its suite runs in a process of its
