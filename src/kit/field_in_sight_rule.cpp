@@ -223,6 +223,17 @@ double pinnedTitleOver(const ScrollView& scroll, const View& field) {
   return 0;
 }
 
+// The foot of the navigation bar over the list's screen (a list that is the
+// screen's view reaches up under it), or no place where no bar shows.
+double barFootOver(View& scroll) {
+  View* root = screenRootOf(scroll);
+  auto stack = root ? root->viewController()->navigationController() : nullptr;
+  if (!stack || stack->isNavigationBarHidden()) return -INFINITY;
+  auto bar = stack->navigationBar();
+  if (bar->isHidden() || bar->windowPtr() != scroll.windowPtr()) return -INFINITY;
+  return frameOnScreen(*bar).maxY();
+}
+
 // The view's frame as it stood before the keys came.
 Rect restFrameOf(const View& view) {
   const MovedView* record = movedRecord(view);
@@ -270,7 +281,8 @@ void keepInScroll(View& field, ScrollView& scroll, View* end, double keys) {
     end = nullptr;
   }
   resizeFromRest(scroll, std::min(rest.height(), bottom - listAt.minY()));
-  const double top = listAt.minY() + pinnedTitleOver(scroll, field);
+  // What the bar covers of a list reaching under it is no room.
+  const double top = std::max(listAt.minY(), barFootOver(scroll)) + pinnedTitleOver(scroll, field);
   bottom = std::min(bottom, restBottom);
   if (bottom - top <= 0) return;
   const Rect at = frameOnScreen(field);

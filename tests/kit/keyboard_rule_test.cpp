@@ -315,6 +315,55 @@ TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
   EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
 }
 
+// The list that is the screen reaches up under the navigation bar: a field
+// the person scrolled half under the bar comes out below it, whole above
+// the keys, and one taller than the room between the bar and the keys
+// shows its top at the bar's foot, none of it under the bar.
+TEST_F(KeyboardRule, AScreenThatIsAListBringsTheFieldOutFromUnderTheBar) {
+  auto screen = std::make_shared<ListScreen>();
+  showWindow(std::make_shared<NavigationController>(screen));
+  driver.settle();
+  auto list = std::static_pointer_cast<ScrollView>(screen->view());
+  const double bar = at(*screen->navigationController()->navigationBar()).maxY();
+  ASSERT_LT(at(*list).minY(), bar) << "the list does not reach under the bar";
+  const double keys = keysAfterTapping(driver, screen->field);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+
+  const struct {
+    const char* name;
+    double height;  // the field's
+    double under;   // how much of it lies under the bar when tapped
+  } cases[] = {
+      {"half under the bar", 44, 30},
+      {"taller than the room", keys - bar + 40, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->field->setFrame(Rect(115, 100, 190, c.height));
+    list->setContentOffset({0, 100 - (bar - c.under) + at(*list).minY()});
+    driver.settle();
+    const Rect before = at(*screen->field);
+    ASSERT_NEAR(before.minY(), bar - c.under, 0.5);
+    ASSERT_TRUE(driver.tapAt({before.midX(), bar + 8}));
+    driver.settle();
+    ASSERT_TRUE(screen->field->isFirstResponder());
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const Rect now = at(*screen->field);
+    EXPECT_GE(now.minY(), bar - 0.5) << "the field's top lies under the bar";
+    auto hit = Application::shared().hitTest({now.midX(), now.minY() + 2});
+    EXPECT_TRUE(hit && hit->isDescendantOf(screen->field.get())) << "a finger at the field's top";
+    if (c.height + 16 <= keys - bar) {
+      EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+    } else {
+      EXPECT_NEAR(now.minY(), bar, 0.5) << "the tall field's top is not at the bar's foot";
+    }
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
 // A list below the navigation bar holding a field under where the keys
 // come.
 class LowList : public UINavigationExtends {
