@@ -281,6 +281,63 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
+// A search screen: the results in a panel on the left, with a list of a
+// result's policies inside them, and a short list of recent searches on the
+// right, ending well above where the keys come.
+class ResultsScreen : public UINavigationExtends {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    const double H = view()->bounds().height();
+    auto panel = std::make_shared<View>(Rect(0, 0, 160, H));
+    view()->addSubview(panel);
+    results = std::make_shared<ScrollView>(Rect(0, 0, 160, H));
+    results->setContentSize({160, 1200});
+    panel->addSubview(results);
+    policies = std::make_shared<ScrollView>(Rect(0, 200, 160, 400));
+    policies->setContentSize({160, 400});
+    results->addSubview(policies);
+    lastPolicy = std::make_shared<Button>(Rect(10, 356, 140, 44));
+    lastPolicy->setTitle("最后一份保单");
+    policies->addSubview(lastPolicy);
+    recent = std::make_shared<ScrollView>(Rect(160, 0, 160, 100));
+    recent->setContentSize({160, 300});
+    view()->addSubview(recent);
+  }
+  std::shared_ptr<ScrollView> results, policies, recent;
+  std::shared_ptr<Button> lastPolicy;
+};
+
+// The bar's search ends the screen's lists at the keys wherever they lie in
+// it (the results in a panel); a list inside another one, and a list ending
+// above the keys, keep their heights: scrolled to the inner list's foot, its
+// last row shows whole above the keys.
+TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
+  auto screen = std::make_shared<ResultsScreen>();
+  auto stack = std::make_shared<NavigationController>(screen);
+  showWindow(stack);
+  auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+  stack->navigationBar()->addSubview(search);
+  driver.settle();
+  const Rect results = at(*screen->results), policies = at(*screen->policies),
+             recent = at(*screen->recent);
+  const double keys = keysAfterTapping(driver, search);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  ASSERT_GT(results.maxY(), keys) << "the results do not reach the keys";
+  EXPECT_NEAR(at(*screen->results).maxY(), keys, 0.5) << "the results do not end at the keys";
+  EXPECT_EQ(at(*screen->recent), recent) << "the recent searches' list";
+  EXPECT_EQ(screen->policies->frame().size, policies.size) << "the list inside the results";
+  // The person scrolls the results to the policies' last row.
+  const double foot = at(*screen->lastPolicy).maxY();
+  screen->results->setContentOffset({0, foot - (keys - 8)});
+  driver.settle();
+  EXPECT_TRUE(reached(screen->lastPolicy, keys)) << "the inner list's last row";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*screen->results), results);
+  EXPECT_EQ(at(*screen->recent), recent);
+}
+
 // A screen that is itself a list (its view scrolls), a field low in it and
 // its "提交" at the list's very end.
 class ListScreen : public platform::ui::ViewController {
@@ -362,6 +419,38 @@ TEST_F(KeyboardRule, AScreenThatIsAListBringsTheFieldOutFromUnderTheBar) {
     window_->endEditing(true);
     driver.settle();
   }
+}
+
+// A pop-up laid on the window itself, over the screen (no screen of its
+// own): a field low in its list is scrolled into sight above the keys, and
+// one outside any list stays where the pop-up put it, as does the screen
+// under it.
+TEST_F(KeyboardRule, AFieldInAPopUpOfTheWindowIsBroughtIntoSightInItsList) {
+  auto popUp = std::make_shared<View>(Rect(20, 100, 280, 440));
+  popUp->setBackgroundColor(Color::whiteColor());
+  auto list = std::make_shared<ScrollView>(Rect(0, 50, 280, 390));
+  list->setContentSize({280, 800});
+  popUp->addSubview(list);
+  auto low = std::make_shared<TextField>(Rect(10, 330, 260, 44));
+  list->addSubview(low);
+  auto month = std::make_shared<TextField>(Rect(10, 3, 260, 44));
+  popUp->addSubview(month);
+  window_->addSubview(popUp);
+  driver.settle();
+  const Rect screen = at(*form->mobile), end = at(*form->end);
+
+  const double keys = keysAfterTapping(driver, low);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  EXPECT_TRUE(reached(low, keys)) << "the field in the pop-up's list";
+  window_->endEditing(true);
+  driver.settle();
+
+  const Rect monthAt = at(*month), popUpAt = at(*popUp);
+  ASSERT_GT(keysAfterTapping(driver, month), 0) << "no keys came up";
+  EXPECT_EQ(at(*month), monthAt);
+  EXPECT_EQ(at(*popUp), popUpAt) << "the pop-up moved";
+  EXPECT_EQ(at(*form->mobile), screen) << "the screen under the pop-up moved";
+  EXPECT_EQ(at(*form->end), end) << "the screen's end moved";
 }
 
 // A list below the navigation bar holding a field under where the keys
@@ -1008,6 +1097,50 @@ TEST_F(FormEnds, TheFormRisesAsTheKeysBeginToCome) {
   ASSERT_TRUE(Keyboard::shared().isVisible());
   EXPECT_LT(sliding.minY(), before.minY() - 0.5) << "the form waits for the keys to stand";
   EXPECT_EQ(sliding, at(*form->field)) << "the form moved again once the keys stood";
+}
+
+// A form that ends its editing itself as it begins to leave.
+class LeavingForm : public RowsForm {
+ public:
+  LeavingForm() : RowsForm(30) {}
+  void viewWillDisappear(bool animated) override {
+    RowsForm::viewWillDisappear(animated);
+    if (endsEditingAsItLeaves) view()->endEditing(true);
+  }
+  bool endsEditingAsItLeaves = false;
+};
+
+// A form popped while its field is edited slides out as it stood with the
+// keys up, its field and end where they were, whether editing ends with the
+// back button's tap or the form ends it as it begins to leave; the screen
+// that comes back is where it was. Pushed again later, its form rises for
+// its field from where it stood at rest.
+TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
+  for (const bool itself : {false, true}) {
+    SCOPED_TRACE(itself ? "the form ends editing as it leaves" : "the back button's tap ends it");
+    auto under = show(30);
+    auto stack = under->navigationController();
+    const Rect underField = at(*under->field);
+    auto form = std::make_shared<LeavingForm>();
+    form->endsEditingAsItLeaves = itself;
+    stack->pushViewController(form, false);
+    driver.settle();
+    const Rect rest = at(*form->field);
+    const double keys = keysAfterTapping(driver, form->field);
+    ASSERT_GT(keys, 0) << "no keys came up";
+    const Rect field = at(*form->field), end = at(*form->end);
+    ASSERT_LT(field.minY(), rest.minY() - 0.5) << "the form did not rise";
+
+    stack->popViewControllerAnimated(true);
+    window_->endEditing(true);
+    driver.wait(NavigationController::kTransitionDuration / 2);
+    ASSERT_FALSE(form->field->isFirstResponder());
+    ASSERT_TRUE(form->view()->windowPtr()) << "the form is not sliding out";
+    EXPECT_EQ(at(*form->field).minY(), field.minY()) << "the form dropped as it slid out";
+    EXPECT_EQ(at(*form->end).minY(), end.minY()) << "the end dropped as it slid out";
+    driver.settle();
+    EXPECT_EQ(at(*under->field), underField) << "the screen that came back";
+  }
 }
 
 // The rows begin at the form's top or below a margin: each rise first lands
