@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -1099,6 +1100,27 @@ TEST_F(FormEnds, TheFormRisesAsTheKeysBeginToCome) {
   EXPECT_EQ(sliding, at(*form->field)) << "the form moved again once the keys stood";
 }
 
+// Editing moves on to a field low in the form, near its end: the two fit
+// above the keys together, and the end, which stood on the keys for the
+// first field, is back in its place in the form, the gap below the field
+// as the screen laid it out.
+TEST_F(FormEnds, AnEndOnTheKeysGoesBackInPlaceWhenTheNextFieldFitsWithIt) {
+  auto form = show(30);
+  auto low = std::make_shared<TextField>(Rect(115, 0, 190, RowsForm::kRow));
+  form->rows[5]->addSubview(low);
+  form->end->setFrame(Rect(10, form->view()->bounds().height() - 60, 300, 44));
+  driver.settle();
+  const double fromLowToEnd = at(*form->end).minY() - at(*low).minY();
+  ASSERT_NO_FATAL_FAILURE(editAndSeeTheFieldAndItsEnd(*form));
+  ASSERT_NE(at(*form->end).minY() - at(*low).minY(), fromLowToEnd)
+      << "the end did not stand on the keys";
+  const double keys = keysAfterTapping(driver, low);
+  ASSERT_TRUE(low->isFirstResponder());
+  EXPECT_TRUE(reached(low, keys)) << "the field near the end";
+  EXPECT_TRUE(reached(form->end, keys)) << "the end";
+  EXPECT_EQ(at(*form->end).minY() - at(*low).minY(), fromLowToEnd) << "the end is not in its place";
+}
+
 // A form that ends its editing itself as it begins to leave.
 class LeavingForm : public RowsForm {
  public:
@@ -1143,11 +1165,14 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
   }
 }
 
-// The rows begin at the form's top or below a margin: each rise first lands
-// inside a row.
-INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(0.0, 12.0, 30.0),
+// The rows begin at the form's top, below a margin, or with the first row
+// scrolled away above the top: each rise first lands inside a row, the last
+// inside the row just above the field's.
+INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(-RowsForm::kRow, 0.0, 12.0, 30.0),
                          [](const testing::TestParamInfo<double>& info) {
-                           return "RowsFrom" + std::to_string(static_cast<int>(info.param));
+                           const int top = static_cast<int>(info.param);
+                           return (top < 0 ? "RowsFromAbove" : "RowsFrom") +
+                                  std::to_string(std::abs(top));
                          });
 
 }  // namespace
