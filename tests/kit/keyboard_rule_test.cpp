@@ -420,6 +420,17 @@ TEST_F(KeyboardRule, AScreenThatIsAListBringsTheFieldOutFromUnderTheBar) {
     window_->endEditing(true);
     driver.settle();
   }
+
+  // With the bar hidden the list's own top is the room's: a field taller
+  // than that room shows its top there.
+  screen->navigationController()->setNavigationBarHidden(true);
+  screen->field->setFrame(Rect(115, 100, 190, keys - at(*list).minY() + 40));
+  list->setContentOffset({0, 0});
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_NEAR(at(*screen->field).minY(), at(*list).minY(), 0.5);
 }
 
 // A pop-up laid on the window itself, over the screen (no screen of its
@@ -1134,20 +1145,33 @@ class LeavingForm : public RowsForm {
 
 // A form popped while its field is edited slides out as it stood with the
 // keys up, its field and end where they were, whether editing ends with the
-// back button's tap or the form ends it as it begins to leave; the screen
-// that comes back is where it was. Pushed again later, its form rises for
-// its field from where it stood at rest.
+// back button's tap or the form ends it as it begins to leave, also a form
+// edited once before while shown on its own; the screen that comes back is
+// where it was. Pushed again later, the form is back at rest.
 TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
-  for (const bool itself : {false, true}) {
-    SCOPED_TRACE(itself ? "the form ends editing as it leaves" : "the back button's tap ends it");
+  enum Way { kBackButton, kItself, kItselfOnceShownAlone };
+  for (const Way way : {kBackButton, kItself, kItselfOnceShownAlone}) {
+    SCOPED_TRACE(way == kBackButton ? "the back button's tap ends editing"
+                 : way == kItself   ? "the form ends editing as it leaves"
+                                  : "the form, once edited on its own, ends editing as it leaves");
     auto under = show(30);
     auto stack = under->navigationController();
     const Rect underField = at(*under->field);
     auto form = std::make_shared<LeavingForm>();
-    form->endsEditingAsItLeaves = itself;
+    form->endsEditingAsItLeaves = way != kBackButton;
+    if (way == kItselfOnceShownAlone) {
+      under->presentViewController(form, false);
+      driver.settle();
+      ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up on its own";
+      window_->endEditing(true);
+      driver.settle();
+      under->dismissViewController(false);
+      driver.settle();
+    }
     stack->pushViewController(form, false);
     driver.settle();
     const Rect rest = at(*form->field);
+    const double endRest = at(*form->end).minY();
     const double keys = keysAfterTapping(driver, form->field);
     ASSERT_GT(keys, 0) << "no keys came up";
     const Rect field = at(*form->field), end = at(*form->end);
@@ -1162,6 +1186,10 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
     EXPECT_EQ(at(*form->end).minY(), end.minY()) << "the end dropped as it slid out";
     driver.settle();
     EXPECT_EQ(at(*under->field), underField) << "the screen that came back";
+    stack->pushViewController(form, false);
+    driver.settle();
+    EXPECT_EQ(at(*form->field), rest) << "pushed again";
+    EXPECT_EQ(at(*form->end).minY(), endRest) << "pushed again";
   }
 }
 
