@@ -446,10 +446,11 @@ void collectLists(View& view, std::vector<ScrollView*>& lists) {
 // A field in a bar searches the screen under it: that screen's lists (a
 // hidden one too, which shows the results as they come) end at the keys,
 // so that every row of them can be scrolled into sight above the keys, and
-// stay where the person scrolls them once the keys go.
-void keepListsAboveKeys(View& stackView, double keys) {
-  auto* stack = dynamic_cast<platform::ui::NavigationController*>(stackView.viewControllerPtr());
-  auto screen = stack ? stack->topViewController() : nullptr;
+// stay where the person scrolls them once the keys go. A stack's bar lies
+// over its top screen; a bar a screen stands itself, in its own view.
+void keepListsAboveKeys(View& root, double keys) {
+  auto* stack = dynamic_cast<platform::ui::NavigationController*>(root.viewControllerPtr());
+  auto screen = stack ? stack->topViewController() : root.viewController();
   if (!screen || !screen->isViewLoaded()) return;
   std::vector<ScrollView*> lists;
   collectLists(*screen->view(), lists);

@@ -312,31 +312,43 @@ class ResultsScreen : public UINavigationExtends {
 // The bar's search ends the screen's lists at the keys wherever they lie in
 // it (the results in a panel); a list inside another one, and a list ending
 // above the keys, keep their heights: scrolled to the inner list's foot, its
-// last row shows whole above the keys.
+// last row shows whole above the keys. So too where the bar is one the
+// screen stands itself, shown on its own.
 TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
-  auto screen = std::make_shared<ResultsScreen>();
-  auto stack = std::make_shared<NavigationController>(screen);
-  showWindow(stack);
-  auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
-  stack->navigationBar()->addSubview(search);
-  driver.settle();
-  const Rect results = at(*screen->results), policies = at(*screen->policies),
-             recent = at(*screen->recent);
-  const double keys = keysAfterTapping(driver, search);
-  ASSERT_GT(keys, 0) << "no keys came up";
-  ASSERT_GT(results.maxY(), keys) << "the results do not reach the keys";
-  EXPECT_NEAR(at(*screen->results).maxY(), keys, 0.5) << "the results do not end at the keys";
-  EXPECT_EQ(at(*screen->recent), recent) << "the recent searches' list";
-  EXPECT_EQ(screen->policies->frame().size, policies.size) << "the list inside the results";
-  // The person scrolls the results to the policies' last row.
-  const double foot = at(*screen->lastPolicy).maxY();
-  screen->results->setContentOffset({0, foot - (keys - 8)});
-  driver.settle();
-  EXPECT_TRUE(reached(screen->lastPolicy, keys)) << "the inner list's last row";
-  window_->endEditing(true);
-  driver.settle();
-  EXPECT_EQ(at(*screen->results), results);
-  EXPECT_EQ(at(*screen->recent), recent);
+  for (const bool stacked : {true, false}) {
+    SCOPED_TRACE(stacked ? "the stack's bar" : "a bar of the screen's own");
+    auto screen = std::make_shared<ResultsScreen>();
+    std::shared_ptr<NavigationBar> bar;
+    if (stacked) {
+      auto stack = std::make_shared<NavigationController>(screen);
+      showWindow(stack);
+      bar = stack->navigationBar();
+    } else {
+      showWindow(screen);
+      bar = std::make_shared<NavigationBar>(Rect(0, 0, 320, NavigationBar::kHeight));
+      screen->view()->addSubview(bar);
+    }
+    auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+    bar->addSubview(search);
+    driver.settle();
+    const Rect results = at(*screen->results), policies = at(*screen->policies),
+               recent = at(*screen->recent);
+    const double keys = keysAfterTapping(driver, search);
+    ASSERT_GT(keys, 0) << "no keys came up";
+    ASSERT_GT(results.maxY(), keys) << "the results do not reach the keys";
+    EXPECT_NEAR(at(*screen->results).maxY(), keys, 0.5) << "the results do not end at the keys";
+    EXPECT_EQ(at(*screen->recent), recent) << "the recent searches' list";
+    EXPECT_EQ(screen->policies->frame().size, policies.size) << "the list inside the results";
+    // The person scrolls the results to the policies' last row.
+    const double foot = at(*screen->lastPolicy).maxY();
+    screen->results->setContentOffset({0, foot - (keys - 8)});
+    driver.settle();
+    EXPECT_TRUE(reached(screen->lastPolicy, keys)) << "the inner list's last row";
+    window_->endEditing(true);
+    driver.settle();
+    EXPECT_EQ(at(*screen->results), results);
+    EXPECT_EQ(at(*screen->recent), recent);
+  }
 }
 
 // A screen that is itself a list (its view scrolls), a field low in it and
@@ -449,12 +461,15 @@ TEST_F(KeyboardRule, AFieldInAPopUpOfTheWindowIsBroughtIntoSightInItsList) {
   popUp->addSubview(month);
   window_->addSubview(popUp);
   driver.settle();
-  const Rect screen = at(*form->mobile), end = at(*form->end);
+  const Rect screen = at(*form->mobile), end = at(*form->end), rest = at(*list);
 
   const double keys = keysAfterTapping(driver, low);
   ASSERT_GT(keys, 0) << "no keys came up";
   EXPECT_TRUE(reached(low, keys)) << "the field in the pop-up's list";
+  // As the keys begin to go, the list is back as it stood.
   window_->endEditing(true);
+  EXPECT_EQ(at(*list), rest);
+  EXPECT_EQ(list->contentOffset().y, 0);
   driver.settle();
 
   const Rect monthAt = at(*month), popUpAt = at(*popUp);
@@ -1191,6 +1206,81 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
     EXPECT_EQ(at(*form->field), rest) << "pushed again";
     EXPECT_EQ(at(*form->end).minY(), endRest) << "pushed again";
   }
+}
+
+// Typing from a real keyboard nothing covers the form: nothing moves, also
+// when the form asks again for its field, nor once the real keyboard is
+// taken away while the field is edited (the keys come with the next tap).
+TEST_F(FormEnds, NothingMovesWhereNoKeysCover) {
+  auto form = show(30);
+  const Rect field = at(*form->field), end = at(*form->end);
+  Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(form->field->isFirstResponder());
+  ASSERT_FALSE(Keyboard::shared().isVisible());
+  for (const bool attached : {true, false}) {
+    SCOPED_TRACE(attached ? "a real keyboard" : "the real keyboard taken away");
+    Keyboard::shared().setHardwareKeyboard(attached);
+    kit::keepEditedFieldInSight();
+    driver.settle();
+    EXPECT_EQ(at(*form->field), field);
+    EXPECT_EQ(at(*form->end), end);
+  }
+}
+
+// A form that takes its edited field away with its row (a row deleted) and
+// asks again for its field: editing ends, and the form is back at rest.
+TEST_F(FormEnds, AFormThatTakesAwayTheEditedFieldComesBackToRest) {
+  auto form = show(30);
+  const Rect row = at(*form->rows[4]), end = at(*form->end);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  ASSERT_NE(at(*form->rows[4]), row) << "the form did not rise";
+  form->rows[3]->removeFromSuperview();
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->rows[4]), row);
+  EXPECT_EQ(at(*form->end), end);
+}
+
+// A window of its own over the screen (an alert asking for a number) is
+// dropped while its field is edited: the keys go, and the screen under it,
+// asking meanwhile to keep its field in sight, stays as it stood.
+TEST_F(FormEnds, AWindowDroppedWhileItsFieldIsEditedLeavesTheScreenAsItStood) {
+  auto form = show(30);
+  const Rect field = at(*form->field), end = at(*form->end);
+  {
+    auto alert = std::make_shared<Window>();
+    auto number = std::make_shared<TextField>(Rect(40, 200, 240, 44));
+    alert->addSubview(number);
+    alert->makeKeyAndVisible();
+    ASSERT_GT(keysAfterTapping(driver, number), 0) << "no keys came up";
+  }
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->field), field);
+  EXPECT_EQ(at(*form->end), end);
+}
+
+// The screen that comes back as a form is popped puts editing in its own
+// field while the popped form slides out: its field and end come into
+// sight above the keys.
+TEST_F(FormEnds, TheScreenThatComesBackArrangesItsOwnFieldWhileThePoppedOneSlidesOut) {
+  auto under = show(30);
+  auto stack = under->navigationController();
+  auto form = std::make_shared<LeavingForm>();
+  stack->pushViewController(form, false);
+  driver.settle();
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  stack->popViewControllerAnimated(true);
+  ASSERT_TRUE(under->field->becomeFirstResponder());
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(under->field, keys)) << "the field of the screen that came back";
+  EXPECT_TRUE(reached(under->end, keys)) << "its end";
 }
 
 // The rows begin at the form's top, below a margin, or with the first row
