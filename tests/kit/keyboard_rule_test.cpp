@@ -1266,9 +1266,10 @@ TEST_F(FormEnds, AWindowDroppedWhileItsFieldIsEditedLeavesTheScreenAsItStood) {
 
 // The screen that comes back as a form is popped puts editing in its own
 // field while the popped form slides out: its field and end come into
-// sight above the keys.
+// sight above the keys, and are back at rest as the keys begin to go.
 TEST_F(FormEnds, TheScreenThatComesBackArrangesItsOwnFieldWhileThePoppedOneSlidesOut) {
   auto under = show(30);
+  const Rect rest = at(*under->field), endRest = at(*under->end);
   auto stack = under->navigationController();
   auto form = std::make_shared<LeavingForm>();
   stack->pushViewController(form, false);
@@ -1281,6 +1282,28 @@ TEST_F(FormEnds, TheScreenThatComesBackArrangesItsOwnFieldWhileThePoppedOneSlide
   const double keys = Keyboard::shared().shownFrame().minY();
   EXPECT_TRUE(reached(under->field, keys)) << "the field of the screen that came back";
   EXPECT_TRUE(reached(under->end, keys)) << "its end";
+  // As the keys begin to go, it is back at rest.
+  window_->endEditing(true);
+  EXPECT_EQ(at(*under->field), rest) << "the screen that came back";
+  EXPECT_EQ(at(*under->end), endRest) << "its end";
+}
+
+// A form shown on its own (no stack's screen), once a stack's form has been
+// edited: as the keys begin to go, it is back at rest.
+TEST_F(FormEnds, AFormShownOnItsOwnIsBackAtRestAsTheKeysBeginToGo) {
+  auto stacked = show(30);
+  ASSERT_GT(keysAfterTapping(driver, stacked->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  auto form = std::make_shared<RowsForm>(30);
+  showWindow(form);
+  driver.settle();
+  const Rect field = at(*form->field), end = at(*form->end);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  ASSERT_NE(at(*form->field), field) << "the form did not rise";
+  window_->endEditing(true);
+  EXPECT_EQ(at(*form->field), field);
+  EXPECT_EQ(at(*form->end), end);
 }
 
 // The rows begin at the form's top, below a margin, or with the first row
