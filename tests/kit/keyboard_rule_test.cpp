@@ -312,8 +312,9 @@ class ResultsScreen : public UINavigationExtends {
 // The bar's search ends the screen's lists at the keys wherever they lie in
 // it (the results in a panel); a list inside another one, and a list ending
 // above the keys, keep their heights: scrolled to the inner list's foot, its
-// last row shows whole above the keys. So too where the bar is one the
-// screen stands itself, shown on its own.
+// last row shows whole above the keys. Scrolled to their end, the results
+// rest with their end at their foot once the keys go. So too where the bar
+// is one the screen stands itself, shown on its own.
 TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
   for (const bool stacked : {true, false}) {
     SCOPED_TRACE(stacked ? "the stack's bar" : "a bar of the screen's own");
@@ -344,10 +345,15 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
     screen->results->setContentOffset({0, foot - (keys - 8)});
     driver.settle();
     EXPECT_TRUE(reached(screen->lastPolicy, keys)) << "the inner list's last row";
+    // Scrolled to the results' end, they come to rest with their end at
+    // their foot once the keys go.
+    screen->results->setContentOffset(screen->results->maximumContentOffset());
     window_->endEditing(true);
     driver.settle();
     EXPECT_EQ(at(*screen->results), results);
     EXPECT_EQ(at(*screen->recent), recent);
+    EXPECT_EQ(screen->results->contentOffset(), screen->results->maximumContentOffset())
+        << "the results' end is not at their foot";
   }
 }
 
@@ -570,6 +576,7 @@ TEST_F(KeyboardRoom, TheControlNextFromTheFieldShowsWithIt) {
   auto othersNext = control(below + 600);  // far below: never fits with a field
   auto next = control(below + 40);
   kit::showWithField(other, othersNext);
+  kit::showWithField(screen->field, nullptr);  // before its control was made
   kit::showWithField(screen->field, next);
   driver.settle();
   ASSERT_TRUE(driver.tap(screen->field));
@@ -1205,6 +1212,10 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
     driver.settle();
     EXPECT_EQ(at(*form->field), rest) << "pushed again";
     EXPECT_EQ(at(*form->end).minY(), endRest) << "pushed again";
+    ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+    EXPECT_EQ(at(*form->field), field) << "edited again";
+    window_->endEditing(true);
+    driver.settle();
   }
 }
 
