@@ -1219,6 +1219,33 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
   }
 }
 
+// A form standing as a panel of a screen (a screen of its own within it),
+// with a badge hanging over the panel's top edge: while the keys are up
+// the panel's content rises inside it, and once they go the badge shows
+// whole again.
+TEST_F(FormEnds, ABadgeOverAPanelsEdgeShowsWholeOnceTheKeysGo) {
+  auto holder = show(0);
+  for (auto& row : holder->rows) row->setHidden(true);
+  holder->end->setHidden(true);
+  auto panel = std::make_shared<RowsForm>(30);
+  holder->addChildViewController(panel);
+  panel->view()->setFrame(Rect(0, 60, 320, holder->view()->bounds().height() - 60));
+  holder->view()->addSubview(panel->view());
+  auto badge = std::make_shared<Label>(Rect(250, -10, 60, 20));
+  badge->setText("新");
+  panel->view()->addSubview(badge);
+  driver.settle();
+  const double whole = platform::render::check::visiblePart(*badge).height();
+  ASSERT_EQ(whole, 20) << "the badge does not show whole at rest";
+  const Rect field = at(*panel->field);
+  ASSERT_GT(keysAfterTapping(driver, panel->field), 0) << "no keys came up";
+  ASSERT_LT(at(*panel->field).minY(), field.minY() - 0.5) << "the panel's content did not rise";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*panel->field), field);
+  EXPECT_EQ(platform::render::check::visiblePart(*badge).height(), whole) << "the badge is cut";
+}
+
 // Typing from a real keyboard nothing covers the form: nothing moves, also
 // when the form asks again for its field, nor once the real keyboard is
 // taken away while the field is edited (the keys come with the next tap).
