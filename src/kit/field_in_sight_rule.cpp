@@ -506,8 +506,6 @@ struct PutBack {
   std::vector<RisenForm> risen;
   std::vector<ScrollRoom> scrolls;
 
-  bool empty() const { return moved.empty() && risen.empty() && scrolls.empty(); }
-
   void run() const {
     for (const auto& record : moved)
       if (auto view = record.view.lock(); view && view->frame() == record.given)
@@ -559,8 +557,7 @@ void restore() {
   for (const auto& room : state.scrolls)
     (departing(room.scroll) ? later : now).scrolls.push_back(room);
   now.run();
-  if (!later.empty())
-    platform::RunLoop::main().postAfter(kLeaving, [later = std::move(later)] { later.run(); });
+  platform::RunLoop::main().postAfter(kLeaving, [later = std::move(later)] { later.run(); });
   state.scrolls.clear();
   state.moved.clear();
   state.risen.clear();
