@@ -357,6 +357,30 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
   }
 }
 
+// A search screen that lays out a fresh results list as the search ends,
+// dropping the one the keys had ended: the keys go and the screen stands.
+TEST_F(KeyboardRule, ResultsDroppedAsTheSearchEndsLeaveTheScreenStanding) {
+  auto screen = std::make_shared<ResultsScreen>();
+  auto stack = std::make_shared<NavigationController>(screen);
+  showWindow(stack);
+  auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+  stack->navigationBar()->addSubview(search);
+  driver.settle();
+  const Rect results = at(*screen->results);
+  const double keys = keysAfterTapping(driver, search);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  ASSERT_NEAR(at(*screen->results).maxY(), keys, 0.5);
+  window_->endEditing(true);
+  View* panel = screen->results->superviewPtr();
+  const Rect frame = screen->results->frame();
+  screen->results->removeFromSuperview();
+  screen->results = std::make_shared<ScrollView>(frame);
+  panel->addSubview(screen->results);
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*screen->results), results);
+}
+
 // A screen that is itself a list (its view scrolls), a field low in it and
 // its "提交" at the list's very end.
 class ListScreen : public platform::ui::ViewController {
