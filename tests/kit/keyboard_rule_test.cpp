@@ -1270,6 +1270,23 @@ TEST_F(FormEnds, ABadgeOverAPanelsEdgeShowsWholeOnceTheKeysGo) {
   EXPECT_EQ(platform::render::check::visiblePart(*badge).height(), whole) << "the badge is cut";
 }
 
+// A form whose screen grows between two edits (its stack's bar hidden):
+// each time the keys go, the form is back as it stood before they came.
+TEST_F(FormEnds, AFormThatGrewBetweenTwoEditsIsBackAsItStood) {
+  auto form = show(30);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  form->navigationController()->setNavigationBarHidden(true);
+  driver.settle();
+  const Rect view = at(*form->view()), field = at(*form->field);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*form->view()), view);
+  EXPECT_EQ(at(*form->field), field);
+}
+
 // Typing from a real keyboard nothing covers the form: nothing moves, also
 // when the form asks again for its field, nor once the real keyboard is
 // taken away while the field is edited (the keys come with the next tap).
