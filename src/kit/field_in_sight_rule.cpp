@@ -59,7 +59,7 @@ struct RuleState {
   // Fields and the control a person reaches next from each.
   std::vector<std::pair<std::weak_ptr<View>, std::weak_ptr<View>>> nextOf;
   // Screens watched for their departure, and whether they stood in a
-  // container (a stack) when first watched.
+  // container (a stack) as the keys last came for them.
   std::vector<std::pair<std::weak_ptr<platform::ui::ViewController>, bool>> watched;
   std::vector<std::weak_ptr<platform::ui::ViewController>> departed;
 };
@@ -223,6 +223,15 @@ double pinnedTitleOver(const ScrollView& scroll, const View& field) {
   return 0;
 }
 
+// The foot of the navigation bar over the list's screen (a list that is the
+// screen's view reaches up under it), or no place where no bar shows.
+double barFootOver(View& scroll) {
+  View* root = screenRootOf(scroll);
+  auto stack = root ? root->viewController()->navigationController() : nullptr;
+  if (!stack || stack->navigationBar()->isHidden()) return -INFINITY;
+  return frameOnScreen(*stack->navigationBar()).maxY();
+}
+
 // The view's frame as it stood before the keys came.
 Rect restFrameOf(const View& view) {
   const MovedView* record = movedRecord(view);
@@ -270,7 +279,8 @@ void keepInScroll(View& field, ScrollView& scroll, View* end, double keys) {
     end = nullptr;
   }
   resizeFromRest(scroll, std::min(rest.height(), bottom - listAt.minY()));
-  const double top = listAt.minY() + pinnedTitleOver(scroll, field);
+  // What the bar covers of a list reaching under it is no room.
+  const double top = std::max(listAt.minY(), barFootOver(scroll)) + pinnedTitleOver(scroll, field);
   bottom = std::min(bottom, restBottom);
   if (bottom - top <= 0) return;
   const Rect at = frameOnScreen(field);
@@ -396,14 +406,21 @@ bool hasLeft(const View* root) {
   auto& state = ruleState();
   for (const auto& gone : state.departed)
     if (gone.lock() == screen) return true;
-  const bool watched = std::any_of(state.watched.begin(), state.watched.end(),
-                                   [&](const auto& entry) { return entry.first.lock() == screen; });
-  if (!watched) {
-    state.watched.emplace_back(screen, screen->parentViewController() != nullptr);
-    screen->addDepartureObserver([weak = std::weak_ptr<platform::ui::ViewController>(screen)] {
-      ruleState().departed.push_back(weak);
-    });
+  // Whether it stands in a container (a stack) as the keys come: the same
+  // screen may be shown on its own one time and pushed on a stack another.
+  const bool stacked = screen->parentViewController() != nullptr;
+  const auto entry = std::find_if(state.watched.begin(), state.watched.end(),
+                                  [&](const auto& entry) { return entry.first.lock() == screen; });
+  if (entry != state.watched.end()) {
+    entry->second = stacked;
+    return false;
   }
+  state.watched.emplace_back(screen, stacked);
+  screen->addDepartureObserver([weak = std::weak_ptr<platform::ui::ViewController>(screen)] {
+    // Left once the keys have gone, it is at rest: shown again, it is
+    // arranged as any screen.
+    if (Keyboard::shared().isVisible()) ruleState().departed.push_back(weak);
+  });
   return false;
 }
 
@@ -429,10 +446,11 @@ void collectLists(View& view, std::vector<ScrollView*>& lists) {
 // A field in a bar searches the screen under it: that screen's lists (a
 // hidden one too, which shows the results as they come) end at the keys,
 // so that every row of them can be scrolled into sight above the keys, and
-// stay where the person scrolls them once the keys go.
-void keepListsAboveKeys(View& stackView, double keys) {
-  auto* stack = dynamic_cast<platform::ui::NavigationController*>(stackView.viewControllerPtr());
-  auto screen = stack ? stack->topViewController() : nullptr;
+// stay where the person scrolls them once the keys go. A stack's bar lies
+// over its top screen; a bar a screen stands itself, in its own view.
+void keepListsAboveKeys(View& root, double keys) {
+  auto* stack = dynamic_cast<platform::ui::NavigationController*>(root.viewControllerPtr());
+  auto screen = stack ? stack->topViewController() : root.viewController();
   if (!screen || !screen->isViewLoaded()) return;
   std::vector<ScrollView*> lists;
   collectLists(*screen->view(), lists);
@@ -480,40 +498,66 @@ bool ofADepartedScreen(View& view) {
                      [&](const auto& weak) { return weak.lock() == screen; });
 }
 
+// What the rule moved, to be put back: each view where it stood before the
+// keys came (unless its screen has placed it itself since), each risen form,
+// and each list where the person had scrolled it.
+struct PutBack {
+  std::vector<MovedView> moved;
+  std::vector<RisenForm> risen;
+  std::vector<ScrollRoom> scrolls;
+
+  void run() const {
+    for (const auto& record : moved)
+      if (auto view = record.view.lock(); view && view->frame() == record.given)
+        view->setFrame(record.frame);
+    for (const auto& record : risen)
+      if (auto view = record.view.lock()) {
+        view->setBounds(record.bounds);
+        view->setClipsToBounds(record.clips);
+      }
+    // The lists go back where the person had scrolled them, and come to rest
+    // within their bounds once every screen has put its own views back (a
+    // list's bounds decide where it may rest).
+    std::vector<std::weak_ptr<ScrollView>> lists;
+    for (const auto& room : scrolls)
+      if (auto scroll = room.scroll.lock()) {
+        if (!room.kept) scroll->setContentOffset(room.offset);
+        lists.push_back(scroll);
+      }
+    platform::RunLoop::main().post([lists = std::move(lists)] {
+      for (const auto& weak : lists) {
+        auto scroll = weak.lock();
+        if (!scroll) continue;
+        // One within its bounds is left alone: a list the screen has set
+        // scrolling meanwhile goes on.
+        const Point at = scroll->contentOffset();
+        if (scroll->clampedOffset(at) != at) scroll->setContentOffset(scroll->clampedOffset(at));
+      }
+    });
+  }
+};
+
+// How long a screen that has left takes to slide out of sight.
+constexpr double kLeaving = std::max(platform::ui::NavigationController::kTransitionDuration,
+                                     platform::ui::ViewController::kModalTransitionDuration);
+
 void restore() {
   auto& state = ruleState();
-  for (auto& moved : state.moved)
-    if (auto view = moved.view.lock();
-        view && view->frame() == moved.given && !ofADepartedScreen(*view))
-      view->setFrame(moved.frame);
-  for (auto& risen : state.risen)
-    if (auto view = risen.view.lock(); view && !ofADepartedScreen(*view)) {
-      view->setBounds(risen.bounds);
-      view->setClipsToBounds(risen.clips);
-    }
-  std::erase_if(state.scrolls, [](const ScrollRoom& room) {
-    auto scroll = room.scroll.lock();
-    return !scroll || ofADepartedScreen(*scroll);
-  });
-  // The lists go back where the person had scrolled them, and come to rest
-  // within their bounds once every screen has put its own views back (a
-  // list's bounds decide where it may rest).
-  std::vector<std::weak_ptr<ScrollView>> lists;
+  // A screen that has left slides out as it stood with the keys up; its
+  // views go back once it is out of sight, so that it comes back at rest.
+  PutBack now, later;
+  auto departing = [](const auto& weak) {
+    auto view = weak.lock();
+    return view && ofADepartedScreen(*view);
+  };
+  for (const auto& record : state.moved)
+    (departing(record.view) ? later : now).moved.push_back(record);
+  for (const auto& record : state.risen)
+    (departing(record.view) ? later : now).risen.push_back(record);
   for (const auto& room : state.scrolls)
-    if (auto scroll = room.scroll.lock()) {
-      if (!room.kept) scroll->setContentOffset(room.offset);
-      lists.push_back(scroll);
-    }
-  platform::RunLoop::main().post([lists = std::move(lists)] {
-    for (const auto& weak : lists) {
-      auto scroll = weak.lock();
-      if (!scroll) continue;
-      // One within its bounds is left alone: a list the screen has set
-      // scrolling meanwhile goes on.
-      const Point at = scroll->contentOffset();
-      if (scroll->clampedOffset(at) != at) scroll->setContentOffset(scroll->clampedOffset(at));
-    }
-  });
+    (departing(room.scroll) ? later : now).scrolls.push_back(room);
+  now.run();
+  platform::RunLoop::main().postAfter(kLeaving, [later = std::move(later)] { later.run(); });
   state.scrolls.clear();
   state.moved.clear();
   state.risen.clear();

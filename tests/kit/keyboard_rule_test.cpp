@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -281,6 +282,105 @@ TEST_F(KeyboardRule, AFieldInTheBarEndsTheListUnderItAtTheKeys) {
   EXPECT_EQ(form->list->contentOffset().y, 120) << "the results went back to their top";
 }
 
+// A search screen: the results in a panel on the left, with a list of a
+// result's policies inside them, and a short list of recent searches on the
+// right, ending well above where the keys come.
+class ResultsScreen : public UINavigationExtends {
+ public:
+  void viewDidLoad() override {
+    UINavigationExtends::viewDidLoad();
+    const double H = view()->bounds().height();
+    auto panel = std::make_shared<View>(Rect(0, 0, 160, H));
+    view()->addSubview(panel);
+    results = std::make_shared<ScrollView>(Rect(0, 0, 160, H));
+    results->setContentSize({160, 1200});
+    panel->addSubview(results);
+    policies = std::make_shared<ScrollView>(Rect(0, 200, 160, 400));
+    policies->setContentSize({160, 400});
+    results->addSubview(policies);
+    lastPolicy = std::make_shared<Button>(Rect(10, 356, 140, 44));
+    lastPolicy->setTitle("最后一份保单");
+    policies->addSubview(lastPolicy);
+    recent = std::make_shared<ScrollView>(Rect(160, 0, 160, 100));
+    recent->setContentSize({160, 300});
+    view()->addSubview(recent);
+  }
+  std::shared_ptr<ScrollView> results, policies, recent;
+  std::shared_ptr<Button> lastPolicy;
+};
+
+// The bar's search ends the screen's lists at the keys wherever they lie in
+// it (the results in a panel); a list inside another one, and a list ending
+// above the keys, keep their heights: scrolled to the inner list's foot, its
+// last row shows whole above the keys. Scrolled to their end, the results
+// rest with their end at their foot once the keys go. So too where the bar
+// is one the screen stands itself, shown on its own.
+TEST_F(KeyboardRule, AFieldInTheBarEndsTheListsThatReachTheKeysOnly) {
+  for (const bool stacked : {true, false}) {
+    SCOPED_TRACE(stacked ? "the stack's bar" : "a bar of the screen's own");
+    auto screen = std::make_shared<ResultsScreen>();
+    std::shared_ptr<NavigationBar> bar;
+    if (stacked) {
+      auto stack = std::make_shared<NavigationController>(screen);
+      showWindow(stack);
+      bar = stack->navigationBar();
+    } else {
+      showWindow(screen);
+      bar = std::make_shared<NavigationBar>(Rect(0, 0, 320, NavigationBar::kHeight));
+      screen->view()->addSubview(bar);
+    }
+    auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+    bar->addSubview(search);
+    driver.settle();
+    const Rect results = at(*screen->results), policies = at(*screen->policies),
+               recent = at(*screen->recent);
+    const double keys = keysAfterTapping(driver, search);
+    ASSERT_GT(keys, 0) << "no keys came up";
+    ASSERT_GT(results.maxY(), keys) << "the results do not reach the keys";
+    EXPECT_NEAR(at(*screen->results).maxY(), keys, 0.5) << "the results do not end at the keys";
+    EXPECT_EQ(at(*screen->recent), recent) << "the recent searches' list";
+    EXPECT_EQ(screen->policies->frame().size, policies.size) << "the list inside the results";
+    // The person scrolls the results to the policies' last row.
+    const double foot = at(*screen->lastPolicy).maxY();
+    screen->results->setContentOffset({0, foot - (keys - 8)});
+    driver.settle();
+    EXPECT_TRUE(reached(screen->lastPolicy, keys)) << "the inner list's last row";
+    // Scrolled to the results' end, they come to rest with their end at
+    // their foot once the keys go.
+    screen->results->setContentOffset(screen->results->maximumContentOffset());
+    window_->endEditing(true);
+    driver.settle();
+    EXPECT_EQ(at(*screen->results), results);
+    EXPECT_EQ(at(*screen->recent), recent);
+    EXPECT_EQ(screen->results->contentOffset(), screen->results->maximumContentOffset())
+        << "the results' end is not at their foot";
+  }
+}
+
+// A search screen that lays out a fresh results list as the search ends,
+// dropping the one the keys had ended: the keys go and the screen stands.
+TEST_F(KeyboardRule, ResultsDroppedAsTheSearchEndsLeaveTheScreenStanding) {
+  auto screen = std::make_shared<ResultsScreen>();
+  auto stack = std::make_shared<NavigationController>(screen);
+  showWindow(stack);
+  auto search = std::make_shared<TextField>(Rect(13, 7, 150, 30));
+  stack->navigationBar()->addSubview(search);
+  driver.settle();
+  const Rect results = at(*screen->results);
+  const double keys = keysAfterTapping(driver, search);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  ASSERT_NEAR(at(*screen->results).maxY(), keys, 0.5);
+  window_->endEditing(true);
+  View* panel = screen->results->superviewPtr();
+  const Rect frame = screen->results->frame();
+  screen->results->removeFromSuperview();
+  screen->results = std::make_shared<ScrollView>(frame);
+  panel->addSubview(screen->results);
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*screen->results), results);
+}
+
 // A screen that is itself a list (its view scrolls), a field low in it and
 // its "提交" at the list's very end.
 class ListScreen : public platform::ui::ViewController {
@@ -313,6 +413,101 @@ TEST_F(KeyboardRule, AScreenThatIsAListEndsAtTheKeys) {
   driver.drag(list, 0, -700);
   driver.settle();
   EXPECT_TRUE(reached(screen->submit, keys)) << "the list's end lies under the keys";
+}
+
+// The list that is the screen reaches up under the navigation bar: a field
+// the person scrolled half under the bar comes out below it, whole above
+// the keys, and one taller than the room between the bar and the keys
+// shows its top at the bar's foot, none of it under the bar.
+TEST_F(KeyboardRule, AScreenThatIsAListBringsTheFieldOutFromUnderTheBar) {
+  auto screen = std::make_shared<ListScreen>();
+  showWindow(std::make_shared<NavigationController>(screen));
+  driver.settle();
+  auto list = std::static_pointer_cast<ScrollView>(screen->view());
+  const double bar = at(*screen->navigationController()->navigationBar()).maxY();
+  ASSERT_LT(at(*list).minY(), bar) << "the list does not reach under the bar";
+  const double keys = keysAfterTapping(driver, screen->field);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+
+  const struct {
+    const char* name;
+    double height;  // the field's
+    double under;   // how much of it lies under the bar when tapped
+  } cases[] = {
+      {"half under the bar", 44, 30},
+      {"taller than the room", keys - bar + 40, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->field->setFrame(Rect(115, 100, 190, c.height));
+    list->setContentOffset({0, 100 - (bar - c.under) + at(*list).minY()});
+    driver.settle();
+    const Rect before = at(*screen->field);
+    ASSERT_NEAR(before.minY(), bar - c.under, 0.5);
+    ASSERT_TRUE(driver.tapAt({before.midX(), bar + 8}));
+    driver.settle();
+    ASSERT_TRUE(screen->field->isFirstResponder());
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    const Rect now = at(*screen->field);
+    EXPECT_GE(now.minY(), bar - 0.5) << "the field's top lies under the bar";
+    auto hit = Application::shared().hitTest({now.midX(), now.minY() + 2});
+    EXPECT_TRUE(hit && hit->isDescendantOf(screen->field.get())) << "a finger at the field's top";
+    if (c.height + 16 <= keys - bar) {
+      EXPECT_TRUE(reached(screen->field, keys)) << "the field";
+    } else {
+      EXPECT_NEAR(now.minY(), bar, 0.5) << "the tall field's top is not at the bar's foot";
+    }
+    window_->endEditing(true);
+    driver.settle();
+  }
+
+  // With the bar hidden the list's own top is the room's: a field taller
+  // than that room shows its top there.
+  screen->navigationController()->setNavigationBarHidden(true);
+  screen->field->setFrame(Rect(115, 100, 190, keys - at(*list).minY() + 40));
+  list->setContentOffset({0, 0});
+  driver.settle();
+  ASSERT_TRUE(driver.tap(screen->field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_NEAR(at(*screen->field).minY(), at(*list).minY(), 0.5);
+}
+
+// A pop-up laid on the window itself, over the screen (no screen of its
+// own): a field low in its list is scrolled into sight above the keys, and
+// one outside any list stays where the pop-up put it, as does the screen
+// under it.
+TEST_F(KeyboardRule, AFieldInAPopUpOfTheWindowIsBroughtIntoSightInItsList) {
+  auto popUp = std::make_shared<View>(Rect(20, 100, 280, 440));
+  popUp->setBackgroundColor(Color::whiteColor());
+  auto list = std::make_shared<ScrollView>(Rect(0, 50, 280, 390));
+  list->setContentSize({280, 800});
+  popUp->addSubview(list);
+  auto low = std::make_shared<TextField>(Rect(10, 330, 260, 44));
+  list->addSubview(low);
+  auto month = std::make_shared<TextField>(Rect(10, 3, 260, 44));
+  popUp->addSubview(month);
+  window_->addSubview(popUp);
+  driver.settle();
+  const Rect screen = at(*form->mobile), end = at(*form->end), rest = at(*list);
+
+  const double keys = keysAfterTapping(driver, low);
+  ASSERT_GT(keys, 0) << "no keys came up";
+  EXPECT_TRUE(reached(low, keys)) << "the field in the pop-up's list";
+  // As the keys begin to go, the list is back as it stood.
+  window_->endEditing(true);
+  EXPECT_EQ(at(*list), rest);
+  EXPECT_EQ(list->contentOffset().y, 0);
+  driver.settle();
+
+  const Rect monthAt = at(*month), popUpAt = at(*popUp);
+  ASSERT_GT(keysAfterTapping(driver, month), 0) << "no keys came up";
+  EXPECT_EQ(at(*month), monthAt);
+  EXPECT_EQ(at(*popUp), popUpAt) << "the pop-up moved";
+  EXPECT_EQ(at(*form->mobile), screen) << "the screen under the pop-up moved";
+  EXPECT_EQ(at(*form->end), end) << "the screen's end moved";
 }
 
 // A list below the navigation bar holding a field under where the keys
@@ -405,6 +600,7 @@ TEST_F(KeyboardRoom, TheControlNextFromTheFieldShowsWithIt) {
   auto othersNext = control(below + 600);  // far below: never fits with a field
   auto next = control(below + 40);
   kit::showWithField(other, othersNext);
+  kit::showWithField(screen->field, nullptr);  // before its control was made
   kit::showWithField(screen->field, next);
   driver.settle();
   ASSERT_TRUE(driver.tap(screen->field));
@@ -961,11 +1157,242 @@ TEST_F(FormEnds, TheFormRisesAsTheKeysBeginToCome) {
   EXPECT_EQ(sliding, at(*form->field)) << "the form moved again once the keys stood";
 }
 
-// The rows begin at the form's top or below a margin: each rise first lands
-// inside a row.
-INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(0.0, 12.0, 30.0),
+// Editing moves on to a field low in the form, near its end: the two fit
+// above the keys together, and the end, which stood on the keys for the
+// first field, is back in its place in the form, the gap below the field
+// as the screen laid it out.
+TEST_F(FormEnds, AnEndOnTheKeysGoesBackInPlaceWhenTheNextFieldFitsWithIt) {
+  auto form = show(30);
+  auto low = std::make_shared<TextField>(Rect(115, 0, 190, RowsForm::kRow));
+  form->rows[5]->addSubview(low);
+  form->end->setFrame(Rect(10, form->view()->bounds().height() - 60, 300, 44));
+  driver.settle();
+  const double fromLowToEnd = at(*form->end).minY() - at(*low).minY();
+  ASSERT_NO_FATAL_FAILURE(editAndSeeTheFieldAndItsEnd(*form));
+  ASSERT_NE(at(*form->end).minY() - at(*low).minY(), fromLowToEnd)
+      << "the end did not stand on the keys";
+  const double keys = keysAfterTapping(driver, low);
+  ASSERT_TRUE(low->isFirstResponder());
+  EXPECT_TRUE(reached(low, keys)) << "the field near the end";
+  EXPECT_TRUE(reached(form->end, keys)) << "the end";
+  EXPECT_EQ(at(*form->end).minY() - at(*low).minY(), fromLowToEnd) << "the end is not in its place";
+}
+
+// A form that ends its editing itself as it begins to leave.
+class LeavingForm : public RowsForm {
+ public:
+  LeavingForm() : RowsForm(30) {}
+  void viewWillDisappear(bool animated) override {
+    RowsForm::viewWillDisappear(animated);
+    if (endsEditingAsItLeaves) view()->endEditing(true);
+  }
+  bool endsEditingAsItLeaves = false;
+};
+
+// A form popped while its field is edited slides out as it stood with the
+// keys up, its field and end where they were, whether editing ends with the
+// back button's tap or the form ends it as it begins to leave, also a form
+// edited once before while shown on its own; the screen that comes back is
+// where it was. Pushed again later, the form is back at rest.
+TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
+  enum Way { kBackButton, kItself, kItselfOnceShownAlone };
+  for (const Way way : {kBackButton, kItself, kItselfOnceShownAlone}) {
+    SCOPED_TRACE(way == kBackButton ? "the back button's tap ends editing"
+                 : way == kItself   ? "the form ends editing as it leaves"
+                                  : "the form, once edited on its own, ends editing as it leaves");
+    auto under = show(30);
+    auto stack = under->navigationController();
+    const Rect underField = at(*under->field);
+    auto form = std::make_shared<LeavingForm>();
+    form->endsEditingAsItLeaves = way != kBackButton;
+    if (way == kItselfOnceShownAlone) {
+      under->presentViewController(form, false);
+      driver.settle();
+      ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up on its own";
+      window_->endEditing(true);
+      driver.settle();
+      under->dismissViewController(false);
+      driver.settle();
+    }
+    stack->pushViewController(form, false);
+    driver.settle();
+    const Rect rest = at(*form->field);
+    const double endRest = at(*form->end).minY();
+    const double keys = keysAfterTapping(driver, form->field);
+    ASSERT_GT(keys, 0) << "no keys came up";
+    const Rect field = at(*form->field), end = at(*form->end);
+    ASSERT_LT(field.minY(), rest.minY() - 0.5) << "the form did not rise";
+
+    stack->popViewControllerAnimated(true);
+    window_->endEditing(true);
+    driver.wait(NavigationController::kTransitionDuration / 2);
+    ASSERT_FALSE(form->field->isFirstResponder());
+    ASSERT_TRUE(form->view()->windowPtr()) << "the form is not sliding out";
+    EXPECT_EQ(at(*form->field).minY(), field.minY()) << "the form dropped as it slid out";
+    EXPECT_EQ(at(*form->end).minY(), end.minY()) << "the end dropped as it slid out";
+    driver.settle();
+    EXPECT_EQ(at(*under->field), underField) << "the screen that came back";
+    stack->pushViewController(form, false);
+    driver.settle();
+    EXPECT_EQ(at(*form->field), rest) << "pushed again";
+    EXPECT_EQ(at(*form->end).minY(), endRest) << "pushed again";
+    ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+    EXPECT_EQ(at(*form->field), field) << "edited again";
+    window_->endEditing(true);
+    driver.settle();
+  }
+}
+
+// A form standing as a panel of a screen (a screen of its own within it),
+// with a badge hanging over the panel's top edge: while the keys are up
+// the panel's content rises inside it, and once they go the badge shows
+// whole again.
+TEST_F(FormEnds, ABadgeOverAPanelsEdgeShowsWholeOnceTheKeysGo) {
+  auto holder = show(0);
+  for (auto& row : holder->rows) row->setHidden(true);
+  holder->end->setHidden(true);
+  auto panel = std::make_shared<RowsForm>(30);
+  holder->addChildViewController(panel);
+  panel->view()->setFrame(Rect(0, 60, 320, holder->view()->bounds().height() - 60));
+  holder->view()->addSubview(panel->view());
+  auto badge = std::make_shared<Label>(Rect(250, -10, 60, 20));
+  badge->setText("新");
+  panel->view()->addSubview(badge);
+  driver.settle();
+  const double whole = platform::render::check::visiblePart(*badge).height();
+  ASSERT_EQ(whole, 20) << "the badge does not show whole at rest";
+  const Rect field = at(*panel->field);
+  ASSERT_GT(keysAfterTapping(driver, panel->field), 0) << "no keys came up";
+  ASSERT_LT(at(*panel->field).minY(), field.minY() - 0.5) << "the panel's content did not rise";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*panel->field), field);
+  EXPECT_EQ(platform::render::check::visiblePart(*badge).height(), whole) << "the badge is cut";
+}
+
+// A form whose screen grows between two edits (its stack's bar hidden):
+// each time the keys go, the form is back as it stood before they came.
+TEST_F(FormEnds, AFormThatGrewBetweenTwoEditsIsBackAsItStood) {
+  auto form = show(30);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  form->navigationController()->setNavigationBarHidden(true);
+  driver.settle();
+  const Rect view = at(*form->view()), field = at(*form->field);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  EXPECT_EQ(at(*form->view()), view);
+  EXPECT_EQ(at(*form->field), field);
+}
+
+// Typing from a real keyboard nothing covers the form: nothing moves, also
+// when the form asks again for its field, nor once the real keyboard is
+// taken away while the field is edited (the keys come with the next tap).
+TEST_F(FormEnds, NothingMovesWhereNoKeysCover) {
+  auto form = show(30);
+  const Rect field = at(*form->field), end = at(*form->end);
+  Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(driver.tap(form->field));
+  driver.settle();
+  ASSERT_TRUE(form->field->isFirstResponder());
+  ASSERT_FALSE(Keyboard::shared().isVisible());
+  for (const bool attached : {true, false}) {
+    SCOPED_TRACE(attached ? "a real keyboard" : "the real keyboard taken away");
+    Keyboard::shared().setHardwareKeyboard(attached);
+    kit::keepEditedFieldInSight();
+    driver.settle();
+    EXPECT_EQ(at(*form->field), field);
+    EXPECT_EQ(at(*form->end), end);
+  }
+}
+
+// A form that takes its edited field away with its row (a row deleted) and
+// asks again for its field: editing ends, and the form is back at rest.
+TEST_F(FormEnds, AFormThatTakesAwayTheEditedFieldComesBackToRest) {
+  auto form = show(30);
+  const Rect row = at(*form->rows[4]), end = at(*form->end);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  ASSERT_NE(at(*form->rows[4]), row) << "the form did not rise";
+  form->rows[3]->removeFromSuperview();
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->rows[4]), row);
+  EXPECT_EQ(at(*form->end), end);
+}
+
+// A window of its own over the screen (an alert asking for a number) is
+// dropped while its field is edited: the keys go, and the screen under it,
+// asking meanwhile to keep its field in sight, stays as it stood.
+TEST_F(FormEnds, AWindowDroppedWhileItsFieldIsEditedLeavesTheScreenAsItStood) {
+  auto form = show(30);
+  const Rect field = at(*form->field), end = at(*form->end);
+  {
+    auto alert = std::make_shared<Window>();
+    auto number = std::make_shared<TextField>(Rect(40, 200, 240, 44));
+    alert->addSubview(number);
+    alert->makeKeyAndVisible();
+    ASSERT_GT(keysAfterTapping(driver, number), 0) << "no keys came up";
+  }
+  kit::keepEditedFieldInSight();
+  driver.settle();
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(at(*form->field), field);
+  EXPECT_EQ(at(*form->end), end);
+}
+
+// The screen that comes back as a form is popped puts editing in its own
+// field while the popped form slides out: its field and end come into
+// sight above the keys, and are back at rest as the keys begin to go.
+TEST_F(FormEnds, TheScreenThatComesBackArrangesItsOwnFieldWhileThePoppedOneSlidesOut) {
+  auto under = show(30);
+  const Rect rest = at(*under->field), endRest = at(*under->end);
+  auto stack = under->navigationController();
+  auto form = std::make_shared<LeavingForm>();
+  stack->pushViewController(form, false);
+  driver.settle();
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  stack->popViewControllerAnimated(true);
+  ASSERT_TRUE(under->field->becomeFirstResponder());
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keys = Keyboard::shared().shownFrame().minY();
+  EXPECT_TRUE(reached(under->field, keys)) << "the field of the screen that came back";
+  EXPECT_TRUE(reached(under->end, keys)) << "its end";
+  // As the keys begin to go, it is back at rest.
+  window_->endEditing(true);
+  EXPECT_EQ(at(*under->field), rest) << "the screen that came back";
+  EXPECT_EQ(at(*under->end), endRest) << "its end";
+}
+
+// A form shown on its own (no stack's screen), once a stack's form has been
+// edited: as the keys begin to go, it is back at rest.
+TEST_F(FormEnds, AFormShownOnItsOwnIsBackAtRestAsTheKeysBeginToGo) {
+  auto stacked = show(30);
+  ASSERT_GT(keysAfterTapping(driver, stacked->field), 0) << "no keys came up";
+  window_->endEditing(true);
+  driver.settle();
+  auto form = std::make_shared<RowsForm>(30);
+  showWindow(form);
+  driver.settle();
+  const Rect field = at(*form->field), end = at(*form->end);
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  ASSERT_NE(at(*form->field), field) << "the form did not rise";
+  window_->endEditing(true);
+  EXPECT_EQ(at(*form->field), field);
+  EXPECT_EQ(at(*form->end), end);
+}
+
+// The rows begin at the form's top, below a margin, or with the first row
+// scrolled away above the top: each rise first lands inside a row, the last
+// inside the row just above the field's.
+INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(-RowsForm::kRow, 0.0, 12.0, 30.0),
                          [](const testing::TestParamInfo<double>& info) {
-                           return "RowsFrom" + std::to_string(static_cast<int>(info.param));
+                           const int top = static_cast<int>(info.param);
+                           return (top < 0 ? "RowsFromAbove" : "RowsFrom") +
+                                  std::to_string(std::abs(top));
                          });
 
 }  // namespace
