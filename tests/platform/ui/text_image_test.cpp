@@ -251,6 +251,9 @@ TEST_F(TextImageTest, NamedPicturesPreferTheScreensScaleAndMissingOnesAreNone) {
   EXPECT_EQ(Image::named("missing.png"), nullptr);
   EXPECT_EQ(Image::named(""), nullptr);
   EXPECT_EQ(Image::named("../resources/plain.png"), nullptr);  // stays inside the folder
+  // A name no file can have, too long for one or holding a NUL, is none.
+  EXPECT_EQ(Image::named(std::string(300, 'p')), nullptr);
+  EXPECT_EQ(Image::named(std::string("plain\0.png", 10)), nullptr);
   std::ofstream(resources / "broken.png") << "not a picture";
   EXPECT_EQ(Image::named("broken.png"), nullptr);
   ASSERT_TRUE(framedPicture(8, 8, 1)->writePng(resources / "images" / ".png"));  // hidden
