@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
 #include "platform/net/resume_record.h"
 #include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
@@ -44,6 +47,17 @@ std::string readAll(const std::filesystem::path& path) {
 
 void writeAll(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Whether a descriptor of this process leads to `file`.
+bool heldOpen(const std::filesystem::path& file) {
+  const auto wanted = std::filesystem::weakly_canonical(file);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone) == wanted) return true;
+  }
+  return false;
 }
 
 // The version the server names its file by.
@@ -210,6 +224,62 @@ TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
   EXPECT_EQ(request->response().status, 200);
   EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()));
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+}
+
+// A download cancelled half-way lets go of its partial file, which keeps
+// what arrived: the next download continues it from its end and brings the
+// whole file.
+TEST_F(DownloadTest, ACancelledDownloadLetsGoOfItsPartialFileForTheNextToContinue) {
+  // The file's first half, then nothing until the test ends.
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool halfSent = false;
+  };
+  auto hold = std::make_shared<Hold>();
+  struct Release {
+    std::shared_ptr<Hold> hold;
+    ~Release() {
+      std::lock_guard lock(hold->mutex);
+      hold->open = true;
+      hold->cv.notify_all();
+    }
+  } release{hold};
+  server_.routes().Get("/held", [this, hold](const httplib::Request&, httplib::Response& res) {
+    res.set_header("ETag", kFileTag);
+    res.set_content_provider(content_.size(), "application/octet-stream",
+                             [this, hold](size_t offset, size_t length, httplib::DataSink& sink) {
+                               const size_t half = content_.size() / 2;
+                               if (offset < half)
+                                 return sink.write(content_.data() + offset,
+                                                   std::min(length, half - offset));
+                               std::unique_lock lock(hold->mutex);
+                               hold->halfSent = true;
+                               hold->cv.wait(lock, [&] { return hold->open; });
+                               return false;
+                             });
+  });
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  auto request =
+      HttpRequest::download(server_.url("/held"), dir_ / "1_a.pdf", partial, ByteCap::downloads());
+  bool headers = false;
+  request->onResponseHeaders = [&](HttpRequest&) { headers = true; };
+  queue_.add(request);
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    std::lock_guard lock(hold->mutex);
+    return headers && hold->halfSent;
+  }));
+  request->cancel();
+  // The network thread has dropped the transfer once it sleeps with none.
+  ASSERT_TRUE(testsupport::waitFor([] { return NetworkThread::shared().asleepUntilWoken(); }));
+  EXPECT_FALSE(heldOpen(partial)) << "the partial file is still open";
+  const auto kept = std::filesystem::file_size(partial);
+  EXPECT_TRUE(content_.compare(0, kept, readAll(partial)) == 0);
+  auto again = download("/file", nullptr);
+  ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+  EXPECT_EQ(lastRange_, kept ? "bytes=" + std::to_string(kept) + "-" : "");
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 

@@ -156,6 +156,86 @@ TEST_F(HttpClientTest, ABodyWhoseKeptConnectionDiesIsSentAgainWholeOnANewOne) {
   EXPECT_EQ(front.answered(), 2) << "each body reached the server once";
 }
 
+// Each method reaches the server as itself: one that carries a body brings
+// it whole, a HEAD brings the answer's head alone (its length, no body).
+TEST_F(HttpClientTest, EachMethodReachesTheServerAsItselfWithItsBody) {
+  struct Seen {
+    std::string method;
+    std::string body;
+  };
+  std::mutex mutex;
+  Seen seen;
+  auto note = [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    seen = {req.method, req.body};
+    res.set_content("answer", "text/plain");
+  };
+  auto& r = server_.routes();
+  r.Get("/seen", note);
+  r.Post("/seen", note);
+  r.Put("/seen", note);
+  r.Patch("/seen", note);
+  r.Delete("/seen", note);
+  const struct {
+    const char* method;
+    std::string body;
+  } rows[] = {
+      {"GET", ""},        {"HEAD", ""},       {"POST", "posted"}, {"PUT", "put in place"},
+      {"PATCH", "patch"}, {"DELETE", "gone"}, {"DELETE", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.method) + " " + row.body);
+    seen = {};
+    auto request = HttpRequest::get(server_.url("/seen"), kCap);
+    request->method = row.method;
+    request->body = row.body;
+    const HttpResult result = request->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.status, 200);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen.method, row.method);
+    EXPECT_EQ(seen.body, row.body);
+    if (std::string(row.method) == "HEAD") {
+      EXPECT_EQ(result.response.body, "");
+      EXPECT_EQ(result.response.contentLength(), 6);
+    } else {
+      EXPECT_EQ(result.response.body, "answer");
+    }
+  }
+}
+
+// A body past what a client would first ask leave to send goes out with its
+// request at once: a server that refuses such a request ("Expect:
+// 100-continue", 417) is asked once and receives the body whole.
+TEST_F(HttpClientTest, ALargeBodyGoesOutAtOnceWithoutAskingLeave) {
+  std::atomic<int> askedLeave{0};
+  std::atomic<int> answered{0};
+  server_.routes().set_expect_100_continue_handler(
+      [&](const httplib::Request&, httplib::Response&) {
+        ++askedLeave;
+        return 417;
+      });
+  auto length = [&](const httplib::Request& req, httplib::Response& res) {
+    ++answered;
+    res.set_content(std::to_string(req.body.size()), "text/plain");
+  };
+  server_.routes().Post("/length", length);
+  server_.routes().Put("/length", length);
+  const std::string body(3 << 20, 'b');
+  for (const char* method : {"POST", "PUT"}) {
+    SCOPED_TRACE(method);
+    askedLeave = answered = 0;
+    auto request = HttpRequest::post(server_.url("/length"), body, kCap);
+    request->method = method;
+    const HttpResult result = request->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.status, 200);
+    EXPECT_EQ(result.response.body, std::to_string(body.size()));
+    EXPECT_EQ(askedLeave.load(), 0);
+    EXPECT_EQ(answered.load(), 1);
+  }
+}
+
 TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
   auto form = HttpRequest::formPost(server_.url("/echo"), {{"id", "10 01&x"}, {"名", "v"}}, kCap);
   auto gb = HttpRequest::get(server_.url("/gb"), kCap);
