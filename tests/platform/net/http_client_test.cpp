@@ -18,6 +18,7 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/transfer.h"
 #include "platform/net/transfer_config.h"
 #include "support/wait_for.h"
 
@@ -407,6 +408,48 @@ TEST_F(HttpClientTest, ARedirectLoopEndsAfterFiveRedirects) {
   request->startSynchronous();
   EXPECT_EQ(request->error(), HttpError::kConnection);
   EXPECT_EQ(asked.load(), 6);
+}
+
+// Whether a redirect stays with the scheme, host and port the request was
+// sent to, as the address curl would follow names them: a default port
+// written or left out, a user name before the host, a bracketed IPv6 host,
+// an address without its scheme.
+TEST(RedirectOrigin, OnlyTheSameSchemeHostAndPortIsTheSameOrigin) {
+  const struct {
+    const char* from;
+    const char* location;
+    bool stays;
+  } rows[] = {
+      {"http://h/a", "/b", true},
+      {"http://h/a", "b/c", true},
+      {"http://h/a", "?q=1", true},
+      {"http://h/a", "/files/a:b", true},
+      {"http://h/a", "HTTP://H/b", true},
+      {"http://h/a", "http://h", true},
+      {"http://h/a", "http://h?q", true},
+      {"http://h/a", "http://h:80/b", true},
+      {"http://h:80/a", "http://h/b", true},
+      {"https://h/a", "https://h:443/b", true},
+      {"https://h/a", "http://h:443/b", false},
+      {"http://h/a", "http://h:8080/b", false},
+      {"http://h/a", "http://g/b", false},
+      {"http://h/a", "http://user:secret@h/b", true},
+      {"http://h/a", "http://h@g/b", false},
+      {"http://h/a", "http://h:80@g/b", false},
+      {"http://[::1]:80/a", "http://[::1]/b", true},
+      {"http://[::1]/a", "http://[::1]:81/b", false},
+      {"http://[::1]/a", "http://[::2]/b", false},
+      {"http://h/a", "//h/b", true},
+      {"https://h/a", "//h:443/b", true},
+      {"http://h/a", "//g/b", false},
+      {"http://h/a", "///g/b", false},
+      {"https://h/a", "http://https://h/b", false},
+      {"http://h/a", "ftp://h/b", false},
+      {"http://h/a", "mailto:a@h", false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(staysWithOrigin(row.from, row.location), row.stays)
+        << row.from << " -> " << row.location;
 }
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {
