@@ -20,6 +20,7 @@
 #include "platform/net/network_thread.h"
 #include "platform/net/transfer.h"
 #include "platform/net/transfer_config.h"
+#include "support/heap_watch.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -450,6 +451,26 @@ TEST(RedirectOrigin, OnlyTheSameSchemeHostAndPortIsTheSameOrigin) {
   for (const auto& row : rows)
     EXPECT_EQ(staysWithOrigin(row.from, row.location), row.stays)
         << row.from << " -> " << row.location;
+}
+
+// Requests leave nothing behind them: once a few have set up what stays (the
+// plug-in, the network thread), hundreds more, each with headers of its own,
+// hold no more of the heap when they have ended than before.
+TEST_F(HttpClientTest, EndedRequestsHoldNothingOfTheHeap) {
+  auto send = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      auto request = HttpRequest::get(server_.url("/latin"), kCap);
+      for (int k = 0; k < 16; ++k)
+        request->headers.emplace_back("X-Field-" + std::to_string(k), std::string(200, 'v'));
+      const HttpResult result = request->startSynchronous();
+      ASSERT_EQ(result.response.body, "caf\xe9") << result.errorMessage;
+    }
+  };
+  send(20);
+  const size_t before = testsupport::HeapWatch::heldNow();
+  send(300);
+  const size_t after = testsupport::HeapWatch::heldNow();
+  EXPECT_LT(after, before + 256 * 1024) << "held before: " << before << ", after: " << after;
 }
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {
