@@ -301,51 +301,68 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
   EXPECT_EQ(gate_.most, 2);
 }
 
-// The server holds both requests for the whole test; the time-outs' clock
-// is moved by hand, and each step is looked at once the network thread has
-// checked its transfers twice since (or has none left): a GET ends past its
-// inactivity limit, a POST whose body is still in its first write half as
-// long again.
-// A request ends at the time-out it names, whatever step it stalls in: a
-// GET waiting for its answer and a POST whose body sits in its first write.
-TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStep) {
+// A request ends at the time-out it names, whatever step it stalls in (a
+// GET waiting for its answer, a POST whose body sits in its first write),
+// and at its deadline however recently data moved; at exactly either it
+// still runs. The server holds every request for the whole test; the
+// time-outs' clock is moved by hand, and each step is looked at once the
+// network thread has checked its transfers twice since (or has none left).
+TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStepAndAtTheDeadline) {
   auto clock = std::make_shared<VirtualClock>(1000);
   NetworkThread::setTimeOutClock(clock);
   auto get = HttpRequest::get(server_.url("/stall"), kCap);
-  get->timeout = 0.4;
+  get->timeout = 0.5;
   auto post = HttpRequest::post(server_.url("/stall"), "small body", kCap);
-  post->timeout = 0.4;
-  bool getFailed = false, postFailed = false;
+  post->timeout = 0.5;
+  auto due = HttpRequest::get(server_.url("/stall"), kCap);
+  due->timeout = 10;
+  due->deadline = 0.5;
+  bool getFailed = false, postFailed = false, dueFailed = false;
   get->onFailed = [&](HttpRequest&) { getFailed = true; };
   post->onFailed = [&](HttpRequest&) { postFailed = true; };
-  get->startAsynchronous();
-  post->startAsynchronous();
-  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 2; }));
-  const struct {
-    double seconds;  // since the requests were sent, on the time-outs' clock
-    bool getFailed;
-    bool postFailed;
-  } steps[] = {{0.39, false, false}, {0.41, true, true}};
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.seconds);
-    clock->set(1000 + step.seconds);
+  due->onFailed = [&](HttpRequest&) { dueFailed = true; };
+  for (auto* r : {&get, &post, &due}) (*r)->startAsynchronous();
+  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 3; }));
+  for (const double seconds : {0.5, 0.51}) {  // since the requests were sent
+    SCOPED_TRACE(seconds);
+    clock->set(1000 + seconds);
     // Two whole checks after the move, or none left to make.
     auto& network = NetworkThread::shared();
     const uint64_t checks = network.wakeUps();
     ASSERT_TRUE(testsupport::waitFor(
         [&] { return network.wakeUps() >= checks + 3 || network.asleepUntilWoken(); }));
     RunLoop::main().runPending();
-    EXPECT_EQ(getFailed, step.getFailed);
-    EXPECT_EQ(postFailed, step.postFailed);
+    const bool past = seconds > 0.5;
+    EXPECT_EQ(getFailed, past);
+    EXPECT_EQ(postFailed, past);
+    EXPECT_EQ(dueFailed, past);
   }
-  EXPECT_EQ(get->error(), HttpError::kTimedOut);
-  EXPECT_EQ(post->error(), HttpError::kTimedOut);
-  EXPECT_EQ(stall_.waiting(), 2) << "the server has not answered";
+  for (auto* r : {&get, &post, &due}) EXPECT_EQ((*r)->error(), HttpError::kTimedOut);
+  EXPECT_EQ(stall_.waiting(), 3) << "the server has not answered";
 }
 
-// A redirect is followed only by a request without a body, and only within
-// the scheme, host and port it was sent to; any other fails the request
-// with what came of it dropped.
+// A synchronous request calls none of the callbacks of the way (headers,
+// data), though it has them, when it runs on another thread than the main
+// one: only its end is called back.
+TEST_F(HttpClientTest, ASynchronousRequestCallsBackItsEndAlone) {
+  auto request = HttpRequest::get(server_.url("/latin"), kCap);
+  int onTheWay = 0;
+  bool finished = false;
+  request->onResponseHeaders = [&](HttpRequest&) { ++onTheWay; };
+  request->onData = [&](HttpRequest&, std::string_view) { ++onTheWay; };
+  request->onFinished = [&](HttpRequest&) { finished = true; };
+  std::thread worker([&] { EXPECT_TRUE(request->startSynchronous().ok()); });
+  worker.join();
+  ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
+  EXPECT_EQ(onTheWay, 0);
+  EXPECT_EQ(request->response().body, "caf\xe9");
+}
+
+// A redirect (a 3xx answer with a Location) is followed only by a request
+// without a body, and only within the scheme, host and port it was sent to;
+// any other fails the request with what came of it dropped. The answer of
+// a redirect followed is the last one alone, its headers included; another
+// answer that names a Location is an answer like any.
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   nettest::LocalServer other;
   std::atomic<int> reachedOther{0};
@@ -355,8 +372,9 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   });
   other.start();
   std::string location;
+  int status = 307;
   auto moved = [&](const httplib::Request&, httplib::Response& res) {
-    res.status = 307;
+    res.status = status;
     res.set_header("Location", location);
   };
   server_.routes().Get("/moved", moved);
@@ -367,6 +385,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
     bool post;
     std::string location;
     std::string body;  // what is answered; "": the request fails
+    int status = 307;
+    int answered = 200;
   };
   const Row rows[] = {
       {"GetToAPath", false, "/gb", "\xc4\xe3\xba\xc3"},
@@ -376,14 +396,21 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
        "//127.0.0.1:" + std::to_string(other.port()) + "/gb", ""},
       {"GetToAnotherScheme", false, "https://" + here + "/gb", ""},
       {"PostToAPath", true, "/echo", ""},
+      {"MultipleChoicesToAnotherPort", false, other.url("/gb"), "", 300},
+      {"BadRequestNamingAnotherPort", false, other.url("/gb"), "", 400, 400},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     location = row.location;
+    status = row.status;
     auto request = row.post ? HttpRequest::post(server_.url("/moved"), "body", kCap)
                             : HttpRequest::get(server_.url("/moved"), kCap);
     request->startSynchronous();
-    if (row.body.empty()) {
+    if (row.answered != 200) {
+      EXPECT_EQ(request->error(), HttpError::kNone) << request->errorMessage();
+      EXPECT_EQ(request->response().status, row.answered);
+      EXPECT_EQ(request->response().header("Location"), row.location);
+    } else if (row.body.empty()) {
       EXPECT_EQ(request->error(), HttpError::kConnection);
       EXPECT_EQ(request->errorMessage().rfind(kRedirectRefusedMessage, 0), 0u)
           << request->errorMessage();
@@ -391,6 +418,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
     } else {
       EXPECT_EQ(request->error(), HttpError::kNone) << request->errorMessage();
       EXPECT_EQ(request->response().body, row.body);
+      EXPECT_EQ(request->response().contentLength(), static_cast<int64_t>(row.body.size()));
+      EXPECT_FALSE(request->response().header("Location"));
     }
   }
   EXPECT_EQ(reachedOther.load(), 0);
