@@ -98,6 +98,21 @@ class DownloadTest : public ::testing::Test {
                                  return true;
                                });
     });
+    r.Get("/one", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("ETag", kFileTag);
+      res.set_content("x", "application/octet-stream");
+    });
+    // An error page of the status given, cut off half-way.
+    r.Get(R"(/cut-error/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_header("ETag", kFileTag);
+      const std::string page(64 * 1024, 'e');
+      res.set_content_provider(
+          page.size(), "text/html", [page](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= page.size() / 2) return false;
+            return sink.write(page.data() + offset, std::min(length, page.size() / 2 - offset));
+          });
+    });
     r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
       const_cast<httplib::Request&>(req).ranges.clear();
@@ -110,10 +125,9 @@ class DownloadTest : public ::testing::Test {
 
   // Starts the download on its own queue and runs until it ends.
   std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress,
-                                        bool resumable = true) {
-    auto request =
-        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf",
-                              ByteCap::downloads(), resumable);
+                                        bool resumable = true, ByteCap cap = ByteCap::downloads()) {
+    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
+                                         dir_ / "temp" / "1_a.pdf", cap, resumable);
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
@@ -309,14 +323,87 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
+// A record announcing more than the server has: the range lies past its
+// end, from a single byte on.
 TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
-  // A record announcing more than the server has: the range lies past its end.
-  keepPartial(dir_ / "temp" / "1_a.pdf", content_ + "more than the whole file",
-              content_.size() + 100);
-  auto request = download("/file", nullptr);
-  EXPECT_EQ(request->error(), HttpError::kConnection);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  const struct {
+    const char* path;
+    std::string kept;
+    size_t total;
+  } rows[] = {{"/file", content_ + "more than the whole file", content_.size() + 100},
+              {"/one", "x", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    keepPartial(dir_ / "temp" / "1_a.pdf", row.kept, row.total);
+    auto request = download(row.path, nullptr);
+    EXPECT_EQ(request->error(), HttpError::kConnection) << request->errorMessage();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
+}
+
+// A refusal of a range that was never asked is an answer like any other.
+TEST_F(DownloadTest, AnUnaskedRangeRefusalIsReportedAsItCame) {
+  server_.routes().Get("/refusing", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 416;
+    res.set_content("no range", "text/plain");
+  });
+  auto request = download("/refusing", nullptr);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 416);
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "no range");
+}
+
+// A partial file is continued from its end while it is shorter than the
+// whole its first answer announced and than the cap, from a single byte on;
+// one as long as the whole is fetched afresh, and one as long as the cap is
+// not continued.
+TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
+  const size_t whole = content_.size();
+  const struct {
+    const char* name;
+    size_t kept;
+    size_t cap;  // 0: the downloads' own
+    std::string range;
+    bool arrives;
+  } rows[] = {
+      {"one byte", 1, 0, "bytes=1-", true},
+      {"all but the last byte", whole - 1, 0, "bytes=" + std::to_string(whole - 1) + "-", true},
+      {"the whole", whole, 0, "", true},
+      {"as long as the cap", 1000, 1000, "", false},
+  };
+  const auto base = dir_;
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_ = base / ("case-" + std::to_string(++n));
+    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), whole);
+    lastRange_ = "not asked";
+    auto request =
+        download("/file", nullptr, true, row.cap ? ByteCap(row.cap) : ByteCap::downloads());
+    EXPECT_EQ(lastRange_, row.range);
+    if (row.arrives) {
+      ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+      EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+    } else {
+      EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+    }
+  }
+  dir_ = base;
+}
+
+// An error page cut off half-way leaves no record beside what arrived of it:
+// no later attempt continues a page as if it were the file.
+TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
+  for (const int status : {300, 404, 500}) {
+    SCOPED_TRACE(status);
+    dir_ = testenv::freshDir("cut-error-" + std::to_string(status));
+    auto request = download("/cut-error/" + std::to_string(status), nullptr);
+    EXPECT_FALSE(request->isFinished());
+    EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "1_a.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
 }
 
 TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
