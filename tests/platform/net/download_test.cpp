@@ -22,6 +22,7 @@
 #include "platform/net/resume_record.h"
 #include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
+#include "support/sha256.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -64,11 +65,13 @@ bool heldOpen(const std::filesystem::path& file) {
 constexpr const char* kFileTag = "\"d1\"";
 
 // A partial file as an earlier answer announcing a whole of `total` bytes
-// (and naming its version) left it.
-void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total) {
+// (and naming its version, and the digest given if any) left it.
+void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total,
+                 std::string digest = {}) {
   std::filesystem::create_directories(path.parent_path());
   writeAll(path, bytes);
-  ResumeRecord{static_cast<int64_t>(total), kFileTag, {}}.write(resumeRecordPath(path));
+  ResumeRecord{static_cast<int64_t>(total), kFileTag, std::move(digest)}.write(
+      resumeRecordPath(path));
 }
 
 class DownloadTest : public ::testing::Test {
@@ -355,9 +358,9 @@ TEST_F(DownloadTest, AnUnaskedRangeRefusalIsReportedAsItCame) {
 }
 
 // A partial file is continued from its end while it is shorter than the
-// whole its first answer announced and than the cap, from a single byte on;
-// one as long as the whole is fetched afresh, and one as long as the cap is
-// not continued.
+// whole its first answer announced and than the cap, from a single byte on,
+// and checked whole against the digest that answer gave; one as long as the
+// whole is fetched afresh, and one as long as the cap is not continued.
 TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
   const size_t whole = content_.size();
   const struct {
@@ -377,7 +380,8 @@ TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     dir_ = base / ("case-" + std::to_string(++n));
-    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), whole);
+    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), whole,
+                testsupport::sha256(content_));
     lastRange_ = "not asked";
     auto request =
         download("/file", nullptr, true, row.cap ? ByteCap(row.cap) : ByteCap::downloads());
