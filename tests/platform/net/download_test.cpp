@@ -397,6 +397,18 @@ TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
   dir_ = base;
 }
 
+// An answer exactly as long as its cap is kept whole, in memory as in a file.
+TEST_F(DownloadTest, AnAnswerAsLongAsItsCapIsKeptWhole) {
+  const ByteCap cap(content_.size());
+  auto got = HttpRequest::get(server_.url("/file"), cap);
+  const HttpResult result = got->startSynchronous();
+  ASSERT_TRUE(result.ok()) << result.errorMessage;
+  EXPECT_TRUE(result.response.body == content_);
+  auto request = download("/file", nullptr, true, cap);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
+}
+
 // An error page cut off half-way leaves no record beside what arrived of it:
 // no later attempt continues a page as if it were the file.
 TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
