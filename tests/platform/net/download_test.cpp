@@ -310,20 +310,36 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
 }
 
 TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
-  keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000), content_.size());
-  auto request = download("/missing", nullptr);
-  // The answer is reported as it came (the status is not judged here) ...
-  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
-  EXPECT_EQ(request->response().status, 404);
-  EXPECT_EQ(lastRange_, "bytes=100000-");
-  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "<html>not found</html>");
-  // ... and the partial bytes wait for the next attempt.
-  EXPECT_EQ(readAll(dir_ / "temp" / "1_a.pdf"), content_.substr(0, 100000));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
-  auto again = download("/file", nullptr);
-  ASSERT_TRUE(again->isFinished());
-  EXPECT_EQ(again->response().status, 206);
-  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  server_.routes().Get("/choices", [](const httplib::Request& req, httplib::Response& res) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.status = 300;
+    res.set_content("<html>choose</html>", "text/html");
+  });
+  const struct {
+    const char* path;
+    size_t kept;
+    int status;
+    const char* page;
+  } rows[] = {{"/missing", 100000, 404, "<html>not found</html>"},
+              {"/missing", 1, 404, "<html>not found</html>"},
+              {"/choices", 100000, 300, "<html>choose</html>"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.kept));
+    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), content_.size());
+    auto request = download(row.path, nullptr);
+    // The answer is reported as it came (the status is not judged here) ...
+    ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+    EXPECT_EQ(request->response().status, row.status);
+    if (row.status == 404) EXPECT_EQ(lastRange_, "bytes=" + std::to_string(row.kept) + "-");
+    EXPECT_EQ(readAll(dir_ / "1_a.pdf"), row.page);
+    // ... and the partial bytes wait for the next attempt.
+    EXPECT_EQ(readAll(dir_ / "temp" / "1_a.pdf"), content_.substr(0, row.kept));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+    auto again = download("/file", nullptr);
+    ASSERT_TRUE(again->isFinished());
+    EXPECT_EQ(again->response().status, 206);
+    EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  }
 }
 
 // A record announcing more than the server has: the range lies past its
@@ -504,6 +520,8 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
   dir_ = base;
 }
 
+// An answer kept in memory reports its headers, its data and its end, in
+// that order, and no progress (a download's alone).
 TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
   auto request = HttpRequest::get(server_.url("/file"), ByteCap::documents());
   std::vector<std::string> events;
@@ -515,6 +533,7 @@ TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
     if (events.back() != "data") events.push_back("data");
     received += chunk.size();
   };
+  request->onProgress = [&](HttpRequest&, double) { events.push_back("progress"); };
   request->onFinished = [&](HttpRequest&) { events.push_back("finished"); };
   request->startAsynchronous();
   ASSERT_TRUE(testsupport::waitFor([&] { return request->hasEnded(); }));
