@@ -107,6 +107,7 @@ class DownloadTest : public ::testing::Test {
     });
     // An error page of the status given, cut off half-way.
     r.Get(R"(/cut-error/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const_cast<httplib::Request&>(req).ranges.clear();
       res.status = std::stoi(req.matches[1]);
       res.set_header("ETag", kFileTag);
       const std::string page(64 * 1024, 'e');
@@ -426,7 +427,9 @@ TEST_F(DownloadTest, AnAnswerAsLongAsItsCapIsKeptWhole) {
 }
 
 // An error page cut off half-way leaves no record beside what arrived of it:
-// no later attempt continues a page as if it were the file.
+// no later attempt continues a page as if it were the file. Cut off as the
+// answer to a resume, it leaves nothing of it beside the partial file, which
+// stays as it was.
 TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
   for (const int status : {300, 404, 500}) {
     SCOPED_TRACE(status);
@@ -436,6 +439,13 @@ TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
     EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "1_a.pdf")));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
   }
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  keepPartial(partial, content_.substr(0, 100000), content_.size());
+  auto resumed = download("/cut-error/404", nullptr);
+  EXPECT_FALSE(resumed->isFinished());
+  EXPECT_EQ(readAll(partial), content_.substr(0, 100000));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
 }
 
 TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
