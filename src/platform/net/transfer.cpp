@@ -45,6 +45,7 @@ std::string originOf(std::string_view url) {
     if (rest.rfind(prefix, 0) == 0) {
       scheme = known;
       rest.remove_prefix(prefix.size());
+      break;  // what follows is the authority ("http://https://h/" names the host "https")
     }
   }
   if (scheme.empty()) return "";
@@ -59,8 +60,8 @@ std::string originOf(std::string_view url) {
   return scheme + "://" + hostPort;
 }
 
-// Whether a redirect to `location` from `from` stays with the same scheme,
-// host and port: a path, or an address of that origin.
+}  // namespace
+
 bool staysWithOrigin(std::string_view from, std::string_view location) {
   location = trimLine(location);
   if (location.rfind("//", 0) == 0)
@@ -72,8 +73,6 @@ bool staysWithOrigin(std::string_view from, std::string_view location) {
       colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash);
   return !absolute || originOf(location) == originOf(from);
 }
-
-}  // namespace
 
 Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueState> queue,
                    std::shared_ptr<SyncWaiter> waiter, BandwidthMeter& meter)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/foundation/crypto_engine.h"
 #include "platform/net/http_request.h"
@@ -18,6 +19,10 @@
 #include "platform/net/transfer_config.h"
 
 namespace platform {
+
+// Whether a redirect to `location` from the address `from` stays with the
+// same scheme, host and port: a path, or an address of that origin.
+bool staysWithOrigin(std::string_view from, std::string_view location);
 
 class BandwidthMeter;
 struct QueueState;

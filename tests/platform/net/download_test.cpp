@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -16,9 +18,11 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
 #include "platform/net/resume_record.h"
 #include "support/hostile_files.h"
 #include "support/log_sink_guard.h"
+#include "support/sha256.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -46,15 +50,28 @@ void writeAll(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Whether a descriptor of this process leads to `file`.
+bool heldOpen(const std::filesystem::path& file) {
+  const auto wanted = std::filesystem::weakly_canonical(file);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone) == wanted) return true;
+  }
+  return false;
+}
+
 // The version the server names its file by.
 constexpr const char* kFileTag = "\"d1\"";
 
 // A partial file as an earlier answer announcing a whole of `total` bytes
-// (and naming its version) left it.
-void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total) {
+// (and naming its version, and the digest given if any) left it.
+void keepPartial(const std::filesystem::path& path, const std::string& bytes, size_t total,
+                 std::string digest = {}) {
   std::filesystem::create_directories(path.parent_path());
   writeAll(path, bytes);
-  ResumeRecord{static_cast<int64_t>(total), kFileTag, {}}.write(resumeRecordPath(path));
+  ResumeRecord{static_cast<int64_t>(total), kFileTag, std::move(digest)}.write(
+      resumeRecordPath(path));
 }
 
 class DownloadTest : public ::testing::Test {
@@ -84,6 +101,22 @@ class DownloadTest : public ::testing::Test {
                                  return true;
                                });
     });
+    r.Get("/one", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("ETag", kFileTag);
+      res.set_content("x", "application/octet-stream");
+    });
+    // An error page of the status given, cut off half-way.
+    r.Get(R"(/cut-error/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.status = std::stoi(req.matches[1]);
+      res.set_header("ETag", kFileTag);
+      const std::string page(64 * 1024, 'e');
+      res.set_content_provider(
+          page.size(), "text/html", [page](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= page.size() / 2) return false;
+            return sink.write(page.data() + offset, std::min(length, page.size() / 2 - offset));
+          });
+    });
     r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
       lastRange_ = req.get_header_value("Range");
       const_cast<httplib::Request&>(req).ranges.clear();
@@ -96,10 +129,9 @@ class DownloadTest : public ::testing::Test {
 
   // Starts the download on its own queue and runs until it ends.
   std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress,
-                                        bool resumable = true) {
-    auto request =
-        HttpRequest::download(server_.url(path), dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf",
-                              ByteCap::downloads(), resumable);
+                                        bool resumable = true, ByteCap cap = ByteCap::downloads()) {
+    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
+                                         dir_ / "temp" / "1_a.pdf", cap, resumable);
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
@@ -213,6 +245,62 @@ TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
+// A download cancelled half-way lets go of its partial file, which keeps
+// what arrived: the next download continues it from its end and brings the
+// whole file.
+TEST_F(DownloadTest, ACancelledDownloadLetsGoOfItsPartialFileForTheNextToContinue) {
+  // The file's first half, then nothing until the test ends.
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool halfSent = false;
+  };
+  auto hold = std::make_shared<Hold>();
+  struct Release {
+    std::shared_ptr<Hold> hold;
+    ~Release() {
+      std::lock_guard lock(hold->mutex);
+      hold->open = true;
+      hold->cv.notify_all();
+    }
+  } release{hold};
+  server_.routes().Get("/held", [this, hold](const httplib::Request&, httplib::Response& res) {
+    res.set_header("ETag", kFileTag);
+    res.set_content_provider(content_.size(), "application/octet-stream",
+                             [this, hold](size_t offset, size_t length, httplib::DataSink& sink) {
+                               const size_t half = content_.size() / 2;
+                               if (offset < half)
+                                 return sink.write(content_.data() + offset,
+                                                   std::min(length, half - offset));
+                               std::unique_lock lock(hold->mutex);
+                               hold->halfSent = true;
+                               hold->cv.wait(lock, [&] { return hold->open; });
+                               return false;
+                             });
+  });
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  auto request =
+      HttpRequest::download(server_.url("/held"), dir_ / "1_a.pdf", partial, ByteCap::downloads());
+  bool headers = false;
+  request->onResponseHeaders = [&](HttpRequest&) { headers = true; };
+  queue_.add(request);
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    std::lock_guard lock(hold->mutex);
+    return headers && hold->halfSent;
+  }));
+  request->cancel();
+  // The network thread has dropped the transfer once it sleeps with none.
+  ASSERT_TRUE(testsupport::waitFor([] { return NetworkThread::shared().asleepUntilWoken(); }));
+  EXPECT_FALSE(heldOpen(partial)) << "the partial file is still open";
+  const auto kept = std::filesystem::file_size(partial);
+  EXPECT_TRUE(content_.compare(0, kept, readAll(partial)) == 0);
+  auto again = download("/file", nullptr);
+  ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+  EXPECT_EQ(lastRange_, kept ? "bytes=" + std::to_string(kept) + "-" : "");
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+}
+
 TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
   keepPartial(dir_ / "temp" / "1_a.pdf", "stale bytes that are not the file", content_.size());
   auto request = download("/whole", nullptr);
@@ -223,29 +311,140 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeStartsTheFileAgain) {
 }
 
 TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
-  keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, 100000), content_.size());
-  auto request = download("/missing", nullptr);
-  // The answer is reported as it came (the status is not judged here) ...
-  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
-  EXPECT_EQ(request->response().status, 404);
-  EXPECT_EQ(lastRange_, "bytes=100000-");
-  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "<html>not found</html>");
-  // ... and the partial bytes wait for the next attempt.
-  EXPECT_EQ(readAll(dir_ / "temp" / "1_a.pdf"), content_.substr(0, 100000));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
-  auto again = download("/file", nullptr);
-  ASSERT_TRUE(again->isFinished());
-  EXPECT_EQ(again->response().status, 206);
-  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  server_.routes().Get("/choices", [](const httplib::Request& req, httplib::Response& res) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.status = 300;
+    res.set_content("<html>choose</html>", "text/html");
+  });
+  const struct {
+    const char* path;
+    size_t kept;
+    int status;
+    const char* page;
+  } rows[] = {{"/missing", 100000, 404, "<html>not found</html>"},
+              {"/missing", 1, 404, "<html>not found</html>"},
+              {"/choices", 100000, 300, "<html>choose</html>"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.kept));
+    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), content_.size());
+    auto request = download(row.path, nullptr);
+    // The answer is reported as it came (the status is not judged here) ...
+    ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+    EXPECT_EQ(request->response().status, row.status);
+    if (row.status == 404) EXPECT_EQ(lastRange_, "bytes=" + std::to_string(row.kept) + "-");
+    EXPECT_EQ(readAll(dir_ / "1_a.pdf"), row.page);
+    // ... and the partial bytes wait for the next attempt.
+    EXPECT_EQ(readAll(dir_ / "temp" / "1_a.pdf"), content_.substr(0, row.kept));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+    auto again = download("/file", nullptr);
+    ASSERT_TRUE(again->isFinished());
+    EXPECT_EQ(again->response().status, 206);
+    EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+  }
 }
 
+// A record announcing more than the server has: the range lies past its
+// end, from a single byte on.
 TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
-  // A record announcing more than the server has: the range lies past its end.
-  keepPartial(dir_ / "temp" / "1_a.pdf", content_ + "more than the whole file",
-              content_.size() + 100);
-  auto request = download("/file", nullptr);
-  EXPECT_EQ(request->error(), HttpError::kConnection);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+  const struct {
+    const char* path;
+    std::string kept;
+    size_t total;
+  } rows[] = {{"/file", content_ + "more than the whole file", content_.size() + 100},
+              {"/one", "x", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    keepPartial(dir_ / "temp" / "1_a.pdf", row.kept, row.total);
+    auto request = download(row.path, nullptr);
+    EXPECT_EQ(request->error(), HttpError::kConnection) << request->errorMessage();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
+}
+
+// A refusal of a range that was never asked is an answer like any other.
+TEST_F(DownloadTest, AnUnaskedRangeRefusalIsReportedAsItCame) {
+  server_.routes().Get("/refusing", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 416;
+    res.set_content("no range", "text/plain");
+  });
+  auto request = download("/refusing", nullptr);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 416);
+  EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "no range");
+}
+
+// A partial file is continued from its end while it is shorter than the
+// whole its first answer announced and than the cap, from a single byte on,
+// and checked whole against the digest that answer gave; one as long as the
+// whole is fetched afresh, and one as long as the cap is not continued.
+TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
+  const size_t whole = content_.size();
+  const struct {
+    const char* name;
+    size_t kept;
+    size_t cap;  // 0: the downloads' own
+    std::string range;
+    bool arrives;
+  } rows[] = {
+      {"one byte", 1, 0, "bytes=1-", true},
+      {"all but the last byte", whole - 1, 0, "bytes=" + std::to_string(whole - 1) + "-", true},
+      {"the whole", whole, 0, "", true},
+      {"as long as the cap", 1000, 1000, "", false},
+  };
+  const auto base = dir_;
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_ = base / ("case-" + std::to_string(++n));
+    keepPartial(dir_ / "temp" / "1_a.pdf", content_.substr(0, row.kept), whole,
+                testsupport::sha256(content_));
+    lastRange_ = "not asked";
+    auto request =
+        download("/file", nullptr, true, row.cap ? ByteCap(row.cap) : ByteCap::downloads());
+    EXPECT_EQ(lastRange_, row.range);
+    if (row.arrives) {
+      ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+      EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+    } else {
+      EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
+    }
+  }
+  dir_ = base;
+}
+
+// An answer exactly as long as its cap is kept whole, in memory as in a file.
+TEST_F(DownloadTest, AnAnswerAsLongAsItsCapIsKeptWhole) {
+  const ByteCap cap(content_.size());
+  auto got = HttpRequest::get(server_.url("/file"), cap);
+  const HttpResult result = got->startSynchronous();
+  ASSERT_TRUE(result.ok()) << result.errorMessage;
+  EXPECT_TRUE(result.response.body == content_);
+  auto request = download("/file", nullptr, true, cap);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
+}
+
+// An error page cut off half-way leaves no record beside what arrived of it:
+// no later attempt continues a page as if it were the file. Cut off as the
+// answer to a resume, it leaves nothing of it beside the partial file, which
+// stays as it was.
+TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
+  for (const int status : {300, 404, 500}) {
+    SCOPED_TRACE(status);
+    dir_ = testenv::freshDir("cut-error-" + std::to_string(status));
+    auto request = download("/cut-error/" + std::to_string(status), nullptr);
+    EXPECT_FALSE(request->isFinished());
+    EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(dir_ / "temp" / "1_a.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+  }
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  keepPartial(partial, content_.substr(0, 100000), content_.size());
+  auto resumed = download("/cut-error/404", nullptr);
+  EXPECT_FALSE(resumed->isFinished());
+  EXPECT_EQ(readAll(partial), content_.substr(0, 100000));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
 }
 
@@ -331,6 +530,8 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
   dir_ = base;
 }
 
+// An answer kept in memory reports its headers, its data and its end, in
+// that order, and no progress (a download's alone).
 TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
   auto request = HttpRequest::get(server_.url("/file"), ByteCap::documents());
   std::vector<std::string> events;
@@ -342,6 +543,7 @@ TEST_F(DownloadTest, GetReportsHeadersDataAndFinishInOrder) {
     if (events.back() != "data") events.push_back("data");
     received += chunk.size();
   };
+  request->onProgress = [&](HttpRequest&, double) { events.push_back("progress"); };
   request->onFinished = [&](HttpRequest&) { events.push_back("finished"); };
   request->startAsynchronous();
   ASSERT_TRUE(testsupport::waitFor([&] { return request->hasEnded(); }));

@@ -18,7 +18,9 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 #include "platform/net/network_thread.h"
+#include "platform/net/transfer.h"
 #include "platform/net/transfer_config.h"
+#include "support/heap_watch.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -156,6 +158,86 @@ TEST_F(HttpClientTest, ABodyWhoseKeptConnectionDiesIsSentAgainWholeOnANewOne) {
   EXPECT_EQ(front.answered(), 2) << "each body reached the server once";
 }
 
+// Each method reaches the server as itself: one that carries a body brings
+// it whole, a HEAD brings the answer's head alone (its length, no body).
+TEST_F(HttpClientTest, EachMethodReachesTheServerAsItselfWithItsBody) {
+  struct Seen {
+    std::string method;
+    std::string body;
+  };
+  std::mutex mutex;
+  Seen seen;
+  auto note = [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    seen = {req.method, req.body};
+    res.set_content("answer", "text/plain");
+  };
+  auto& r = server_.routes();
+  r.Get("/seen", note);
+  r.Post("/seen", note);
+  r.Put("/seen", note);
+  r.Patch("/seen", note);
+  r.Delete("/seen", note);
+  const struct {
+    const char* method;
+    std::string body;
+  } rows[] = {
+      {"GET", ""},        {"HEAD", ""},       {"POST", "posted"}, {"PUT", "put in place"},
+      {"PATCH", "patch"}, {"DELETE", "gone"}, {"DELETE", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.method) + " " + row.body);
+    seen = {};
+    auto request = HttpRequest::get(server_.url("/seen"), kCap);
+    request->method = row.method;
+    request->body = row.body;
+    const HttpResult result = request->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.status, 200);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen.method, row.method);
+    EXPECT_EQ(seen.body, row.body);
+    if (std::string(row.method) == "HEAD") {
+      EXPECT_EQ(result.response.body, "");
+      EXPECT_EQ(result.response.contentLength(), 6);
+    } else {
+      EXPECT_EQ(result.response.body, "answer");
+    }
+  }
+}
+
+// A body past what a client would first ask leave to send goes out with its
+// request at once: a server that refuses such a request ("Expect:
+// 100-continue", 417) is asked once and receives the body whole.
+TEST_F(HttpClientTest, ALargeBodyGoesOutAtOnceWithoutAskingLeave) {
+  std::atomic<int> askedLeave{0};
+  std::atomic<int> answered{0};
+  server_.routes().set_expect_100_continue_handler(
+      [&](const httplib::Request&, httplib::Response&) {
+        ++askedLeave;
+        return 417;
+      });
+  auto length = [&](const httplib::Request& req, httplib::Response& res) {
+    ++answered;
+    res.set_content(std::to_string(req.body.size()), "text/plain");
+  };
+  server_.routes().Post("/length", length);
+  server_.routes().Put("/length", length);
+  const std::string body(3 << 20, 'b');
+  for (const char* method : {"POST", "PUT"}) {
+    SCOPED_TRACE(method);
+    askedLeave = answered = 0;
+    auto request = HttpRequest::post(server_.url("/length"), body, kCap);
+    request->method = method;
+    const HttpResult result = request->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.status, 200);
+    EXPECT_EQ(result.response.body, std::to_string(body.size()));
+    EXPECT_EQ(askedLeave.load(), 0);
+    EXPECT_EQ(answered.load(), 1);
+  }
+}
+
 TEST_F(HttpClientTest, FormPostAndAnswerTextInTheContentTypesCharset) {
   auto form = HttpRequest::formPost(server_.url("/echo"), {{"id", "10 01&x"}, {"名", "v"}}, kCap);
   auto gb = HttpRequest::get(server_.url("/gb"), kCap);
@@ -219,51 +301,68 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
   EXPECT_EQ(gate_.most, 2);
 }
 
-// The server holds both requests for the whole test; the time-outs' clock
-// is moved by hand, and each step is looked at once the network thread has
-// checked its transfers twice since (or has none left): a GET ends past its
-// inactivity limit, a POST whose body is still in its first write half as
-// long again.
-// A request ends at the time-out it names, whatever step it stalls in: a
-// GET waiting for its answer and a POST whose body sits in its first write.
-TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStep) {
+// A request ends at the time-out it names, whatever step it stalls in (a
+// GET waiting for its answer, a POST whose body sits in its first write),
+// and at its deadline however recently data moved; at exactly either it
+// still runs. The server holds every request for the whole test; the
+// time-outs' clock is moved by hand, and each step is looked at once the
+// network thread has checked its transfers twice since (or has none left).
+TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStepAndAtTheDeadline) {
   auto clock = std::make_shared<VirtualClock>(1000);
   NetworkThread::setTimeOutClock(clock);
   auto get = HttpRequest::get(server_.url("/stall"), kCap);
-  get->timeout = 0.4;
+  get->timeout = 0.5;
   auto post = HttpRequest::post(server_.url("/stall"), "small body", kCap);
-  post->timeout = 0.4;
-  bool getFailed = false, postFailed = false;
+  post->timeout = 0.5;
+  auto due = HttpRequest::get(server_.url("/stall"), kCap);
+  due->timeout = 10;
+  due->deadline = 0.5;
+  bool getFailed = false, postFailed = false, dueFailed = false;
   get->onFailed = [&](HttpRequest&) { getFailed = true; };
   post->onFailed = [&](HttpRequest&) { postFailed = true; };
-  get->startAsynchronous();
-  post->startAsynchronous();
-  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 2; }));
-  const struct {
-    double seconds;  // since the requests were sent, on the time-outs' clock
-    bool getFailed;
-    bool postFailed;
-  } steps[] = {{0.39, false, false}, {0.41, true, true}};
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.seconds);
-    clock->set(1000 + step.seconds);
+  due->onFailed = [&](HttpRequest&) { dueFailed = true; };
+  for (auto* r : {&get, &post, &due}) (*r)->startAsynchronous();
+  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 3; }));
+  for (const double seconds : {0.5, 0.51}) {  // since the requests were sent
+    SCOPED_TRACE(seconds);
+    clock->set(1000 + seconds);
     // Two whole checks after the move, or none left to make.
     auto& network = NetworkThread::shared();
     const uint64_t checks = network.wakeUps();
     ASSERT_TRUE(testsupport::waitFor(
         [&] { return network.wakeUps() >= checks + 3 || network.asleepUntilWoken(); }));
     RunLoop::main().runPending();
-    EXPECT_EQ(getFailed, step.getFailed);
-    EXPECT_EQ(postFailed, step.postFailed);
+    const bool past = seconds > 0.5;
+    EXPECT_EQ(getFailed, past);
+    EXPECT_EQ(postFailed, past);
+    EXPECT_EQ(dueFailed, past);
   }
-  EXPECT_EQ(get->error(), HttpError::kTimedOut);
-  EXPECT_EQ(post->error(), HttpError::kTimedOut);
-  EXPECT_EQ(stall_.waiting(), 2) << "the server has not answered";
+  for (auto* r : {&get, &post, &due}) EXPECT_EQ((*r)->error(), HttpError::kTimedOut);
+  EXPECT_EQ(stall_.waiting(), 3) << "the server has not answered";
 }
 
-// A redirect is followed only by a request without a body, and only within
-// the scheme, host and port it was sent to; any other fails the request
-// with what came of it dropped.
+// A synchronous request calls none of the callbacks of the way (headers,
+// data), though it has them, when it runs on another thread than the main
+// one: only its end is called back.
+TEST_F(HttpClientTest, ASynchronousRequestCallsBackItsEndAlone) {
+  auto request = HttpRequest::get(server_.url("/latin"), kCap);
+  int onTheWay = 0;
+  bool finished = false;
+  request->onResponseHeaders = [&](HttpRequest&) { ++onTheWay; };
+  request->onData = [&](HttpRequest&, std::string_view) { ++onTheWay; };
+  request->onFinished = [&](HttpRequest&) { finished = true; };
+  std::thread worker([&] { EXPECT_TRUE(request->startSynchronous().ok()); });
+  worker.join();
+  ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
+  EXPECT_EQ(onTheWay, 0);
+  EXPECT_EQ(request->response().body, "caf\xe9");
+}
+
+// A redirect (a 3xx answer with a Location) is followed only by a request
+// without a body, and only within the scheme, host and port it was sent to;
+// any other fails the request with what came of it dropped. The answer of
+// a redirect followed is the last one alone, its headers included; another
+// answer that names a Location is an answer like any.
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   nettest::LocalServer other;
   std::atomic<int> reachedOther{0};
@@ -273,8 +372,9 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   });
   other.start();
   std::string location;
+  int status = 307;
   auto moved = [&](const httplib::Request&, httplib::Response& res) {
-    res.status = 307;
+    res.status = status;
     res.set_header("Location", location);
   };
   server_.routes().Get("/moved", moved);
@@ -285,6 +385,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
     bool post;
     std::string location;
     std::string body;  // what is answered; "": the request fails
+    int status = 307;
+    int answered = 200;
   };
   const Row rows[] = {
       {"GetToAPath", false, "/gb", "\xc4\xe3\xba\xc3"},
@@ -294,14 +396,21 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
        "//127.0.0.1:" + std::to_string(other.port()) + "/gb", ""},
       {"GetToAnotherScheme", false, "https://" + here + "/gb", ""},
       {"PostToAPath", true, "/echo", ""},
+      {"MultipleChoicesToAnotherPort", false, other.url("/gb"), "", 300},
+      {"BadRequestNamingAnotherPort", false, other.url("/gb"), "", 400, 400},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     location = row.location;
+    status = row.status;
     auto request = row.post ? HttpRequest::post(server_.url("/moved"), "body", kCap)
                             : HttpRequest::get(server_.url("/moved"), kCap);
     request->startSynchronous();
-    if (row.body.empty()) {
+    if (row.answered != 200) {
+      EXPECT_EQ(request->error(), HttpError::kNone) << request->errorMessage();
+      EXPECT_EQ(request->response().status, row.answered);
+      EXPECT_EQ(request->response().header("Location"), row.location);
+    } else if (row.body.empty()) {
       EXPECT_EQ(request->error(), HttpError::kConnection);
       EXPECT_EQ(request->errorMessage().rfind(kRedirectRefusedMessage, 0), 0u)
           << request->errorMessage();
@@ -309,6 +418,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
     } else {
       EXPECT_EQ(request->error(), HttpError::kNone) << request->errorMessage();
       EXPECT_EQ(request->response().body, row.body);
+      EXPECT_EQ(request->response().contentLength(), static_cast<int64_t>(row.body.size()));
+      EXPECT_FALSE(request->response().header("Location"));
     }
   }
   EXPECT_EQ(reachedOther.load(), 0);
@@ -327,6 +438,68 @@ TEST_F(HttpClientTest, ARedirectLoopEndsAfterFiveRedirects) {
   request->startSynchronous();
   EXPECT_EQ(request->error(), HttpError::kConnection);
   EXPECT_EQ(asked.load(), 6);
+}
+
+// Whether a redirect stays with the scheme, host and port the request was
+// sent to, as the address curl would follow names them: a default port
+// written or left out, a user name before the host, a bracketed IPv6 host,
+// an address without its scheme.
+TEST(RedirectOrigin, OnlyTheSameSchemeHostAndPortIsTheSameOrigin) {
+  const struct {
+    const char* from;
+    const char* location;
+    bool stays;
+  } rows[] = {
+      {"http://h/a", "/b", true},
+      {"http://h/a", "b/c", true},
+      {"http://h/a", "?q=1", true},
+      {"http://h/a", "/files/a:b", true},
+      {"http://h/a", "HTTP://H/b", true},
+      {"http://h/a", "http://h", true},
+      {"http://h/a", "http://h?q", true},
+      {"http://h/a", "http://h:80/b", true},
+      {"http://h:80/a", "http://h/b", true},
+      {"https://h/a", "https://h:443/b", true},
+      {"https://h/a", "http://h:443/b", false},
+      {"http://h/a", "http://h:8080/b", false},
+      {"http://h/a", "http://g/b", false},
+      {"http://h/a", "http://user:secret@h/b", true},
+      {"http://h/a", "http://h@g/b", false},
+      {"http://h/a", "http://h:80@g/b", false},
+      {"http://[::1]:80/a", "http://[::1]/b", true},
+      {"http://[::1]/a", "http://[::1]:81/b", false},
+      {"http://[::1]/a", "http://[::2]/b", false},
+      {"http://h/a", "//h/b", true},
+      {"https://h/a", "//h:443/b", true},
+      {"http://h/a", "//g/b", false},
+      {"http://h/a", "///g/b", false},
+      {"https://h/a", "http://https://h/b", false},
+      {"http://h/a", "ftp://h/b", false},
+      {"http://h/a", "mailto:a@h", false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(staysWithOrigin(row.from, row.location), row.stays)
+        << row.from << " -> " << row.location;
+}
+
+// Requests leave nothing behind them: once a few have set up what stays (the
+// plug-in, the network thread), hundreds more, each with headers of its own,
+// hold no more of the heap when they have ended than before.
+TEST_F(HttpClientTest, EndedRequestsHoldNothingOfTheHeap) {
+  auto send = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      auto request = HttpRequest::get(server_.url("/latin"), kCap);
+      for (int k = 0; k < 16; ++k)
+        request->headers.emplace_back("X-Field-" + std::to_string(k), std::string(200, 'v'));
+      const HttpResult result = request->startSynchronous();
+      ASSERT_EQ(result.response.body, "caf\xe9") << result.errorMessage;
+    }
+  };
+  send(20);
+  const size_t before = testsupport::HeapWatch::heldNow();
+  send(300);
+  const size_t after = testsupport::HeapWatch::heldNow();
+  EXPECT_LT(after, before + 256 * 1024) << "held before: " << before << ", after: " << after;
 }
 
 TEST_F(HttpClientTest, PostTimeOutComesFromTheSetting) {

@@ -382,6 +382,55 @@ TEST_F(ResumeCheckTest, TheFirstAnswersDigestChecksTheResumedFile) {
   }
 }
 
+// A changed file sent whole, as If-Range asks, is checked against its own
+// digest, not against the one of the file it replaces.
+TEST_F(ResumeCheckTest, AChangedFileSentWholeIsCheckedAgainstItsOwnDigest) {
+  keepFirstPart(testsupport::sha256(original_));
+  changed_ = true;
+  mode_ = Answer::kChangedHonest;
+  digest_ = "file";
+  auto request = download();
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(request->response().status, 200);
+  EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == changed());
+}
+
+// Only an answer that is a file's whole is checked against the digest it
+// gives: an error page, a part asked for and the head of a file are
+// reported as they came, whatever digest they name.
+TEST_F(ResumeCheckTest, OnlyAWholeFileIsCheckedAgainstTheDigestGiven) {
+  const std::string wrong = reprDigestValue(testsupport::sha256(changed()));
+  server_.routes().Get(R"(/status/(\d+))",
+                       [wrong](const httplib::Request& req, httplib::Response& res) {
+                         res.status = std::stoi(req.matches[1]);
+                         res.set_header("Repr-Digest", wrong);
+                         res.set_content("a page", "text/html");
+                       });
+  digest_ = "file";
+  const struct {
+    const char* path;
+    const char* method;
+    const char* range;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"/status/404", "GET", "", 404, "a page"},
+      {"/status/300", "GET", "", 300, "a page"},
+      {"/file", "GET", "bytes=100000-", 206, original_.substr(kKept)},
+      {"/file", "HEAD", "", 200, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.range);
+    auto request = HttpRequest::get(server_.url(c.path), ByteCap::downloads());
+    request->method = c.method;
+    if (*c.range) request->headers.emplace_back("Range", c.range);
+    const HttpResult result = request->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.status, c.status);
+    EXPECT_TRUE(result.response.body == c.body);
+  }
+}
+
 TEST_F(ResumeCheckTest, TheFirstAnswerRecordsItsWholeValidatorAndDigest) {
   const std::string digest = testsupport::sha256("the file");
   struct Case {
