@@ -278,17 +278,20 @@ void ScreenTest::expectLeavingDropsFirstRequest(const std::string& className,
     ASSERT_TRUE(waitFor([&] { return held.holding() > 0; }));
     EXPECT_GT(layer.pendingRequestCount(), before);
     driver.settle();  // laid out as it shows while it waits
-    const std::string shown = platform::ui::TestDriver::dumpTree(*screen->view());
 
     stack()->popViewControllerAnimated(false);
     EXPECT_EQ(layer.pendingRequestCount(), before) << "the layer still holds the request";
     auto overlay = session().netTip();
     EXPECT_FALSE(overlay && overlay->isShowing()) << "the overlay does not wait for the answer";
+    // As it was left: what the keys had moved is put back once it has gone,
+    // and the answer arriving after changes nothing more.
+    driver.settle();
+    const std::string left = platform::ui::TestDriver::dumpTree(*screen->view());
 
     held.open();
     settleRequests();
     driver.settle();
-    EXPECT_EQ(platform::ui::TestDriver::dumpTree(*screen->view()), shown);
+    EXPECT_EQ(platform::ui::TestDriver::dumpTree(*screen->view()), left);
     gone = screen;
   }
   driver.settle();
