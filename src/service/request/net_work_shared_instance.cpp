@@ -285,6 +285,8 @@ bool NetWorkSharedInstance::prepareRequest(Call& call, const std::string& url, n
 }
 
 void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
+  // A sign-out made under a sign-in (one from before any has none to end).
+  const bool signOut = call->serviceCode == service::codes::kSignOut && call->signIn != 0;
   {
     std::lock_guard lock(mutex_);
     // A layer that has ended (or been replaced) dropped its calls: one that
@@ -312,8 +314,12 @@ void NetWorkSharedInstance::send(std::shared_ptr<Call> call) {
       return;
     }
     requestArray_.push_back(call);
+    // A sign-out marks its sign-in in the step that adds it: no call of
+    // that sign-in slips in after it, and an end that drops it in the
+    // meantime clears the mark with it.
+    if (signOut) signingOut_ = call->signIn;
   }
-  if (call->serviceCode == service::codes::kSignOut && call->signIn != 0) signOutSent(*call);
+  if (signOut) signOutSent(*call);
   auto self = shared_from_this();
   call->request->onFinished = [self, call](platform::HttpRequest& request) {
     self->requestFinished(call, request);
@@ -346,10 +352,6 @@ void NetWorkSharedInstance::forget(const std::shared_ptr<Call>& call) {
 void NetWorkSharedInstance::signOutSent(const Call& signOut) {
   // What the sign-in still has out is dropped as its end drops it: an
   // answer the server gives after the sign-out is no answer for anyone.
-  {
-    std::lock_guard lock(mutex_);
-    signingOut_ = signOut.signIn;
-  }
   dropCallsOf(signOut.signIn, &signOut);
 }
 
