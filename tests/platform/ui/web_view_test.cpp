@@ -207,10 +207,20 @@ TEST_F(WebViewTest, ARefusedNavigationLoadsNothingAndALinkLoadsTheNextPage) {
 
 // A page loads while its screen stays, covered or not; once the screen goes
 // (popped, or dropped from its stack) its load ends there, without a word,
-// and the answer that comes late shows nothing.
+// and the answer that comes late shows nothing. So too for a page whose
+// load began before it was placed on the screen.
 TEST_F(WebViewTest, APagesLoadEndsWithItsScreen) {
-  for (const bool dropped : {false, true}) {
-    SCOPED_TRACE(dropped ? "dropped" : "popped");
+  const struct {
+    const char* name;
+    bool dropped;
+    bool placedLate;  // placed on its screen after its load began
+  } cases[] = {
+      {"popped", false, false},
+      {"dropped", true, false},
+      {"popped, the page placed after its load began", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto stack = std::make_shared<NavigationController>(std::make_shared<ViewController>());
     showWindow(stack);
     auto screenOfPage = std::make_shared<ViewController>();
@@ -218,14 +228,15 @@ TEST_F(WebViewTest, APagesLoadEndsWithItsScreen) {
     auto page = std::make_shared<WebView>(Rect{0, 0, 320, 400});
     auto pageLog = std::make_shared<PageLog>();
     page->setDelegate(pageLog);
-    screenOfPage->view()->addSubview(page);
+    if (!c.placedLate) screenOfPage->view()->addSubview(page);
     {
       AnswerGate held(AnswerGate::urlContains("/second.html"));
       page->loadURL(site.url("/second.html"));
       ASSERT_TRUE(testsupport::waitFor([&] { return held.holding() > 0; }));
+      if (c.placedLate) screenOfPage->view()->addSubview(page);
       stack->pushViewController(std::make_shared<ViewController>(), false);
       EXPECT_TRUE(page->isLoading()) << "a screen covered by another stopped its page";
-      if (dropped)
+      if (c.dropped)
         stack->setViewControllers({stack->viewControllers().front()}, false);
       else
         stack->popToRootViewControllerAnimated(false);

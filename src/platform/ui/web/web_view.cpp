@@ -853,6 +853,10 @@ void WebView::endWithItsScreen() {
   screen_ = screen;
 }
 
+void WebView::didMoveToWindow() {
+  if (loading_) endWithItsScreen();
+}
+
 void WebView::cancelRequests() {
   auto running = std::exchange(requests_, {});
   for (auto& request : running) request->clearCallbacksAndCancel();

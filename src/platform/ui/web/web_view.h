@@ -170,6 +170,9 @@ class WebView : public View {
   static constexpr size_t kMaxDocumentBytes = size_t{64} << 20;
 
   void layoutSubviews() override;
+  // A load under way ends with the screen the view stands on now (one begun
+  // before the view was placed on it as well).
+  void didMoveToWindow() override;
 
  private:
   class PageView;
