@@ -127,6 +127,9 @@ TEST_F(ShapedAnswers, AReadingWhoseRequestWasLetGoOfReachesNobody) {
     session().setNetTip(NetActivity::initWithText("正在获取,请稍候"));
     auto overlay = session().netTip();
     gate.release();
+    // The reading has ended and what it read has come to the main thread,
+    // and what that would set off has had its time.
+    ASSERT_TRUE(testsupport::settleRequests()) << "the reading did not end";
     platform::RunLoop::main().runFor(1.0);
     EXPECT_TRUE(handed.empty()) << handed.front();
     EXPECT_NE(overlay->superview(), nullptr) << "a reading for nobody took the overlay down";
