@@ -1,7 +1,11 @@
 // The HTTP client against a loopback server: callbacks on the main run loop,
 // bodies and character sets, the queue's limit, time-outs, synchronous sends
 // and cancelling.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -358,6 +362,16 @@ TEST_F(HttpClientTest, ASynchronousRequestCallsBackItsEndAlone) {
   EXPECT_EQ(request->response().body, "caf\xe9");
 }
 
+// Starts `other`, a server on a port of its own that answers "other" to
+// anything and counts the requests that reach it.
+void answerOnAnotherPort(nettest::LocalServer& other, std::atomic<int>& reached) {
+  other.routes().Get(".*", [&reached](const httplib::Request&, httplib::Response& res) {
+    ++reached;
+    res.set_content("other", "text/plain");
+  });
+  other.start();
+}
+
 // A redirect (a 3xx answer with a Location) is followed only by a request
 // without a body, and only within the scheme, host and port it was sent to;
 // any other fails the request with what came of it dropped. The answer of
@@ -366,11 +380,7 @@ TEST_F(HttpClientTest, ASynchronousRequestCallsBackItsEndAlone) {
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
   nettest::LocalServer other;
   std::atomic<int> reachedOther{0};
-  other.routes().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-    ++reachedOther;
-    res.set_content("other", "text/plain");
-  });
-  other.start();
+  answerOnAnotherPort(other, reachedOther);
   std::string location;
   int status = 307;
   auto moved = [&](const httplib::Request&, httplib::Response& res) {
@@ -422,6 +432,75 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
       EXPECT_FALSE(request->response().header("Location"));
     }
   }
+  EXPECT_EQ(reachedOther.load(), 0);
+}
+
+// A server of one connection that answers whatever it is asked with the
+// bytes given, as they are (an old server may end its lines in a bare LF).
+class OneAnswerServer {
+ public:
+  explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    serving_ = std::thread([this] {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::string asked;
+      char buffer[4096];
+      while (asked.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        asked.append(buffer, static_cast<size_t>(n));
+      }
+      for (size_t sent = 0; sent < answer_.size();) {
+        const ssize_t n = ::send(fd, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(fd);
+    });
+  }
+  ~OneAnswerServer() {
+    ::shutdown(listener_, SHUT_RDWR);  // an accept still waiting ends
+    if (serving_.joinable()) serving_.join();
+    ::close(listener_);
+  }
+  OneAnswerServer(const OneAnswerServer&) = delete;
+  OneAnswerServer& operator=(const OneAnswerServer&) = delete;
+
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  std::string answer_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread serving_;
+};
+
+// A server whose header lines end in a bare LF is held to the same origin
+// as any: its redirect to another port fails the request, and the other
+// server is never asked.
+TEST_F(HttpClientTest, ARedirectElsewhereInBareLineEndsIsRefusedAsAnyOther) {
+  nettest::LocalServer other;
+  std::atomic<int> reachedOther{0};
+  answerOnAnotherPort(other, reachedOther);
+  OneAnswerServer moving("HTTP/1.1 307 Moved\nLocation: " + other.url("/gb") +
+                         "\nContent-Length: 0\n\n");
+  auto request = HttpRequest::get(moving.url("/moved"), kCap);
+  request->startSynchronous();
+  EXPECT_EQ(request->error(), HttpError::kConnection);
+  EXPECT_EQ(request->errorMessage().rfind(kRedirectRefusedMessage, 0), 0u)
+      << request->errorMessage();
   EXPECT_EQ(reachedOther.load(), 0);
 }
 
