@@ -180,5 +180,27 @@ TEST_F(SignOut, ASignInEndedHereDropsWhatItHasOut) {
   EXPECT_TRUE(handed.empty()) << handed.front();
 }
 
+// A sign-out whose answer ends its sign-in, as the application's does in
+// its success callback, completes as any request: once, after its answer,
+// with nothing of it left out.
+TEST_F(SignOut, ASignOutWhoseAnswerEndsItsSignInCompletesAsAnyRequest) {
+  authenticate();
+  signIn("agent01", "1024", "123456");
+  std::vector<std::string> told;
+  layer().networkWithRequestUrlStr(
+      mainRequestUrl(), "5023", true, true, nullptr,
+      [&](const nlohmann::json&, bool ok) {
+        told.push_back(ok ? "answer" : "refusal");
+        if (ok) session().setAlreadyLanded(false);
+      },
+      [&](const std::string&, bool) { told.push_back("failed"); },
+      [&] { told.push_back("completion"); });
+  ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+  platform::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(told, (std::vector<std::string>{"answer", "completion"}));
+  EXPECT_FALSE(session().alreadyLanded());
+  EXPECT_EQ(layer().pendingRequestCount(), 0u);
+}
+
 }  // namespace
 }  // namespace requesttest
