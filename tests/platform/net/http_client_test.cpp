@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "closing_front.h"
 #include "local_server.h"
@@ -436,10 +438,13 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithoutABodyAndWithinTheOrigin) {
 }
 
 // A server of one connection that answers whatever it is asked with the
-// bytes given, as they are (an old server may end its lines in a bare LF).
+// pieces given, as they are (an old server may end its lines in a bare LF),
+// each sent on its own a moment after the one before; with `holds`, the
+// connection then stays open, silent, until the server goes.
 class OneAnswerServer {
  public:
-  explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
+  explicit OneAnswerServer(std::vector<std::string> pieces, bool holds = false)
+      : pieces_(std::move(pieces)), holds_(holds) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -453,22 +458,12 @@ class OneAnswerServer {
     serving_ = std::thread([this] {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) return;
-      std::string asked;
-      char buffer[4096];
-      while (asked.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        asked.append(buffer, static_cast<size_t>(n));
-      }
-      for (size_t sent = 0; sent < answer_.size();) {
-        const ssize_t n = ::send(fd, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
+      serve(fd);
       ::close(fd);
     });
   }
   ~OneAnswerServer() {
+    stopping_ = true;
     ::shutdown(listener_, SHUT_RDWR);  // an accept still waiting ends
     if (serving_.joinable()) serving_.join();
     ::close(listener_);
@@ -481,7 +476,32 @@ class OneAnswerServer {
   }
 
  private:
-  std::string answer_;
+  void serve(int fd) {
+    std::string asked;
+    char buffer[4096];
+    while (asked.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      asked.append(buffer, static_cast<size_t>(n));
+    }
+    for (const std::string& piece : pieces_) {
+      for (size_t sent = 0; sent < piece.size();) {
+        const ssize_t n = ::send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Held until the client lets go of the connection or the server goes.
+    while (holds_ && !stopping_) {
+      pollfd watch{fd, POLLIN, 0};
+      if (::poll(&watch, 1, 20) > 0 && ::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
+    }
+  }
+
+  std::vector<std::string> pieces_;
+  bool holds_;
+  std::atomic<bool> stopping_{false};
   int listener_ = -1;
   int port_ = 0;
   std::thread serving_;
@@ -494,14 +514,28 @@ TEST_F(HttpClientTest, ARedirectElsewhereInBareLineEndsIsRefusedAsAnyOther) {
   nettest::LocalServer other;
   std::atomic<int> reachedOther{0};
   answerOnAnotherPort(other, reachedOther);
-  OneAnswerServer moving("HTTP/1.1 307 Moved\nLocation: " + other.url("/gb") +
-                         "\nContent-Length: 0\n\n");
+  OneAnswerServer moving(
+      {"HTTP/1.1 307 Moved\nLocation: " + other.url("/gb") + "\nContent-Length: 0\n\n"});
   auto request = HttpRequest::get(moving.url("/moved"), kCap);
   request->startSynchronous();
   EXPECT_EQ(request->error(), HttpError::kConnection);
   EXPECT_EQ(request->errorMessage().rfind(kRedirectRefusedMessage, 0), 0u)
       << request->errorMessage();
   EXPECT_EQ(reachedOther.load(), 0);
+}
+
+// An answer of no announced length that trickles in a byte at a time and
+// does not end fails as it passes its cap, at once: it is not read on
+// until the connection goes quiet.
+TEST_F(HttpClientTest, AnAnswerTricklingPastItsCapFailsThere) {
+  std::vector<std::string> pieces = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
+  for (const char c : std::string("abcdefgh")) pieces.emplace_back(1, c);
+  OneAnswerServer trickling(pieces, true);
+  auto request = HttpRequest::get(trickling.url("/"), ByteCap(4));
+  request->timeout = 10;
+  request->startSynchronous();
+  EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+  EXPECT_EQ(request->error(), HttpError::kConnection) << request->errorMessage();
 }
 
 // A redirect that leads back to itself is followed five times, no more:
