@@ -27,6 +27,7 @@
 #include "platform/net/transfer.h"
 #include "platform/net/transfer_config.h"
 #include "support/heap_watch.h"
+#include "support/test_env.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -525,17 +526,23 @@ TEST_F(HttpClientTest, ARedirectElsewhereInBareLineEndsIsRefusedAsAnyOther) {
 }
 
 // An answer of no announced length that trickles in a byte at a time and
-// does not end fails as it passes its cap, at once: it is not read on
-// until the connection goes quiet.
+// does not end fails as it passes its cap, at once, kept in memory or
+// downloaded: it is not read on until the connection goes quiet.
 TEST_F(HttpClientTest, AnAnswerTricklingPastItsCapFailsThere) {
-  std::vector<std::string> pieces = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
-  for (const char c : std::string("abcdefgh")) pieces.emplace_back(1, c);
-  OneAnswerServer trickling(pieces, true);
-  auto request = HttpRequest::get(trickling.url("/"), ByteCap(4));
-  request->timeout = 10;
-  request->startSynchronous();
-  EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
-  EXPECT_EQ(request->error(), HttpError::kConnection) << request->errorMessage();
+  const auto folder = testenv::freshDir("trickling");
+  for (const bool downloaded : {false, true}) {
+    SCOPED_TRACE(downloaded ? "downloaded" : "in memory");
+    std::vector<std::string> pieces = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
+    for (const char c : std::string("abcdefgh")) pieces.emplace_back(1, c);
+    OneAnswerServer trickling(pieces, true);
+    auto request = downloaded ? HttpRequest::download(trickling.url("/"), folder / "file",
+                                                      folder / "file.part", ByteCap(4), false)
+                              : HttpRequest::get(trickling.url("/"), ByteCap(4));
+    request->timeout = 10;
+    request->startSynchronous();
+    EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+    EXPECT_EQ(request->error(), HttpError::kConnection) << request->errorMessage();
+  }
 }
 
 // A redirect that leads back to itself is followed five times, no more:
