@@ -494,6 +494,9 @@ bool ofADepartedScreen(View& view) {
     if (stacked && weak.lock() == screen && !screen->parentViewController() &&
         !screen->presentingViewController())
       return true;
+  // Shown over another screen and no longer in sight: being dismissed (its
+  // departure is told only once it has slid out).
+  if (screen->presentingViewController() && !screen->isViewAppeared()) return true;
   return std::any_of(ruleState().departed.begin(), ruleState().departed.end(),
                      [&](const auto& weak) { return weak.lock() == screen; });
 }

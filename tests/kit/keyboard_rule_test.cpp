@@ -1243,6 +1243,40 @@ TEST_F(FormEnds, AFormPoppedWhileItsFieldIsEditedSlidesOutAsItStood) {
   }
 }
 
+// A form shown over a screen (presented) and dismissed while its field is
+// edited slides down as it stood with the keys up, whether editing ends
+// with the dismissal or the form ends it as it begins to leave; shown
+// again later, the form is back at rest.
+TEST_F(FormEnds, AFormDismissedWhileItsFieldIsEditedSlidesOutAsItStood) {
+  for (const bool itself : {false, true}) {
+    SCOPED_TRACE(itself ? "the form ends editing as it leaves" : "editing ends with the dismissal");
+    auto under = show(30);
+    auto form = std::make_shared<LeavingForm>();
+    form->endsEditingAsItLeaves = itself;
+    under->presentViewController(form, false);
+    driver.settle();
+    // Where the field stands in the form, which slides as a whole.
+    auto inForm = [&] { return at(*form->field).minY() - at(*form->view()).minY(); };
+    const double rest = inForm();
+    ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+    const double risen = inForm();
+    ASSERT_LT(risen, rest - 0.5) << "the form did not rise";
+
+    under->dismissViewController(true);
+    if (!itself) window_->endEditing(true);
+    driver.wait(ViewController::kModalTransitionDuration / 2);
+    ASSERT_FALSE(Keyboard::shared().isVisible());
+    ASSERT_TRUE(form->view()->windowPtr()) << "the form is not sliding out";
+    EXPECT_EQ(inForm(), risen) << "the form dropped as it slid out";
+    driver.settle();
+    under->presentViewController(form, false);
+    driver.settle();
+    EXPECT_EQ(inForm(), rest) << "shown again";
+    under->dismissViewController(false);
+    driver.settle();
+  }
+}
+
 // A form standing as a panel of a screen (a screen of its own within it),
 // with a badge hanging over the panel's top edge: while the keys are up
 // the panel's content rises inside it, and once they go the badge shows
