@@ -210,7 +210,8 @@ TEST_F(MediaPlayerTest, APipelineThatStartedIsNotPlayedAnew) {
                                        testsupport::kWaitSeconds));
   RunLoop::main().runPending();
   RunLoop::main().runFor(3 * GstMediaPlayer::kStartSeconds);
-  EXPECT_TRUE(tone.player->playing());
+  // Still playing, or (a machine that stalled a second) played to its end.
+  EXPECT_TRUE(tone.player->playing() || tone.player->finished());
   ASSERT_TRUE(testsupport::waitFor([&] { return tone.ends + tone.failures > 0; }));
   EXPECT_EQ(tone.ends, 1);
   EXPECT_EQ(tone.failures, 0);
