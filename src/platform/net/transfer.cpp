@@ -60,6 +60,21 @@ std::string originOf(std::string_view url) {
   return scheme + "://" + hostPort;
 }
 
+// Writes all of `size` bytes, through writes taken in part and interrupted;
+// false (errno telling why) when the file takes no more.
+bool writeWhole(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool staysWithOrigin(std::string_view from, std::string_view location) {
@@ -333,19 +348,15 @@ bool Transfer::openFile() {
   writing_ = keepPartial ? std::filesystem::path(temporary_.string() + ".answer") : temporary_;
   // Through the opener (downloads are the owner's alone): a FIFO, a link or
   // a folder in the file's place fails this download at once, and is left.
-  LocalOpen opened = openLocalFile(writing_, append ? LocalAccess::kAppend : LocalAccess::kWrite,
-                                   config_->maxBytes.bytes());
-  file_ = opened.opened() ? ::fdopen(opened.fd.get(), append ? "ab" : "wb") : nullptr;
-  if (file_) opened.fd.release();
-  if (opened.opened() && !file_)
-    log("download", "could not write " + writing_.string() + ": " + std::strerror(errno));
-  if (!file_) fileFailed_ = true;
-  return file_ != nullptr;
+  file_ = openLocalFile(writing_, append ? LocalAccess::kAppend : LocalAccess::kWrite,
+                        config_->maxBytes.bytes())
+              .fd;
+  if (!file_.valid()) fileFailed_ = true;
+  return file_.valid();
 }
 
 void Transfer::closeFile() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_ = LocalFd();
 }
 
 size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
@@ -360,10 +371,10 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
       t->tooLarge_ = true;
       return 0;
     }
-    if (!t->file_ || std::fwrite(data, 1, n, t->file_) != n) {
-      // A failed write is logged here, once (a file refused, by the opener).
-      if (t->file_)
-        log("download", "could not write " + t->writing_.string() + ": " + std::strerror(errno));
+    // Written at once, unbuffered: a disk that takes no more fails the write
+    // that meets it, never a close after the download was told done.
+    if (!writeWhole(t->file_.get(), data, n)) {
+      log("download", "could not write " + t->writing_.string() + ": " + std::strerror(errno));
       t->fileFailed_ = true;
       return 0;
     }

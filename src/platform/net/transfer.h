@@ -7,13 +7,13 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/foundation/crypto_engine.h"
+#include "platform/foundation/local_file.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/net/transfer_config.h"
@@ -109,7 +109,7 @@ class Transfer {
   Clock::time_point lastActivity_;
   Clock::time_point lastProgressPost_;
 
-  std::FILE* file_ = nullptr;
+  LocalFd file_;                          // the file written, while it is
   int64_t resumeOffset_ = 0;              // bytes asked to skip
   ResumeRecord resumeRecord_;             // what the first answer announced, when resuming
   int64_t expectedTotal_ = -1;            // the file's announced length; -1 when unknown
