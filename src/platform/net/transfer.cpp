@@ -101,7 +101,6 @@ Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueSt
       temporary_(config_->temporary) {}
 
 Transfer::~Transfer() {
-  closeFile();
   if (easy_) curlCalls()->easy_cleanup(easy_);
   if (headerList_) curlCalls()->slist_free_all(headerList_);
 }
@@ -355,10 +354,6 @@ bool Transfer::openFile() {
   return file_.valid();
 }
 
-void Transfer::closeFile() {
-  file_ = LocalFd();
-}
-
 size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<Transfer*>(self);
   const size_t n = size * count;
@@ -438,13 +433,11 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
 }
 
 HttpResult Transfer::abandon(HttpError error, std::string message) {
-  closeFile();
   HttpResult result{error, std::move(message), std::move(response_)};
   return result;
 }
 
 HttpResult Transfer::complete(CURLcode code) {
-  closeFile();
   long status = 0;
   curlCalls()->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (status) response_.status = status;
@@ -482,7 +475,6 @@ HttpResult Transfer::complete(CURLcode code) {
   }
   if (isDownload()) {
     if (!headersSeen_ && !openFile()) return abandon(HttpError::kFile, "could not write file");
-    closeFile();
     if (!sideFile && expectedTotal_ >= 0) {
       // Only the whole announced is the file: more or less is another file.
       const auto size = localFileSize(writing_, config_->maxBytes.bytes());

@@ -79,7 +79,6 @@ class Transfer {
   // is no record file there is refused once, logged by the opener, and
   // left for the rest of the transfer.
   void dropResumeRecord();
-  void closeFile();
   // Posts to the request on the main run loop (asynchronous requests only).
   void post(std::function<void(HttpRequest&)> event);
 
@@ -109,7 +108,9 @@ class Transfer {
   Clock::time_point lastActivity_;
   Clock::time_point lastProgressPost_;
 
-  LocalFd file_;                          // the file written, while it is
+  // The file written to. Each write is done at once, unbuffered, so what
+  // arrived is on the file at every moment; it is closed with the transfer.
+  LocalFd file_;
   int64_t resumeOffset_ = 0;              // bytes asked to skip
   ResumeRecord resumeRecord_;             // what the first answer announced, when resuming
   int64_t expectedTotal_ = -1;            // the file's announced length; -1 when unknown
