@@ -459,7 +459,12 @@ HttpResult Transfer::complete(CURLcode code) {
   }
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
   if (sideFile && (fileFailed_ || code != CURLE_OK)) removeLocalFile(writing_);
-  if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
+  if (fileFailed_) {
+    // A file opened that then took no more (a full disk): what it holds is
+    // no start for another attempt, and its room is given back.
+    if (file_.valid() && !sideFile) dropPartialFile();
+    return abandon(HttpError::kFile, "could not write " + writing_.string());
+  }
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     // A file past the cap is no start for another attempt (an error answer
     // beside a partial file leaves that file as it is).

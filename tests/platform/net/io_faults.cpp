@@ -87,6 +87,8 @@ ssize_t faulted(int fd, Plan& plan, size_t size, Real real) {
       return 0;
     case IoFault::kHalf:
       return real(size > 1 ? size / 2 : size);
+    case IoFault::kAllButOne:
+      return real(size > 1 ? size - 1 : size);
     case IoFault::kWholeStaleEintr:
       break;
   }

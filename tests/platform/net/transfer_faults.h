@@ -31,6 +31,7 @@ enum class IoFault {
   kNothingStaleEintr,  // a read: no byte, errno left at EINTR by an earlier call
   kWholeStaleEintr,    // done as asked, errno left at EINTR by an earlier call
   kHalf,               // a write: half the bytes taken
+  kAllButOne,          // a write: all the bytes taken but the last
 };
 
 // The next reads (writes) of `file`, on any thread, meet `faults`, one

@@ -75,6 +75,12 @@ class TransferFaults : public ::testing::Test {
       res.set_header("Repr-Digest", digest_);
       res.set_content(content_, "application/octet-stream");
     });
+    // An error page as long as the file, whatever is asked.
+    r.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.status = 404;
+      res.set_content(content_, "text/html");
+    });
     // The file without its length or digest.
     r.Get("/unsized", [this](const httplib::Request&, httplib::Response& res) {
       res.set_header("ETag", kFileTag);
@@ -195,28 +201,43 @@ TEST_F(TransferFaults, TheKeptPartIsReadBackWholeForTheDigest) {
 }
 
 // A disk that takes no more fails the download as a file error, logged
-// with its reason, and nothing is moved into the file's place, whether the
-// answer announced its length or not; once there is room, the download
-// arrives whole.
+// with its reason, whether the answer announced its length or not: nothing
+// is moved into the file's place and nothing of it is kept, and once there
+// is room the download arrives whole. An error page answering a resume,
+// which goes beside the partial file, leaves that file as it was.
 TEST_F(TransferFaults, AFileTheDiskTakesNoMoreOfFailsTheDownload) {
-  for (const char* path : {"/file", "/unsized"}) {
-    SCOPED_TRACE(path);
-    dir_ = testenv::freshDir(std::string("full-disk") + path);
+  const struct {
+    const char* path;
+    size_t kept;
+    const char* written;  // the file written, beside the partial one
+  } rows[] = {{"/file", 0, ""}, {"/unsized", 0, ""}, {"/missing", 1000, ".answer"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    dir_ = testenv::freshDir(std::string("full-disk") + row.path);
+    if (row.kept) keepPartial(row.kept);
+    const auto written = partial().string() + row.written;
     std::vector<std::string> lines;
     testsupport::LogSinkGuard sink([&](const std::string& line) { lines.push_back(line); });
     HttpResult result;
     {
       FileSizeLimit full(1000);
-      result = download(path);
+      result = download(row.path);
     }
     sink.end();
     EXPECT_EQ(result.error, HttpError::kFile);
-    EXPECT_EQ(result.errorMessage, "could not write " + partial().string());
-    EXPECT_FALSE(std::filesystem::exists(destination()));
-    const std::string said = "could not write " + partial().string() + ": " + std::strerror(EFBIG);
+    EXPECT_EQ(result.errorMessage, "could not write " + written);
+    const std::string said = "could not write " + written + ": " + std::strerror(EFBIG);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "download ===== " + said), 1)
         << testing::PrintToString(lines);
-    const HttpResult again = download(path);
+    EXPECT_FALSE(std::filesystem::exists(partial().string() + ".answer"));
+    if (row.kept) {
+      EXPECT_EQ(contentsOf(partial()), content_.substr(0, row.kept));
+      EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial())));
+      EXPECT_FALSE(std::filesystem::exists(destination()));
+      continue;
+    }
+    expectNothingKept();
+    const HttpResult again = download(row.path);
     ASSERT_TRUE(again.ok()) << again.errorMessage;
     EXPECT_EQ(contentsOf(destination()), content_);
   }
@@ -232,6 +253,7 @@ TEST_F(TransferFaults, AWriteIsCarriedOnUntilTheWholeIsWritten) {
     bool arrives;
   } rows[] = {
       {"half taken", {IoFault::kHalf, IoFault::kHalf}, true},
+      {"all but the last byte taken", {IoFault::kAllButOne}, true},
       {"interrupted", {IoFault::kInterrupted, IoFault::kHalf, IoFault::kInterrupted}, true},
       {"done, errno left at EINTR", {IoFault::kWholeStaleEintr}, true},
       {"failed", {IoFault::kHalf, IoFault::kFailed}, false},
