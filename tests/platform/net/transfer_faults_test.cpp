@@ -35,9 +35,9 @@ using nettest::contentsOf;
 
 constexpr const char* kFileTag = "\"f1\"";
 
-// The file's size for a process that may write no more than `bytes` to a
-// file, while it lives (a full disk, for an owner without the rights to
-// fill one).
+// A bound on every file the process writes, while it lives: a write past
+// `bytes` fails (EFBIG) as on a full disk, for an owner without the rights
+// to fill one.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -99,8 +99,8 @@ class TransferFaults : public ::testing::Test {
 
   void TearDown() override {
     nettest::clearIoFaults();
-    curl_->handlesToRefuse = 0;
-    crypto_->digestsToRefuse = 0;
+    if (curl_) curl_->handlesToRefuse = 0;
+    if (crypto_) crypto_->digestsToRefuse = 0;
   }
 
   std::filesystem::path partial() const { return dir_ / "temp" / "1_a.pdf"; }
