@@ -95,7 +95,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // The whole file, the kept part with the rest, is checked against the
   // digest the first answer gave (or the 206, when the first gave none); a
   // mismatch fails (isDigestMismatch) and drops the temporary file. A file
-  // that grows past the cap is removed.
+  // that grows past the cap is removed, and so is one the disk takes no more
+  // of (that download fails with kFile).
   static std::shared_ptr<HttpRequest> download(std::string url, std::filesystem::path destination,
                                                std::filesystem::path temporaryFile, ByteCap cap,
                                                bool allowResume = true);

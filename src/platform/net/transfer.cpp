@@ -60,6 +60,21 @@ std::string originOf(std::string_view url) {
   return scheme + "://" + hostPort;
 }
 
+// Writes all of `size` bytes, through writes taken in part and interrupted;
+// false (errno telling why) when the file takes no more.
+bool writeWhole(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool staysWithOrigin(std::string_view from, std::string_view location) {
@@ -86,7 +101,6 @@ Transfer::Transfer(std::shared_ptr<HttpRequest> request, std::shared_ptr<QueueSt
       temporary_(config_->temporary) {}
 
 Transfer::~Transfer() {
-  closeFile();
   if (easy_) curlCalls()->easy_cleanup(easy_);
   if (headerList_) curlCalls()->slist_free_all(headerList_);
 }
@@ -333,19 +347,11 @@ bool Transfer::openFile() {
   writing_ = keepPartial ? std::filesystem::path(temporary_.string() + ".answer") : temporary_;
   // Through the opener (downloads are the owner's alone): a FIFO, a link or
   // a folder in the file's place fails this download at once, and is left.
-  LocalOpen opened = openLocalFile(writing_, append ? LocalAccess::kAppend : LocalAccess::kWrite,
-                                   config_->maxBytes.bytes());
-  file_ = opened.opened() ? ::fdopen(opened.fd.get(), append ? "ab" : "wb") : nullptr;
-  if (file_) opened.fd.release();
-  if (opened.opened() && !file_)
-    log("download", "could not write " + writing_.string() + ": " + std::strerror(errno));
-  if (!file_) fileFailed_ = true;
-  return file_ != nullptr;
-}
-
-void Transfer::closeFile() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_ = openLocalFile(writing_, append ? LocalAccess::kAppend : LocalAccess::kWrite,
+                        config_->maxBytes.bytes())
+              .fd;
+  if (!file_.valid()) fileFailed_ = true;
+  return file_.valid();
 }
 
 size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
@@ -360,10 +366,10 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
       t->tooLarge_ = true;
       return 0;
     }
-    if (!t->file_ || std::fwrite(data, 1, n, t->file_) != n) {
-      // A failed write is logged here, once (a file refused, by the opener).
-      if (t->file_)
-        log("download", "could not write " + t->writing_.string() + ": " + std::strerror(errno));
+    // Written at once, unbuffered: a disk that takes no more fails the write
+    // that meets it, never a close after the download was told done.
+    if (!writeWhole(t->file_.get(), data, n)) {
+      log("download", "could not write " + t->writing_.string() + ": " + std::strerror(errno));
       t->fileFailed_ = true;
       return 0;
     }
@@ -427,13 +433,11 @@ int Transfer::onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_
 }
 
 HttpResult Transfer::abandon(HttpError error, std::string message) {
-  closeFile();
   HttpResult result{error, std::move(message), std::move(response_)};
   return result;
 }
 
 HttpResult Transfer::complete(CURLcode code) {
-  closeFile();
   long status = 0;
   curlCalls()->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   if (status) response_.status = status;
@@ -455,7 +459,12 @@ HttpResult Transfer::complete(CURLcode code) {
   }
   const bool sideFile = !writing_.empty() && writing_ != temporary_;
   if (sideFile && (fileFailed_ || code != CURLE_OK)) removeLocalFile(writing_);
-  if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
+  if (fileFailed_) {
+    // A file opened that then took no more (a full disk): what it holds is
+    // no start for another attempt, and its room is given back.
+    if (file_.valid() && !sideFile) dropPartialFile();
+    return abandon(HttpError::kFile, "could not write " + writing_.string());
+  }
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     // A file past the cap is no start for another attempt (an error answer
     // beside a partial file leaves that file as it is).
@@ -471,7 +480,6 @@ HttpResult Transfer::complete(CURLcode code) {
   }
   if (isDownload()) {
     if (!headersSeen_ && !openFile()) return abandon(HttpError::kFile, "could not write file");
-    closeFile();
     if (!sideFile && expectedTotal_ >= 0) {
       // Only the whole announced is the file: more or less is another file.
       const auto size = localFileSize(writing_, config_->maxBytes.bytes());

@@ -7,13 +7,13 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/foundation/crypto_engine.h"
+#include "platform/foundation/local_file.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/net/transfer_config.h"
@@ -79,7 +79,6 @@ class Transfer {
   // is no record file there is refused once, logged by the opener, and
   // left for the rest of the transfer.
   void dropResumeRecord();
-  void closeFile();
   // Posts to the request on the main run loop (asynchronous requests only).
   void post(std::function<void(HttpRequest&)> event);
 
@@ -109,7 +108,9 @@ class Transfer {
   Clock::time_point lastActivity_;
   Clock::time_point lastProgressPost_;
 
-  std::FILE* file_ = nullptr;
+  // The file written to. Each write is done at once, unbuffered, so what
+  // arrived is on the file at every moment; it is closed with the transfer.
+  LocalFd file_;
   int64_t resumeOffset_ = 0;              // bytes asked to skip
   ResumeRecord resumeRecord_;             // what the first answer announced, when resuming
   int64_t expectedTotal_ = -1;            // the file's announced length; -1 when unknown

@@ -464,8 +464,8 @@ TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {
 // file outside, a link to a device, a folder, a device node. The download
 // fails at once as a file error (or, for the record, starts afresh and
 // arrives), the entry and what a link leads to are left as they were, the
-// refusal of a failed download is logged once, and the network thread
-// answers the next request.
+// refusal is logged once (a record's place refused is not tried again), and
+// the network thread answers the next request.
 TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
   using testsupport::HostileFile;
   const struct {
@@ -518,7 +518,7 @@ TEST_F(DownloadTest, NoRegularFileInADownloadsPlaceFailsItAloneAndIsLeft) {
         if (line.find(dir_.string()) != std::string::npos) told += line + "\n";
       }
       EXPECT_TRUE(said) << "no log line says it was refused";
-      if (!place.arrives) EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
       // The network thread goes on: the next request is answered.
       auto next = HttpRequest::get(server_.url("/file"), ByteCap::documents());
       next->startAsynchronous();

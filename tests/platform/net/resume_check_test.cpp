@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "local_server.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
@@ -22,21 +23,8 @@
 namespace platform {
 namespace {
 
-std::string patterned(size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (auto& c : bytes) {
-    seed = seed * 1103515245 + 12345;
-    c = static_cast<char>(seed >> 16);
-  }
-  return bytes;
-}
-
-std::string contentsOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nettest::contentsOf;
+using nettest::patterned;
 
 constexpr size_t kKept = 100000;
 constexpr size_t kFileSize = 300 * 1024;
