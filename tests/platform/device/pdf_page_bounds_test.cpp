@@ -361,13 +361,19 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
       {"less held at a later check", "90000 3000 1000 20 0 500 0\n", 2000 * page, 128 * kMB,
        DrawnPage::End::kStopped, "90000 1500 1000 20 0 500 0\n"},
   };
-  // Some seconds of work: the page is still drawing at its first check.
-  auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
   figuresInstead = docs / "figures";
   PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Its process started on a first page, within its bound, then held
+    // stopped: the page is still drawing at every check, however the
+    // machine shares its processors.
+    std::ofstream(figuresInstead, std::ios::trunc) << cases[0].figures;
+    PdfDocument::setPageBounds({128 * kMB, 60, 120});
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    ASSERT_TRUE(stoppedWhole(pdf->drawingProcess()));
     std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
     PdfDocument::setPageBounds({c.bound, 60, 120});
     // Wanted when asked before the drawing begins, stopped at its first
