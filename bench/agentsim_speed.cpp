@@ -77,10 +77,18 @@ std::string answerBare(const std::string& body, const std::string& digest) {
                                {"body", {{"result", result.value_or("")}}}});
 }
 
+// The library listens with a queue of five: of many clients connecting
+// together, those past it wait for the kernel's retries, and their first
+// request may fail. The bare server listens with agentsim's long queue.
+class BareServer : public httplib::Server {
+ public:
+  bool listenWithALongQueue() { return ::listen(svr_sock_, 1024) == 0; }
+};
+
 // With exitWithParent the server stops once its standard input closes: a
 // pipe only its starter holds, so it ends with the starter however that ends.
 int serveBare(bool exitWithParent) {
-  httplib::Server server;
+  BareServer server;
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(100000);
   server.new_task_queue = [] { return new httplib::ThreadPool(96); };
@@ -90,6 +98,10 @@ int serveBare(bool exitWithParent) {
     res.set_content(text, "application/json;charset=UTF-8");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0 || !server.listenWithALongQueue()) {
+    std::fprintf(stderr, "the bare server cannot listen\n");
+    return 1;
+  }
   std::printf("listening on 127.0.0.1:%d\n", port);
   std::fflush(stdout);
   std::atomic<bool> piped{false};
@@ -183,6 +195,7 @@ int load(int port, int clients, double seconds) {
   std::mutex mutex;
   std::vector<double> latencies;
   std::atomic<int> failures{0};
+  std::string firstFailure;  // what the first request that failed brought, and when
   std::vector<std::thread> threads;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   for (int i = 0; i < clients; ++i) {
@@ -196,8 +209,13 @@ int load(int port, int clients, double seconds) {
         auto r = c.Post(figures.path, figures.text, "application/json");
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (!r || r->status != 200 ||
-            (r->body != expected && !isAgentsFigures(decoded(r->body, key))))
-          ++failures;
+            (r->body != expected && !isAgentsFigures(decoded(r->body, key)))) {
+          std::lock_guard lock(mutex);
+          if (failures++ == 0)
+            firstFailure =
+                (r ? "HTTP " + std::to_string(r->status) : httplib::to_string(r.error())) +
+                " after " + std::to_string(mine.back()) + " ms";
+        }
       }
       std::lock_guard lock(mutex);
       latencies.insert(latencies.end(), mine.begin(), mine.end());
@@ -211,7 +229,8 @@ int load(int port, int clients, double seconds) {
   std::printf("clients %d: %.0f requests/s, p50 %.2f ms, p99 %.2f ms, %d failed\n", clients,
               static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99), failures.load());
   if (failures > 0) {
-    std::fprintf(stderr, "%d requests did not bring the agent's figures\n", failures.load());
+    std::fprintf(stderr, "%d requests did not bring the agent's figures (the first: %s)\n",
+                 failures.load(), firstFailure.c_str());
     return 1;
   }
   return 0;

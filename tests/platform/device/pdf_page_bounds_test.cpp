@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -73,12 +74,48 @@ class PdfPageBounds : public ::testing::Test {
   std::filesystem::path docs;
 };
 
+// Stops a process from outside (SIGSTOP) and waits until the whole of it
+// has stopped; whether it has (not when it ended instead).
+bool stoppedWhole(pid_t pid) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  siginfo_t info{};
+  int waited;
+  do {
+    waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
+  } while (waited != 0 && errno == EINTR);
+  return waited == 0 && info.si_code == CLD_STOPPED;
+}
+
+// Lets a process held stopped run until it has taken `seconds` more
+// processor time, then stops it again; whether it did (within a minute).
+bool ranFor(pid_t pid, double seconds) {
+  const double from = processWork(pid);
+  if (::kill(pid, SIGCONT) != 0) return false;
+  const bool ran =
+      testsupport::waitInRealTime([&] { return processWork(pid) >= from + seconds; }, 60);
+  return stoppedWhole(pid) && ran;
+}
+
+// The memory a process holds of its own as its /proc statm gives it: its
+// resident pages less those it shares.
+uint64_t privateBytesOf(pid_t pid) {
+  const std::string statm = testsupport::fileText("/proc/" + std::to_string(pid) + "/statm");
+  unsigned long long size = 0, resident = 0, shared = 0;
+  if (std::sscanf(statm.c_str(), "%llu %llu %llu", &size, &resident, &shared) != 3) return 0;
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return resident > shared ? (resident - shared) * page : 0;
+}
+
 // One path of millions of segments grows the drawing's memory, millions of
-// strokes its work: each is stopped at the bound it passes, within a check
-// or so of it, and says it is too complex; the plain page of the same
-// document is drawn before and after (by a new process: the one stopped is
-// gone).
+// strokes its work: each is stopped at the first check that finds it past
+// the bound it passes, and says it is too complex; the plain page of the
+// same document is drawn before and after (by a new process: the one
+// stopped is gone). The drawing process is held stopped but while the page
+// is asked whether it is still wanted, at each check within the bounds,
+// where it takes a step of work: each check reads what the step before it
+// left, however the machine shares its processors meanwhile.
 TEST_F(PdfPageBounds, APageIsStoppedAtTheBoundItPasses) {
+  constexpr double kStep = 0.02;  // the processor time the drawing takes between two checks
   const struct {
     const char* name;
     PdfBomb kind;
@@ -106,23 +143,53 @@ TEST_F(PdfPageBounds, APageIsStoppedAtTheBoundItPasses) {
     EXPECT_LT(plain.image->pixelAt(300, 424).red, 0.5);
     EXPECT_EQ(plain.image->pixelAt(20, 424).red, 1.0);
 
+    const pid_t pid = pdf->drawingProcess();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(stoppedWhole(pid));
+    const double before = processWork(pid);
+    struct Held {
+      double work;
+      uint64_t bytes;
+    };
+    // What the process had taken of the page, and held, as each check read
+    // it: at the first, nothing of the page yet.
+    std::vector<Held> held{{0, privateBytesOf(pid)}};
+    bool stepped = true;
+    int asked = 0;
     std::vector<std::string> stoppedLines;
     testsupport::LogSinkGuard sink([&](const std::string& line) {
       if (line.find("was stopped") != std::string::npos) stoppedLines.push_back(line);
     });
-    const DrawnPage bomb = pdf->drawPage(1, 300, 2);
+    const DrawnPage bomb = pdf->drawPage(1, 300, 2, [&] {
+      // Asked first before the page is sent: there is nothing to take yet.
+      if (asked++ == 0) return false;
+      stepped = stepped && ranFor(pid, kStep);
+      held.push_back({processWork(pid) - before, privateBytesOf(pid)});
+      return false;
+    });
     sink.end();
+    EXPECT_TRUE(stepped) << "the drawing process took no step of work";
     EXPECT_EQ(stoppedLines, std::vector<std::string>()) << "a bound's stop is no stop asked";
     EXPECT_EQ(bomb.end, c.end);
     EXPECT_EQ(bomb.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(bomb), "页面过于复杂");
+    // Within both bounds at every check but the last, past one at the last.
+    const auto past = [&](const Held& h) {
+      return h.bytes > c.bounds.memoryBytes || h.work > c.bounds.workSeconds;
+    };
+    ASSERT_GE(held.size(), 3u) << "the bound was passed within a check of the page's beginning";
+    for (size_t check = 0; check + 1 < held.size(); ++check)
+      EXPECT_FALSE(past(held[check])) << "it went on past the bound at check " << check + 1;
+    EXPECT_TRUE(past(held.back())) << "it was stopped within the bounds";
+    uint64_t most = 0;
+    for (const Held& h : held) most = std::max(most, h.bytes);
+    EXPECT_EQ(bomb.peakBytes, most);
+    EXPECT_DOUBLE_EQ(bomb.workSeconds, held.back().work);
     if (c.end == DrawnPage::End::kMemoryBound) {
       EXPECT_GT(bomb.peakBytes, c.bounds.memoryBytes);
-      EXPECT_LT(bomb.peakBytes, c.bounds.memoryBytes + 32 * kMB);
       EXPECT_LT(bomb.workSeconds, c.bounds.workSeconds);
     } else {
       EXPECT_GT(bomb.workSeconds, c.bounds.workSeconds);
-      EXPECT_LT(bomb.workSeconds, c.bounds.workSeconds + 0.25);
       EXPECT_LT(bomb.peakBytes, c.bounds.memoryBytes);
     }
     EXPECT_EQ(pdf->drawingProcess(), -1);
@@ -133,59 +200,68 @@ TEST_F(PdfPageBounds, APageIsStoppedAtTheBoundItPasses) {
   }
 }
 
-// A page being drawn stops at the next check once its viewer no longer
-// wants it, or once the application's end begins: its process is ended, and
-// what it did after the stop is a check's work at most.
+// A page being drawn stops at the first check after its viewer no longer
+// wants it, or after the application's end begins: the viewer is asked no
+// more once it has said so, nor once the end has begun, and the drawing
+// process is ended and waited for by the time the page returns. It ends
+// within a minute.
 TEST_F(PdfPageBounds, ADrawingStopsWhenNoLongerWantedOrAtTheEnd) {
   const struct {
     const char* name;
-    std::function<void(std::atomic<bool>& unwanted)> stop;
+    bool viewerGone;  // else the application's end begins, the viewer still wanting the page
   } cases[] = {
-      {"the viewer is gone", [](std::atomic<bool>& unwanted) { unwanted = true; }},
-      {"the application ends", [](std::atomic<bool>&) { beginProcessEnd(); }},
+      {"the viewer is gone", true},
+      {"the application ends", false},
   };
+  // Some minutes of work: it ends only when it is stopped (or at its bound).
   auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 30'000'000);
   ASSERT_NE(pdf, nullptr);
   PdfDocument::setPageBounds({128 * kMB, 20, 20});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     beginProcessWork();
-    std::atomic<bool> unwanted{false}, done{false};
     std::mutex linesMutex;
     std::vector<std::string> lines;
     testsupport::LogSinkGuard sink([&](const std::string& line) {
       std::lock_guard lock(linesMutex);
       if (line.find("was stopped") != std::string::npos) lines.push_back(line);
     });
-    DrawnPage page;
-    std::thread drawing([&] {
-      page = pdf->drawPage(1, 300, 2, [&] { return unwanted.load(); });
-      done = true;
+    std::atomic<pid_t> pid{-1};
+    int asked = 0, askedAfter = 0;
+    bool stopped = false;
+    auto drawing = std::async(std::launch::async, [&] {
+      return pdf->drawPage(1, 300, 2, [&] {
+        ++asked;
+        if (stopped) {
+          ++askedAfter;
+          return c.viewerGone;
+        }
+        // Well into the page: some checks have passed, and its process has
+        // worked on it.
+        pid = pdf->drawingProcess();
+        if (asked < 4 || pid <= 0 || processWork(pid) < 0.3) return false;
+        stopped = true;
+        if (!c.viewerGone) beginProcessEnd();
+        return c.viewerGone;
+      });
     });
-    // Well into the page: many checks have passed.
-    pid_t pid = -1;
-    ASSERT_TRUE(testsupport::waitInRealTime(
-        [&] {
-          pid = pdf->drawingProcess();
-          return pid > 0 && processWork(pid) > 0.3;
-        },
-        30));
-    const double atStop = processWork(pid);
-    c.stop(unwanted);
-    double last = atStop;
-    while (!done) {
-      last = std::max(last, processWork(pid));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (drawing.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      if (pid > 0) ::kill(pid, SIGKILL);
+      std::cerr << c.name << ": still drawing after 60 s\n";
+      std::_Exit(1);
     }
-    drawing.join();
+    const DrawnPage page = drawing.get();
     sink.end();
+    ASSERT_TRUE(stopped) << "it ended before it was stopped: " << testing::PrintToString(page);
+    EXPECT_EQ(askedAfter, 0) << "it went on after the stop";
     EXPECT_EQ(page.end, DrawnPage::End::kStopped);
     EXPECT_EQ(page.image, nullptr);
     EXPECT_EQ(PdfDocument::whyNotShown(page), "");
     ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
     EXPECT_NE(lines[0].find("the drawing of page 2 was stopped"), std::string::npos) << lines[0];
-    EXPECT_EQ(kill(pid, 0), -1) << "the drawing process is still there";
-    EXPECT_LT(last - atStop, 0.1) << "it went on after the stop";
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1) << "the drawing process is still there";
+    EXPECT_EQ(errno, ESRCH) << "the drawing process is left unwaited for";
     EXPECT_EQ(pdf->drawingProcess(), -1);
   }
 }
@@ -285,13 +361,19 @@ TEST_F(PdfPageBounds, TheMemoryADrawingHoldsIsItsResidentPagesLessItsShared) {
       {"less held at a later check", "90000 3000 1000 20 0 500 0\n", 2000 * page, 128 * kMB,
        DrawnPage::End::kStopped, "90000 1500 1000 20 0 500 0\n"},
   };
-  // Some seconds of work: the page is still drawing at its first check.
-  auto pdf = plainPageAnd(PdfBomb::kManyStrokes, 600'000);
+  auto pdf = plainPageAnd(PdfBomb::kNone, 0);
   ASSERT_NE(pdf, nullptr);
   figuresInstead = docs / "figures";
   PdfPageDrawer::setMemoryFiguresPlace([](pid_t) { return figuresInstead; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Its process started on a first page, within its bound, then held
+    // stopped: the page is still drawing at every check, however the
+    // machine shares its processors.
+    std::ofstream(figuresInstead, std::ios::trunc) << cases[0].figures;
+    PdfDocument::setPageBounds({128 * kMB, 60, 120});
+    ASSERT_EQ(pdf->drawPage(0, 300, 2).end, DrawnPage::End::kDrawn);
+    ASSERT_TRUE(stoppedWhole(pdf->drawingProcess()));
     std::ofstream(figuresInstead, std::ios::trunc) << c.figures;
     PdfDocument::setPageBounds({c.bound, 60, 120});
     // Wanted when asked before the drawing begins, stopped at its first

@@ -36,21 +36,20 @@ namespace {
 // Every answer here is small.
 constexpr ByteCap kCap(1 << 20);
 
-// Requests to /hold wait until the test opens the gate (at the latest after
-// `holdSeconds`), those to /stall until the test ends; the server counts
-// how many wait at once.
+// Requests to /hold wait until the test opens the gate, those to /stall
+// until the test ends (its end opens both); the server counts how many wait
+// at once. Neither opens by itself, however long the others take to come.
 struct Gate {
   std::mutex mutex;
   std::condition_variable cv;
   bool open = false;
   int inside = 0;
   int most = 0;
-  int holdSeconds = 5;
 
   void pass() {
     std::unique_lock lock(mutex);
     most = std::max(most, ++inside);
-    cv.wait_for(lock, std::chrono::seconds(holdSeconds), [&] { return open; });
+    cv.wait(lock, [&] { return open; });
     --inside;
   }
   void release() {
@@ -67,6 +66,9 @@ struct Gate {
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Time-outs are read from a clock that stands still unless a test moves
+    // it: no request here times out because the machine is slow.
+    NetworkThread::setTimeOutClock(timeOuts_);
     auto& r = server_.routes();
     r.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       nlohmann::json seen = {{"body", req.body},
@@ -80,7 +82,6 @@ class HttpClientTest : public ::testing::Test {
     r.Get("/latin", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("caf\xe9", "text/plain");
     });
-    stall_.holdSeconds = 300;
     r.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       stall_.pass();
       res.set_content("late", "text/plain");
@@ -106,6 +107,7 @@ class HttpClientTest : public ::testing::Test {
     server_.stop();
   }
 
+  std::shared_ptr<VirtualClock> timeOuts_ = std::make_shared<VirtualClock>(1000);
   nettest::LocalServer server_;
   Gate gate_;
   Gate stall_;
@@ -315,8 +317,7 @@ TEST_F(HttpClientTest, OwnQueueKeepsItsOwnLimitAndOrder) {
 // time-outs' clock is moved by hand, and each step is looked at once the
 // network thread has checked its transfers twice since (or has none left).
 TEST_F(HttpClientTest, AStallEndsAtTheTimeOutNamedInEveryStepAndAtTheDeadline) {
-  auto clock = std::make_shared<VirtualClock>(1000);
-  NetworkThread::setTimeOutClock(clock);
+  const auto& clock = timeOuts_;
   auto get = HttpRequest::get(server_.url("/stall"), kCap);
   get->timeout = 0.5;
   auto post = HttpRequest::post(server_.url("/stall"), "small body", kCap);
@@ -691,6 +692,9 @@ TEST_F(HttpClientTest, SynchronousOnAnotherThreadPostsItsCallbacksToTheMainThrea
     EXPECT_EQ(result.error, HttpError::kTimedOut);
     returned = true;
   });
+  // Held by the server, then past its time-out.
+  ASSERT_TRUE(testsupport::waitFor([&] { return stall_.waiting() == 1; }));
+  timeOuts_->advance(0.21);
   ASSERT_TRUE(testsupport::waitFor([&] { return returned && seen != HttpError::kNone; }));
   worker.join();
   EXPECT_TRUE(failedOnMain);

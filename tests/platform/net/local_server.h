@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -23,10 +24,15 @@ class LocalServer {
 
   httplib::Server& routes() { return *server_; }
 
+  // Returns once the server runs (or could not): stop() acts only on a
+  // server that runs, however late its thread begins.
   void start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server_->is_running(); ++i)
+    thread_ = std::thread([this] {
+      server_->listen_after_bind();
+      ended_ = true;
+    });
+    while (!server_->is_running() && !ended_)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void stop() {
@@ -42,6 +48,7 @@ class LocalServer {
  private:
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> ended_{false};
   int port_ = 0;
 };
 
