@@ -313,6 +313,10 @@ bool Transfer::digestMatches() {
   return !sum.empty() && sum == expectedDigest_;
 }
 
+bool Transfer::errorAnswerToResume() const {
+  return resumeOffset_ > 0 && (response_.status < 200 || response_.status >= 300);
+}
+
 void Transfer::dropPartialFile() {
   removeLocalFile(temporary_);
   dropResumeRecord();
@@ -457,9 +461,10 @@ HttpResult Transfer::complete(CURLcode code) {
   if (sideFile && (fileFailed_ || code != CURLE_OK)) removeLocalFile(writing_);
   if (fileFailed_) return abandon(HttpError::kFile, "could not write " + writing_.string());
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
-    // A file past the cap is no start for another attempt (an error answer
-    // beside a partial file leaves that file as it is).
-    if (isDownload() && !sideFile) dropPartialFile();
+    // A file past the cap is no start for another attempt. An error answer
+    // to a resume leaves the partial file as it is, refused on the length
+    // it announces as when it grows past the cap beside it.
+    if (isDownload() && !errorAnswerToResume()) dropPartialFile();
     std::string().swap(response_.body);  // what came is no answer
     return abandon(HttpError::kConnection,
                    kTooLargeMessage + std::to_string(config_->maxBytes.bytes()) + " bytes");

@@ -338,6 +338,45 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
   }
 }
 
+// An error page past the cap in answer to a resume fails as too large,
+// whether it announces its length or streams without one, and leaves the
+// partial file and its record as they were: the next attempt continues it.
+TEST_F(DownloadTest, AnErrorPagePastTheCapToAResumeKeepsThePartialFile) {
+  const std::string page(250000, 'e');
+  server_.routes().Get("/big-error/announced",
+                       [&](const httplib::Request& req, httplib::Response& res) {
+                         const_cast<httplib::Request&>(req).ranges.clear();
+                         res.status = 404;
+                         res.set_content(page, "text/html");
+                       });
+  server_.routes().Get(
+      "/big-error/streamed", [&](const httplib::Request& req, httplib::Response& res) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 404;
+        res.set_chunked_content_provider("text/html", [&](size_t offset, httplib::DataSink& sink) {
+          if (offset < page.size()) return sink.write(page.data() + offset, page.size() - offset);
+          sink.done();
+          return true;
+        });
+      });
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  for (const char* path : {"/big-error/announced", "/big-error/streamed"}) {
+    SCOPED_TRACE(path);
+    keepPartial(partial, content_.substr(0, 100000), content_.size());
+    auto request = download(path, nullptr, true, ByteCap(200000));
+    EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+    EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000));
+    EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+    auto again = download("/file", nullptr);
+    ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+    EXPECT_EQ(lastRange_, "bytes=100000-");
+    EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
+    std::filesystem::remove(dir_ / "1_a.pdf");
+  }
+}
+
 // A download that continues nothing (its partial file has no record, or is
 // already as long as the whole) takes an error page in the partial file's
 // place: the page is the answer, and nothing of the partial file or its
