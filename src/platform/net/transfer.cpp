@@ -150,15 +150,14 @@ std::optional<HttpResult> Transfer::prepare() {
     if (!partial.opened() && !partial.missing && !partial.tooLarge)
       return HttpResult{
           HttpError::kFile, "could not write " + temporary_.string() + ": " + partial.why, {}};
-    const auto size = partial.opened() ? std::optional<uint64_t>(partial.size) : std::nullopt;
-    if (size) {
-      // Only a partial file whose whole the first answer announced and
-      // named by a validator is continued, and only while it is shorter
-      // than that whole and the cap.
+    // Only a partial file whose whole the first answer announced and named
+    // by a validator is continued, and only while it is shorter than that
+    // whole and the cap.
+    if (partial.opened() && partial.size > 0 && partial.size < cap) {
       const auto record = ResumeRecord::read(resumeRecordPath(temporary_), &recordRefused_);
-      if (*size > 0 && *size < cap && record && !record->validator.empty() &&
-          static_cast<int64_t>(*size) < record->total) {
-        resumeOffset_ = static_cast<int64_t>(*size);
+      if (record && !record->validator.empty() &&
+          static_cast<int64_t>(partial.size) < record->total) {
+        resumeOffset_ = static_cast<int64_t>(partial.size);
         resumeRecord_ = *record;
       }
     }
