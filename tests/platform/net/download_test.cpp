@@ -338,15 +338,16 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
   }
 }
 
-// An error page past the cap in answer to a resume fails as too large,
-// whether it announces its length or streams without one, and leaves the
-// partial file and its record as they were: the next attempt continues it.
-TEST_F(DownloadTest, AnErrorPagePastTheCapToAResumeKeepsThePartialFile) {
+// An answer past the cap to a resume fails as too large, whether it
+// announces its length or streams without one. An error page leaves the
+// partial file and its record as they were, for the next attempt to
+// continue; the file's rest or its whole, past the cap, leaves nothing.
+TEST_F(DownloadTest, AnAnswerPastTheCapToAResumeKeepsThePartialFileOnlyForAnErrorPage) {
   const std::string page(250000, 'e');
-  server_.routes().Get("/big-error/announced",
+  server_.routes().Get(R"(/big-error/(\d+))",
                        [&](const httplib::Request& req, httplib::Response& res) {
                          const_cast<httplib::Request&>(req).ranges.clear();
-                         res.status = 404;
+                         res.status = std::stoi(req.matches[1]);
                          res.set_content(page, "text/html");
                        });
   server_.routes().Get(
@@ -359,19 +360,33 @@ TEST_F(DownloadTest, AnErrorPagePastTheCapToAResumeKeepsThePartialFile) {
           return true;
         });
       });
+  const struct {
+    const char* what;
+    const char* path;
+    bool kept;
+  } rows[] = {{"a page not found, its length announced", "/big-error/404", true},
+              {"a page of choices, its length announced", "/big-error/300", true},
+              {"a page not found, streamed", "/big-error/streamed", true},
+              {"the rest of the file", "/file", false},
+              {"the whole file, the range ignored", "/whole", false}};
   const auto partial = dir_ / "temp" / "1_a.pdf";
-  for (const char* path : {"/big-error/announced", "/big-error/streamed"}) {
-    SCOPED_TRACE(path);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
     keepPartial(partial, content_.substr(0, 100000), content_.size());
-    auto request = download(path, nullptr, true, ByteCap(200000));
+    auto request = download(row.path, nullptr, true, ByteCap(200000));
     EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
-    EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000));
-    EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
+    if (row.kept) {
+      EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000));
+      EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(partial));
+      EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(partial)));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
     auto again = download("/file", nullptr);
     ASSERT_TRUE(again->isFinished()) << again->errorMessage();
-    EXPECT_EQ(lastRange_, "bytes=100000-");
+    EXPECT_EQ(lastRange_, row.kept ? "bytes=100000-" : "");
     EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
     std::filesystem::remove(dir_ / "1_a.pdf");
   }
