@@ -338,11 +338,13 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
   }
 }
 
-// An answer past the cap to a resume fails as too large, whether it
-// announces its length or streams without one. An error page leaves the
-// partial file and its record as they were, for the next attempt to
-// continue; the file's rest or its whole, past the cap, leaves nothing.
-TEST_F(DownloadTest, AnAnswerPastTheCapToAResumeKeepsThePartialFileOnlyForAnErrorPage) {
+// An answer past the cap fails as too large, whether it announces its
+// length or streams without one. An error page in answer to a resume, from
+// a single byte on, leaves the partial file and its record as they were,
+// for the next attempt to continue; the file's rest or its whole, past the
+// cap, leaves nothing, and so does an error page to a download that
+// continues nothing.
+TEST_F(DownloadTest, AnAnswerPastTheCapKeepsThePartialFileOnlyForAnErrorPageToAResume) {
   const std::string page(250000, 'e');
   server_.routes().Get(R"(/big-error/(\d+))",
                        [&](const httplib::Request& req, httplib::Response& res) {
@@ -363,20 +365,29 @@ TEST_F(DownloadTest, AnAnswerPastTheCapToAResumeKeepsThePartialFileOnlyForAnErro
   const struct {
     const char* what;
     const char* path;
-    bool kept;
-  } rows[] = {{"a page not found, its length announced", "/big-error/404", true},
-              {"a page of choices, its length announced", "/big-error/300", true},
-              {"a page not found, streamed", "/big-error/streamed", true},
-              {"the rest of the file", "/file", false},
-              {"the whole file, the range ignored", "/whole", false}};
+    size_t kept;    // the partial file's bytes
+    bool recorded;  // with the record that lets it be continued
+    bool stays;
+  } rows[] = {
+      {"a page not found, its length announced", "/big-error/404", 100000, true, true},
+      {"a page not found to the resume of one byte", "/big-error/404", 1, true, true},
+      {"a page of choices, its length announced", "/big-error/300", 100000, true, true},
+      {"a page not found, streamed", "/big-error/streamed", 100000, true, true},
+      {"the rest of the file", "/file", 100000, true, false},
+      {"the whole file, the range ignored", "/whole", 100000, true, false},
+      {"a page not found to a download that continues nothing", "/big-error/404", 100000, false,
+       false},
+  };
   const auto partial = dir_ / "temp" / "1_a.pdf";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    keepPartial(partial, content_.substr(0, 100000), content_.size());
+    const std::string kept = content_.substr(0, row.kept);
+    keepPartial(partial, kept, content_.size());
+    if (!row.recorded) std::filesystem::remove(resumeRecordPath(partial));
     auto request = download(row.path, nullptr, true, ByteCap(200000));
     EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
-    if (row.kept) {
-      EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000));
+    if (row.stays) {
+      EXPECT_TRUE(readAll(partial) == kept);
       EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
     } else {
       EXPECT_FALSE(std::filesystem::exists(partial));
@@ -386,7 +397,7 @@ TEST_F(DownloadTest, AnAnswerPastTheCapToAResumeKeepsThePartialFileOnlyForAnErro
     EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
     auto again = download("/file", nullptr);
     ASSERT_TRUE(again->isFinished()) << again->errorMessage();
-    EXPECT_EQ(lastRange_, row.kept ? "bytes=100000-" : "");
+    EXPECT_EQ(lastRange_, row.stays ? "bytes=" + std::to_string(row.kept) + "-" : "");
     EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
     std::filesystem::remove(dir_ / "1_a.pdf");
   }
