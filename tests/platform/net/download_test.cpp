@@ -218,9 +218,9 @@ TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
 }
 
-// Trailers after a body sent in chunks end a second block of headers: the
-// answer's headers are reported once, and the file written before them
-// arrives whole.
+// Trailers after a body sent in chunks come as headers after the body: the
+// answer's headers are reported once, and the file written before the
+// trailers arrives whole.
 TEST_F(DownloadTest, TrailersAfterAChunkedBodyLeaveTheFileWhole) {
   std::string answer = "HTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
                        "\r\nTransfer-Encoding: chunked\r\nTrailer: X-Sent\r\n\r\n";
