@@ -164,15 +164,14 @@ std::optional<HttpResult> Transfer::prepare() {
     if (!partial.opened() && !partial.missing && !partial.tooLarge)
       return HttpResult{
           HttpError::kFile, "could not write " + temporary_.string() + ": " + partial.why, {}};
-    const auto size = partial.opened() ? std::optional<uint64_t>(partial.size) : std::nullopt;
-    if (size) {
-      // Only a partial file whose whole the first answer announced and
-      // named by a validator is continued, and only while it is shorter
-      // than that whole and the cap.
+    // Only a partial file whose whole the first answer announced and named
+    // by a validator is continued, and only while it is shorter than that
+    // whole and the cap.
+    if (partial.opened() && partial.size > 0 && partial.size < cap) {
       const auto record = ResumeRecord::read(resumeRecordPath(temporary_), &recordRefused_);
-      if (*size > 0 && *size < cap && record && !record->validator.empty() &&
-          static_cast<int64_t>(*size) < record->total) {
-        resumeOffset_ = static_cast<int64_t>(*size);
+      if (record && !record->validator.empty() &&
+          static_cast<int64_t>(partial.size) < record->total) {
+        resumeOffset_ = static_cast<int64_t>(partial.size);
         resumeRecord_ = *record;
       }
     }
@@ -327,6 +326,10 @@ bool Transfer::digestMatches() {
   return !sum.empty() && sum == expectedDigest_;
 }
 
+bool Transfer::errorAnswerToResume() const {
+  return resumeOffset_ > 0 && (response_.status < 200 || response_.status >= 300);
+}
+
 void Transfer::dropPartialFile() {
   removeLocalFile(temporary_);
   dropResumeRecord();
@@ -466,9 +469,10 @@ HttpResult Transfer::complete(CURLcode code) {
     return abandon(HttpError::kFile, "could not write " + writing_.string());
   }
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
-    // A file past the cap is no start for another attempt (an error answer
-    // beside a partial file leaves that file as it is).
-    if (isDownload() && !sideFile) dropPartialFile();
+    // A file past the cap is no start for another attempt. An error answer
+    // to a resume leaves the partial file as it is, refused on the length
+    // it announces as when it grows past the cap beside it.
+    if (isDownload() && !errorAnswerToResume()) dropPartialFile();
     std::string().swap(response_.body);  // what came is no answer
     return abandon(HttpError::kConnection,
                    kTooLargeMessage + std::to_string(config_->maxBytes.bytes()) + " bytes");

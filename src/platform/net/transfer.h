@@ -73,6 +73,9 @@ class Transfer {
   // Whether the bytes arrived are those of the digest given (true when
   // none was given).
   bool digestMatches();
+  // Whether the answer is an error answer to a resume, which goes beside the
+  // partial file and leaves it for the next attempt.
+  bool errorAnswerToResume() const;
   // Removes the partial file and its record: the next attempt starts afresh.
   void dropPartialFile();
   // Removes the partial file's record, unless its place was refused: what

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
 #include "support/wait_for.h"
 
 namespace platform {
@@ -23,9 +27,30 @@ class AnswerGateTest : public ::testing::Test {
     server_.routes().Get("/text", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("answer " + req.get_param_value("n"), "text/plain");
     });
+    // Its head and first half at once, the rest once the test lets it go.
+    server_.routes().Get("/halves", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(8, "text/plain",
+                               [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) return halfSent_ = sink.write("half", 4);
+                                 std::unique_lock lock(mutex_);
+                                 letGo_.wait(lock, [this] { return rest_; });
+                                 return sink.write("rest", 4);
+                               });
+    });
     server_.start();
   }
-  void TearDown() override { server_.stop(); }
+  void TearDown() override {
+    sendTheRest();
+    server_.stop();
+  }
+
+  void sendTheRest() {
+    {
+      std::lock_guard lock(mutex_);
+      rest_ = true;
+    }
+    letGo_.notify_all();
+  }
 
   // A GET of /text?n=N that writes what it is told into events.
   std::shared_ptr<HttpRequest> tracked(const std::string& n, std::vector<std::string>& events) {
@@ -43,7 +68,11 @@ class AnswerGateTest : public ::testing::Test {
     return request;
   }
 
-  nettest::LocalServer server_;
+  std::mutex mutex_;
+  std::condition_variable letGo_;
+  std::atomic<bool> halfSent_{false};
+  bool rest_ = false;
+  nettest::LocalServer server_;  // last: stopped first, while what it waits on exists
 };
 
 TEST_F(AnswerGateTest, HoldsTheChosenRequestUntilOpenedAndLetsTheOthersPass) {
@@ -64,6 +93,32 @@ TEST_F(AnswerGateTest, HoldsTheChosenRequestUntilOpenedAndLetsTheOthersPass) {
   EXPECT_EQ(held, (std::vector<std::string>{"1 headers", "1 data", "1 finished: answer 1"}));
   EXPECT_EQ(workInFlight(), 0);
   EXPECT_EQ(gate.holding(), 0);
+}
+
+// A request that asks to be told nothing on the way (neither its headers
+// nor its data) is told its outcome alone: while its answer is under way
+// the gate holds nothing of it, and once the gate holds it, opening the
+// gate delivers the whole answer.
+TEST_F(AnswerGateTest, ARequestToldNothingOnTheWayIsHeldForItsOutcomeAlone) {
+  auto gate = AnswerGate::forUrlContaining("/halves");
+  auto request = HttpRequest::get(server_.url("/halves"), ByteCap(1 << 20));
+  bool finished = false;
+  request->onFinished = [&](HttpRequest&) { finished = true; };
+  request->startAsynchronous();
+  // The head and the first half are out: the network thread has read them
+  // once it has looked at its transfers a few times since.
+  ASSERT_TRUE(testsupport::waitFor([&] { return halfSent_.load(); }));
+  auto& network = NetworkThread::shared();
+  const uint64_t checks = network.wakeUps();
+  ASSERT_TRUE(testsupport::waitFor([&] { return network.wakeUps() >= checks + 3; }));
+  RunLoop::main().runPending();
+  EXPECT_EQ(gate.holding(), 0);
+  sendTheRest();
+  ASSERT_TRUE(testsupport::waitFor([&] { return gate.holding() == 1; }));
+  EXPECT_FALSE(finished);
+  gate.open();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(request->response().body, "halfrest");
 }
 
 TEST_F(AnswerGateTest, TheFirstChosenRequestWaitsAndTheOnesAfterItPass) {

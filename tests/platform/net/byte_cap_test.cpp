@@ -3,14 +3,18 @@
 // one, long before a server's gigabyte has been sent.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <type_traits>
 
 #include "huge_answer_server.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
+#include "platform/net/network_thread.h"
 #include "support/test_env.h"
 #include "support/wait_for.h"
 
@@ -66,6 +70,65 @@ TEST_F(ByteCapTest, ADownloadStopsAtItsCapAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "temp" / "movie.mp4"));
     EXPECT_FALSE(std::filesystem::exists(dir / "movie.mp4"));
   }
+}
+
+// A server that announces a body of a megabyte and holds it back until the
+// test ends, while the time-outs' clock stands still: a client that waited
+// for the body would wait to the end.
+class HeldBodyTest : public ::testing::Test {
+ protected:
+  static constexpr size_t kAnnounced = size_t{1} << 20;
+
+  void SetUp() override {
+    NetworkThread::setTimeOutClock(std::make_shared<VirtualClock>(1000));
+    server_.routes().Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(kAnnounced, "application/octet-stream",
+                               [this](size_t, size_t, httplib::DataSink&) {
+                                 std::unique_lock lock(mutex_);
+                                 released_.wait(lock, [this] { return open_; });
+                                 return false;
+                               });
+    });
+    server_.start();
+  }
+  void TearDown() override {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    released_.notify_all();
+    server_.stop();
+    NetworkThread::setTimeOutClock(nullptr);
+  }
+
+  nettest::LocalServer server_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool open_ = false;
+};
+
+// An answer that announces more than its cap fails on its head, as too
+// large, in memory as to a file, without waiting for a byte of its body. A
+// HEAD brings no body: the length it is told is reported whatever the cap.
+TEST_F(HeldBodyTest, AnAnswerAnnouncingMoreThanItsCapFailsOnItsHead) {
+  const auto dir = testenv::freshDir("held-downloads");
+  const ByteCap cap(1000);
+  HttpQueue queue(2);
+  const std::shared_ptr<HttpRequest> requests[] = {
+      HttpRequest::get(server_.url("/held"), cap),
+      HttpRequest::download(server_.url("/held"), dir / "big.bin", dir / "temp" / "big.bin", cap)};
+  for (const auto& request : requests) {
+    queue.add(request);
+    ASSERT_TRUE(testsupport::waitFor([&] { return request->hasEnded(); }));
+    EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "temp" / "big.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.bin"));
+  auto head = HttpRequest::get(server_.url("/held"), cap);
+  head->method = "HEAD";
+  const HttpResult result = head->startSynchronous();
+  ASSERT_TRUE(result.ok()) << result.errorMessage;
+  EXPECT_EQ(result.response.contentLength(), static_cast<int64_t>(kAnnounced));
 }
 
 // A setting moves the cap of every transfer of its kind.

@@ -1,10 +1,6 @@
 // File downloads: temporary file, resume with Range, progress, bandwidth.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "hand_server.h"
 #include "local_server.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
@@ -130,13 +127,19 @@ class DownloadTest : public ::testing::Test {
   // Starts the download on its own queue and runs until it ends.
   std::shared_ptr<HttpRequest> download(const std::string& path, std::vector<double>* progress,
                                         bool resumable = true, ByteCap cap = ByteCap::downloads()) {
-    auto request = HttpRequest::download(server_.url(path), dir_ / "1_a.pdf",
-                                         dir_ / "temp" / "1_a.pdf", cap, resumable);
+    return downloadFrom(server_.url(path), progress, resumable, cap);
+  }
+  std::shared_ptr<HttpRequest> downloadFrom(const std::string& url, std::vector<double>* progress,
+                                            bool resumable = true,
+                                            ByteCap cap = ByteCap::downloads()) {
+    auto request =
+        HttpRequest::download(url, dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf", cap, resumable);
     bool ended = false;
     request->onProgress = [progress](HttpRequest&, double p) {
       if (progress) progress->push_back(p);
     };
     request->onResponseHeaders = [this](HttpRequest& r) {
+      ++headerReports_;
       headerLength_ = r.response().contentLength();
       partial_ = r.partialDownloadSize();
     };
@@ -153,6 +156,7 @@ class DownloadTest : public ::testing::Test {
   std::string lastRange_;
   int64_t headerLength_ = -2;
   int64_t partial_ = -2;
+  int headerReports_ = 0;
   std::filesystem::path dir_;
 };
 
@@ -203,46 +207,37 @@ TEST_F(DownloadTest, ACutDownloadKeepsARecordOnlyWhenItMayBeResumed) {
 // is passed over: the file's answer is the one its headers, size and bytes
 // are taken from.
 TEST_F(DownloadTest, AnInterimAnswerBeforeTheFilesIsPassedOver) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  std::thread server([&] {
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    std::string head;
-    char c;
-    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
-    const std::string answer =
-        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
-        "\r\nContent-Length: " + std::to_string(content_.size()) + "\r\n\r\n" + content_;
-    for (size_t sent = 0; sent < answer.size();) {
-      const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
-    ::close(fd);
-  });
-  auto request =
-      HttpRequest::download("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/file",
-                            dir_ / "1_a.pdf", dir_ / "temp" / "1_a.pdf", ByteCap::downloads());
-  bool ended = false;
-  request->onResponseHeaders = [this](HttpRequest& r) {
-    headerLength_ = r.response().contentLength();
-  };
-  request->onFinished = [&](HttpRequest&) { ended = true; };
-  request->onFailed = [&](HttpRequest&) { ended = true; };
-  queue_.add(request);
-  EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
-  server.join();
-  ::close(listener);
+  const std::string answer =
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
+      "\r\nContent-Length: " + std::to_string(content_.size()) + "\r\n\r\n" + content_;
+  nettest::HandServer server([&](int fd) { nettest::HandServer::sendAll(fd, answer); });
+  auto request = downloadFrom(server.url("/file"), nullptr);
   ASSERT_TRUE(request->isFinished()) << request->errorMessage();
   EXPECT_EQ(request->response().status, 200);
   EXPECT_EQ(headerLength_, static_cast<int64_t>(content_.size()));
   EXPECT_EQ(readAll(dir_ / "1_a.pdf"), content_);
+}
+
+// Trailers after a body sent in chunks come as headers after the body: the
+// answer's headers are reported once, and the file written before the
+// trailers arrives whole.
+TEST_F(DownloadTest, TrailersAfterAChunkedBodyLeaveTheFileWhole) {
+  std::string answer = "HTTP/1.1 200 OK\r\nETag: " + std::string(kFileTag) +
+                       "\r\nTransfer-Encoding: chunked\r\nTrailer: X-Sent\r\n\r\n";
+  constexpr size_t kChunk = 32 * 1024;
+  for (size_t at = 0; at < content_.size(); at += kChunk) {
+    const std::string piece = content_.substr(at, kChunk);
+    std::ostringstream size;
+    size << std::hex << piece.size();
+    answer += size.str() + "\r\n" + piece + "\r\n";
+  }
+  answer += "0\r\nX-Sent: all\r\n\r\n";
+  nettest::HandServer server([&](int fd) { nettest::HandServer::sendAll(fd, answer); });
+  auto request = downloadFrom(server.url("/file"), nullptr);
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(headerReports_, 1);
+  EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
 }
 
 // A download cancelled half-way lets go of its partial file, which keeps
@@ -343,6 +338,96 @@ TEST_F(DownloadTest, ErrorAnswerToAResumeKeepsThePartialFile) {
   }
 }
 
+// An answer past the cap fails as too large, whether it announces its
+// length or streams without one. An error page in answer to a resume, from
+// a single byte on, leaves the partial file and its record as they were,
+// for the next attempt to continue; the file's rest or its whole, past the
+// cap, leaves nothing, and so does an error page to a download that
+// continues nothing.
+TEST_F(DownloadTest, AnAnswerPastTheCapKeepsThePartialFileOnlyForAnErrorPageToAResume) {
+  const std::string page(250000, 'e');
+  server_.routes().Get(R"(/big-error/(\d+))",
+                       [&](const httplib::Request& req, httplib::Response& res) {
+                         const_cast<httplib::Request&>(req).ranges.clear();
+                         res.status = std::stoi(req.matches[1]);
+                         res.set_content(page, "text/html");
+                       });
+  server_.routes().Get(
+      "/big-error/streamed", [&](const httplib::Request& req, httplib::Response& res) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 404;
+        res.set_chunked_content_provider("text/html", [&](size_t offset, httplib::DataSink& sink) {
+          if (offset < page.size()) return sink.write(page.data() + offset, page.size() - offset);
+          sink.done();
+          return true;
+        });
+      });
+  const struct {
+    const char* what;
+    const char* path;
+    size_t kept;    // the partial file's bytes
+    bool recorded;  // with the record that lets it be continued
+    bool stays;
+  } rows[] = {
+      {"a page not found, its length announced", "/big-error/404", 100000, true, true},
+      {"a page not found to the resume of one byte", "/big-error/404", 1, true, true},
+      {"a page of choices, its length announced", "/big-error/300", 100000, true, true},
+      {"a page not found, streamed", "/big-error/streamed", 100000, true, true},
+      {"the rest of the file", "/file", 100000, true, false},
+      {"the whole file, the range ignored", "/whole", 100000, true, false},
+      {"a page not found to a download that continues nothing", "/big-error/404", 100000, false,
+       false},
+  };
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string kept = content_.substr(0, row.kept);
+    keepPartial(partial, kept, content_.size());
+    if (!row.recorded) std::filesystem::remove(resumeRecordPath(partial));
+    auto request = download(row.path, nullptr, true, ByteCap(200000));
+    EXPECT_TRUE(request->isTooLarge()) << request->errorMessage();
+    if (row.stays) {
+      EXPECT_TRUE(readAll(partial) == kept);
+      EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(partial));
+      EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(partial)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+    auto again = download("/file", nullptr);
+    ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+    EXPECT_EQ(lastRange_, row.stays ? "bytes=" + std::to_string(row.kept) + "-" : "");
+    EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
+    std::filesystem::remove(dir_ / "1_a.pdf");
+  }
+}
+
+// A download that continues nothing (its partial file has no record, or is
+// already as long as the whole) takes an error page in the partial file's
+// place: the page is the answer, and nothing of the partial file or its
+// record stays behind it.
+TEST_F(DownloadTest, AnErrorPageToADownloadThatContinuesNothingLeavesNothingBehind) {
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "as long as the whole" : "without a record");
+    if (recorded) {
+      keepPartial(partial, content_, content_.size());
+    } else {
+      std::filesystem::create_directories(partial.parent_path());
+      writeAll(partial, content_.substr(0, 100000));
+    }
+    auto request = download("/missing", nullptr);
+    ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+    EXPECT_EQ(request->response().status, 404);
+    EXPECT_EQ(lastRange_, "");
+    EXPECT_EQ(readAll(dir_ / "1_a.pdf"), "<html>not found</html>");
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(partial)));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
+  }
+}
+
 // A record announcing more than the server has: the range lies past its
 // end, from a single byte on.
 TEST_F(DownloadTest, RefusedRangeFailsAndDropsThePartialFile) {
@@ -414,6 +499,25 @@ TEST_F(DownloadTest, APartialFileIsContinuedOnlyWhileShortOfTheWholeAndTheCap) {
   dir_ = base;
 }
 
+// A kept part that is not the beginning of the file makes, with an honest
+// rest, no file of the digest its first answer gave: from one kept byte on
+// it is caught, and nothing of it is kept.
+TEST_F(DownloadTest, AKeptPartNotTheFilesIsCaughtByTheFirstAnswersDigest) {
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  for (const size_t kept : {size_t{1}, size_t{100000}}) {
+    SCOPED_TRACE(kept);
+    std::string wrong = content_.substr(0, kept);
+    wrong[0] = static_cast<char>(wrong[0] ^ 1);
+    keepPartial(partial, wrong, content_.size(), testsupport::sha256(content_));
+    auto request = download("/file", nullptr);
+    EXPECT_EQ(lastRange_, "bytes=" + std::to_string(kept) + "-");
+    EXPECT_TRUE(request->isDigestMismatch()) << request->errorMessage();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(partial)));
+  }
+}
+
 // An answer exactly as long as its cap is kept whole, in memory as in a file.
 TEST_F(DownloadTest, AnAnswerAsLongAsItsCapIsKeptWhole) {
   const ByteCap cap(content_.size());
@@ -446,6 +550,33 @@ TEST_F(DownloadTest, AnErrorPageCutOffLeavesNoRecordToContinue) {
   EXPECT_EQ(readAll(partial), content_.substr(0, 100000));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf.answer"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+}
+
+// A whole answer of no known length to a resume (another file now) takes
+// the place of the partial file and of its record: cut off, it leaves no
+// record, and the next attempt starts from the beginning rather than
+// continue the other file's bytes with the rest of this one.
+TEST_F(DownloadTest, AWholeAnswerOfNoLengthCutOffLeavesNoRecordToContinue) {
+  const std::string other(content_.rbegin(), content_.rend());
+  server_.routes().Get("/changed-cut", [&](const httplib::Request& req, httplib::Response& res) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.set_header("ETag", "\"d2\"");
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [&](size_t offset, httplib::DataSink& sink) {
+                                       const size_t half = other.size() / 2;
+                                       if (offset >= half) return false;
+                                       return sink.write(other.data() + offset, half - offset);
+                                     });
+  });
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  keepPartial(partial, content_.substr(0, 100000), content_.size());
+  auto cut = download("/changed-cut", nullptr);
+  EXPECT_FALSE(cut->isFinished());
+  EXPECT_FALSE(std::filesystem::exists(resumeRecordPath(partial)));
+  auto again = download("/file", nullptr);
+  ASSERT_TRUE(again->isFinished()) << again->errorMessage();
+  EXPECT_EQ(lastRange_, "");
+  EXPECT_TRUE(readAll(dir_ / "1_a.pdf") == content_);
 }
 
 TEST_F(DownloadTest, UnwritableTemporaryFileIsAFileError) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -139,32 +140,67 @@ TEST_F(HttpClientTest, PostCarriesTheBodyAsIsWithoutContentTypeAndAnswersOnTheMa
 }
 
 // A body that went out on a kept connection dying as the request arrives is
-// sent again on a new one, whole from its first byte: the server receives
-// each body once, byte for byte.
+// sent again on a new one, whole from its first byte, an empty one too: the
+// server receives each body once, byte for byte.
 TEST_F(HttpClientTest, ABodyWhoseKeptConnectionDiesIsSentAgainWholeOnANewOne) {
-  nettest::ClosingFront front(server_.url(""));
-  ASSERT_TRUE(front.listening());
   // Longer than one read of it: the second goes out in pieces.
-  std::string body(200'000, '\0');
-  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
-  for (const char* which : {"first, on a new connection", "second, on the kept one"}) {
-    SCOPED_TRACE(which);
-    const int closedBefore = front.closedAtSecond();
-    auto request = HttpRequest::post(front.baseUrl() + "/echo", body, kCap);
-    bool ended = false;
-    request->onFinished = [&](HttpRequest&) { ended = true; };
-    request->onFailed = [&](HttpRequest& r) {
-      ended = true;
-      ADD_FAILURE() << r.errorMessage();
-    };
-    request->startAsynchronous();
-    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
-    ASSERT_EQ(request->response().status, 200);
-    EXPECT_EQ(nlohmann::json::parse(*request->response().text())["body"], body);
-    if (std::string(which).find("kept") != std::string::npos)
-      EXPECT_GT(front.closedAtSecond(), closedBefore) << "it did not go out on the kept connection";
+  std::string longBody(200'000, '\0');
+  for (size_t i = 0; i < longBody.size(); ++i) longBody[i] = static_cast<char>('a' + i % 26);
+  for (const std::string& body : {longBody, std::string()}) {
+    SCOPED_TRACE(body.size());
+    nettest::ClosingFront front(server_.url(""));
+    ASSERT_TRUE(front.listening());
+    for (const char* which : {"first, on a new connection", "second, on the kept one"}) {
+      SCOPED_TRACE(which);
+      const int closedBefore = front.closedAtSecond();
+      auto request = HttpRequest::post(front.baseUrl() + "/echo", body, kCap);
+      bool ended = false;
+      request->onFinished = [&](HttpRequest&) { ended = true; };
+      request->onFailed = [&](HttpRequest& r) {
+        ended = true;
+        ADD_FAILURE() << r.errorMessage();
+      };
+      request->startAsynchronous();
+      ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+      ASSERT_EQ(request->response().status, 200);
+      EXPECT_EQ(nlohmann::json::parse(*request->response().text())["body"], body);
+      if (std::string(which).find("kept") != std::string::npos)
+        EXPECT_GT(front.closedAtSecond(), closedBefore)
+            << "it did not go out on the kept connection";
+    }
+    EXPECT_EQ(front.answered(), 2) << "each body reached the server once";
   }
-  EXPECT_EQ(front.answered(), 2) << "each body reached the server once";
+}
+
+// The bandwidth used counts the bytes sent as it counts those received,
+// each time they go: a body sent again on a new connection is counted
+// again, and what goes back to be sent again is no bytes. Alone in its
+// suite: the average is of every transfer's bytes over the last seconds.
+TEST(UploadBandwidth, CountsTheBytesOfABodyEachTimeTheyGo) {
+  nettest::LocalServer server;
+  server.routes().Post("/length", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::to_string(req.body.size()), "text/plain");
+  });
+  server.start();
+  nettest::ClosingFront front(server.url(""));
+  ASSERT_TRUE(front.listening());
+  const std::string body(1 << 20, 'u');
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 2; ++i) {
+    const HttpResult result =
+        HttpRequest::post(front.baseUrl() + "/length", body, kCap)->startSynchronous();
+    ASSERT_TRUE(result.ok()) << result.errorMessage;
+    EXPECT_EQ(result.response.body, std::to_string(body.size()));
+  }
+  ASSERT_EQ(front.closedAtSecond(), 1) << "the second body was not sent again";
+  // Three bodies went (the second twice), and the answers a few bytes. The
+  // meter averages over the time since its first bytes (no more than the
+  // test has taken), at least one second and at most its window of five.
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double average = HttpRequest::averageBandwidthUsedPerSecond();
+  EXPECT_GE(average, 3.0 * body.size() / std::clamp(took, 1.0, 5.0));
+  EXPECT_LE(average, 100.0 * body.size());
 }
 
 // Each method reaches the server as itself: one that carries a body brings

@@ -1,10 +1,6 @@
 // How often a download reports its progress: at most once in each 50 ms of
 // the time-outs' clock, and always once it is whole.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "hand_server.h"
 #include "local_server.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -35,25 +32,10 @@ constexpr size_t kPieceBytes = 1000;
 // test lets it go; its length announced, or the connection's end its end.
 class PacedServer {
  public:
-  explicit PacedServer(bool announced) : announced_(announced) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~PacedServer() {
-    letGo(kPieces);
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/paced"; }
+  explicit PacedServer(bool announced)
+      : announced_(announced), server_([this](int fd) { serve(fd); }) {}
+  ~PacedServer() { letGo(kPieces); }
+  std::string url() const { return server_.url("/paced"); }
 
   // Lets the server send pieces up to the `count`th.
   void letGo(int count) {
@@ -70,46 +52,31 @@ class PacedServer {
   }
 
  private:
-  void serve() {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::string head;
-    char c;
-    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
+  void serve(int fd) {
     const std::string answer =
         "HTTP/1.1 200 OK\r\nETag: \"p1\"\r\n" +
         (announced_ ? "Content-Length: " + std::to_string(kPieces * kPieceBytes)
                     : std::string("Connection: close")) +
         "\r\n\r\n";
-    bool ok = sendAll(fd, answer);
+    bool ok = nettest::HandServer::sendAll(fd, answer);
     for (int piece = 1; ok && piece <= kPieces; ++piece) {
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return allowed_ >= piece; });
       }
-      ok = sendAll(fd, std::string(kPieceBytes, static_cast<char>('a' + piece)));
+      ok = nettest::HandServer::sendAll(fd,
+                                        std::string(kPieceBytes, static_cast<char>('a' + piece)));
       std::lock_guard lock(mutex_);
       sent_ = piece;
     }
-    ::close(fd);
-  }
-  static bool sendAll(int fd, const std::string& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<size_t>(n);
-    }
-    return true;
   }
 
   const bool announced_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   int allowed_ = 0;
   int sent_ = 0;
+  nettest::HandServer server_;  // last: stopped first, while what it waits on exists
 };
 
 class ProgressReportsTest : public ::testing::Test {
