@@ -113,6 +113,9 @@ std::optional<HttpResult> Transfer::prepare() {
   curlCalls()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curlCalls()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curlCalls()->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A proxy's answer to the tunnel asked of it is not the server's: its
+  // headers would be taken for the file's (and a partial file emptied).
+  curlCalls()->easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curlCalls()->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curlCalls()->easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
   curlCalls()->easy_setopt(h, CURLOPT_ERRORBUFFER, errorText_);

@@ -240,6 +240,42 @@ TEST_F(DownloadTest, TrailersAfterAChunkedBodyLeaveTheFileWhole) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "temp" / "1_a.pdf"));
 }
 
+// A proxy's answer to the tunnel asked of it ("200 Connection established")
+// is no answer of the file: the partial file and its record stay as they
+// were when the way through the tunnel then fails.
+TEST_F(DownloadTest, AProxysTunnelAnswerIsNoAnswerOfTheFile) {
+  const auto partial = dir_ / "temp" / "1_a.pdf";
+  keepPartial(partial, content_.substr(0, 100000), content_.size());
+  std::string asked;
+  nettest::HandServer proxy([&](int fd) {
+    asked = "tunnel";
+    nettest::HandServer::sendAll(fd, "HTTP/1.1 200 Connection established\r\n\r\n");
+  });
+  // The proxy named by the environment, for this download alone.
+  struct Proxy {
+    explicit Proxy(const std::string& url) {
+      for (const char* name :
+           {"no_proxy", "NO_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (const char* value = std::getenv(name)) kept.emplace_back(name, value);
+      for (const char* name : {"no_proxy", "NO_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        ::unsetenv(name);
+      ::setenv("https_proxy", url.c_str(), 1);
+    }
+    ~Proxy() {
+      ::unsetenv("https_proxy");
+      for (const auto& [name, value] : kept) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::string>> kept;
+  } environment("http://127.0.0.1:" + proxy.url("").substr(proxy.url("").rfind(':') + 1));
+  auto request = downloadFrom("https://files.example.test/1_a.pdf", nullptr);
+  EXPECT_EQ(asked, "tunnel") << "the download did not go through the proxy";
+  EXPECT_FALSE(request->isFinished());
+  EXPECT_EQ(headerReports_, 0) << "the proxy's answer was reported as the file's";
+  EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000)) << readAll(partial).size();
+  EXPECT_TRUE(std::filesystem::exists(resumeRecordPath(partial)));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "1_a.pdf"));
+}
+
 // A download cancelled half-way lets go of its partial file, which keeps
 // what arrived: the next download continues it from its end and brings the
 // whole file.
