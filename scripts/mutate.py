@@ -585,11 +585,23 @@ def main():
 
     build_rel = args.build
     build = Build(os.path.join(tree, build_rel))
+    if not args.no_update:
+        # CMake first, should a list have changed: the targets and tests read
+        # below are those of the tree as it is (a suite added since the last
+        # build is run, not passed over).
+        code, out, _ = run(tree, build.source_root, ["ninja", "-C", build_rel, "build.ninja"], 1800)
+        if code != 0:
+            sys.exit("mutate: the build's configuration fails:\n" + out[-3000:])
+        build = Build(os.path.join(tree, build_rel))
     names = ctest_names(tree, build)
     for f in files:
         suites = suites_for(doors[f][0], names)
-        if not suites:
-            sys.exit(f"mutate: no test matches the suites of {f}: {' '.join(doors[f][0])}")
+        # Every suite the list names stands guard: one that matches no test
+        # would let a mutant only it kills pass as a survivor.
+        unmatched = [p for p in doors[f][0] if not suites_for([p], names)]
+        if unmatched:
+            sys.exit(f"mutate: no test matches {' '.join(unmatched)} (the suites of {f}) "
+                     f"in {build_rel}")
         plan[f]["targets"] = targets_for(build, f, suites, doors[f][1])
         plan[f]["suite_names"] = suites
 
