@@ -1419,6 +1419,27 @@ TEST_F(FormEnds, AFormShownOnItsOwnIsBackAtRestAsTheKeysBeginToGo) {
   EXPECT_EQ(at(*form->end), end);
 }
 
+// A form shown over a screen (presented) that stays in sight as editing
+// ends: it is back at rest as the keys begin to go, as a form in a stack is
+// (only one that is leaving slides out as it stood).
+TEST_F(FormEnds, AFormShownOverAScreenIsBackAtRestAsTheKeysBeginToGo) {
+  auto under = show(30);
+  auto form = std::make_shared<LeavingForm>();
+  under->presentViewController(form, false);
+  driver.settle();
+  ASSERT_TRUE(form->isViewAppeared());
+  auto inForm = [&] { return at(*form->field).minY() - at(*form->view()).minY(); };
+  const double rest = inForm();
+  ASSERT_GT(keysAfterTapping(driver, form->field), 0) << "no keys came up";
+  ASSERT_LT(inForm(), rest - 0.5) << "the form did not rise";
+  window_->endEditing(true);
+  EXPECT_EQ(inForm(), rest) << "as the keys begin to go";
+  driver.settle();
+  EXPECT_EQ(inForm(), rest) << "once the keys have gone";
+  under->dismissViewController(false);
+  driver.settle();
+}
+
 // The rows begin at the form's top, below a margin, or with the first row
 // scrolled away above the top: each rise first lands inside a row, the last
 // inside the row just above the field's.
