@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <mutex>
+
 namespace platform {
 
 void keepFreedHeapMemory() {
@@ -15,6 +17,16 @@ void keepFreedHeapMemory() {
   // 0.4 MiB of the peak after sign-in). The few threads here rarely
   // allocate at the same moment.
   mallopt(M_ARENA_MAX, 1);
+}
+
+void giveBackFreedHeap(size_t kept) {
+  // The trim sets the heap up when nothing has yet (a process whose
+  // allocations another allocator serves, as under the address sanitizer),
+  // and a second trim meanwhile would walk the heap's lists before they are
+  // made: one trim at a time.
+  static std::mutex trimming;
+  std::lock_guard lock(trimming);
+  malloc_trim(kept);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 // How the application's heap gives memory back. By default glibc hands the
@@ -14,5 +16,9 @@ namespace platform {
 // grow), and all its threads share the one heap. Called once, first thing,
 // by the application's main.
 void keepFreedHeapMemory();
+
+// Gives the freed top of the heap back to the kernel beyond `kept` bytes.
+// Any thread; one at a time.
+void giveBackFreedHeap(size_t kept);
 
 }  // namespace platform

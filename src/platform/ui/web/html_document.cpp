@@ -1,7 +1,6 @@
 #include "platform/ui/web/html_document.h"
 
 #include <litehtml/litehtml.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "platform/foundation/background.h"
+#include "platform/foundation/heap_policy.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/plugin.h"
 #include "platform/foundation/run_loop.h"
@@ -814,7 +814,7 @@ void HtmlDocument::drawLocked(GraphicsContext& context, const Rect& clip, HtmlRe
   if (container_->left()) {
     // Left while it was drawn (off the main thread): it goes here.
     parsed_->page.reset();
-    malloc_trim(kHeapKeptAfterAPage);
+    giveBackFreedHeap(kHeapKeptAfterAPage);
     return;
   }
   const Rect band(0, kCutNoteTop, parsed_->size.width, kCutNoteBand);
@@ -844,7 +844,7 @@ void HtmlDocument::leave() {
   runInBackground(
       [gone = std::shared_ptr<HtmlPage>(std::move(parsed_->page)), host = container_]() mutable {
         gone.reset();
-        malloc_trim(kHeapKeptAfterAPage);
+        giveBackFreedHeap(kHeapKeptAfterAPage);
       });
 }
 
