@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -246,9 +247,9 @@ TEST_F(DownloadTest, TrailersAfterAChunkedBodyLeaveTheFileWhole) {
 TEST_F(DownloadTest, AProxysTunnelAnswerIsNoAnswerOfTheFile) {
   const auto partial = dir_ / "temp" / "1_a.pdf";
   keepPartial(partial, content_.substr(0, 100000), content_.size());
-  std::string asked;
+  std::atomic<bool> tunnelAsked{false};
   nettest::HandServer proxy([&](int fd) {
-    asked = "tunnel";
+    tunnelAsked = true;
     nettest::HandServer::sendAll(fd, "HTTP/1.1 200 Connection established\r\n\r\n");
   });
   // The proxy named by the environment, for this download alone.
@@ -266,9 +267,9 @@ TEST_F(DownloadTest, AProxysTunnelAnswerIsNoAnswerOfTheFile) {
       for (const auto& [name, value] : kept) ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<std::pair<std::string, std::string>> kept;
-  } environment("http://127.0.0.1:" + proxy.url("").substr(proxy.url("").rfind(':') + 1));
+  } environment(proxy.url(""));
   auto request = downloadFrom("https://files.example.test/1_a.pdf", nullptr);
-  EXPECT_EQ(asked, "tunnel") << "the download did not go through the proxy";
+  EXPECT_TRUE(tunnelAsked) << "the download did not go through the proxy";
   EXPECT_FALSE(request->isFinished());
   EXPECT_EQ(headerReports_, 0) << "the proxy's answer was reported as the file's";
   EXPECT_TRUE(readAll(partial) == content_.substr(0, 100000)) << readAll(partial).size();
