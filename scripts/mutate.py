@@ -13,9 +13,14 @@ break; or a call statement removed; an integer, decimal or true/false
 constant changed; one flag dropped from an OR of flags.
 
 Mutants are made in private copies of the tree and its build (one per job,
-in a temporary folder, each mounted at the build's source path in a mount
-namespace of its own), never in the work tree: an interrupted run leaves the
-work tree as it was. The copies go when the run ends, however it ends.
+in a temporary folder), never in the work tree: an interrupted run leaves the
+work tree as it was. The copies go when the run ends, however it ends. Every
+build and test runs in a sandbox: its own pid namespace (a mutant's signal
+to every process reaches only the run's), its own mounts (the copy bound at
+the build's source path, every other mount read-only, a private /tmp,
+/dev/shm and HOME), its own network namespace with only its loopback, and
+bounds on a file's size, on memory and on processes (by control groups
+where the machine offers them).
 
 The build is a Debug build without sanitizers, a file compiled alone, made
 once:
@@ -377,17 +382,14 @@ STOP = threading.Event()
 
 
 def run(tree, source_root, argv, timeout):
-    """(return code, output, timed out) of ARGV in TREE, killed with its
-    process group when the run stops or TIMEOUT passes."""
-    if os.path.realpath(tree) == os.path.realpath(source_root):
-        full, cwd = argv, tree
-    else:
-        unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
-        full = unshare + ["sh", "-c", 'mount --bind "$0" "$1" && cd "$1" && shift && exec "$@"', tree,
-                          source_root] + argv
-        cwd = None
-    proc = subprocess.Popen(full, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True, errors="replace", start_new_session=True)
+    """(return code, output, timed out) of ARGV in TREE, in a sandbox of its
+    own (see sandbox_command), killed with its process group when the run
+    stops or TIMEOUT passes."""
+    full = sandbox_command(tree, source_root, argv)
+    groups = limit_groups()
+    proc = subprocess.Popen(full, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            errors="replace", start_new_session=True,
+                            preexec_fn=lambda: enter_groups(groups))
     with RUNNING_LOCK:
         RUNNING.add(proc)
     try:
@@ -400,6 +402,151 @@ def run(tree, source_root, argv, timeout):
     finally:
         with RUNNING_LOCK:
             RUNNING.discard(proc)
+        drop_groups(groups)
+
+
+# ---------------------------------------------------------------- the sandbox
+#
+# A mutant is code nobody has read: a flipped test in a process's end once
+# sent SIGKILL to pid -1, every process the user could signal. So each build
+# and test runs in namespaces of its own: a pid namespace (kill(-1) reaches
+# only the run's own processes, and whatever the run leaves behind ends with
+# it), a mount namespace in which the tree is bound at the build's source path
+# and every other mount is read-only, with a private /tmp, /dev/shm and HOME,
+# a network namespace with only its own loopback, and limits on the size of a
+# file, on memory and on the number of processes.
+
+SANDBOX_FILE_BYTES = 8 << 30
+SANDBOX_MEMORY_BYTES = 12 << 30
+SANDBOX_PROCESSES = 2048
+SANDBOX_TMP_BYTES = 4 << 30
+
+
+def sandbox_command(tree, source_root, argv):
+    """The command that runs ARGV in the sandbox, in TREE bound at SOURCE_ROOT."""
+    namespaces = ["--mount", "--pid", "--fork", "--net", "--kill-child"]
+    if os.geteuid() != 0:
+        namespaces = ["--user", "--map-root-user"] + namespaces
+    return (["unshare"] + namespaces +
+            [sys.executable, os.path.abspath(__file__), "--sandbox-init", tree, source_root, "--"] +
+            list(argv))
+
+
+def sandbox_init(tree, source_root, argv):
+    """Runs as the first process of the sandbox's namespaces: makes its
+    mounts, network and limits, then becomes ARGV. Any step that fails ends
+    the run: a half-made sandbox runs nothing."""
+    import resource
+
+    def must(cmd):
+        done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if done.returncode != 0:
+            sys.stderr.write(f"mutate: sandbox: {' '.join(cmd)} failed: {done.stdout}")
+            os._exit(125)
+
+    tree, source_root = os.path.realpath(tree), os.path.abspath(source_root)
+    must(["mount", "--make-rprivate", "/"])
+    if tree != source_root:
+        must(["mount", "--bind", tree, source_root])
+    else:
+        must(["mount", "--bind", tree, tree])
+    keep = {source_root}
+    for point in mount_points():
+        if point in keep or point == "/proc" or point.startswith(("/proc/", "/sys/", "/dev/")):
+            continue
+        if point in ("/sys", "/dev"):
+            continue
+        must(["mount", "-o", "remount,bind,ro", point])
+    must(["mount", "-t", "proc", "proc", "/proc"])
+    for place in ("/tmp", "/var/tmp", "/dev/shm"):
+        if os.path.isdir(place):
+            must(["mount", "-t", "tmpfs", "-o", f"size={SANDBOX_TMP_BYTES},mode=1777", "tmpfs",
+                  place])
+    home = "/tmp/home"
+    os.makedirs(home, exist_ok=True)
+    # Each mutant's object is its own: a compiler cache would only fill.
+    os.environ.update(HOME=home, TMPDIR="/tmp", XDG_RUNTIME_DIR=home, CCACHE_DISABLE="1")
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "http_proxy",
+                     "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+        os.environ.pop(variable, None)
+    must(["ip", "link", "set", "lo", "up"])
+    resource.setrlimit(resource.RLIMIT_FSIZE, (SANDBOX_FILE_BYTES, SANDBOX_FILE_BYTES))
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    resource.setrlimit(resource.RLIMIT_NPROC, (SANDBOX_PROCESSES, SANDBOX_PROCESSES))
+    os.chdir(source_root)
+    try:
+        os.execvp(argv[0], argv)
+    except OSError as e:
+        sys.stderr.write(f"mutate: sandbox: cannot run {argv[0]}: {e}\n")
+        os._exit(127)
+
+
+def mount_points():
+    """Every mount point of this mount namespace, parents first."""
+    points = []
+    with open("/proc/self/mountinfo", encoding="utf-8") as f:
+        for line in f:
+            field = line.split()[4]
+            points.append(re.sub(r"\\([0-7]{3})", lambda m: chr(int(m.group(1), 8)), field))
+    return points
+
+
+def limit_groups():
+    """Control groups of their own for a run, where this machine lets us make
+    them: the number of processes and the memory of everything the run starts
+    (as root, the process limit of setrlimit does not hold). Returns the
+    folders made; empty where there is no such group to be had."""
+    made = []
+    for controller, settings in (("pids", {"pids.max": str(SANDBOX_PROCESSES)}),
+                                 ("memory", {"memory.limit_in_bytes": str(SANDBOX_MEMORY_BYTES),
+                                             "memory.max": str(SANDBOX_MEMORY_BYTES)})):
+        base = own_group(controller)
+        if not base:
+            continue
+        folder = tempfile.mkdtemp(prefix="mutate-", dir=base) if os.access(base, os.W_OK) else None
+        if not folder:
+            continue
+        for name, value in settings.items():
+            try:
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(value)
+            except OSError:
+                pass
+        made.append(folder)
+    return made
+
+
+def own_group(controller):
+    """The folder of this process's cgroup (v1) of CONTROLLER, or None."""
+    try:
+        with open("/proc/self/cgroup", encoding="utf-8") as f:
+            for line in f:
+                _, names, path = line.rstrip("\n").split(":", 2)
+                if controller in names.split(","):
+                    folder = os.path.join("/sys/fs/cgroup", controller, path.lstrip("/"))
+                    return folder if os.path.isdir(folder) else None
+    except OSError:
+        pass
+    return None
+
+
+def enter_groups(groups):
+    for folder in groups:
+        try:
+            with open(os.path.join(folder, "cgroup.procs"), "w") as f:
+                f.write(str(os.getpid()))
+        except OSError:
+            pass
+
+
+def drop_groups(groups):
+    for folder in groups:
+        for _ in range(50):
+            try:
+                os.rmdir(folder)
+                break
+            except OSError:
+                time.sleep(0.1)
 
 
 def kill_group(proc):
@@ -510,6 +657,8 @@ def worker(copy, build, build_rel, jobs, plan, lock, deadline, log):
 
 
 def main():
+    if len(sys.argv) > 4 and sys.argv[1] == "--sandbox-init" and sys.argv[4] == "--":
+        sandbox_init(sys.argv[2], sys.argv[3], sys.argv[5:])
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("files", nargs="*", help="source files (default: every door)")
@@ -584,6 +733,10 @@ def main():
         return 0
 
     build_rel = args.build
+    if not os.path.isfile(os.path.join(tree, build_rel, "build.ninja")):
+        sys.exit(f"mutate: {build_rel} is no configured build; make it once with\n"
+                 f"  cmake -S . -B {build_rel} -G Ninja -DCMAKE_BUILD_TYPE=Debug "
+                 f"-DAGENT_SANITIZE=OFF -DAGENT_UNITY_BUILD=OFF")
     build = Build(os.path.join(tree, build_rel))
     if not args.no_update:
         # CMake first, should a list have changed: the targets and tests read
