@@ -36,13 +36,18 @@ platform::VirtualClock& clock() {
   return static_cast<platform::VirtualClock&>(*shared);
 }
 
-std::optional<std::filesystem::path> sharedTestData() {
+std::filesystem::path sharedTestDataPlace() {
 #ifdef AGENT_SHARED_TESTDATA
   std::filesystem::path dir = AGENT_SHARED_TESTDATA;
 #else
   std::filesystem::path dir = "../shared/testdata";
 #endif
   if (const char* env = std::getenv("AGENT_SHARED_TESTDATA")) dir = env;
+  return dir;
+}
+
+std::optional<std::filesystem::path> sharedTestData() {
+  auto dir = sharedTestDataPlace();
   if (std::filesystem::is_directory(dir)) return dir;
   return std::nullopt;
 }

@@ -16,6 +16,9 @@ std::filesystem::path freshDir(const std::string& name);
 // The virtual clock the main run loop uses in the current test.
 platform::VirtualClock& clock();
 // The folder of the known-answer vectors, when it is there.
+// Where the outside test data is expected (beside the checkout, or where
+// AGENT_SHARED_TESTDATA says), whether or not it is there.
+std::filesystem::path sharedTestDataPlace();
 std::optional<std::filesystem::path> sharedTestData();
 // The build's binary folder (to find tools such as agentsim).
 std::filesystem::path binaryDir();

@@ -17,15 +17,17 @@ namespace {
 class EnvelopeVectors : public ::testing::Test {
  protected:
   void SetUp() override {
-    // On a continuous-integration machine (CI set) the vectors must be
-    // there: a missing folder fails instead of skipping the check.
-    const bool required = std::getenv("CI") && *std::getenv("CI");
+    // The vectors are outside data the checkout does not hold: missing,
+    // they fail the check (a skip would pass it green), saying where they
+    // were looked for.
     auto dir = testenv::sharedTestData();
-    if (!dir && required) FAIL() << "shared test data folder (../shared/testdata) is absent";
-    if (!dir) GTEST_SKIP() << "shared test data folder (../shared/testdata) is absent";
+    ASSERT_TRUE(dir) << "the shared test data folder is absent: expected at "
+                     << std::filesystem::absolute(testenv::sharedTestDataPlace()).string()
+                     << " (beside the checkout, as ../shared/testdata, or where "
+                        "AGENT_SHARED_TESTDATA says)";
     std::ifstream in(*dir / "envelope-vectors.json");
-    if (!in && required) FAIL() << "envelope-vectors.json is absent from " << dir->string();
-    if (!in) GTEST_SKIP() << "envelope-vectors.json is absent from " << dir->string();
+    ASSERT_TRUE(in) << "envelope-vectors.json is absent from "
+                    << std::filesystem::absolute(*dir).string();
     std::stringstream text;
     text << in.rdbuf();
     vectors_ = nlohmann::json::parse(text.str(), nullptr, false);
