@@ -165,8 +165,10 @@ double cpuSeconds(clockid_t clock) {
 // The main thread's own CPU time while 100,000 customers load, against the
 // reader's: any pass over the rows on the main thread, by whatever key or
 // function, shows in it. The main thread waits outside its loop while the
-// reader works, then shows the result; what it spends from there on is its
-// share.
+// reader works, which costs it nothing; its share is what it spends from
+// the reading's start until the rows are shown: the result handed over,
+// and the book laid out and settled with them (a pass put off to a later
+// turn of the loop counts too).
 TEST_F(LongBookTest, TheMainThreadSpendsAFractionOfTheReadersTimeOnAHundredThousandCustomers) {
   constexpr size_t kCustomers = 100000;
   scriptBook(kCustomers);
@@ -202,10 +204,11 @@ TEST_F(LongBookTest, TheMainThreadSpendsAFractionOfTheReadersTimeOnAHundredThous
         return AnswerReading{};
       },
       [](AnswerReading&) {});
+  const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   open.set_value();
   ASSERT_EQ(bookRead.wait_for(std::chrono::seconds(300)), std::future_status::ready);
-  const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   waitForReader();
+  driver.settle();
   const double mainSpent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
   ASSERT_EQ(book->oldCustomerT()->listDataArr.size(), kCustomers);
   RecordProperty("mainMilliseconds", static_cast<int>(mainSpent * 1000));

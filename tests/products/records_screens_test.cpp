@@ -301,16 +301,17 @@ TEST_F(RecordsScreens, HandOutsPageUntilAnEmptyPageAndARefusedTabSaysWhyAndAsksA
 
   sim().setFault(
       {{"serviceCode", "5028"}, {"fault", "refuse"}, {"message", "查询过于频繁"}, {"times", 1}});
+  sim().clearRequests();
   ASSERT_TRUE(driver.tapText("未激活"));
   waitForAnswers();
   // The tab's first page is its content: the refusal's alert, then the
   // reason in front of the empty tab and a retry that asks for page 1 of
   // the same tab.
-  sim().clearRequests();
-  ASSERT_NO_FATAL_FAILURE(expectSaysWhyAndAsksAgain(*screen, "查询过于频繁", {{"查询过于频繁"}}));
+  ASSERT_NO_FATAL_FAILURE(
+      expectSaysWhyAndAsksAgain(*screen, "查询过于频繁", {{"查询过于频繁"}}, "5028"));
   const auto bodies = receivedBodies("5028");
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0].value("pageNo", ""), "1");
+  ASSERT_EQ(bodies.size(), 2u) << "the refused page, then the retry";
+  EXPECT_EQ(bodies[1].value("pageNo", ""), "1");
   EXPECT_EQ(screen->activatedDataArr().size(), 14u) << "the other tab keeps its records";
 }
 

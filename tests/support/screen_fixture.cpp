@@ -234,10 +234,29 @@ void ScreenTest::expectSaysWhyAndAsksAgain(const platform::ui::ViewController& s
   if (!serviceCode.empty()) {
     ASSERT_FALSE(asked.empty()) << "the failed request never reached the server";
   }
+  const auto before = sim().requests();
+  const uint64_t seenUpTo = before.empty() ? 0 : before.back().value("seq", uint64_t{0});
   ASSERT_TRUE(driver.tapText(kit::kRetryText));
   settleRequests();
   driver.settle();
   EXPECT_FALSE(screen.failedAnswer()) << "the retry was not answered";
+  // Whatever failed, the retry asks the server again only what was asked
+  // before: each of its requests repeats the last one of its code that
+  // came before the tap, body and all.
+  std::vector<nlohmann::json> retried;
+  for (const auto& entry : sim().requests())
+    if (entry.value("seq", uint64_t{0}) > seenUpTo && entry.contains("serviceCode"))
+      retried.push_back(entry);
+  ASSERT_FALSE(retried.empty()) << "the retry asked the server nothing";
+  for (const auto& entry : retried) {
+    const std::string code = entry["serviceCode"].get<std::string>();
+    auto earlier = std::find_if(before.rbegin(), before.rend(), [&](const nlohmann::json& e) {
+      return e.value("serviceCode", "") == code;
+    });
+    ASSERT_NE(earlier, before.rend()) << "the retry asks for " << code << ", asked nowhere before";
+    EXPECT_EQ(entry.value("body", nlohmann::json()), earlier->value("body", nlohmann::json()))
+        << "the retry asks for something else of " << code;
+  }
   if (serviceCode.empty()) return;
   const auto now = receivedBodies(serviceCode);
   ASSERT_GT(now.size(), asked.size()) << "the retry did not ask for " << serviceCode << " again";

@@ -114,6 +114,12 @@ void RequestLog::keep(std::string entryText) {
   // keeping theirs never wait for it.
   std::vector<std::string> dropped;
   std::lock_guard lock(mutex_);
+  // Each entry is numbered as it comes, "seq" its last member: a reader
+  // tells the entries after one it saw however many fell out meanwhile.
+  entryText.pop_back();
+  entryText += entryText.size() > 1 ? ",\"seq\":" : "\"seq\":";
+  entryText += std::to_string(++lastSeq_);
+  entryText += '}';
   keptBytes_ += entryText.size();
   entries_.push_back(std::move(entryText));
   while (entries_.size() > kKept || (keptBytes_ > kBudgetBytes && entries_.size() > 1)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,8 @@ class RequestLog {
                       const std::string& range);
   // A request refused before its body was read.
   void addRefusal(const std::string& serviceCode, const std::string& reason);
-  // The kept entries, oldest first, as the text of a JSON array.
+  // The kept entries, oldest first, as the text of a JSON array; each has
+  // its number in "seq", counted from 1 as they came.
   std::string entriesText() const;
   void clear();
   // The size of the kept entries as JSON text.
@@ -33,6 +35,7 @@ class RequestLog {
   mutable std::mutex mutex_;
   std::deque<std::string> entries_;
   size_t keptBytes_ = 0;
+  uint64_t lastSeq_ = 0;  // the number of the newest entry; never reset
 };
 
 }  // namespace agentsim
