@@ -7,32 +7,32 @@ namespace platform {
 
 namespace {
 
-// The setting lies within its range, which lies within a cap's.
-ByteCap fromSetting(const char* key, size_t fallback) {
-  return ByteCap(static_cast<unsigned long long>(
-      Settings::shared().number(key, static_cast<double>(fallback))));
+// The setting lies within its range, which lies within a cap's; its
+// default is the settings' own (one place says what a cap is).
+ByteCap fromSetting(const char* key) {
+  return ByteCap(static_cast<unsigned long long>(Settings::shared().number(key)));
 }
 
 }  // namespace
 
 ByteCap ByteCap::answers() {
-  return fromSetting(setting::kMaxAnswerBytes, size_t{16} << 20);
+  return fromSetting(setting::kMaxAnswerBytes);
 }
 
 ByteCap ByteCap::pages() {
-  return fromSetting(setting::kMaxPageBytes, size_t{8} << 20);
+  return fromSetting(setting::kMaxPageBytes);
 }
 
 ByteCap ByteCap::pictures() {
-  return fromSetting(setting::kMaxPictureBytes, size_t{16} << 20);
+  return fromSetting(setting::kMaxPictureBytes);
 }
 
 ByteCap ByteCap::documents() {
-  return fromSetting(setting::kMaxDocumentBytes, size_t{64} << 20);
+  return fromSetting(setting::kMaxDocumentBytes);
 }
 
 ByteCap ByteCap::downloads() {
-  return fromSetting(setting::kMaxDownloadBytes, size_t{512} << 20);
+  return fromSetting(setting::kMaxDownloadBytes);
 }
 
 }  // namespace platform
