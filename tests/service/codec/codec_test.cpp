@@ -187,6 +187,30 @@ TEST(JsonValues, TextNestedDeeperThanTheLimitIsNotJson) {
     EXPECT_FALSE(parseJson(text).has_value()) << name;
 }
 
+// The depth is read as the parser reads the text: a backslash escapes the
+// one character after it inside a text, so an escaped quote does not end the
+// text, and an escaped backslash does not escape the quote that follows.
+TEST(JsonValues, TheDepthCountsBracketsOutsideTextsAsEscapesEndThem) {
+  const std::string deep = std::string(4, '[') + std::string(4, ']');
+  const struct {
+    const char* name;
+    std::string text;
+    bool within;  // at a limit of 3
+  } rows[] = {
+      {"brackets after an escaped quote are still in the text", "[\"a\\\"" + deep + "\"]", true},
+      {"brackets after an escaped backslash are outside the text", "[\"a\\\\\"," + deep + "]",
+       false},
+      {"brackets after an escaped character and the text's end count", "[\"\\n\"," + deep + "]",
+       false},
+      {"brackets within the limit after an escape", "[\"\\t\",[[]]]", true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(platform::jsonTextDepthWithin(row.text, 3), row.within)
+        << row.name << ": " << row.text;
+    EXPECT_TRUE(parseJson(row.text).has_value()) << row.name << " is JSON";
+  }
+}
+
 TEST(JsonValues, HostileButWellFormedTextsRoundTrip) {
   for (const auto& [name, text] : testenv::hostileJsonObjects()) {
     auto value = parseJson(text);
