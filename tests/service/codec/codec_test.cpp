@@ -196,6 +196,7 @@ TEST(JsonValues, TheDepthCountsBracketsOutsideTextsAsEscapesEndThem) {
     const char* name;
     std::string text;
     bool within;  // at a limit of 3
+    bool json = true;
   } rows[] = {
       {"brackets after an escaped quote are still in the text", "[\"a\\\"" + deep + "\"]", true},
       {"brackets after an escaped backslash are outside the text", "[\"a\\\\\"," + deep + "]",
@@ -203,11 +204,16 @@ TEST(JsonValues, TheDepthCountsBracketsOutsideTextsAsEscapesEndThem) {
       {"brackets after an escaped character and the text's end count", "[\"\\n\"," + deep + "]",
        false},
       {"brackets within the limit after an escape", "[\"\\t\",[[]]]", true},
+      {"an empty text ends at its second quote", "[\"\"," + deep + "]", false},
+      // Log lines are not always JSON: a closing bracket with none open
+      // makes no room for more, and each closing one makes room again.
+      {"closing brackets before any open make no room", "]]]][[[[", false, false},
+      {"each closed bracket makes room again", "[[[]]][[[]]]", true, false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(platform::jsonTextDepthWithin(row.text, 3), row.within)
         << row.name << ": " << row.text;
-    EXPECT_TRUE(parseJson(row.text).has_value()) << row.name << " is JSON";
+    if (row.json) EXPECT_TRUE(parseJson(row.text).has_value()) << row.name << " is JSON";
   }
 }
 
