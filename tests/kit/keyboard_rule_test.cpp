@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/field_in_sight_rule.h"
+#include "kit/keyboard_room.h"
 #include "kit/ui_navigation_extends.h"
 #include "platform/render/screen_checker.h"
 #include "platform/render/screen_layers.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/testing/ui_test.h"
@@ -1449,5 +1451,59 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormEndRule, testing::Values(-RowsForm::kRow, 0.
                            return (top < 0 ? "RowsFromAbove" : "RowsFrom") +
                                   std::to_string(std::abs(top));
                          });
+
+// The room the keys take, as the forms that move by hand read it: a line
+// rises as far as it stands within its gap of the keys' top, no further than
+// its bound and never below where it is; with no keys (a real keyboard) no
+// line rises and no allowance is made.
+class KeyboardLift : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    auto screen = std::make_shared<ViewController>();
+    field = std::make_shared<TextField>(Rect(20, 100, 200, 40));
+    screen->view()->addSubview(field);
+    showWindow(std::make_shared<NavigationController>(screen));
+    driver.settle();
+  }
+  void TearDown() override {
+    Keyboard::shared().setHardwareKeyboard(false);
+    UiTest::TearDown();
+  }
+  std::shared_ptr<TextField> field;
+};
+
+TEST_F(KeyboardLift, ALineRisesWithinItsGapOfTheKeysAndItsBound) {
+  ASSERT_TRUE(driver.tap(field));
+  driver.settle();
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const double keysTop = Keyboard::shared().shownFrame().minY();
+  ASSERT_GT(kit::keyboardHeight(), 0);
+  const struct {
+    const char* name;
+    double bottom, gap, most, lift;
+  } rows[] = {
+      {"well above the keys", keysTop - 50, 10, 200, 0},
+      {"just within its gap", keysTop - 10, 10, 200, 0},
+      {"behind the keys", keysTop + 30, 10, 200, 40},
+      {"bounded", keysTop + 30, 10, 15, 15},
+      {"a bound below nothing", keysTop + 30, 10, -5, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_DOUBLE_EQ(kit::liftAboveKeyboard(row.bottom, row.gap, row.most), row.lift) << row.name;
+  EXPECT_DOUBLE_EQ(kit::keyboardAllowance(216), 216);
+}
+
+TEST_F(KeyboardLift, WithNoKeysNothingRises) {
+  Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(driver.tap(field));
+  driver.settle();
+  ASSERT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(kit::keyboardHeight(), 0);
+  const double screenBottom = platform::ui::Screen::main().bounds().height();
+  EXPECT_EQ(kit::liftAboveKeyboard(screenBottom - 5, 10, 200), 0) << "a line at the screen's foot";
+  EXPECT_EQ(kit::liftAboveKeyboard(screenBottom + 100, 10, 200), 0);
+  EXPECT_EQ(kit::keyboardAllowance(216), 0);
+}
 
 }  // namespace

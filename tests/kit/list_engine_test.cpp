@@ -137,12 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EndCase{EndRule::PastTotal, 10, 20, 10, false},
         EndCase{EndRule::PastTotal, 20, 20, 10, true}, EndCase{EndRule::PastTotal, 7, 7, 10, true},
-        EndCase{EndRule::PastTotal, 3, 7, 10, true},  // a page larger than the total
+        EndCase{EndRule::PastTotal, 3, 7, 10, true},    // a page larger than the total
+        EndCase{EndRule::PastTotal, 5, 10, 10, false},  // a page the total's size, half in
         EndCase{EndRule::PastTotal, 10, 20, 0, false}, EndCase{EndRule::AtTotal, 0, 20, 10, true},
         EndCase{EndRule::AtTotal, 20, 20, 10, true},
         EndCase{EndRule::AtTotal, 25, 20, 10, false},  // above the total goes on
         EndCase{EndRule::ShortPage, 9, 0, 0, true}, EndCase{EndRule::ShortPage, 10, 0, 0, false},
         EndCase{EndRule::Always, 100, 1000, 10, true}));
+
+// After rows were removed, the pages held so far shrink to what the rows
+// left fill whole; the current page is never moved forward, and a page size
+// of nothing (an answer that gave none) leaves it as it is.
+TEST(ListPages, APageAfterARemovalIsTheLastOneTheRowsLeftFill) {
+  const struct {
+    int64_t held, pageSize, current, after;
+  } rows[] = {
+      {25, 10, 3, 2}, {30, 10, 3, 3}, {30, 10, 2, 2}, {3, 1, 5, 3},
+      {0, 1, 2, 0},   {-4, 1, 2, 0},  {9, 0, 4, 4},   {9, -1, 4, 4},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(list_pages::pageAfterRemoval(r.held, r.pageSize, r.current), r.after)
+        << r.held << " rows held, pages of " << r.pageSize << ", at page " << r.current;
+}
 
 TEST(ListPages, TheCursorStartsAtOneAndStepsBothWays) {
   list_pages::Cursor pages;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/json_depth.h"
 #include "platform/foundation/log_output.h"
+#include "platform/foundation/personal_members.h"
 #include "platform/foundation/personal_numbers.h"
 #include "support/hostile_values.h"
 #include "support/log_sink_guard.h"
@@ -197,4 +198,34 @@ TEST(Log, LongLinesAreCutWithTheBytesLeftOut) {
   EXPECT_EQ(kept % 3, 0u);
   EXPECT_EQ(lines[1].substr(kept),
             " ... [" + std::to_string(chinese.size() - kept) + " bytes left out]");
+}
+
+// Which members of an answer or request the log masks, by name in any case;
+// a name no member list holds, the empty name and a long name are none.
+TEST(PersonalMembers, AMemberIsKnownByItsNameInAnyCase) {
+  using platform::PersonalMember;
+  const struct {
+    std::string name;
+    PersonalMember kind;
+    bool product, nameItself;
+  } rows[] = {
+      {"customerName", PersonalMember::kText, false, false},
+      {"ROWVALUE", PersonalMember::kText, false, false},
+      {"name", PersonalMember::kText, false, true},
+      {"Name", PersonalMember::kText, false, true},
+      {"mail", PersonalMember::kNone, false, false},
+      {"nam", PersonalMember::kNone, false, false},
+      {"certiCode", PersonalMember::kNumber, false, false},
+      {"salaryAcc", PersonalMember::kNumber, false, false},
+      {"oldPrem", PersonalMember::kNone, true, false},
+      {"LARGEPICID", PersonalMember::kNone, true, false},
+      {"", PersonalMember::kNone, false, false},
+      {std::string(40, 'a'), PersonalMember::kNone, false, false},
+      {"customername" + std::string(30, ' '), PersonalMember::kNone, false, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(platform::personalMemberKind(row.name), row.kind) << "\"" << row.name << "\"";
+    EXPECT_EQ(platform::isProductMember(row.name), row.product) << "\"" << row.name << "\"";
+    EXPECT_EQ(platform::isNameMember(row.name), row.nameItself) << "\"" << row.name << "\"";
+  }
 }
