@@ -207,6 +207,15 @@ RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
   return call->ticket;
 }
 
+// The operation with completion. Its checks read like the plain one's above
+// but differ on purpose, as the screens that call each rely on: a body
+// marked "Active" (the silent sign-in on becoming active) ends quietly where
+// the plain road alerts; its app-token gate reads only the stored token
+// (the plain one also takes the token the launch's authentication holds in
+// memory); its header carries the device number and the application type
+// and never the device token; binary members are sent as they are; and it
+// does not show the overlay again (the screen showed it when it made it).
+// From prepareRequest on, both roads are one.
 RequestTicket NetWorkSharedInstance::networkWithRequestUrlStr(
     const std::string& url, const std::string& serviceCode, bool needUserId, bool needPassword,
     nlohmann::json body, SuccessBlock success, FailBlock fail, CompletionBlock completion,
