@@ -82,6 +82,54 @@ TEST_F(RendererTest, SubviewsAreClippedHiddenFadedAndTransformed) {
   EXPECT_EQ(draw()->pixelAt(84, 84), Color::greenColor());
 }
 
+// A fading view goes through a group only as large as what it draws (its
+// bounds, its shadow, a subview sticking out of it, whose fade shows whole),
+// not one the size of the whole picture; a plain view that only fills its
+// background (a dimming view) takes the fade into its colour, with no group.
+TEST_F(RendererTest, AFadingViewsGroupHoldsWhatItDrawsAndNoMore) {
+  canvas->setBackgroundColor(Color::whiteColor());
+  auto card = std::make_shared<View>(Rect{10, 10, 20, 20});
+  card->setBackgroundColor(Color::blueColor());
+  card->layer().setShadowOpacity(1);
+  card->layer().setShadowOffset({0, 20});
+  auto tail = std::make_shared<View>(Rect{15, 15, 20, 20});  // out to 45, 45
+  tail->setBackgroundColor(Color::redColor());
+  card->addSubview(tail);
+  canvas->addSubview(card);
+  card->setAlpha(0.5);
+  auto groupPixelsOf = [](const std::function<void()>& drawing) {
+    const uint64_t before = GraphicsContext::transparencyGroupPixels();
+    drawing();
+    return GraphicsContext::transparencyGroupPixels() - before;
+  };
+  std::shared_ptr<Image> image;
+  const uint64_t pixels = groupPixelsOf([&] { image = draw(); });
+  EXPECT_GT(pixels, 0u);
+  EXPECT_LT(pixels, 100u * 100 / 4) << "a group as large as the picture";
+  const struct {
+    int x, y;
+    Color seen;
+  } faded[] = {
+      {12, 12, {0.5, 0.5, 1, 1}},  // the card's own background
+      {40, 40, {1, 0.5, 0.5, 1}},  // its subview, outside the card's bounds
+  };
+  for (const auto& f : faded) {
+    const Color seen = image->pixelAt(f.x, f.y);
+    EXPECT_NEAR(seen.red, f.seen.red, 0.02) << f.x << "," << f.y;
+    EXPECT_NEAR(seen.green, f.seen.green, 0.02) << f.x << "," << f.y;
+    EXPECT_NEAR(seen.blue, f.seen.blue, 0.02) << f.x << "," << f.y;
+  }
+  EXPECT_LT(image->pixelAt(12, 48).red, 0.9) << "the shadow below the card is kept";
+
+  card->removeFromSuperview();
+  auto dimming = std::make_shared<View>(canvas->bounds());
+  dimming->setBackgroundColor(Color::blackColor());
+  dimming->setAlpha(0.4);
+  canvas->addSubview(dimming);
+  EXPECT_EQ(groupPixelsOf([&] { image = draw(); }), 0u);
+  EXPECT_NEAR(image->pixelAt(50, 50).red, 0.6, 0.01);
+}
+
 TEST_F(RendererTest, ShadowsDarkenAroundAView) {
   canvas->setBackgroundColor(Color::whiteColor());
   auto card = std::make_shared<View>(Rect{30, 30, 40, 40});
