@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 typedef void (*Present)(void*);
+typedef int (*UpdateWhole)(void*);
+typedef int (*UpdateRects)(void*, const void*, int);
 
 static long long nanoseconds(clockid_t clock) {
   struct timespec t;
@@ -41,6 +43,24 @@ static void* real(const char* name) {
   return found;
 }
 
+/* The window plug-in puts its picture on the window's surface itself. */
+int SDL_UpdateWindowSurface(void* window) {
+  static UpdateWhole next = NULL;
+  if (!next) next = (UpdateWhole)real("SDL_UpdateWindowSurface");
+  const int status = next ? next(window) : -1;
+  record();
+  return status;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  static UpdateRects next = NULL;
+  if (!next) next = (UpdateRects)real("SDL_UpdateWindowSurfaceRects");
+  const int status = next ? next(window, rects, count) : -1;
+  record();
+  return status;
+}
+
+/* motion_bare shows its frames through SDL's renderer. */
 void SDL_RenderPresent(void* renderer) {
   static Present next = NULL;
   if (!next) next = (Present)real("SDL_RenderPresent");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/renderer.h"
 #include "platform/ui/graphics_context.h"
@@ -14,6 +15,25 @@ namespace platform::render {
 namespace {
 int pixelCount(double points, double scale) {
   return std::max(0, static_cast<int>(std::ceil(points * scale - 1e-6)));
+}
+
+// A fingerprint of a row's pixels: two rows that differ almost surely differ
+// in it (64 bits, each pixel mixed in).
+uint64_t rowPrint(const unsigned char* row, int pixels) {
+  uint64_t print = 0x9E3779B97F4A7C15ull;
+  int i = 0;
+  for (; i + 2 <= pixels; i += 2) {
+    uint64_t two;
+    std::memcpy(&two, row + i * 4, 8);
+    print = (print ^ two) * 0xFF51AFD7ED558CCDull;
+    print ^= print >> 29;
+  }
+  if (i < pixels) {
+    uint32_t one;
+    std::memcpy(&one, row + i * 4, 4);
+    print = (print ^ one) * 0xFF51AFD7ED558CCDull;
+  }
+  return print;
 }
 }  // namespace
 
@@ -29,6 +49,7 @@ bool FrameBuffer::drawScreen(double scale) {
   if (surface_ && (scale != scale_ || width != pixelWidth() || height != pixelHeight())) {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    rowPrints_.clear();
   }
   if (!surface_) {
     cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -47,7 +68,24 @@ bool FrameBuffer::drawScreen(double scale) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
+  findDamage();
   return true;
+}
+
+void FrameBuffer::findDamage() {
+  const int height = pixelHeight();
+  const bool whole = rowPrints_.size() != static_cast<size_t>(height);
+  rowPrints_.resize(static_cast<size_t>(height));
+  int top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint64_t print = rowPrint(pixels() + static_cast<size_t>(y) * stride(), pixelWidth());
+    if (!whole && rowPrints_[y] == print) continue;
+    rowPrints_[y] = print;
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  damagedTop_ = bottom > top ? top : 0;
+  damagedRows_ = bottom > top ? bottom - top : 0;
 }
 
 const unsigned char* FrameBuffer::pixels() const {

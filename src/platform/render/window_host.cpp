@@ -150,7 +150,10 @@ void WindowHost::redraw() {
   const bool drawn = frame_.drawScreen(zoom_);
   drawnAt_ = ui::View::changeCount();
   if (!drawn) return;
-  window_->present(frame_.pixels(), frame_.stride(), frame_.pixelWidth(), frame_.pixelHeight());
+  // Only the rows that changed go to the display; a frame like the last, none.
+  if (frame_.damagedRows() > 0)
+    window_->present(frame_.pixels(), frame_.stride(), frame_.pixelWidth(), frame_.pixelHeight(),
+                     frame_.damagedTop(), frame_.damagedRows());
   ++frames_;
 }
 
@@ -227,9 +230,11 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::Resized:
         resized(event.width, event.height);
         drawnAt_ = ~uint64_t{0};
+        frame_.invalidate();
         break;
       case Kind::Exposed:
         drawnAt_ = ~uint64_t{0};
+        frame_.invalidate();
         break;
     }
     if (quitAgreed_) break;

@@ -12,6 +12,7 @@
 #include "platform/render/frame_buffer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -231,6 +232,49 @@ TEST_F(RendererTest, TheKeptFrameBufferMatchesAPictureOfTheScreenEveryFrame) {
   ASSERT_TRUE(frame.drawScreen(2));
   EXPECT_EQ(frame.pixelWidth(), render::snapshotScreen(2)->pixelWidth());
   EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(2))) << "a new scale, a new buffer";
+}
+
+// Each frame tells the rows that changed since the frame before, which are
+// all the display needs again: none when nothing changed, the rows of a view
+// that changed, one band over two far apart, and everything after a change
+// of scale or when asked.
+TEST_F(RendererTest, AFrameTellsTheRowsThatChangedSinceTheLast) {
+  auto screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  screen->view()->setBackgroundColor(Color::whiteColor());
+  auto box = std::make_shared<View>(Rect{40, 60, 120, 80});
+  box->setBackgroundColor(Color::redColor());
+  screen->view()->addSubview(box);
+  auto low = std::make_shared<View>(Rect{10, 300, 30, 20});
+  low->setBackgroundColor(Color::blueColor());
+  screen->view()->addSubview(low);
+  render::FrameBuffer frame;
+  const int height = static_cast<int>(Screen::main().bounds().height());
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    double scale;
+    int top, rows;
+  } cases[] = {
+      {"the first frame", [] {}, 1, 0, height},
+      {"nothing", [] {}, 1, 0, 0},
+      {"the box's colour", [&] { box->setBackgroundColor(Color::greenColor()); }, 1, 60, 80},
+      {"two views far apart",
+       [&] {
+         box->setBackgroundColor(Color::redColor());
+         low->setHidden(true);
+       },
+       1, 60, 260},
+      {"asked for the whole", [&] { frame.invalidate(); }, 1, 0, height},
+      {"a new scale", [] {}, 2, 0, 2 * height},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    ASSERT_TRUE(frame.drawScreen(c.scale));
+    EXPECT_EQ(frame.damagedTop(), c.top);
+    EXPECT_EQ(frame.damagedRows(), c.rows);
+  }
 }
 
 // Slides and frame changes are drawn on their way, eased, as fades are: a
