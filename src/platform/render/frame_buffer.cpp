@@ -18,20 +18,28 @@ int pixelCount(double points, double scale) {
 }
 
 // A fingerprint of a row's pixels: two rows that differ almost surely differ
-// in it (64 bits, each pixel mixed in).
+// in it (64 bits, each pixel mixed in). Four lanes of two pixels each go side
+// by side, so that a row costs little more than reading it.
 uint64_t rowPrint(const unsigned char* row, int pixels) {
-  uint64_t print = 0x9E3779B97F4A7C15ull;
-  int i = 0;
-  for (; i + 2 <= pixels; i += 2) {
-    uint64_t two;
-    std::memcpy(&two, row + i * 4, 8);
-    print = (print ^ two) * 0xFF51AFD7ED558CCDull;
-    print ^= print >> 29;
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                       0x27D4EB2F165667C5ull};
+  const size_t bytes = static_cast<size_t>(pixels) * 4;
+  size_t at = 0;
+  for (; at + 32 <= bytes; at += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, row + at + lane * 8, 8);
+      lanes[lane] = (lanes[lane] ^ word) * kMix;
+      lanes[lane] ^= lanes[lane] >> 29;
+    }
   }
-  if (i < pixels) {
+  uint64_t print = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
+  for (; at + 4 <= bytes; at += 4) {
     uint32_t one;
-    std::memcpy(&one, row + i * 4, 4);
-    print = (print ^ one) * 0xFF51AFD7ED558CCDull;
+    std::memcpy(&one, row + at, 4);
+    print = (print ^ one) * kMix;
+    print ^= print >> 29;
   }
   return print;
 }
