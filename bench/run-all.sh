@@ -5,7 +5,8 @@
 # a heavy page's layout, agentsim beside the bare server, under hostile load and
 # answering a large book and serving a 600-MB file, the envelope codec,
 # the message list, the customer book, hostile web pages, a long web page
-# scrolled, a heavy PDF, PDF bombs' peak memory, and last the fuzz step's
+# scrolled, a heavy PDF, PDF bombs' peak memory, motion in a window beside a
+# bare SDL program, a large photo's decoding memory, and last the fuzz step's
 # rates on two loaded cores (its own clang build, build/fuzz). Build folder
 # $1 (default build/bench):
 #   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DAGENT_BENCH=ON
@@ -54,6 +55,8 @@ run web_pages_bench "$build/bench/web_pages_bench" 2>/dev/null
 run web_scroll_bench "$build/bench/web_scroll_bench" 2>/dev/null
 run pdf_open_bench "$build/bench/pdf_open_bench" 2>/dev/null
 run pdf_bomb_bench "$build/bench/pdf_bomb_bench"
+run motion python3 bench/motion-bench.py "$build" 3
+run "a large photo's memory" "$build/bench/picture_memory" 8000
 run fuzz-rate python3 bench/fuzz-rate.py 5 60
 echo "== end, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if ((${#missed[@]} > 0)); then

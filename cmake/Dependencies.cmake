@@ -18,6 +18,8 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # The audio and video players.
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0
   gstreamer-video-1.0)
+# Picked photos' JPEG files, decoded scaled (the media plug-in).
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # The local agent server and the tests' small HTTP servers.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The keyring test waits on the session bus through GIO (GLib's, which Pango

@@ -80,6 +80,24 @@ inline std::optional<JpegFrame> jpegFrame(std::string_view bytes) {
   return std::nullopt;
 }
 
+// A side of a JPEG decoded at eighths/8 of its size, as the decoder rounds
+// it: libjpeg scales by eighths as it decodes, its whole picture never held.
+inline uint32_t jpegScaledSide(uint32_t side, int eighths) {
+  return static_cast<uint32_t>((uint64_t{side} * eighths + 7) / 8);
+}
+
+// The fewest eighths (1 to 8) at which the decoded picture is at least
+// width x height: what the decoder is asked for when it should make a
+// picture of that size, scaled down from there only a little.
+inline int jpegEighthsFor(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t width,
+                          uint32_t height) {
+  int eighths = 1;
+  while (eighths < 8 && (jpegScaledSide(pictureWidth, eighths) < width ||
+                         jpegScaledSide(pictureHeight, eighths) < height))
+    ++eighths;
+  return eighths;
+}
+
 // The memory a JPEG's decoding holds at once: its whole picture as the
 // decoder gives it (a byte a sample) and, for a progressive one, its
 // coefficients (two bytes a sample).

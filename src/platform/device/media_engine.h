@@ -73,6 +73,8 @@ class MediaEngine {
   // unlinked they report at their start that their data found nothing
   // linked.
   virtual void stallNextPipelines(int count, bool unlinked) = 0;
+  // A JPEG file decoded scaled to at least width x height, by eighths of its
+  // size (jpeg_decoder.h).
   virtual bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                           std::string& why) = 0;
 };

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/device/jpeg_decoder.h"
 #include "platform/device/jpeg_frame.h"
 #include "platform/device/media_engine.h"
 #include "platform/foundation/plugin.h"
@@ -390,48 +391,7 @@ class GstEngine : public platform::device::MediaEngine {
 
   bool decodeJpeg(const std::string& file, int width, int height, VideoFrame& frame,
                   std::string& why) override {
-    if (!ready(why)) return false;
-    GstElement* pipeline = gst_pipeline_new(nullptr);
-    // Scaled as the decoder gives it, then turned into colour: the picture
-    // is held at its full size only in the decoder's own form (a byte a
-    // sample), never in colour (four bytes a pixel).
-    GstElement* parts[] = {gst_element_factory_make("filesrc", nullptr),
-                           gst_element_factory_make("jpegdec", nullptr),
-                           gst_element_factory_make("videoscale", nullptr),
-                           gst_element_factory_make("videoconvert", nullptr),
-                           gst_element_factory_make("appsink", nullptr)};
-    bool made = pipeline != nullptr;
-    for (GstElement* part : parts) {
-      made = made && part;
-      if (part && pipeline)
-        gst_bin_add(GST_BIN(pipeline), part);
-      else if (part)
-        gst_object_unref(part);
-    }
-    if (!made) {
-      if (pipeline) gst_object_unref(pipeline);
-      why = "GStreamer has no JPEG decoder";
-      return false;
-    }
-    GstElement* source = parts[0];
-    GstElement* sink = parts[4];
-    g_object_set(source, "location", file.c_str(), nullptr);
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width",
-                                        G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
-    gst_caps_unref(caps);
-    bool ok = gst_element_link_many(parts[0], parts[1], parts[2], parts[3], parts[4], nullptr);
-    if (!ok) why = "the JPEG decoder does not link";
-    if (ok) ok = prerolled(pipeline, why);
-    if (ok) {
-      GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), GST_SECOND);
-      ok = takeFrame(sample, frame);
-      if (!ok) why = "the decoder gave no picture";
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
+    return platform::device::decodeScaledJpeg(file, width, height, frame, why);
   }
 
  private:

@@ -31,7 +31,8 @@ std::string sourceAndEncoder(MediaSample kind, int buffers, int width, int heigh
     case MediaSample::H264Mp4:
       return picture + "openh264enc name=encoder ! h264parse ! mp4mux";
     case MediaSample::JpegPhoto:
-      return picture + "jpegenc";
+      // A camera's: colour at half the resolution both ways.
+      return picture + "video/x-raw,format=I420 ! jpegenc";
   }
   return "";
 }

@@ -17,8 +17,8 @@ enum class MediaSample {
   MjpegMov,
   // test picture, H.264 in an MP4 file (no sound)
   H264Mp4,
-  // one frame of the test picture as a JPEG file (a photo), whatever the
-  // seconds
+  // one frame of the test picture as a JPEG file (a camera's photo, its
+  // colour at half the resolution both ways), whatever the seconds
   JpegPhoto,
 };
 

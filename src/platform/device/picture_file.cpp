@@ -1,5 +1,6 @@
 #include "platform/device/picture_file.h"
 
+#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "platform/device/media_engine.h"
-#include "platform/device/movie_player_view_controller.h"
 #include "platform/foundation/limit_settings.h"
 #include "platform/foundation/local_file.h"
 #include "platform/foundation/plugin.h"
@@ -59,6 +59,29 @@ ui::ImagePtr scaledDown(const ui::ImagePtr& image, int maxSide) {
 }
 
 std::atomic<int> jpegDecodes{0};
+std::atomic<uint64_t> jpegHeldMost{0};
+
+// The decoded frame as a picture, its pixels taken over, not copied.
+ui::ImagePtr imageOwning(VideoFrame frame) {
+  if (frame.width <= 0 || frame.height <= 0 ||
+      frame.stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, frame.width) ||
+      frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
+    return nullptr;
+  auto* pixels = new std::vector<uint8_t>(std::move(frame.pixels));
+  cairo_surface_t* raw = cairo_image_surface_create_for_data(
+      pixels->data(), CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.stride);
+  static cairo_user_data_key_t owned;
+  if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(raw, &owned, pixels, [](void* held) {
+        delete static_cast<std::vector<uint8_t>*>(held);
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(raw);
+    delete pixels;
+    return nullptr;
+  }
+  return std::make_shared<ui::Image>(std::shared_ptr<cairo_surface_t>(raw, cairo_surface_destroy),
+                                     1.0, "");
+}
 
 ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide, std::string& why,
                       bool& tooLarge) {
@@ -86,12 +109,46 @@ ui::ImagePtr readJpeg(const LocalOpen& file, std::string_view head, int maxSide,
   }
   ++jpegDecodes;
   const auto [width, height] = fitting(header->width, header->height, maxSide);
+  // Decoded by eighths of its size to at least the size asked, then scaled
+  // down to it; where the two pictures at once would hold more than the
+  // bound, fewer eighths, which fit as they come. A progressive picture's
+  // coefficients are held whole meanwhile.
+  const uint64_t fitted = uint64_t{4} * static_cast<uint64_t>(width) * height;
+  const uint64_t coefficients =
+      header->progressive
+          ? static_cast<uint64_t>(2.0 * header->width * header->height * header->samplesPerPixel)
+          : 0;
+  auto decodedBytes = [&](int eighths) {
+    return uint64_t{4} * jpegScaledSide(header->width, eighths) *
+           jpegScaledSide(header->height, eighths);
+  };
+  auto heldBytes = [&](int eighths) {
+    const uint64_t decoded = decodedBytes(eighths);
+    return coefficients + decoded + (decoded > fitted ? fitted : 0);
+  };
+  int eighths = jpegEighthsFor(header->width, header->height, width, height);
+  while (eighths > 1 && heldBytes(eighths) > kMaxPictureDecodingBytes) --eighths;
   VideoFrame frame;
   // The decoder reads the very file opened, whatever its name leads to now.
-  if (!engine->decodeJpeg(file.fd.nameForLibrary(), width, height, frame, why)) return nullptr;
-  auto image = imageOfFrame(frame);
-  if (!image) why = "the decoded picture is incomplete";
-  return image;
+  if (!engine->decodeJpeg(file.fd.nameForLibrary(), jpegScaledSide(header->width, eighths),
+                          jpegScaledSide(header->height, eighths), frame, why))
+    return nullptr;
+  const uint64_t decoded = uint64_t{4} * static_cast<uint64_t>(frame.width) * frame.height;
+  auto image = imageOwning(std::move(frame));
+  if (!image) {
+    why = "the decoded picture is incomplete";
+    return nullptr;
+  }
+  auto scaled = scaledDown(image, maxSide);
+  const uint64_t held =
+      coefficients + decoded +
+      (scaled != image
+           ? uint64_t{4} * static_cast<uint64_t>(scaled->pixelWidth()) * scaled->pixelHeight()
+           : 0);
+  for (uint64_t most = jpegHeldMost;
+       held > most && !jpegHeldMost.compare_exchange_weak(most, held);) {
+  }
+  return scaled;
 }
 
 }  // namespace
@@ -110,6 +167,10 @@ std::optional<std::pair<uint32_t, uint32_t>> jpegDimensions(std::string_view byt
 
 int jpegDecodesStarted() {
   return jpegDecodes;
+}
+
+uint64_t jpegDecodingHeldMost() {
+  return jpegHeldMost;
 }
 
 namespace {

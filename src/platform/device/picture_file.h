@@ -28,16 +28,22 @@ std::optional<std::pair<uint32_t, uint32_t>> jpegDimensions(std::string_view byt
 // setting maxPictureBytes, or that does not decode; and for a picture too
 // large, which `tooLarge` tells: a JPEG of more than kMaxPicturePixels or
 // whose decoding would hold more than kMaxPictureDecodingBytes
-// (jpegDecodingBytes: the picture is scaled before it is turned into
-// colour, so its full size is never held in colour), a PNG wider or taller
-// than ui::Image::kMaxPictureSide. These are refused before any of it is
-// decoded. JPEG files are decoded by the media plug-in. Any thread; it
-// reads and decodes at once.
+// (jpegDecodingBytes), a PNG wider or taller than ui::Image::kMaxPictureSide.
+// These are refused before any of it is decoded. JPEG files are decoded by
+// the media plug-in, scaled by eighths of their size as they are decoded
+// (its full size never held in colour) and scaled down from there, all of
+// it within kMaxPictureDecodingBytes. Any thread; it reads and decodes at
+// once.
 inline constexpr uint64_t kMaxPicturePixels = 64'000'000;
 inline constexpr uint64_t kMaxPictureDecodingBytes = uint64_t{128} << 20;
 ui::ImagePtr readPictureFile(const std::filesystem::path& file, int maxSide, std::string& why,
                              bool* tooLarge = nullptr);
 // How many JPEG pictures were handed to the decoder so far (tests).
 int jpegDecodesStarted();
+// The most a JPEG's decoding held at once so far, in bytes: the picture as
+// the decoder gave it (decoded scaled, never at its full size unless asked
+// for), the copy scaled down from it and a progressive one's coefficients
+// (tests).
+uint64_t jpegDecodingHeldMost();
 
 }  // namespace platform::device

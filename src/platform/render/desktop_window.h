@@ -52,8 +52,11 @@ class DesktopWindow {
   // The least the person may make the window (width x height pixels).
   virtual void setMinimumSize(int width, int height) = 0;
   // Shows width x height pixels (32-bit, native-endian ARGB rows of stride
-  // bytes) in the middle of the window, over black.
-  virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
+  // bytes) in the middle of the window, over black, of which only `rows`
+  // rows from `top` differ from the last picture shown: only those are
+  // drawn again, unless the window's size changed since.
+  virtual void present(const unsigned char* pixels, int stride, int width, int height, int top,
+                       int rows) = 0;
   // The next event: waiting up to waitMs for one when waitMs >= 0, else only
   // one already waiting; false when none came.
   virtual bool nextEvent(DesktopEvent& event, int waitMs) = 0;

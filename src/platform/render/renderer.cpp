@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -119,6 +120,42 @@ void drawContent(GraphicsContext& context, View& view, const Rect& bounds) {
                               std::max(0.0, radius - width / 2), layer.borderColor(), width);
 }
 
+// The area the view's drawing can touch, in its bounds' coordinates: its
+// bounds, its shadow and, unless it clips to its bounds, what its visible
+// subviews draw. A transparency group needs no more.
+Rect drawnArea(const View& view, const Rect& bounds) {
+  const ui::Layer& layer = view.layer();
+  Rect area = bounds;
+  if (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear() && !bounds.isEmpty()) {
+    const double blur = std::max(0.0, layer.shadowRadius());
+    area = area.unionWith(bounds.offsetBy(layer.shadowOffset().width, layer.shadowOffset().height)
+                              .insetBy(-blur, -blur));
+  }
+  if (layer.masksToBounds()) return area;
+  for (const ui::ViewPtr& subview : view.subviews()) {
+    if (subview->isHidden() ||
+        subview->presentationAlpha() * subview->layer().presentationOpacity() < 0.01)
+      continue;
+    const Rect inner = subview->presentationBounds();
+    const ui::Transform outward = subview->layer().presentationTransform(inner).concat(
+        subview->presentationTransformToSuperview());
+    area = area.unionWith(outward.apply(drawnArea(*subview, inner)));
+  }
+  return area;
+}
+
+// Whether the view draws nothing but its background, a plain rectangle
+// (a dimming view): its alpha can go into the colour, with no group.
+bool drawsOnlyItsBackground(const View& view) {
+  const ui::Layer& layer = view.layer();
+  if (typeid(view) != typeid(View) || layer.cornerRadius() > 0 || layer.borderWidth() > 0 ||
+      (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear()))
+    return false;
+  for (const ui::ViewPtr& subview : view.subviews())
+    if (!subview->isHidden()) return false;
+  return true;
+}
+
 double effectiveScale(double scale) {
   return scale > 0 ? scale : ui::Screen::main().scale();
 }
@@ -138,10 +175,19 @@ void drawTree(GraphicsContext& context, View& view) {
   context.concat(view.presentationTransformToSuperview());
   // Named layer animations (a spinning picture) turn and scale the drawing.
   context.concat(view.layer().presentationTransform(bounds));
-  const bool group = alpha < 1;
-  if (group) context.beginTransparencyGroup();
-  drawContent(context, view, bounds);
-  if (group) context.endTransparencyGroup(alpha);
+  if (alpha >= 1) {
+    drawContent(context, view, bounds);
+  } else if (drawsOnlyItsBackground(view)) {
+    const Color background = view.backgroundColor();
+    context.fillRoundedRect(bounds, 0, background.withAlpha(background.alpha * alpha));
+    view.clearNeedsDisplay();
+  } else {
+    // The group holds only what the view can draw, not the whole clip (a
+    // screen's worth for a small fading view).
+    context.beginTransparencyGroup(drawnArea(view, bounds));
+    drawContent(context, view, bounds);
+    context.endTransparencyGroup(alpha);
+  }
   context.restore();
 }
 

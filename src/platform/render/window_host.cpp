@@ -23,11 +23,11 @@ namespace {
 // keeps spinners turning.
 constexpr double kIdleRedraw = 0.25;
 // While a view fades, slides or changes its frame, a frame this often
-// (sixty a second).
+// (sixty a second), counted from the previous frame's start.
 constexpr double kMotionFrame = 1.0 / 60;
 // A wait for the next frame may end a millisecond early (the window
 // library counts whole milliseconds): a frame that close to due is drawn.
-constexpr double kFrameSlack = 0.005;
+constexpr double kFrameSlack = 0.001;
 // The longest wait for an event in one step, in milliseconds: longer than any
 // idle stretch matters, short enough for the wait's arithmetic.
 constexpr double kLongestWaitMs = 3600e3;
@@ -38,7 +38,7 @@ double wallClock() {
 }
 }  // namespace
 
-WindowHost::WindowHost() = default;
+WindowHost::WindowHost() : cadence_(kMotionFrame, kFrameSlack) {}
 
 WindowHost::~WindowHost() {
   close();
@@ -144,11 +144,16 @@ void WindowHost::askToQuit() {
 
 void WindowHost::redraw() {
   if (!window_) return;
+  // The next frame counts from this one's start, not its end.
+  lastDraw_ = wallClock();
+  cadence_.started(lastDraw_);
   const bool drawn = frame_.drawScreen(zoom_);
   drawnAt_ = ui::View::changeCount();
-  lastDraw_ = wallClock();
   if (!drawn) return;
-  window_->present(frame_.pixels(), frame_.stride(), frame_.pixelWidth(), frame_.pixelHeight());
+  // Only the rows that changed go to the display; a frame like the last, none.
+  if (frame_.damagedRows() > 0)
+    window_->present(frame_.pixels(), frame_.stride(), frame_.pixelWidth(), frame_.pixelHeight(),
+                     frame_.damagedTop(), frame_.damagedRows());
   ++frames_;
 }
 
@@ -160,7 +165,7 @@ int WindowHost::waitMillisecondsFor(double waitSeconds) const {
   if (ui::Layer::animationsInMotion() > 0)
     wait = std::min(wait, kIdleRedraw - (wallClock() - lastDraw_));
   if (ui::View::drawnAnimationsInMotion() > 0)
-    wait = std::min(wait, kMotionFrame - (wallClock() - lastDraw_));
+    wait = std::min(wait, cadence_.secondsUntilDue(wallClock()));
   // Whole milliseconds, rounded up: a wait that ends a little early would
   // find nothing due and wait again for nothing.
   return static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, kLongestWaitMs));
@@ -225,9 +230,11 @@ bool WindowHost::step(double waitSeconds) {
       case Kind::Resized:
         resized(event.width, event.height);
         drawnAt_ = ~uint64_t{0};
+        frame_.invalidate();
         break;
       case Kind::Exposed:
         drawnAt_ = ~uint64_t{0};
+        frame_.invalidate();
         break;
     }
     if (quitAgreed_) break;
@@ -240,10 +247,10 @@ bool WindowHost::step(double waitSeconds) {
   if (quitAgreed_) quit();  // 确定 pressed on the question
   if (!window_) return false;
   app.layoutIfNeeded();
-  const double sinceDrawn = wallClock() - lastDraw_;
+  const double now = wallClock();
   if (ui::View::changeCount() != drawnAt_ ||
-      (ui::Layer::animationsInMotion() > 0 && sinceDrawn >= kIdleRedraw - kFrameSlack) ||
-      (ui::View::drawnAnimationsInMotion() > 0 && sinceDrawn >= kMotionFrame - kFrameSlack))
+      (ui::Layer::animationsInMotion() > 0 && now - lastDraw_ >= kIdleRedraw - kFrameSlack) ||
+      (ui::View::drawnAnimationsInMotion() > 0 && cadence_.isDue(now)))
     redraw();
   return window_ != nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/frame_buffer.h"
+#include "platform/render/frame_cadence.h"
 #include "platform/render/host_input.h"
 #include "platform/ui/geometry.h"
 
@@ -101,7 +102,8 @@ class WindowHost {
   int windowWidth_ = 0;
   int windowHeight_ = 0;
   uint64_t drawnAt_ = ~uint64_t{0};
-  double lastDraw_ = 0;
+  double lastDraw_ = 0;   // the last frame's start
+  FrameCadence cadence_;  // of the frames while a view fades, slides or moves
   uint64_t frames_ = 0;
   bool quitAgreed_ = false;  // the person agreed to end while typed work was unsent
 };

@@ -51,8 +51,7 @@ class SdlWindow : public platform::render::DesktopWindow {
     if (!startVideo()) return false;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
       close();
       return false;
     }
@@ -80,24 +79,47 @@ class SdlWindow : public platform::render::DesktopWindow {
     SDL_PushEvent(&event);
   }
 
-  void present(const unsigned char* pixels, int stride, int width, int height) override {
-    if (!renderer_) return;
-    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
-      textureWidth_ = width;
-      textureHeight_ = height;
-      if (!texture_) return;
+  // The picture goes straight onto the window's own surface (on X11 shared
+  // memory): the rows that changed are copied and only they are sent to the
+  // display. A window whose surface is new (made, resized), or a picture
+  // changed whole, is drawn whole, over black.
+  void present(const unsigned char* pixels, int stride, int width, int height, int top,
+               int rows) override {
+    if (!window_ || !pixels || width <= 0 || height <= 0) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(pixels), width, height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    const SDL_Rect place{(target->w - width) / 2, (target->h - height) / 2, width, height};
+    // A new surface, or the whole picture (an exposed window): the margins
+    // are sent again too.
+    const bool whole = target != surface_ || target->w != surfaceWidth_ ||
+                       target->h != surfaceHeight_ || (top <= 0 && rows >= height);
+    if (whole) {
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      top = 0;
+      rows = height;
     }
-    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
-    int outWidth = width, outHeight = height;
-    SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-    const SDL_Rect place{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &place);
-    SDL_RenderPresent(renderer_);
+    top = std::clamp(top, 0, height);
+    rows = std::clamp(rows, 0, height - top);
+    SDL_Rect from{0, top, width, rows};
+    SDL_Rect to{place.x, place.y + top, width, rows};
+    if (rows > 0) SDL_BlitSurface(picture, &from, target, &to);
+    SDL_FreeSurface(picture);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (rows > 0) {
+      // What falls outside the window (a window smaller than the picture)
+      // is not sent.
+      SDL_Rect shown;
+      const SDL_Rect all{0, 0, target->w, target->h};
+      if (SDL_IntersectRect(&to, &all, &shown)) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    }
+    surface_ = target;
+    surfaceWidth_ = target->w;
+    surfaceHeight_ = target->h;
   }
 
   bool nextEvent(DesktopEvent& out, int waitMs) override {
@@ -157,8 +179,6 @@ class SdlWindow : public platform::render::DesktopWindow {
   void close() override {
     endWatch_.reset();
     if (window_) SDL_StopTextInput();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
       platform::render::settleGoneX11Window(window_);
       SDL_DestroyWindow(window_);
@@ -167,10 +187,9 @@ class SdlWindow : public platform::render::DesktopWindow {
       if (cursor) SDL_FreeCursor(cursor);
       cursor = nullptr;
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    textureWidth_ = textureHeight_ = 0;
+    surface_ = nullptr;
+    surfaceWidth_ = surfaceHeight_ = 0;
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
   }
@@ -332,11 +351,12 @@ class SdlWindow : public platform::render::DesktopWindow {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // The window's surface the last picture went onto, and its size then: a
+  // new or resized one is drawn whole.
+  SDL_Surface* surface_ = nullptr;
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
   std::array<SDL_Cursor*, 3> cursors_{};  // by PointerShape, made when first shown
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
   bool video_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // ends a wait; the host skips it
   std::atomic<bool> wakePending_{false};

@@ -219,8 +219,24 @@ void GraphicsContext::drawText(std::string_view text, const Rect& rect, const Te
   cairo_restore(cr_);
 }
 
+namespace {
+thread_local uint64_t groupPixels = 0;
+
+void countGroup(cairo_t* cr) {
+  cairo_surface_t* group = cairo_get_group_target(cr);
+  if (group && cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE)
+    groupPixels += static_cast<uint64_t>(cairo_image_surface_get_width(group)) *
+                   static_cast<uint64_t>(cairo_image_surface_get_height(group));
+}
+}  // namespace
+
+uint64_t GraphicsContext::transparencyGroupPixels() {
+  return groupPixels;
+}
+
 void GraphicsContext::beginTransparencyGroup() {
   cairo_push_group(cr_);
+  countGroup(cr_);
   clippedGroups_.push_back(false);
 }
 
@@ -251,6 +267,7 @@ void GraphicsContext::beginTransparencyGroup(const Rect& area) {
   cairo_clip(cr_);
   cairo_set_matrix(cr_, &matrix);
   cairo_push_group(cr_);
+  countGroup(cr_);
   clippedGroups_.push_back(true);
 }
 

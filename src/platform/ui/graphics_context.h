@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ class GraphicsContext {
   void beginTransparencyGroup();
   void beginTransparencyGroup(const Rect& area);
   void endTransparencyGroup(double alpha);
+  // The pixels of the transparency groups this thread has begun so far: what
+  // they cost to fill and composite (tests).
+  static uint64_t transparencyGroupPixels();
 
  private:
   void roundedRectPath(const Rect& rect, double radius);

@@ -197,6 +197,30 @@ TEST_F(PhotoAlbumTest, PictureFilesAreReadScaledAndRefusedWithAReason) {
   EXPECT_EQ(why, "larger than 100 bytes");
 }
 
+// A photo of 8000 x 8000 pixels, picked (at most 2048 on a side) or
+// previewed (4096), is scaled as it is decoded: what its decoding holds at
+// once stays within the bound, and the picture still comes as large as the
+// bound lets it, with the photo's pixels in it.
+TEST_F(PhotoAlbumTest, ALargePhotoIsDecodedScaledWithinTheBound) {
+  std::string error;
+  ASSERT_TRUE(writeMediaSample(MediaSample::JpegPhoto, base / "large.jpg", 0, error, 8000, 8000))
+      << error;
+  const struct {
+    int maxSide;
+    int side;  // of the picture read
+  } cases[] = {{2048, 2048}, {ui::Image::kMaxPictureSide, 4000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxSide);
+    std::string why;
+    auto image = readPictureFile(base / "large.jpg", c.maxSide, why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(image->pixelWidth(), c.side);
+    EXPECT_EQ(image->pixelHeight(), c.side);
+    EXPECT_GT(image->pixelAt(c.side / 2, c.side / 2).alpha, 0.99);
+    EXPECT_LE(jpegDecodingHeldMost(), kMaxPictureDecodingBytes);
+  }
+}
+
 // A picture whose decoding would hold more than its bound is refused as too
 // large before any of it is decoded (the decoder never starts), counted by
 // what its header says the decoding holds: a full-colour JPEG of 48 million

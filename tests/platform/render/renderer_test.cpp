@@ -12,6 +12,7 @@
 #include "platform/render/frame_buffer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_overlay.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/testing/ui_test.h"
 
 namespace platform::ui {
@@ -80,6 +81,54 @@ TEST_F(RendererTest, SubviewsAreClippedHiddenFadedAndTransformed) {
   canvas->addSubview(grown);
   EXPECT_EQ(draw()->pixelAt(66, 66), Color::greenColor());
   EXPECT_EQ(draw()->pixelAt(84, 84), Color::greenColor());
+}
+
+// A fading view goes through a group only as large as what it draws (its
+// bounds, its shadow, a subview sticking out of it, whose fade shows whole),
+// not one the size of the whole picture; a plain view that only fills its
+// background (a dimming view) takes the fade into its colour, with no group.
+TEST_F(RendererTest, AFadingViewsGroupHoldsWhatItDrawsAndNoMore) {
+  canvas->setBackgroundColor(Color::whiteColor());
+  auto card = std::make_shared<View>(Rect{10, 10, 20, 20});
+  card->setBackgroundColor(Color::blueColor());
+  card->layer().setShadowOpacity(1);
+  card->layer().setShadowOffset({0, 20});
+  auto tail = std::make_shared<View>(Rect{15, 15, 20, 20});  // out to 45, 45
+  tail->setBackgroundColor(Color::redColor());
+  card->addSubview(tail);
+  canvas->addSubview(card);
+  card->setAlpha(0.5);
+  auto groupPixelsOf = [](const std::function<void()>& drawing) {
+    const uint64_t before = GraphicsContext::transparencyGroupPixels();
+    drawing();
+    return GraphicsContext::transparencyGroupPixels() - before;
+  };
+  std::shared_ptr<Image> image;
+  const uint64_t pixels = groupPixelsOf([&] { image = draw(); });
+  EXPECT_GT(pixels, 0u);
+  EXPECT_LT(pixels, 100u * 100 / 4) << "a group as large as the picture";
+  const struct {
+    int x, y;
+    Color seen;
+  } faded[] = {
+      {12, 12, {0.5, 0.5, 1, 1}},  // the card's own background
+      {40, 40, {1, 0.5, 0.5, 1}},  // its subview, outside the card's bounds
+  };
+  for (const auto& f : faded) {
+    const Color seen = image->pixelAt(f.x, f.y);
+    EXPECT_NEAR(seen.red, f.seen.red, 0.02) << f.x << "," << f.y;
+    EXPECT_NEAR(seen.green, f.seen.green, 0.02) << f.x << "," << f.y;
+    EXPECT_NEAR(seen.blue, f.seen.blue, 0.02) << f.x << "," << f.y;
+  }
+  EXPECT_LT(image->pixelAt(12, 48).red, 0.9) << "the shadow below the card is kept";
+
+  card->removeFromSuperview();
+  auto dimming = std::make_shared<View>(canvas->bounds());
+  dimming->setBackgroundColor(Color::blackColor());
+  dimming->setAlpha(0.4);
+  canvas->addSubview(dimming);
+  EXPECT_EQ(groupPixelsOf([&] { image = draw(); }), 0u);
+  EXPECT_NEAR(image->pixelAt(50, 50).red, 0.6, 0.01);
 }
 
 TEST_F(RendererTest, ShadowsDarkenAroundAView) {
@@ -183,6 +232,49 @@ TEST_F(RendererTest, TheKeptFrameBufferMatchesAPictureOfTheScreenEveryFrame) {
   ASSERT_TRUE(frame.drawScreen(2));
   EXPECT_EQ(frame.pixelWidth(), render::snapshotScreen(2)->pixelWidth());
   EXPECT_TRUE(samePixels(frame, *render::snapshotScreen(2))) << "a new scale, a new buffer";
+}
+
+// Each frame tells the rows that changed since the frame before, which are
+// all the display needs again: none when nothing changed, the rows of a view
+// that changed, one band over two far apart, and everything after a change
+// of scale or when asked.
+TEST_F(RendererTest, AFrameTellsTheRowsThatChangedSinceTheLast) {
+  auto screen = std::make_shared<ViewController>();
+  showWindow(screen);
+  screen->view()->setBackgroundColor(Color::whiteColor());
+  auto box = std::make_shared<View>(Rect{40, 60, 120, 80});
+  box->setBackgroundColor(Color::redColor());
+  screen->view()->addSubview(box);
+  auto low = std::make_shared<View>(Rect{10, 300, 30, 20});
+  low->setBackgroundColor(Color::blueColor());
+  screen->view()->addSubview(low);
+  render::FrameBuffer frame;
+  const int height = static_cast<int>(Screen::main().bounds().height());
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    double scale;
+    int top, rows;
+  } cases[] = {
+      {"the first frame", [] {}, 1, 0, height},
+      {"nothing", [] {}, 1, 0, 0},
+      {"the box's colour", [&] { box->setBackgroundColor(Color::greenColor()); }, 1, 60, 80},
+      {"two views far apart",
+       [&] {
+         box->setBackgroundColor(Color::redColor());
+         low->setHidden(true);
+       },
+       1, 60, 260},
+      {"asked for the whole", [&] { frame.invalidate(); }, 1, 0, height},
+      {"a new scale", [] {}, 2, 0, 2 * height},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    ASSERT_TRUE(frame.drawScreen(c.scale));
+    EXPECT_EQ(frame.damagedTop(), c.top);
+    EXPECT_EQ(frame.damagedRows(), c.rows);
+  }
 }
 
 // Slides and frame changes are drawn on their way, eased, as fades are: a
