@@ -14,12 +14,14 @@
 #include "platform/device/pdf_document.h"
 #include "platform/device/recording_media_player.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_request.h"
 #include "platform/net/resume_record.h"
 #include "platform/render/host_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_check.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -436,6 +438,56 @@ TEST_F(LearningLibrary, ADocumentWithABodyAndNoAttachmentShowsTheBodyAlone) {
   EXPECT_FALSE(driver.findByText(KnowledgeDetailViewController::kAttachmentHeading));
   EXPECT_TRUE(detail->noDataView()->isHidden()) << "the no-data picture lay over the body";
   snapshot("library_body_only.png");
+}
+
+// A document's body is the server's: a link in it to the application's own
+// secure store (as file: in any spelling) shows nothing of the store; a
+// telephone link goes to the desktop's opener.
+TEST_F(LearningLibrary, ADocumentsBodyReachesNoLocalFile) {
+  auto& store = platform::SecureStore::standard();
+  ASSERT_TRUE(store.setItem("probe", "store-secret-7731"));
+  const fs::path storeFile = fs::absolute(store.file());
+  if (readAll(storeFile).find("store-secret-7731") == std::string::npos)
+    writeAll(storeFile, "{\"probe\":\"store-secret-7731\"}");
+  const std::string local = "file://" + storeFile.string();
+  const std::string body = "<p>条款正文</p><p><a href=\"" + local + "\">打开一</a></p>" +
+                           "<p><a href=\"FILE:" + storeFile.string() +
+                           "\">打开二</a></p><p><a href=\"tel:95500\">客服电话</a></p>";
+  std::vector<std::string> opened;
+  platform::ui::Application::shared().setURLOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  sim().setFault({{"serviceCode", "5055"},
+                  {"fault", "answer"},
+                  {"answer",
+                   {{"code", "200"},
+                    {"doc",
+                     {{"title", "链接条款"},
+                      {"releaseTime", "3"},
+                      {"releaseName", "王建国"},
+                      {"releaseOrgan", "总公司个险部"},
+                      {"collect", "0"},
+                      {"content", body},
+                      {"attachList", nlohmann::json::array()}}}}},
+                  {"times", 1}});
+  auto detail = openDocument("210101");
+  ASSERT_TRUE(detail->webObj());
+  ASSERT_TRUE(bodyShows(*detail, "条款正文"));
+  for (const char* link : {"打开一", "打开二"}) {
+    SCOPED_TRACE(link);
+    ASSERT_TRUE(driver.tapLink(link));
+    ASSERT_TRUE(waitFor([&] { return !detail->webObj()->isLoading(); }));
+    driver.settle();
+    EXPECT_TRUE(bodyShows(*detail, "条款正文")) << "the body was left";
+    EXPECT_FALSE(bodyShows(*detail, "store-secret-7731"));
+    EXPECT_EQ(detail->webObj()->url(), "about:blank");
+  }
+  ASSERT_TRUE(driver.tapLink("客服电话"));
+  driver.settle();
+  EXPECT_EQ(opened, std::vector<std::string>{"tel:95500"});
+  EXPECT_TRUE(bodyShows(*detail, "条款正文"));
+  platform::ui::Application::shared().setURLOpener(nullptr);
 }
 
 // A body taller than its panel scrolls to its last line, with attachment
