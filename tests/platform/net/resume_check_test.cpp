@@ -291,6 +291,36 @@ TEST_F(ResumeCheckTest, APartialFileWithoutAValidatorStartsAgain) {
   EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
 }
 
+// A record only too large to be one is a file in its place, no refused
+// place: the download starts again from its beginning, and the record of
+// its first answer takes the old one's place (to resume from, were it cut
+// now), then goes with the finished download.
+TEST_F(ResumeCheckTest, ARecordOnlyTooLargeIsReplacedByTheNewAnswers) {
+  keepFirstPart();
+  const auto place = resumeRecordPath(dir_ / "temp" / "7_a.pdf");
+  std::ofstream(place, std::ios::binary | std::ios::trunc) << std::string(5000, '7') << '\n';
+  ASSERT_FALSE(ResumeRecord::read(place));
+  shut_ = true;
+  auto request = HttpRequest::download(server_.url("/file"), dir_ / "7_a.pdf",
+                                       dir_ / "temp" / "7_a.pdf", ByteCap::downloads());
+  bool ended = false;
+  request->onFinished = [&](HttpRequest&) { ended = true; };
+  request->onFailed = [&](HttpRequest&) { ended = true; };
+  queue_.add(request);
+  // The answer's headers are in, its body held back.
+  EXPECT_TRUE(testsupport::waitFor([&] {
+    const auto record = ResumeRecord::read(place);
+    return record && record->total == static_cast<int64_t>(original_.size()) &&
+           record->validator == "\"v1\"";
+  })) << "the record of the new answer did not replace the old one";
+  openBodies();
+  ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+  ASSERT_TRUE(request->isFinished()) << request->errorMessage();
+  EXPECT_EQ(range_, "") << "nothing resumed against a record not read";
+  EXPECT_TRUE(contentsOf(dir_ / "7_a.pdf") == original_);
+  EXPECT_FALSE(std::filesystem::exists(place));
+}
+
 TEST_F(ResumeCheckTest, AWholeAnswerIsKeptOnlyWhenItMatchesTheDigestItGives) {
   const std::string right = reprDigestValue(testsupport::sha256(original_));
   const std::string wrong = reprDigestValue(testsupport::sha256(changed()));
