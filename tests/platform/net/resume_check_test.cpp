@@ -147,13 +147,18 @@ class ResumeCheckTest : public ::testing::Test {
     return bytes;
   }
 
-  std::shared_ptr<HttpRequest> download() {
+  // The download started; `ended` set when it ends.
+  std::shared_ptr<HttpRequest> startDownload(bool& ended) {
     auto request = HttpRequest::download(server_.url("/file"), dir_ / "7_a.pdf",
                                          dir_ / "temp" / "7_a.pdf", ByteCap::downloads());
-    bool ended = false;
-    request->onFinished = [&](HttpRequest&) { ended = true; };
-    request->onFailed = [&](HttpRequest&) { ended = true; };
+    request->onFinished = [&ended](HttpRequest&) { ended = true; };
+    request->onFailed = [&ended](HttpRequest&) { ended = true; };
     queue_.add(request);
+    return request;
+  }
+  std::shared_ptr<HttpRequest> download() {
+    bool ended = false;
+    auto request = startDownload(ended);
     EXPECT_TRUE(testsupport::waitFor([&] { return ended; }));
     return request;
   }
@@ -301,12 +306,8 @@ TEST_F(ResumeCheckTest, ARecordOnlyTooLargeIsReplacedByTheNewAnswers) {
   std::ofstream(place, std::ios::binary | std::ios::trunc) << std::string(5000, '7') << '\n';
   ASSERT_FALSE(ResumeRecord::read(place));
   shut_ = true;
-  auto request = HttpRequest::download(server_.url("/file"), dir_ / "7_a.pdf",
-                                       dir_ / "temp" / "7_a.pdf", ByteCap::downloads());
   bool ended = false;
-  request->onFinished = [&](HttpRequest&) { ended = true; };
-  request->onFailed = [&](HttpRequest&) { ended = true; };
-  queue_.add(request);
+  auto request = startDownload(ended);
   // The answer's headers are in, its body held back.
   EXPECT_TRUE(testsupport::waitFor([&] {
     const auto record = ResumeRecord::read(place);
