@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
@@ -1005,6 +1007,46 @@ TEST_F(LearningLibrary, ADownloadedFileGoneFromTheDiskIsOfferedAgain) {
   ASSERT_TRUE(downloaded("3006"));
   EXPECT_EQ(readAll(file), whole);
   EXPECT_EQ(attachmentCalls().size(), 1u);
+  manager->leaveStack();
+}
+
+// What stands in a downloaded file's place and is no file (a FIFO, a link,
+// a folder) is not called gone: a tap says the file cannot be opened, offers
+// no download that could not put a file there, and leaves it as it is.
+TEST_F(LearningLibrary, WhatStandsInADownloadedFilesPlaceIsNotCalledGone) {
+  auto record = download("3006", "条款说明.doc");
+  ASSERT_TRUE(record);
+  const auto file = *attachmentFilePath(*record);
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  manager->pushOn(*stack());
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("已下载"));
+  driver.settle();
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    fs::file_type kind;
+  } rows[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"link", [&] { fs::create_symlink("/etc/hostname", file); }, fs::file_type::symlink},
+      {"folder", [&] { fs::create_directory(file); }, fs::file_type::directory},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(file);
+    row.plant();
+    sim().clearRequests();
+    ASSERT_TRUE(driver.tapText("条款说明.doc"));
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kNotAFileText});
+    dismissAlerts();
+    EXPECT_EQ(topOfStack(), manager) << "no empty viewer";
+    EXPECT_EQ(fs::symlink_status(file).type(), row.kind) << "left as it is";
+    EXPECT_TRUE(attachmentCalls().empty());
+    EXPECT_EQ(stored("3006")->resouceDown, "1");
+  }
+  fs::remove_all(file);
   manager->leaveStack();
 }
 
