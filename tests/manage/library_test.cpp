@@ -15,6 +15,7 @@
 #include "manage/manage_screens.h"
 #include "platform/device/pdf_document.h"
 #include "platform/device/recording_media_player.h"
+#include "platform/foundation/app_paths.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
@@ -35,6 +36,7 @@
 #include "service/download/net_work_queue.h"
 #include "support/failed_answers.h"
 #include "support/screen_fixture.h"
+#include "support/test_env.h"
 #include "support/text_geometry.h"
 
 namespace {
@@ -1048,6 +1050,75 @@ TEST_F(LearningLibrary, WhatStandsInADownloadedFilesPlaceIsNotCalledGone) {
   }
   fs::remove_all(file);
   manager->leaveStack();
+}
+
+// The download records' store damaged (not a database, or a FIFO, a
+// folder or a link in its place or in its journal's): a manager coming on
+// screen says so, never two empty lists, and the document already on disk
+// is still listed under "已下载" and opens.
+TEST_F(LearningLibrary, DamagedRecordsSaySoAndTheDownloadedFileStillOpens) {
+  ASSERT_TRUE(download("3001", "guide.pdf"));
+  const auto store = platform::AppPaths::shared().documentsDir() / "resouce.sqlite";
+  const fs::path journal = store.string() + "-journal";
+  const std::string kept = readAll(store);
+  ASSERT_FALSE(kept.empty());
+  const auto elsewhere = testenv::freshDir("records-elsewhere") / "resouce.sqlite";
+  writeAll(elsewhere, kept);
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } rows[] = {
+      {"not a database", [&] { writeAll(store, std::string(4096, 'x')); }},
+      {"FIFO",
+       [&] {
+         fs::remove(store);
+         ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+       }},
+      {"folder",
+       [&] {
+         fs::remove(store);
+         fs::create_directory(store);
+       }},
+      {"link",
+       [&] {
+         fs::remove(store);
+         fs::create_symlink(elsewhere, store);
+       }},
+      {"journal a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }},
+  };
+  auto manager = KnowledgeDownloadViewController::sharedInstance();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.plant();
+    manager->pushOn(*stack());
+    driver.settle();
+    EXPECT_EQ(alertMessages(),
+              std::vector<std::string>{KnowledgeDownloadViewController::kRecordsUnreadableText});
+    dismissAlerts();
+    ASSERT_TRUE(driver.tapText("已下载"));
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("guide.pdf")) << "the file on disk is not listed";
+    driver.settle();
+    auto viewer = std::dynamic_pointer_cast<KnowledgeWebViewController>(topOfStack());
+    ASSERT_TRUE(viewer) << driver.dump();
+    EXPECT_EQ(viewer->title(), "guide.pdf");
+    ASSERT_TRUE(waitFor([&] { return !viewer->webView()->isLoading(); }));
+    EXPECT_GT(viewer->webView()->document()->size().height, 100) << "its pages show";
+    stack()->popViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty()) << "said again on the way back";
+    manager->leaveStack();
+    fs::remove_all(store);
+    fs::remove_all(journal);
+    writeAll(store, kept);
+    // Whole again: nothing to say.
+    manager->pushOn(*stack());
+    driver.settle();
+    EXPECT_TRUE(alertMessages().empty());
+    manager->leaveStack();
+    driver.settle();
+  }
+  ASSERT_TRUE(stored("3001"));
 }
 
 // A download belongs to the agent who asked for it: still under way at his
