@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "manage/download_view_controller.h"
 #include "manage/knowledge_detail_view_controller.h"
@@ -35,6 +36,7 @@
 #include "service/download/attachment_files.h"
 #include "service/download/net_work_queue.h"
 #include "support/failed_answers.h"
+#include "support/log_sink_guard.h"
 #include "support/screen_fixture.h"
 #include "support/test_env.h"
 #include "support/text_geometry.h"
@@ -1090,6 +1092,12 @@ TEST_F(LearningLibrary, DamagedRecordsSaySoAndTheDownloadedFileStillOpens) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     row.plant();
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    testsupport::LogSinkGuard sink([&](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      if (line.find("resouce.sqlite") != std::string::npos) lines.push_back(line);
+    });
     manager->pushOn(*stack());
     driver.settle();
     EXPECT_EQ(alertMessages(),
@@ -1107,6 +1115,12 @@ TEST_F(LearningLibrary, DamagedRecordsSaySoAndTheDownloadedFileStillOpens) {
     stack()->popViewControllerAnimated(false);
     driver.settle();
     EXPECT_TRUE(alertMessages().empty()) << "said again on the way back";
+    sink.end();
+    if (std::string(row.name) != "not a database") {
+      std::string all;
+      for (const auto& line : lines) all += line + "\n";
+      EXPECT_EQ(lines.size(), 1u) << "the refusal is not logged once:\n" << all;
+    }
     manager->leaveStack();
     fs::remove_all(store);
     fs::remove_all(journal);

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <string>
+
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/local_file.h"
+#include "platform/foundation/local_place.h"
 #include "platform/foundation/log.h"
 #include "service/data/resource_files.h"
 #include "service/data/sqlite_database.h"
@@ -32,6 +36,36 @@ bool copyFromResourcesWhenMissing(const std::filesystem::path& file) {
   return true;
 }
 
+// What stands in the store's place or a journal's and is no file SQLite may
+// be handed (a FIFO, a link, a folder, or a folder on the way that is
+// none), looked at without opening it: why, or "" when nothing does.
+std::string whyNoStore(const std::filesystem::path& file) {
+  for (const char* ending : {"", "-journal", "-wal", "-shm"}) {
+    const std::filesystem::path name = file.string() + ending;
+    const auto place = platform::placeOfLocalFile(name, false);
+    if (!place.reached()) {
+      if (place.missing) return {};
+      return name.string() + " (" + place.why + ")";
+    }
+    const auto entry = platform::localEntryAt(place.folder.get(), place.name);
+    if (!entry.missing() && !entry.regular()) return name.string() + " (" + entry.why + ")";
+  }
+  return {};
+}
+
+// The records are asked for at every change of every view: a store refused
+// is logged once while it stays refused for the same reason, not at every
+// question.
+bool refusedStore(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static std::string said;
+  const std::string why = whyNoStore(file);
+  std::lock_guard lock(mutex);
+  if (!why.empty() && why != said) platform::log("download records refused", why);
+  said = why;
+  return !why.empty();
+}
+
 // The table of earlier versions has no owner column: it gains one, every
 // row kept and naming no agent ("").
 bool ensureOwnerColumn(SqliteDatabase& db) {
@@ -54,7 +88,7 @@ bool ensureOwnerColumn(SqliteDatabase& db) {
 
 std::unique_ptr<SqliteDatabase> ResouceDB::dbOpen() {
   auto file = platform::AppPaths::shared().documentsDir() / kFileName;
-  if (!copyFromResourcesWhenMissing(file)) return nullptr;
+  if (refusedStore(file) || !copyFromResourcesWhenMissing(file)) return nullptr;
   auto db = SqliteDatabase::open(file, false);
   if (db && !ensureOwnerColumn(*db)) return nullptr;
   return db;
