@@ -666,6 +666,33 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreReached) {
   }
 }
 
+// No cookie is kept: one the server sets is sent back neither by the next
+// request nor along the redirect it answers with.
+TEST_F(HttpClientTest, NoCookieIsKept) {
+  std::mutex mutex;
+  std::vector<std::string> sent;
+  auto& r = server_.routes();
+  r.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "session=kept-4711; Path=/");
+    res.set_content("set", "text/plain");
+  });
+  r.Get("/cookie-then-on", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Set-Cookie", "session=kept-4711; Path=/");
+    res.set_header("Location", "/cookie-seen");
+  });
+  r.Get("/cookie-seen", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    sent.push_back(req.get_header_value("Cookie"));
+    res.set_content("seen", "text/plain");
+  });
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie"), kCap)->startSynchronous().ok());
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie-seen"), kCap)->startSynchronous().ok());
+  ASSERT_TRUE(HttpRequest::get(server_.url("/cookie-then-on"), kCap)->startSynchronous().ok());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(sent, (std::vector<std::string>{"", ""}));
+}
+
 // Requests leave nothing behind them: once a few have set up what stays (the
 // plug-in, the network thread), hundreds more, each with headers of its own,
 // hold no more of the heap when they have ended than before.
