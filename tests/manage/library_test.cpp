@@ -1116,11 +1116,9 @@ TEST_F(LearningLibrary, DamagedRecordsSaySoAndTheDownloadedFileStillOpens) {
     driver.settle();
     EXPECT_TRUE(alertMessages().empty()) << "said again on the way back";
     sink.end();
-    if (std::string(row.name) != "not a database") {
-      std::string all;
-      for (const auto& line : lines) all += line + "\n";
-      EXPECT_EQ(lines.size(), 1u) << "the refusal is not logged once:\n" << all;
-    }
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    EXPECT_EQ(lines.size(), 1u) << "the refusal is not logged once:\n" << all;
     manager->leaveStack();
     fs::remove_all(store);
     fs::remove_all(journal);

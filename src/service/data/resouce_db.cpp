@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/app_paths.h"
 #include "platform/foundation/atomic_file.h"
@@ -38,8 +39,10 @@ bool copyFromResourcesWhenMissing(const std::filesystem::path& file) {
 
 // What stands in the store's place or a journal's and is no file SQLite may
 // be handed (a FIFO, a link, a folder, or a folder on the way that is
-// none), looked at without opening it: why, or "" when nothing does.
+// none), looked at without opening it, or a file that is no database (its
+// first bytes are not SQLite's): why, or "" when nothing is wrong.
 std::string whyNoStore(const std::filesystem::path& file) {
+  bool there = false;
   for (const char* ending : {"", "-journal", "-wal", "-shm"}) {
     const std::filesystem::path name = file.string() + ending;
     const auto place = platform::placeOfLocalFile(name, false);
@@ -49,7 +52,13 @@ std::string whyNoStore(const std::filesystem::path& file) {
     }
     const auto entry = platform::localEntryAt(place.folder.get(), place.name);
     if (!entry.missing() && !entry.regular()) return name.string() + " (" + entry.why + ")";
+    if (name == file) there = entry.regular() && entry.size > 0;
   }
+  if (!there) return {};
+  static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+  const auto head =
+      platform::readLocalFile(file, kHeader.size(), platform::LocalFileBound::kReadHead);
+  if (head.read() && head.bytes != kHeader) return file.string() + " (not a database)";
   return {};
 }
 
